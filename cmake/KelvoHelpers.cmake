@@ -1,0 +1,30 @@
+# kelvo_library(<target> SOURCES ... [DEPS ...]): one static library of ours,
+# include root libs/ (and apps/), our warning set.
+# kelvo_tests(<target> SOURCES ... DEPS ...): one GoogleTest binary registered
+# with ctest, test names discovered from the binary.
+
+function(kelvo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(KELVO_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(kelvo_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC
+    "${PROJECT_SOURCE_DIR}/libs" "${PROJECT_SOURCE_DIR}/apps")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  kelvo_warnings(${target})
+endfunction()
+
+function(kelvo_tests target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    KELVO_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  kelvo_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+endfunction()

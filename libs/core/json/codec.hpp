@@ -1,0 +1,295 @@
+// Codec<T>: the one JSON form of a type. Every specialisation offers
+//   static void write(const T& value, Sink& sink);
+//   static Status read(Deserializer& de, T& out);
+//   static TypeExpr describe(TypeRegistry& types);
+// This header covers the scalar and container types; records and
+// enumerations get theirs from their Describe entry (record.hpp,
+// enumeration.hpp). Read failures leave `out` unspecified: callers discard it.
+#pragma once
+
+#include "core/json/deserializer.hpp"
+#include "core/json/sink.hpp"
+#include "core/json/types.hpp"
+#include "core/json/value.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace kelvo::json {
+
+template <class T>
+struct Codec;
+
+template <class T>
+TypeExpr TypeRegistry::add() {
+  return Codec<T>::describe(*this);
+}
+
+// Reads one T into a place; the bridge from SeqAccess/MapAccess to Codec<T>.
+template <class T>
+class ReadInto final : public Seed {
+ public:
+  explicit ReadInto(T& out) : out_(out) {}
+  Status deserialize(Deserializer& de) override { return Codec<T>::read(de, out_); }
+
+ private:
+  T& out_;
+};
+
+class SkipValue final : public Seed {
+ public:
+  Status deserialize(Deserializer& de) override { return de.deserialize_ignored_any(); }
+};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+inline constexpr bool is_optional_v = IsOptional<T>::value;
+
+// ------------------------------------------------------------------ scalars
+
+template <>
+struct Codec<bool> {
+  static void write(bool value, Sink& sink) { sink.boolean(value); }
+  static Status read(Deserializer& de, bool& out);
+  static TypeExpr describe(TypeRegistry&) { return boolean_type(); }
+};
+
+template <class Int>
+constexpr std::string_view integer_name() {
+  constexpr bool is_signed = std::is_signed_v<Int>;
+  switch (sizeof(Int)) {
+    case 1: return is_signed ? "i8" : "u8";
+    case 2: return is_signed ? "i16" : "u16";
+    case 4: return is_signed ? "i32" : "u32";
+    default: return is_signed ? "i64" : "u64";
+  }
+}
+
+// Integers take only JSON integers within their range: 1.0 is refused.
+template <class Int>
+class IntegerVisitor final : public Visitor {
+ public:
+  explicit IntegerVisitor(Int& out) : out_(out) {}
+  [[nodiscard]] std::string expecting() const override { return std::string(integer_name<Int>()); }
+
+  Status visit_u64(std::uint64_t value) override {
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
+      return std::unexpected(invalid_value(Unexpected::unsigned_integer(value), expecting()));
+    }
+    out_ = static_cast<Int>(value);
+    return {};
+  }
+
+  Status visit_i64(std::int64_t value) override {
+    const bool fits = std::is_signed_v<Int>
+                          ? value >= static_cast<std::int64_t>(std::numeric_limits<Int>::min()) &&
+                                value <= static_cast<std::int64_t>(std::numeric_limits<Int>::max())
+                          : value >= 0 && static_cast<std::uint64_t>(value) <=
+                                              static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
+    if (!fits) return std::unexpected(invalid_value(Unexpected::signed_integer(value), expecting()));
+    out_ = static_cast<Int>(value);
+    return {};
+  }
+
+ private:
+  Int& out_;
+};
+
+template <class Int>
+  requires(std::is_integral_v<Int> && !std::is_same_v<Int, bool> && !std::is_same_v<Int, char>)
+struct Codec<Int> {
+  static void write(Int value, Sink& sink) {
+    if constexpr (std::is_signed_v<Int>) {
+      sink.i64(value);
+    } else {
+      sink.u64(value);
+    }
+  }
+  static Status read(Deserializer& de, Int& out) {
+    IntegerVisitor<Int> visitor(out);
+    return de.deserialize_number(visitor);
+  }
+  static TypeExpr describe(TypeRegistry&) { return number_type(integer_name<Int>()); }
+};
+
+template <>
+struct Codec<double> {
+  static void write(double value, Sink& sink) { sink.f64(value); }
+  static Status read(Deserializer& de, double& out);
+  static TypeExpr describe(TypeRegistry&) { return number_type("f64"); }
+};
+
+template <>
+struct Codec<std::string> {
+  static void write(const std::string& value, Sink& sink) { sink.string(value); }
+  static Status read(Deserializer& de, std::string& out);
+  static TypeExpr describe(TypeRegistry&) { return string_type(); }
+};
+
+// A free JSON value: any JSON, null included; the interface type JsValue.
+template <>
+struct Codec<Value> {
+  static void write(const Value& value, Sink& sink) { write_value(value, sink); }
+  static Status read(Deserializer& de, Value& out);
+  static TypeExpr describe(TypeRegistry& types);
+};
+
+// --------------------------------------------------------------- containers
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static void write(const std::optional<T>& value, Sink& sink) {
+    if (value) {
+      Codec<T>::write(*value, sink);
+    } else {
+      sink.null();
+    }
+  }
+  static Status read(Deserializer& de, std::optional<T>& out) {
+    const auto is_null = de.deserialize_option();
+    if (!is_null) return std::unexpected(is_null.error());
+    if (*is_null) {
+      out.reset();
+      return {};
+    }
+    T value{};
+    if (auto read = Codec<T>::read(de, value); !read) return read;
+    out = std::move(value);
+    return {};
+  }
+  static TypeExpr describe(TypeRegistry& types) { return nullable(Codec<T>::describe(types)); }
+};
+
+template <class T>
+class SequenceVisitor final : public Visitor {
+ public:
+  explicit SequenceVisitor(std::vector<T>& out) : out_(out) {}
+  [[nodiscard]] std::string expecting() const override { return "a sequence"; }
+  Status visit_seq(SeqAccess& seq) override {
+    out_.clear();
+    while (true) {
+      T element{};
+      ReadInto<T> seed(element);
+      const auto more = seq.next_element(seed);
+      if (!more) return std::unexpected(more.error());
+      if (!*more) return {};
+      out_.push_back(std::move(element));
+    }
+  }
+
+ private:
+  std::vector<T>& out_;
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static void write(const std::vector<T>& values, Sink& sink) {
+    sink.begin_array();
+    for (const T& value : values) Codec<T>::write(value, sink);
+    sink.end_array();
+  }
+  static Status read(Deserializer& de, std::vector<T>& out) {
+    SequenceVisitor<T> visitor(out);
+    return de.deserialize_seq(visitor);
+  }
+  static TypeExpr describe(TypeRegistry& types) { return array_of(Codec<T>::describe(types)); }
+};
+
+// A map keyed by text: a JSON object, members in ascending byte order of the
+// keys; a key given twice keeps its last value.
+template <class T>
+class TextMapVisitor final : public Visitor {
+ public:
+  explicit TextMapVisitor(std::map<std::string, T>& out) : out_(out) {}
+  [[nodiscard]] std::string expecting() const override { return "a map"; }
+  Status visit_map(MapAccess& map) override {
+    out_.clear();
+    while (true) {
+      const auto key = map.next_key();
+      if (!key) return std::unexpected(key.error());
+      if (!*key) return {};
+      std::string name(**key);
+      T value{};
+      ReadInto<T> seed(value);
+      if (auto read = map.next_value(seed); !read) return read;
+      out_.insert_or_assign(std::move(name), std::move(value));
+    }
+  }
+
+ private:
+  std::map<std::string, T>& out_;
+};
+
+template <class T>
+struct Codec<std::map<std::string, T>> {
+  static void write(const std::map<std::string, T>& values, Sink& sink) {
+    sink.begin_object();
+    for (const auto& [key, value] : values) {
+      sink.key(key);
+      Codec<T>::write(value, sink);
+    }
+    sink.end_object();
+  }
+  static Status read(Deserializer& de, std::map<std::string, T>& out) {
+    TextMapVisitor<T> visitor(out);
+    return de.deserialize_map(visitor);
+  }
+  static TypeExpr describe(TypeRegistry& types) { return map_of(Codec<T>::describe(types)); }
+};
+
+// One entry of a keyed collection: [id, record].
+template <class T>
+class PairVisitor final : public Visitor {
+ public:
+  explicit PairVisitor(std::pair<std::string, T>& out) : out_(out) {}
+  [[nodiscard]] std::string expecting() const override { return "a tuple of size 2"; }
+  Status visit_seq(SeqAccess& seq) override {
+    ReadInto<std::string> first(out_.first);
+    if (auto more = seq.next_element(first); !more || !*more) {
+      return more ? Status(std::unexpected(invalid_length(0, expecting())))
+                  : Status(std::unexpected(more.error()));
+    }
+    ReadInto<T> second(out_.second);
+    if (auto more = seq.next_element(second); !more || !*more) {
+      return more ? Status(std::unexpected(invalid_length(1, expecting())))
+                  : Status(std::unexpected(more.error()));
+    }
+    return {};
+  }
+
+ private:
+  std::pair<std::string, T>& out_;
+};
+
+template <class T>
+struct Codec<std::pair<std::string, T>> {
+  static void write(const std::pair<std::string, T>& entry, Sink& sink) {
+    sink.begin_array();
+    sink.string(entry.first);
+    Codec<T>::write(entry.second, sink);
+    sink.end_array();
+  }
+  static Status read(Deserializer& de, std::pair<std::string, T>& out) {
+    PairVisitor<T> visitor(out);
+    return de.deserialize_seq(visitor);
+  }
+  static TypeExpr describe(TypeRegistry& types) {
+    return tuple_of({string_type(), Codec<T>::describe(types)});
+  }
+};
+
+// Keyed collections: (id, record) pairs in order; an id may come twice.
+template <class T>
+using Keyed = std::vector<std::pair<std::string, T>>;
+
+}  // namespace kelvo::json

@@ -1,0 +1,15 @@
+#include "core/json/enumeration.hpp"
+
+namespace kelvo::json {
+
+Status VariantIdentifier::visit_str(std::string_view value) {
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == value) {
+      index_ = i;
+      return {};
+    }
+  }
+  return std::unexpected(unknown_variant(value, names_));
+}
+
+}  // namespace kelvo::json

@@ -1,0 +1,276 @@
+// Enumerations, externally tagged. A variant without data is written as its
+// bare name and also read from {"Name": null}; a variant with data is written
+// as {"Name": content}. Names match exactly; any other name is refused with
+// "unknown variant `x`, expected one of ..." in declaration order.
+//
+// Two shapes of declaration:
+//   - an `enum class` whose variants all lack data:
+//       static constexpr std::array variants{
+//           EnumName{TimeOfDay::Day, "Day"}, EnumName{TimeOfDay::Night, "Night"}};
+//   - a std::variant of one struct per variant:
+//       static constexpr auto variants = std::tuple{
+//           struct_variant<strip_kind::Scene>("Scene"),
+//           unit_variant<strip_kind::DayBreak>("DayBreak"),
+//           newtype_variant("Source", &page_start::Source::label)};
+//     in the order of the std::variant's alternatives. A struct variant's
+//     fields come from the alternative's own Describe entry (fields only);
+//     refusals name it "struct variant <Enum>::<Variant>".
+#pragma once
+
+#include "core/json/record.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
+
+namespace kelvo::json {
+
+template <class E>
+struct EnumName {
+  E value;
+  std::string_view name;
+  std::string_view doc = {};
+};
+
+template <class A>
+struct UnitVariant {
+  using type = A;
+  std::string_view name;
+  std::string_view doc = {};
+};
+
+template <class A, class M>
+struct NewtypeVariant {
+  using type = A;
+  std::string_view name;
+  M A::*member;
+  std::string_view doc = {};
+};
+
+template <class A>
+struct StructVariant {
+  using type = A;
+  std::string_view name;
+  std::string_view doc = {};
+};
+
+template <class A>
+[[nodiscard]] constexpr UnitVariant<A> unit_variant(std::string_view name, std::string_view doc = {}) {
+  return {name, doc};
+}
+template <class A, class M>
+[[nodiscard]] constexpr NewtypeVariant<A, M> newtype_variant(std::string_view name, M A::*member,
+                                                             std::string_view doc = {}) {
+  return {name, member, doc};
+}
+template <class A>
+[[nodiscard]] constexpr StructVariant<A> struct_variant(std::string_view name,
+                                                        std::string_view doc = {}) {
+  return {name, doc};
+}
+
+template <class E>
+concept UnitEnum = std::is_enum_v<E> && requires { Describe<E>::variants; };
+
+template <class V>
+struct IsStdVariant : std::false_type {};
+template <class... A>
+struct IsStdVariant<std::variant<A...>> : std::true_type {};
+
+template <class V>
+concept DataEnum = IsStdVariant<V>::value && requires { Describe<V>::variants; };
+
+// Maps a variant name to its position.
+class VariantIdentifier final : public Visitor {
+ public:
+  VariantIdentifier(std::span<const std::string_view> names, std::size_t& index)
+      : names_(names), index_(index) {}
+  [[nodiscard]] std::string expecting() const override { return "variant identifier"; }
+  Status visit_str(std::string_view value) override;
+
+ private:
+  std::span<const std::string_view> names_;
+  std::size_t& index_;
+};
+
+// The JSON name of a data-less enumerator.
+template <UnitEnum E>
+[[nodiscard]] constexpr std::string_view variant_name(E value) {
+  for (const auto& entry : Describe<E>::variants) {
+    if (entry.value == value) return entry.name;
+  }
+  return {};
+}
+
+template <UnitEnum E>
+struct Codec<E> {
+  static constexpr auto names = [] {
+    std::array<std::string_view, Describe<E>::variants.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = Describe<E>::variants[i].name;
+    return out;
+  }();
+
+  static void write(E value, Sink& sink) { sink.string(variant_name(value)); }
+
+  static Status read(Deserializer& de, E& out) {
+    EnumVisitor visitor(out);
+    return de.deserialize_enum(visitor);
+  }
+
+  static TypeExpr describe(TypeRegistry& types) {
+    return types.define(Describe<E>::name, [] {
+      TypeDef def{.name = std::string(Describe<E>::name),
+                  .module = std::string(Describe<E>::module),
+                  .doc = std::string(documentation_of<E>()),
+                  .shape = TypeDef::Shape::Enum};
+      for (const auto& entry : Describe<E>::variants) {
+        def.variants.push_back(
+            VariantDef{.name = std::string(entry.name), .doc = std::string(entry.doc)});
+      }
+      return def;
+    });
+  }
+
+ private:
+  class EnumVisitor final : public Visitor {
+   public:
+    explicit EnumVisitor(E& out) : out_(out) {}
+    [[nodiscard]] std::string expecting() const override {
+      return "enum " + std::string(Describe<E>::name);
+    }
+    Status visit_enum(EnumAccess& data) override {
+      std::size_t index = 0;
+      VariantIdentifier identifier(names, index);
+      if (auto named = data.variant(identifier); !named) return named;
+      if (auto unit = data.unit_variant(); !unit) return unit;
+      out_ = Describe<E>::variants[index].value;
+      return {};
+    }
+
+   private:
+    E& out_;
+  };
+};
+
+template <DataEnum V>
+struct Codec<V> {
+  static constexpr auto& cases = Describe<V>::variants;
+  static constexpr std::size_t count = std::tuple_size_v<std::decay_t<decltype(cases)>>;
+  static_assert(count == std::variant_size_v<V>, "one declared variant per alternative");
+
+  static constexpr auto names = std::apply(
+      [](const auto&... c) { return std::array<std::string_view, sizeof...(c)>{c.name...}; },
+      cases);
+
+  static void write(const V& value, Sink& sink) {
+    with_case(value.index(), [&](const auto& c) {
+      using Case = std::decay_t<decltype(c)>;
+      using A = typename Case::type;
+      const A& alternative = std::get<A>(value);
+      if constexpr (is_unit<Case>) {
+        sink.string(c.name);
+      } else {
+        sink.begin_object();
+        sink.key(c.name);
+        if constexpr (is_newtype<Case>) {
+          using M = std::decay_t<decltype(alternative.*c.member)>;
+          Codec<M>::write(alternative.*c.member, sink);
+        } else {
+          write_fields(alternative, sink);
+        }
+        sink.end_object();
+      }
+    });
+  }
+
+  static Status read(Deserializer& de, V& out) {
+    EnumVisitor visitor(out);
+    return de.deserialize_enum(visitor);
+  }
+
+  static TypeExpr describe(TypeRegistry& types) {
+    return types.define(Describe<V>::name, [&types] {
+      TypeDef def{.name = std::string(Describe<V>::name),
+                  .module = std::string(Describe<V>::module),
+                  .doc = std::string(documentation_of<V>()),
+                  .shape = TypeDef::Shape::Enum};
+      std::apply([&](const auto&... c) { (def.variants.push_back(describe_case(c, types)), ...); },
+                 cases);
+      return def;
+    });
+  }
+
+ private:
+  template <class Case>
+  static constexpr bool is_unit = requires { requires std::is_same_v<Case, UnitVariant<typename Case::type>>; };
+  template <class Case>
+  static constexpr bool is_newtype = requires(Case c) { c.member; };
+
+  template <class Action>
+  static decltype(auto) with_case(std::size_t index, Action&& action) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+      using R = decltype(action(std::get<0>(cases)));
+      if constexpr (std::is_void_v<R>) {
+        ((index == I ? (action(std::get<I>(cases)), true) : false) || ...);
+      } else {
+        R result{};
+        ((index == I ? (result = action(std::get<I>(cases)), true) : false) || ...);
+        return result;
+      }
+    }(std::make_index_sequence<count>{});
+  }
+
+  template <class Case>
+  static VariantDef describe_case(const Case& c, TypeRegistry& types) {
+    VariantDef def{.name = std::string(c.name), .doc = std::string(c.doc)};
+    if constexpr (is_newtype<Case>) {
+      using M = std::decay_t<decltype(std::declval<typename Case::type>().*c.member)>;
+      def.shape = VariantDef::Shape::Newtype;
+      def.content = Codec<M>::describe(types);
+    } else if constexpr (!is_unit<Case>) {
+      def.shape = VariantDef::Shape::Struct;
+      def.fields = describe_fields<typename Case::type>(types);
+    }
+    return def;
+  }
+
+  class EnumVisitor final : public Visitor {
+   public:
+    explicit EnumVisitor(V& out) : out_(out) {}
+    [[nodiscard]] std::string expecting() const override {
+      return "enum " + std::string(Describe<V>::name);
+    }
+    Status visit_enum(EnumAccess& data) override {
+      std::size_t index = 0;
+      VariantIdentifier identifier(names, index);
+      if (auto named = data.variant(identifier); !named) return named;
+      return with_case(index, [&](const auto& c) -> Status {
+        using Case = std::decay_t<decltype(c)>;
+        using A = typename Case::type;
+        A alternative{};
+        Status read;
+        if constexpr (is_unit<Case>) {
+          read = data.unit_variant();
+        } else if constexpr (is_newtype<Case>) {
+          using M = std::decay_t<decltype(alternative.*c.member)>;
+          ReadInto<M> seed(alternative.*c.member);
+          read = data.newtype_variant(seed);
+        } else {
+          RecordVisitor<A> fields(alternative, "struct variant " + std::string(Describe<V>::name) +
+                                                   "::" + std::string(c.name));
+          read = data.struct_variant(fields);
+        }
+        if (!read) return read;
+        out_ = std::move(alternative);
+        return {};
+      });
+    }
+
+   private:
+    V& out_;
+  };
+};
+
+}  // namespace kelvo::json

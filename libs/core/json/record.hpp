@@ -1,0 +1,317 @@
+// Records: a type declares its JSON form once, in a Describe entry, and gets
+// its writer, both readers and its interface type definition from it.
+//
+//   template <> struct kelvo::json::Describe<ShootDay> {
+//     static constexpr std::string_view name = "ShootDay";
+//     static constexpr std::string_view module = "kelvo_core::model";
+//     static constexpr auto fields = std::tuple{
+//         field("day_num", &ShootDay::day_num),
+//         field("unit", &ShootDay::unit).with_default(&main_unit)
+//             .omit_if<&is_main_unit>("is_main_unit"),
+//     };
+//   };
+//
+// Optional members: `doc` (type documentation), `deny_unknown_fields`.
+//
+// Writing: an object, keys in declaration order, optional none as null,
+// omitted keys left out. Reading, the object form: keys in any order, an
+// unknown key skipped (or refused with "unknown field" when the record denies
+// them), a key given twice refused as "duplicate field", then the first
+// missing field in declaration order refused as "missing field" unless it is
+// optional (none) or defaulted. The positional form: the values in
+// declaration order; a defaulted field may be missing from the end, and a
+// short array is refused with "invalid length <position of the first missing
+// required field>, expected struct <Name> with <count> elements".
+#pragma once
+
+#include "core/json/codec.hpp"
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace kelvo::json {
+
+template <class T>
+struct Describe;
+
+template <class Owner, class Member>
+struct Field {
+  using owner_type = Owner;
+  using member_type = Member;
+
+  std::string_view key;
+  Member Owner::*member;
+  bool has_default = false;
+  Member (*make_default)() = nullptr;  // none: Member{}
+  bool (*omit)(const Member&) = nullptr;
+  std::string_view omit_name = {};
+  std::string_view doc = {};
+
+  // The key may be absent on reading; it then takes Member{} or `make()`.
+  [[nodiscard]] constexpr Field with_default(Member (*make)() = nullptr) const {
+    Field copy = *this;
+    copy.has_default = true;
+    copy.make_default = make;
+    return copy;
+  }
+
+  // The writer leaves the key out when `Predicate` holds; `name` is the
+  // predicate's name in the interface type definition.
+  template <auto Predicate>
+  [[nodiscard]] constexpr Field omit_if(std::string_view name) const {
+    Field copy = *this;
+    copy.omit = [](const Member& value) { return static_cast<bool>(Predicate(value)); };
+    copy.omit_name = name;
+    return copy;
+  }
+
+  [[nodiscard]] constexpr Field documented(std::string_view text) const {
+    Field copy = *this;
+    copy.doc = text;
+    return copy;
+  }
+};
+
+template <class Owner, class Member>
+[[nodiscard]] constexpr Field<Owner, Member> field(std::string_view key, Member Owner::*member) {
+  return {.key = key, .member = member};
+}
+
+// Common omission predicates, named as the interface definitions name them.
+template <class T>
+[[nodiscard]] constexpr bool is_none(const std::optional<T>& value) {
+  return !value.has_value();
+}
+template <class Container>
+[[nodiscard]] constexpr bool is_empty(const Container& value) {
+  return value.empty();
+}
+[[nodiscard]] constexpr bool is_false(bool value) { return !value; }
+
+template <class T>
+concept Record = requires {
+  { Describe<T>::fields };
+};
+
+template <class T>
+concept NamedRecord = Record<T> && requires {
+  { Describe<T>::name } -> std::convertible_to<std::string_view>;
+};
+
+namespace detail {
+
+template <class T>
+constexpr bool denies_unknown_fields() {
+  if constexpr (requires { Describe<T>::deny_unknown_fields; }) {
+    return Describe<T>::deny_unknown_fields;
+  } else {
+    return false;
+  }
+}
+
+template <class T>
+constexpr std::size_t field_count = std::tuple_size_v<std::decay_t<decltype(Describe<T>::fields)>>;
+
+template <class T>
+constexpr auto field_keys() {
+  return std::apply(
+      [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
+      Describe<T>::fields);
+}
+
+// Calls `action(field)` for the field at `index`.
+template <class T, class Action>
+decltype(auto) with_field(std::size_t index, Action&& action) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+    using R = decltype(action(std::get<0>(Describe<T>::fields)));
+    if constexpr (std::is_void_v<R>) {
+      ((index == I ? (action(std::get<I>(Describe<T>::fields)), true) : false) || ...);
+    } else {
+      R result{};
+      ((index == I ? (result = action(std::get<I>(Describe<T>::fields)), true) : false) || ...);
+      return result;
+    }
+  }(std::make_index_sequence<field_count<T>>{});
+}
+
+template <class F>
+Status read_field(const F& f, Deserializer& de, typename F::owner_type& out) {
+  ReadInto<typename F::member_type> seed(out.*f.member);
+  return seed.deserialize(de);
+}
+
+template <class F>
+void fill_default(const F& f, typename F::owner_type& out) {
+  out.*f.member = f.make_default != nullptr ? f.make_default() : typename F::member_type{};
+}
+
+}  // namespace detail
+
+// Reads the fields of T from an object or a positional array.
+template <class T>
+class RecordVisitor final : public Visitor {
+ public:
+  RecordVisitor(T& out, std::string expecting) : out_(out), expecting_(std::move(expecting)) {}
+
+  [[nodiscard]] std::string expecting() const override { return expecting_; }
+
+  Status visit_map(MapAccess& map) override {
+    static constexpr auto keys = detail::field_keys<T>();
+    std::bitset<keys.size()> seen;
+    while (true) {
+      const auto key = map.next_key();
+      if (!key) return std::unexpected(key.error());
+      if (!*key) break;
+      const std::size_t index = index_of(keys, **key);
+      if (index == keys.size()) {
+        if (detail::denies_unknown_fields<T>()) {
+          return std::unexpected(unknown_field(**key, keys));
+        }
+        SkipValue skip;
+        if (auto skipped = map.next_value(skip); !skipped) return skipped;
+        continue;
+      }
+      if (seen.test(index)) return std::unexpected(duplicate_field(keys[index]));
+      seen.set(index);
+      const Status read = detail::with_field<T>(index, [&](const auto& f) -> Status {
+        FieldSeed<std::decay_t<decltype(f)>> seed(f, out_);
+        return map.next_value(seed);
+      });
+      if (!read) return read;
+    }
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+      if (seen.test(index)) continue;
+      const Status filled = detail::with_field<T>(index, [&](const auto& f) -> Status {
+        using Member = typename std::decay_t<decltype(f)>::member_type;
+        if (f.has_default) {
+          detail::fill_default(f, out_);
+        } else if constexpr (is_optional_v<Member>) {
+          (out_.*f.member).reset();
+        } else {
+          return std::unexpected(missing_field(f.key));
+        }
+        return {};
+      });
+      if (!filled) return filled;
+    }
+    return {};
+  }
+
+  Status visit_seq(SeqAccess& seq) override {
+    constexpr std::size_t count = detail::field_count<T>;
+    for (std::size_t index = 0; index < count; ++index) {
+      const Status read = detail::with_field<T>(index, [&](const auto& f) -> Status {
+        FieldSeed<std::decay_t<decltype(f)>> seed(f, out_);
+        const auto more = seq.next_element(seed);
+        if (!more) return std::unexpected(more.error());
+        if (*more) return {};
+        if (!f.has_default) {
+          return std::unexpected(
+              invalid_length(index, expecting_ + " with " + std::to_string(count) + " elements"));
+        }
+        detail::fill_default(f, out_);
+        return {};
+      });
+      if (!read) return read;
+    }
+    return {};
+  }
+
+ private:
+  template <class F>
+  class FieldSeed final : public Seed {
+   public:
+    FieldSeed(const F& f, T& out) : field_(f), out_(out) {}
+    Status deserialize(Deserializer& de) override { return detail::read_field(field_, de, out_); }
+
+   private:
+    const F& field_;
+    T& out_;
+  };
+
+  static std::size_t index_of(std::span<const std::string_view> keys, std::string_view key) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return i;
+    }
+    return keys.size();
+  }
+
+  T& out_;
+  std::string expecting_;
+};
+
+// The object form of T's fields (also the content of struct variants).
+template <Record T>
+void write_fields(const T& value, Sink& sink) {
+  sink.begin_object();
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              if (f.omit != nullptr && f.omit(value.*f.member)) return;
+              sink.key(f.key);
+              Codec<typename std::decay_t<decltype(f)>::member_type>::write(value.*f.member, sink);
+            }(),
+            ...);
+      },
+      Describe<T>::fields);
+  sink.end_object();
+}
+
+template <Record T>
+std::vector<Property> describe_fields(TypeRegistry& types) {
+  std::vector<Property> properties;
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              using Member = typename std::decay_t<decltype(f)>::member_type;
+              properties.push_back(Property{.name = std::string(f.key),
+                                            .type = Codec<Member>::describe(types),
+                                            .nullable = is_optional_v<Member>,
+                                            .has_default = f.has_default,
+                                            .omit_when = std::string(f.omit_name),
+                                            .doc = std::string(f.doc)});
+            }(),
+            ...);
+      },
+      Describe<T>::fields);
+  return properties;
+}
+
+template <class T>
+std::string_view documentation_of() {
+  if constexpr (requires { Describe<T>::doc; }) {
+    return Describe<T>::doc;
+  } else {
+    return {};
+  }
+}
+
+template <NamedRecord T>
+struct Codec<T> {
+  static void write(const T& value, Sink& sink) { write_fields(value, sink); }
+
+  static Status read(Deserializer& de, T& out) {
+    RecordVisitor<T> visitor(out, "struct " + std::string(Describe<T>::name));
+    return de.deserialize_struct(visitor);
+  }
+
+  static TypeExpr describe(TypeRegistry& types) {
+    return types.define(Describe<T>::name, [&types] {
+      return TypeDef{.name = std::string(Describe<T>::name),
+                     .module = std::string(Describe<T>::module),
+                     .doc = std::string(documentation_of<T>()),
+                     .shape = TypeDef::Shape::Struct,
+                     .properties = describe_fields<T>(types)};
+    });
+  }
+};
+
+}  // namespace kelvo::json

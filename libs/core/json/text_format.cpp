@@ -1,0 +1,140 @@
+#include "core/json/text_format.hpp"
+
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+namespace kelvo::json {
+namespace {
+
+// Decimal digits of 17 significant places at most: the shortest form that
+// reads back exactly is never longer.
+constexpr int max_plain_digits = 16;
+
+struct ShortestDigits {
+  std::string_view digits;  // no leading zero except for the value 0
+  int point = 0;            // the value is 0.<digits> x 10^point
+};
+
+ShortestDigits shortest_digits(double magnitude, std::array<char, 32>& buffer) {
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                          std::chars_format::scientific);
+  assert(error == std::errc());
+  // "d.ddde+XX": gather the digits in place, then read the exponent.
+  const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  const std::size_t e = text.find('e');
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), end, exponent);
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < e; ++i) {
+    if (text[i] != '.') buffer[length++] = text[i];
+  }
+  return {std::string_view(buffer.data(), length), exponent + 1};
+}
+
+void append_exponent(std::string& out, int exponent) {
+  out += 'e';
+  out += std::to_string(exponent);
+}
+
+}  // namespace
+
+void append_float(std::string& out, double value) {
+  assert(std::isfinite(value));
+  if (std::signbit(value)) out += '-';
+  std::array<char, 32> buffer{};
+  const auto [digits, point] = shortest_digits(std::fabs(value), buffer);
+  const int length = static_cast<int>(digits.size());
+  const int zeros_after = point - length;  // >= 0: an integer with trailing zeros
+  if (zeros_after >= 0 && point <= max_plain_digits) {
+    out += digits;
+    out.append(static_cast<std::size_t>(zeros_after), '0');
+    out += ".0";
+  } else if (point > 0 && point <= max_plain_digits) {
+    out += digits.substr(0, static_cast<std::size_t>(point));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(point));
+  } else if (point > -5 && point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (length == 1) {
+    out += digits;
+    append_exponent(out, point - 1);
+  } else {
+    out += digits.front();
+    out += '.';
+    out += digits.substr(1);
+    append_exponent(out, point - 1);
+  }
+}
+
+std::string format_float(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  std::string out;
+  append_float(out, value);
+  return out;
+}
+
+void append_quoted(std::string& out, std::string_view value) {
+  static constexpr std::string_view hex = "0123456789abcdef";
+  out += '"';
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20) {
+          out += "\\u00";
+          out += hex[byte >> 4];
+          out += hex[byte & 0xf];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string debug_quoted(std::string_view value) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    switch (value[i]) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\0': out += "\\0"; continue;
+      default: break;
+    }
+    // C1 controls arrive as the two bytes C2 80 to C2 9F.
+    const bool c1_control = byte == 0xc2 && i + 1 < value.size() &&
+                            static_cast<unsigned char>(value[i + 1]) <= 0x9f;
+    if (byte < 0x20 || byte == 0x7f || c1_control) {
+      const unsigned code = c1_control ? static_cast<unsigned char>(value[++i]) : byte;
+      char digits[8];
+      const auto end = std::to_chars(digits, digits + sizeof digits, code, 16).ptr;
+      out += "\\u{";
+      out.append(digits, end);
+      out += '}';
+    } else {
+      out += value[i];
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace kelvo::json
