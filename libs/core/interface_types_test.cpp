@@ -1,0 +1,91 @@
+#include "core/interface_types.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvo {
+namespace {
+
+const json::Property* property(const json::TypeRegistry& types, std::string_view type,
+                               std::string_view name) {
+  const json::TypeDef* def = types.find(type);
+  if (def == nullptr) return nullptr;
+  for (const json::Property& p : def->properties) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
+  json::TypeRegistry types;
+  register_interface_types(types);
+  struct Case {
+    std::string_view type, name;
+    bool nullable, has_default;
+    std::string_view omit_when, doc;
+  };
+  const Case cases[] = {
+      {"ScriptScene", "number", true, false, "", ""},
+      {"ScriptScene", "length", false, false, "", ""},
+      {"ScriptBlock", "page_start", true, true, "", ""},
+      {"ScriptBlock", "revisions", false, true, "", ""},
+      {"BoardItem", "scene_ids", false, true, "Vec::is_empty",
+       " Scenes this item refers to, alongside any SceneLink items on the board."},
+      {"Scene", "script_day", true, false, "", ""},
+      {"Scene", "location_id", true, true, "", ""},
+      {"Scene", "is_cover_set", false, true, "is_false",
+       " Edit scheduling fields on existing scenes through `SetSceneScheduling`."},
+      {"Scene", "episode", true, true, "Option::is_none", ""},
+      {"Scene", "unit", false, true, "is_main_unit", ""},
+      {"Element", "cast_num", true, false, "", ""},
+      {"Tag", "span", true, false, "", " Character offsets in a scene's ordered script blocks."},
+      {"ShootDay", "unit", false, true, "is_main_unit",
+       " Edit an existing day's unit through `SetShootDayUnit`."},
+      {"ShootDay", "general_call", true, false, "", ""},
+      {"StripItem", "day_id", true, false, "", ""},
+      {"Shot", "captured_at", true, true, "", ""},
+      {"Shot", "lens_mm", true, false, "", ""},
+      {"Overhead", "underlay_asset_id", true, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    const json::Property* p = property(types, c.type, c.name);
+    ASSERT_NE(p, nullptr) << c.type << "." << c.name;
+    EXPECT_EQ(p->nullable, c.nullable) << c.type << "." << c.name;
+    EXPECT_EQ(p->has_default, c.has_default) << c.type << "." << c.name;
+    EXPECT_EQ(p->omit_when, c.omit_when) << c.type << "." << c.name;
+    EXPECT_EQ(p->doc, c.doc) << c.type << "." << c.name;
+  }
+  EXPECT_EQ(types.find("RevisionSpan")->doc, " Half-open Unicode scalar range within a paragraph.");
+  EXPECT_EQ(types.find("ShootDay")->properties[5].type, json::named_type("JsValue"));
+  EXPECT_EQ(types.find("Overhead")->properties[6].type, json::map_of(json::named_type("OverheadNode")));
+  EXPECT_EQ(types.find("AlternateStripboard")->module, "kelvo_core::production");
+  EXPECT_EQ(types.find("PageLength")->module, "kelvo_core::rules::eighths");
+  EXPECT_EQ(types.find("Script"), nullptr);  // read only, never shown to the interface
+}
+
+TEST(InterfaceTypes, EnumerationsListTheirVariantsInOrder) {
+  json::TypeRegistry types;
+  register_interface_types(types);
+  const auto names = [&](std::string_view type) {
+    std::vector<std::string> out;
+    for (const json::VariantDef& v : types.find(type)->variants) out.push_back(v.name);
+    return out;
+  };
+  EXPECT_EQ(names("TimeOfDay"),
+            (std::vector<std::string>{"Day", "Night", "Dawn", "Dusk", "MagicHour", "Unspecified"}));
+  EXPECT_EQ(names("BoardItemKind"),
+            (std::vector<std::string>{"Image", "Note", "Text", "Arrow", "Palette", "SceneLink"}));
+  const json::TypeDef* strip = types.find("StripKind");
+  EXPECT_EQ(strip->variants[1].shape, json::VariantDef::Shape::Unit);
+  const json::Property& duration = strip->variants[2].fields[1];
+  EXPECT_TRUE(duration.nullable && duration.has_default);
+  const json::TypeDef* page_start = types.find("ScriptPageStart");
+  EXPECT_EQ(page_start->variants[1].shape, json::VariantDef::Shape::Newtype);
+  const json::TypeDef* date = types.find("Date");
+  EXPECT_TRUE(date->inline_at_use);
+  EXPECT_EQ(date->alias, json::string_type());
+}
+
+}  // namespace
+}  // namespace kelvo
