@@ -34,6 +34,10 @@ struct EnumName {
   std::string_view doc = {};
 };
 
+// Clang before 17 deduces no aggregate's arguments without a guide.
+template <class E, class... Text>
+EnumName(E, Text...) -> EnumName<E>;
+
 template <class A>
 struct UnitVariant {
   using type = A;

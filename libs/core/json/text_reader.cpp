@@ -249,7 +249,8 @@ Result<TextReader::Number> TextReader::finish_number(std::size_t start, bool pos
   double value = 0;
   const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Either too large (refused) or too small (zero); the decimal exponent decides.
+    // Either too large (refused) or too small (zero): the place of the first
+    // significant digit, moved by the exponent, decides ("0.5e309" is large).
     const std::size_t e = digits.find_first_of("eE");
     long exponent = 0;
     if (e != std::string_view::npos) {
@@ -259,9 +260,15 @@ Result<TextReader::Number> TextReader::finish_number(std::size_t start, bool pos
         exponent = *from == '-' ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
       }
     }
-    const std::size_t integer_digits = digits.substr(0, std::min(digits.find('.'), e)).size();
-    const bool too_large = digits[0] != '0' && exponent > -static_cast<long>(integer_digits);
-    if (too_large) return std::unexpected(error(Code::NumberOutOfRange));
+    const std::string_view mantissa = digits.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first != std::string_view::npos) {
+      // 0 for a units digit, -1 for tenths, 2 for hundreds.
+      const long place = first < point ? static_cast<long>(point - first - 1)
+                                       : -static_cast<long>(first - point);
+      if (exponent >= -place) return std::unexpected(error(Code::NumberOutOfRange));
+    }
     value = 0.0;
   }
   return Number{positive ? value : -value};

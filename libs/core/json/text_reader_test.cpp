@@ -81,6 +81,7 @@ TEST(TextSyntax, MalformedTextIsRefusedWithItsPlace) {
       {"-a", "invalid number at line 1 column 2"},
       {"1e", "invalid number at line 1 column 2"},
       {"1e400", "number out of range at line 1 column 5"},
+      {"0.5e309", "number out of range at line 1 column 7"},  // large despite the leading 0
       {"\"\\x\"", "invalid escape at line 1 column 3"},
       {"\"\\u12g4\"", "invalid escape at line 1 column 6"},
       {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
