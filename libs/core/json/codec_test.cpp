@@ -54,6 +54,24 @@ struct Source {
 
 using Mark = std::variant<mark::Scene, mark::Break, mark::Banner, mark::Source>;
 
+// An enumeration that holds lists of itself.
+struct Node;
+namespace node {
+struct Leaf {
+  std::string name = {};
+  friend bool operator==(const Leaf&, const Leaf&) = default;
+};
+struct Group {
+  std::vector<Node> children = {};
+  friend bool operator==(const Group&, const Group&) = default;
+};
+}  // namespace node
+
+struct Node : std::variant<node::Leaf, node::Group> {
+  using variant_type = std::variant<node::Leaf, node::Group>;
+  using variant_type::variant_type;
+};
+
 struct Holder {
   Mark mark = {};
   std::map<std::string, std::uint32_t> counts = {};
@@ -120,6 +138,21 @@ struct Describe<Mark> {
       unit_variant<mark::Break>("Break"),
       struct_variant<mark::Banner>("Banner"),
       newtype_variant("Source", &mark::Source::label),
+  };
+};
+
+template <>
+struct Describe<node::Leaf> {
+  static constexpr auto fields = std::tuple{field("name", &node::Leaf::name)};
+};
+
+template <>
+struct Describe<Node> {
+  static constexpr std::string_view name = "Node";
+  static constexpr std::string_view module = "kelvo_core::test";
+  static constexpr auto variants = std::tuple{
+      struct_variant<node::Leaf>("Leaf"),
+      newtype_variant("Group", &node::Group::children),
   };
 };
 
@@ -343,6 +376,18 @@ TEST(EnumCodec, DataVariantsKeepTheirShapes) {
 TEST(EnumCodec, BareStringForDataVariantIsPlacedByTheEnclosingRecord) {
   EXPECT_EQ(text_error<Holder>(R"({"mark":"Scene","counts":{},"tones":[],"extra":1})"),
             "invalid type: unit variant, expected struct variant at line 1 column 15");
+}
+
+TEST(EnumCodec, SelfContainingEnumerationNestsUpToTheDepthLimit) {
+  EXPECT_EQ(round_trip<Node>(R"({"Group":[{"Leaf":{"name":"a"}},{"Group":[]},{"Leaf":["b"]}]})"),
+            R"({"Group":[{"Leaf":{"name":"a"}},{"Group":[]},{"Leaf":{"name":"b"}}]})");
+  std::string deep;
+  for (int i = 0; i < 100'000; ++i) deep += R"({"Group":[)";
+  EXPECT_EQ(text_error<Node>(deep), "recursion limit exceeded at line 1 column 640");
+  Node built = node::Leaf{"x"};
+  for (int i = 0; i < 10; ++i) built = node::Group{{built, node::Leaf{"y"}}};
+  EXPECT_EQ(from_value<Node>(to_value(built)), built);
+  EXPECT_EQ(from_text<Node>(to_text(built)), built);
 }
 
 TEST(CollectionCodec, MapsSortKeysAndKeepTheLastDuplicate) {

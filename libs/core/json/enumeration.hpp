@@ -83,8 +83,23 @@ struct IsStdVariant : std::false_type {};
 template <class... A>
 struct IsStdVariant<std::variant<A...>> : std::true_type {};
 
+// The std::variant behind an enumeration: the type itself, or, for a type
+// that must name itself inside a variant (a list of commands in a command),
+// a class deriving from std::variant that names it as `variant_type`.
 template <class V>
-concept DataEnum = IsStdVariant<V>::value && requires { Describe<V>::variants; };
+struct VariantBase {
+  using type = V;
+};
+template <class V>
+  requires requires { typename V::variant_type; }
+struct VariantBase<V> {
+  using type = typename V::variant_type;
+};
+
+template <class V>
+concept DataEnum = IsStdVariant<typename VariantBase<V>::type>::value &&
+                   std::is_base_of_v<typename VariantBase<V>::type, V> &&
+                   requires { Describe<V>::variants; };
 
 // Maps a variant name to its position.
 class VariantIdentifier final : public Visitor {
@@ -162,7 +177,8 @@ template <DataEnum V>
 struct Codec<V> {
   static constexpr auto& cases = Describe<V>::variants;
   static constexpr std::size_t count = std::tuple_size_v<std::decay_t<decltype(cases)>>;
-  static_assert(count == std::variant_size_v<V>, "one declared variant per alternative");
+  using Base = typename VariantBase<V>::type;
+  static_assert(count == std::variant_size_v<Base>, "one declared variant per alternative");
 
   static constexpr auto names = std::apply(
       [](const auto&... c) { return std::array<std::string_view, sizeof...(c)>{c.name...}; },
@@ -172,7 +188,7 @@ struct Codec<V> {
     with_case(value.index(), [&](const auto& c) {
       using Case = std::decay_t<decltype(c)>;
       using A = typename Case::type;
-      const A& alternative = std::get<A>(value);
+      const A& alternative = std::get<A>(static_cast<const Base&>(value));
       if constexpr (is_unit<Case>) {
         sink.string(c.name);
       } else {
@@ -267,7 +283,7 @@ struct Codec<V> {
           read = data.struct_variant(fields);
         }
         if (!read) return read;
-        out_ = std::move(alternative);
+        out_ = V(std::move(alternative));
         return {};
       });
     }
