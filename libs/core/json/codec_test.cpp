@@ -32,6 +32,7 @@ struct Strict {
 };
 
 enum class Tone : std::uint8_t { Day, Night, MagicHour };
+enum class Format : std::uint8_t { FullFrame, Super35 };
 
 namespace mark {
 struct Scene {
@@ -114,6 +115,16 @@ struct Describe<Tone> {
   static constexpr std::string_view module = "kelvo_core::test";
   static constexpr std::array variants{EnumName{Tone::Day, "Day"}, EnumName{Tone::Night, "Night"},
                                        EnumName{Tone::MagicHour, "MagicHour"}};
+};
+
+template <>
+struct Describe<Format> {
+  static constexpr std::string_view name = "Format";
+  static constexpr std::string_view module = "kelvo_core::test";
+  static constexpr std::array variants{EnumName{Format::FullFrame, "full_frame"},
+                                       EnumName{Format::Super35, "super_35"}};
+  static constexpr std::array aliases{EnumName{Format::Super35, "super-35"},
+                                      EnumName{Format::FullFrame, "full-frame"}};
 };
 
 template <>
@@ -324,6 +335,27 @@ TEST(EnumCodec, UnitVariantsReadFromStringOrNullObject) {
   for (const Case& c : cases) {
     const auto read = from_text<Tone>(c.text);
     EXPECT_EQ(read ? to_text(*read) : to_string(read.error()), c.outcome) << c.text;
+  }
+}
+
+TEST(EnumCodec, AliasesReadAsTheirVariantAndAreNeverWritten) {
+  struct Case {
+    std::string_view text;
+    std::string_view outcome;
+  };
+  const Case cases[] = {
+      {R"("super-35")", R"("super_35")"},
+      {R"({"full-frame":null})", R"("full_frame")"},
+      {R"("full_frame")", R"("full_frame")"},
+      {R"("Super-35")", "unknown variant `Super-35`, expected `full_frame` or `super_35` at line 1 column 10"},
+  };
+  for (const Case& c : cases) {
+    const auto read = from_text<Format>(c.text);
+    EXPECT_EQ(read ? to_text(*read) : to_string(read.error()), c.outcome) << c.text;
+    const auto parsed = parse(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    const auto from_parsed = from_value<Format>(*parsed);
+    EXPECT_EQ(from_parsed.has_value(), read.has_value()) << c.text;
   }
 }
 

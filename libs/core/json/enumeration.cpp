@@ -9,6 +9,12 @@ Status VariantIdentifier::visit_str(std::string_view value) {
       return {};
     }
   }
+  for (const VariantAlias& alias : aliases_) {
+    if (alias.name == value) {
+      index_ = alias.index;
+      return {};
+    }
+  }
   return std::unexpected(unknown_variant(value, names_));
 }
 

@@ -12,7 +12,10 @@
 //           struct_variant<strip_kind::Scene>("Scene"),
 //           unit_variant<strip_kind::DayBreak>("DayBreak"),
 //           newtype_variant("Source", &page_start::Source::label)};
-//     in the order of the std::variant's alternatives. A struct variant's
+//     in the order of the std::variant's alternatives.
+//   An `enum class` may also list `aliases`, further names read as the same
+//   variant and never written (an older spelling):
+//       static constexpr std::array aliases{EnumName{Sensor::FullFrame, "full-frame"}}; A struct variant's
 //     fields come from the alternative's own Describe entry (fields only);
 //     refusals name it "struct variant <Enum>::<Variant>".
 #pragma once
@@ -101,16 +104,25 @@ concept DataEnum = IsStdVariant<typename VariantBase<V>::type>::value &&
                    std::is_base_of_v<typename VariantBase<V>::type, V> &&
                    requires { Describe<V>::variants; };
 
-// Maps a variant name to its position.
+// A further name of the variant at `index`, read only.
+struct VariantAlias {
+  std::string_view name;
+  std::size_t index = 0;
+};
+
+// Maps a variant name, or one of its aliases, to its position. Refusals list
+// the names alone.
 class VariantIdentifier final : public Visitor {
  public:
-  VariantIdentifier(std::span<const std::string_view> names, std::size_t& index)
-      : names_(names), index_(index) {}
+  VariantIdentifier(std::span<const std::string_view> names, std::size_t& index,
+                    std::span<const VariantAlias> aliases = {})
+      : names_(names), aliases_(aliases), index_(index) {}
   [[nodiscard]] std::string expecting() const override { return "variant identifier"; }
   Status visit_str(std::string_view value) override;
 
  private:
   std::span<const std::string_view> names_;
+  std::span<const VariantAlias> aliases_;
   std::size_t& index_;
 };
 
@@ -129,6 +141,21 @@ struct Codec<E> {
     std::array<std::string_view, Describe<E>::variants.size()> out{};
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = Describe<E>::variants[i].name;
     return out;
+  }();
+
+  static constexpr auto aliases = [] {
+    if constexpr (requires { Describe<E>::aliases; }) {
+      std::array<VariantAlias, Describe<E>::aliases.size()> out{};
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i].name = Describe<E>::aliases[i].name;
+        for (std::size_t v = 0; v < names.size(); ++v) {
+          if (Describe<E>::variants[v].value == Describe<E>::aliases[i].value) out[i].index = v;
+        }
+      }
+      return out;
+    } else {
+      return std::array<VariantAlias, 0>{};
+    }
   }();
 
   static void write(E value, Sink& sink) { sink.string(variant_name(value)); }
@@ -161,7 +188,7 @@ struct Codec<E> {
     }
     Status visit_enum(EnumAccess& data) override {
       std::size_t index = 0;
-      VariantIdentifier identifier(names, index);
+      VariantIdentifier identifier(names, index, aliases);
       if (auto named = data.variant(identifier); !named) return named;
       if (auto unit = data.unit_variant(); !unit) return unit;
       out_ = Describe<E>::variants[index].value;
