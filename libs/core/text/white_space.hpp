@@ -1,0 +1,46 @@
+// Text rules shared by the record checks: Unicode White_Space trimming,
+// blankness, and counting characters (Unicode scalar values) of UTF-8 text.
+// Text that is not valid UTF-8 counts each malformed byte as one character
+// and never as white space. Pure functions, safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kelvo::text {
+
+// True for the code points of the Unicode White_Space property.
+[[nodiscard]] bool is_white_space(char32_t c);
+
+// `value` without White_Space at either end; a view into `value`.
+[[nodiscard]] std::string_view trim_white_space(std::string_view value);
+
+// Nothing is left once White_Space is trimmed (the empty text included).
+[[nodiscard]] bool is_blank(std::string_view value);
+
+// The number of Unicode scalar values, not bytes: "é" counts one.
+[[nodiscard]] std::size_t character_count(std::string_view value);
+
+// Calls `visit(c)` for each character in order; stops when it returns false.
+// Returns false when stopped.
+template <class Visit>
+bool each_character(std::string_view value, Visit&& visit);
+
+// The character starting at `value[at]` and its length in bytes (at least 1).
+struct Decoded {
+  char32_t character = 0;
+  std::size_t length = 1;
+};
+[[nodiscard]] Decoded decode_at(std::string_view value, std::size_t at);
+
+template <class Visit>
+bool each_character(std::string_view value, Visit&& visit) {
+  for (std::size_t at = 0; at < value.size();) {
+    const Decoded d = decode_at(value, at);
+    if (!visit(d.character)) return false;
+    at += d.length;
+  }
+  return true;
+}
+
+}  // namespace kelvo::text

@@ -1,0 +1,76 @@
+#include "core/time/date_time_arithmetic.hpp"
+
+#include <chrono>
+
+namespace kelvo {
+namespace {
+
+constexpr std::int64_t seconds_per_day = 86'400;
+
+[[nodiscard]] std::int64_t days_since_epoch(Date date) {
+  const std::chrono::sys_days day = std::chrono::year{date.year()} /
+                                    static_cast<int>(date.month()) / static_cast<int>(date.day());
+  return day.time_since_epoch().count();
+}
+
+[[nodiscard]] std::int64_t seconds_of_day(Time time) {
+  return std::int64_t{time.hour()} * 3600 + std::int64_t{time.minute()} * 60 + time.second();
+}
+
+// The local date-time `seconds` after 1970-01-01 00:00:00, with `nanosecond`.
+[[nodiscard]] std::optional<PrimitiveDateTime> from_epoch_seconds(std::int64_t seconds,
+                                                                  std::uint32_t nanosecond) {
+  std::int64_t days = seconds / seconds_per_day;
+  std::int64_t rest = seconds % seconds_per_day;
+  if (rest < 0) {
+    rest += seconds_per_day;
+    --days;
+  }
+  // Far outside the years -9999..9999 in either direction; keeps chrono's
+  // day count from overflowing its int.
+  constexpr std::int64_t day_limit = 4'000'000;
+  if (days < -day_limit || days > day_limit) return std::nullopt;
+  const std::chrono::year_month_day ymd{
+      std::chrono::sys_days{std::chrono::days{static_cast<int>(days)}}};
+  const auto date = Date::from_calendar(static_cast<int>(ymd.year()),
+                                        static_cast<unsigned>(ymd.month()),
+                                        static_cast<unsigned>(ymd.day()));
+  if (!date) return std::nullopt;
+  const auto time = Time::from_hms_nano(static_cast<std::uint32_t>(rest / 3600),
+                                        static_cast<std::uint32_t>(rest / 60 % 60),
+                                        static_cast<std::uint32_t>(rest % 60), nanosecond);
+  if (!time) return std::nullopt;
+  return PrimitiveDateTime{.date = *date, .time = *time};
+}
+
+[[nodiscard]] std::int64_t epoch_seconds(const PrimitiveDateTime& value) {
+  return days_since_epoch(value.date) * seconds_per_day + seconds_of_day(value.time);
+}
+
+}  // namespace
+
+std::strong_ordering compare(Date a, Date b) { return days_since_epoch(a) <=> days_since_epoch(b); }
+
+std::strong_ordering compare(Time a, Time b) {
+  if (const auto order = seconds_of_day(a) <=> seconds_of_day(b); order != 0) return order;
+  return a.nanosecond() <=> b.nanosecond();
+}
+
+std::strong_ordering compare(const PrimitiveDateTime& a, const PrimitiveDateTime& b) {
+  if (const auto order = compare(a.date, b.date); order != 0) return order;
+  return compare(a.time, b.time);
+}
+
+std::optional<PrimitiveDateTime> add_seconds(const PrimitiveDateTime& value, std::int64_t seconds) {
+  // Every representable date-time lies within ±2^39 seconds of the epoch.
+  constexpr std::int64_t step_limit = std::int64_t{1} << 40;
+  if (seconds < -step_limit || seconds > step_limit) return std::nullopt;
+  return from_epoch_seconds(epoch_seconds(value) + seconds, value.time.nanosecond());
+}
+
+std::optional<PrimitiveDateTime> local_at(const OffsetDateTime& value, UtcOffset offset) {
+  const PrimitiveDateTime local{.date = value.date, .time = value.time};
+  return add_seconds(local, std::int64_t{offset.whole_seconds()} - value.offset.whole_seconds());
+}
+
+}  // namespace kelvo

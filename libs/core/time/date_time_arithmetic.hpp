@@ -1,0 +1,28 @@
+// Ordering and checked arithmetic on local date-times, and moving an offset
+// date-time to another UTC offset. Results that would leave the years
+// -9999..9999 are none, never wrapped. Pure functions, safe from any thread.
+#pragma once
+
+#include "core/time/date_time.hpp"
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace kelvo {
+
+// Date first, then the time of day at full nanosecond precision.
+[[nodiscard]] std::strong_ordering compare(Date a, Date b);
+[[nodiscard]] std::strong_ordering compare(Time a, Time b);
+[[nodiscard]] std::strong_ordering compare(const PrimitiveDateTime& a, const PrimitiveDateTime& b);
+
+// `value` moved by `seconds`; none outside the representable years.
+[[nodiscard]] std::optional<PrimitiveDateTime> add_seconds(const PrimitiveDateTime& value,
+                                                           std::int64_t seconds);
+
+// The local date and time of the moment `value` at `offset`; none when the
+// date would fall outside the representable years.
+[[nodiscard]] std::optional<PrimitiveDateTime> local_at(const OffsetDateTime& value,
+                                                        UtcOffset offset);
+
+}  // namespace kelvo
