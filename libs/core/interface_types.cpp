@@ -1,6 +1,9 @@
 #include "core/interface_types.hpp"
 
 #include "core/boards/board.hpp"
+#include "core/commands/domain_event.hpp"
+#include "core/daily/daily_records.hpp"
+#include "core/daily/meals/meal_penalty_rules.hpp"
 #include "core/json/json.hpp"
 #include "core/model/element.hpp"
 #include "core/model/overhead.hpp"
@@ -10,8 +13,14 @@
 #include "core/model/shot.hpp"
 #include "core/model/strip.hpp"
 #include "core/production/alternate_stripboard.hpp"
+#include "core/production/project_info.hpp"
 #include "core/production/scene_tag.hpp"
 #include "core/production/shot_details.hpp"
+#include "core/production_settings/company_header.hpp"
+#include "core/production_settings/fixture_favorites.hpp"
+#include "core/production_settings/office_contact.hpp"
+#include "core/production_settings/planning/planning_settings.hpp"
+#include "core/production_settings/project_defaults.hpp"
 #include "core/script/script_scene.hpp"
 
 namespace kelvo {
@@ -31,6 +40,9 @@ void register_interface_types(json::TypeRegistry& types) {
   add_all<Board, BoardItem, BoardItemKind, ExtractedPalette>(types);
   add_all<Scene, SceneStatus, Element, Tag, ScriptSpan, SceneTag, ShootDay, StripItem, StripKind,
           AlternateStripboard, Shot, ShotDetails, Overhead, OverheadNode, ScriptRevision>(types);
+  add_all<ProjectInfo, ProjectDetails, DailyRecords, DailyActuals, DailyShotStatus, CallSheetMeal,
+          MealPenaltyRules, ProjectPlanningSettings, ProjectDefaults, StripPalette, Sensor,
+          CompanyHeader, OfficeContact, Fixture, DomainEvent>(types);
 }
 
 }  // namespace kelvo

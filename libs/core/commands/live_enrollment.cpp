@@ -1,0 +1,58 @@
+#include "core/commands/live_enrollment.hpp"
+
+#include "core/text/white_space.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace kelvo {
+namespace {
+
+[[nodiscard]] bool is_identifier(std::string_view id) {
+  return !text::is_blank(id) && id.find('\0') == std::string_view::npos;
+}
+
+[[nodiscard]] bool is_url_safe_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '@';
+}
+
+// Length was checked before; "." and ".." would walk the URL's path.
+[[nodiscard]] bool is_url_safe(std::string_view id) {
+  return !id.empty() && id != "." && id != ".." && std::ranges::all_of(id, is_url_safe_character);
+}
+
+}  // namespace
+
+std::string_view to_string(LiveEnrollmentError error) {
+  switch (error) {
+    case LiveEnrollmentError::NotStandalone: return "Live enrollment must be a standalone local edit.";
+    case LiveEnrollmentError::BlankId: return "Expected a nonempty identifier.";
+    case LiveEnrollmentError::IdTooLong: return "Live ID is too long.";
+    case LiveEnrollmentError::IdNotUrlSafe:
+      return "Live IDs may hold only ASCII letters, digits, hyphens, full stops, underscores and "
+             "at signs, and cannot be \".\" or \"..\".";
+    case LiveEnrollmentError::EndpointRequired: return "Live endpoint is required.";
+  }
+  return {};
+}
+
+std::expected<void, LiveEnrollmentError> validate_live_enrollment(
+    const std::optional<LiveEnrollment>& value, std::size_t depth) {
+  if (depth != 0) return std::unexpected(LiveEnrollmentError::NotStandalone);
+  if (!value) return {};
+  const std::array<std::string_view, 2> ids = {value->live_id, value->client_id};
+  for (const std::string_view id : ids) {
+    if (!is_identifier(id)) return std::unexpected(LiveEnrollmentError::BlankId);
+  }
+  for (const std::string_view id : ids) {
+    if (id.size() > max_live_id_bytes) return std::unexpected(LiveEnrollmentError::IdTooLong);
+  }
+  for (const std::string_view id : ids) {
+    if (!is_url_safe(id)) return std::unexpected(LiveEnrollmentError::IdNotUrlSafe);
+  }
+  if (text::is_blank(value->endpoint)) return std::unexpected(LiveEnrollmentError::EndpointRequired);
+  return {};
+}
+
+}  // namespace kelvo
