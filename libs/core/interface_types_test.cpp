@@ -47,6 +47,19 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
       {"Shot", "captured_at", true, true, "", ""},
       {"Shot", "lens_mm", true, false, "", ""},
       {"Overhead", "underlay_asset_id", true, false, "", ""},
+      {"DailyRecords", "actuals", false, false, "", ""},
+      {"DailyRecords", "shot_captures", false, true, "BTreeMap::is_empty", ""},
+      {"DailyRecords", "shot_elapsed_seconds", false, true, "BTreeMap::is_empty", ""},
+      {"DailyActuals", "call", true, false, "", ""},
+      {"DailyActuals", "meals", false, false, "", ""},
+      {"DailyActuals", "completed_scene_ids", false, false, "",
+       " Scenes the production marks complete, including scenes without a shot list."},
+      {"DailyActuals", "pushed_scene_ids", false, true, "Vec::is_empty", ""},
+      {"DailyActuals", "notes", false, true, "", ""},
+      {"ProjectInfo", "active_revision", true, false, "", ""},
+      {"ProjectPlanningSettings", "job_number", true, false, "", ""},
+      {"ProjectDefaults", "default_sensor_id", true, false, "", ""},
+      {"CompanyHeader", "logo_asset_id", true, true, "", ""},
   };
   for (const Case& c : cases) {
     const json::Property* p = property(types, c.type, c.name);
@@ -61,6 +74,12 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
   EXPECT_EQ(types.find("Overhead")->properties[6].type, json::map_of(json::named_type("OverheadNode")));
   EXPECT_EQ(types.find("AlternateStripboard")->module, "kelvo_core::production");
   EXPECT_EQ(types.find("PageLength")->module, "kelvo_core::rules::eighths");
+  EXPECT_EQ(types.find("ProjectInfo")->properties[5].type, json::named_type("JsValue"));
+  EXPECT_EQ(types.find("DailyActuals")->properties[2].type, json::array_of(json::named_type("CallSheetMeal")));
+  EXPECT_EQ(types.find("MealPenaltyRules")->doc,
+            " Editable planning assumptions. The last configured rate repeats for further increments.");
+  EXPECT_EQ(types.find("DomainEvent")->module, "kelvo_core::commands");
+  EXPECT_EQ(types.find("LiveEnrollment"), nullptr);  // carried only inside its command
   EXPECT_EQ(types.find("Script"), nullptr);  // read only, never shown to the interface
 }
 

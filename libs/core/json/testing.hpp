@@ -4,10 +4,19 @@
 
 #include "core/json/json.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
 namespace kelvo::json::testing {
+
+// Parses a fixture's free JSON; one that does not parse fails the test.
+inline Value parsed(std::string_view text) {
+  auto value = parse(text);
+  if (!value) ADD_FAILURE() << "unparsable fixture " << text << ": " << to_string(value.error());
+  return value.value_or(Value());
+}
 
 // Reads `text` as T and writes it back; "error: <message>" when refused.
 template <class T>

@@ -1,0 +1,63 @@
+#include "core/time/date_time_arithmetic.hpp"
+
+#include "core/time/testing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvo {
+namespace {
+
+using testing::local;
+using testing::shown;
+
+TEST(LocalDateTimeOrder, DateFirstThenTimeToTheNanosecond) {
+  struct Case {
+    std::string_view a, b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"2025-03-14 23:59:59.0", "2025-03-15 00:00:00.0", -1},
+      {"2025-03-14 07:00:00.000000002", "2025-03-14 07:00:00.000000001", 1},
+      {"2024-12-31 12:00:00.0", "2024-12-31 12:00:00.0", 0},
+      {"-0001-12-31 00:00:00.0", "0000-01-01 00:00:00.0", -1},
+  };
+  for (const Case& c : cases) {
+    const auto order = compare(local(c.a), local(c.b));
+    EXPECT_EQ(order < 0 ? -1 : (order > 0 ? 1 : 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(LocalDateTimeArithmetic, AddsAcrossDaysAndRefusesTheEdgeOfTheYears) {
+  struct Case {
+    std::string_view start;
+    std::int64_t seconds;
+    std::string_view outcome;
+  };
+  const Case cases[] = {
+      {"2025-03-14 04:00:00.5", 86'400, "2025-03-15 04:00:00.5"},
+      {"2024-02-28 23:00:00.0", 3'600, "2024-02-29 00:00:00.0"},
+      {"2025-01-01 00:00:00.0", -1, "2024-12-31 23:59:59.0"},
+      {"9999-12-31 23:00:00.0", 86'400, "none"},
+      {"-9999-01-01 00:00:00.0", -1, "none"},
+      {"2025-01-01 00:00:00.0", std::int64_t{1} << 62, "none"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown(add_seconds(local(c.start), c.seconds)), c.outcome) << c.start << " + " << c.seconds;
+  }
+}
+
+TEST(LocalDateTimeArithmetic, LocalAtMovesTheMomentToAnotherOffset) {
+  const auto capture = parse_offset_date_time("2025-03-14 01:30:00.0 +02:00:00");
+  ASSERT_TRUE(capture);
+  const auto west = UtcOffset::from_hms(-5, 0, 0);
+  ASSERT_TRUE(west);
+  EXPECT_EQ(shown(local_at(*capture, *west)), "2025-03-13 18:30:00.0");
+  const auto edge = parse_offset_date_time("9999-12-31 23:30:00.0 -02:00:00");
+  ASSERT_TRUE(edge);
+  EXPECT_EQ(shown(local_at(*edge, UtcOffset{})), "none");
+}
+
+}  // namespace
+}  // namespace kelvo
