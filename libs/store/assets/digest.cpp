@@ -1,0 +1,30 @@
+#include "store/assets/digest.hpp"
+
+#include <openssl/sha.h>
+
+#include <array>
+#include <algorithm>
+
+namespace kelvo::store::assets {
+
+std::string sha256(std::span<const std::uint8_t> bytes) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(bytes.data(), bytes.size(), digest.data());
+  constexpr std::string_view hex = "0123456789abcdef";
+  std::string text;
+  text.reserve(digest.size() * 2);
+  for (const unsigned char byte : digest) {
+    text += hex[byte >> 4];
+    text += hex[byte & 0x0F];
+  }
+  return text;
+}
+
+bool valid_digest(std::string_view text) {
+  constexpr std::size_t digest_length = 64;
+  return text.size() == digest_length && std::ranges::all_of(text, [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+}  // namespace kelvo::store::assets

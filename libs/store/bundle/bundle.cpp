@@ -1,0 +1,287 @@
+#include "store/bundle/bundle.hpp"
+
+#include "store/assets/backfill.hpp"
+#include "store/bundle/backup.hpp"
+#include "store/bundle/database_files.hpp"
+#include "store/bundle/memory.hpp"
+#include "store/bundle/project.hpp"
+#include "store/bundle/schema.hpp"
+#include "store/files/temp_file.hpp"
+#include "store/sqlite/transaction.hpp"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <sys/stat.h>
+
+namespace kelvo::store::bundle {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int read_write_no_links = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+constexpr int read_only_no_links = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW;
+
+Status make_folder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0777) != 0) return std::unexpected(last_io_error());
+  return {};
+}
+
+Status make_folders(const fs::path& folder) {
+  std::error_code code;
+  fs::create_directories(folder, code);
+  if (code) return std::unexpected(io_error(code));
+  return {};
+}
+
+Result<sqlite::Connection> open_database(const fs::path& folder, int flags) {
+  auto connection = sqlite::Connection::open((folder / database_file).string(), flags);
+  if (!connection) return std::unexpected(connection.error());
+  return connection;
+}
+
+// A file connection that waits out other programs' locks like every other.
+Result<sqlite::Connection> open_waiting(const fs::path& folder, int flags) {
+  auto connection = open_database(folder, flags);
+  if (!connection) return connection;
+  if (auto timed = connection->set_busy_timeout(busy_timeout); !timed) {
+    return std::unexpected(timed.error());
+  }
+  return connection;
+}
+
+// Everything but the final move of create(): a complete bundle in `staging`.
+Status build_bundle(const fs::path& staging, std::string_view project_id, std::string_view title) {
+  if (auto made = make_folder(staging / assets_folder); !made) return made;
+  if (auto made = make_folder(staging / snapshots_folder); !made) return made;
+  auto connection =
+      open_database(staging, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
+  if (!connection) return std::unexpected(connection.error());
+  if (auto configured = configure(*connection); !configured) return configured;
+  return initialize(*connection, project_id, title);
+  // Closing the last connection folds the log back into project.sqlite, so
+  // only the database file moves with the folder.
+}
+
+Result<std::int64_t> user_version(sqlite::Connection& connection) {
+  auto version = connection.query_integer("PRAGMA user_version");
+  if (!version) return std::unexpected(version.error());
+  return *version;
+}
+
+Result<std::int64_t> nanoseconds_now() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  if (nanoseconds < 0) {
+    return std::unexpected(IoError{std::make_error_code(std::errc::invalid_argument),
+                                   "the system clock is set before 1970-01-01"});
+  }
+  return nanoseconds;
+}
+
+// The upgrade of an open, configured bundle at `version`, in one IMMEDIATE
+// transaction: re-read the version under the write lock, back up the file as
+// it stands through a second connection, migrate, commit. Dropping the
+// transaction on any failure rolls the upgrade back; a written backup stays.
+Status upgrade(sqlite::Connection& connection, const fs::path& folder) {
+  auto transaction = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
+  if (!transaction) return std::unexpected(transaction.error());
+  const auto locked_version = user_version(connection);
+  if (!locked_version) return std::unexpected(locked_version.error());
+  const std::int64_t version = *locked_version;
+  if (version == schema_version) {  // another program upgraded it meanwhile
+    if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
+    return {};
+  }
+  if (version < 1 || version > schema_version) return std::unexpected(Error::SchemaVersion{version});
+
+  auto before = open_waiting(folder, read_only_no_links);
+  if (!before) return std::unexpected(before.error());
+  const fs::path snapshots = folder / snapshots_folder;
+  if (auto made = make_folders(snapshots); !made) return made;
+  const auto now = nanoseconds_now();
+  if (!now) return std::unexpected(now.error());
+  const fs::path target =
+      snapshots / ("pre-migration-v" + std::to_string(version) + "-" + std::to_string(*now) + ".sqlite");
+  if (auto saved = backup(*before, target, IntegrityCheck::Run); !saved) return saved;
+  if (auto migrated = migrate(connection, version); !migrated) return migrated;
+  { [[maybe_unused]] const auto closed = std::move(*before); }
+  if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
+  return {};
+}
+
+// Steps shared by the two opens of a folder: the canonical path and the
+// checks on the database file and its side files.
+Result<fs::path> checked_folder(const fs::path& folder) {
+  auto canonical = canonical_folder(folder);
+  if (!canonical) return canonical;
+  if (auto checked = check_database_file(*canonical); !checked) return std::unexpected(checked.error());
+  if (auto checked = check_side_files(*canonical); !checked) return std::unexpected(checked.error());
+  return canonical;
+}
+
+bool is_plain_snapshot_name(std::string_view name) {
+  return !name.empty() && name.front() != '.' && name.find_first_of("/\\") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+Result<Bundle> Bundle::create(const fs::path& folder, std::string_view project_id,
+                              std::string_view title) {
+  if (auto valid = validate_project(project_id, title); !valid) return std::unexpected(valid.error());
+  // An existing folder is refused before any work; the final no-replace move
+  // refuses one that appears meanwhile.
+  struct stat existing {};
+  if (::lstat(folder.c_str(), &existing) == 0) {
+    return std::unexpected(io_error(std::make_error_code(std::errc::file_exists)));
+  }
+  const fs::path parent = folder.parent_path().empty() ? fs::path(".") : folder.parent_path();
+  auto staging = files::TempFolder::create(parent);
+  if (!staging) return std::unexpected(staging.error());
+  if (auto built = build_bundle(staging->path(), project_id, title); !built) {
+    return std::unexpected(built.error());
+  }
+  if (auto moved = staging->persist_no_replace(folder); !moved) return std::unexpected(moved.error());
+
+  auto connection = open_database(folder, read_write_no_links);
+  if (!connection) return std::unexpected(connection.error());
+  if (auto configured = configure(*connection); !configured) {
+    return std::unexpected(configured.error());
+  }
+  return Bundle(Disk{folder}, std::string(project_id), std::move(*connection), false);
+}
+
+Result<Bundle> Bundle::create_in_memory(std::string_view project_id, std::string_view title) {
+  if (auto valid = validate_project(project_id, title); !valid) return std::unexpected(valid.error());
+  auto connection = memory::memory_connection();
+  if (!connection) return std::unexpected(connection.error());
+  if (auto initialized = initialize(*connection, project_id, title); !initialized) {
+    return std::unexpected(initialized.error());
+  }
+  return Bundle(Memory{}, std::string(project_id), std::move(*connection), false);
+}
+
+Result<Bundle> Bundle::open(const fs::path& folder) {
+  auto canonical = checked_folder(folder);
+  if (!canonical) return std::unexpected(canonical.error());
+  auto connection = open_waiting(*canonical, read_write_no_links);
+  if (!connection) return std::unexpected(connection.error());
+  const auto version = user_version(*connection);
+  if (!version) return std::unexpected(version.error());
+  if (*version < 1 || *version > schema_version) {
+    return std::unexpected(Error::SchemaVersion{*version});
+  }
+  auto project_id = find_project(*connection);
+  if (!project_id) return std::unexpected(project_id.error());
+  if (auto configured = configure(*connection); !configured) {
+    return std::unexpected(configured.error());
+  }
+  if (*version != schema_version) {
+    if (auto upgraded = upgrade(*connection, *canonical); !upgraded) {
+      return std::unexpected(upgraded.error());
+    }
+  }
+  if (auto filled = assets::backfill_sizes(*connection, *canonical); !filled) {
+    return std::unexpected(filled.error());
+  }
+  return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), false);
+}
+
+Result<Bundle> Bundle::open_read_only(const fs::path& folder) {
+  auto canonical = checked_folder(folder);
+  if (!canonical) return std::unexpected(canonical.error());
+  auto connection = open_waiting(*canonical, read_only_no_links);
+  if (!connection) return std::unexpected(connection.error());
+  const auto version = user_version(*connection);
+  if (!version) return std::unexpected(version.error());
+  if (*version >= 1 && *version < schema_version) {
+    return std::unexpected(Error::ReadOnlyUpgrade{*version});
+  }
+  if (*version != schema_version) return std::unexpected(Error::SchemaVersion{*version});
+  auto project_id = find_project(*connection);
+  if (!project_id) return std::unexpected(project_id.error());
+  return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), true);
+}
+
+Bundle::~Bundle() {
+  if (closed_ || connection_.handle() == nullptr) return;
+  (void)save();  // dropping cannot report; close() is the way to hear of it
+}
+
+Status Bundle::save() {
+  if (read_only_ || std::holds_alternative<Memory>(files_)) return {};
+  const auto busy = connection_.query_integer("PRAGMA wal_checkpoint(TRUNCATE)");
+  if (!busy) return std::unexpected(busy.error());
+  if (*busy != 0) return std::unexpected(Error::BusyCheckpoint{});
+  return {};
+}
+
+Status Bundle::close() && {
+  Bundle closing = std::move(*this);
+  auto saved = closing.save();
+  closing.closed_ = true;
+  return saved;
+}
+
+Result<fs::path> Bundle::snapshot(std::string_view name) {
+  if (read_only_) return refuse("This bundle is open read-only.");
+  const auto* disk = std::get_if<Disk>(&files_);
+  if (disk == nullptr) return refuse("Sandbox projects cannot write snapshots.");
+  if (!is_plain_snapshot_name(name)) return std::unexpected(Error::SnapshotName{});
+  if (auto saved = save(); !saved) return std::unexpected(saved.error());
+  const fs::path folder = disk->folder / snapshots_folder;
+  if (auto made = make_folders(folder); !made) return std::unexpected(made.error());
+  fs::path target = folder / fs::path(name);
+  if (auto written = backup(connection_, target, IntegrityCheck::Skip); !written) {
+    return std::unexpected(written.error());
+  }
+  return target;
+}
+
+Result<std::uint32_t> Bundle::data_version() {
+  const auto version = connection_.query_integer("PRAGMA data_version");
+  if (!version) return std::unexpected(version.error());
+  return static_cast<std::uint32_t>(*version);
+}
+
+Result<HistoryDepths> Bundle::history_depths() {
+  auto statement = connection_.prepare(
+      "SELECT count(*) FILTER (WHERE undone = 0), count(*) FILTER (WHERE undone = 1) "
+      "FROM undo_log WHERE project_id = ?1");
+  if (!statement) return std::unexpected(statement.error());
+  if (auto bound = statement->bind_all(project_id_); !bound) return std::unexpected(bound.error());
+  const auto row = statement->step();
+  if (!row) return std::unexpected(row.error());
+  const auto undo = statement->integer(0);
+  if (!undo) return std::unexpected(undo.error());
+  const auto redo = statement->integer(1);
+  if (!redo) return std::unexpected(redo.error());
+  return HistoryDepths{static_cast<std::uint32_t>(*undo), static_cast<std::uint32_t>(*redo)};
+}
+
+Result<std::optional<std::int64_t>> Bundle::applied_history_head() {
+  auto statement =
+      connection_.prepare("SELECT max(seq) FROM undo_log WHERE project_id = ?1 AND undone = 0");
+  if (!statement) return std::unexpected(statement.error());
+  if (auto bound = statement->bind_all(project_id_); !bound) return std::unexpected(bound.error());
+  const auto row = statement->step();
+  if (!row) return std::unexpected(row.error());
+  auto head = statement->optional_integer(0);
+  if (!head) return std::unexpected(head.error());
+  return *head;
+}
+
+fs::path Bundle::default_folder_name(std::string_view title) {
+  std::string name(title);
+  for (char& c : name) {
+    if (c == '/' || c == '\0') c = '-';
+  }
+  // The stem keeps everything before the last full stop, unless that full
+  // stop opens the name (".notes" has no extension).
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot != 0) name.resize(dot);
+  return fs::path(name + ".kelvo");
+}
+
+}  // namespace kelvo::store::bundle

@@ -1,0 +1,146 @@
+// A project bundle, open: one production's folder (or in-memory stand-in),
+// its database connection and where its asset contents live.
+//
+// On disk a bundle is a folder holding `project.sqlite` (with SQLite's -wal
+// and -shm side files while in use), `assets/` (files named by the SHA-256 of
+// their bytes) and `snapshots/` (pre-migration backups and named snapshots).
+// The database file and its side files must be regular files, never links.
+//
+// A Bundle owns its one connection for its whole life and is movable, not
+// copyable. It serves one thread at a time: callers hold it behind a mutex.
+// Several programs may open the same folder; SQLite's file locks with a
+// 2-second busy timeout are the only coordination between them.
+//
+// Every failure is a store Error: file-system failures as Io and SQLite
+// failures as Sql without a message of the bundle's own; the sentences the
+// bundle adds are named at each operation.
+#pragma once
+
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kelvo::store::bundle {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Where a bundle's asset contents live.
+struct Disk {
+  // Canonical for opened bundles; as given by the caller for created ones.
+  std::filesystem::path folder = {};
+  friend bool operator==(const Disk&, const Disk&) = default;
+};
+struct Memory {
+  // Asset bytes by their 64-character lowercase hexadecimal SHA-256.
+  std::map<std::string, Bytes, std::less<>> assets = {};
+  friend bool operator==(const Memory&, const Memory&) = default;
+};
+using BundleFiles = std::variant<Disk, Memory>;
+
+struct HistoryDepths {
+  std::uint32_t undo = 0;  // history rows in effect
+  std::uint32_t redo = 0;  // history rows undone
+  friend bool operator==(const HistoryDepths&, const HistoryDepths&) = default;
+};
+
+class Bundle {
+ public:
+  // Makes the folder `folder` (not its parents) holding a new project, and
+  // returns it open. The whole bundle is built in a temporary folder beside
+  // `folder` and moved into place by one rename that never replaces, so a
+  // failure leaves nothing behind. Validation / BlankTitle (validate_project)
+  // before anything is made; Io when `folder` exists or its parent is missing.
+  [[nodiscard]] static Result<Bundle> create(const std::filesystem::path& folder,
+                                             std::string_view project_id, std::string_view title);
+
+  // A new project held wholly in memory; no file is ever touched.
+  [[nodiscard]] static Result<Bundle> create_in_memory(std::string_view project_id,
+                                                       std::string_view title);
+
+  // Opens for reading and writing. A database older than the current schema
+  // is upgraded in one IMMEDIATE transaction after a verified backup
+  // "snapshots/pre-migration-v<version>-<nanoseconds>.sqlite"; a failed
+  // upgrade rolls back completely (the backup stays). Missing asset sizes
+  // are then filled from the stored files.
+  // "Invalid command: The project database must be a regular file."; for a
+  // -wal or -shm side file that is a link, folder or other non-regular
+  // entry, "Invalid command: Project database files must be regular files.";
+  // SchemaVersion outside 1 to 12 and ProjectCount, both before anything in
+  // the file changes.
+  [[nodiscard]] static Result<Bundle> open(const std::filesystem::path& folder);
+
+  // Opens without write access; nothing is configured, migrated or filled
+  // in. As open, and ReadOnlyUpgrade for versions 1 to 11.
+  [[nodiscard]] static Result<Bundle> open_read_only(const std::filesystem::path& folder);
+
+  // A private read-only copy of the bundle's database in memory, upgraded in
+  // memory when older; no lock on the bundle's files is kept and nothing on
+  // disk changes. Defined in read_copy.cpp.
+  [[nodiscard]] static Result<Bundle> open_reader(const std::filesystem::path& folder);
+
+  Bundle(Bundle&&) noexcept = default;
+  Bundle& operator=(Bundle&&) = delete;
+  // Saves, ignoring any failure, unless close() ran.
+  ~Bundle();
+
+  // Empties the write-ahead log into `project.sqlite`; read-only and
+  // in-memory bundles do nothing. BusyCheckpoint when another connection
+  // kept the log from being emptied (nothing is lost; retry later).
+  [[nodiscard]] Status save();
+
+  // Saves and closes; the bundle is gone either way, the save's outcome is
+  // returned.
+  [[nodiscard]] Status close() &&;
+
+  // Writes a named copy of the database to "snapshots/<name>" and returns
+  // its path. Checks in order: "Invalid command: This bundle is open
+  // read-only.", "Invalid command: Sandbox projects cannot write
+  // snapshots.", then SnapshotName unless `name` is one plain file name that
+  // does not begin with "." (names beginning with a dot are hidden and
+  // collide with the store's temporary files). Saves first; an existing
+  // file of that name fails with Io and stays unchanged.
+  [[nodiscard]] Result<std::filesystem::path> snapshot(std::string_view name);
+
+  // PRAGMA data_version: changes when another connection commits.
+  [[nodiscard]] Result<std::uint32_t> data_version();
+  [[nodiscard]] Result<HistoryDepths> history_depths();
+  // The newest history sequence number in effect; none when nothing is.
+  [[nodiscard]] Result<std::optional<std::int64_t>> applied_history_head();
+
+  // The folder name for a project: the title with its extension set to
+  // "kelvo" (text after a full stop in the title counts as an extension and
+  // is replaced). Path separators and NUL in the title become "-", so the
+  // name is always one ordinary component, never "." or "..".
+  [[nodiscard]] static std::filesystem::path default_folder_name(std::string_view title);
+
+  [[nodiscard]] const BundleFiles& files() const { return files_; }
+  [[nodiscard]] BundleFiles& files() { return files_; }
+  [[nodiscard]] const std::string& project_id() const { return project_id_; }
+  [[nodiscard]] bool read_only() const { return read_only_; }
+  [[nodiscard]] sqlite::Connection& connection() { return connection_; }
+
+ private:
+  Bundle(BundleFiles files, std::string project_id, sqlite::Connection connection, bool read_only)
+      : files_(std::move(files)),
+        project_id_(std::move(project_id)),
+        connection_(std::move(connection)),
+        read_only_(read_only) {}
+
+  BundleFiles files_;
+  std::string project_id_;    // the one `projects` row
+  sqlite::Connection connection_;
+  bool read_only_ = false;    // no write may go through this bundle
+  bool closed_ = false;       // close() ran: dropping must not save again
+};
+
+}  // namespace kelvo::store::bundle

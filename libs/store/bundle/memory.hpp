@@ -1,0 +1,57 @@
+// The pieces of private read copies: in-memory connections, SQLite's side
+// files, file stamps, and copying a database into memory through the online
+// backup, including a database whose write-ahead log has no index yet.
+//
+// Nothing here keeps a lock on a bundle's files after it returns or changes
+// anything on disk except its own temporary folder, which is always
+// removed. One thread at a time per connection.
+#pragma once
+
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace kelvo::store::bundle::memory {
+
+// One state of a file: equal only when the size and both parts of the
+// modification time are equal.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// ":memory:" with foreign keys on and temporary storage in memory.
+[[nodiscard]] Result<sqlite::Connection> memory_connection();
+
+// The stamp of `file`, not following a link: Io (a missing file included),
+// "Invalid command: Project database files must be regular files." when not
+// a regular file.
+[[nodiscard]] Result<FileStamp> file_stamp(const std::filesystem::path& file);
+
+// false for a missing file; true for a regular one; file_stamp's other
+// errors otherwise.
+[[nodiscard]] Result<bool> sidecar_exists(const std::filesystem::path& file);
+
+// Whether -wal, -shm or -journal exists beside the database, checked in that
+// order; the first true or the first error ends the check.
+[[nodiscard]] Result<bool> has_sidecars(const std::filesystem::path& folder);
+
+// Copies `source` (taken over and closed in every case) into `target` within
+// one read transaction of the source: SchemaVersion outside 1 to 12, Sql for
+// any SQLite failure.
+[[nodiscard]] Status copy_reader(sqlite::Connection source, sqlite::Connection& target);
+
+// Copies the bundle's database into `target` whatever side files lie beside
+// it. A log without its index is read from a private copy of the two files;
+// a change to either while they are copied, or an index appearing meanwhile,
+// fails with "Invalid command: The project changed while recovering its
+// journal. Reopen the project to try again.".
+[[nodiscard]] Status copy_disk_reader(const std::filesystem::path& folder,
+                                      const std::filesystem::path& database,
+                                      sqlite::Connection& target);
+
+}  // namespace kelvo::store::bundle::memory

@@ -1,0 +1,39 @@
+// The database schema of a project bundle and its migrations.
+//
+// The schema version is SQLite's `PRAGMA user_version` and equals the number
+// of migration scripts applied; script N takes a database from version N - 1
+// to N and ends by setting the version, inside the caller's transaction, so
+// the version commits or rolls back with the change. A database created
+// fresh and one migrated from any older version end with the same tables,
+// columns in the same order, constraints and indexes.
+//
+// All functions run on the one connection given and start no threads.
+#pragma once
+
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace kelvo::store::bundle {
+
+inline constexpr std::int64_t schema_version = 12;
+
+// The text of migration script `version` (1 to schema_version).
+[[nodiscard]] std::string_view migration_script(std::int64_t version);
+
+// Fills a new, empty database: runs every script in one transaction and adds
+// the one `projects` row with `project_id` and `title` (every other column
+// at its default). On failure the transaction is rolled back and the first
+// error returned, so the database holds either the whole schema with its
+// project, or nothing.
+[[nodiscard]] Status initialize(sqlite::Connection& connection, std::string_view project_id,
+                                std::string_view title);
+
+// Runs scripts current + 1 to schema_version in order; stops at the first
+// failure. The caller supplies the transaction and refuses versions outside
+// 1 to schema_version first (0 would run every script).
+[[nodiscard]] Status migrate(sqlite::Connection& connection, std::int64_t current);
+
+}  // namespace kelvo::store::bundle

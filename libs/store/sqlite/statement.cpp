@@ -1,0 +1,112 @@
+#include "store/sqlite/statement.hpp"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+namespace kelvo::store::sqlite {
+namespace {
+
+std::string_view type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "Integer";
+    case SQLITE_FLOAT: return "Real";
+    case SQLITE_TEXT: return "Text";
+    case SQLITE_BLOB: return "Blob";
+    default: return "Null";
+  }
+}
+
+}  // namespace
+
+void Statement::Finalize::operator()(sqlite3_stmt* statement) const noexcept {
+  sqlite3_finalize(statement);
+}
+
+Status Statement::check(int code) const {
+  if (code == SQLITE_OK) return {};
+  return std::unexpected(Error{code, sqlite3_errmsg(db_)});
+}
+
+Status Statement::bind(int index, std::nullptr_t) {
+  return check(sqlite3_bind_null(statement_.get(), index));
+}
+
+Status Statement::bind(int index, std::int64_t value) {
+  return check(sqlite3_bind_int64(statement_.get(), index, value));
+}
+
+Status Statement::bind(int index, double value) {
+  return check(sqlite3_bind_double(statement_.get(), index, value));
+}
+
+Status Statement::bind(int index, std::string_view value) {
+  return check(sqlite3_bind_text64(statement_.get(), index, value.data(), value.size(),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+Result<bool> Statement::step() {
+  const int code = sqlite3_step(statement_.get());
+  if (code == SQLITE_ROW) return true;
+  if (code == SQLITE_DONE) return false;
+  return std::unexpected(Error{code, sqlite3_errmsg(db_)});
+}
+
+Status Statement::run() {
+  while (true) {
+    const auto row = step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return {};
+  }
+}
+
+Result<std::int64_t> Statement::single_integer() {
+  const auto row = step();
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::unexpected(Error{SQLITE_DONE, "Query returned no rows"});
+  return sqlite3_column_int64(statement_.get(), 0);
+}
+
+bool Statement::is_null(int column) const {
+  return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL;
+}
+
+Error Statement::column_type_error(int column) const {
+  const char* name = sqlite3_column_name(statement_.get(), column);
+  return Error{SQLITE_MISMATCH,
+               fmt::format("Invalid column type {} at index: {}, name: {}",
+                           type_name(sqlite3_column_type(statement_.get(), column)), column,
+                           name ? name : "")};
+}
+
+Result<std::int64_t> Statement::integer(int column) const {
+  if (sqlite3_column_type(statement_.get(), column) != SQLITE_INTEGER) {
+    return std::unexpected(column_type_error(column));
+  }
+  return sqlite3_column_int64(statement_.get(), column);
+}
+
+Result<std::optional<std::int64_t>> Statement::optional_integer(int column) const {
+  if (is_null(column)) return std::optional<std::int64_t>{};
+  auto value = integer(column);
+  if (!value) return std::unexpected(value.error());
+  return std::optional<std::int64_t>{*value};
+}
+
+Result<std::string> Statement::text(int column) const {
+  if (sqlite3_column_type(statement_.get(), column) != SQLITE_TEXT) {
+    return std::unexpected(column_type_error(column));
+  }
+  const auto* bytes = sqlite3_column_text(statement_.get(), column);
+  const int size = sqlite3_column_bytes(statement_.get(), column);
+  return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
+Result<std::optional<std::string>> Statement::optional_text(int column) const {
+  if (is_null(column)) return std::optional<std::string>{};
+  auto value = text(column);
+  if (!value) return std::unexpected(value.error());
+  return std::optional<std::string>{std::move(*value)};
+}
+
+}  // namespace kelvo::store::sqlite

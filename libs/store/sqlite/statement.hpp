@@ -1,0 +1,83 @@
+// A prepared SQLite statement with bound parameters and typed column reads.
+// Parameters bind by position, ?1 first: integers, floating point, text
+// (copied by SQLite), std::optional (none binds NULL) and nullptr (NULL).
+// A column read checks the storage class and fails with "Invalid column type
+// <type> at index: <i>, name: <name>" when it differs.
+//
+// One thread at a time, like its connection; movable, finalised on
+// destruction. Must not outlive its connection.
+#pragma once
+
+#include "store/sqlite/error.hpp"
+
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kelvo::store::sqlite {
+
+class Statement {
+ public:
+  Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+
+  template <class... Args>
+  [[nodiscard]] Status bind_all(const Args&... args) {
+    int index = 0;
+    Status status;
+    ((status = status ? bind(++index, args) : status), ...);
+    return status;
+  }
+
+  [[nodiscard]] Status bind(int index, std::nullptr_t);
+  [[nodiscard]] Status bind(int index, std::int64_t value);
+  [[nodiscard]] Status bind(int index, double value);
+  [[nodiscard]] Status bind(int index, std::string_view value);
+  [[nodiscard]] Status bind(int index, const std::string& value) {
+    return bind(index, std::string_view(value));
+  }
+  [[nodiscard]] Status bind(int index, const char* value) {
+    return bind(index, std::string_view(value));
+  }
+  template <std::integral T>
+    requires(!std::same_as<T, std::int64_t>)
+  [[nodiscard]] Status bind(int index, T value) {
+    return bind(index, static_cast<std::int64_t>(value));
+  }
+  template <class T>
+  [[nodiscard]] Status bind(int index, const std::optional<T>& value) {
+    if (!value) return bind(index, nullptr);
+    return bind(index, *value);
+  }
+
+  // Advances to the next row: true while there is one, false when done.
+  [[nodiscard]] Result<bool> step();
+  // Steps until the statement is done, ignoring rows.
+  [[nodiscard]] Status run();
+  // Steps once and reads column 0 as an integer (NULL as 0); no row fails.
+  [[nodiscard]] Result<std::int64_t> single_integer();
+
+  [[nodiscard]] bool is_null(int column) const;
+  [[nodiscard]] Result<std::int64_t> integer(int column) const;
+  [[nodiscard]] Result<std::optional<std::int64_t>> optional_integer(int column) const;
+  [[nodiscard]] Result<std::string> text(int column) const;
+  [[nodiscard]] Result<std::optional<std::string>> optional_text(int column) const;
+
+ private:
+  struct Finalize {
+    void operator()(sqlite3_stmt* statement) const noexcept;
+  };
+  [[nodiscard]] Error column_type_error(int column) const;
+  [[nodiscard]] Status check(int code) const;
+
+  sqlite3* db_ = nullptr;  // not owned
+  std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+};
+
+}  // namespace kelvo::store::sqlite

@@ -1,0 +1,28 @@
+#include "store/sqlite/transaction.hpp"
+
+#include <sqlite3.h>
+
+namespace kelvo::store::sqlite {
+
+Result<Transaction> Transaction::begin(Connection& connection, Behaviour behaviour) {
+  const auto begun = connection.execute_batch(behaviour == Behaviour::Immediate ? "BEGIN IMMEDIATE"
+                                                                                : "BEGIN DEFERRED");
+  if (!begun) return std::unexpected(begun.error());
+  return Transaction(connection);
+}
+
+Status Transaction::commit() {
+  auto committed = connection_->execute_batch("COMMIT");
+  if (committed) open_ = false;
+  return committed;
+}
+
+Transaction::~Transaction() {
+  // A failed statement may already have ended the transaction; roll back only
+  // what SQLite still holds open, and ignore the outcome: nothing can report it.
+  if (open_ && sqlite3_get_autocommit(connection_->handle()) == 0) {
+    (void)connection_->execute_batch("ROLLBACK");
+  }
+}
+
+}  // namespace kelvo::store::sqlite
