@@ -183,10 +183,12 @@ CREATE INDEX undo_history ON undo_log(project_id, undone, seq);
 PRAGMA user_version = 1;
 )sql";
 
+// A shot without details keeps NULL: before SQLite 3.45 json_valid(NULL) is 0,
+// not NULL, so the check names the NULL case itself.
 constexpr std::string_view script_2 = R"sql(
 ALTER TABLE scenes ADD COLUMN estimate_minutes INTEGER CHECK (estimate_minutes >= 0);
 ALTER TABLE elements ADD COLUMN actor_name TEXT;
-ALTER TABLE shots ADD COLUMN details_json TEXT CHECK (json_valid(details_json));
+ALTER TABLE shots ADD COLUMN details_json TEXT CHECK (details_json IS NULL OR json_valid(details_json));
 CREATE TABLE alternate_stripboards (
   id TEXT PRIMARY KEY NOT NULL,
   project_id TEXT NOT NULL REFERENCES projects(id),
