@@ -16,6 +16,8 @@
 // bundle adds are named at each operation.
 #pragma once
 
+#include "store/assets/content.hpp"
+#include "store/bytes.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
 
@@ -24,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,7 +35,7 @@
 
 namespace kelvo::store::bundle {
 
-using Bytes = std::vector<std::uint8_t>;
+using store::Bytes;
 
 // Where a bundle's asset contents live.
 struct Disk {
@@ -122,6 +125,27 @@ class Bundle {
   // is replaced). Path separators and NUL in the title become "-", so the
   // name is always one ordinary component, never "." or "..".
   [[nodiscard]] static std::filesystem::path default_folder_name(std::string_view title);
+
+  // Checks and stores new content under its digest and returns what the
+  // content decides of its record (no row is written). In memory the first
+  // bytes stored under a digest stay; on disk the file is written to a
+  // temporary name, flushed and moved into place without replacing. A file
+  // already there is verified and kept; one whose bytes no longer match its
+  // digest is replaced by the new, verified bytes. Refusals, in order:
+  // "This bundle is open read-only.", "The asset file is empty.", "Choose an
+  // asset file smaller than 32 MiB.", "The asset has an invalid filename.",
+  // those of assets::describe, then with `image_only` "Choose an image for
+  // the company logo.", each after "Invalid command: ".
+  [[nodiscard]] Result<assets::StoredContent> store_asset_bytes(std::string_view name,
+                                                                std::span<const std::uint8_t> bytes,
+                                                                bool image_only);
+
+  // The bytes stored under `digest`, for the asset `asset_id` (named only in
+  // errors). "Invalid command: The asset digest is invalid." unless `digest`
+  // is 64 lowercase hex characters; in memory, Missing "Asset content"; on
+  // disk, the errors of assets::asset_directory and assets::verify (every
+  // read re-reads the file and re-computes its digest).
+  [[nodiscard]] Result<Bytes> read_asset_bytes(std::string_view asset_id, std::string_view digest) const;
 
   [[nodiscard]] const BundleFiles& files() const { return files_; }
   [[nodiscard]] BundleFiles& files() { return files_; }

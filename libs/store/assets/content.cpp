@@ -1,0 +1,135 @@
+#include "store/assets/content.hpp"
+
+#include "core/validation/identifier.hpp"
+#include "store/assets/codecs.hpp"
+#include "store/assets/digest.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvo::store::assets {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FileDescriptor {
+  explicit FileDescriptor(int owned) : fd(owned) {}
+  int fd = -1;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string_view mime_of(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Png: return "image/png";
+    case ImageFormat::Jpeg: return "image/jpeg";
+    case ImageFormat::Gif: return "image/gif";
+    case ImageFormat::WebP: return "image/webp";
+  }
+  return "";
+}
+
+bool valid_utf8(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if ((next & 0xC0) != 0x80) return false;
+      value = (value << 6) | (next & 0x3F);
+    }
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<ContentType> describe(std::span<const std::uint8_t> bytes) {
+  constexpr std::string_view pdf = "%PDF-";
+  if (bytes.size() >= pdf.size() && std::equal(pdf.begin(), pdf.end(), bytes.begin(),
+                                               [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
+    return ContentType{.mime = "application/pdf"};
+  }
+  const auto format = sniff_image(bytes);
+  if (!format) return refuse("Choose a PNG, JPG, GIF, WebP, or PDF asset.");
+  const auto size = read_image_size(*format, bytes);
+  if (!size) return refuse("The image dimensions could not be read.");
+  return ContentType{.mime = std::string(mime_of(*format)), .width = size->width, .height = size->height};
+}
+
+Result<Bytes> read_bytes(int fd) {
+  const FileDescriptor file{fd};
+  Bytes bytes;
+  constexpr std::size_t chunk = 1 << 16;
+  while (bytes.size() <= max_asset_bytes) {
+    const std::size_t before = bytes.size();
+    const std::size_t wanted = std::min(chunk, max_asset_bytes + 1 - before);
+    bytes.resize(before + wanted);
+    const ssize_t got = ::read(file.fd, bytes.data() + before, wanted);
+    if (got < 0) {
+      bytes.resize(before);
+      if (errno == EINTR) continue;
+      return std::unexpected(last_io_error());
+    }
+    bytes.resize(before + static_cast<std::size_t>(got));
+    if (got == 0) return bytes;
+  }
+  return refuse(too_large_stored);
+}
+
+Result<fs::path> asset_directory(const fs::path& bundle_folder) {
+  std::error_code code;
+  const fs::path canonical = fs::canonical(bundle_folder, code);
+  if (code) return std::unexpected(io_error(code));
+  fs::path folder = canonical / "assets";
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return std::unexpected(last_io_error());
+  if (!S_ISDIR(info.st_mode)) return refuse("The bundle assets folder must be a real directory.");
+  return folder;
+}
+
+Result<Bytes> verify(const fs::path& file, std::string_view digest) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return std::unexpected(last_io_error());
+  if (!S_ISREG(info.st_mode)) return refuse("The asset must be a regular bundle file.");
+  // O_NOFOLLOW: the entry examined above is the one read, even if it was
+  // swapped for a link in between.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::unexpected(last_io_error());
+  auto bytes = read_bytes(fd);
+  if (!bytes) return bytes;
+  if (sha256(*bytes) != digest) return refuse(contents_mismatch);
+  return bytes;
+}
+
+std::optional<std::string> asset_filename(std::string_view name) {
+  // As a path: trailing separators and "." components do not count, so the
+  // last component is what precedes them.
+  while (true) {
+    if (name.ends_with('/')) {
+      name.remove_suffix(1);
+    } else if (name.ends_with("/.")) {
+      name.remove_suffix(2);
+    } else {
+      break;
+    }
+  }
+  const std::size_t slash = name.rfind('/');
+  const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") return std::nullopt;
+  if (!valid_utf8(last) || validation::is_blank(last)) return std::nullopt;
+  return std::string(last);
+}
+
+}  // namespace kelvo::store::assets

@@ -1,0 +1,78 @@
+#include "store/bundle/bundle.hpp"
+
+#include "store/assets/content.hpp"
+#include "store/assets/digest.hpp"
+#include "store/files/temp_file.hpp"
+
+namespace kelvo::store::bundle {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stored file whose bytes no longer hash to its name is damaged, not a
+// different asset: the new bytes, verified by their own digest, may take
+// its place. Links, folders and read failures are never overwritten.
+bool is_damaged(const Error& verification) {
+  const auto* refusal = std::get_if<Error::InvalidCommand>(&verification.value);
+  return refusal != nullptr &&
+         (refusal->sentence == assets::contents_mismatch || refusal->sentence == assets::too_large_stored);
+}
+
+Status write_asset_file(const fs::path& bundle_folder, const std::string& digest,
+                        std::span<const std::uint8_t> bytes) {
+  auto folder = assets::asset_directory(bundle_folder);
+  if (!folder) return std::unexpected(folder.error());
+  const fs::path target = *folder / digest;
+  auto temp = files::TempFile::create(*folder);
+  if (!temp) return std::unexpected(temp.error());
+  if (auto written = temp->write_all(bytes); !written) return written;
+  if (auto synced = temp->sync(); !synced) return synced;
+  auto moved = temp->persist_no_replace(target);
+  if (moved || !files::is_already_exists(moved.error())) return moved;
+  const auto existing = assets::verify(target, digest);
+  if (existing) return {};
+  if (is_damaged(existing.error())) return temp->persist_replacing(target);
+  return std::unexpected(existing.error());
+}
+
+}  // namespace
+
+Result<assets::StoredContent> Bundle::store_asset_bytes(std::string_view name,
+                                                        std::span<const std::uint8_t> bytes,
+                                                        bool image_only) {
+  if (read_only_) return refuse("This bundle is open read-only.");
+  if (bytes.empty()) return refuse("The asset file is empty.");
+  if (bytes.size() > assets::max_asset_bytes) return refuse("Choose an asset file smaller than 32 MiB.");
+  auto filename = assets::asset_filename(name);
+  if (!filename) return refuse("The asset has an invalid filename.");
+  std::string digest = assets::sha256(bytes);
+  auto type = assets::describe(bytes);
+  if (!type) return std::unexpected(type.error());
+  if (image_only && !type->mime.starts_with("image/")) return refuse("Choose an image for the company logo.");
+
+  if (auto* memory = std::get_if<Memory>(&files_)) {
+    if (!memory->assets.contains(digest)) memory->assets.emplace(digest, Bytes(bytes.begin(), bytes.end()));
+  } else if (auto written = write_asset_file(std::get<Disk>(files_).folder, digest, bytes); !written) {
+    return std::unexpected(written.error());
+  }
+  return assets::StoredContent{.sha256 = std::move(digest),
+                               .type = std::move(*type),
+                               .filename = std::move(*filename),
+                               .byte_size = bytes.size()};
+}
+
+Result<Bytes> Bundle::read_asset_bytes(std::string_view asset_id, std::string_view digest) const {
+  if (!assets::valid_digest(digest)) return refuse("The asset digest is invalid.");
+  if (const auto* memory = std::get_if<Memory>(&files_)) {
+    const auto found = memory->assets.find(digest);
+    if (found == memory->assets.end()) {
+      return std::unexpected(Error::Missing{"Asset content", std::string(asset_id)});
+    }
+    return found->second;
+  }
+  auto folder = assets::asset_directory(std::get<Disk>(files_).folder);
+  if (!folder) return std::unexpected(folder.error());
+  return assets::verify(*folder / digest, digest);
+}
+
+}  // namespace kelvo::store::bundle

@@ -1,0 +1,146 @@
+#include "store/bundle/bundle.hpp"
+
+#include "store/assets/digest.hpp"
+#include "store/testing/fixtures.hpp"
+#include "store/testing/images.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kelvo::store::bundle {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::entries;
+using testing::TempDir;
+
+template <class T>
+std::string outcome(const Result<T>& result) {
+  return result ? "stored" : to_string(result.error());
+}
+
+void overwrite(const fs::path& file, std::string_view text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+class DiskAssets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto created = Bundle::create(folder, "p1", "Film");
+    ASSERT_TRUE(created) << to_string(created.error());
+    bundle.emplace(std::move(*created));
+  }
+  const TempDir dir;
+  const fs::path folder = dir.path() / "film.kelvo";
+  std::optional<Bundle> bundle;
+  const Bytes image = testing::solid_png(2, 2, {10, 20, 30});
+  const std::string digest = assets::sha256(image);
+};
+
+TEST_F(DiskAssets, StoresUnderTheDigestAndReadsBackVerified) {
+  const auto stored = bundle->store_asset_bytes("boards/ref.png", image, false);
+  ASSERT_TRUE(stored) << outcome(stored);
+  EXPECT_EQ(*stored, (assets::StoredContent{.sha256 = digest,
+                                            .type = {.mime = "image/png", .width = 2, .height = 2},
+                                            .filename = "ref.png",
+                                            .byte_size = image.size()}));
+  EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest});
+  EXPECT_EQ(bundle->read_asset_bytes("a1", digest).value_or(Bytes{}), image);
+  // the same bytes again find the file and keep it
+  ASSERT_TRUE(bundle->store_asset_bytes("again.png", image, true));
+  EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest});
+}
+
+TEST_F(DiskAssets, DamagedFileIsRefusedOnReadAndRepairedByStoringItsBytes) {
+  ASSERT_TRUE(bundle->store_asset_bytes("ref.png", image, false));
+  overwrite(folder / "assets" / digest, "tampered");
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", digest)),
+            "Invalid command: The asset contents do not match their digest.");
+  ASSERT_TRUE(bundle->store_asset_bytes("ref.png", image, false));
+  EXPECT_EQ(bundle->read_asset_bytes("a1", digest).value_or(Bytes{}), image);
+  EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest});
+}
+
+TEST_F(DiskAssets, LinksAreNeverFollowedNorReplaced) {
+  const fs::path outside = dir.path() / "outside.png";
+  overwrite(outside, "not the image");
+  fs::create_symlink(outside, folder / "assets" / digest);
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", digest)),
+            "Invalid command: The asset must be a regular bundle file.");
+  EXPECT_EQ(outcome(bundle->store_asset_bytes("ref.png", image, false)),
+            "Invalid command: The asset must be a regular bundle file.");
+  EXPECT_TRUE(fs::is_symlink(folder / "assets" / digest));
+  EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest}) << "no temporary file left";
+
+  fs::remove_all(folder / "assets");
+  fs::create_directory(dir.path() / "elsewhere");
+  fs::create_directory_symlink(dir.path() / "elsewhere", folder / "assets");
+  EXPECT_EQ(outcome(bundle->store_asset_bytes("ref.png", image, false)),
+            "Invalid command: The bundle assets folder must be a real directory.");
+  EXPECT_EQ(entries(dir.path() / "elsewhere"), std::vector<std::string>{});
+}
+
+TEST_F(DiskAssets, RefusesBadInputWithTheExactSentence) {
+  const Bytes pdf = {'%', 'P', 'D', 'F', '-', '1'};
+  Bytes largest(assets::max_asset_bytes, 0);
+  std::copy(pdf.begin(), pdf.end(), largest.begin());
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    bool image_only;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty.png", {}, false, "Invalid command: The asset file is empty."},
+      {"logo.pdf", pdf, true, "Invalid command: Choose an image for the company logo."},
+      {"   ", image, false, "Invalid command: The asset has an invalid filename."},
+      {"..", image, false, "Invalid command: The asset has an invalid filename."},
+      {"notes.txt", {'h', 'i'}, false, "Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset."},
+      {"largest.pdf", largest, false, "stored"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcome(bundle->store_asset_bytes(c.name, c.bytes, c.image_only)), c.expected) << c.name;
+  }
+  largest.push_back(0);
+  EXPECT_EQ(outcome(bundle->store_asset_bytes("big.pdf", largest, false)),
+            "Invalid command: Choose an asset file smaller than 32 MiB.");
+
+  for (const std::string& bad : {std::string(64, 'A'), std::string("../../project.sqlite"), std::string(63, 'a')}) {
+    EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", bad)), "Invalid command: The asset digest is invalid.") << bad;
+  }
+}
+
+TEST_F(DiskAssets, OversizedStoredFileIsRefusedOnRead) {
+  const std::string name(64, 'e');
+  std::ofstream(folder / "assets" / name, std::ios::binary) << std::string(assets::max_asset_bytes + 1, 'x');
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", name)), "Invalid command: Assets must be 32 MiB or smaller.");
+}
+
+TEST(ReadOnlyAssets, StoreIsRefused) {
+  const TempDir dir;
+  ASSERT_TRUE(Bundle::create(dir.path() / "film.kelvo", "p1", "Film"));
+  auto bundle = Bundle::open_read_only(dir.path() / "film.kelvo");
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(outcome(bundle->store_asset_bytes("a.png", testing::solid_png(1, 1, {}), false)),
+            "Invalid command: This bundle is open read-only.");
+}
+
+TEST(MemoryAssets, KeepTheFirstBytesAndNameMissingContent) {
+  auto bundle = Bundle::create_in_memory("p1", "Sandbox");
+  ASSERT_TRUE(bundle);
+  const Bytes image = testing::gif(3, 3, {1, 2, 3});
+  const auto first = bundle->store_asset_bytes("first.gif", image, false);
+  const auto second = bundle->store_asset_bytes("second.gif", image, false);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->filename, "first.gif");
+  EXPECT_EQ(second->filename, "second.gif");
+  EXPECT_EQ(std::get<Memory>(bundle->files()).assets.size(), 1u);
+  EXPECT_EQ(bundle->read_asset_bytes("a1", first->sha256).value_or(Bytes{}), image);
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a9", std::string(64, '0'))),
+            "Asset content a9 could not be found.");
+}
+
+}  // namespace
+}  // namespace kelvo::store::bundle
