@@ -1,4 +1,5 @@
-// A writer killed at random moments never costs a committed row nor leaves a
+// A writer killed at random moments never costs a committed row, never
+// leaves a partly written asset under its final name, and never leaves a
 // bundle that fails to open or to pass SQLite's integrity check.
 #include "store/bundle/bundle.hpp"
 
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr int rounds = 50;
 constexpr int saves_every = 7;
+constexpr int assets_every = 5;
 
 // The child: commits numbered rows one transaction at a time, reporting each
 // number on `report` only once its commit returned. Never returns.
@@ -39,6 +41,10 @@ constexpr int saves_every = 7;
     if (!db.execute_batch("COMMIT")) _exit(6);
     if (::write(report, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(7);
     if (n % saves_every == 0) (void)bundle->save();
+    if (n % assets_every == 0) {
+      const std::string text = "%PDF-" + std::to_string(n);
+      if (!bundle->store_asset_bytes("n.pdf", Bytes(text.begin(), text.end()), false)) _exit(8);
+    }
   }
 }
 
@@ -87,6 +93,11 @@ TEST(BundleCrash, KilledWriterLosesNoCommittedRow) {
     ASSERT_TRUE(rows && highest);
     EXPECT_GE(*rows, committed) << "round " << round << ", seed " << seed;
     EXPECT_EQ(*rows, *highest) << "rows missing below the newest, round " << round;
+    for (const auto& entry : fs::directory_iterator(folder / "assets")) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".tmp")) continue;  // a write the kill cut short
+      EXPECT_TRUE(bundle->read_asset_bytes("a", name)) << "partly written asset " << name;
+    }
   }
   EXPECT_GT(committed_in_all, 0) << "no writer lived long enough to commit";
 }
