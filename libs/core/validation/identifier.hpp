@@ -13,8 +13,4 @@ namespace kelvo::validation {
 // "Expected a nonempty identifier.".
 [[nodiscard]] Validated identifier(std::string_view text);
 
-// True when `text` is empty or holds only Unicode white space (invalid UTF-8
-// counts as not blank).
-[[nodiscard]] bool is_blank(std::string_view text);
-
 }  // namespace kelvo::validation

@@ -1,6 +1,6 @@
 #include "store/assets/content.hpp"
 
-#include "core/validation/identifier.hpp"
+#include "core/text/white_space.hpp"
 #include "store/assets/codecs.hpp"
 #include "store/assets/digest.hpp"
 
@@ -128,7 +128,7 @@ std::optional<std::string> asset_filename(std::string_view name) {
   const std::size_t slash = name.rfind('/');
   const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
   if (last.empty() || last == "." || last == "..") return std::nullopt;
-  if (!valid_utf8(last) || validation::is_blank(last)) return std::nullopt;
+  if (!valid_utf8(last) || text::is_blank(last)) return std::nullopt;
   return std::string(last);
 }
 

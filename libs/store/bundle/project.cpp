@@ -1,12 +1,13 @@
 #include "store/bundle/project.hpp"
 
+#include "core/text/white_space.hpp"
 #include "core/validation/identifier.hpp"
 
 namespace kelvo::store::bundle {
 
 Status validate_project(std::string_view id, std::string_view title) {
   if (auto valid = validation::identifier(id); !valid) return std::unexpected(valid.error());
-  if (validation::is_blank(title)) return std::unexpected(Error::BlankTitle{});
+  if (text::is_blank(title)) return std::unexpected(Error::BlankTitle{});
   return {};
 }
 
