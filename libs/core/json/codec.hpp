@@ -122,6 +122,16 @@ struct Codec<Int> {
   static TypeExpr describe(TypeRegistry&) { return number_type(integer_name<Int>()); }
 };
 
+// A field codec for integers that the interface holds as its plain number
+// type ("f64"), such as cent amounts that always stay below 2^53: the JSON
+// value is still the integer, only the interface type differs.
+template <class Int>
+struct PlainNumberCodec {
+  static void write(Int value, Sink& sink) { Codec<Int>::write(value, sink); }
+  static Status read(Deserializer& de, Int& out) { return Codec<Int>::read(de, out); }
+  static TypeExpr describe(TypeRegistry&) { return number_type("f64"); }
+};
+
 template <>
 struct Codec<double> {
   static void write(double value, Sink& sink) { sink.f64(value); }

@@ -11,7 +11,13 @@
 //     };
 //   };
 //
-// Optional members: `doc` (type documentation), `deny_unknown_fields`.
+// Optional members: `doc` (type documentation), `deny_unknown_fields`,
+// `singular_length` (a one-field record says "with 1 element", not
+// "elements", when its positional form is too short).
+//
+// A field may carry its own codec, `field(...).with_codec<C>()`, for a JSON
+// form other than its type's usual one (a stricter text, another interface
+// type); C offers write, read and describe as a Codec<Member> does.
 //
 // Writing: an object, keys in declaration order, optional none as null,
 // omitted keys left out. Reading, the object form: keys in any order, an
@@ -40,10 +46,11 @@ namespace kelvo::json {
 template <class T>
 struct Describe;
 
-template <class Owner, class Member>
+template <class Owner, class Member, class C = Codec<Member>>
 struct Field {
   using owner_type = Owner;
   using member_type = Member;
+  using codec_type = C;
 
   std::string_view key;
   Member Owner::*member;
@@ -75,6 +82,17 @@ struct Field {
     Field copy = *this;
     copy.doc = text;
     return copy;
+  }
+
+  template <class Other>
+  [[nodiscard]] constexpr Field<Owner, Member, Other> with_codec() const {
+    return {.key = key,
+            .member = member,
+            .has_default = has_default,
+            .make_default = make_default,
+            .omit = omit,
+            .omit_name = omit_name,
+            .doc = doc};
   }
 };
 
@@ -142,8 +160,16 @@ decltype(auto) with_field(std::size_t index, Action&& action) {
 
 template <class F>
 Status read_field(const F& f, Deserializer& de, typename F::owner_type& out) {
-  ReadInto<typename F::member_type> seed(out.*f.member);
-  return seed.deserialize(de);
+  return F::codec_type::read(de, out.*f.member);
+}
+
+template <class T>
+std::string length_text(const std::string& expecting) {
+  constexpr std::size_t count = field_count<T>;
+  if constexpr (requires { Describe<T>::singular_length; }) {
+    if (Describe<T>::singular_length && count == 1) return expecting + " with 1 element";
+  }
+  return expecting + " with " + std::to_string(count) + " elements";
 }
 
 template <class F>
@@ -212,8 +238,7 @@ class RecordVisitor final : public Visitor {
         if (!more) return std::unexpected(more.error());
         if (*more) return {};
         if (!f.has_default) {
-          return std::unexpected(
-              invalid_length(index, expecting_ + " with " + std::to_string(count) + " elements"));
+          return std::unexpected(invalid_length(index, detail::length_text<T>(expecting_)));
         }
         detail::fill_default(f, out_);
         return {};
@@ -256,7 +281,7 @@ void write_fields(const T& value, Sink& sink) {
             [&] {
               if (f.omit != nullptr && f.omit(value.*f.member)) return;
               sink.key(f.key);
-              Codec<typename std::decay_t<decltype(f)>::member_type>::write(value.*f.member, sink);
+              std::decay_t<decltype(f)>::codec_type::write(value.*f.member, sink);
             }(),
             ...);
       },
@@ -271,9 +296,10 @@ std::vector<Property> describe_fields(TypeRegistry& types) {
       [&](const auto&... f) {
         (
             [&] {
-              using Member = typename std::decay_t<decltype(f)>::member_type;
+              using F = std::decay_t<decltype(f)>;
+              using Member = typename F::member_type;
               properties.push_back(Property{.name = std::string(f.key),
-                                            .type = Codec<Member>::describe(types),
+                                            .type = F::codec_type::describe(types),
                                             .nullable = is_optional_v<Member>,
                                             .has_default = f.has_default,
                                             .omit_when = std::string(f.omit_name),

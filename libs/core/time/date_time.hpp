@@ -86,6 +86,8 @@ class Date {
   [[nodiscard]] std::uint32_t day() const { return static_cast<unsigned>(ymd_.day()); }
 
   friend bool operator==(const Date&, const Date&) = default;
+  // Calendar order.
+  friend std::strong_ordering operator<=>(const Date&, const Date&) = default;
 
  private:
   explicit Date(std::chrono::year_month_day ymd) : ymd_(ymd) {}

@@ -1,0 +1,359 @@
+#include "core/budget/evaluate/evaluate.hpp"
+
+#include "core/budget/groups/groups.hpp"
+#include "core/text/unicode.hpp"
+
+#include <limits>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+
+namespace kelvo {
+namespace {
+
+constexpr std::uint32_t max_hundredths = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t max_fringe_basis_points = 10'000;
+constexpr std::uint32_t one_day_hundredths = 100;
+constexpr std::uint32_t unit_multiplier = 100;
+// Products at or above these round to more than the largest amount.
+constexpr Int128 base_product_limit = Int128{99'999'999'999'999'950};
+constexpr Int128 fringe_product_limit =
+    Int128{999'999'999'999'999'950} * 10 + 500;  // 9,999,999,999,999,995,000
+
+template <class Value, class Project>
+bool all_unique(const BudgetMap<Value>& map, Project text_of) {
+  std::set<std::string> seen;
+  for (const auto& [id, record] : map) {
+    if (!seen.insert(to_lower(trim_white_space(text_of(record)))).second) return false;
+  }
+  return true;
+}
+
+bool counts_as_cast(const Element& element) {
+  return element.cast_num.has_value() ||
+         equals_ignoring_ascii_case(trim_white_space(element.category), "cast");
+}
+
+// The production side, indexed once per evaluation. The first record under
+// an id wins, as a scan of the lists would find it.
+class Production {
+ public:
+  explicit Production(const EvaluationInput& input) : input_(input) {
+    for (const auto& [id, element] : input.elements) elements_.try_emplace(id, &element);
+    for (const std::string& id : input.person_ids) people_.insert(id);
+    for (const PersonWorkDates& person : input.work_dates) {
+      work_dates_.try_emplace(person.person_id, &person.dates);
+    }
+    for (const auto& [id, day] : input.shoot_days) day_dates_.insert_or_assign(id, day.date);
+    for (const CastDayMarks& row : input.dood_rows) dood_rows_.try_emplace(row.element_id, &row);
+  }
+
+  // The scheduled work dates of a linked line; none for an unlinked one.
+  [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> scheduled_dates(
+      const BudgetLine& line) const {
+    if (!line.schedule_link) return std::nullopt;
+    if (const auto* crew = std::get_if<schedule_link::Crew>(&*line.schedule_link)) {
+      return crew_dates(crew->person_id);
+    }
+    return cast_dates(std::get<schedule_link::Cast>(*line.schedule_link).element_id);
+  }
+
+ private:
+  [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> crew_dates(
+      const std::string& person_id) const {
+    if (!people_.contains(person_id)) {
+      return std::unexpected(reference_error(ReferenceKind::CrewMember, person_id));
+    }
+    const auto found = work_dates_.find(person_id);
+    if (found == work_dates_.end()) return std::vector<Date>{};
+    return *found->second;
+  }
+
+  [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> cast_dates(
+      const std::string& element_id) const {
+    const auto element = elements_.find(element_id);
+    if (element == elements_.end() || !counts_as_cast(*element->second)) {
+      return std::unexpected(reference_error(ReferenceKind::CastMember, element_id));
+    }
+    std::vector<Date> dates;
+    const auto row = dood_rows_.find(element_id);
+    if (row == dood_rows_.end()) return dates;
+    const std::vector<bool>& coded = row->second->coded;
+    const std::size_t columns = std::min(coded.size(), input_.dood_day_ids.size());
+    for (std::size_t column = 0; column < columns; ++column) {
+      if (!coded[column]) continue;
+      // The report names only shoot days of the same production; a column
+      // without a day has no date to book.
+      const auto date = day_dates_.find(input_.dood_day_ids[column]);
+      if (date != day_dates_.end()) dates.push_back(date->second);
+    }
+    return dates;
+  }
+
+  const EvaluationInput& input_;
+  std::unordered_map<std::string_view, const Element*> elements_;
+  std::set<std::string_view> people_;
+  std::unordered_map<std::string_view, const std::vector<Date>*> work_dates_;
+  std::unordered_map<std::string_view, Date> day_dates_;
+  std::unordered_map<std::string_view, const CastDayMarks*> dood_rows_;
+};
+
+struct Split {
+  std::uint32_t shoot = 0;
+  std::uint32_t prep = 0;
+};
+
+std::expected<Split, BudgetError> split_of(const std::vector<BudgetDay>& days) {
+  std::uint64_t shoot = 0;
+  std::uint64_t prep = 0;
+  for (const BudgetDay& day : days) {
+    (day.kind == BudgetDayKind::Shoot ? shoot : prep) += day.quantity_hundredths;
+    if (shoot > max_hundredths || prep > max_hundredths) return std::unexpected(range_error());
+  }
+  return Split{static_cast<std::uint32_t>(shoot), static_cast<std::uint32_t>(prep)};
+}
+
+// Rate, base, fringe and estimated amount, each rounded half up on the
+// value rounded before it.
+std::expected<EvaluatedLine, BudgetError> price(std::int64_t rate_cents, std::uint32_t multiplier,
+                                                std::uint32_t quantity,
+                                                std::uint32_t fringe_basis_points) {
+  // A negative rate is out of range whatever its size: rounding must not
+  // turn a rate of -1 cent into 0 and let it through.
+  if (rate_cents < 0) return std::unexpected(range_error());
+  const Int128 rate = round_half_up(Int128{rate_cents} * multiplier, 100);
+  if (!in_budget_range(rate)) return std::unexpected(range_error());
+  const Int128 base_product = rate * quantity;
+  if (base_product >= base_product_limit) return std::unexpected(range_error());
+  const Int128 base = round_half_up(base_product, 100);
+  const Int128 fringe_product = base * fringe_basis_points;
+  if (fringe_product >= fringe_product_limit) return std::unexpected(range_error());
+  const Int128 fringe = round_half_up(fringe_product, 10'000);
+  const Int128 estimated = base + fringe;
+  if (!in_budget_range(estimated)) return std::unexpected(range_error());
+  EvaluatedLine line;
+  line.rate_cents = static_cast<std::int64_t>(rate);
+  line.fringe_basis_points = fringe_basis_points;
+  line.totals.base_cents = static_cast<std::int64_t>(base);
+  line.totals.fringe_cents = static_cast<std::int64_t>(fringe);
+  line.totals.estimated_cents = static_cast<std::int64_t>(estimated);
+  return line;
+}
+
+std::expected<EvaluatedLine, BudgetError> evaluate_line(
+    const Budget& budget, const BudgetLine& line,
+    const BudgetMap<std::uint32_t>& account_rates, const Production& production) {
+  const auto account_rate = lookup(account_rates, line.account_id, ReferenceKind::BudgetAccount);
+  if (!account_rate) return std::unexpected(account_rate.error());
+  std::uint32_t fringe_basis_points = *account_rate;
+  if (line.fringe_ids) {
+    const auto own = fringe_rate(budget, *line.fringe_ids);
+    if (!own) return std::unexpected(own.error());
+    fringe_basis_points = *own;
+  }
+  if (!line.fringe_enabled) fringe_basis_points = 0;
+
+  const auto dates = production.scheduled_dates(line);
+  if (!dates) return std::unexpected(dates.error());
+  const bool linked = dates->has_value();
+  auto days = breakdown(line, *dates);
+  if (!days) return std::unexpected(days.error());
+  auto split = split_of(*days);
+  if (!split) return std::unexpected(split.error());
+  if (line.locked && linked && split->prep > 0 && split->shoot == 0) {
+    split->shoot = line.quantity_hundredths;
+  }
+
+  std::optional<std::uint32_t> variable_quantity;
+  if (line.quantity_variable_id) {
+    const auto variable =
+        lookup(budget.variables, *line.quantity_variable_id, ReferenceKind::BudgetVariable);
+    if (!variable) return std::unexpected(variable.error());
+    variable_quantity = variable->get().hundredths;
+  }
+
+  std::uint32_t quantity = line.quantity_hundredths;
+  if (!days->empty()) {
+    const std::uint64_t sum = std::uint64_t{split->shoot} + split->prep;
+    if (sum > max_hundredths) return std::unexpected(range_error());
+    quantity = static_cast<std::uint32_t>(sum);
+  } else if (linked && !line.locked) {
+    quantity = 0;
+  } else if (!linked && !line.locked && variable_quantity) {
+    quantity = *variable_quantity;
+  }
+
+  std::uint32_t multiplier = unit_multiplier;
+  if (line.rate_multiplier_variable_id) {
+    const auto variable =
+        lookup(budget.variables, *line.rate_multiplier_variable_id, ReferenceKind::BudgetVariable);
+    if (!variable) return std::unexpected(variable.error());
+    multiplier = variable->get().hundredths;
+  }
+
+  auto priced = price(line.rate_cents, multiplier, quantity, fringe_basis_points);
+  if (!priced) return priced;
+  priced->quantity_hundredths = quantity;
+  priced->shoot_quantity_hundredths = split->shoot;
+  priced->prep_quantity_hundredths = split->prep;
+  priced->day_breakdown = std::move(*days);
+  return priced;
+}
+
+// Adds `amount` to a running committed or actual sum.
+std::expected<void, BudgetError> book(std::int64_t& sum, std::int64_t amount) {
+  const Int128 total = Int128{sum} + amount;
+  if (!in_budget_range(total)) return std::unexpected(range_error());
+  sum = static_cast<std::int64_t>(total);
+  return {};
+}
+
+std::expected<void, BudgetError> check_unique(const Budget& budget) {
+  const bool unique =
+      all_unique(budget.accounts, [](const BudgetAccount& a) -> const std::string& { return a.code; }) &&
+      all_unique(budget.variables, [](const BudgetVariable& v) -> const std::string& { return v.name; }) &&
+      all_unique(budget.purchase_orders,
+                 [](const PurchaseOrder& p) -> const std::string& { return p.number; });
+  if (!unique) return std::unexpected(duplicate_error());
+  return {};
+}
+
+}  // namespace
+
+bool needs_day_out_of_days(const Budget& budget) {
+  for (const auto& [id, line] : budget.lines) {
+    if (line.schedule_link && std::holds_alternative<schedule_link::Cast>(*line.schedule_link)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::expected<std::uint32_t, BudgetError> fringe_rate(const Budget& budget,
+                                                      std::span<const std::string> fringe_ids) {
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < fringe_ids.size(); ++i) {
+    const std::string& id = fringe_ids[i];
+    for (std::size_t earlier = 0; earlier < i; ++earlier) {
+      if (fringe_ids[earlier] == id) return std::unexpected(fringes_error());
+    }
+    const auto fringe = lookup(budget.fringes, id, ReferenceKind::Fringe);
+    if (!fringe) return std::unexpected(fringe.error());
+    sum += fringe->get().basis_points;
+    if (sum > max_fringe_basis_points) return std::unexpected(fringes_error());
+  }
+  return static_cast<std::uint32_t>(sum);
+}
+
+std::expected<std::reference_wrapper<EvaluatedLine>, BudgetError> line_totals(
+    BudgetMap<EvaluatedLine>& lines, const std::string& line_id) {
+  const auto found = lines.find(line_id);
+  if (found == lines.end()) return std::unexpected(reference_error(ReferenceKind::BudgetLine, line_id));
+  return std::ref(found->second);
+}
+
+std::expected<std::vector<BudgetDay>, BudgetError> breakdown(
+    const BudgetLine& line, const std::optional<std::vector<Date>>& scheduled_dates) {
+  std::map<std::pair<Date, BudgetDayKind>, std::uint32_t> days;
+  bool has_own_shoot = false;
+  for (const BudgetDay& day : line.day_breakdown) {
+    days.insert_or_assign({day.date, day.kind}, day.quantity_hundredths);
+    has_own_shoot = has_own_shoot || day.kind == BudgetDayKind::Shoot;
+  }
+  if (!line.locked && !has_own_shoot && scheduled_dates) {
+    for (const Date& date : *scheduled_dates) {
+      std::uint32_t& quantity = days[{date, BudgetDayKind::Shoot}];
+      if (quantity > max_hundredths - one_day_hundredths) return std::unexpected(range_error());
+      quantity += one_day_hundredths;
+    }
+  }
+  std::vector<BudgetDay> out;
+  out.reserve(days.size());
+  for (const auto& [key, quantity] : days) {
+    out.push_back({.date = key.first, .kind = key.second, .quantity_hundredths = quantity});
+  }
+  return out;
+}
+
+std::expected<void, BudgetError> add(CostTotals& totals, const CostTotals& other) {
+  for (auto member : {&CostTotals::base_cents, &CostTotals::fringe_cents,
+                      &CostTotals::estimated_cents, &CostTotals::committed_cents,
+                      &CostTotals::actual_cents}) {
+    if (auto added = book(totals.*member, other.*member); !added) return added;
+  }
+  totals.variance_cents = totals.estimated_cents - totals.actual_cents;
+  return {};
+}
+
+std::expected<EvaluatedBudget, BudgetError> evaluate(const Budget& budget,
+                                                    const EvaluationInput& input) {
+  if (auto unique = check_unique(budget); !unique) return std::unexpected(unique.error());
+
+  for (const auto& [id, account] : budget.accounts) {
+    if (account.group_id && !group_exists_when_read(budget, *account.group_id)) {
+      return std::unexpected(reference_error(ReferenceKind::BudgetGroup, *account.group_id));
+    }
+  }
+
+  BudgetMap<std::uint32_t> account_rates;
+  for (const auto& [id, account] : budget.accounts) {
+    const auto rate = fringe_rate(budget, account.fringe_ids);
+    if (!rate) return std::unexpected(rate.error());
+    account_rates.emplace_hint(account_rates.end(), id, *rate);
+  }
+
+  EvaluatedBudget result;
+  if (budget.accounts.empty() && budget.lines.empty() && budget.purchase_orders.empty() &&
+      budget.payments.empty()) {
+    return result;
+  }
+
+  const Production production(input);
+  for (const auto& [id, line] : budget.lines) {
+    auto evaluated = evaluate_line(budget, line, account_rates, production);
+    if (!evaluated) return std::unexpected(evaluated.error());
+    result.lines.emplace_hint(result.lines.end(), id, std::move(*evaluated));
+  }
+
+  for (const auto& [id, order] : budget.purchase_orders) {
+    const auto line = line_totals(result.lines, order.line_id);
+    if (!line) return std::unexpected(line.error());
+    if (auto booked = book(line->get().totals.committed_cents, order.amount_cents); !booked) {
+      return std::unexpected(booked.error());
+    }
+  }
+
+  for (const auto& [id, payment] : budget.payments) {
+    if (payment.purchase_order_id) {
+      const auto order = budget.purchase_orders.find(*payment.purchase_order_id);
+      if (order == budget.purchase_orders.end() || order->second.line_id != payment.line_id) {
+        return std::unexpected(
+            reference_error(ReferenceKind::PurchaseOrderForThisLine, *payment.purchase_order_id));
+      }
+    }
+    const auto line = line_totals(result.lines, payment.line_id);
+    if (!line) return std::unexpected(line.error());
+    if (auto booked = book(line->get().totals.actual_cents, payment.amount_cents); !booked) {
+      return std::unexpected(booked.error());
+    }
+  }
+
+  for (const auto& [id, account] : budget.accounts) {
+    result.accounts.emplace_hint(result.accounts.end(), id, CostTotals{});
+  }
+
+  for (auto& [id, evaluated] : result.lines) {
+    CostTotals& totals = evaluated.totals;
+    totals.variance_cents = totals.estimated_cents - totals.actual_cents;
+    // Every line's account exists: the line's evaluation looked it up.
+    const std::string& account_id = budget.lines.at(id).account_id;
+    if (auto added = add(result.accounts.at(account_id), totals); !added) {
+      return std::unexpected(added.error());
+    }
+    if (auto added = add(result.totals, totals); !added) return std::unexpected(added.error());
+  }
+  return result;
+}
+
+}  // namespace kelvo

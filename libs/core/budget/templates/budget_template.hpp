@@ -1,0 +1,59 @@
+// The four built-in budget layouts, by name, and the rule that files an
+// account code into one of a layout's groups. The groups each layout creates
+// are fixed rows; a budget without a layout gets the one default group.
+// Constant data and pure functions, safe from any thread.
+#pragma once
+
+#include "core/json/enumeration.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kelvo {
+
+enum class BudgetTemplate : std::uint8_t {
+  AicpCommercial,
+  IndieNarrative,
+  MusicVideoOrShort,
+  VerticalMicrodrama,
+};
+
+inline constexpr std::array all_budget_templates{
+    BudgetTemplate::AicpCommercial, BudgetTemplate::IndieNarrative,
+    BudgetTemplate::MusicVideoOrShort, BudgetTemplate::VerticalMicrodrama};
+
+// One group a layout creates; its position is its index in the layout's rows.
+struct TemplateGroupRow {
+  std::string_view id;
+  std::string_view name;
+};
+
+// The group every account lands in when no layout applies.
+inline constexpr TemplateGroupRow default_group_row{"accounts", "Accounts"};
+
+// The groups of `layout` in position order, or the default group alone.
+[[nodiscard]] std::span<const TemplateGroupRow> template_group_rows(
+    std::optional<BudgetTemplate> layout);
+
+// The id of the group of `layout` that an account coded `code` belongs to,
+// judged by the code's shape and first character once trimmed of white
+// space; none for a code the layout does not recognise.
+[[nodiscard]] std::optional<std::string_view> group_for(BudgetTemplate layout,
+                                                        std::string_view code);
+
+}  // namespace kelvo
+
+template <>
+struct kelvo::json::Describe<kelvo::BudgetTemplate> {
+  static constexpr std::string_view name = "BudgetTemplate";
+  static constexpr std::string_view module = "kelvo_core::budget::templates";
+  static constexpr std::array variants{
+      EnumName{BudgetTemplate::AicpCommercial, "AicpCommercial"},
+      EnumName{BudgetTemplate::IndieNarrative, "IndieNarrative"},
+      EnumName{BudgetTemplate::MusicVideoOrShort, "MusicVideoOrShort"},
+      EnumName{BudgetTemplate::VerticalMicrodrama, "VerticalMicrodrama"},
+  };
+};
