@@ -36,7 +36,7 @@ std::optional<Record> exchange(BudgetMap<Record>& map, const std::string& id,
 
 }  // namespace
 
-BudgetEdit apply(Budget& budget, const BudgetEdit& edit) {
+BudgetEdit apply_edit(Budget& budget, const BudgetEdit& edit) {
   return std::visit(
       [&budget](const auto& e) -> BudgetEdit {
         using E = std::decay_t<decltype(e)>;

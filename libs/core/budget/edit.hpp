@@ -1,10 +1,10 @@
 // Budget edits: the one unit in which commands change a budget. An edit
 // stores a whole record under an id in one collection (replacing whatever
 // was there), removes the record under an id, or sets or clears the
-// template. `apply` performs it in memory and returns the edit that undoes
+// template. `apply_edit` performs it in memory and returns the edit that undoes
 // it. Nothing is checked: ids, texts and amounts are the command checks'
 // business, the consistency of the result is evaluation's.
-// Plain values; `apply` needs the budget to itself for the call.
+// Plain values; `apply_edit` needs the budget to itself for the call.
 #pragma once
 
 #include "core/budget/budget.hpp"
@@ -57,7 +57,9 @@ using BudgetEdit = std::variant<budget_edit::Account, budget_edit::Line, budget_
 // and id with the value that was there before (none when there was none), or
 // the previous template. Never fails; never looks at another collection, so
 // removing an account leaves its lines in place.
-[[nodiscard]] BudgetEdit apply(Budget& budget, const BudgetEdit& edit);
+// (A free function named apply would meet std::apply through ADL on the
+// variant, hence the longer name.)
+[[nodiscard]] BudgetEdit apply_edit(Budget& budget, const BudgetEdit& edit);
 
 }  // namespace kelvo
 

@@ -33,7 +33,7 @@ TEST(BudgetTemplates, EachLayoutYieldsItsFixedEdits) {
   };
   for (const Case& c : cases) {
     Budget budget;
-    for (const BudgetEdit& edit : template_edits(c.layout, 3)) static_cast<void>(apply(budget, edit));
+    for (const BudgetEdit& edit : template_edits(c.layout, 3)) static_cast<void>(apply_edit(budget, edit));
     const auto name = json::to_text(c.layout);
     EXPECT_EQ(template_edits(c.layout, 3).size(), c.edits) << name;
     EXPECT_EQ(budget.groups.size(), c.groups) << name;
@@ -133,7 +133,7 @@ TEST(BudgetTemplates, ReplacingRemovesReferrersFirstThenLaysTheLayout) {
 
   Budget budget;
   for (const BudgetEdit& edit : template_edits(BudgetTemplate::IndieNarrative, 5)) {
-    static_cast<void>(apply(budget, edit));
+    static_cast<void>(apply_edit(budget, edit));
   }
   budget.lines["l1"] = {.account_id = "1000", .description = "d"};
   budget.purchase_orders["po1"] = {.line_id = "l1", .number = "1", .vendor = "v"};
@@ -148,10 +148,10 @@ TEST(BudgetTemplates, ReplacingRemovesReferrersFirstThenLaysTheLayout) {
   // 4 records, 4 accounts, 4 groups, 8 fringes and 5 variables go, then the
   // clearing and the 22 edits of the layout.
   EXPECT_EQ(edits.size(), 4U + 3 + 4 + 8 + 5 + 1 + 22);
-  for (const BudgetEdit& edit : edits) static_cast<void>(apply(budget, edit));
+  for (const BudgetEdit& edit : edits) static_cast<void>(apply_edit(budget, edit));
   Budget fresh;
   for (const BudgetEdit& edit : template_edits(BudgetTemplate::IndieNarrative, 0)) {
-    static_cast<void>(apply(fresh, edit));
+    static_cast<void>(apply_edit(fresh, edit));
   }
   EXPECT_EQ(budget, fresh);
 }
@@ -194,12 +194,12 @@ TEST(BudgetTemplateGroups, FilesCodesByShapeAndFirstCharacter) {
 TEST(BudgetTemplates, EveryLayoutEvaluatesAndSummarisesToExactCents) {
   for (const BudgetTemplate layout : all_budget_templates) {
     Budget budget;
-    for (const BudgetEdit& edit : template_edits(layout, 0)) static_cast<void>(apply(budget, edit));
+    for (const BudgetEdit& edit : template_edits(layout, 0)) static_cast<void>(apply_edit(budget, edit));
     const auto set_fringe = [&](std::string id, std::uint32_t bp) {
       budget_edit::Fringe edit;
       edit.id = id;
       edit.value = BudgetFringe{.name = budget.fringes.at(id).name, .basis_points = bp};
-      static_cast<void>(apply(budget, edit));
+      static_cast<void>(apply_edit(budget, edit));
     };
     set_fringe("fica", 620);
     set_fringe("medicare", 145);
