@@ -4,6 +4,11 @@
 #include "core/commands/domain_event.hpp"
 #include "core/daily/daily_records.hpp"
 #include "core/daily/meals/meal_penalty_rules.hpp"
+#include "core/budget/budget.hpp"
+#include "core/budget/edit.hpp"
+#include "core/budget/evaluate/evaluate.hpp"
+#include "core/budget/presets/presets.hpp"
+#include "core/budget/summary/summary.hpp"
 #include "core/json/json.hpp"
 #include "core/model/element.hpp"
 #include "core/model/overhead.hpp"
@@ -43,6 +48,12 @@ void register_interface_types(json::TypeRegistry& types) {
   add_all<ProjectInfo, ProjectDetails, DailyRecords, DailyActuals, DailyShotStatus, CallSheetMeal,
           MealPenaltyRules, ProjectPlanningSettings, ProjectDefaults, StripPalette, Sensor,
           CompanyHeader, OfficeContact, Fixture, DomainEvent>(types);
+  add_all<Budget, BudgetAccount, BudgetGroup, BudgetVariable, BudgetFringe, BudgetLine, ScheduleLink,
+          BudgetDay, BudgetDayKind, BudgetUnit, PurchaseOrder, Payment, BudgetTemplate, BudgetEdit,
+          CostTotals, EvaluatedLine, EvaluatedBudget>(types);
+  add_all<ActualsTotals, BudgetSummary, GroupSummary, FringeAmount, AccountSummary, PaymentSummary>(
+      types);
+  add_all<StateSuta, PerDiemPreset, PayrollFringePreset, StatePayrollPreset>(types);
 }
 
 }  // namespace kelvo

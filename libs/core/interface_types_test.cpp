@@ -60,6 +60,24 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
       {"ProjectPlanningSettings", "job_number", true, false, "", ""},
       {"ProjectDefaults", "default_sensor_id", true, false, "", ""},
       {"CompanyHeader", "logo_asset_id", true, true, "", ""},
+      {"Budget", "groups", false, true, "BTreeMap::is_empty", ""},
+      {"Budget", "template", true, true, "Option::is_none",
+       " The template the budget was started from, when known."},
+      {"BudgetAccount", "group_id", true, true, "Option::is_none",
+       " Absent on older budgets; reading a budget files it by its code."},
+      {"BudgetGroup", "position", false, false, "", " Groups sort by position, then id."},
+      {"BudgetLine", "fringe_ids", true, false, "",
+       " Inherit the account fringes when absent. An empty list overrides inheritance."},
+      {"BudgetLine", "fringe_enabled", false, true, "", ""},
+      {"BudgetLine", "day_breakdown", false, true, "Vec::is_empty",
+       " An explicit split. Prep-only entries on a schedule-linked line add to\n"
+       " the scheduled shoot days, or the undated manual quantity when locked."},
+      {"BudgetLine", "unit", true, true, "Option::is_none",
+       " Display only; the quantity alone sets the amount."},
+      {"Payment", "payment_number", true, true, "Option::is_none", ""},
+      {"Payment", "purchase_order_id", true, false, "", ""},
+      {"ActualsTotals", "over", false, false, "", " Remaining is below zero."},
+      {"StateSuta", "notes", false, true, "", ""},
   };
   for (const Case& c : cases) {
     const json::Property* p = property(types, c.type, c.name);
@@ -81,6 +99,14 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
   EXPECT_EQ(types.find("DomainEvent")->module, "kelvo_core::commands");
   EXPECT_EQ(types.find("LiveEnrollment"), nullptr);  // carried only inside its command
   EXPECT_EQ(types.find("Script"), nullptr);  // read only, never shown to the interface
+  // Cent amounts reach the interface as plain numbers, every one below 2^53.
+  EXPECT_EQ(types.find("BudgetLine")->properties[4].type, json::number_type("f64"));
+  EXPECT_EQ(types.find("CostTotals")->properties[5].type, json::number_type("f64"));
+  EXPECT_EQ(types.find("BudgetLine")->properties[2].type, json::number_type("u32"));
+  EXPECT_EQ(types.find("BudgetDay")->properties[0].type, json::string_type());
+  EXPECT_EQ(types.find("EvaluatedBudget")->module, "kelvo_core::budget::evaluate");
+  EXPECT_EQ(types.find("BudgetTemplate")->module, "kelvo_core::budget::templates");
+  EXPECT_EQ(types.find("BudgetUnit")->doc, R"( How a line's quantity reads: "15 days", "2 wks", "Flat".)");
 }
 
 TEST(InterfaceTypes, EnumerationsListTheirVariantsInOrder) {

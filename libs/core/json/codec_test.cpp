@@ -486,5 +486,54 @@ TEST(InterfaceTypes, NestedNamedTypesAreRegisteredOnce) {
   EXPECT_EQ(js->variants[5].content, map_of(named_type("JsValue")));
 }
 
+
+// A field may read and write through a codec of its own, and a one-field
+// record may ask for the singular in its length errors.
+struct Custom {
+  std::int64_t cents = 0;
+  friend bool operator==(const Custom&, const Custom&) = default;
+};
+
+struct UpperText {
+  static void write(const std::string& value, Sink& sink) { sink.string(value + "!"); }
+  static Status read(Deserializer& de, std::string& out) { return Codec<std::string>::read(de, out); }
+  static TypeExpr describe(TypeRegistry&) { return number_type("f64"); }
+};
+
+struct Shout {
+  std::string word = {};
+  friend bool operator==(const Shout&, const Shout&) = default;
+};
+
+}  // namespace
+
+template <>
+struct Describe<Custom> {
+  static constexpr std::string_view name = "Custom";
+  static constexpr std::string_view module = "kelvo_core::test";
+  static constexpr auto fields = std::tuple{
+      field("cents", &Custom::cents).with_codec<PlainNumberCodec<std::int64_t>>()};
+};
+
+template <>
+struct Describe<Shout> {
+  static constexpr std::string_view name = "Shout";
+  static constexpr std::string_view module = "kelvo_core::test";
+  static constexpr bool singular_length = true;
+  static constexpr auto fields = std::tuple{field("word", &Shout::word).with_codec<UpperText>()};
+};
+
+namespace {
+
+TEST(RecordCodec, FieldCodecsChangeTheFormOfOneField) {
+  EXPECT_EQ(round_trip<Custom>(R"({"cents":-5})"), R"({"cents":-5})");
+  EXPECT_EQ(round_trip<Shout>(R"({"word":"hey"})"), R"({"word":"hey!"})");
+  EXPECT_EQ(text_error<Shout>("[]"),
+            "invalid length 0, expected struct Shout with 1 element at line 1 column 2");
+  TypeRegistry types;
+  static_cast<void>(types.add<Custom>());
+  EXPECT_EQ(types.find("Custom")->properties[0].type, number_type("f64"));
+}
+
 }  // namespace
 }  // namespace kelvo::json

@@ -3,8 +3,8 @@
 #include "core/budget/groups/groups.hpp"
 #include "core/text/unicode.hpp"
 
+#include <algorithm>
 #include <limits>
-#include <map>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -255,23 +255,37 @@ std::expected<std::reference_wrapper<EvaluatedLine>, BudgetError> line_totals(
 
 std::expected<std::vector<BudgetDay>, BudgetError> breakdown(
     const BudgetLine& line, const std::optional<std::vector<Date>>& scheduled_dates) {
-  std::map<std::pair<Date, BudgetDayKind>, std::uint32_t> days;
+  std::vector<BudgetDay> out;
   bool has_own_shoot = false;
   for (const BudgetDay& day : line.day_breakdown) {
-    days.insert_or_assign({day.date, day.kind}, day.quantity_hundredths);
     has_own_shoot = has_own_shoot || day.kind == BudgetDayKind::Shoot;
-  }
-  if (!line.locked && !has_own_shoot && scheduled_dates) {
-    for (const Date& date : *scheduled_dates) {
-      std::uint32_t& quantity = days[{date, BudgetDayKind::Shoot}];
-      if (quantity > max_hundredths - one_day_hundredths) return std::unexpected(range_error());
-      quantity += one_day_hundredths;
+    const auto same = std::find_if(out.begin(), out.end(), [&day](const BudgetDay& kept) {
+      return kept.date == day.date && kept.kind == day.kind;
+    });
+    if (same != out.end()) {
+      same->quantity_hundredths = day.quantity_hundredths;  // the later entry wins
+    } else {
+      out.push_back(day);
     }
   }
-  std::vector<BudgetDay> out;
-  out.reserve(days.size());
-  for (const auto& [key, quantity] : days) {
-    out.push_back({.date = key.first, .kind = key.second, .quantity_hundredths = quantity});
+  if (!line.locked && !has_own_shoot && scheduled_dates && !scheduled_dates->empty()) {
+    std::vector<Date> dates = *scheduled_dates;
+    if (!std::is_sorted(dates.begin(), dates.end())) std::sort(dates.begin(), dates.end());
+    for (std::size_t first = 0; first < dates.size();) {
+      std::size_t next = first;
+      while (next < dates.size() && dates[next] == dates[first]) ++next;
+      const std::uint64_t quantity = std::uint64_t{one_day_hundredths} * (next - first);
+      if (quantity > max_hundredths) return std::unexpected(range_error());
+      out.push_back({.date = dates[first], .kind = BudgetDayKind::Shoot,
+                     .quantity_hundredths = static_cast<std::uint32_t>(quantity)});
+      first = next;
+    }
+  }
+  const auto by_date_then_kind = [](const BudgetDay& a, const BudgetDay& b) {
+    return a.date != b.date ? a.date < b.date : a.kind < b.kind;
+  };
+  if (!std::is_sorted(out.begin(), out.end(), by_date_then_kind)) {
+    std::sort(out.begin(), out.end(), by_date_then_kind);
   }
   return out;
 }
@@ -315,6 +329,16 @@ std::expected<EvaluatedBudget, BudgetError> evaluate(const Budget& budget,
     if (!evaluated) return std::unexpected(evaluated.error());
     result.lines.emplace_hint(result.lines.end(), id, std::move(*evaluated));
   }
+  // The account of every line, found once: each line's evaluation checked
+  // that it exists.
+  for (const auto& [id, account] : budget.accounts) {
+    result.accounts.emplace_hint(result.accounts.end(), id, CostTotals{});
+  }
+  std::vector<CostTotals*> line_accounts;
+  line_accounts.reserve(budget.lines.size());
+  for (const auto& [id, line] : budget.lines) {
+    line_accounts.push_back(&result.accounts.find(line.account_id)->second);
+  }
 
   for (const auto& [id, order] : budget.purchase_orders) {
     const auto line = line_totals(result.lines, order.line_id);
@@ -339,18 +363,11 @@ std::expected<EvaluatedBudget, BudgetError> evaluate(const Budget& budget,
     }
   }
 
-  for (const auto& [id, account] : budget.accounts) {
-    result.accounts.emplace_hint(result.accounts.end(), id, CostTotals{});
-  }
-
+  auto account = line_accounts.begin();
   for (auto& [id, evaluated] : result.lines) {
     CostTotals& totals = evaluated.totals;
     totals.variance_cents = totals.estimated_cents - totals.actual_cents;
-    // Every line's account exists: the line's evaluation looked it up.
-    const std::string& account_id = budget.lines.at(id).account_id;
-    if (auto added = add(result.accounts.at(account_id), totals); !added) {
-      return std::unexpected(added.error());
-    }
+    if (auto added = add(**account++, totals); !added) return std::unexpected(added.error());
     if (auto added = add(result.totals, totals); !added) return std::unexpected(added.error());
   }
   return result;
