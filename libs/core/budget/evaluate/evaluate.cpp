@@ -16,10 +16,10 @@ constexpr std::uint32_t max_hundredths = std::numeric_limits<std::uint32_t>::max
 constexpr std::uint32_t max_fringe_basis_points = 10'000;
 constexpr std::uint32_t one_day_hundredths = 100;
 constexpr std::uint32_t unit_multiplier = 100;
-// Products at or above these round to more than the largest amount.
-constexpr Int128 base_product_limit = Int128{99'999'999'999'999'950};
-constexpr Int128 fringe_product_limit =
-    Int128{999'999'999'999'999'950} * 10 + 500;  // 9,999,999,999,999,995,000
+// Products at or above these round to more than the largest amount:
+// 99,999,999,999,999,950 and 9,999,999,999,999,995,000.
+constexpr Int128 base_product_limit = Int128{max_budget_cents} * 100 + 50;
+constexpr Int128 fringe_product_limit = Int128{max_budget_cents} * 10'000 + 5'000;
 
 template <class Value, class Project>
 bool all_unique(const BudgetMap<Value>& map, Project text_of) {
