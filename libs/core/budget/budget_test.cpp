@@ -42,13 +42,13 @@ TEST(BudgetJson, BudgetKeysDefaultsAndOmissions) {
       {R"({"accounts":{},"lines":{},"variables":{},"fringes":{},"purchase_orders":{},"payments":{},"template":"AicpCommercial"})",
        R"({"accounts":{},"lines":{},"variables":{},"fringes":{},"purchase_orders":{},"payments":{},"template":"AicpCommercial"})"},
       {R"({"accounts":{},"lines":{},"variables":{},"fringes":{},"purchase_orders":{},"payments":{},"template":"aicpCommercial"})",
-       "error: unknown variant `aicpCommercial`, expected one of `AicpCommercial`, `IndieNarrative`, "
+       "error: unknown variant `aicpCommercial`, expected one of `AicpCommercial`, "
+       "`IndieNarrative`, "
        "`MusicVideoOrShort`, `VerticalMicrodrama`"},
       {R"({"accounts":{},"variables":{},"fringes":{},"purchase_orders":{}})",
        "error: missing field `lines`"},
       {R"({"accounts":{},"accounts":{}})", "error: duplicate field `accounts`"},
-      {R"({"accounts":null,"lines":{}})",
-       "error: invalid type: null, expected a map"},
+      {R"({"accounts":null,"lines":{}})", "error: invalid type: null, expected a map"},
       {R"({"accounts":[],"lines":{},"variables":{},"fringes":{},"purchase_orders":{},"payments":{}})",
        "error: invalid type: sequence, expected a map"},
       {R"({"accounts":{},"lines":{},"variables":{},"fringes":{},"purchase_orders":{},"payments":{},"groups":null})",
@@ -69,7 +69,8 @@ TEST(BudgetJson, BudgetKeysDefaultsAndOmissions) {
 
 TEST(BudgetJson, ChartRecords) {
   expect_round_trips<BudgetAccount>(std::initializer_list<Case>{
-      {R"({"code":"A","name":"n","fringe_ids":[],"notes":"x"})", R"({"code":"A","name":"n","fringe_ids":[]})"},
+      {R"({"code":"A","name":"n","fringe_ids":[],"notes":"x"})",
+       R"({"code":"A","name":"n","fringe_ids":[]})"},
       {R"(["A","n",[]])", R"({"code":"A","name":"n","fringe_ids":[]})"},
       {R"(["A","n"])", "error: invalid length 2, expected struct BudgetAccount with 4 elements"},
       {R"(["A","n",[],null,5])", "error: trailing characters"},
@@ -112,15 +113,12 @@ TEST(BudgetJson, LinesAndTheirParts) {
   expect_round_trips<ScheduleLink>(std::initializer_list<Case>{
       {R"({"Crew":["p"]})", R"({"Crew":{"person_id":"p"}})"},
       {R"("Crew")", "error: invalid type: unit variant, expected struct variant"},
-      {R"({"crew":{"person_id":"p"}})",
-       "error: unknown variant `crew`, expected `Cast` or `Crew`"},
+      {R"({"crew":{"person_id":"p"}})", "error: unknown variant `crew`, expected `Cast` or `Crew`"},
       {R"({"Crew":{}})", "error: missing field `person_id`"},
-      {R"({"Crew":{"person_id":5}})",
-       "error: invalid type: integer `5`, expected a string"},
+      {R"({"Crew":{"person_id":5}})", "error: invalid type: integer `5`, expected a string"},
       {R"({"Cast":[]})",
        "error: invalid length 0, expected struct variant ScheduleLink::Cast with 1 elements"},
-      {R"({"Cast":null})",
-       "error: invalid type: null, expected struct variant ScheduleLink::Cast"},
+      {R"({"Cast":null})", "error: invalid type: null, expected struct variant ScheduleLink::Cast"},
   });
   EXPECT_EQ(value_error<ScheduleLink>(R"({"Cast":["e"]})"),
             "invalid type: sequence, expected struct variant");
@@ -134,12 +132,13 @@ TEST(BudgetJson, LinesAndTheirParts) {
       {R"(["2024-03-05","Shoot"])",
        "error: invalid length 2, expected struct BudgetDay with 3 elements"},
   });
-  for (const std::string_view date : {"2024-02-30", "2024-3-5", "2024-03-05T10:00", "05/03/2024",
-                                      "+2024-03-05", "2023-02-29"}) {
+  for (const std::string_view date :
+       {"2024-02-30", "2024-3-5", "2024-03-05T10:00", "05/03/2024", "+2024-03-05", "2023-02-29"}) {
     const std::string text =
         R"({"date":")" + std::string(date) + R"(","kind":"Prep","quantity_hundredths":1})";
-    EXPECT_TRUE(text_error<BudgetDay>(text).starts_with(
-        "invalid value: string \"" + std::string(date) + "\", expected a date in the form YYYY-MM-DD"))
+    EXPECT_TRUE(
+        text_error<BudgetDay>(text).starts_with("invalid value: string \"" + std::string(date) +
+                                                "\", expected a date in the form YYYY-MM-DD"))
         << date;
   }
   EXPECT_EQ(without_place(text_error<BudgetUnit>(R"("days")")),
@@ -151,7 +150,8 @@ TEST(BudgetJson, PurchaseOrdersAndPayments) {
       {R"({"line_id":"l","number":"1","vendor":"v","amount_cents":-5,"memo":1})",
        R"({"line_id":"l","number":"1","vendor":"v","amount_cents":-5})"},
       {R"({"line_id":"l","number":"1","amount_cents":5})", "error: missing field `vendor`"},
-      {R"(["l","1","v"])", "error: invalid length 3, expected struct PurchaseOrder with 4 elements"},
+      {R"(["l","1","v"])",
+       "error: invalid length 3, expected struct PurchaseOrder with 4 elements"},
       {R"({"line_id":"l","number":"1","vendor":"v","amount_cents":12.5})",
        "error: invalid type: floating point `12.5`, expected i64"},
   });

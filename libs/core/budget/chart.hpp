@@ -16,10 +16,10 @@
 namespace kelvo {
 
 struct BudgetAccount {
-  std::string code = {};                      // lines are listed in code order
+  std::string code = {};  // lines are listed in code order
   std::string name = {};
-  std::vector<std::string> fringe_ids = {};   // inherited by lines without their own
-  std::optional<std::string> group_id = {};   // absent on budgets older than groups
+  std::vector<std::string> fringe_ids = {};  // inherited by lines without their own
+  std::optional<std::string> group_id = {};  // absent on budgets older than groups
   friend bool operator==(const BudgetAccount&, const BudgetAccount&) = default;
 };
 
@@ -62,7 +62,8 @@ template <>
 struct kelvo::json::Describe<kelvo::BudgetGroup> {
   static constexpr std::string_view name = "BudgetGroup";
   static constexpr std::string_view module = "kelvo_core::budget";
-  static constexpr std::string_view doc = " An ordered section of accounts, such as Above the line.";
+  static constexpr std::string_view doc =
+      " An ordered section of accounts, such as Above the line.";
   static constexpr auto fields = std::tuple{
       field("name", &BudgetGroup::name),
       field("position", &BudgetGroup::position).documented(" Groups sort by position, then id."),

@@ -7,7 +7,9 @@ namespace {
 
 BudgetMap<BudgetAccount>& collection(Budget& b, const budget_edit::Account&) { return b.accounts; }
 BudgetMap<BudgetLine>& collection(Budget& b, const budget_edit::Line&) { return b.lines; }
-BudgetMap<BudgetVariable>& collection(Budget& b, const budget_edit::Variable&) { return b.variables; }
+BudgetMap<BudgetVariable>& collection(Budget& b, const budget_edit::Variable&) {
+  return b.variables;
+}
 BudgetMap<BudgetFringe>& collection(Budget& b, const budget_edit::Fringe&) { return b.fringes; }
 BudgetMap<PurchaseOrder>& collection(Budget& b, const budget_edit::PurchaseOrder&) {
   return b.purchase_orders;

@@ -30,8 +30,10 @@ struct Keyed {
 };
 
 template <class E>
-concept KeyedEdit = requires { typename E::record_type; } &&
-                    std::derived_from<E, Keyed<typename E::record_type>>;
+concept KeyedEdit = requires {
+  typename E::record_type;
+}
+&&std::derived_from<E, Keyed<typename E::record_type>>;
 
 struct Account : Keyed<BudgetAccount> {};
 struct Line : Keyed<BudgetLine> {};

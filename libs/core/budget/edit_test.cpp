@@ -29,8 +29,8 @@ TEST(BudgetEdit, ApplyReturnsTheExactInverse) {
     BudgetEdit inverse;
   };
   const std::vector<Step> steps = {
-      {account_edit("a", first), account_edit("a", std::nullopt)},  // added
-      {account_edit("a", second), account_edit("a", first)},         // replaced whole
+      {account_edit("a", first), account_edit("a", std::nullopt)},           // added
+      {account_edit("a", second), account_edit("a", first)},                 // replaced whole
       {account_edit("zz", std::nullopt), account_edit("zz", std::nullopt)},  // nothing there
       {budget_edit::Template{.value = BudgetTemplate::IndieNarrative}, budget_edit::Template{}},
       {budget_edit::Template{.value = BudgetTemplate::IndieNarrative},
@@ -59,7 +59,8 @@ TEST(BudgetEdit, JsonForms) {
       {R"({"Account":{"id":"a"}})", R"({"Account":{"id":"a","value":null}})"},
       {R"({"Fringe":{"value":{"name":"F","basis_points":5},"id":""}})",
        R"({"Fringe":{"id":"","value":{"name":"F","basis_points":5}}})"},
-      {R"({"Template":{"id":"x","value":"VerticalMicrodrama"}})", R"({"Template":{"value":"VerticalMicrodrama"}})"},
+      {R"({"Template":{"id":"x","value":"VerticalMicrodrama"}})",
+       R"({"Template":{"value":"VerticalMicrodrama"}})"},
       {R"({"Account":["a",null]})", R"({"Account":{"id":"a","value":null}})"},
       {R"({"Template":[null]})", R"({"Template":{"value":null}})"},
   };
@@ -69,8 +70,10 @@ TEST(BudgetEdit, JsonForms) {
     std::string_view input, message_start;
   };
   const Refusal refusals[] = {
-      {R"({"Account":["a"]})", "invalid length 1, expected struct variant BudgetEdit::Account with 2 elements"},
-      {R"({"Template":[]})", "invalid length 0, expected struct variant BudgetEdit::Template with 1 element "},
+      {R"({"Account":["a"]})",
+       "invalid length 1, expected struct variant BudgetEdit::Account with 2 elements"},
+      {R"({"Template":[]})",
+       "invalid length 0, expected struct variant BudgetEdit::Template with 1 element "},
       {R"({"Line":{"value":null}})", "missing field `id`"},
       {R"({"account":{"id":"a"}})",
        "unknown variant `account`, expected one of `Account`, `Line`, `Variable`, `Fringe`, "

@@ -54,7 +54,7 @@ struct BudgetLine {
   std::optional<std::string> quantity_variable_id = {};
   std::int64_t rate_cents = 0;
   std::optional<std::string> rate_multiplier_variable_id = {};  // none: times 1
-  std::optional<std::vector<std::string>> fringe_ids = {};  // none: the account's
+  std::optional<std::vector<std::string>> fringe_ids = {};      // none: the account's
   bool fringe_enabled = true;
   std::optional<ScheduleLink> schedule_link = {};
   bool locked = false;  // the schedule adds no days, the variable is not used
@@ -111,7 +111,8 @@ template <>
 struct kelvo::json::Describe<kelvo::BudgetUnit> {
   static constexpr std::string_view name = "BudgetUnit";
   static constexpr std::string_view module = "kelvo_core::budget";
-  static constexpr std::string_view doc = R"( How a line's quantity reads: "15 days", "2 wks", "Flat".)";
+  static constexpr std::string_view doc =
+      R"( How a line's quantity reads: "15 days", "2 wks", "Flat".)";
   static constexpr std::array variants{
       EnumName{BudgetUnit::Days, "Days"}, EnumName{BudgetUnit::Weeks, "Weeks"},
       EnumName{BudgetUnit::Flat, "Flat"}, EnumName{BudgetUnit::Each, "Each"}};
@@ -129,8 +130,10 @@ struct kelvo::json::Describe<kelvo::BudgetLine> {
       field("rate_cents", &BudgetLine::rate_cents).with_codec<PlainNumberCodec<std::int64_t>>(),
       field("rate_multiplier_variable_id", &BudgetLine::rate_multiplier_variable_id),
       field("fringe_ids", &BudgetLine::fringe_ids)
-          .documented(" Inherit the account fringes when absent. An empty list overrides inheritance."),
-      field("fringe_enabled", &BudgetLine::fringe_enabled).with_default(&fringes_enabled_by_default),
+          .documented(
+              " Inherit the account fringes when absent. An empty list overrides inheritance."),
+      field("fringe_enabled", &BudgetLine::fringe_enabled)
+          .with_default(&fringes_enabled_by_default),
       field("schedule_link", &BudgetLine::schedule_link),
       field("locked", &BudgetLine::locked),
       field("day_breakdown", &BudgetLine::day_breakdown)

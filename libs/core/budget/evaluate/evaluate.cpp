@@ -1,7 +1,8 @@
 #include "core/budget/evaluate/evaluate.hpp"
 
 #include "core/budget/groups/groups.hpp"
-#include "core/text/unicode.hpp"
+#include "core/text/case_folding.hpp"
+#include "core/text/white_space.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -25,14 +26,14 @@ template <class Value, class Project>
 bool all_unique(const BudgetMap<Value>& map, Project text_of) {
   std::set<std::string> seen;
   for (const auto& [id, record] : map) {
-    if (!seen.insert(to_lower(trim_white_space(text_of(record)))).second) return false;
+    if (!seen.insert(text::to_lower(text::trim_white_space(text_of(record)))).second) return false;
   }
   return true;
 }
 
 bool counts_as_cast(const Element& element) {
   return element.cast_num.has_value() ||
-         equals_ignoring_ascii_case(trim_white_space(element.category), "cast");
+         text::equals_ignoring_ascii_case(text::trim_white_space(element.category), "cast");
 }
 
 // The production side, indexed once per evaluation. The first record under
@@ -142,8 +143,8 @@ std::expected<EvaluatedLine, BudgetError> price(std::int64_t rate_cents, std::ui
 }
 
 std::expected<EvaluatedLine, BudgetError> evaluate_line(
-    const Budget& budget, const BudgetLine& line,
-    const BudgetMap<std::uint32_t>& account_rates, const Production& production) {
+    const Budget& budget, const BudgetLine& line, const BudgetMap<std::uint32_t>& account_rates,
+    const Production& production) {
   const auto account_rate = lookup(account_rates, line.account_id, ReferenceKind::BudgetAccount);
   if (!account_rate) return std::unexpected(account_rate.error());
   std::uint32_t fringe_basis_points = *account_rate;
@@ -211,8 +212,10 @@ std::expected<void, BudgetError> book(std::int64_t& sum, std::int64_t amount) {
 
 std::expected<void, BudgetError> check_unique(const Budget& budget) {
   const bool unique =
-      all_unique(budget.accounts, [](const BudgetAccount& a) -> const std::string& { return a.code; }) &&
-      all_unique(budget.variables, [](const BudgetVariable& v) -> const std::string& { return v.name; }) &&
+      all_unique(budget.accounts,
+                 [](const BudgetAccount& a) -> const std::string& { return a.code; }) &&
+      all_unique(budget.variables,
+                 [](const BudgetVariable& v) -> const std::string& { return v.name; }) &&
       all_unique(budget.purchase_orders,
                  [](const PurchaseOrder& p) -> const std::string& { return p.number; });
   if (!unique) return std::unexpected(duplicate_error());
@@ -249,7 +252,8 @@ std::expected<std::uint32_t, BudgetError> fringe_rate(const Budget& budget,
 std::expected<std::reference_wrapper<EvaluatedLine>, BudgetError> line_totals(
     BudgetMap<EvaluatedLine>& lines, const std::string& line_id) {
   const auto found = lines.find(line_id);
-  if (found == lines.end()) return std::unexpected(reference_error(ReferenceKind::BudgetLine, line_id));
+  if (found == lines.end())
+    return std::unexpected(reference_error(ReferenceKind::BudgetLine, line_id));
   return std::ref(found->second);
 }
 
@@ -276,7 +280,8 @@ std::expected<std::vector<BudgetDay>, BudgetError> breakdown(
       while (next < dates.size() && dates[next] == dates[first]) ++next;
       const std::uint64_t quantity = std::uint64_t{one_day_hundredths} * (next - first);
       if (quantity > max_hundredths) return std::unexpected(range_error());
-      out.push_back({.date = dates[first], .kind = BudgetDayKind::Shoot,
+      out.push_back({.date = dates[first],
+                     .kind = BudgetDayKind::Shoot,
                      .quantity_hundredths = static_cast<std::uint32_t>(quantity)});
       first = next;
     }
@@ -291,9 +296,9 @@ std::expected<std::vector<BudgetDay>, BudgetError> breakdown(
 }
 
 std::expected<void, BudgetError> add(CostTotals& totals, const CostTotals& other) {
-  for (auto member : {&CostTotals::base_cents, &CostTotals::fringe_cents,
-                      &CostTotals::estimated_cents, &CostTotals::committed_cents,
-                      &CostTotals::actual_cents}) {
+  for (auto member :
+       {&CostTotals::base_cents, &CostTotals::fringe_cents, &CostTotals::estimated_cents,
+        &CostTotals::committed_cents, &CostTotals::actual_cents}) {
     if (auto added = book(totals.*member, other.*member); !added) return added;
   }
   totals.variance_cents = totals.estimated_cents - totals.actual_cents;
@@ -301,7 +306,7 @@ std::expected<void, BudgetError> add(CostTotals& totals, const CostTotals& other
 }
 
 std::expected<EvaluatedBudget, BudgetError> evaluate(const Budget& budget,
-                                                    const EvaluationInput& input) {
+                                                     const EvaluationInput& input) {
   if (auto unique = check_unique(budget); !unique) return std::unexpected(unique.error());
 
   for (const auto& [id, account] : budget.accounts) {

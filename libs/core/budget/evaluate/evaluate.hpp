@@ -46,9 +46,9 @@ struct EvaluatedLine {
   std::uint32_t quantity_hundredths = 0;        // what the line is priced at
   std::uint32_t shoot_quantity_hundredths = 0;  // 0 without dated quantities
   std::uint32_t prep_quantity_hundredths = 0;
-  std::vector<BudgetDay> day_breakdown = {};    // by date, Shoot before Prep
-  std::int64_t rate_cents = 0;                  // after the multiplier
-  std::uint32_t fringe_basis_points = 0;        // 0 when fringes are off
+  std::vector<BudgetDay> day_breakdown = {};  // by date, Shoot before Prep
+  std::int64_t rate_cents = 0;                // after the multiplier
+  std::uint32_t fringe_basis_points = 0;      // 0 when fringes are off
   CostTotals totals = {};
   friend bool operator==(const EvaluatedLine&, const EvaluatedLine&) = default;
 };
@@ -81,10 +81,10 @@ struct CastDayMarks {
 struct EvaluationInput {
   std::span<const std::pair<std::string, Element>> elements = {};
   std::span<const std::pair<std::string, ShootDay>> shoot_days = {};
-  std::span<const std::string> person_ids = {};        // everyone in the directory
-  std::span<const PersonWorkDates> work_dates = {};    // a person missing here has none
-  std::span<const std::string> dood_day_ids = {};      // the report's columns, in order
-  std::span<const CastDayMarks> dood_rows = {};        // the report's rows, in element order
+  std::span<const std::string> person_ids = {};      // everyone in the directory
+  std::span<const PersonWorkDates> work_dates = {};  // a person missing here has none
+  std::span<const std::string> dood_day_ids = {};    // the report's columns, in order
+  std::span<const CastDayMarks> dood_rows = {};      // the report's rows, in element order
 };
 
 // True when some line has a Cast link, the only case that needs the

@@ -39,9 +39,9 @@ std::string line_outcome(std::string_view line, const EvaluationInput& input = {
                         d.quantity_hundredths);
   }
   return fmt::format("q={} shoot={} prep={} rate={} bp={} base={} fringe={} est={}{}",
-                     l.quantity_hundredths, l.shoot_quantity_hundredths,
-                     l.prep_quantity_hundredths, l.rate_cents, l.fringe_basis_points,
-                     l.totals.base_cents, l.totals.fringe_cents, l.totals.estimated_cents, days);
+                     l.quantity_hundredths, l.shoot_quantity_hundredths, l.prep_quantity_hundredths,
+                     l.rate_cents, l.fringe_basis_points, l.totals.base_cents,
+                     l.totals.fringe_cents, l.totals.estimated_cents, days);
 }
 
 // A line of account "a"; unlocked unless `fields` says otherwise.
@@ -51,7 +51,8 @@ std::string line(std::string_view fields) {
                      says_locked ? "" : R"("locked":false,)", fields);
 }
 
-constexpr std::string_view range = "error: Budget calculation exceeds the supported currency range.";
+constexpr std::string_view range =
+    "error: Budget calculation exceeds the supported currency range.";
 
 TEST(BudgetEvaluation, PricesALineRoundingHalfUpAtEachStep) {
   struct Case {
@@ -137,15 +138,19 @@ TEST(BudgetEvaluation, ScheduleLinksAddWorkDaysUnlessTheLineSaysOtherwise) {
     std::string fields;
     std::string outcome;
   };
-  const std::string crew = R"("schedule_link":{"Crew":{"person_id":"p1"}},"quantity_hundredths":500,)"
-                           R"("rate_cents":100,"fringe_ids":[])";
+  const std::string crew =
+      R"("schedule_link":{"Crew":{"person_id":"p1"}},"quantity_hundredths":500,)"
+      R"("rate_cents":100,"fringe_ids":[])";
   const Case cases[] = {
       {crew, "q=300 shoot=300 prep=0 rate=100 bp=0 base=300 fringe=0 est=300 S4:100 S5:100 S6:100"},
-      {crew + R"(,"day_breakdown":[{"date":"2024-03-10","kind":"Shoot","quantity_hundredths":150}])",
+      {crew +
+           R"(,"day_breakdown":[{"date":"2024-03-10","kind":"Shoot","quantity_hundredths":150}])",
        "q=150 shoot=150 prep=0 rate=100 bp=0 base=150 fringe=0 est=150 S10:150"},
       {crew + R"(,"day_breakdown":[{"date":"2024-03-05","kind":"Prep","quantity_hundredths":50}])",
-       "q=350 shoot=300 prep=50 rate=100 bp=0 base=350 fringe=0 est=350 S4:100 S5:100 P5:50 S6:100"},
-      {crew + R"(,"locked":true,"day_breakdown":[{"date":"2024-03-05","kind":"Prep","quantity_hundredths":50}])",
+       "q=350 shoot=300 prep=50 rate=100 bp=0 base=350 fringe=0 est=350 S4:100 S5:100 P5:50 "
+       "S6:100"},
+      {crew +
+           R"(,"locked":true,"day_breakdown":[{"date":"2024-03-05","kind":"Prep","quantity_hundredths":50}])",
        "q=550 shoot=500 prep=50 rate=100 bp=0 base=550 fringe=0 est=550 P5:50"},
       {crew + R"(,"locked":true)", "q=500 shoot=0 prep=0 rate=100 bp=0 base=500 fringe=0 est=500"},
       {R"("schedule_link":{"Crew":{"person_id":"p2"}},"quantity_hundredths":500,"rate_cents":100,)"
@@ -168,8 +173,8 @@ TEST(BudgetEvaluation, ScheduleLinksAddWorkDaysUnlessTheLineSaysOtherwise) {
 
   // An element of the cast without a row in the report costs nothing.
   const std::vector<CastDayMarks> no_rows;
-  const EvaluationInput unscheduled{.elements = elements, .shoot_days = days, .dood_day_ids = columns,
-                                    .dood_rows = no_rows};
+  const EvaluationInput unscheduled{
+      .elements = elements, .shoot_days = days, .dood_day_ids = columns, .dood_rows = no_rows};
   EXPECT_EQ(line_outcome(line(R"("schedule_link":{"Cast":{"element_id":"e1"}},)"
                               R"("quantity_hundredths":500,"rate_cents":100,"fringe_ids":[])"),
                          unscheduled),
@@ -182,7 +187,8 @@ TEST(BudgetEvaluation, RefusesInconsistentBudgetsWithTheFirstErrorInOrder) {
     std::string budget;
     std::string outcome;
   };
-  constexpr std::string_view empty_tail = R"("variables":{},"fringes":{},"purchase_orders":{},"payments":{})";
+  constexpr std::string_view empty_tail =
+      R"("variables":{},"fringes":{},"purchase_orders":{},"payments":{})";
   const Case cases[] = {
       {"codes differ only in case and blanks",
        fmt::format(R"({{"accounts":{{"a":{{"code":"A100","name":"x","fringe_ids":[]}},)"
@@ -190,10 +196,11 @@ TEST(BudgetEvaluation, RefusesInconsistentBudgetsWithTheFirstErrorInOrder) {
                    empty_tail),
        "error: Budget account codes, variable names, and purchase order numbers must be unique."},
       {"uniqueness comes before groups",
-       fmt::format(R"({{"accounts":{{"a":{{"code":"X","name":"x","fringe_ids":[],"group_id":"g9"}},)"
-                   R"("b":{{"code":"x","name":"y","fringe_ids":[]}}}},"lines":{{}},)"
-                   R"("groups":{{"g":{{"name":"G","position":0}}}},{}}})",
-                   empty_tail),
+       fmt::format(
+           R"({{"accounts":{{"a":{{"code":"X","name":"x","fringe_ids":[],"group_id":"g9"}},)"
+           R"("b":{{"code":"x","name":"y","fringe_ids":[]}}}},"lines":{{}},)"
+           R"("groups":{{"g":{{"name":"G","position":0}}}},{}}})",
+           empty_tail),
        "error: Budget account codes, variable names, and purchase order numbers must be unique."},
       {"an account code may equal a variable name",
        R"({"accounts":{"a":{"code":"Travel","name":"x","fringe_ids":[]}},"lines":{},)"
@@ -207,9 +214,10 @@ TEST(BudgetEvaluation, RefusesInconsistentBudgetsWithTheFirstErrorInOrder) {
        R"("p2":{"line_id":"l","number":" ","vendor":"v","amount_cents":1}}})",
        "error: Budget account codes, variable names, and purchase order numbers must be unique."},
       {"a missing group",
-       fmt::format(R"({{"accounts":{{"a":{{"code":"X","name":"x","fringe_ids":[],"group_id":"g9"}}}},)"
-                   R"("lines":{{}},"groups":{{"g":{{"name":"G","position":0}}}},{}}})",
-                   empty_tail),
+       fmt::format(
+           R"({{"accounts":{{"a":{{"code":"X","name":"x","fringe_ids":[],"group_id":"g9"}}}},)"
+           R"("lines":{{}},"groups":{{"g":{{"name":"G","position":0}}}},{}}})",
+           empty_tail),
        "error: Budget references a missing or incompatible budget group: g9."},
       {"a fringe named twice",
        R"({"accounts":{"a":{"code":"X","name":"x","fringe_ids":["f","f"]}},"lines":{},"variables":{},)"
@@ -221,16 +229,18 @@ TEST(BudgetEvaluation, RefusesInconsistentBudgetsWithTheFirstErrorInOrder) {
        R"("purchase_orders":{},"payments":{}})",
        "error: Budget fringe rates must be unique and total at most 100%."},
       {"a line of a missing account",
-       fmt::format(R"({{"accounts":{{}},"lines":{{"l":{}}},{}}})",
-                   R"({"account_id":"gone","description":"d","quantity_hundredths":1,"rate_cents":1,"locked":false})",
-                   empty_tail),
+       fmt::format(
+           R"({{"accounts":{{}},"lines":{{"l":{}}},{}}})",
+           R"({"account_id":"gone","description":"d","quantity_hundredths":1,"rate_cents":1,"locked":false})",
+           empty_tail),
        "error: Budget references a missing or incompatible budget account: gone."},
       {"an order on a missing line",
        R"({"accounts":{},"lines":{},"variables":{},"fringes":{},"payments":{},"purchase_orders":{)"
        R"("p1":{"line_id":"l","number":"1","vendor":"v","amount_cents":1}}})",
        "error: Budget references a missing or incompatible budget line: l."},
   };
-  for (const Case& c : cases) EXPECT_EQ(evaluation_text(budget_from(c.budget)), c.outcome) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(evaluation_text(budget_from(c.budget)), c.outcome) << c.name;
 }
 
 // Account "a" with lines l1 (estimated 700) and l2 (estimated 300), account

@@ -1,6 +1,7 @@
 #include "core/budget/groups/groups.hpp"
 
-#include "core/text/unicode.hpp"
+#include "core/text/case_folding.hpp"
+#include "core/text/white_space.hpp"
 
 #include <algorithm>
 #include <array>
@@ -81,7 +82,8 @@ std::uint32_t days_in_hundredths(std::uint64_t days) {
 void follow_schedule(Budget& budget, std::uint64_t shoot_days) {
   const std::uint32_t value = days_in_hundredths(shoot_days);
   for (auto& [id, variable] : budget.variables) {
-    if (equals_ignoring_ascii_case(trim_white_space(variable.name), schedule_variable_name)) {
+    if (text::equals_ignoring_ascii_case(text::trim_white_space(variable.name),
+                                         schedule_variable_name)) {
       variable.hundredths = value;
     }
   }

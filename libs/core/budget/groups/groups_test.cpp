@@ -31,30 +31,61 @@ TEST(BudgetGroups, AssignGroupsPicksATemplateAndFilesAccounts) {
     std::string filed;
   };
   const Case cases[] = {
-      {"narrative codes", {"1100", "2100", "3100"}, std::nullopt, {},
-       "groups: above-the-line@0 production@1 post@2 other@3 | accounts: a>above-the-line b>production c>post"},
-      {"commercial codes", {"A", "L", "fee"}, std::nullopt, {},
-       "groups: production@0 director@1 talent@2 fees@3 | accounts: a>production b>director c>fees"},
-      {"music video codes", {"100", "400", "900"}, std::nullopt, {},
+      {"narrative codes",
+       {"1100", "2100", "3100"},
+       std::nullopt,
+       {},
+       "groups: above-the-line@0 production@1 post@2 other@3 | accounts: a>above-the-line "
+       "b>production c>post"},
+      {"commercial codes",
+       {"A", "L", "fee"},
+       std::nullopt,
+       {},
+       "groups: production@0 director@1 talent@2 fees@3 | accounts: a>production b>director "
+       "c>fees"},
+      {"music video codes",
+       {"100", "400", "900"},
+       std::nullopt,
+       {},
        "groups: production@0 post@1 other@2 | accounts: a>production b>post c>other"},
-      {"no template fits", {"1100", "A"}, std::nullopt, {}, "groups: accounts@0 | accounts: a>accounts b>accounts"},
-      {"series codes look narrative", {"1000", "4000"}, std::nullopt, {},
+      {"no template fits",
+       {"1100", "A"},
+       std::nullopt,
+       {},
+       "groups: accounts@0 | accounts: a>accounts b>accounts"},
+      {"series codes look narrative",
+       {"1000", "4000"},
+       std::nullopt,
+       {},
        "groups: above-the-line@0 production@1 post@2 other@3 | accounts: a>above-the-line b>other"},
-      {"blanks around a code", {" 1100 "}, std::nullopt, {},
+      {"blanks around a code",
+       {" 1100 "},
+       std::nullopt,
+       {},
        "groups: above-the-line@0 production@1 post@2 other@3 | accounts: a>above-the-line"},
-      {"missing group goes to the last", {"L"}, BudgetTemplate::AicpCommercial,
-       {{"production", 0}, {"misc", 5}}, "groups: production@0 misc@5 | accounts: a>misc"},
-      {"series template", {"1000", "5000"}, BudgetTemplate::VerticalMicrodrama, {},
+      {"missing group goes to the last",
+       {"L"},
+       BudgetTemplate::AicpCommercial,
+       {{"production", 0}, {"misc", 5}},
+       "groups: production@0 misc@5 | accounts: a>misc"},
+      {"series template",
+       {"1000", "5000"},
+       BudgetTemplate::VerticalMicrodrama,
+       {},
        "groups: series-prep@0 episode-production@1 episode-post@2 series-delivery@3 | "
        "accounts: a>series-prep b>series-delivery"},
-      {"equal positions: the greater id is last", {"X"}, std::nullopt, {{"b", 2}, {"a", 2}},
+      {"equal positions: the greater id is last",
+       {"X"},
+       std::nullopt,
+       {{"b", 2}, {"a", 2}},
        "groups: a@2 b@2 | accounts: a>b"},
   };
   for (const Case& c : cases) {
     Budget budget{.template_ = c.layout};
     char id = 'a';
     for (const std::string& code : c.codes) budget.accounts[std::string(1, id++)] = {.code = code};
-    for (const auto& [group_id, position] : c.groups) budget.groups[group_id] = {.position = position};
+    for (const auto& [group_id, position] : c.groups)
+      budget.groups[group_id] = {.position = position};
     assign_groups(budget);
     EXPECT_EQ(filing(budget), c.filed) << c.name;
     EXPECT_EQ(budget.template_, c.layout) << c.name;
@@ -83,7 +114,8 @@ TEST(BudgetGroups, FollowScheduleSetsEveryShootDaysVariable) {
     std::uint64_t days;
     std::uint32_t hundredths;
   };
-  const Case cases[] = {{0, 0}, {25, 2500}, {42'949'672, 4'294'967'200}, {42'949'673, 4'294'967'295}};
+  const Case cases[] = {
+      {0, 0}, {25, 2500}, {42'949'672, 4'294'967'200}, {42'949'673, 4'294'967'295}};
   for (const Case& c : cases) {
     Budget budget;
     budget.variables["a"] = {.name = "SHOOT_DAYS", .hundredths = 7};

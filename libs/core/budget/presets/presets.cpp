@@ -36,7 +36,8 @@ StatePayrollPreset preset_of(const StateSuta& suta, const std::vector<PerDiemPre
     if (rate.verified && applies_to(rate, suta.state_code)) preset.per_diem.push_back(rate);
   }
   std::optional<std::uint32_t> suta_rate;
-  if (suta.new_employer_rate_percent) suta_rate = suta_basis_points(*suta.new_employer_rate_percent);
+  if (suta.new_employer_rate_percent)
+    suta_rate = suta_basis_points(*suta.new_employer_rate_percent);
   preset.statutory_fringes = {{std::string(suta_fringe_name), suta_rate},
                               {std::string(workers_comp_name), std::nullopt}};
   preset.guild_fringes = {{std::string(guild_health_name), std::nullopt},

@@ -29,9 +29,9 @@ struct Records {
 struct StateSuta {
   std::string state_code = {};  // "CA", ..., "DC"
   std::int64_t taxable_wage_base_cents = 0;
-  std::optional<double> new_employer_rate_percent = {};  // none: assigned per employer
+  std::optional<double> new_employer_rate_percent = {};      // none: assigned per employer
   std::optional<double> additional_assessment_percent = {};  // of the contribution
-  std::optional<std::string> rate_status = {};  // "employer_assigned" without a rate
+  std::optional<std::string> rate_status = {};               // "employer_assigned" without a rate
   std::optional<std::string> reason = {};
   std::optional<std::string> effective_date = {};  // "YYYY-MM-DD"
   std::vector<std::string> notes = {};
@@ -161,12 +161,9 @@ struct Describe<kelvo::StatePayrollPreset> {
   static constexpr std::string_view name = "StatePayrollPreset";
   static constexpr std::string_view module = "kelvo_core::budget::presets";
   static constexpr auto fields = std::tuple{
-      field("state_code", &P::state_code),
-      field("suta", &P::suta),
-      field("per_diem", &P::per_diem),
-      field("statutory_fringes", &P::statutory_fringes),
-      field("guild_fringes", &P::guild_fringes),
-      field("disclaimer", &P::disclaimer),
+      field("state_code", &P::state_code),       field("suta", &P::suta),
+      field("per_diem", &P::per_diem),           field("statutory_fringes", &P::statutory_fringes),
+      field("guild_fringes", &P::guild_fringes), field("disclaimer", &P::disclaimer),
   };
 };
 

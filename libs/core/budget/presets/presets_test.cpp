@@ -12,8 +12,8 @@ TEST(PayrollPresets, SutaRateInBasisPointsRoundsHalfAwayFromZero) {
     double percent;
     std::uint32_t basis_points;
   };
-  const Case cases[] = {{3.4, 340}, {4.025, 403}, {2.376, 238}, {3.822, 382}, {1.69, 169},
-                        {-1.0, 0},  {1e12, 4'294'967'295}};
+  const Case cases[] = {{3.4, 340},  {4.025, 403}, {2.376, 238},         {3.822, 382},
+                        {1.69, 169}, {-1.0, 0},    {1e12, 4'294'967'295}};
   for (const Case& c : cases) EXPECT_EQ(suta_basis_points(c.percent), c.basis_points) << c.percent;
 }
 
@@ -30,8 +30,10 @@ constexpr std::string_view suta_document = R"({"schema_version":1,"records":[
 
 std::string per_diem_record(std::string_view id, std::string_view state, bool verified) {
   return "{\"id\":\"" + std::string(id) + "\",\"name\":\"n\",\"state_code\":" + std::string(state) +
-         ",\"county_or_location\":null,\"effective_date\":\"2026-10-01\",\"expires_on\":\"2027-09-30\","
-         "\"lodging_cents_by_month\":{\"2026-10\":11300},\"meals_and_incidental_expenses_cents\":6800,"
+         ",\"county_or_location\":null,\"effective_date\":\"2026-10-01\",\"expires_on\":\"2027-09-"
+         "30\","
+         "\"lodging_cents_by_month\":{\"2026-10\":11300},\"meals_and_incidental_expenses_cents\":"
+         "6800,"
          "\"source_url\":\"s\",\"last_verified_date\":\"2026-11-28\",\"verified\":" +
          (verified ? "true" : "false") + ",\"locator\":\"A1\"}";
 }
@@ -64,8 +66,9 @@ TEST(PayrollPresets, VerifiedRecordsMakePresetsInCodeOrder) {
 }
 
 TEST(PayrollPresets, ADocumentThatDoesNotReadFailsTheWholeList) {
-  EXPECT_EQ(json::to_string(state_payroll_presets(R"({"version":"x"})", R"({"records":[]})").error()),
-            "missing field `records` at line 1 column 15");
+  EXPECT_EQ(
+      json::to_string(state_payroll_presets(R"({"version":"x"})", R"({"records":[]})").error()),
+      "missing field `records` at line 1 column 15");
   EXPECT_FALSE(state_payroll_presets(R"({"records":[]})", R"({"records":[{"id":"x"}]})"));
 }
 
@@ -74,7 +77,8 @@ TEST(PayrollPresets, BuiltInDocumentsHoldTheKnownRows) {
   ASSERT_TRUE(presets) << json::to_string(presets.error());
   std::string codes;
   for (const StatePayrollPreset& p : *presets) {
-    codes += p.state_code + "=" + std::to_string(p.statutory_fringes[0].basis_points.value_or(0)) + " ";
+    codes +=
+        p.state_code + "=" + std::to_string(p.statutory_fringes[0].basis_points.value_or(0)) + " ";
     ASSERT_FALSE(p.per_diem.empty()) << p.state_code;
     EXPECT_EQ(p.per_diem[0].meals_and_incidental_expenses_cents, 6800) << p.state_code;
     EXPECT_EQ(p.per_diem[0].lodging_cents_by_month.size(), 12U) << p.state_code;

@@ -3,7 +3,8 @@
 #include "core/budget/groups/groups.hpp"
 #include "core/budget/money.hpp"
 #include "core/json/json.hpp"
-#include "core/text/unicode.hpp"
+#include "core/text/case_folding.hpp"
+#include "core/text/white_space.hpp"
 
 #include <algorithm>
 #include <map>
@@ -92,7 +93,8 @@ std::expected<GroupSummary, BudgetError> group_summary(
     const std::string& account_id = member.get().first;
     const auto totals = lookup(evaluated.accounts, account_id, ReferenceKind::BudgetAccount);
     if (!totals) return std::unexpected(totals.error());
-    if (auto added = add(group.totals, totals->get()); !added) return std::unexpected(added.error());
+    if (auto added = add(group.totals, totals->get()); !added)
+      return std::unexpected(added.error());
     if (const auto found = sums.find(account_id); found != sums.end()) actuals.add(found->second);
     group.account_ids.push_back(account_id);
   }
@@ -104,7 +106,8 @@ std::expected<GroupSummary, BudgetError> group_summary(
 
 std::uint32_t contingency_rate(const Budget& budget) {
   for (const auto& [id, variable] : budget.variables) {
-    if (equals_ignoring_ascii_case(trim_white_space(variable.name), contingency_variable_name)) {
+    if (text::equals_ignoring_ascii_case(text::trim_white_space(variable.name),
+                                         contingency_variable_name)) {
       return variable.hundredths;
     }
   }
@@ -115,12 +118,14 @@ std::expected<BudgetSummary, BudgetError> summarize_evaluated(const Budget& budg
                                                               const EvaluatedBudget& evaluated) {
   std::map<std::string, Int128> paid_by_order;
   for (const auto& [id, payment] : budget.payments) {
-    if (payment.purchase_order_id) paid_by_order[*payment.purchase_order_id] += payment.amount_cents;
+    if (payment.purchase_order_id)
+      paid_by_order[*payment.purchase_order_id] += payment.amount_cents;
   }
   std::map<std::string, Int128> open_by_line;
   for (const auto& [id, order] : budget.purchase_orders) {
     const auto paid = paid_by_order.find(id);
-    const Int128 open = Int128{order.amount_cents} - (paid == paid_by_order.end() ? 0 : paid->second);
+    const Int128 open =
+        Int128{order.amount_cents} - (paid == paid_by_order.end() ? 0 : paid->second);
     open_by_line[order.line_id] += std::max(Int128{0}, open);
   }
 
@@ -159,7 +164,8 @@ std::expected<BudgetSummary, BudgetError> summarize_evaluated(const Budget& budg
     if (auto found = tallies.find(id); found != tallies.end()) {
       tally = std::move(found->second);
     } else {
-      for (const std::string& fringe_id : account.fringe_ids) tally.bases.emplace_back(fringe_id, 0);
+      for (const std::string& fringe_id : account.fringe_ids)
+        tally.bases.emplace_back(fringe_id, 0);
     }
     AccountSummary entry{.group_id = account.group_id};
     for (const auto& [fringe_id, base] : tally.bases) {
@@ -182,8 +188,8 @@ std::expected<BudgetSummary, BudgetError> summarize_evaluated(const Budget& budg
 
   for (const auto& group : ordered_groups(budget)) {
     const auto& [group_id, record] = group.get();
-    auto section = group_summary(group_id, record.name, members_by_code(budget, group_id),
-                                 evaluated, sums);
+    auto section =
+        group_summary(group_id, record.name, members_by_code(budget, group_id), evaluated, sums);
     if (!section) return std::unexpected(section.error());
     summary.groups.push_back(std::move(*section));
   }

@@ -37,9 +37,9 @@ struct FringeAmount {
 
 struct AccountSummary {
   std::optional<std::string> group_id = {};
-  std::int64_t labor_base_cents = 0;        // lines that carry any fringe
-  std::uint32_t fringe_basis_points = 0;    // the account's own rate
-  std::vector<FringeAmount> fringes = {};   // the account's own first
+  std::int64_t labor_base_cents = 0;       // lines that carry any fringe
+  std::uint32_t fringe_basis_points = 0;   // the account's own rate
+  std::vector<FringeAmount> fringes = {};  // the account's own first
   ActualsTotals actuals = {};
   friend bool operator==(const AccountSummary&, const AccountSummary&) = default;
 };
@@ -120,9 +120,10 @@ struct Describe<kelvo::FringeAmount> {
           .documented(" Base of the account's lines that carry this fringe."),
       field("amount_cents", &kelvo::FringeAmount::amount_cents)
           .with_codec<PlainNumberCodec<std::int64_t>>()
-          .documented(
-              " base_cents x basis_points / 10,000, rounded half up to the cent like line fringes.\n"
-              " Lines round their combined fringe, so these can differ from fringe_cents by cents."),
+          .documented(" base_cents x basis_points / 10,000, rounded half up to the cent like line "
+                      "fringes.\n"
+                      " Lines round their combined fringe, so these can differ from fringe_cents "
+                      "by cents."),
   };
 };
 

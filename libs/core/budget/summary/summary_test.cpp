@@ -20,10 +20,11 @@ std::string summary_error(const Budget& budget) {
 TEST(BudgetSummary, EmptyBudgetIsAllZero) {
   const auto summary = summarize(Budget{}, {});
   ASSERT_TRUE(summary);
-  EXPECT_EQ(json::to_text(*summary),
-            R"({"template":null,"groups":[],"accounts":{},"lines":{},"payments":{},)"
-            R"("subtotal_cents":0,"contingency_basis_points":0,"contingency_cents":0,"total_cents":0,)"
-            R"("actuals":{"open_commitment_cents":0,"remaining_cents":0,"over":false}})");
+  EXPECT_EQ(
+      json::to_text(*summary),
+      R"({"template":null,"groups":[],"accounts":{},"lines":{},"payments":{},)"
+      R"("subtotal_cents":0,"contingency_basis_points":0,"contingency_cents":0,"total_cents":0,)"
+      R"("actuals":{"open_commitment_cents":0,"remaining_cents":0,"over":false}})");
 }
 
 // Account "acc" has fringes fica then medicare; line A names sui and fica of
@@ -60,17 +61,19 @@ TEST(BudgetSummary, FringesOpenCommitmentsGroupsAndContingency) {
   const AccountSummary& acc = summary->accounts.at("acc");
   std::string fringes;
   for (const FringeAmount& f : acc.fringes) {
-    fringes += fmt::format("{} {} {} {}|", f.fringe_id, f.basis_points, f.base_cents, f.amount_cents);
+    fringes +=
+        fmt::format("{} {} {} {}|", f.fringe_id, f.basis_points, f.base_cents, f.amount_cents);
   }
   // fica on A and B: 30,001 x 50 % = 15,000.5 -> 15,001; medicare on B only;
   // sui on A only; C (fringes off) adds to no base.
   EXPECT_EQ(fringes, "fica 5000 30001 15001|medicare 100 20000 200|sui 300 10001 300|");
   EXPECT_EQ(acc.labor_base_cents, 30001);
   EXPECT_EQ(acc.fringe_basis_points, 5100U);
-  EXPECT_EQ(json::to_text(summary->accounts.at("bare")),
-            R"({"group_id":"g","labor_base_cents":0,"fringe_basis_points":100,"fringes":[)"
-            R"({"fringe_id":"medicare","name":"Medicare","basis_points":100,"base_cents":0,"amount_cents":0}],)"
-            R"("actuals":{"open_commitment_cents":0,"remaining_cents":0,"over":false}})");
+  EXPECT_EQ(
+      json::to_text(summary->accounts.at("bare")),
+      R"({"group_id":"g","labor_base_cents":0,"fringe_basis_points":100,"fringes":[)"
+      R"({"fringe_id":"medicare","name":"Medicare","basis_points":100,"base_cents":0,"amount_cents":0}],)"
+      R"("actuals":{"open_commitment_cents":0,"remaining_cents":0,"over":false}})");
 
   // po1 is overpaid (11,500 of 10,000): open 0, both payments count in full.
   const ActualsTotals& a = summary->lines.at("A");
@@ -112,18 +115,20 @@ TEST(BudgetSummary, RangeFailures) {
   };
   const Case cases[] = {
       {"open commitments of B, -B and B add up to 2B",
-       fmt::format(R"({{"accounts":{{"a":{{"code":"A","name":"A","fringe_ids":[]}}}},)"
-                   R"("lines":{{"l":{{"account_id":"a","description":"d","quantity_hundredths":0,"rate_cents":0,"locked":false}}}},)"
-                   R"("variables":{{}},"fringes":{{}},"payments":{{}},"purchase_orders":{{)"
-                   R"("o1":{{"line_id":"l","number":"1","vendor":"v","amount_cents":{0}}},)"
-                   R"("o2":{{"line_id":"l","number":"2","vendor":"v","amount_cents":-{0}}},)"
-                   R"("o3":{{"line_id":"l","number":"3","vendor":"v","amount_cents":{0}}}}}}})",
-                   b)},
+       fmt::format(
+           R"({{"accounts":{{"a":{{"code":"A","name":"A","fringe_ids":[]}}}},)"
+           R"("lines":{{"l":{{"account_id":"a","description":"d","quantity_hundredths":0,"rate_cents":0,"locked":false}}}},)"
+           R"("variables":{{}},"fringes":{{}},"payments":{{}},"purchase_orders":{{)"
+           R"("o1":{{"line_id":"l","number":"1","vendor":"v","amount_cents":{0}}},)"
+           R"("o2":{{"line_id":"l","number":"2","vendor":"v","amount_cents":-{0}}},)"
+           R"("o3":{{"line_id":"l","number":"3","vendor":"v","amount_cents":{0}}}}}}})",
+           b)},
       {"subtotal plus contingency reaches 10^15",
-       fmt::format(R"({{"accounts":{{"a":{{"code":"A","name":"A","fringe_ids":[]}}}},)"
-                   R"("lines":{{"l":{{"account_id":"a","description":"d","quantity_hundredths":100,"rate_cents":{},"locked":false}}}},)"
-                   R"("variables":{{"c":{{"name":"CONTINGENCY","hundredths":1}}}},"fringes":{{}},"payments":{{}},"purchase_orders":{{}}}})",
-                   "999999999999000")},
+       fmt::format(
+           R"({{"accounts":{{"a":{{"code":"A","name":"A","fringe_ids":[]}}}},)"
+           R"("lines":{{"l":{{"account_id":"a","description":"d","quantity_hundredths":100,"rate_cents":{},"locked":false}}}},)"
+           R"("variables":{{"c":{{"name":"CONTINGENCY","hundredths":1}}}},"fringes":{{}},"payments":{{}},"purchase_orders":{{}}}})",
+           "999999999999000")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(summary_error(budget_from(c.budget)),
@@ -139,15 +144,15 @@ TEST(BudgetSummary, ContingencyRoundsHalfUpAndIsNotCapped) {
     std::int64_t contingency;
   };
   const Case cases[] = {
-      {" Contingency ", 1000, 1235},   // 1,234.5 of 12,345
-      {"contingency fund", 1000, 0},   // not the variable
-      {"CONTINGENCY", 20000, 24690},   // 200 %
+      {" Contingency ", 1000, 1235},  // 1,234.5 of 12,345
+      {"contingency fund", 1000, 0},  // not the variable
+      {"CONTINGENCY", 20000, 24690},  // 200 %
   };
   for (const Case& c : cases) {
     Budget budget;
     budget.accounts["a"] = {.code = "A", .name = "A"};
-    budget.lines["l"] = {.account_id = "a", .description = "d", .quantity_hundredths = 100,
-                         .rate_cents = 12345};
+    budget.lines["l"] = {
+        .account_id = "a", .description = "d", .quantity_hundredths = 100, .rate_cents = 12345};
     budget.variables["v"] = {.name = std::string(c.name), .hundredths = c.hundredths};
     const auto summary = summarize(budget, {});
     ASSERT_TRUE(summary) << c.name;
@@ -158,14 +163,14 @@ TEST(BudgetSummary, ContingencyRoundsHalfUpAndIsNotCapped) {
 TEST(BudgetSummary, OverWhenActualsAndOpenCommitmentsPassTheEstimate) {
   Budget budget;
   budget.accounts["a"] = {.code = "A", .name = "A"};
-  budget.lines["l"] = {.account_id = "a", .description = "d", .quantity_hundredths = 100,
-                       .rate_cents = 1000};
+  budget.lines["l"] = {
+      .account_id = "a", .description = "d", .quantity_hundredths = 100, .rate_cents = 1000};
   budget.purchase_orders["o"] = {.line_id = "l", .number = "1", .vendor = "v", .amount_cents = 500};
   budget.payments["p"] = {.line_id = "l", .description = "d", .amount_cents = 600};
   const auto summary = summarize(budget, {});
   ASSERT_TRUE(summary);
-  EXPECT_EQ(summary->lines.at("l"), (ActualsTotals{.open_commitment_cents = 500,
-                                                   .remaining_cents = -100, .over = true}));
+  EXPECT_EQ(summary->lines.at("l"),
+            (ActualsTotals{.open_commitment_cents = 500, .remaining_cents = -100, .over = true}));
   EXPECT_EQ(summary->actuals, summary->lines.at("l"));
 }
 

@@ -1,6 +1,7 @@
 #include "core/budget/templates/budget_template.hpp"
 
-#include "core/text/unicode.hpp"
+#include "core/text/case_folding.hpp"
+#include "core/text/white_space.hpp"
 
 #include <algorithm>
 #include <string>
@@ -43,7 +44,7 @@ std::optional<char> leading_digit(std::string_view code, std::size_t length) {
 }
 
 std::optional<std::string_view> aicp_group(std::string_view code) {
-  const std::string upper = to_ascii_upper(code);
+  const std::string upper = text::to_ascii_upper(code);
   if (upper.size() == 1) {
     const char letter = upper.front();
     if (letter >= 'A' && letter <= 'K') return "production";
@@ -76,11 +77,16 @@ std::optional<std::string_view> vertical_group(std::string_view code) {
   const auto digit = leading_digit(code, 4);
   if (!digit) return std::nullopt;
   switch (*digit) {
-    case '1': return "series-prep";
-    case '2': return "episode-production";
-    case '3': return "episode-post";
-    case '4': return "series-delivery";
-    default: return std::nullopt;
+    case '1':
+      return "series-prep";
+    case '2':
+      return "episode-production";
+    case '3':
+      return "episode-post";
+    case '4':
+      return "series-delivery";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -89,21 +95,29 @@ std::optional<std::string_view> vertical_group(std::string_view code) {
 std::span<const TemplateGroupRow> template_group_rows(std::optional<BudgetTemplate> layout) {
   if (!layout) return no_template_groups;
   switch (*layout) {
-    case BudgetTemplate::AicpCommercial: return aicp_groups;
-    case BudgetTemplate::IndieNarrative: return indie_groups;
-    case BudgetTemplate::MusicVideoOrShort: return music_video_groups;
-    case BudgetTemplate::VerticalMicrodrama: return vertical_groups;
+    case BudgetTemplate::AicpCommercial:
+      return aicp_groups;
+    case BudgetTemplate::IndieNarrative:
+      return indie_groups;
+    case BudgetTemplate::MusicVideoOrShort:
+      return music_video_groups;
+    case BudgetTemplate::VerticalMicrodrama:
+      return vertical_groups;
   }
   return no_template_groups;
 }
 
 std::optional<std::string_view> group_for(BudgetTemplate layout, std::string_view code) {
-  const std::string_view trimmed = trim_white_space(code);
+  const std::string_view trimmed = text::trim_white_space(code);
   switch (layout) {
-    case BudgetTemplate::AicpCommercial: return aicp_group(trimmed);
-    case BudgetTemplate::IndieNarrative: return indie_group(trimmed);
-    case BudgetTemplate::MusicVideoOrShort: return music_video_group(trimmed);
-    case BudgetTemplate::VerticalMicrodrama: return vertical_group(trimmed);
+    case BudgetTemplate::AicpCommercial:
+      return aicp_group(trimmed);
+    case BudgetTemplate::IndieNarrative:
+      return indie_group(trimmed);
+    case BudgetTemplate::MusicVideoOrShort:
+      return music_video_group(trimmed);
+    case BudgetTemplate::VerticalMicrodrama:
+      return vertical_group(trimmed);
   }
   return std::nullopt;
 }

@@ -51,11 +51,11 @@ constexpr std::string_view shoot_days_variable = "SHOOT_DAYS";
 
 // CONTINGENCY is read by the summary as basis points: 1000 is 10 %.
 constexpr TemplateVariableRow common_variables[] = {
-    {shoot_days_variable, 0}, {"PREP_DAYS", 200},     {"WRAP_DAYS", 100},
+    {shoot_days_variable, 0}, {"PREP_DAYS", 200},    {"WRAP_DAYS", 100},
     {"OT_MULT", 150},         {"CONTINGENCY", 1000},
 };
 constexpr TemplateVariableRow vertical_variables[] = {
-    {shoot_days_variable, 0}, {"PREP_DAYS", 200},   {"WRAP_DAYS", 100},
+    {shoot_days_variable, 0}, {"PREP_DAYS", 200},    {"WRAP_DAYS", 100},
     {"OT_MULT", 150},         {"CONTINGENCY", 1000}, {"EPISODES", 6000},
 };
 
@@ -83,10 +83,14 @@ void remove_all(const BudgetMap<Record>& map, std::vector<BudgetEdit>& out) {
 
 std::span<const TemplateAccountRow> template_account_rows(BudgetTemplate layout) {
   switch (layout) {
-    case BudgetTemplate::AicpCommercial: return aicp_accounts;
-    case BudgetTemplate::IndieNarrative: return indie_accounts;
-    case BudgetTemplate::MusicVideoOrShort: return music_video_accounts;
-    case BudgetTemplate::VerticalMicrodrama: return vertical_accounts;
+    case BudgetTemplate::AicpCommercial:
+      return aicp_accounts;
+    case BudgetTemplate::IndieNarrative:
+      return indie_accounts;
+    case BudgetTemplate::MusicVideoOrShort:
+      return music_video_accounts;
+    case BudgetTemplate::VerticalMicrodrama:
+      return vertical_accounts;
   }
   return {};
 }
@@ -112,10 +116,11 @@ std::vector<BudgetEdit> template_edits(BudgetTemplate layout, std::uint32_t shoo
     budget_edit::Account edit;
     edit.id = std::string(row.code);
     const auto group = group_for(layout, row.code);
-    edit.value = BudgetAccount{.code = std::string(row.code),
-                               .name = std::string(row.name),
-                               .fringe_ids = {},
-                               .group_id = group ? std::optional(std::string(*group)) : std::nullopt};
+    edit.value =
+        BudgetAccount{.code = std::string(row.code),
+                      .name = std::string(row.name),
+                      .fringe_ids = {},
+                      .group_id = group ? std::optional(std::string(*group)) : std::nullopt};
     out.emplace_back(std::move(edit));
   }
   for (const TemplateVariableRow& row : template_variable_rows(layout)) {

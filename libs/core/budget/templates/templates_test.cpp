@@ -33,7 +33,8 @@ TEST(BudgetTemplates, EachLayoutYieldsItsFixedEdits) {
   };
   for (const Case& c : cases) {
     Budget budget;
-    for (const BudgetEdit& edit : template_edits(c.layout, 3)) static_cast<void>(apply_edit(budget, edit));
+    for (const BudgetEdit& edit : template_edits(c.layout, 3))
+      static_cast<void>(apply_edit(budget, edit));
     const auto name = json::to_text(c.layout);
     EXPECT_EQ(template_edits(c.layout, 3).size(), c.edits) << name;
     EXPECT_EQ(budget.groups.size(), c.groups) << name;
@@ -42,7 +43,8 @@ TEST(BudgetTemplates, EachLayoutYieldsItsFixedEdits) {
     EXPECT_EQ(budget.fringes.size(), 8U) << name;
     EXPECT_EQ(budget.template_, c.layout) << name;
     for (const auto& [id, account] : budget.accounts) {
-      EXPECT_TRUE(account.group_id && budget.groups.contains(*account.group_id)) << name << " " << id;
+      EXPECT_TRUE(account.group_id && budget.groups.contains(*account.group_id))
+          << name << " " << id;
     }
   }
 }
@@ -114,7 +116,8 @@ TEST(BudgetTemplates, ShootDaysSaturateAndEpisodesFollowContingency) {
     std::uint32_t shoot_days;
     std::uint32_t hundredths;
   };
-  const Case cases[] = {{0, 0}, {12, 1200}, {42'949'672, 4'294'967'200}, {42'949'673, 4'294'967'295}};
+  const Case cases[] = {
+      {0, 0}, {12, 1200}, {42'949'672, 4'294'967'200}, {42'949'673, 4'294'967'295}};
   for (const Case& c : cases) {
     const auto edits = template_edits(BudgetTemplate::VerticalMicrodrama, c.shoot_days);
     const auto& shoot = std::get<budget_edit::Variable>(edits[12]);
@@ -164,22 +167,31 @@ TEST(BudgetTemplateGroups, FilesCodesByShapeAndFirstCharacter) {
   };
   using enum BudgetTemplate;
   const Case cases[] = {
-      {AicpCommercial, " m ", "talent"},      {AicpCommercial, "ins", "fees"},
-      {AicpCommercial, "FEES", std::nullopt}, {AicpCommercial, "", std::nullopt},
-      {AicpCommercial, "  ", std::nullopt},   {AicpCommercial, "k", "production"},
-      {AicpCommercial, "N", std::nullopt},    {AicpCommercial, "AB", std::nullopt},
-      {AicpCommercial, "l", "director"},      {IndieNarrative, "0999", std::nullopt},
-      {IndieNarrative, "5000", "other"},      {IndieNarrative, "123", std::nullopt},
+      {AicpCommercial, " m ", "talent"},
+      {AicpCommercial, "ins", "fees"},
+      {AicpCommercial, "FEES", std::nullopt},
+      {AicpCommercial, "", std::nullopt},
+      {AicpCommercial, "  ", std::nullopt},
+      {AicpCommercial, "k", "production"},
+      {AicpCommercial, "N", std::nullopt},
+      {AicpCommercial, "AB", std::nullopt},
+      {AicpCommercial, "l", "director"},
+      {IndieNarrative, "0999", std::nullopt},
+      {IndieNarrative, "5000", "other"},
+      {IndieNarrative, "123", std::nullopt},
       {IndieNarrative, "12345", std::nullopt},
       {IndieNarrative, "\uFF11\uFF12\uFF13\uFF14", std::nullopt},
       {IndieNarrative, "\u30001234\u2003", "above-the-line"},
-      {MusicVideoOrShort, "450", "post"},     {MusicVideoOrShort, "000", std::nullopt},
-      {MusicVideoOrShort, "399", "production"}, {VerticalMicrodrama, "5100", std::nullopt},
+      {MusicVideoOrShort, "450", "post"},
+      {MusicVideoOrShort, "000", std::nullopt},
+      {MusicVideoOrShort, "399", "production"},
+      {VerticalMicrodrama, "5100", std::nullopt},
       {VerticalMicrodrama, "4999", "series-delivery"},
       {VerticalMicrodrama, "2999", "episode-production"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(group_for(c.layout, c.code), c.group) << json::to_text(c.layout) << " '" << c.code << "'";
+    EXPECT_EQ(group_for(c.layout, c.code), c.group)
+        << json::to_text(c.layout) << " '" << c.code << "'";
   }
 }
 
@@ -194,7 +206,8 @@ TEST(BudgetTemplateGroups, FilesCodesByShapeAndFirstCharacter) {
 TEST(BudgetTemplates, EveryLayoutEvaluatesAndSummarisesToExactCents) {
   for (const BudgetTemplate layout : all_budget_templates) {
     Budget budget;
-    for (const BudgetEdit& edit : template_edits(layout, 0)) static_cast<void>(apply_edit(budget, edit));
+    for (const BudgetEdit& edit : template_edits(layout, 0))
+      static_cast<void>(apply_edit(budget, edit));
     const auto set_fringe = [&](std::string id, std::uint32_t bp) {
       budget_edit::Fringe edit;
       edit.id = id;
@@ -206,15 +219,26 @@ TEST(BudgetTemplates, EveryLayoutEvaluatesAndSummarisesToExactCents) {
     set_fringe("sui", 5000);
     const std::string first(template_account_rows(layout)[0].code);
     const std::string second(template_account_rows(layout)[1].code);
-    budget.lines["L1"] = {.account_id = first, .description = "Lead", .quantity_hundredths = 1000,
+    budget.lines["L1"] = {.account_id = first,
+                          .description = "Lead",
+                          .quantity_hundredths = 1000,
                           .rate_cents = 12345,
                           .fringe_ids = std::vector<std::string>{"fica", "medicare"}};
-    budget.lines["L2"] = {.account_id = second, .description = "Crew", .quantity_hundredths = 1,
-                          .quantity_variable_id = "SHOOT_DAYS", .rate_cents = 45000};
-    budget.lines["L3"] = {.account_id = second, .description = "Odd", .quantity_hundredths = 250,
-                          .rate_cents = 1, .fringe_ids = std::vector<std::string>{"sui"}};
-    budget.lines["L4"] = {.account_id = first, .description = "Flat", .quantity_hundredths = 100,
-                          .rate_cents = 10000, .fringe_ids = std::vector<std::string>{"fica"},
+    budget.lines["L2"] = {.account_id = second,
+                          .description = "Crew",
+                          .quantity_hundredths = 1,
+                          .quantity_variable_id = "SHOOT_DAYS",
+                          .rate_cents = 45000};
+    budget.lines["L3"] = {.account_id = second,
+                          .description = "Odd",
+                          .quantity_hundredths = 250,
+                          .rate_cents = 1,
+                          .fringe_ids = std::vector<std::string>{"sui"}};
+    budget.lines["L4"] = {.account_id = first,
+                          .description = "Flat",
+                          .quantity_hundredths = 100,
+                          .rate_cents = 10000,
+                          .fringe_ids = std::vector<std::string>{"fica"},
                           .fringe_enabled = false};
     follow_schedule(budget, 25);
     const auto name = json::to_text(layout);
@@ -225,7 +249,8 @@ TEST(BudgetTemplates, EveryLayoutEvaluatesAndSummarisesToExactCents) {
     EXPECT_EQ(evaluated->lines.at("L2").quantity_hundredths, 2500U) << name;
     EXPECT_EQ(evaluated->lines.at("L3").totals.base_cents, 3) << name;
     EXPECT_EQ(evaluated->lines.at("L3").totals.fringe_cents, 2) << name;
-    EXPECT_EQ(evaluated->totals, (CostTotals{.base_cents = 1'258'453, .fringe_cents = 9'446,
+    EXPECT_EQ(evaluated->totals, (CostTotals{.base_cents = 1'258'453,
+                                             .fringe_cents = 9'446,
                                              .estimated_cents = 1'267'899,
                                              .variance_cents = 1'267'899}))
         << name;
