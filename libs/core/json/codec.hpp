@@ -16,6 +16,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -124,12 +126,19 @@ struct Codec<Int> {
 
 // A field codec for integers that the interface holds as its plain number
 // type ("f64"), such as cent amounts that always stay below 2^53: the JSON
-// value is still the integer, only the interface type differs.
+// value is still the integer, only the interface type differs. An optional
+// integer is a nullable plain number.
 template <class Int>
 struct PlainNumberCodec {
-  static void write(Int value, Sink& sink) { Codec<Int>::write(value, sink); }
+  static void write(const Int& value, Sink& sink) { Codec<Int>::write(value, sink); }
   static Status read(Deserializer& de, Int& out) { return Codec<Int>::read(de, out); }
-  static TypeExpr describe(TypeRegistry&) { return number_type("f64"); }
+  static TypeExpr describe(TypeRegistry&) {
+    if constexpr (is_optional_v<Int>) {
+      return nullable(number_type("f64"));
+    } else {
+      return number_type("f64");
+    }
+  }
 };
 
 template <>
@@ -180,10 +189,13 @@ struct Codec<std::optional<T>> {
   static TypeExpr describe(TypeRegistry& types) { return nullable(Codec<T>::describe(types)); }
 };
 
-template <class T>
+// Reads a JSON array into a vector (in order) or a set (ascending, a
+// repeated element kept once).
+template <class Container>
 class SequenceVisitor final : public Visitor {
  public:
-  explicit SequenceVisitor(std::vector<T>& out) : out_(out) {}
+  using T = typename Container::value_type;
+  explicit SequenceVisitor(Container& out) : out_(out) {}
   [[nodiscard]] std::string expecting() const override { return "a sequence"; }
   Status visit_seq(SeqAccess& seq) override {
     out_.clear();
@@ -193,27 +205,36 @@ class SequenceVisitor final : public Visitor {
       const auto more = seq.next_element(seed);
       if (!more) return std::unexpected(more.error());
       if (!*more) return {};
-      out_.push_back(std::move(element));
+      out_.insert(out_.end(), std::move(element));
     }
   }
 
  private:
-  std::vector<T>& out_;
+  Container& out_;
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
-  static void write(const std::vector<T>& values, Sink& sink) {
+// A JSON array of the elements in the container's order; the interface sees
+// an array either way.
+template <class Container>
+struct SequenceCodec {
+  using T = typename Container::value_type;
+  static void write(const Container& values, Sink& sink) {
     sink.begin_array();
     for (const T& value : values) Codec<T>::write(value, sink);
     sink.end_array();
   }
-  static Status read(Deserializer& de, std::vector<T>& out) {
-    SequenceVisitor<T> visitor(out);
+  static Status read(Deserializer& de, Container& out) {
+    SequenceVisitor<Container> visitor(out);
     return de.deserialize_seq(visitor);
   }
   static TypeExpr describe(TypeRegistry& types) { return array_of(Codec<T>::describe(types)); }
 };
+
+template <class T>
+struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
+
+template <class T>
+struct Codec<std::set<T>> : SequenceCodec<std::set<T>> {};
 
 // A map keyed by text: a JSON object, members in ascending byte order of the
 // keys; a key given twice keeps its last value.
@@ -301,5 +322,8 @@ struct Codec<std::pair<std::string, T>> {
 // Keyed collections: (id, record) pairs in order; an id may come twice.
 template <class T>
 using Keyed = std::vector<std::pair<std::string, T>>;
+// A read-only view of a keyed collection.
+template <class T>
+using KeyedSpan = std::span<const std::pair<std::string, T>>;
 
 }  // namespace kelvo::json

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,12 @@ struct Group {
 struct Node : std::variant<node::Leaf, node::Group> {
   using variant_type = std::variant<node::Leaf, node::Group>;
   using variant_type::variant_type;
+};
+
+struct Tally {
+  std::set<std::uint32_t> days = {};
+  std::optional<std::int64_t> total = {};
+  friend bool operator==(const Tally&, const Tally&) = default;
 };
 
 struct Holder {
@@ -164,6 +171,16 @@ struct Describe<Node> {
   static constexpr auto variants = std::tuple{
       struct_variant<node::Leaf>("Leaf"),
       newtype_variant("Group", &node::Group::children),
+  };
+};
+
+template <>
+struct Describe<Tally> {
+  static constexpr std::string_view name = "Tally";
+  static constexpr std::string_view module = "kelvo_core::test";
+  static constexpr auto fields = std::tuple{
+      field("days", &Tally::days).with_default(),
+      field("total", &Tally::total).with_codec<PlainNumberCodec<std::optional<std::int64_t>>>(),
   };
 };
 
@@ -445,6 +462,33 @@ TEST(CollectionCodec, KeyedEntriesArePairs) {
       {R"({"mark":"Break","counts":{},"tones":[]})", "missing field `extra` at line 1 column 39"},
   };
   for (const Case& c : cases) EXPECT_EQ(text_error<Holder>(c.text), c.error) << c.text;
+}
+
+TEST(CollectionCodec, SetsReadInAnyOrderAndWriteAscendingOnce) {
+  struct Case {
+    std::string_view text;
+    std::string_view outcome;
+  };
+  const Case cases[] = {
+      {R"({"days":[9,10,1,9],"total":-3})", R"({"days":[1,9,10],"total":-3})"},
+      {R"({})", R"({"days":[],"total":null})"},
+      {R"({"days":null,"total":0})", "error: invalid type: null, expected a sequence at line 1 column 12"},
+      {R"({"days":[1,-1],"total":0})", "error: invalid value: integer `-1`, expected u32 at line 1 column 13"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(round_trip<Tally>(c.text), c.outcome) << c.text;
+  EXPECT_EQ(to_value(Tally{.days = {3, 1}}).to_text(), R"({"days":[1,3],"total":null})");
+}
+
+TEST(InterfaceTypes, TypeOverrideAndStrictnessAreRecorded) {
+  TypeRegistry types;
+  (void)types.add<Tally>();
+  (void)types.add<Strict>();
+  const TypeDef* tally = types.find("Tally");
+  EXPECT_EQ(tally->properties[0].type, array_of(number_type("u32")));
+  EXPECT_EQ(tally->properties[1].type, nullable(number_type("f64")));
+  EXPECT_TRUE(tally->properties[1].nullable);
+  EXPECT_FALSE(tally->deny_unknown_fields);
+  EXPECT_TRUE(types.find("Strict")->deny_unknown_fields);
 }
 
 TEST(InterfaceTypes, RecordPropertiesCarryTheirMarks) {

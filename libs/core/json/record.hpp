@@ -335,7 +335,8 @@ struct Codec<T> {
                      .module = std::string(Describe<T>::module),
                      .doc = std::string(documentation_of<T>()),
                      .shape = TypeDef::Shape::Struct,
-                     .properties = describe_fields<T>(types)};
+                     .properties = describe_fields<T>(types),
+                     .deny_unknown_fields = detail::denies_unknown_fields<T>()};
     });
   }
 };

@@ -33,6 +33,14 @@ std::string text_error(std::string_view text) {
   return read ? "read without error" : to_string(read.error());
 }
 
+// The refusal's sentence without its place, read from JSON text: compare it
+// with value_error to check that both readers refuse alike.
+template <class T>
+std::string text_message(std::string_view text) {
+  const auto read = from_text<T>(text);
+  return read ? "read without error" : read.error().message;
+}
+
 // The refusal of `text` parsed first, then read from the parsed value.
 template <class T>
 std::string value_error(std::string_view text) {

@@ -67,6 +67,7 @@ struct TypeDef {
   std::vector<VariantDef> variants = {};
   TypeExpr alias = {};
   bool inline_at_use = false;  // written in place at the fields that use it
+  bool deny_unknown_fields = false;  // Struct: reading refuses keys it does not know
   friend bool operator==(const TypeDef&, const TypeDef&) = default;
 };
 
