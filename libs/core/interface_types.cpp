@@ -18,7 +18,12 @@
 #include "core/model/shot.hpp"
 #include "core/model/strip.hpp"
 #include "core/production/alternate_stripboard.hpp"
+#include "core/production/call_sheet.hpp"
+#include "core/production/call_times.hpp"
+#include "core/production/location.hpp"
+#include "core/production/person.hpp"
 #include "core/production/project_info.hpp"
+#include "core/production/role_preset.hpp"
 #include "core/production/scene_tag.hpp"
 #include "core/production/shot_details.hpp"
 #include "core/production_settings/company_header.hpp"
@@ -26,6 +31,7 @@
 #include "core/production_settings/office_contact.hpp"
 #include "core/production_settings/planning/planning_settings.hpp"
 #include "core/production_settings/project_defaults.hpp"
+#include "core/rules/overtime.hpp"
 #include "core/script/script_scene.hpp"
 
 namespace kelvo {
@@ -54,6 +60,8 @@ void register_interface_types(json::TypeRegistry& types) {
   add_all<ActualsTotals, BudgetSummary, GroupSummary, FringeAmount, AccountSummary, PaymentSummary>(
       types);
   add_all<StateSuta, PerDiemPreset, PayrollFringePreset, StatePayrollPreset>(types);
+  add_all<Person, RolePreset, Tier, Location, CallSheet, CallTimes, CastCallTimes,
+          CallSheetWeather>(types);
 }
 
 }  // namespace kelvo
