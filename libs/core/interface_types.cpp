@@ -1,5 +1,7 @@
 #include "core/interface_types.hpp"
 
+#include "core/assets/project_asset.hpp"
+#include "core/av/av_script.hpp"
 #include "core/boards/board.hpp"
 #include "core/budget/budget.hpp"
 #include "core/budget/edit.hpp"
@@ -9,6 +11,8 @@
 #include "core/commands/domain_event.hpp"
 #include "core/daily/daily_records.hpp"
 #include "core/daily/meals/meal_penalty_rules.hpp"
+#include "core/field_capture/dpr_patch.hpp"
+#include "core/field_capture/field_edit.hpp"
 #include "core/json/json.hpp"
 #include "core/model/element.hpp"
 #include "core/model/overhead.hpp"
@@ -33,6 +37,7 @@
 #include "core/production_settings/project_defaults.hpp"
 #include "core/rules/overtime.hpp"
 #include "core/script/script_scene.hpp"
+#include "core/slate/take.hpp"
 
 namespace kelvo {
 namespace {
@@ -62,6 +67,8 @@ void register_interface_types(json::TypeRegistry& types) {
   add_all<StateSuta, PerDiemPreset, PayrollFringePreset, StatePayrollPreset>(types);
   add_all<Person, RolePreset, Tier, Location, CallSheet, CallTimes, CastCallTimes,
           CallSheetWeather>(types);
+  add_all<Take, AleSource, AleFrameRate, ResolveMarkerSource, AvRow, AvScene, AvScript,
+          ProjectAsset, FieldEdit, DprPatch, ScoutPhoto>(types);
 }
 
 }  // namespace kelvo

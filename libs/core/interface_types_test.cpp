@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 namespace {
@@ -17,15 +19,27 @@ const json::Property* property(const json::TypeRegistry& types, std::string_view
   return nullptr;
 }
 
+struct MarkCase {
+  std::string_view type, name;
+  bool nullable, has_default;
+  std::string_view omit_when, doc;
+};
+
+void expect_marks(const json::TypeRegistry& types, std::span<const MarkCase> cases) {
+  for (const MarkCase& c : cases) {
+    const json::Property* p = property(types, c.type, c.name);
+    ASSERT_NE(p, nullptr) << c.type << "." << c.name;
+    EXPECT_EQ(p->nullable, c.nullable) << c.type << "." << c.name;
+    EXPECT_EQ(p->has_default, c.has_default) << c.type << "." << c.name;
+    EXPECT_EQ(p->omit_when, c.omit_when) << c.type << "." << c.name;
+    EXPECT_EQ(p->doc, c.doc) << c.type << "." << c.name;
+  }
+}
+
 TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
   json::TypeRegistry types;
   register_interface_types(types);
-  struct Case {
-    std::string_view type, name;
-    bool nullable, has_default;
-    std::string_view omit_when, doc;
-  };
-  const Case cases[] = {
+  const MarkCase cases[] = {
       {"ScriptScene", "number", true, false, "", ""},
       {"ScriptScene", "length", false, false, "", ""},
       {"ScriptBlock", "page_start", true, true, "", ""},
@@ -79,14 +93,7 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
       {"ActualsTotals", "over", false, false, "", " Remaining is below zero."},
       {"StateSuta", "notes", false, true, "", ""},
   };
-  for (const Case& c : cases) {
-    const json::Property* p = property(types, c.type, c.name);
-    ASSERT_NE(p, nullptr) << c.type << "." << c.name;
-    EXPECT_EQ(p->nullable, c.nullable) << c.type << "." << c.name;
-    EXPECT_EQ(p->has_default, c.has_default) << c.type << "." << c.name;
-    EXPECT_EQ(p->omit_when, c.omit_when) << c.type << "." << c.name;
-    EXPECT_EQ(p->doc, c.doc) << c.type << "." << c.name;
-  }
+  expect_marks(types, cases);
   EXPECT_EQ(types.find("RevisionSpan")->doc, " Half-open Unicode scalar range within a paragraph.");
   EXPECT_EQ(types.find("ShootDay")->properties[5].type, json::named_type("JsValue"));
   EXPECT_EQ(types.find("Overhead")->properties[6].type, json::map_of(json::named_type("OverheadNode")));
@@ -130,6 +137,73 @@ TEST(InterfaceTypes, EnumerationsListTheirVariantsInOrder) {
   const json::TypeDef* date = types.find("Date");
   EXPECT_TRUE(date->inline_at_use);
   EXPECT_EQ(date->alias, json::string_type());
+}
+
+TEST(InterfaceTypes, DirectoryAndSetRecordsCarryTheirMarksAndDocumentation) {
+  json::TypeRegistry types;
+  register_interface_types(types);
+  const MarkCase cases[] = {
+      {"Person", "role_preset", true, true, "Option::is_none",
+       " Omit on creation to infer a preset, or on update to keep the stored preset."},
+      {"Person", "deal_memo_date", true, true, "", ""},
+      {"Person", "rate_cents", true, false, "", ""},
+      {"Person", "is_global_saved", false, false, "", ""},
+      {"Person", "work_days", false, true, "", " Explicit work dates in addition to call-sheet assignments."},
+      {"Person", "cast_element_id", true, true, "Option::is_none",
+       " The cast element this person plays, so cast rows can show the person's phone and deal."},
+      {"Person", "overtime", false, true, "Vec::is_empty",
+       " Daily overtime tiers in rising order, e.g. 1.5x after 10 h and 2x after 12 h."},
+      {"Location", "hospital_hours", true, true, "", ""},
+      {"Location", "utc_offset_minutes", true, true, "",
+       " Fixed offset east of UTC, including any daylight saving adjustment."},
+      {"Location", "scout_asset_ids", false, true, "", ""},
+      {"CallSheet", "weather", true, true, "", ""},
+      {"CallSheet", "meals", false, false, "", ""},
+      {"CallSheet", "cast_calls", false, false, "", " Keys are cast element IDs."},
+      {"CallSheet", "crew_calls", false, false, "", " Keys are directory person IDs."},
+      {"CallSheet", "background_calls", false, true, "BTreeMap::is_empty",
+       " Keys are background element IDs; status comes from the DOOD row of the same element."},
+      {"CallSheet", "second_location_id", true, true, "Option::is_none",
+       " A second location listed after the shoot day's own location."},
+      {"CallSheet", "first_shot", true, true, "Option::is_none", " Scheduled first shot (shooting call)."},
+      {"CastCallTimes", "on_set", true, false, "", ""},
+      {"CallSheetWeather", "wind_mph", true, false, "", ""},
+      {"Take", "lens_mm", true, false, "", ""},
+      {"Take", "continuity_asset_ids", false, true, "", ""},
+      {"AvRow", "shot_id", true, false, "", ""},
+      {"ProjectAsset", "added_at", true, true, "Option::is_none",
+       " RFC 3339 import time; absent for assets imported before it was recorded."},
+      {"ProjectAsset", "byte_size", true, true, "Option::is_none", ""},
+      {"DprPatch", "pushed_scene_ids", false, true, "", ""},
+      {"DprPatch", "meal_1", true, false, "", ""},
+  };
+  expect_marks(types, cases);
+  // 64-bit numbers reach the interface as plain doubles.
+  EXPECT_EQ(property(types, "Person", "rate_cents")->type, json::nullable(json::number_type("f64")));
+  EXPECT_EQ(property(types, "ProjectAsset", "byte_size")->type, json::nullable(json::number_type("f64")));
+  EXPECT_EQ(property(types, "AvScene", "total_duration_seconds")->type, json::number_type("f64"));
+  EXPECT_EQ(property(types, "AvScript", "total_duration_seconds")->type, json::number_type("f64"));
+  EXPECT_EQ(property(types, "AvScene", "rows")->type,
+            json::array_of(json::tuple_of({json::string_type(), json::named_type("AvRow")})));
+  EXPECT_EQ(property(types, "Person", "work_days")->type, json::array_of(json::named_type("Date")));
+  EXPECT_EQ(types.find("AleSource")->doc,
+            " Source clip identity and exclusive-end, non-drop timecodes for an ALE log.");
+  EXPECT_EQ(types.find("ResolveMarkerSource")->doc,
+            " Real source media coordinates for a Resolve Media Pool clip marker.");
+  EXPECT_EQ(types.find("AleFrameRate")->doc, " Avid-supported rates for the non-drop ALE interchange.");
+  EXPECT_TRUE(types.find("DprPatch")->deny_unknown_fields);
+  EXPECT_TRUE(types.find("ScoutPhoto")->deny_unknown_fields);
+  EXPECT_FALSE(types.find("Person")->deny_unknown_fields);
+  EXPECT_EQ(types.find("Person")->doc, "");
+  EXPECT_EQ(types.find("Tier")->module, "kelvo_core::rules::overtime");
+  EXPECT_EQ(types.find("FieldEdit")->module, "kelvo_core::field_capture");
+  const json::TypeDef* edit = types.find("FieldEdit");
+  ASSERT_EQ(edit->variants.size(), 4u);
+  EXPECT_EQ(edit->variants[3].fields[2].type, json::nullable(json::named_type("ScoutPhoto")));
+  std::vector<std::string> presets;
+  for (const json::VariantDef& v : types.find("RolePreset")->variants) presets.push_back(v.name);
+  EXPECT_EQ(presets, (std::vector<std::string>{"producer_upm", "ad_dept_head", "crew_day_scoped",
+                                                "cast_agent_isolated", "client_agency_readonly"}));
 }
 
 }  // namespace
