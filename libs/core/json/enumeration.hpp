@@ -41,15 +41,28 @@ struct EnumName {
 template <class E, class... Text>
 EnumName(E, Text...) -> EnumName<E>;
 
+// Common to the variant declarations: documentation, and `withheld()` for a
+// variant that is read and written like any other but kept out of the
+// interface type definitions (its fields are listed without types).
+template <class Self>
+struct VariantTraits {
+  bool is_withheld = false;
+  [[nodiscard]] constexpr Self withheld() const {
+    Self copy = static_cast<const Self&>(*this);
+    copy.is_withheld = true;
+    return copy;
+  }
+};
+
 template <class A>
-struct UnitVariant {
+struct UnitVariant : VariantTraits<UnitVariant<A>> {
   using type = A;
   std::string_view name;
   std::string_view doc = {};
 };
 
 template <class A, class M>
-struct NewtypeVariant {
+struct NewtypeVariant : VariantTraits<NewtypeVariant<A, M>> {
   using type = A;
   std::string_view name;
   M A::*member;
@@ -57,7 +70,7 @@ struct NewtypeVariant {
 };
 
 template <class A>
-struct StructVariant {
+struct StructVariant : VariantTraits<StructVariant<A>> {
   using type = A;
   std::string_view name;
   std::string_view doc = {};
@@ -65,17 +78,17 @@ struct StructVariant {
 
 template <class A>
 [[nodiscard]] constexpr UnitVariant<A> unit_variant(std::string_view name, std::string_view doc = {}) {
-  return {name, doc};
+  return {{}, name, doc};
 }
 template <class A, class M>
 [[nodiscard]] constexpr NewtypeVariant<A, M> newtype_variant(std::string_view name, M A::*member,
                                                              std::string_view doc = {}) {
-  return {name, member, doc};
+  return {{}, name, member, doc};
 }
 template <class A>
 [[nodiscard]] constexpr StructVariant<A> struct_variant(std::string_view name,
                                                         std::string_view doc = {}) {
-  return {name, doc};
+  return {{}, name, doc};
 }
 
 template <class E>
@@ -271,14 +284,15 @@ struct Codec<V> {
 
   template <class Case>
   static VariantDef describe_case(const Case& c, TypeRegistry& types) {
-    VariantDef def{.name = std::string(c.name), .doc = std::string(c.doc)};
+    VariantDef def{.name = std::string(c.name), .withheld = c.is_withheld, .doc = std::string(c.doc)};
     if constexpr (is_newtype<Case>) {
       using M = std::decay_t<decltype(std::declval<typename Case::type>().*c.member)>;
       def.shape = VariantDef::Shape::Newtype;
-      def.content = Codec<M>::describe(types);
+      if (!c.is_withheld) def.content = Codec<M>::describe(types);
     } else if constexpr (!is_unit<Case>) {
       def.shape = VariantDef::Shape::Struct;
-      def.fields = describe_fields<typename Case::type>(types);
+      def.fields = c.is_withheld ? untyped_fields<typename Case::type>()
+                                 : describe_fields<typename Case::type>(types);
     }
     return def;
   }

@@ -311,6 +311,24 @@ std::vector<Property> describe_fields(TypeRegistry& types) {
   return properties;
 }
 
+// The fields of a withheld variant: names and marks, no types.
+template <Record T>
+std::vector<Property> untyped_fields() {
+  std::vector<Property> properties;
+  std::apply(
+      [&](const auto&... f) {
+        (properties.push_back(Property{
+             .name = std::string(f.key),
+             .typed = false,
+             .nullable = is_optional_v<typename std::decay_t<decltype(f)>::member_type>,
+             .has_default = f.has_default,
+             .omit_when = std::string(f.omit_name)}),
+         ...);
+      },
+      Describe<T>::fields);
+  return properties;
+}
+
 template <class T>
 std::string_view documentation_of() {
   if constexpr (requires { Describe<T>::doc; }) {

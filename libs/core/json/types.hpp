@@ -35,6 +35,7 @@ struct TypeExpr {
 struct Property {
   std::string name = {};
   TypeExpr type = {};
+  bool typed = true;         // false: withheld from the interface, no type described
   bool nullable = false;     // the value may be null
   bool has_default = false;  // the key may be absent on reading
   std::string omit_when = {};  // predicate under which the writer leaves the key out
@@ -46,6 +47,7 @@ struct VariantDef {
   enum class Shape : std::uint8_t { Unit, Newtype, Struct };
   std::string name = {};
   Shape shape = Shape::Unit;
+  bool withheld = false;  // read and written, but not offered to the interface
   TypeExpr content = {};            // Newtype
   std::vector<Property> fields = {};  // Struct
   std::string doc = {};
