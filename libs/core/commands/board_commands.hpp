@@ -1,0 +1,89 @@
+// Commands of the A/V script, the project assets and the lookbook boards.
+// Plain values, safe from any thread.
+#pragma once
+
+#include "core/assets/project_asset.hpp"
+#include "core/av/av_script.hpp"
+#include "core/boards/board.hpp"
+#include "core/commands/set_record.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo::command {
+
+// Built in code by the asset import only; never taken from the interface.
+using SetAsset = SetRecord<ProjectAsset>;
+using SetBoard = SetRecord<Board>;
+
+struct SetBoardItem {
+  std::string board_id = {};
+  std::string item_id = {};
+  std::optional<BoardItem> value = {};  // none removes the item
+  friend bool operator==(const SetBoardItem&, const SetBoardItem&) = default;
+};
+
+struct UpsertAvRow {
+  std::string id = {};
+  AvRow row = {};
+  friend bool operator==(const UpsertAvRow&, const UpsertAvRow&) = default;
+};
+
+struct DeleteAvRow {
+  std::string id = {};
+  friend bool operator==(const DeleteAvRow&, const DeleteAvRow&) = default;
+};
+
+struct ReorderAvRows {
+  std::string scene_id = {};
+  std::vector<std::string> row_ids = {};
+  friend bool operator==(const ReorderAvRows&, const ReorderAvRows&) = default;
+};
+
+struct CreateShotFromAvRow {
+  std::string row_id = {};
+  std::string shot_id = {};
+  friend bool operator==(const CreateShotFromAvRow&, const CreateShotFromAvRow&) = default;
+};
+
+}  // namespace kelvo::command
+
+template <>
+struct kelvo::json::Describe<kelvo::command::SetBoardItem> {
+  static constexpr auto fields = std::tuple{
+      field("board_id", &command::SetBoardItem::board_id),
+      field("item_id", &command::SetBoardItem::item_id),
+      field("value", &command::SetBoardItem::value),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::command::UpsertAvRow> {
+  static constexpr auto fields = std::tuple{
+      field("id", &command::UpsertAvRow::id),
+      field("row", &command::UpsertAvRow::row),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::command::DeleteAvRow> {
+  static constexpr bool singular_length = true;
+  static constexpr auto fields = std::tuple{field("id", &command::DeleteAvRow::id)};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::command::ReorderAvRows> {
+  static constexpr auto fields = std::tuple{
+      field("scene_id", &command::ReorderAvRows::scene_id),
+      field("row_ids", &command::ReorderAvRows::row_ids),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::command::CreateShotFromAvRow> {
+  static constexpr auto fields = std::tuple{
+      field("row_id", &command::CreateShotFromAvRow::row_id),
+      field("shot_id", &command::CreateShotFromAvRow::shot_id),
+  };
+};

@@ -1,0 +1,70 @@
+// Commands of the breakdown: scenes and their scheduling fields and time
+// estimates, elements, tags and script revisions.
+// Plain values, safe from any thread.
+#pragma once
+
+#include "core/commands/set_record.hpp"
+#include "core/model/element.hpp"
+#include "core/model/scene.hpp"
+#include "core/model/script_revision.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kelvo::command {
+
+// On an existing scene the scheduling fields of the value are not applied:
+// they change only through SetSceneScheduling.
+using SetScene = SetRecord<Scene>;
+using SetElement = SetRecord<Element>;
+using SetScriptRevision = SetRecord<ScriptRevision>;
+using SetSceneEstimate = SetRecord<std::uint32_t>;  // whole minutes
+
+struct SetSceneScheduling {
+  std::string scene_id = {};
+  bool is_cover_set = false;
+  std::optional<std::string> episode = {};
+  std::string unit = {};
+  friend bool operator==(const SetSceneScheduling&, const SetSceneScheduling&) = default;
+};
+
+// Sets or (no value) removes the tag of one element in one scene.
+struct TagElement {
+  std::string scene_id = {};
+  std::string element_id = {};
+  std::optional<Tag> value = {};
+  friend bool operator==(const TagElement&, const TagElement&) = default;
+};
+
+struct SetActiveRevision {
+  std::optional<std::string> id = {};  // none: no active revision
+  friend bool operator==(const SetActiveRevision&, const SetActiveRevision&) = default;
+};
+
+}  // namespace kelvo::command
+
+template <>
+struct kelvo::json::Describe<kelvo::command::SetSceneScheduling> {
+  static constexpr auto fields = std::tuple{
+      field("scene_id", &command::SetSceneScheduling::scene_id),
+      field("is_cover_set", &command::SetSceneScheduling::is_cover_set),
+      field("episode", &command::SetSceneScheduling::episode),
+      field("unit", &command::SetSceneScheduling::unit),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::command::TagElement> {
+  static constexpr auto fields = std::tuple{
+      field("scene_id", &command::TagElement::scene_id),
+      field("element_id", &command::TagElement::element_id),
+      field("value", &command::TagElement::value),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::command::SetActiveRevision> {
+  static constexpr bool singular_length = true;
+  static constexpr auto fields = std::tuple{field("id", &command::SetActiveRevision::id)};
+};

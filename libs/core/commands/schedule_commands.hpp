@@ -1,0 +1,67 @@
+// Commands of the schedule: shoot days and their units, strips, strip moves,
+// the rain swap and alternate stripboards.
+// Plain values, safe from any thread.
+#pragma once
+
+#include "core/commands/set_record.hpp"
+#include "core/model/shoot_day.hpp"
+#include "core/model/strip.hpp"
+#include "core/production/alternate_stripboard.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo::command {
+
+using SetShootDay = SetRecord<ShootDay>;
+using SetStrip = SetRecord<StripItem>;
+using SetAlternateStripboard = SetRecord<AlternateStripboard>;
+
+struct SetShootDayUnit {
+  std::string shoot_day_id = {};
+  std::string unit = {};
+  friend bool operator==(const SetShootDayUnit&, const SetShootDayUnit&) = default;
+};
+
+// Swaps a day's exterior strips for the given cover scenes.
+struct RainSwapDay {
+  std::string shoot_day_id = {};
+  std::vector<std::string> cover_scene_ids = {};
+  friend bool operator==(const RainSwapDay&, const RainSwapDay&) = default;
+};
+
+struct MoveStrip {
+  std::string id = {};
+  std::optional<std::string> to_day_id = {};  // none: the boneyard
+  std::uint32_t position = 0;
+  friend bool operator==(const MoveStrip&, const MoveStrip&) = default;
+};
+
+}  // namespace kelvo::command
+
+template <>
+struct kelvo::json::Describe<kelvo::command::SetShootDayUnit> {
+  static constexpr auto fields = std::tuple{
+      field("shoot_day_id", &command::SetShootDayUnit::shoot_day_id),
+      field("unit", &command::SetShootDayUnit::unit),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::command::RainSwapDay> {
+  static constexpr auto fields = std::tuple{
+      field("shoot_day_id", &command::RainSwapDay::shoot_day_id),
+      field("cover_scene_ids", &command::RainSwapDay::cover_scene_ids),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::command::MoveStrip> {
+  static constexpr auto fields = std::tuple{
+      field("id", &command::MoveStrip::id),
+      field("to_day_id", &command::MoveStrip::to_day_id),
+      field("position", &command::MoveStrip::position),
+  };
+};

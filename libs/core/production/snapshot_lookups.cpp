@@ -1,0 +1,116 @@
+#include "core/production/project_snapshot.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <tuple>
+
+namespace kelvo {
+namespace {
+
+template <class T>
+const T* find_entry(const json::Keyed<T>& list, std::string_view id) {
+  const auto found = std::ranges::find(list, id, [](const auto& entry) -> std::string_view {
+    return entry.first;
+  });
+  return found == list.end() ? nullptr : &found->second;
+}
+
+// settings[member][key], when the settings hold such an object member.
+const json::Value* setting_entry(const ProjectInfo& project, std::string_view member,
+                                 std::string_view key) {
+  const json::Value* table = project.settings.find(member);
+  return table == nullptr ? nullptr : table->find(key);
+}
+
+bool is_omitted(const Scene& scene) {
+  return scene.status == SceneStatus::Omitted || scene.script.omitted;
+}
+
+}  // namespace
+
+const CallSheet* ProjectSnapshot::latest_call_sheet(std::string_view shoot_day_id) const {
+  const CallSheet* latest = nullptr;
+  for (const auto& [id, sheet] : call_sheets) {
+    if (sheet.shoot_day_id != shoot_day_id) continue;
+    if (latest == nullptr || sheet.version >= latest->version) latest = &sheet;
+  }
+  return latest;
+}
+
+std::optional<std::string_view> ProjectSnapshot::scene_location_id(std::string_view scene_id) const {
+  if (const Scene* scene = find_entry(scenes, scene_id); scene != nullptr && scene->location_id) {
+    return std::string_view(*scene->location_id);
+  }
+  const json::Value* entry = setting_entry(project, "scene_locations", scene_id);
+  if (entry == nullptr || !entry->is_string()) return std::nullopt;
+  return std::string_view(entry->as_string());
+}
+
+std::vector<std::pair<std::string_view, const ShootDay*>> ProjectSnapshot::ordered_shoot_days()
+    const {
+  std::vector<std::pair<std::string_view, const ShootDay*>> days;
+  days.reserve(shoot_days.size());
+  for (const auto& [id, day] : shoot_days) days.emplace_back(id, &day);
+  std::ranges::sort(days, [](const auto& a, const auto& b) {
+    return std::tie(a.second->day_num, a.second->date, a.first) <
+           std::tie(b.second->day_num, b.second->date, b.first);
+  });
+  return days;
+}
+
+std::vector<const Location*> ProjectSnapshot::shoot_day_locations(
+    std::string_view shoot_day_id) const {
+  std::vector<std::string_view> candidates;
+  if (const ShootDay* day = find_entry(shoot_days, shoot_day_id); day != nullptr && day->location_id) {
+    candidates.emplace_back(*day->location_id);
+  }
+  if (const CallSheet* sheet = latest_call_sheet(shoot_day_id);
+      sheet != nullptr && sheet->second_location_id) {
+    candidates.emplace_back(*sheet->second_location_id);
+  }
+  std::vector<std::pair<std::string_view, const StripItem*>> day_strips;
+  for (const auto& [id, strip] : strips) {
+    if (strip.day_id == shoot_day_id) day_strips.emplace_back(id, &strip);
+  }
+  std::ranges::sort(day_strips, [](const auto& a, const auto& b) {
+    return std::tie(a.second->position, a.first) < std::tie(b.second->position, b.first);
+  });
+  for (const auto& [id, strip] : day_strips) {
+    const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip->kind);
+    if (scene_strip == nullptr) continue;
+    const Scene* scene = find_entry(scenes, scene_strip->scene_id);
+    if (scene == nullptr || is_omitted(*scene)) continue;
+    if (const auto location_id = scene_location_id(scene_strip->scene_id)) {
+      candidates.push_back(*location_id);
+    }
+  }
+  std::set<std::string_view> met;
+  std::vector<const Location*> result;
+  for (const std::string_view id : candidates) {
+    if (!met.insert(id).second) continue;
+    if (const Location* location = find_entry(locations, id)) result.push_back(location);
+  }
+  return result;
+}
+
+std::optional<double> ProjectSnapshot::overhead_north_angle(std::string_view overhead_id) const {
+  const auto found = overhead_north_angles.find(std::string(overhead_id));
+  if (found == overhead_north_angles.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::uint32_t> ProjectSnapshot::strip_duration_minutes(std::string_view strip_id) const {
+  if (const StripItem* strip = find_entry(strips, strip_id)) {
+    if (const auto* banner = std::get_if<strip_kind::Banner>(&strip->kind);
+        banner != nullptr && banner->duration_minutes) {
+      return banner->duration_minutes;
+    }
+  }
+  const json::Value* entry = setting_entry(project, "strip_durations_minutes", strip_id);
+  if (entry == nullptr || !entry->is_u64()) return std::nullopt;
+  if (entry->as_u64() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(entry->as_u64());
+}
+
+}  // namespace kelvo
