@@ -1,5 +1,8 @@
 #include "core/interface_types.hpp"
 
+#include "core/commands/command.hpp"
+#include "core/production/project_snapshot.hpp"
+
 #include "core/assets/project_asset.hpp"
 #include "core/av/av_script.hpp"
 #include "core/boards/board.hpp"
@@ -69,6 +72,7 @@ void register_interface_types(json::TypeRegistry& types) {
           CallSheetWeather>(types);
   add_all<Take, AleSource, AleFrameRate, ResolveMarkerSource, AvRow, AvScene, AvScript,
           ProjectAsset, FieldEdit, DprPatch, ScoutPhoto>(types);
+  add_all<ProjectSnapshot, Command>(types);
 }
 
 }  // namespace kelvo

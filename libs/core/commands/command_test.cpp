@@ -43,13 +43,17 @@ constexpr std::string_view every_variant[] = {
     R"({"SetAlternateStripboard":{"id":"a1","value":{"name":"Plan B","strips":[["t1",{"day_id":null,"position":0,"kind":"DayBreak"}]]}}})",
     R"({"SetAsset":{"id":"0000000000000000000000000000000000000000000000000000000000000000","value":null}})",
     R"({"PushGearToBudget":{"gear_ids":["g1"],"account_id":"a1"}})",
+    R"({"EditBudget":{"edit":{"Template":{"value":null}}}})",
     R"({"SetDailyActuals":{"shoot_day_id":"d1","value":null}})",
     R"({"SetDailyShotStatus":{"shoot_day_id":"d1","shot_id":"h1","value":"Carried"}})",
+    R"({"ApplyFieldCapture":{"edit":{"Shot":{"shoot_day_id":"d1","shot_id":"h1","captured_at":"2025-03-14 10:00:00.0 +00:00:00","elapsed_seconds":null}}}})",
     R"({"SetDailyShotElapsed":{"shoot_day_id":"d1","shot_id":"h1","value":0}})",
     R"({"SetDailyShotCapture":{"shoot_day_id":"d1","shot_id":"h1","value":"2025-03-14 10:00:00.0 -05:00:00"}})",
     R"({"SetBoard":{"id":"b1","value":{"name":"Mood","items":{}}}})",
     R"({"SetBoardItem":{"board_id":"b1","item_id":"i1","value":null}})",
+    R"({"UpsertTake":{"id":"k1","take":{"shot_id":"h1","take_num":1,"camera_roll":"","sound_roll":"","lens_mm":null,"circled":false,"duration_sec":0,"notes":"","continuity_asset_ids":[],"recorded_at":"2025-03-14 10:00:00.0 +00:00:00"}}})",
     R"({"DeleteTake":{"id":"k1"}})",
+    R"({"UpsertAvRow":{"id":"v1","row":{"scene_id":"s1","sort_key":1,"video_text":"WIDE","audio_text":"VO","duration_seconds":12,"shot_id":null,"notes":""}}})",
     R"({"DeleteAvRow":{"id":"v1"}})",
     R"({"ReorderAvRows":{"scene_id":"s1","row_ids":[]}})",
     R"({"CreateShotFromAvRow":{"row_id":"v1","shot_id":"h2"}})",
@@ -58,7 +62,12 @@ constexpr std::string_view every_variant[] = {
 };
 
 TEST(CommandJson, EveryVariantIsWrittenBackAsRead) {
-  for (const std::string_view text : every_variant) {
+  ASSERT_EQ(std::size(every_variant), std::variant_size_v<CommandVariant>);
+  for (std::size_t index = 0; index < std::size(every_variant); ++index) {
+    const std::string_view text = every_variant[index];
+    const auto read = json::from_text<Command>(text);
+    ASSERT_TRUE(read) << text << ": " << json::to_string(read.error());
+    EXPECT_EQ(read->index(), index) << text;
     EXPECT_EQ(round_trip<Command>(text), text);
     const auto parsed = json::parse(text);
     ASSERT_TRUE(parsed) << text;
@@ -89,7 +98,8 @@ TEST(CommandJson, TextReaderRefusals) {
       {R"({})", "expected value at line 1 column 2"},
       {R"({"DeleteTake":{"id":"t"},"DeleteAvRow":{"id":"v"}})", "expected value at line 1 column 24"},
       {R"(5)", "expected value at line 1 column 1"},
-      {R"({5:1})", "key must be a string at line 1 column 2"},
+      // Every enumeration names a non-string variant name alike.
+      {R"({5:1})", "invalid type: integer `5`, expected variant identifier at line 1 column 2"},
       {R"({"DeleteTake" 1})", "expected `:` at line 1 column 15"},
       {R"({"DeleteTake":"t1"})",
        "invalid type: string \"t1\", expected struct variant Command::DeleteTake at line 1 column 18"},
@@ -103,7 +113,7 @@ TEST(CommandJson, TextReaderRefusals) {
       {R"({"MoveStrip":{"id":"t1","position":-1}})",
        "invalid value: integer `-1`, expected u32 at line 1 column 37"},
       {R"({"SetSceneScheduling":{"scene_id":"s","is_cover_set":null,"unit":"Main"}})",
-       "invalid type: null, expected a boolean at line 1 column 56"},
+       "invalid type: null, expected a boolean at line 1 column 57"},
       {R"({"Batch":{}})", "invalid type: map, expected a sequence at line 1 column 9"},
       {R"({"DeleteTake":{"id":"t"}} x)", "trailing characters at line 1 column 27"},
       {R"({"deleteTake":{"id":"t"}})",

@@ -44,7 +44,7 @@ TEST(ProjectSnapshotJson, Refusals) {
       {R"({"scenes":[]})", "missing field `project`"},
       {snapshot_with(R"(,"strips":[])"), "duplicate field `strips`"},
       {snapshot_with(R"(,"takes":null)"), "invalid type: null, expected a sequence"},
-      {snapshot_with(R"(,"future":[1,)"), "EOF while parsing"},
+      {snapshot_with(R"(,"future":[1,)"), "expected value"},  // unknown keys must still be JSON
       {snapshot_with("", R"({"s":-1})"), "invalid value: integer `-1`, expected u32"},
       {snapshot_with("", R"({"s":2.5})"), "invalid type: floating point `2.5`, expected u32"},
       {snapshot_with("", R"({"s":4294967296})"), "invalid value: integer `4294967296`, expected u32"},
