@@ -68,6 +68,15 @@ std::optional<PrimitiveDateTime> add_seconds(const PrimitiveDateTime& value, std
   return from_epoch_seconds(epoch_seconds(value) + seconds, value.time.nanosecond());
 }
 
+std::optional<Date> add_days(Date value, std::int64_t days) {
+  constexpr std::int64_t seconds_per_day = 86'400;
+  constexpr std::int64_t day_limit = (std::int64_t{1} << 40) / seconds_per_day;
+  if (days < -day_limit || days > day_limit) return std::nullopt;
+  const auto moved = add_seconds(PrimitiveDateTime{.date = value}, days * seconds_per_day);
+  if (!moved) return std::nullopt;
+  return moved->date;
+}
+
 std::optional<PrimitiveDateTime> local_at(const OffsetDateTime& value, UtcOffset offset) {
   const PrimitiveDateTime local{.date = value.date, .time = value.time};
   return add_seconds(local, std::int64_t{offset.whole_seconds()} - value.offset.whole_seconds());

@@ -20,6 +20,9 @@ namespace kelvo {
 [[nodiscard]] std::optional<PrimitiveDateTime> add_seconds(const PrimitiveDateTime& value,
                                                            std::int64_t seconds);
 
+// `value` moved by whole `days`; none outside the representable years.
+[[nodiscard]] std::optional<Date> add_days(Date value, std::int64_t days);
+
 // The local date and time of the moment `value` at `offset`; none when the
 // date would fall outside the representable years.
 [[nodiscard]] std::optional<PrimitiveDateTime> local_at(const OffsetDateTime& value,

@@ -48,6 +48,25 @@ TEST(LocalDateTimeArithmetic, AddsAcrossDaysAndRefusesTheEdgeOfTheYears) {
   }
 }
 
+TEST(DateArithmetic, AddsWholeDaysWithinTheYears) {
+  struct Case {
+    std::string_view start;
+    std::int64_t days;
+    std::string_view outcome;
+  };
+  const Case cases[] = {
+      {"2024-02-28", 1, "2024-02-29"},
+      {"2025-02-28", 1, "2025-03-01"},
+      {"2025-01-01", -1, "2024-12-31"},
+      {"9999-12-31", 1, "none"},
+      {"2025-01-01", std::int64_t{1} << 50, "none"},
+  };
+  for (const Case& c : cases) {
+    const auto moved = add_days(*parse_date(c.start), c.days);
+    EXPECT_EQ(moved ? text_form(*moved) : "none", c.outcome) << c.start << " + " << c.days;
+  }
+}
+
 TEST(LocalDateTimeArithmetic, LocalAtMovesTheMomentToAnotherOffset) {
   const auto capture = parse_offset_date_time("2025-03-14 01:30:00.0 +02:00:00");
   ASSERT_TRUE(capture);
