@@ -326,4 +326,13 @@ using Keyed = std::vector<std::pair<std::string, T>>;
 template <class T>
 using KeyedSpan = std::span<const std::pair<std::string, T>>;
 
+// The record of the first entry whose id is `id`, or null.
+template <class T>
+[[nodiscard]] const T* find_keyed(KeyedSpan<T> list, std::string_view id) {
+  for (const auto& [entry_id, record] : list) {
+    if (entry_id == id) return &record;
+  }
+  return nullptr;
+}
+
 }  // namespace kelvo::json

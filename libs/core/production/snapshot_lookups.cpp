@@ -8,14 +8,6 @@
 namespace kelvo {
 namespace {
 
-template <class T>
-const T* find_entry(const json::Keyed<T>& list, std::string_view id) {
-  const auto found = std::ranges::find(list, id, [](const auto& entry) -> std::string_view {
-    return entry.first;
-  });
-  return found == list.end() ? nullptr : &found->second;
-}
-
 // settings[member][key], when the settings hold such an object member.
 const json::Value* setting_entry(const ProjectInfo& project, std::string_view member,
                                  std::string_view key) {
@@ -39,7 +31,7 @@ const CallSheet* ProjectSnapshot::latest_call_sheet(std::string_view shoot_day_i
 }
 
 std::optional<std::string_view> ProjectSnapshot::scene_location_id(std::string_view scene_id) const {
-  if (const Scene* scene = find_entry(scenes, scene_id); scene != nullptr && scene->location_id) {
+  if (const Scene* scene = json::find_keyed<Scene>(scenes, scene_id); scene != nullptr && scene->location_id) {
     return std::string_view(*scene->location_id);
   }
   const json::Value* entry = setting_entry(project, "scene_locations", scene_id);
@@ -62,7 +54,7 @@ std::vector<std::pair<std::string_view, const ShootDay*>> ProjectSnapshot::order
 std::vector<const Location*> ProjectSnapshot::shoot_day_locations(
     std::string_view shoot_day_id) const {
   std::vector<std::string_view> candidates;
-  if (const ShootDay* day = find_entry(shoot_days, shoot_day_id); day != nullptr && day->location_id) {
+  if (const ShootDay* day = json::find_keyed<ShootDay>(shoot_days, shoot_day_id); day != nullptr && day->location_id) {
     candidates.emplace_back(*day->location_id);
   }
   if (const CallSheet* sheet = latest_call_sheet(shoot_day_id);
@@ -79,7 +71,7 @@ std::vector<const Location*> ProjectSnapshot::shoot_day_locations(
   for (const auto& [id, strip] : day_strips) {
     const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip->kind);
     if (scene_strip == nullptr) continue;
-    const Scene* scene = find_entry(scenes, scene_strip->scene_id);
+    const Scene* scene = json::find_keyed<Scene>(scenes, scene_strip->scene_id);
     if (scene == nullptr || is_omitted(*scene)) continue;
     if (const auto location_id = scene_location_id(scene_strip->scene_id)) {
       candidates.push_back(*location_id);
@@ -89,7 +81,7 @@ std::vector<const Location*> ProjectSnapshot::shoot_day_locations(
   std::vector<const Location*> result;
   for (const std::string_view id : candidates) {
     if (!met.insert(id).second) continue;
-    if (const Location* location = find_entry(locations, id)) result.push_back(location);
+    if (const Location* location = json::find_keyed<Location>(locations, id)) result.push_back(location);
   }
   return result;
 }
@@ -101,7 +93,7 @@ std::optional<double> ProjectSnapshot::overhead_north_angle(std::string_view ove
 }
 
 std::optional<std::uint32_t> ProjectSnapshot::strip_duration_minutes(std::string_view strip_id) const {
-  if (const StripItem* strip = find_entry(strips, strip_id)) {
+  if (const StripItem* strip = json::find_keyed<StripItem>(strips, strip_id)) {
     if (const auto* banner = std::get_if<strip_kind::Banner>(&strip->kind);
         banner != nullptr && banner->duration_minutes) {
       return banner->duration_minutes;

@@ -124,18 +124,12 @@ std::vector<Candidate> candidates_of(const ProjectSnapshot& snapshot) {
   for (const auto& [id, location] : snapshot.locations) location_ids.insert(id);
   std::unordered_set<std::string_view> scene_ids_with_strips;
   std::vector<Candidate> candidates;
-  const auto find_scene = [&](std::string_view id) -> const Scene* {
-    const auto found = std::ranges::find(snapshot.scenes, id, [](const auto& e) -> std::string_view {
-      return e.first;
-    });
-    return found == snapshot.scenes.end() ? nullptr : &found->second;
-  };
   for (const auto& [strip_id, strip] : snapshot.strips) {
     const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip.kind);
     if (scene_strip == nullptr) continue;
     scene_ids_with_strips.insert(scene_strip->scene_id);
     if (strip.day_id) continue;
-    if (const Scene* scene = find_scene(scene_strip->scene_id)) {
+    if (const Scene* scene = json::find_keyed<Scene>(snapshot.scenes, scene_strip->scene_id)) {
       candidates.push_back({.scene_id = scene_strip->scene_id, .scene = scene,
                             .strip_id = strip_id, .order_number = strip.position});
     }
