@@ -28,9 +28,9 @@ struct GroupKey {
 };
 
 struct Candidate {
-  std::string_view scene_id;
+  std::string_view scene_id = {};
   const Scene* scene = nullptr;
-  std::optional<std::string_view> strip_id;  // none: the scene has no strip yet
+  std::optional<std::string_view> strip_id = {};  // none: the scene has no strip yet
   std::uint32_t order_number = 0;             // strip position, or the scene's sort key
   GroupKey group = {};
   [[nodiscard]] auto order_key() const {
@@ -178,10 +178,10 @@ std::expected<Command, PlanError> boneyard(const ProjectSnapshot& snapshot,
   for (const auto& [id, strip] : snapshot.strips) strip_ids.insert(id);
 
   struct OpenDay {
-    const GroupKey* group;
-    std::string id;
-    std::uint32_t eighths;
-    std::uint32_t next_position;
+    const GroupKey* group = nullptr;
+    std::string id = {};
+    std::uint32_t eighths = 0;
+    std::uint32_t next_position = 0;
   };
   std::optional<OpenDay> open;
   command::Batch plan;

@@ -11,8 +11,8 @@ namespace kelvo::rain_swap {
 namespace {
 
 struct PlacedStrip {
-  std::string_view id;
-  const StripItem* strip;
+  std::string_view id = {};
+  const StripItem* strip = nullptr;
 };
 
 bool is_active(const Scene& scene) {
