@@ -61,6 +61,17 @@ std::strong_ordering compare(const PrimitiveDateTime& a, const PrimitiveDateTime
   return compare(a.time, b.time);
 }
 
+std::int64_t minutes_between(const PrimitiveDateTime& from, const PrimitiveDateTime& to) {
+  std::int64_t seconds = epoch_seconds(to) - epoch_seconds(from);
+  const std::int64_t nanos = std::int64_t{to.time.nanosecond()} - from.time.nanosecond();
+  // A fraction against the sign of the whole seconds takes one second off
+  // them; a fraction with it, below one second, never reaches the next
+  // whole minute.
+  if (seconds > 0 && nanos < 0) --seconds;
+  if (seconds < 0 && nanos > 0) ++seconds;
+  return seconds / 60;
+}
+
 std::optional<PrimitiveDateTime> add_seconds(const PrimitiveDateTime& value, std::int64_t seconds) {
   // Every representable date-time lies within ±2^39 seconds of the epoch.
   constexpr std::int64_t step_limit = std::int64_t{1} << 40;

@@ -67,6 +67,25 @@ TEST(DateArithmetic, AddsWholeDaysWithinTheYears) {
   }
 }
 
+TEST(LocalDateTimeArithmetic, MinutesBetweenRoundTowardZero) {
+  struct Case {
+    std::string_view from, to;
+    std::int64_t minutes;
+  };
+  const Case cases[] = {
+      {"2025-03-14 23:00:00.0", "2025-03-15 11:00:00.0", 720},
+      {"2025-03-14 23:00:00.0", "2025-03-15 10:59:30.0", 719},
+      {"2025-03-14 07:00:00.0", "2025-03-14 07:00:59.999999999", 0},
+      {"2025-03-14 07:00:00.0", "2025-03-14 06:30:00.0", -30},
+      {"2025-03-14 07:00:00.0", "2025-03-14 06:59:00.5", 0},  // -59.5 s
+      {"2024-02-28 12:00:00.0", "2024-03-01 12:00:00.0", 2 * 1440},
+      {"-9999-01-01 00:00:00.0", "9999-12-31 23:59:59.999999999", 10'518'456'959},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(minutes_between(local(c.from), local(c.to)), c.minutes) << c.from << " to " << c.to;
+  }
+}
+
 TEST(LocalDateTimeArithmetic, LocalAtMovesTheMomentToAnotherOffset) {
   const auto capture = parse_offset_date_time("2025-03-14 01:30:00.0 +02:00:00");
   ASSERT_TRUE(capture);
