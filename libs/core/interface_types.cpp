@@ -41,6 +41,8 @@
 #include "core/rules/dood.hpp"
 #include "core/rules/overtime.hpp"
 #include "core/rules/pagination.hpp"
+#include "core/rules/solar.hpp"
+#include "core/rules/solar/position.hpp"
 #include "core/rules/turnaround.hpp"
 #include "core/script/script_scene.hpp"
 #include "core/slate/take.hpp"
@@ -77,6 +79,7 @@ void register_interface_types(json::TypeRegistry& types) {
           ProjectAsset, FieldEdit, DprPatch, ScoutPhoto>(types);
   add_all<ProjectSnapshot, Command>(types);
   add_all<ScriptPage, ScriptLine, Alert, DoodCode>(types);
+  add_all<SolarDay, Sunlight, GoldenHour, SolarPosition, SolarSample>(types);
 }
 
 }  // namespace kelvo

@@ -26,9 +26,9 @@ constexpr std::int64_t seconds_per_day = 86'400;
     rest += seconds_per_day;
     --days;
   }
-  // Far outside the years -9999..9999 in either direction; keeps chrono's
-  // day count from overflowing its int.
-  constexpr std::int64_t day_limit = 4'000'000;
+  // Beyond the years -9999..9999 either way (-9999-01-01 is 4,371,587 days
+  // before the epoch); keeps chrono's day count within its int.
+  constexpr std::int64_t day_limit = 8'000'000;
   if (days < -day_limit || days > day_limit) return std::nullopt;
   const std::chrono::year_month_day ymd{
       std::chrono::sys_days{std::chrono::days{static_cast<int>(days)}}};
