@@ -39,6 +39,7 @@
 #include "core/production_settings/planning/planning_settings.hpp"
 #include "core/production_settings/project_defaults.hpp"
 #include "core/rules/dood.hpp"
+#include "core/rules/geo.hpp"
 #include "core/rules/overtime.hpp"
 #include "core/rules/pagination.hpp"
 #include "core/rules/solar.hpp"
@@ -80,6 +81,7 @@ void register_interface_types(json::TypeRegistry& types) {
   add_all<ProjectSnapshot, Command>(types);
   add_all<ScriptPage, ScriptLine, Alert, DoodCode>(types);
   add_all<SolarDay, Sunlight, GoldenHour, SolarPosition, SolarSample>(types);
+  add_all<StudioZone, StudioZoneResult, HospitalCandidate, HospitalCoverage>(types);
 }
 
 }  // namespace kelvo
