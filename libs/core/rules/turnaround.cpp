@@ -58,10 +58,11 @@ std::optional<std::vector<Alert>> ScheduleRules::shoot_day(const PrimitiveDateTi
   return alerts;
 }
 
-std::vector<Meal> meals_of_call_sheet(std::span<const CallSheetMeal> meals) {
+std::vector<Meal> meals_of_call_sheet(const CallSheet* sheet) {
   std::vector<Meal> out;
-  out.reserve(meals.size());
-  for (const CallSheetMeal& meal : meals) out.push_back({.start = meal.start, .end = meal.end});
+  if (sheet == nullptr) return out;
+  out.reserve(sheet->meals.size());
+  for (const CallSheetMeal& meal : sheet->meals) out.push_back({.start = meal.start, .end = meal.end});
   return out;
 }
 

@@ -10,7 +10,7 @@
 #include "core/json/codec.hpp"
 #include "core/json/enumeration.hpp"
 #include "core/json/record.hpp"
-#include "core/production/call_sheet_meal.hpp"
+#include "core/production/call_sheet.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstddef>
@@ -88,8 +88,9 @@ struct ScheduleRules {
   friend bool operator==(const ScheduleRules&, const ScheduleRules&) = default;
 };
 
-// The meals of a call sheet, one per entry in its order, unchanged.
-[[nodiscard]] std::vector<Meal> meals_of_call_sheet(std::span<const CallSheetMeal> meals);
+// The meals of `sheet`, one per entry in its order, unchanged; none when
+// there is no sheet.
+[[nodiscard]] std::vector<Meal> meals_of_call_sheet(const CallSheet* sheet);
 
 }  // namespace kelvo
 

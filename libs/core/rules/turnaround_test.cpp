@@ -140,16 +140,16 @@ TEST(ShootDayRules, ParsedAlertsSortTheirInnerKeys) {
 }
 
 TEST(ShootDayRules, CallSheetMealsKeepTheirOrder) {
-  const std::vector<CallSheetMeal> sheet = {
-      {.start = on_day("18:00:00.0"), .end = on_day("18:30:00.0")},
-      {.start = on_day("12:00:00.0"), .end = on_day("11:30:00.0")},
-  };
+  const CallSheet sheet{.meals = {
+                            {.start = on_day("18:00:00.0"), .end = on_day("18:30:00.0")},
+                            {.start = on_day("12:00:00.0"), .end = on_day("11:30:00.0")},
+                        }};
   const std::vector<Meal> expected = {
       {.start = on_day("18:00:00.0"), .end = on_day("18:30:00.0")},
       {.start = on_day("12:00:00.0"), .end = on_day("11:30:00.0")},
   };
-  EXPECT_EQ(meals_of_call_sheet(sheet), expected);
-  EXPECT_TRUE(meals_of_call_sheet({}).empty());
+  EXPECT_EQ(meals_of_call_sheet(&sheet), expected);
+  EXPECT_TRUE(meals_of_call_sheet(nullptr).empty());
 }
 
 }  // namespace
