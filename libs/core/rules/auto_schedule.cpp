@@ -28,10 +28,10 @@ struct GroupKey {
 };
 
 struct Candidate {
-  std::string_view scene_id;
+  std::string_view scene_id = {};
   const Scene* scene = nullptr;
-  std::optional<std::string_view> strip_id;  // none: the scene has no strip yet
-  std::uint32_t order_number = 0;             // strip position, or the scene's sort key
+  std::optional<std::string_view> strip_id = {};  // none: the scene has no strip yet
+  std::uint32_t order_number = 0;                 // strip position, or the scene's sort key
   GroupKey group = {};
   [[nodiscard]] auto order_key() const {
     return std::make_tuple(!strip_id.has_value(), order_number,
