@@ -22,12 +22,6 @@ constexpr double polar_guard = 1e-15;
 constexpr double two_pi_over_365 = 0.01721420632103996;
 constexpr double two_pi_over_366 = 0.017167172970436028;
 
-[[nodiscard]] std::optional<Date> shifted(Date date, std::int64_t days) {
-  const auto moved = add_seconds({.date = date}, days * 86'400);
-  if (!moved) return std::nullopt;
-  return moved->date;
-}
-
 [[nodiscard]] std::chrono::year_month_day calendar(Date date) {
   return std::chrono::year{date.year()} / static_cast<int>(date.month()) /
          static_cast<int>(date.day());
@@ -164,11 +158,11 @@ std::expected<SolarDay, SolarError> calculate(Date date, std::int16_t utc_offset
   if (auto checked = check_solar_place(utc_offset_minutes, latitude, longitude); !checked) {
     return std::unexpected(checked.error());
   }
-  const std::optional<Date> next = shifted(date, 1);
+  const std::optional<Date> next = add_days(date, 1);
   if (!next) return std::unexpected(SolarError::DateRange);
   const double mean_noon = 720.0 - 4.0 * longitude + static_cast<double>(utc_offset_minutes);
   const auto day_shift = static_cast<std::int64_t>(std::floor(mean_noon / minutes_per_day));
-  const std::optional<Date> reference = shifted(date, -day_shift);
+  const std::optional<Date> reference = add_days(date, -day_shift);
   if (!reference) return std::unexpected(SolarError::DateRange);
 
   const DayModel day = day_model(mean_noon, *reference, latitude, longitude);
