@@ -38,7 +38,13 @@
 #include "core/production_settings/office_contact.hpp"
 #include "core/production_settings/planning/planning_settings.hpp"
 #include "core/production_settings/project_defaults.hpp"
+#include "core/rules/dood.hpp"
+#include "core/rules/geo.hpp"
 #include "core/rules/overtime.hpp"
+#include "core/rules/pagination.hpp"
+#include "core/rules/solar.hpp"
+#include "core/rules/solar/position.hpp"
+#include "core/rules/turnaround.hpp"
 #include "core/script/script_scene.hpp"
 #include "core/slate/take.hpp"
 
@@ -73,6 +79,9 @@ void register_interface_types(json::TypeRegistry& types) {
   add_all<Take, AleSource, AleFrameRate, ResolveMarkerSource, AvRow, AvScene, AvScript,
           ProjectAsset, FieldEdit, DprPatch, ScoutPhoto>(types);
   add_all<ProjectSnapshot, Command>(types);
+  add_all<ScriptPage, ScriptLine, Alert, DoodCode>(types);
+  add_all<SolarDay, Sunlight, GoldenHour, SolarPosition, SolarSample>(types);
+  add_all<StudioZone, StudioZoneResult, HospitalCandidate, HospitalCoverage>(types);
 }
 
 }  // namespace kelvo

@@ -92,6 +92,8 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
       {"Payment", "purchase_order_id", true, false, "", ""},
       {"ActualsTotals", "over", false, false, "", " Remaining is below zero."},
       {"StateSuta", "notes", false, true, "", ""},
+      {"ScriptLine", "block_index", true, false, "", ""},
+      {"ScriptLine", "start", false, false, "", " Half-open Unicode scalar range in the originating block."},
   };
   expect_marks(types, cases);
   EXPECT_EQ(types.find("RevisionSpan")->doc, " Half-open Unicode scalar range within a paragraph.");
@@ -114,6 +116,12 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
   EXPECT_EQ(types.find("EvaluatedBudget")->module, "kelvo_core::budget::evaluate");
   EXPECT_EQ(types.find("BudgetTemplate")->module, "kelvo_core::budget::templates");
   EXPECT_EQ(types.find("BudgetUnit")->doc, R"( How a line's quantity reads: "15 days", "2 wks", "Flat".)");
+  EXPECT_EQ(types.find("Sensor")->module, "kelvo_core::rules::optics");
+  // Minutes and stretch indexes reach the interface as plain numbers.
+  const json::TypeDef* alert = types.find("Alert");
+  EXPECT_EQ(alert->variants[1].fields[0].type, json::number_type("f64"));
+  EXPECT_EQ(alert->variants[1].fields[1].type, json::number_type("f64"));
+  EXPECT_EQ(alert->variants[0].fields[0].type, json::number_type("f64"));
 }
 
 TEST(InterfaceTypes, EnumerationsListTheirVariantsInOrder) {
@@ -126,6 +134,8 @@ TEST(InterfaceTypes, EnumerationsListTheirVariantsInOrder) {
   };
   EXPECT_EQ(names("TimeOfDay"),
             (std::vector<std::string>{"Day", "Night", "Dawn", "Dusk", "MagicHour", "Unspecified"}));
+  EXPECT_EQ(names("Code"), (std::vector<std::string>{"SW", "W", "WF", "SWF", "H", "T", "R", "F",
+                                                      "WD", "P"}));
   EXPECT_EQ(names("BoardItemKind"),
             (std::vector<std::string>{"Image", "Note", "Text", "Arrow", "Palette", "SceneLink"}));
   const json::TypeDef* strip = types.find("StripKind");

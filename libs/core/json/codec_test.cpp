@@ -364,7 +364,10 @@ TEST(EnumCodec, AliasesReadAsTheirVariantAndAreNeverWritten) {
       {R"("super-35")", R"("super_35")"},
       {R"({"full-frame":null})", R"("full_frame")"},
       {R"("full_frame")", R"("full_frame")"},
-      {R"("Super-35")", "unknown variant `Super-35`, expected `full_frame` or `super_35` at line 1 column 10"},
+      // Every spelling is listed, each variant's in byte order.
+      {R"("Super-35")",
+       "unknown variant `Super-35`, expected one of `full-frame`, `full_frame`, `super-35`, "
+       "`super_35` at line 1 column 10"},
   };
   for (const Case& c : cases) {
     const auto read = from_text<Format>(c.text);

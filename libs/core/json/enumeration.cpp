@@ -15,7 +15,7 @@ Status VariantIdentifier::visit_str(std::string_view value) {
       return {};
     }
   }
-  return std::unexpected(unknown_variant(value, names_));
+  return std::unexpected(unknown_variant(value, spellings_.empty() ? names_ : spellings_));
 }
 
 }  // namespace kelvo::json

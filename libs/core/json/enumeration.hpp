@@ -15,9 +15,11 @@
 //     in the order of the std::variant's alternatives.
 //   An `enum class` may also list `aliases`, further names read as the same
 //   variant and never written (an older spelling):
-//       static constexpr std::array aliases{EnumName{Sensor::FullFrame, "full-frame"}}; A struct variant's
-//     fields come from the alternative's own Describe entry (fields only);
-//     refusals name it "struct variant <Enum>::<Variant>".
+//       static constexpr std::array aliases{EnumName{Sensor::FullFrame, "full-frame"}};
+//   A refusal then lists every accepted spelling: variant by variant, each
+//   variant's name and aliases in ascending byte order.
+//   A struct variant's fields come from the alternative's own Describe entry
+//   (fields only); refusals name it "struct variant <Enum>::<Variant>".
 #pragma once
 
 #include "core/json/record.hpp"
@@ -124,18 +126,20 @@ struct VariantAlias {
 };
 
 // Maps a variant name, or one of its aliases, to its position. Refusals list
-// the names alone.
+// `spellings`, or the names alone when it is empty.
 class VariantIdentifier final : public Visitor {
  public:
   VariantIdentifier(std::span<const std::string_view> names, std::size_t& index,
-                    std::span<const VariantAlias> aliases = {})
-      : names_(names), aliases_(aliases), index_(index) {}
+                    std::span<const VariantAlias> aliases = {},
+                    std::span<const std::string_view> spellings = {})
+      : names_(names), aliases_(aliases), spellings_(spellings), index_(index) {}
   [[nodiscard]] std::string expecting() const override { return "variant identifier"; }
   Status visit_str(std::string_view value) override;
 
  private:
   std::span<const std::string_view> names_;
   std::span<const VariantAlias> aliases_;
+  std::span<const std::string_view> spellings_;
   std::size_t& index_;
 };
 
@@ -171,6 +175,22 @@ struct Codec<E> {
     }
   }();
 
+  static constexpr auto spellings = [] {
+    std::array<std::string_view, names.size() + aliases.size()> out{};
+    std::size_t next = 0;
+    for (std::size_t v = 0; v < names.size(); ++v) {
+      const std::size_t first = next;
+      out[next++] = names[v];
+      for (const VariantAlias& alias : aliases) {
+        if (alias.index == v) out[next++] = alias.name;
+      }
+      for (std::size_t i = first + 1; i < next; ++i) {
+        for (std::size_t j = i; j > first && out[j] < out[j - 1]; --j) std::swap(out[j], out[j - 1]);
+      }
+    }
+    return out;
+  }();
+
   static void write(E value, Sink& sink) { sink.string(variant_name(value)); }
 
   static Status read(Deserializer& de, E& out) {
@@ -201,7 +221,7 @@ struct Codec<E> {
     }
     Status visit_enum(EnumAccess& data) override {
       std::size_t index = 0;
-      VariantIdentifier identifier(names, index, aliases);
+      VariantIdentifier identifier(names, index, aliases, spellings);
       if (auto named = data.variant(identifier); !named) return named;
       if (auto unit = data.unit_variant(); !unit) return unit;
       out_ = Describe<E>::variants[index].value;

@@ -10,7 +10,7 @@
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
 #include "core/production/project_info.hpp"
-#include "core/rules/sensor.hpp"
+#include "core/rules/optics.hpp"
 
 #include <cstdint>
 #include <expected>

@@ -89,7 +89,8 @@ TEST(ProjectDefaultsJson, ReadsTheInterfaceArgument) {
       {R"({"region_preset":"US","currency":"USD","voltage":120,"strip_palette":"pastel"})",
        "unknown variant `pastel`, expected `classic` or `modern`"},
       {R"({"region_preset":"US","currency":"USD","voltage":120,"default_sensor_id":"imax","strip_palette":"classic"})",
-       "unknown variant `imax`, expected one of `full_frame`, `super_35`, `arri_lf`, `anamorphic_2x`"},
+       "unknown variant `imax`, expected one of `full-frame`, `full_frame`, `super-35`, `super_35`, "
+       "`arri-lf`, `arri_lf`, `anamorphic-2x`, `anamorphic_2x`"},
       {R"({"region_preset":"US","currency":"USD","strip_palette":"classic"})", "missing field `voltage`"},
       {R"(["US","USD",120,null,"modern"])", "read without error"},
       {R"(["US","USD",120,null])", "invalid length 4, expected struct ProjectDefaults with 5 elements"},

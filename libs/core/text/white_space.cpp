@@ -1,6 +1,6 @@
 #include "core/text/white_space.hpp"
 
-#include <array>
+#include <unicode/uchar.h>
 
 namespace kelvo::text {
 namespace {
@@ -10,9 +10,9 @@ constexpr char32_t replacement = 0xFFFD;
 
 [[nodiscard]] bool is_continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
-// Where the character that ends just before `end` starts: back over up to
-// three continuation bytes, or one byte when they form no character.
-[[nodiscard]] std::size_t last_character_start(std::string_view value, std::size_t end) {
+}  // namespace
+
+std::size_t previous_character_start(std::string_view value, std::size_t end) {
   std::size_t start = end - 1;
   for (std::size_t steps = 0; steps < 3 && start > 0 &&
                               is_continuation(static_cast<unsigned char>(value[start]));
@@ -23,18 +23,8 @@ constexpr char32_t replacement = 0xFFFD;
   return start + d.length == end ? start : end - 1;
 }
 
-}  // namespace
-
 bool is_white_space(char32_t c) {
-  static constexpr std::array<char32_t, 9> singles = {
-      0x0020, 0x0085, 0x00A0, 0x1680, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
-  };
-  if (c >= 0x0009 && c <= 0x000D) return true;
-  if (c >= 0x2000 && c <= 0x200A) return true;
-  for (const char32_t s : singles) {
-    if (s == c) return true;
-  }
-  return false;
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
 }
 
 Decoded decode_at(std::string_view value, std::size_t at) {
@@ -72,7 +62,7 @@ std::string_view trim_white_space(std::string_view value) {
   }
   std::size_t end = value.size();
   while (end > begin) {
-    const std::size_t start = last_character_start(value, end);
+    const std::size_t start = previous_character_start(value, end);
     if (!is_white_space(decode_at(value, start).character)) break;
     end = start;
   }

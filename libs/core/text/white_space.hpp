@@ -33,6 +33,11 @@ struct Decoded {
 };
 [[nodiscard]] Decoded decode_at(std::string_view value, std::size_t at);
 
+// Where the character that ends just before byte `end` (> 0) starts: back
+// over up to three continuation bytes, or one byte when they form no
+// character.
+[[nodiscard]] std::size_t previous_character_start(std::string_view value, std::size_t end);
+
 template <class Visit>
 bool each_character(std::string_view value, Visit&& visit) {
   for (std::size_t at = 0; at < value.size();) {

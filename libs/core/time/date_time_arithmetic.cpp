@@ -26,9 +26,9 @@ constexpr std::int64_t seconds_per_day = 86'400;
     rest += seconds_per_day;
     --days;
   }
-  // Far outside the years -9999..9999 in either direction; keeps chrono's
-  // day count from overflowing its int.
-  constexpr std::int64_t day_limit = 4'000'000;
+  // Beyond the years -9999..9999 either way (-9999-01-01 is 4,371,587 days
+  // before the epoch); keeps chrono's day count within its int.
+  constexpr std::int64_t day_limit = 8'000'000;
   if (days < -day_limit || days > day_limit) return std::nullopt;
   const std::chrono::year_month_day ymd{
       std::chrono::sys_days{std::chrono::days{static_cast<int>(days)}}};
@@ -59,6 +59,17 @@ std::strong_ordering compare(Time a, Time b) {
 std::strong_ordering compare(const PrimitiveDateTime& a, const PrimitiveDateTime& b) {
   if (const auto order = compare(a.date, b.date); order != 0) return order;
   return compare(a.time, b.time);
+}
+
+std::int64_t minutes_between(const PrimitiveDateTime& from, const PrimitiveDateTime& to) {
+  std::int64_t seconds = epoch_seconds(to) - epoch_seconds(from);
+  const std::int64_t nanos = std::int64_t{to.time.nanosecond()} - from.time.nanosecond();
+  // A fraction against the sign of the whole seconds takes one second off
+  // them; a fraction with it, below one second, never reaches the next
+  // whole minute.
+  if (seconds > 0 && nanos < 0) --seconds;
+  if (seconds < 0 && nanos > 0) ++seconds;
+  return seconds / 60;
 }
 
 std::optional<PrimitiveDateTime> add_seconds(const PrimitiveDateTime& value, std::int64_t seconds) {

@@ -16,6 +16,12 @@ namespace kelvo {
 [[nodiscard]] std::strong_ordering compare(Time a, Time b);
 [[nodiscard]] std::strong_ordering compare(const PrimitiveDateTime& a, const PrimitiveDateTime& b);
 
+// Whole minutes from `from` to `to`, every part down to the nanosecond
+// counted, rounded toward zero; negative when `to` is earlier. No time zone
+// or daylight-saving shift applies.
+[[nodiscard]] std::int64_t minutes_between(const PrimitiveDateTime& from,
+                                           const PrimitiveDateTime& to);
+
 // `value` moved by `seconds`; none outside the representable years.
 [[nodiscard]] std::optional<PrimitiveDateTime> add_seconds(const PrimitiveDateTime& value,
                                                            std::int64_t seconds);

@@ -41,6 +41,8 @@ TEST(LocalDateTimeArithmetic, AddsAcrossDaysAndRefusesTheEdgeOfTheYears) {
       {"2025-01-01 00:00:00.0", -1, "2024-12-31 23:59:59.0"},
       {"9999-12-31 23:00:00.0", 86'400, "none"},
       {"-9999-01-01 00:00:00.0", -1, "none"},
+      {"-9999-01-01 00:00:00.0", 86'400, "-9999-01-02 00:00:00.0"},
+      {"-9999-01-02 00:00:00.0", -86'400, "-9999-01-01 00:00:00.0"},
       {"2025-01-01 00:00:00.0", std::int64_t{1} << 62, "none"},
   };
   for (const Case& c : cases) {
@@ -64,6 +66,25 @@ TEST(DateArithmetic, AddsWholeDaysWithinTheYears) {
   for (const Case& c : cases) {
     const auto moved = add_days(*parse_date(c.start), c.days);
     EXPECT_EQ(moved ? text_form(*moved) : "none", c.outcome) << c.start << " + " << c.days;
+  }
+}
+
+TEST(LocalDateTimeArithmetic, MinutesBetweenRoundTowardZero) {
+  struct Case {
+    std::string_view from, to;
+    std::int64_t minutes;
+  };
+  const Case cases[] = {
+      {"2025-03-14 23:00:00.0", "2025-03-15 11:00:00.0", 720},
+      {"2025-03-14 23:00:00.0", "2025-03-15 10:59:30.0", 719},
+      {"2025-03-14 07:00:00.0", "2025-03-14 07:00:59.999999999", 0},
+      {"2025-03-14 07:00:00.0", "2025-03-14 06:30:00.0", -30},
+      {"2025-03-14 07:00:00.0", "2025-03-14 06:59:00.5", 0},  // -59.5 s
+      {"2024-02-28 12:00:00.0", "2024-03-01 12:00:00.0", 2 * 1440},
+      {"-9999-01-01 00:00:00.0", "9999-12-31 23:59:59.999999999", 10'518'456'959},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(minutes_between(local(c.from), local(c.to)), c.minutes) << c.from << " to " << c.to;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ inline Time clock(std::string_view text) {
   const auto parsed = parse_time(text);
   if (!parsed) ADD_FAILURE() << "unreadable time fixture " << text;
   return parsed.value_or(Time{});
+}
+
+inline Date calendar_day(std::int32_t year, std::uint32_t month, std::uint32_t day) {
+  const auto made = Date::from_calendar(year, month, day);
+  if (!made) ADD_FAILURE() << "impossible date fixture " << year << "-" << month << "-" << day;
+  return made.value_or(Date{});
 }
 
 inline PrimitiveDateTime local(std::string_view text) {

@@ -16,7 +16,7 @@ enum class Sensor : std::uint8_t { FullFrame, Super35, ArriLf, Anamorphic2x };
 template <>
 struct kelvo::json::Describe<kelvo::Sensor> {
   static constexpr std::string_view name = "Sensor";
-  static constexpr std::string_view module = "kelvo_core::rules::sensor";
+  static constexpr std::string_view module = "kelvo_core::rules::optics";
   static constexpr std::array variants{
       EnumName{Sensor::FullFrame, "full_frame"},
       EnumName{Sensor::Super35, "super_35"},

@@ -1,0 +1,86 @@
+#include "core/rules/anchors.hpp"
+
+#include "core/text/white_space.hpp"
+
+#include <unicode/uchar.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace kelvo {
+namespace {
+
+[[nodiscard]] bool is_alphanumeric(char32_t c) {
+  const auto code = static_cast<UChar32>(c);
+  if (u_hasBinaryProperty(code, UCHAR_ALPHABETIC) != 0) return true;
+  const auto category = u_charType(code);
+  return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER ||
+         category == U_OTHER_NUMBER;
+}
+
+// The byte where character `index` starts, or none past the end; the
+// text's size for index == character count.
+[[nodiscard]] std::optional<std::size_t> byte_of_character(std::string_view text,
+                                                           std::size_t index) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    if (at >= text.size()) return std::nullopt;
+    at += text::decode_at(text, at).length;
+  }
+  return at;
+}
+
+[[nodiscard]] bool fits(std::size_t value) {
+  return value <= std::numeric_limits<std::uint32_t>::max();
+}
+
+}  // namespace
+
+WordContext word_context(std::string_view text, std::size_t start, std::size_t end) {
+  WordContext context;
+  if (start > 0) {
+    const std::size_t before = text::previous_character_start(text, start);
+    context.alphanumeric_before = is_alphanumeric(text::decode_at(text, before).character);
+  }
+  if (end < text.size()) {
+    context.alphanumeric_after = is_alphanumeric(text::decode_at(text, end).character);
+  }
+  return context;
+}
+
+std::optional<ScriptSpan> relocate(const ScriptSpan& anchor, std::span<const ScriptBlock> old_blocks,
+                                   std::span<const ScriptBlock> new_blocks) {
+  if (anchor.block >= old_blocks.size()) return std::nullopt;
+  const ScriptBlock& old_block = old_blocks[anchor.block];
+  if (anchor.block < new_blocks.size()) {
+    const ScriptBlock& same_place = new_blocks[anchor.block];
+    if (same_place.kind == old_block.kind && same_place.text == old_block.text) return anchor;
+  }
+  if (anchor.end <= anchor.start) return std::nullopt;
+  const auto from = byte_of_character(old_block.text, anchor.start);
+  const auto to = byte_of_character(old_block.text, anchor.end);
+  if (!from || !to) return std::nullopt;
+  const std::string_view words = std::string_view(old_block.text).substr(*from, *to - *from);
+  const WordContext context = word_context(old_block.text, *from, *to);
+
+  std::optional<ScriptSpan> found;
+  for (std::size_t i = 0; i < new_blocks.size(); ++i) {
+    const ScriptBlock& block = new_blocks[i];
+    if (block.kind != old_block.kind || block.text.empty()) continue;
+    const std::string_view text = block.text;
+    std::size_t character = 0;
+    for (std::size_t at = 0; at < text.size(); at += text::decode_at(text, at).length, ++character) {
+      if (!text.substr(at).starts_with(words)) continue;
+      if (word_context(text, at, at + words.size()) != context) continue;
+      if (found) return std::nullopt;  // ambiguous
+      const std::size_t end = character + (anchor.end - anchor.start);
+      if (!fits(i) || !fits(end)) return std::nullopt;
+      found = ScriptSpan{.block = static_cast<std::uint32_t>(i),
+                         .start = static_cast<std::uint32_t>(character),
+                         .end = static_cast<std::uint32_t>(end)};
+    }
+  }
+  return found;
+}
+
+}  // namespace kelvo
