@@ -73,6 +73,9 @@ struct ProjectSnapshot {
   // The scene's own location id when set (unchecked), else its
   // "scene_locations" settings entry when that is a string.
   [[nodiscard]] std::optional<std::string_view> scene_location_id(std::string_view scene_id) const;
+  // The same for a scene already at hand, stored under `scene_id`.
+  [[nodiscard]] std::optional<std::string_view> scene_location_id(const Scene& scene,
+                                                                  std::string_view scene_id) const;
 
   // Every shoot day, all units, by day number, then date, then id.
   [[nodiscard]] std::vector<std::pair<std::string_view, const ShootDay*>> ordered_shoot_days() const;

@@ -15,6 +15,14 @@ const json::Value* setting_entry(const ProjectInfo& project, std::string_view me
   return table == nullptr ? nullptr : table->find(key);
 }
 
+// The "scene_locations" settings entry of a scene, when it is a string.
+std::optional<std::string_view> configured_location(const ProjectInfo& project,
+                                                    std::string_view scene_id) {
+  const json::Value* entry = setting_entry(project, "scene_locations", scene_id);
+  if (entry == nullptr || !entry->is_string()) return std::nullopt;
+  return std::string_view(entry->as_string());
+}
+
 bool is_omitted(const Scene& scene) {
   return scene.status == SceneStatus::Omitted || scene.script.omitted;
 }
@@ -31,12 +39,16 @@ const CallSheet* ProjectSnapshot::latest_call_sheet(std::string_view shoot_day_i
 }
 
 std::optional<std::string_view> ProjectSnapshot::scene_location_id(std::string_view scene_id) const {
-  if (const Scene* scene = json::find_keyed<Scene>(scenes, scene_id); scene != nullptr && scene->location_id) {
-    return std::string_view(*scene->location_id);
+  if (const Scene* scene = json::find_keyed<Scene>(scenes, scene_id)) {
+    return scene_location_id(*scene, scene_id);
   }
-  const json::Value* entry = setting_entry(project, "scene_locations", scene_id);
-  if (entry == nullptr || !entry->is_string()) return std::nullopt;
-  return std::string_view(entry->as_string());
+  return configured_location(project, scene_id);
+}
+
+std::optional<std::string_view> ProjectSnapshot::scene_location_id(const Scene& scene,
+                                                                   std::string_view scene_id) const {
+  if (scene.location_id) return std::string_view(*scene.location_id);
+  return configured_location(project, scene_id);
 }
 
 std::vector<std::pair<std::string_view, const ShootDay*>> ProjectSnapshot::ordered_shoot_days()

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -98,7 +99,7 @@ std::string normalised_place(std::string_view location_text) {
 GroupKey group_of(const ProjectSnapshot& snapshot, std::string_view scene_id, const Scene& scene,
                   const std::unordered_set<std::string_view>& location_ids) {
   GroupKey key{.night = scene.script.time_of_day == TimeOfDay::Night, .unit = scene.unit};
-  const auto location_id = snapshot.scene_location_id(scene_id);
+  const auto location_id = snapshot.scene_location_id(scene, scene_id);
   if (location_id && location_ids.contains(*location_id)) {
     key.place = std::string(*location_id);
   } else {
@@ -122,6 +123,8 @@ std::string fresh_id(std::string base, std::unordered_set<std::string>& taken) {
 std::vector<Candidate> candidates_of(const ProjectSnapshot& snapshot) {
   std::unordered_set<std::string_view> location_ids;
   for (const auto& [id, location] : snapshot.locations) location_ids.insert(id);
+  std::unordered_map<std::string_view, const Scene*> scene_by_id;  // the first of an id
+  for (const auto& [id, scene] : snapshot.scenes) scene_by_id.try_emplace(id, &scene);
   std::unordered_set<std::string_view> scene_ids_with_strips;
   std::vector<Candidate> candidates;
   for (const auto& [strip_id, strip] : snapshot.strips) {
@@ -129,8 +132,8 @@ std::vector<Candidate> candidates_of(const ProjectSnapshot& snapshot) {
     if (scene_strip == nullptr) continue;
     scene_ids_with_strips.insert(scene_strip->scene_id);
     if (strip.day_id) continue;
-    if (const Scene* scene = json::find_keyed<Scene>(snapshot.scenes, scene_strip->scene_id)) {
-      candidates.push_back({.scene_id = scene_strip->scene_id, .scene = scene,
+    if (const auto found = scene_by_id.find(scene_strip->scene_id); found != scene_by_id.end()) {
+      candidates.push_back({.scene_id = scene_strip->scene_id, .scene = found->second,
                             .strip_id = strip_id, .order_number = strip.position});
     }
   }
