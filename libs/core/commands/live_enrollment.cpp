@@ -1,16 +1,13 @@
 #include "core/commands/live_enrollment.hpp"
 
 #include "core/text/white_space.hpp"
+#include "core/validation/identifier.hpp"
 
 #include <algorithm>
 #include <array>
 
 namespace kelvo {
 namespace {
-
-[[nodiscard]] bool is_identifier(std::string_view id) {
-  return !text::is_blank(id) && id.find('\0') == std::string_view::npos;
-}
 
 [[nodiscard]] bool is_url_safe_character(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -43,7 +40,7 @@ std::expected<void, LiveEnrollmentError> validate_live_enrollment(
   if (!value) return {};
   const std::array<std::string_view, 2> ids = {value->live_id, value->client_id};
   for (const std::string_view id : ids) {
-    if (!is_identifier(id)) return std::unexpected(LiveEnrollmentError::BlankId);
+    if (!validation::identifier(id)) return std::unexpected(LiveEnrollmentError::BlankId);
   }
   for (const std::string_view id : ids) {
     if (id.size() > max_live_id_bytes) return std::unexpected(LiveEnrollmentError::IdTooLong);
