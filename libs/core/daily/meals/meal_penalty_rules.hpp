@@ -46,6 +46,11 @@ enum class MealPenaltyRulesError : std::uint8_t {
     const json::Value& settings);
 [[nodiscard]] std::optional<MealPenaltyRules> configured_meal_penalty_rules(const ProjectInfo& info);
 
+// The rules in force: the configured ones, else no rates, 30-minute
+// increments and the meal interval of the stored "schedule_rules" when they
+// read and it is not 0, else 360 minutes. Never fails.
+[[nodiscard]] MealPenaltyRules meal_penalty_rules(const ProjectInfo& info);
+
 }  // namespace kelvo
 
 template <>
