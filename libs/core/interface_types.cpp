@@ -12,6 +12,7 @@
 #include "core/budget/presets/presets.hpp"
 #include "core/budget/summary/summary.hpp"
 #include "core/commands/domain_event.hpp"
+#include "core/daily/daily_progress.hpp"
 #include "core/daily/daily_records.hpp"
 #include "core/daily/meals/meal_penalty_rules.hpp"
 #include "core/field_capture/dpr_patch.hpp"
@@ -68,6 +69,7 @@ void register_interface_types(json::TypeRegistry& types) {
   add_all<ProjectInfo, ProjectDetails, DailyRecords, DailyActuals, DailyShotStatus, CallSheetMeal,
           MealPenaltyRules, ProjectPlanningSettings, ProjectDefaults, StripPalette, Sensor,
           CompanyHeader, OfficeContact, Fixture, DomainEvent>(types);
+  add_all<DailyProgress, ProgressCount, DailySceneRow, DailySceneStatus, MealPenalty>(types);
   add_all<Budget, BudgetAccount, BudgetGroup, BudgetVariable, BudgetFringe, BudgetLine, ScheduleLink,
           BudgetDay, BudgetDayKind, BudgetUnit, PurchaseOrder, Payment, BudgetTemplate, BudgetEdit,
           CostTotals, EvaluatedLine, EvaluatedBudget>(types);
