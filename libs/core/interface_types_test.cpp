@@ -94,6 +94,20 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
       {"StateSuta", "notes", false, true, "", ""},
       {"ScriptLine", "block_index", true, false, "", ""},
       {"ScriptLine", "start", false, false, "", " Half-open Unicode scalar range in the originating block."},
+      {"DailyProgress", "scheduled_call", true, false, "", ""},
+      {"DailyProgress", "scheduled_first_shot", true, true, "Option::is_none",
+       " Shooting call from the latest call sheet."},
+      {"DailyProgress", "scenes", false, true, "Vec::is_empty", ""},
+      {"MealPenalty", "person_id", true, true, "Option::is_none",
+       " `None` means the whole company, from the day's actual meals."},
+      {"MealPenalty", "penalty_count", false, false, "",
+       " Number of started penalty increments in this interval."},
+      {"MealPenalty", "amount_cents", true, true, "Option::is_none",
+       " Per-person planning estimate. `None` until a rate is known."},
+      {"DailySceneRow", "scene_number", true, false, "", ""},
+      {"DailySceneRow", "set", false, false, "", " The set as the heading names it."},
+      {"DailySceneRow", "shot_eighths", false, false, "",
+       " The full scene once complete; partial pages are not recorded, so they count as zero."},
   };
   expect_marks(types, cases);
   EXPECT_EQ(types.find("RevisionSpan")->doc, " Half-open Unicode scalar range within a paragraph.");
