@@ -90,10 +90,10 @@ struct OwnTimes {
   return std::nullopt;
 }
 
-[[nodiscard]] std::vector<CallSheetMeal> meals_within(std::span<const CallSheetMeal> meals,
-                                                      const PrimitiveDateTime& start,
-                                                      const PrimitiveDateTime& end) {
-  std::vector<CallSheetMeal> within;
+[[nodiscard]] std::vector<Meal> meals_within(std::span<const CallSheetMeal> meals,
+                                             const PrimitiveDateTime& start,
+                                             const PrimitiveDateTime& end) {
+  std::vector<Meal> within;
   for (const CallSheetMeal& meal : meals) {
     if (!before(meal.start, end) || !before(start, meal.end)) continue;
     within.push_back({.start = before(meal.start, start) ? start : meal.start,
@@ -104,21 +104,21 @@ struct OwnTimes {
 
 }  // namespace
 
-std::vector<MealPenalty> penalties(const MealPenaltyRules& rules,
-                                   std::span<const meals::LongStretch> stretches,
+std::vector<MealPenalty> penalties(const MealPenaltyRules& rules, std::span<const Alert> alerts,
                                    const std::optional<std::string>& person_id) {
   constexpr auto u32_max = std::numeric_limits<std::uint32_t>::max();
   std::vector<MealPenalty> found;
-  for (const meals::LongStretch& stretch : stretches) {
-    if (stretch.actual_minutes < 0 || stretch.actual_minutes > u32_max ||
-        stretch.interval >= u32_max || rules.penalty_minutes == 0) {
+  for (const Alert& alert : alerts) {
+    const auto* stretch = std::get_if<alert::MealPenalty>(&alert);
+    if (stretch == nullptr || stretch->actual_minutes < 0 || stretch->actual_minutes > u32_max ||
+        stretch->interval >= u32_max || rules.penalty_minutes == 0) {
       continue;
     }
-    const auto worked = static_cast<std::uint32_t>(stretch.actual_minutes);
+    const auto worked = static_cast<std::uint32_t>(stretch->actual_minutes);
     if (worked <= rules.interval_minutes) continue;  // not late: nothing to price
     const std::uint32_t late = worked - rules.interval_minutes;
     const std::uint32_t count = late / rules.penalty_minutes + (late % rules.penalty_minutes != 0);
-    found.push_back({.interval = static_cast<std::uint32_t>(stretch.interval + 1),
+    found.push_back({.interval = static_cast<std::uint32_t>(stretch->interval + 1),
                      .worked_minutes = worked,
                      .late_minutes = late,
                      .person_id = person_id,
@@ -145,14 +145,18 @@ std::vector<MealPenalty> for_day(const ProjectSnapshot& snapshot, Date date,
 
   const PrimitiveDateTime& company_start = *actuals.call;
   const MealPenaltyRules rules = meal_penalty_rules(snapshot.project);
+  // Only the meal interval matters; the other rules keep their defaults.
+  const ScheduleRules schedule_rules{.meal_interval_minutes = rules.interval_minutes};
   const auto check = [&](const PrimitiveDateTime& start, const PrimitiveDateTime& end,
-                         std::span<const CallSheetMeal> meals,
-                         const std::optional<std::string>& person_id) {
-    const auto stretches = long_stretches(rules.interval_minutes, start, end, meals);
-    return stretches ? penalties(rules, *stretches, person_id) : std::vector<MealPenalty>{};
+                         std::span<const Meal> meals, const std::optional<std::string>& person_id) {
+    const auto alerts = schedule_rules.shoot_day(start, end, meals, 0);
+    return alerts ? penalties(rules, *alerts, person_id) : std::vector<MealPenalty>{};
   };
 
-  std::vector<MealPenalty> found = check(company_start, *company_end, actuals.meals, std::nullopt);
+  std::vector<Meal> company_meals;
+  company_meals.reserve(actuals.meals.size());
+  for (const CallSheetMeal& meal : actuals.meals) company_meals.push_back({meal.start, meal.end});
+  std::vector<MealPenalty> found = check(company_start, *company_end, company_meals, std::nullopt);
 
   std::set<std::string_view> tagged;
   for (const SceneTag& tag : snapshot.tags) {
@@ -165,7 +169,7 @@ std::vector<MealPenalty> for_day(const ProjectSnapshot& snapshot, Date date,
         own->start ? person_start(company_start, *own->start) : company_start;
     PrimitiveDateTime end = own->end ? person_end(start, *company_end, *own->end) : *company_end;
     if (before(*company_end, end)) end = *company_end;
-    const std::vector<CallSheetMeal> meals = meals_within(actuals.meals, start, end);
+    const std::vector<Meal> meals = meals_within(actuals.meals, start, end);
     const std::vector<MealPenalty> own_penalties = check(start, end, meals, person_id);
     found.insert(found.end(), own_penalties.begin(), own_penalties.end());
   }

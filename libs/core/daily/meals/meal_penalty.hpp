@@ -7,9 +7,9 @@
 
 #include "core/daily/daily_records.hpp"
 #include "core/daily/meals/meal_penalty_rules.hpp"
-#include "core/daily/meals/work_stretches.hpp"
 #include "core/json/record.hpp"
 #include "core/production/project_snapshot.hpp"
+#include "core/rules/turnaround.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -31,13 +31,14 @@ struct MealPenalty {
   friend bool operator==(const MealPenalty&, const MealPenalty&) = default;
 };
 
-// One entry per stretch, in order, under `person_id`. A stretch is skipped
-// when its minutes do not exceed the interval or do not fit 32 bits, or its
-// index is 2^32 - 1 or more. The amount sums the rates of the started
+// One entry per meal-penalty alert of a shoot-day check, in order, under
+// `person_id`; other alerts are skipped, and so is a stretch whose minutes
+// do not exceed the interval or do not fit 32 bits, or whose index is
+// 2^32 - 1 or more. The amount sums the rates of the started
 // increments, the last rate repeating; it is none without rates, on
 // overflow, or at 10^15 cents or more.
 [[nodiscard]] std::vector<MealPenalty> penalties(const MealPenaltyRules& rules,
-                                                 std::span<const meals::LongStretch> stretches,
+                                                 std::span<const Alert> alerts,
                                                  const std::optional<std::string>& person_id);
 
 namespace meals {

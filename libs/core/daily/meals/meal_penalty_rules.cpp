@@ -2,6 +2,7 @@
 
 #include "core/json/json.hpp"
 #include "core/production_settings/settings.hpp"
+#include "core/rules/turnaround.hpp"
 
 namespace kelvo {
 namespace {
@@ -9,43 +10,7 @@ namespace {
 constexpr std::uint32_t default_meal_interval_minutes = 360;
 constexpr std::uint32_t default_penalty_minutes = 30;
 
-// The stored scheduling rule set, read only for its meal interval; its
-// fields and defaults decide whether the stored value reads at all.
-struct StoredScheduleRules {
-  std::uint32_t cast_turnaround_minutes = 720;
-  std::uint32_t crew_turnaround_minutes = 600;
-  std::uint32_t meal_interval_minutes = default_meal_interval_minutes;
-  std::uint32_t target_page_eighths = 40;
-  std::uint32_t target_day_minutes = 720;
-};
-
-constexpr std::uint32_t cast_turnaround() { return 720; }
-constexpr std::uint32_t crew_turnaround() { return 600; }
-constexpr std::uint32_t meal_interval() { return default_meal_interval_minutes; }
-constexpr std::uint32_t target_eighths() { return 40; }
-constexpr std::uint32_t target_day() { return 720; }
-
 }  // namespace
-}  // namespace kelvo
-
-template <>
-struct kelvo::json::Describe<kelvo::StoredScheduleRules> {
-  static constexpr std::string_view name = "ScheduleRules";
-  static constexpr auto fields = std::tuple{
-      field("cast_turnaround_minutes", &StoredScheduleRules::cast_turnaround_minutes)
-          .with_default(&cast_turnaround),
-      field("crew_turnaround_minutes", &StoredScheduleRules::crew_turnaround_minutes)
-          .with_default(&crew_turnaround),
-      field("meal_interval_minutes", &StoredScheduleRules::meal_interval_minutes)
-          .with_default(&meal_interval),
-      field("target_page_eighths", &StoredScheduleRules::target_page_eighths)
-          .with_default(&target_eighths),
-      field("target_day_minutes", &StoredScheduleRules::target_day_minutes)
-          .with_default(&target_day),
-  };
-};
-
-namespace kelvo {
 
 std::string_view to_string(MealPenaltyRulesError error) {
   switch (error) {
@@ -85,7 +50,7 @@ MealPenaltyRules meal_penalty_rules(const ProjectInfo& info) {
                             .penalty_minutes = default_penalty_minutes};
   const json::Value* stored = setting(info.settings, "schedule_rules");
   if (stored != nullptr && (stored->is_object() || stored->is_array())) {
-    const auto rules = json::from_value<StoredScheduleRules>(*stored);
+    const auto rules = json::from_value<ScheduleRules>(*stored);
     if (rules && rules->meal_interval_minutes != 0) {
       defaults.interval_minutes = rules->meal_interval_minutes;
     }

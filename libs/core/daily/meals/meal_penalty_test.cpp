@@ -19,7 +19,7 @@ TEST(MealPenaltyPricing, CountsStartedIncrementsAndRepeatsTheLastRate) {
   struct Case {
     std::string_view name;
     MealPenaltyRules rules;
-    meals::LongStretch stretch;
+    alert::MealPenalty stretch;
     std::vector<MealPenalty> expected;
   };
   const MealPenaltyRules two_rates{.interval_minutes = 360, .penalty_minutes = 30,
@@ -45,8 +45,8 @@ TEST(MealPenaltyPricing, CountsStartedIncrementsAndRepeatsTheLastRate) {
       {"not past the interval", no_rates, {0, 360}, {}},
   };
   for (const Case& c : cases) {
-    const meals::LongStretch stretches[] = {c.stretch};
-    EXPECT_EQ(penalties(c.rules, stretches, std::nullopt), c.expected) << c.name;
+    const Alert alerts[] = {c.stretch, alert::PageLoad{.eighths = 50, .target_eighths = 40}};
+    EXPECT_EQ(penalties(c.rules, alerts, std::nullopt), c.expected) << c.name;
   }
 }
 
