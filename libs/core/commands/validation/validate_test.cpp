@@ -96,6 +96,36 @@ TEST(CommandValidation, UniqueListsCheckIdsInOrderThenRepeatsExactly) {
   expect_validation(cases);
 }
 
+TEST(CommandValidation, CommandsOfIdsAndShortTextsCheckEachField) {
+  const ValidationCase cases[] = {
+      {"department note", command::SetDepartmentNote{.shoot_day_id = "d1", .new_sheet_id = "cs2",
+                                                     .department = "Camera", .note = "Long lens"},
+       ""},
+      {"blank department", command::SetDepartmentNote{.shoot_day_id = "d1", .new_sheet_id = "cs2",
+                                                      .department = " ", .note = "n"},
+       blank_text},
+      {"blank new sheet id", command::SetDepartmentNote{.shoot_day_id = "d1", .department = "Camera",
+                                                        .note = "n"},
+       blank_id},
+      {"actor name removed", command::SetActorName{.id = "e1"}, ""},
+      {"blank actor name", command::SetActorName{.id = "e1", .value = "\t"}, blank_text},
+      {"estimate of a blank scene", command::SetSceneEstimate{.id = "", .value = 90u}, blank_id},
+      {"details of a blank shot", command::SetShotDetails{.id = " "}, blank_id},
+      {"status of a blank shot",
+       command::SetDailyShotStatus{.shoot_day_id = "d1", .shot_id = "", .value = DailyShotStatus::Shot},
+       blank_id},
+      {"capture on a blank day", command::SetDailyShotCapture{.shoot_day_id = "", .shot_id = "s"},
+       blank_id},
+      {"av row of a blank scene", command::UpsertAvRow{.id = "r1", .row = AvRow{.scene_id = ""}}, blank_id},
+      {"av row with blank shot", command::UpsertAvRow{.id = "r1", .row = AvRow{.scene_id = "s1", .shot_id = ""}},
+       blank_id},
+      {"shot from a blank row", command::CreateShotFromAvRow{.row_id = "", .shot_id = "sh"}, blank_id},
+      {"blank project title", command::SetProjectDetails{.value = ProjectDetails{.region_preset = "us"}},
+       blank_text},
+  };
+  expect_validation(cases);
+}
+
 Command batch(std::vector<Command> members) { return command::Batch{std::move(members)}; }
 
 Command nested(int depth, Command innermost) {
