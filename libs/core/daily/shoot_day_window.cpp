@@ -19,17 +19,13 @@ constexpr std::int32_t max_offset_seconds = 93'599;
   return offset ? std::optional(*offset) : std::nullopt;
 }
 
-[[nodiscard]] bool is_before(const PrimitiveDateTime& a, const PrimitiveDateTime& b) {
-  return compare(a, b) < 0;
-}
-
 // The scheduled end rolls past midnight when it is earlier than the call it
 // is reckoned from.
 [[nodiscard]] std::optional<PrimitiveDateTime> estimated_end(
     const ShootDay& day, const std::optional<PrimitiveDateTime>& reference) {
   if (!day.est_wrap || !reference) return std::nullopt;
   const PrimitiveDateTime candidate{.date = day.date, .time = *day.est_wrap};
-  if (!is_before(candidate, *reference)) return candidate;
+  if (*reference <= candidate) return candidate;
   return add_seconds(candidate, seconds_per_day);
 }
 
@@ -53,7 +49,7 @@ ShootDayWindow shoot_day_window(const ShootDay& day, const DailyActuals* actuals
                            : estimated_end(day, scheduled_call ? scheduled_call : actual_call);
   const PrimitiveDateTime midnight{.date = day.date, .time = {}};
   if (window.end &&
-      (!is_before(midnight, *window.end) || (window.start && !is_before(*window.start, *window.end)))) {
+      (*window.end <= midnight || (window.start && *window.end <= *window.start))) {
     window.end.reset();
   }
   return window;
@@ -66,12 +62,12 @@ CaptureMatch ShootDayWindow::capture_match(const OffsetDateTime& capture) const 
   }
   const bool on_date = local.date == date;
   if (!end) return on_date ? CaptureMatch::SameDate : CaptureMatch::Outside;
-  if (!is_before(local, *end)) return CaptureMatch::Outside;
+  if (*end <= local) return CaptureMatch::Outside;
   if (start) {
-    if (!is_before(local, *start)) return CaptureMatch::Inside;
+    if (*start <= local) return CaptureMatch::Inside;
     return on_date ? CaptureMatch::SameDate : CaptureMatch::Outside;
   }
-  return compare(local.date, date) >= 0 ? CaptureMatch::Inside : CaptureMatch::Outside;
+  return local.date >= date ? CaptureMatch::Inside : CaptureMatch::Outside;
 }
 
 }  // namespace kelvo

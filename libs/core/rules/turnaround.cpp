@@ -5,10 +5,6 @@
 namespace kelvo {
 namespace {
 
-[[nodiscard]] bool earlier(const PrimitiveDateTime& a, const PrimitiveDateTime& b) {
-  return compare(a, b) < 0;
-}
-
 // A stretch longer than the interval; `std::int64_t` keeps the comparison
 // exact for every u32 limit.
 [[nodiscard]] bool exceeds(std::int64_t minutes, std::uint32_t limit) {
@@ -35,7 +31,7 @@ std::optional<std::vector<Alert>> ScheduleRules::shoot_day(const PrimitiveDateTi
   PrimitiveDateTime previous_end = call;
   std::size_t stretch = 0;
   for (const Meal& meal : meals) {
-    if (earlier(meal.start, previous_end) || earlier(meal.end, meal.start)) return std::nullopt;
+    if (meal.start < previous_end || meal.end < meal.start) return std::nullopt;
     const std::int64_t length = minutes_between(previous_end, meal.start);
     if (exceeds(length, meal_interval_minutes)) {
       alerts.emplace_back(alert::MealPenalty{.interval = stretch, .actual_minutes = length});
@@ -43,7 +39,7 @@ std::optional<std::vector<Alert>> ScheduleRules::shoot_day(const PrimitiveDateTi
     ++stretch;
     previous_end = meal.end;
   }
-  if (earlier(wrap, previous_end)) return std::nullopt;
+  if (wrap < previous_end) return std::nullopt;
   const std::int64_t last = minutes_between(previous_end, wrap);
   if (exceeds(last, meal_interval_minutes)) {
     alerts.emplace_back(alert::MealPenalty{.interval = stretch, .actual_minutes = last});

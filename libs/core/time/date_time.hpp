@@ -112,6 +112,8 @@ class Time {
   [[nodiscard]] std::uint32_t nanosecond() const { return nanosecond_; }
 
   friend bool operator==(const Time&, const Time&) = default;
+  // Chronological within the day.
+  friend std::strong_ordering operator<=>(const Time&, const Time&) = default;
 
  private:
   std::uint8_t hour_ = 0;
@@ -152,6 +154,9 @@ struct PrimitiveDateTime {
   Date date = {};
   Time time = {};
   friend bool operator==(const PrimitiveDateTime&, const PrimitiveDateTime&) = default;
+  // Date first, then the time of day.
+  friend std::strong_ordering operator<=>(const PrimitiveDateTime&,
+                                          const PrimitiveDateTime&) = default;
 };
 
 // A moment: whole seconds since 1970-01-01 00:00:00 UTC and the nanoseconds

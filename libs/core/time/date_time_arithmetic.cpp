@@ -49,18 +49,6 @@ constexpr std::int64_t seconds_per_day = 86'400;
 
 }  // namespace
 
-std::strong_ordering compare(Date a, Date b) { return days_since_epoch(a) <=> days_since_epoch(b); }
-
-std::strong_ordering compare(Time a, Time b) {
-  if (const auto order = seconds_of_day(a) <=> seconds_of_day(b); order != 0) return order;
-  return a.nanosecond() <=> b.nanosecond();
-}
-
-std::strong_ordering compare(const PrimitiveDateTime& a, const PrimitiveDateTime& b) {
-  if (const auto order = compare(a.date, b.date); order != 0) return order;
-  return compare(a.time, b.time);
-}
-
 std::int64_t minutes_between(const PrimitiveDateTime& from, const PrimitiveDateTime& to) {
   std::int64_t seconds = epoch_seconds(to) - epoch_seconds(from);
   const std::int64_t nanos = std::int64_t{to.time.nanosecond()} - from.time.nanosecond();

@@ -1,4 +1,4 @@
-// Ordering and checked arithmetic on local date-times, and moving an offset
+// Checked arithmetic on dates and local date-times, and moving an offset
 // date-time to another UTC offset. Results that would leave the years
 // -9999..9999 are none, never wrapped. Pure functions, safe from any thread.
 #pragma once
@@ -10,11 +10,6 @@
 #include <optional>
 
 namespace kelvo {
-
-// Date first, then the time of day at full nanosecond precision.
-[[nodiscard]] std::strong_ordering compare(Date a, Date b);
-[[nodiscard]] std::strong_ordering compare(Time a, Time b);
-[[nodiscard]] std::strong_ordering compare(const PrimitiveDateTime& a, const PrimitiveDateTime& b);
 
 // Whole minutes from `from` to `to`, every part down to the nanosecond
 // counted, rounded toward zero; negative when `to` is earlier. No time zone

@@ -24,7 +24,7 @@ TEST(LocalDateTimeOrder, DateFirstThenTimeToTheNanosecond) {
       {"-0001-12-31 00:00:00.0", "0000-01-01 00:00:00.0", -1},
   };
   for (const Case& c : cases) {
-    const auto order = compare(local(c.a), local(c.b));
+    const auto order = local(c.a) <=> local(c.b);
     EXPECT_EQ(order < 0 ? -1 : (order > 0 ? 1 : 0), c.sign) << c.a << " vs " << c.b;
   }
 }

@@ -83,10 +83,6 @@ namespace {
 
 [[nodiscard]] Validated record(const BudgetGroup& g) { return required_text(g.name); }
 
-[[nodiscard]] bool before(const PrimitiveDateTime& a, const PrimitiveDateTime& b) {
-  return compare(a, b) == std::strong_ordering::less;
-}
-
 [[nodiscard]] Validated chronological(const DailyActuals& a) {
   std::vector<const PrimitiveDateTime*> sequence;
   sequence.reserve(a.meals.size() * 2 + 2);
@@ -97,7 +93,7 @@ namespace {
   }
   if (a.wrap) sequence.push_back(&*a.wrap);
   for (std::size_t i = 1; i < sequence.size(); ++i) {
-    if (before(*sequence[i], *sequence[i - 1])) {
+    if (*sequence[i] < *sequence[i - 1]) {
       return refuse("Call, meals and wrap must be chronological.");
     }
   }
@@ -106,14 +102,14 @@ namespace {
 
 [[nodiscard]] Validated meals_last(const DailyActuals& a) {
   for (const CallSheetMeal& meal : a.meals) {
-    if (!before(meal.start, meal.end)) return refuse("Actual meals must have a positive duration.");
+    if (meal.end <= meal.start) return refuse("Actual meals must have a positive duration.");
   }
   return {};
 }
 
 [[nodiscard]] Validated first_shot_inside(const DailyActuals& a) {
   if (!a.first_shot) return {};
-  if ((a.call && before(*a.first_shot, *a.call)) || (a.wrap && before(*a.wrap, *a.first_shot))) {
+  if ((a.call && *a.first_shot < *a.call) || (a.wrap && *a.wrap < *a.first_shot)) {
     return refuse("First shot must fall between call and wrap.");
   }
   return {};

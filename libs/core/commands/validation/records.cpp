@@ -39,14 +39,10 @@ template <class Value>
   return {};
 }
 
-[[nodiscard]] bool before(const PrimitiveDateTime& a, const PrimitiveDateTime& b) {
-  return compare(a, b) == std::strong_ordering::less;
-}
-
 [[nodiscard]] Validated call_sheet_meals(std::span<const CallSheetMeal> meals) {
   const CallSheetMeal* previous = nullptr;
   for (const CallSheetMeal& meal : meals) {
-    if (before(meal.end, meal.start) || (previous != nullptr && before(meal.start, previous->end))) {
+    if (meal.end < meal.start || (previous != nullptr && meal.start < previous->end)) {
       return refuse("Call-sheet meals must be chronological.");
     }
     previous = &meal;

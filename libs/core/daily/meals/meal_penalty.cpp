@@ -51,12 +51,8 @@ constexpr std::int64_t nanos_per_hour = 3'600'000'000'000;
 
 [[nodiscard]] PrimitiveDateTime person_end(const PrimitiveDateTime& start,
                                            const PrimitiveDateTime& company_end, Time own) {
-  const std::int64_t shift = compare(own, start.time) == std::strong_ordering::less ? 1 : 0;
+  const std::int64_t shift = own < start.time ? 1 : 0;
   return on_date_moved(start.date, own, shift).value_or(company_end);
-}
-
-[[nodiscard]] bool before(const PrimitiveDateTime& a, const PrimitiveDateTime& b) {
-  return compare(a, b) == std::strong_ordering::less;
 }
 
 struct OwnTimes {
@@ -95,9 +91,9 @@ struct OwnTimes {
                                              const PrimitiveDateTime& end) {
   std::vector<Meal> within;
   for (const CallSheetMeal& meal : meals) {
-    if (!before(meal.start, end) || !before(start, meal.end)) continue;
-    within.push_back({.start = before(meal.start, start) ? start : meal.start,
-                      .end = before(end, meal.end) ? end : meal.end});
+    if (end <= meal.start || meal.end <= start) continue;
+    within.push_back({.start = std::max(meal.start, start),
+                      .end = std::min(meal.end, end)});
   }
   return within;
 }
@@ -136,7 +132,7 @@ std::vector<MealPenalty> for_day(const ProjectSnapshot& snapshot, Date date,
   if (!actuals.call) return {};
   std::optional<PrimitiveDateTime> company_end;
   const auto extend = [&](const PrimitiveDateTime& candidate) {
-    if (!company_end || before(*company_end, candidate)) company_end = candidate;
+    if (!company_end || *company_end < candidate) company_end = candidate;
   };
   if (actuals.wrap) extend(*actuals.wrap);
   if (actuals.first_shot) extend(*actuals.first_shot);
@@ -168,7 +164,7 @@ std::vector<MealPenalty> for_day(const ProjectSnapshot& snapshot, Date date,
     const PrimitiveDateTime start =
         own->start ? person_start(company_start, *own->start) : company_start;
     PrimitiveDateTime end = own->end ? person_end(start, *company_end, *own->end) : *company_end;
-    if (before(*company_end, end)) end = *company_end;
+    if (*company_end < end) end = *company_end;
     const std::vector<Meal> meals = meals_within(actuals.meals, start, end);
     const std::vector<MealPenalty> own_penalties = check(start, end, meals, person_id);
     found.insert(found.end(), own_penalties.begin(), own_penalties.end());
