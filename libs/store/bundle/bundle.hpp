@@ -16,9 +16,11 @@
 // bundle adds are named at each operation.
 #pragma once
 
+#include "core/production/project_snapshot.hpp"
 #include "store/assets/content.hpp"
 #include "store/bytes.hpp"
 #include "store/error.hpp"
+#include "store/snapshot/summary.hpp"
 #include "store/sqlite/connection.hpp"
 
 #include <cstdint>
@@ -113,6 +115,13 @@ class Bundle {
   // collide with the store's temporary files). Saves first; an existing
   // file of that name fails with Io and stays unchanged.
   [[nodiscard]] Result<std::filesystem::path> snapshot(std::string_view name);
+
+  // The whole production, read in one deferred transaction of its own so
+  // that a commit by another program never shows half. Defined in
+  // bundle_snapshot.cpp, as is summary.
+  [[nodiscard]] Result<ProjectSnapshot> project_snapshot();
+  // The project's counts for the recent-projects list, read the same way.
+  [[nodiscard]] Result<kelvo::store::summary::BundleSummary> summary();
 
   // PRAGMA data_version: changes when another connection commits.
   [[nodiscard]] Result<std::uint32_t> data_version();

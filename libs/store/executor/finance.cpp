@@ -1,0 +1,55 @@
+#include "store/executor/finance.hpp"
+
+#include "core/budget/groups/groups.hpp"
+#include "core/json/json.hpp"
+#include "store/rows/codec.hpp"
+
+namespace kelvo::store::executor::finance {
+
+bool is_empty(const Budget& budget) {
+  return budget.accounts.empty() && budget.lines.empty() && budget.variables.empty() &&
+         budget.fringes.empty() && budget.purchase_orders.empty() && budget.payments.empty() &&
+         budget.groups.empty() && !budget.template_;
+}
+
+bool is_empty(const DailyRecords& daily) {
+  return daily.actuals.empty() && daily.shot_statuses.empty() && daily.shot_captures.empty() &&
+         daily.shot_elapsed_seconds.empty();
+}
+
+Result<Finance> read_raw(sqlite::Connection& connection, std::string_view project_id) {
+  auto statement = rows::detail::prepared(
+      connection, "SELECT budget_json, daily_json FROM finance WHERE project_id = ?1", project_id);
+  if (!statement) return std::unexpected(statement.error());
+  auto row = statement->step();
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return Finance{};
+  Finance out;
+  auto budget = rows::detail::decode_column<Budget>(*statement, 0);
+  if (!budget) return std::unexpected(budget.error());
+  out.budget = std::move(*budget);
+  auto daily = rows::detail::decode_column<DailyRecords>(*statement, 1);
+  if (!daily) return std::unexpected(daily.error());
+  out.daily = std::move(*daily);
+  return out;
+}
+
+Result<Finance> read(sqlite::Connection& connection, std::string_view project_id) {
+  auto finance = read_raw(connection, project_id);
+  if (finance) assign_groups(finance->budget);
+  return finance;
+}
+
+Status write_raw(sqlite::Connection& connection, std::string_view project_id,
+                 const Budget& budget, const DailyRecords& daily) {
+  if (is_empty(budget) && is_empty(daily)) {
+    return rows::execute(connection, "DELETE FROM finance WHERE project_id = ?1", project_id);
+  }
+  return rows::execute(connection,
+                       "INSERT INTO finance (project_id, budget_json, daily_json) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT (project_id) DO UPDATE SET budget_json = excluded.budget_json, "
+                       "daily_json = excluded.daily_json",
+                       project_id, json::to_text(budget), json::to_text(daily));
+}
+
+}  // namespace kelvo::store::executor::finance
