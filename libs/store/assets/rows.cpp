@@ -21,41 +21,22 @@ Result<ProjectAsset> asset(const sqlite::Statement& row, int first) {
   return out;
 }
 
-Result<std::optional<ProjectAsset>> get(sqlite::Connection& connection,
-                                        std::string_view project_id, std::string_view asset_id) {
-  auto statement = rows::detail::prepared(
+Result<std::optional<ProjectAsset>> get(sqlite::Connection& connection, std::string_view project_id,
+                                        std::string_view asset_id) {
+  return rows::first(
       connection,
       "SELECT sha256, mime, filename, width, height, added_at, byte_size FROM assets "
       "WHERE project_id = ?1 AND id = ?2",
-      project_id, asset_id);
-  if (!statement) return std::unexpected(statement.error());
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  if (!*row) return std::optional<ProjectAsset>{};
-  auto record = asset(*statement, 0);
-  if (!record) return std::unexpected(record.error());
-  return std::optional{std::move(*record)};
+      [](const sqlite::Statement& row) { return asset(row, 0); }, project_id, asset_id);
 }
 
 Result<json::Keyed<ProjectAsset>> list(sqlite::Connection& connection,
                                        std::string_view project_id) {
-  auto statement = rows::detail::prepared(
+  return rows::collect(
       connection,
       "SELECT id, sha256, mime, filename, width, height, added_at, byte_size FROM assets "
       "WHERE project_id = ?1 ORDER BY id",
-      project_id);
-  if (!statement) return std::unexpected(statement.error());
-  json::Keyed<ProjectAsset> out;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return out;
-    auto id = statement->text(0);
-    if (!id) return std::unexpected(id.error());
-    auto record = asset(*statement, 1);
-    if (!record) return std::unexpected(record.error());
-    out.emplace_back(std::move(*id), std::move(*record));
-  }
+      rows::keyed(0, [](const sqlite::Statement& row) { return asset(row, 1); }), project_id);
 }
 
 }  // namespace kelvo::store::assets

@@ -1,11 +1,11 @@
 #include "store/boards/boards.hpp"
 
+#include <map>
+#include <string>
+
 #include "core/json/json.hpp"
 #include "store/assets/rows.hpp"
 #include "store/rows/codec.hpp"
-
-#include <map>
-#include <string>
 
 namespace kelvo::store::boards {
 
@@ -29,8 +29,8 @@ Result<Board> decode(const sqlite::Statement& row, int first) {
   return board;
 }
 
-Result<bool> exists(sqlite::Connection& connection, std::string_view sql, std::string_view project_id,
-                    std::string_view a) {
+Result<bool> exists(sqlite::Connection& connection, std::string_view sql,
+                    std::string_view project_id, std::string_view a) {
   auto value = connection.query_integer(sql, project_id, a);
   if (!value) return std::unexpected(value.error());
   return *value != 0;
@@ -40,43 +40,25 @@ Result<bool> exists(sqlite::Connection& connection, std::string_view sql, std::s
 
 Result<std::optional<Board>> get(sqlite::Connection& connection, std::string_view project_id,
                                  std::string_view board_id) {
-  auto statement = rows::detail::prepared(
+  return rows::first(
       connection, "SELECT name, items_json FROM boards WHERE project_id = ?1 AND id = ?2",
-      project_id, board_id);
-  if (!statement) return std::unexpected(statement.error());
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  if (!*row) return std::optional<Board>{};
-  auto board = decode(*statement, 0);
-  if (!board) return std::unexpected(board.error());
-  return std::optional{std::move(*board)};
+      [](const sqlite::Statement& row) { return decode(row, 0); }, project_id, board_id);
 }
 
 Result<json::Keyed<Board>> list(sqlite::Connection& connection, std::string_view project_id) {
-  auto statement = rows::detail::prepared(
+  return rows::collect(
       connection, "SELECT id, name, items_json FROM boards WHERE project_id = ?1 ORDER BY id",
-      project_id);
-  if (!statement) return std::unexpected(statement.error());
-  json::Keyed<Board> out;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return out;
-    auto id = statement->text(0);
-    if (!id) return std::unexpected(id.error());
-    auto board = decode(*statement, 1);
-    if (!board) return std::unexpected(board.error());
-    out.emplace_back(std::move(*id), std::move(*board));
-  }
+      rows::keyed(0, [](const sqlite::Statement& row) { return decode(row, 1); }), project_id);
 }
 
-Status write(sqlite::Connection& connection, std::string_view project_id,
-             std::string_view board_id, const Board& board) {
-  return rows::execute(connection,
-                       "INSERT INTO boards (project_id, id, name, items_json) VALUES (?1, ?2, ?3, ?4) "
-                       "ON CONFLICT(project_id, id) DO UPDATE SET name = excluded.name, "
-                       "items_json = excluded.items_json",
-                       project_id, board_id, board.name, json::to_text(board.items));
+Status write(sqlite::Connection& connection, std::string_view project_id, std::string_view board_id,
+             const Board& board) {
+  return rows::execute(
+      connection,
+      "INSERT INTO boards (project_id, id, name, items_json) VALUES (?1, ?2, ?3, ?4) "
+      "ON CONFLICT(project_id, id) DO UPDATE SET name = excluded.name, "
+      "items_json = excluded.items_json",
+      project_id, board_id, board.name, json::to_text(board.items));
 }
 
 Result<std::optional<Board>> set(sqlite::Connection& connection, std::string_view project_id,
@@ -104,8 +86,9 @@ Result<std::optional<Board>> set(sqlite::Connection& connection, std::string_vie
 
 Status scene_exists(sqlite::Connection& connection, std::string_view project_id,
                     std::string_view scene_id) {
-  auto found = exists(connection, "SELECT EXISTS(SELECT 1 FROM scenes WHERE project_id = ?1 AND id = ?2)",
-                      project_id, scene_id);
+  auto found =
+      exists(connection, "SELECT EXISTS(SELECT 1 FROM scenes WHERE project_id = ?1 AND id = ?2)",
+             project_id, scene_id);
   if (!found) return std::unexpected(found.error());
   if (!*found) return std::unexpected(Error{Error::Missing{"Scene", std::string(scene_id)}});
   return {};

@@ -10,7 +10,8 @@ namespace {
 // Runs `read` inside one deferred transaction; a failure rolls it back.
 template <class Read>
 auto in_read_transaction(sqlite::Connection& connection, Read read) -> decltype(read()) {
-  auto transaction = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
+  auto transaction =
+      sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(Error{transaction.error()});
   auto value = read();
   if (!value) return value;
@@ -23,8 +24,7 @@ auto in_read_transaction(sqlite::Connection& connection, Read read) -> decltype(
 }  // namespace
 
 Result<ProjectSnapshot> Bundle::project_snapshot() {
-  return in_read_transaction(connection_,
-                             [&] { return snapshot::read(connection_, project_id_); });
+  return in_read_transaction(connection_, [&] { return snapshot::read(connection_, project_id_); });
 }
 
 Result<kelvo::store::summary::BundleSummary> Bundle::summary() {

@@ -18,20 +18,18 @@ bool is_empty(const DailyRecords& daily) {
 }
 
 Result<Finance> read_raw(sqlite::Connection& connection, std::string_view project_id) {
-  auto statement = rows::detail::prepared(
-      connection, "SELECT budget_json, daily_json FROM finance WHERE project_id = ?1", project_id);
-  if (!statement) return std::unexpected(statement.error());
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  if (!*row) return Finance{};
-  Finance out;
-  auto budget = rows::detail::decode_column<Budget>(*statement, 0);
-  if (!budget) return std::unexpected(budget.error());
-  out.budget = std::move(*budget);
-  auto daily = rows::detail::decode_column<DailyRecords>(*statement, 1);
-  if (!daily) return std::unexpected(daily.error());
-  out.daily = std::move(*daily);
-  return out;
+  auto found = rows::first(
+      connection, "SELECT budget_json, daily_json FROM finance WHERE project_id = ?1",
+      [](const sqlite::Statement& row) -> Result<Finance> {
+        auto budget = rows::detail::decode_column<Budget>(row, 0);
+        if (!budget) return std::unexpected(budget.error());
+        auto daily = rows::detail::decode_column<DailyRecords>(row, 1);
+        if (!daily) return std::unexpected(daily.error());
+        return Finance{.budget = std::move(*budget), .daily = std::move(*daily)};
+      },
+      project_id);
+  if (!found) return std::unexpected(found.error());
+  return found->value_or(Finance{});
 }
 
 Result<Finance> read(sqlite::Connection& connection, std::string_view project_id) {
@@ -40,16 +38,17 @@ Result<Finance> read(sqlite::Connection& connection, std::string_view project_id
   return finance;
 }
 
-Status write_raw(sqlite::Connection& connection, std::string_view project_id,
-                 const Budget& budget, const DailyRecords& daily) {
+Status write_raw(sqlite::Connection& connection, std::string_view project_id, const Budget& budget,
+                 const DailyRecords& daily) {
   if (is_empty(budget) && is_empty(daily)) {
     return rows::execute(connection, "DELETE FROM finance WHERE project_id = ?1", project_id);
   }
-  return rows::execute(connection,
-                       "INSERT INTO finance (project_id, budget_json, daily_json) VALUES (?1, ?2, ?3) "
-                       "ON CONFLICT (project_id) DO UPDATE SET budget_json = excluded.budget_json, "
-                       "daily_json = excluded.daily_json",
-                       project_id, json::to_text(budget), json::to_text(daily));
+  return rows::execute(
+      connection,
+      "INSERT INTO finance (project_id, budget_json, daily_json) VALUES (?1, ?2, ?3) "
+      "ON CONFLICT (project_id) DO UPDATE SET budget_json = excluded.budget_json, "
+      "daily_json = excluded.daily_json",
+      project_id, json::to_text(budget), json::to_text(daily));
 }
 
 }  // namespace kelvo::store::executor::finance

@@ -11,10 +11,6 @@
 // like the connection.
 #pragma once
 
-#include "core/json/json.hpp"
-#include "store/error.hpp"
-#include "store/sqlite/connection.hpp"
-
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -25,6 +21,10 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "core/json/json.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows {
 
@@ -61,6 +61,10 @@ template <class... Params>
   return std::move(*statement);
 }
 
+// What a row decoder yields on success.
+template <class Decode>
+using Decoded = typename std::invoke_result_t<Decode&, const sqlite::Statement&>::value_type;
+
 // Reads one column into `out`; the first failure is kept in `status` and
 // later reads are skipped.
 template <class Read, class T>
@@ -83,39 +87,84 @@ template <class... Params>
   return {};
 }
 
-// Every row as (column 0 key, column 1 decoded as T), in the statement's
-// order. The first failing row ends the call; nothing is returned in part.
-template <class T, class Key = std::string, class... Params>
-[[nodiscard]] Result<std::vector<std::pair<Key, T>>> list(sqlite::Connection& connection,
-                                                          std::string_view sql,
-                                                          const Params&... params) {
+// Every row through `decode` (statement -> Result<Item>), in the
+// statement's order. The first failing row ends the call; nothing is
+// returned in part.
+template <class Decode, class... Params>
+[[nodiscard]] auto collect(sqlite::Connection& connection, std::string_view sql, Decode decode,
+                           const Params&... params)
+    -> Result<std::vector<detail::Decoded<Decode>>> {
+  using Item = detail::Decoded<Decode>;
   auto statement = detail::prepared(connection, sql, params...);
   if (!statement) return std::unexpected(statement.error());
-  std::vector<std::pair<Key, T>> out;
+  std::vector<Item> out;
   while (true) {
     auto row = statement->step();
     if (!row) return std::unexpected(row.error());
     if (!*row) return out;
-    auto key = detail::read_key<Key>(*statement, 0);
-    if (!key) return std::unexpected(key.error());
-    auto record = detail::decode_column<T>(*statement, 1);
-    if (!record) return std::unexpected(record.error());
-    out.emplace_back(std::move(*key), std::move(*record));
+    Result<Item> item = decode(*statement);
+    if (!item) return std::unexpected(item.error());
+    out.push_back(std::move(*item));
   }
+}
+
+// The first row through `decode`; none when there is no row, further rows
+// are ignored.
+template <class Decode, class... Params>
+[[nodiscard]] auto first(sqlite::Connection& connection, std::string_view sql, Decode decode,
+                         const Params&... params)
+    -> Result<std::optional<detail::Decoded<Decode>>> {
+  using Item = detail::Decoded<Decode>;
+  auto statement = detail::prepared(connection, sql, params...);
+  if (!statement) return std::unexpected(statement.error());
+  auto row = statement->step();
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::optional<Item>{};
+  Result<Item> item = decode(*statement);
+  if (!item) return std::unexpected(item.error());
+  return std::optional<Item>{std::move(*item)};
+}
+
+// A row decoder that pairs the text id in column `id_column` with what
+// `decode` makes of the row.
+template <class Decode>
+[[nodiscard]] auto keyed(int id_column, Decode decode) {
+  using Item = std::pair<std::string, detail::Decoded<Decode>>;
+  return [id_column, decode](const sqlite::Statement& row) -> Result<Item> {
+    auto id = row.text(id_column);
+    if (!id) return std::unexpected(id.error());
+    auto value = decode(row);
+    if (!value) return std::unexpected(value.error());
+    return Item{std::move(*id), std::move(*value)};
+  };
+}
+
+// Every row as (column 0 key, column 1 decoded as T), in the statement's
+// order; the key is text, or a count for Key std::uint32_t.
+template <class T, class Key = std::string, class... Params>
+[[nodiscard]] Result<std::vector<std::pair<Key, T>>> list(sqlite::Connection& connection,
+                                                          std::string_view sql,
+                                                          const Params&... params) {
+  using Item = std::pair<Key, T>;
+  return collect(
+      connection, sql,
+      [](const sqlite::Statement& row) -> Result<Item> {
+        auto key = detail::read_key<Key>(row, 0);
+        if (!key) return std::unexpected(key.error());
+        auto record = detail::decode_column<T>(row, 1);
+        if (!record) return std::unexpected(record.error());
+        return Item{std::move(*key), std::move(*record)};
+      },
+      params...);
 }
 
 // The first row's column 0 decoded as T; none when there is no row.
 template <class T, class... Params>
 [[nodiscard]] Result<std::optional<T>> read(sqlite::Connection& connection, std::string_view sql,
                                             const Params&... params) {
-  auto statement = detail::prepared(connection, sql, params...);
-  if (!statement) return std::unexpected(statement.error());
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  if (!*row) return std::optional<T>{};
-  auto record = detail::decode_column<T>(*statement, 0);
-  if (!record) return std::unexpected(record.error());
-  return std::optional<T>{std::move(*record)};
+  return first(
+      connection, sql,
+      [](const sqlite::Statement& row) { return detail::decode_column<T>(row, 0); }, params...);
 }
 
 // With a record: runs `insert` with the record's compact JSON as ?3. With

@@ -6,9 +6,6 @@
 // std::uint32_t. One thread at a time, like the connection.
 #pragma once
 
-#include "store/error.hpp"
-#include "store/sqlite/connection.hpp"
-
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -17,6 +14,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "store/error.hpp"
+#include "store/rows/codec.hpp"
+#include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows::production {
 
@@ -42,14 +43,16 @@ template <class V>
 [[nodiscard]] Status set_detail(sqlite::Connection& connection, std::string_view project_id,
                                 std::string_view id, std::string_view table,
                                 std::string_view column, const std::optional<V>& value) {
-  const auto sql = fmt::format("UPDATE {} SET {} = ?3 WHERE project_id = ?1 AND id = ?2", table, column);
+  const auto sql =
+      fmt::format("UPDATE {} SET {} = ?3 WHERE project_id = ?1 AND id = ?2", table, column);
   auto statement = connection.prepare(sql);
   if (!statement) return std::unexpected(statement.error());
   if (auto bound = statement->bind_all(project_id, id, value); !bound) {
     return std::unexpected(bound.error());
   }
   if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
-  if (statement->changes() == 0) return std::unexpected(Error{Error::Missing{table, std::string(id)}});
+  if (statement->changes() == 0)
+    return std::unexpected(Error{Error::Missing{table, std::string(id)}});
   return {};
 }
 
@@ -58,16 +61,13 @@ template <class V>
 [[nodiscard]] Result<std::optional<V>> detail(sqlite::Connection& connection,
                                               std::string_view project_id, std::string_view id,
                                               std::string_view table, std::string_view column) {
-  const auto sql = fmt::format("SELECT {} FROM {} WHERE project_id = ?1 AND id = ?2", column, table);
-  auto statement = connection.prepare(sql);
-  if (!statement) return std::unexpected(statement.error());
-  if (auto bound = statement->bind_all(project_id, id); !bound) return std::unexpected(bound.error());
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  if (!*row) return std::optional<V>{};
-  auto value = cell::value<V>(*statement, 0);
-  if (!value) return std::unexpected(value.error());
-  return *value;
+  const auto sql =
+      fmt::format("SELECT {} FROM {} WHERE project_id = ?1 AND id = ?2", column, table);
+  auto found = rows::first(
+      connection, sql, [](const sqlite::Statement& row) { return cell::value<V>(row, 0); },
+      project_id, id);
+  if (!found) return std::unexpected(found.error());
+  return found->value_or(std::nullopt);
 }
 
 // Every non-NULL value of the column in the project, by id.
@@ -76,22 +76,19 @@ template <class V>
                                                        std::string_view project_id,
                                                        std::string_view table,
                                                        std::string_view column) {
-  const auto sql = fmt::format(
-      "SELECT id, {0} FROM {1} WHERE project_id = ?1 AND {0} IS NOT NULL ORDER BY id", column, table);
-  auto statement = connection.prepare(sql);
-  if (!statement) return std::unexpected(statement.error());
-  if (auto bound = statement->bind_all(project_id); !bound) return std::unexpected(bound.error());
+  const auto sql =
+      fmt::format("SELECT id, {0} FROM {1} WHERE project_id = ?1 AND {0} IS NOT NULL ORDER BY id",
+                  column, table);
+  auto listed = rows::collect(
+      connection, sql,
+      rows::keyed(0, [](const sqlite::Statement& row) { return cell::value<V>(row, 1); }),
+      project_id);
+  if (!listed) return std::unexpected(listed.error());
   std::map<std::string, V> out;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return out;
-    auto id = statement->text(0);
-    if (!id) return std::unexpected(id.error());
-    auto value = cell::value<V>(*statement, 1);
-    if (!value) return std::unexpected(value.error());
-    if (*value) out.emplace(std::move(*id), std::move(**value));
+  for (auto& [id, value] : *listed) {
+    if (value) out.emplace(std::move(id), std::move(*value));
   }
+  return out;
 }
 
 }  // namespace kelvo::store::rows::production

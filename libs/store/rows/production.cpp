@@ -1,9 +1,9 @@
 #include "store/rows/production.hpp"
 
+#include <fmt/format.h>
+
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
-
-#include <fmt/format.h>
 
 namespace kelvo::store::rows::production {
 
@@ -29,7 +29,8 @@ Result<json::Keyed<Person>> people(sqlite::Connection& connection, std::string_v
 
 Result<std::optional<Person>> person(sqlite::Connection& connection, std::string_view project_id,
                                      std::string_view person_id) {
-  const auto sql = fmt::format("SELECT {} FROM people WHERE project_id = ?1 AND id = ?2", person_object);
+  const auto sql =
+      fmt::format("SELECT {} FROM people WHERE project_id = ?1 AND id = ?2", person_object);
   return rows::read<Person>(connection, sql, project_id, person_id);
 }
 
@@ -65,9 +66,9 @@ Result<std::optional<CallSheet>> call_sheet(sqlite::Connection& connection,
 
 Result<std::optional<std::pair<std::string, CallSheet>>> latest_sheet(
     sqlite::Connection& connection, std::string_view project_id, std::string_view shoot_day_id) {
-  const auto sql = fmt::format(
-      "SELECT sheet.id, {} {} AND d.id = ?2 ORDER BY sheet.version DESC LIMIT 1",
-      call_sheet_object, call_sheet_source);
+  const auto sql =
+      fmt::format("SELECT sheet.id, {} {} AND d.id = ?2 ORDER BY sheet.version DESC LIMIT 1",
+                  call_sheet_object, call_sheet_source);
   auto listed = rows::list<CallSheet>(connection, sql, project_id, shoot_day_id);
   if (!listed) return std::unexpected(listed.error());
   if (listed->empty()) return std::optional<std::pair<std::string, CallSheet>>{};
@@ -144,7 +145,8 @@ Status set_shot_details(sqlite::Connection& connection, std::string_view project
 Result<json::Keyed<AlternateStripboard>> alternate_stripboards(sqlite::Connection& connection,
                                                                std::string_view project_id) {
   return rows::list<AlternateStripboard>(
-      connection, "SELECT id, board_json FROM alternate_stripboards WHERE project_id = ?1 ORDER BY id",
+      connection,
+      "SELECT id, board_json FROM alternate_stripboards WHERE project_id = ?1 ORDER BY id",
       project_id);
 }
 

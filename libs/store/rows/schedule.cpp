@@ -1,10 +1,22 @@
 #include "store/rows/schedule.hpp"
 
-#include "store/rows/codec.hpp"
-
 #include <fmt/format.h>
 
+#include "store/rows/codec.hpp"
+
 namespace kelvo::store::rows::schedule {
+
+Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id,
+                     std::string_view shoot_day_id, const std::optional<ShootDay>& day) {
+  if (day) {
+    auto stored = shoot_day(connection, project_id, shoot_day_id);
+    if (!stored) return std::unexpected(stored.error());
+    if (*stored && (*stored)->unit != day->unit) {
+      return refuse("Change a shoot day's unit with the shoot day unit command.");
+    }
+  }
+  return rows::replace(connection, project_id, shoot_day_id, "shoot_days", day, shoot_day_upsert);
+}
 
 Result<std::optional<StripItem>> strip(sqlite::Connection& connection, std::string_view project_id,
                                        std::string_view strip_id) {
@@ -57,18 +69,25 @@ Result<bool> exists(sqlite::Connection& connection, std::string_view sql, const 
   return *value != 0;
 }
 
+// Refuses with `sentence` when the EXISTS query yields true.
+Status refuse_if(sqlite::Connection& connection, std::string_view sql, std::string_view sentence,
+                 std::string_view project_id, std::string_view id, std::string_view unit) {
+  auto conflict = exists(connection, sql, project_id, id, unit);
+  if (!conflict) return std::unexpected(conflict.error());
+  if (*conflict) return refuse(sentence);
+  return {};
+}
+
 }  // namespace
 
 Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,
                         std::string_view scene_id, std::string_view unit) {
-  auto conflict = exists(connection,
-                         "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN shoot_days d ON d.id = "
-                         "i.shoot_day_id AND d.project_id = i.project_id\n"
-                         "WHERE i.project_id = ?1 AND i.scene_id = ?2 AND d.unit <> ?3)",
-                         project_id, scene_id, unit);
-  if (!conflict) return std::unexpected(conflict.error());
-  if (*conflict) return refuse("Move this scene's strips to the Boneyard before changing its unit.");
-  return {};
+  return refuse_if(connection,
+                   "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN shoot_days d ON d.id = "
+                   "i.shoot_day_id AND d.project_id = i.project_id\n"
+                   "WHERE i.project_id = ?1 AND i.scene_id = ?2 AND d.unit <> ?3)",
+                   "Move this scene's strips to the Boneyard before changing its unit.", project_id,
+                   scene_id, unit);
 }
 
 Result<bool> strip_unit_matches(sqlite::Connection& connection, std::string_view project_id,
@@ -82,16 +101,12 @@ Result<bool> strip_unit_matches(sqlite::Connection& connection, std::string_view
 
 Status check_shoot_day_unit(sqlite::Connection& connection, std::string_view project_id,
                             std::string_view shoot_day_id, std::string_view unit) {
-  auto conflict = exists(connection,
-                         "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN scenes s ON s.id = "
-                         "i.scene_id AND s.project_id = i.project_id\n"
-                         "WHERE i.project_id = ?1 AND i.shoot_day_id = ?2 AND s.unit <> ?3)",
-                         project_id, shoot_day_id, unit);
-  if (!conflict) return std::unexpected(conflict.error());
-  if (*conflict) {
-    return refuse("Move the conflicting scene strips before changing this shoot day's unit.");
-  }
-  return {};
+  return refuse_if(connection,
+                   "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN scenes s ON s.id = "
+                   "i.scene_id AND s.project_id = i.project_id\n"
+                   "WHERE i.project_id = ?1 AND i.shoot_day_id = ?2 AND s.unit <> ?3)",
+                   "Move the conflicting scene strips before changing this shoot day's unit.",
+                   project_id, shoot_day_id, unit);
 }
 
 }  // namespace kelvo::store::rows::schedule

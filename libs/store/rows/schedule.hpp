@@ -5,21 +5,22 @@
 // below. One thread at a time, like the connection.
 #pragma once
 
-#include "core/model/shoot_day.hpp"
-#include "core/model/strip.hpp"
-#include "core/json/codec.hpp"
-#include "store/error.hpp"
-#include "store/sqlite/connection.hpp"
-
 #include <optional>
 #include <string_view>
+
+#include "core/json/codec.hpp"
+#include "core/model/shoot_day.hpp"
+#include "core/model/strip.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows::schedule {
 
 // The JSON objects built inside a SELECT.
 inline constexpr std::string_view shoot_day_object =
     "json_object('day_num', day_num, 'date', shoot_date, 'general_call', general_call, "
-    "'est_wrap', est_wrap, 'location_id', location_id, 'weather', json(weather_json), 'unit', unit)";
+    "'est_wrap', est_wrap, 'location_id', location_id, 'weather', json(weather_json), 'unit', "
+    "unit)";
 inline constexpr std::string_view strip_object =
     "json_object('day_id', shoot_day_id, 'position', position, 'kind', json(CASE item_type "
     "WHEN 'Scene' THEN json_object('Scene', json_object('scene_id', scene_id)) "
@@ -39,7 +40,8 @@ inline constexpr std::string_view shoot_day_upsert =
     "location_id = excluded.location_id, weather_json = excluded.weather_json";
 inline constexpr std::string_view strip_upsert =
     "INSERT INTO strip_items (project_id, id, shoot_day_id, position, item_type, scene_id, "
-    "banner_label, banner_duration_minutes) VALUES (?1, ?2, ?3 ->> '$.day_id', ?3 ->> '$.position', "
+    "banner_label, banner_duration_minutes) VALUES (?1, ?2, ?3 ->> '$.day_id', ?3 ->> "
+    "'$.position', "
     "CASE WHEN ?3 -> '$.kind.Scene' IS NOT NULL THEN 'Scene' "
     "WHEN ?3 -> '$.kind.Banner' IS NOT NULL THEN 'Banner' ELSE 'DayBreak' END, "
     "?3 ->> '$.kind.Scene.scene_id', ?3 ->> '$.kind.Banner.label', "
@@ -48,6 +50,14 @@ inline constexpr std::string_view strip_upsert =
     "position = excluded.position, item_type = excluded.item_type, scene_id = excluded.scene_id, "
     "banner_label = excluded.banner_label, "
     "banner_duration_minutes = excluded.banner_duration_minutes";
+
+// Writes a whole shoot day through shoot_day_upsert, or deletes it with
+// none. The upsert keeps a stored day's unit, so a record that would change
+// it is refused ("Invalid command: Change a shoot day's unit with the shoot
+// day unit command.") rather than reported as written.
+[[nodiscard]] Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id,
+                                   std::string_view shoot_day_id,
+                                   const std::optional<ShootDay>& day);
 
 [[nodiscard]] Result<std::optional<StripItem>> strip(sqlite::Connection& connection,
                                                      std::string_view project_id,

@@ -1,17 +1,32 @@
 #include "store/rows/script.hpp"
 
-#include "core/json/json.hpp"
-#include "store/rows/codec.hpp"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 
+#include "core/json/json.hpp"
+#include "store/rows/codec.hpp"
+
 namespace kelvo::store::rows::script {
+
+Status put_scene(sqlite::Connection& connection, std::string_view project_id,
+                 std::string_view scene_id, const std::optional<Scene>& record) {
+  if (record) {
+    auto stored = scene(connection, project_id, scene_id);
+    if (!stored) return std::unexpected(stored.error());
+    if (*stored && ((*stored)->is_cover_set != record->is_cover_set ||
+                    (*stored)->episode != record->episode || (*stored)->unit != record->unit)) {
+      return refuse(
+          "Change a scene's cover set, episode or unit with the scene scheduling command.");
+    }
+  }
+  return rows::replace(connection, project_id, scene_id, "scenes", record, scene_upsert);
+}
 
 Result<std::optional<Scene>> scene(sqlite::Connection& connection, std::string_view project_id,
                                    std::string_view scene_id) {
-  const auto sql = fmt::format("SELECT {} FROM scenes WHERE project_id = ?1 AND id = ?2", scene_object);
+  const auto sql =
+      fmt::format("SELECT {} FROM scenes WHERE project_id = ?1 AND id = ?2", scene_object);
   return rows::read<Scene>(connection, sql, project_id, scene_id);
 }
 
@@ -52,7 +67,8 @@ Result<json::Keyed<ScriptRevision>> revisions(sqlite::Connection& connection,
   // The stored text sorts wrongly across offsets ("10:00+02:00" is before
   // "09:00Z"); order by the instant itself.
   std::ranges::stable_sort(*listed, [](const auto& a, const auto& b) {
-    if (const auto order = a.second.imported_at <=> b.second.imported_at; order != 0) return order < 0;
+    if (const auto order = a.second.imported_at <=> b.second.imported_at; order != 0)
+      return order < 0;
     return a.first < b.first;
   });
   return listed;
@@ -60,10 +76,11 @@ Result<json::Keyed<ScriptRevision>> revisions(sqlite::Connection& connection,
 
 Result<std::optional<Tag>> tag(sqlite::Connection& connection, std::string_view scene_id,
                                std::string_view element_id) {
-  return rows::read<Tag>(connection,
-                         "SELECT json_object('span', json(script_span_json), 'quantity', qty, "
-                         "'notes', notes) FROM scene_elements WHERE scene_id = ?1 AND element_id = ?2",
-                         scene_id, element_id);
+  return rows::read<Tag>(
+      connection,
+      "SELECT json_object('span', json(script_span_json), 'quantity', qty, "
+      "'notes', notes) FROM scene_elements WHERE scene_id = ?1 AND element_id = ?2",
+      scene_id, element_id);
 }
 
 Result<std::vector<SceneTag>> tags(sqlite::Connection& connection, std::string_view project_id) {
@@ -101,24 +118,26 @@ Result<std::vector<SceneTag>> tags(sqlite::Connection& connection, std::string_v
 Status set_tag(sqlite::Connection& connection, std::string_view scene_id,
                std::string_view element_id, const std::optional<Tag>& tag) {
   if (!tag) {
-    return rows::execute(connection, "DELETE FROM scene_elements WHERE scene_id = ?1 AND element_id = ?2",
-                              scene_id, element_id);
+    return rows::execute(connection,
+                         "DELETE FROM scene_elements WHERE scene_id = ?1 AND element_id = ?2",
+                         scene_id, element_id);
   }
   const std::string span = json::to_text(tag->span);
-  return rows::execute(connection,
-          "INSERT INTO scene_elements (scene_id, element_id, script_span_json, qty, notes) "
-          "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(scene_id, element_id) DO UPDATE SET "
-          "script_span_json = excluded.script_span_json, qty = excluded.qty, notes = excluded.notes",
-          scene_id, element_id, span, tag->quantity, tag->notes);
+  return rows::execute(
+      connection,
+      "INSERT INTO scene_elements (scene_id, element_id, script_span_json, qty, notes) "
+      "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(scene_id, element_id) DO UPDATE SET "
+      "script_span_json = excluded.script_span_json, qty = excluded.qty, notes = excluded.notes",
+      scene_id, element_id, span, tag->quantity, tag->notes);
 }
 
 Status set_scene_scheduling(sqlite::Connection& connection, std::string_view project_id,
                             std::string_view scene_id, bool is_cover_set,
                             const std::optional<std::string>& episode, std::string_view unit) {
   return rows::execute(connection,
-          "UPDATE scenes SET is_cover_set = ?3, episode = ?4, unit = ?5 "
-          "WHERE project_id = ?1 AND id = ?2",
-          project_id, scene_id, is_cover_set ? 1 : 0, episode, unit);
+                       "UPDATE scenes SET is_cover_set = ?3, episode = ?4, unit = ?5 "
+                       "WHERE project_id = ?1 AND id = ?2",
+                       project_id, scene_id, is_cover_set ? 1 : 0, episode, unit);
 }
 
 }  // namespace kelvo::store::rows::script

@@ -6,6 +6,10 @@
 // One thread at a time, like the connection.
 #pragma once
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "core/json/codec.hpp"
 #include "core/model/element.hpp"
 #include "core/model/scene.hpp"
@@ -13,10 +17,6 @@
 #include "core/production/scene_tag.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
-
-#include <optional>
-#include <string_view>
-#include <vector>
 
 namespace kelvo::store::rows::script {
 
@@ -68,6 +68,14 @@ inline constexpr std::string_view revision_upsert =
     "ON CONFLICT(id) DO UPDATE SET label = excluded.label, color = excluded.color, "
     "source_format = excluded.source_format, imported_at = excluded.imported_at";
 
+// Writes a whole scene through scene_upsert, or deletes it with none. The
+// upsert keeps a stored scene's cover-set flag, episode and unit, so a
+// record that would change any of them is refused ("Invalid command: Change
+// a scene's cover set, episode or unit with the scene scheduling command.")
+// rather than reported as written.
+[[nodiscard]] Status put_scene(sqlite::Connection& connection, std::string_view project_id,
+                               std::string_view scene_id, const std::optional<Scene>& scene);
+
 [[nodiscard]] Result<std::optional<Scene>> scene(sqlite::Connection& connection,
                                                  std::string_view project_id,
                                                  std::string_view scene_id);
@@ -88,7 +96,8 @@ inline constexpr std::string_view revision_upsert =
                                                             std::string_view project_id);
 // Found by its two ids alone.
 [[nodiscard]] Result<std::optional<Tag>> tag(sqlite::Connection& connection,
-                                             std::string_view scene_id, std::string_view element_id);
+                                             std::string_view scene_id,
+                                             std::string_view element_id);
 // Every tag whose scene is in the project, by scene id, then element id.
 [[nodiscard]] Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,
                                                  std::string_view project_id);

@@ -1,9 +1,9 @@
 #include "store/rows/takes.hpp"
 
+#include <fmt/format.h>
+
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
-
-#include <fmt/format.h>
 
 namespace kelvo::store::rows {
 
@@ -98,8 +98,7 @@ Result<Change> remove(sqlite::Connection& connection, std::string_view project_i
 }
 
 Result<std::vector<Command>> remove_for_shot(sqlite::Connection& connection,
-                                             std::string_view project_id,
-                                             std::string_view shot_id,
+                                             std::string_view project_id, std::string_view shot_id,
                                              std::vector<DomainEvent>& events) {
   auto listed = of_shot(connection, project_id, shot_id);
   if (!listed) return std::unexpected(listed.error());
@@ -123,7 +122,8 @@ Status ensure_asset_unlinked(sqlite::Connection& connection, std::string_view pr
       "WHERE sh.project_id = ?1)",
       project_id, asset_id);
   if (!linked) return std::unexpected(linked.error());
-  if (*linked != 0) return refuse("Remove this continuity photo from takes before deleting the asset.");
+  if (*linked != 0)
+    return refuse("Remove this continuity photo from takes before deleting the asset.");
   return {};
 }
 
@@ -137,22 +137,6 @@ constexpr std::string_view av_select =
     "SELECT av.id, av.scene_id, av.sort_key, av.video_text, av.audio_text, av.duration_seconds, "
     "av.shot_id, av.notes FROM av_rows av JOIN scenes s ON s.id = av.scene_id "
     "WHERE s.project_id = ?1";
-
-template <class... Params>
-Result<json::Keyed<AvRow>> decode_all(sqlite::Connection& connection, std::string_view sql,
-                                      const Params&... params) {
-  auto statement = rows::detail::prepared(connection, sql, params...);
-  if (!statement) return std::unexpected(statement.error());
-  json::Keyed<AvRow> out;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return out;
-    auto decoded = decode(*statement);
-    if (!decoded) return std::unexpected(decoded.error());
-    out.push_back(std::move(*decoded));
-  }
-}
 
 }  // namespace
 
@@ -174,10 +158,10 @@ Result<std::pair<std::string, AvRow>> decode(const sqlite::Statement& row) {
 Result<std::optional<AvRow>> get(sqlite::Connection& connection, std::string_view project_id,
                                  std::string_view row_id) {
   const auto sql = fmt::format("{} AND av.id = ?2", av_select);
-  auto rows = decode_all(connection, sql, project_id, row_id);
-  if (!rows) return std::unexpected(rows.error());
-  if (rows->empty()) return std::optional<AvRow>{};
-  return std::optional{std::move(rows->front().second)};
+  auto found = rows::first(connection, sql, decode, project_id, row_id);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return std::optional<AvRow>{};
+  return std::optional{std::move((*found)->second)};
 }
 
 Result<json::Keyed<AvRow>> list(sqlite::Connection& connection, std::string_view project_id,
@@ -187,7 +171,7 @@ Result<json::Keyed<AvRow>> list(sqlite::Connection& connection, std::string_view
       "{} AND (?2 IS NULL OR av.scene_id = ?2) AND (?3 IS NULL OR av.shot_id = ?3) "
       "ORDER BY s.sort_key, s.id, av.sort_key, av.id",
       av_select);
-  return decode_all(connection, sql, project_id, scene_id, shot_id);
+  return rows::collect(connection, sql, decode, project_id, scene_id, shot_id);
 }
 
 }  // namespace av

@@ -1,11 +1,10 @@
 #include "store/rows/visuals.hpp"
 
-#include "core/json/json.hpp"
-#include "store/rows/codec.hpp"
-
+#include <fmt/format.h>
 #include <sqlite3.h>
 
-#include <fmt/format.h>
+#include "core/json/json.hpp"
+#include "store/rows/codec.hpp"
 
 namespace kelvo::store::rows::visuals {
 
@@ -19,11 +18,14 @@ constexpr std::string_view overhead_columns =
     "o.scene_id, o.name, o.underlay_asset_id, o.px_per_foot, "
     "o.grid_w_ft, o.grid_h_ft, o.canvas_json";
 
-Result<Overhead> with_nodes(std::pair<Overhead, std::string> decoded) {
-  auto nodes = json::from_text<std::map<std::string, OverheadNode>>(decoded.second);
+// The whole plan: the row's columns and its node map.
+Result<Overhead> decode_plan(const sqlite::Statement& row) {
+  auto decoded = decode_overhead(row);
+  if (!decoded) return std::unexpected(decoded.error());
+  auto nodes = json::from_text<std::map<std::string, OverheadNode>>(decoded->second);
   if (!nodes) return std::unexpected(nodes.error());
-  decoded.first.nodes = std::move(*nodes);
-  return std::move(decoded.first);
+  decoded->first.nodes = std::move(*nodes);
+  return std::move(decoded->first);
 }
 
 }  // namespace
@@ -79,14 +81,7 @@ Result<std::optional<Shot>> shot(sqlite::Connection& connection, std::string_vie
                                  std::string_view shot_id) {
   const auto sql =
       fmt::format("SELECT {} FROM shots sh WHERE project_id = ?1 AND id = ?2", shot_columns);
-  auto statement = rows::detail::prepared(connection, sql, project_id, shot_id);
-  if (!statement) return std::unexpected(statement.error());
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  if (!*row) return std::optional<Shot>{};
-  auto decoded = decode_shot(*statement);
-  if (!decoded) return std::unexpected(decoded.error());
-  return std::optional{std::move(*decoded)};
+  return rows::first(connection, sql, decode_shot, project_id, shot_id);
 }
 
 Result<json::Keyed<Shot>> shots(sqlite::Connection& connection, std::string_view project_id) {
@@ -94,19 +89,7 @@ Result<json::Keyed<Shot>> shots(sqlite::Connection& connection, std::string_view
       "SELECT {}, sh.id FROM shots sh JOIN scenes s ON s.id = sh.scene_id "
       "WHERE sh.project_id = ?1 ORDER BY s.sort_key, s.id, sh.sort_key, sh.id",
       shot_columns);
-  auto statement = rows::detail::prepared(connection, sql, project_id);
-  if (!statement) return std::unexpected(statement.error());
-  json::Keyed<Shot> out;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return out;
-    auto id = statement->text(15);
-    if (!id) return std::unexpected(id.error());
-    auto decoded = decode_shot(*statement);
-    if (!decoded) return std::unexpected(decoded.error());
-    out.emplace_back(std::move(*id), std::move(*decoded));
-  }
+  return rows::collect(connection, sql, rows::keyed(15, decode_shot), project_id);
 }
 
 Status set_shot(sqlite::Connection& connection, std::string_view project_id,
@@ -140,16 +123,7 @@ Result<std::optional<Overhead>> overhead(sqlite::Connection& connection,
                                          std::string_view overhead_id) {
   const auto sql =
       fmt::format("SELECT {} FROM overheads o WHERE project_id = ?1 AND id = ?2", overhead_columns);
-  auto statement = rows::detail::prepared(connection, sql, project_id, overhead_id);
-  if (!statement) return std::unexpected(statement.error());
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  if (!*row) return std::optional<Overhead>{};
-  auto decoded = decode_overhead(*statement);
-  if (!decoded) return std::unexpected(decoded.error());
-  auto plan = with_nodes(std::move(*decoded));
-  if (!plan) return std::unexpected(plan.error());
-  return std::optional{std::move(*plan)};
+  return rows::first(connection, sql, decode_plan, project_id, overhead_id);
 }
 
 Result<json::Keyed<Overhead>> overheads(sqlite::Connection& connection,
@@ -158,21 +132,7 @@ Result<json::Keyed<Overhead>> overheads(sqlite::Connection& connection,
       "SELECT {}, o.id FROM overheads o JOIN scenes s ON s.id = o.scene_id "
       "WHERE o.project_id = ?1 ORDER BY s.sort_key, s.id, o.name, o.id",
       overhead_columns);
-  auto statement = rows::detail::prepared(connection, sql, project_id);
-  if (!statement) return std::unexpected(statement.error());
-  json::Keyed<Overhead> out;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return out;
-    auto decoded = decode_overhead(*statement);
-    if (!decoded) return std::unexpected(decoded.error());
-    auto plan = with_nodes(std::move(*decoded));
-    if (!plan) return std::unexpected(plan.error());
-    auto id = statement->text(7);
-    if (!id) return std::unexpected(id.error());
-    out.emplace_back(std::move(*id), std::move(*plan));
-  }
+  return rows::collect(connection, sql, rows::keyed(7, decode_plan), project_id);
 }
 
 Status set_overhead(sqlite::Connection& connection, std::string_view project_id,

@@ -5,16 +5,16 @@
 // its upserts. One thread at a time, like the connection.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "core/json/codec.hpp"
 #include "core/model/overhead.hpp"
 #include "core/model/shot.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
-
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
 
 namespace kelvo::store::rows::visuals {
 
@@ -42,6 +42,7 @@ namespace kelvo::store::rows::visuals {
 [[nodiscard]] Result<Shot> decode_shot(const sqlite::Statement& row);
 // Columns 0 to 6 of an overhead row: the plan without its nodes, and the
 // `canvas_json` text.
-[[nodiscard]] Result<std::pair<Overhead, std::string>> decode_overhead(const sqlite::Statement& row);
+[[nodiscard]] Result<std::pair<Overhead, std::string>> decode_overhead(
+    const sqlite::Statement& row);
 
 }  // namespace kelvo::store::rows::visuals

@@ -41,23 +41,29 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
   rows::detail::take(status, rows::schedule::all_strips(connection, project_id), out.strips);
   rows::detail::take(status, rows::visuals::shots(connection, project_id), out.shots);
   rows::detail::take(status, rows::takes::list(connection, project_id), out.takes);
-  rows::detail::take(status, rows::av::list(connection, project_id, std::nullopt, std::nullopt), out.av_rows);
+  rows::detail::take(status, rows::av::list(connection, project_id, std::nullopt, std::nullopt),
+                     out.av_rows);
   rows::detail::take(status, rows::visuals::overheads(connection, project_id), out.overheads);
-  rows::detail::take(status,
-       rows::production::details<double>(connection, project_id, "overheads", "north_angle_deg"),
-       out.overhead_north_angles);
+  rows::detail::take(
+      status,
+      rows::production::details<double>(connection, project_id, "overheads", "north_angle_deg"),
+      out.overhead_north_angles);
   rows::detail::take(status, rows::production::people(connection, project_id), out.people);
   rows::detail::take(status, rows::production::locations(connection, project_id), out.locations);
-  rows::detail::take(status, rows::production::call_sheets(connection, project_id), out.call_sheets);
+  rows::detail::take(status, rows::production::call_sheets(connection, project_id),
+                     out.call_sheets);
   rows::detail::take(status, rows::production::alternate_stripboards(connection, project_id),
-       out.alternate_stripboards);
+                     out.alternate_stripboards);
   rows::detail::take(status,
-       rows::production::details<std::uint32_t>(connection, project_id, "scenes", "estimate_minutes"),
-       out.scene_estimates);
-  rows::detail::take(status, rows::production::shot_details(connection, project_id), out.shot_details);
-  rows::detail::take(status,
-       rows::production::details<std::string>(connection, project_id, "elements", "actor_name"),
-       out.actor_names);
+                     rows::production::details<std::uint32_t>(connection, project_id, "scenes",
+                                                              "estimate_minutes"),
+                     out.scene_estimates);
+  rows::detail::take(status, rows::production::shot_details(connection, project_id),
+                     out.shot_details);
+  rows::detail::take(
+      status,
+      rows::production::details<std::string>(connection, project_id, "elements", "actor_name"),
+      out.actor_names);
   if (!status) return std::unexpected(status.error());
   return out;
 }

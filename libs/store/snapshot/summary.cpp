@@ -1,11 +1,11 @@
 #include "store/snapshot/summary.hpp"
 
-#include "core/script/enums.hpp"
-#include "store/rows/codec.hpp"
-
 #include <sqlite3.h>
 
 #include <utility>
+
+#include "core/script/enums.hpp"
+#include "store/rows/codec.hpp"
 
 namespace kelvo::store::summary {
 
@@ -54,14 +54,14 @@ Result<BundleSummary> read(sqlite::Connection& connection, std::string_view proj
   out.is_sample = is_sample_id(project_id);
 
   using Looks = std::pair<InteriorExterior, TimeOfDay>;
-  auto groups = rows::list<Looks, std::uint32_t>(
-      connection,
-      "SELECT count(*), json_array(s.int_ext, s.day_night)\n"
-      "FROM strip_items AS i JOIN scenes AS s\n"
-      "ON s.project_id = i.project_id AND s.id = i.scene_id\n"
-      "WHERE i.project_id = ?1 AND i.item_type = 'Scene'\n"
-      "GROUP BY s.int_ext, s.day_night",
-      project_id);
+  auto groups =
+      rows::list<Looks, std::uint32_t>(connection,
+                                       "SELECT count(*), json_array(s.int_ext, s.day_night)\n"
+                                       "FROM strip_items AS i JOIN scenes AS s\n"
+                                       "ON s.project_id = i.project_id AND s.id = i.scene_id\n"
+                                       "WHERE i.project_id = ?1 AND i.item_type = 'Scene'\n"
+                                       "GROUP BY s.int_ext, s.day_night",
+                                       project_id);
   if (!groups) return std::unexpected(groups.error());
   for (const auto& [count, looks] : *groups) {
     out.strip_colors[std::string(scene_color(looks.first, looks.second))] += count;
