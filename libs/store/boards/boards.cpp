@@ -1,11 +1,11 @@
 #include "store/boards/boards.hpp"
 
-#include <map>
-#include <string>
-
 #include "core/json/json.hpp"
 #include "store/assets/rows.hpp"
 #include "store/rows/codec.hpp"
+
+#include <map>
+#include <string>
 
 namespace kelvo::store::boards {
 

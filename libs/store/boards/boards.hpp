@@ -5,13 +5,13 @@
 // connection.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "core/boards/board.hpp"
 #include "core/json/codec.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace kelvo::store::boards {
 

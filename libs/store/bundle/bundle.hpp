@@ -16,8 +16,10 @@
 // bundle adds are named at each operation.
 #pragma once
 
+#include "core/assets/project_asset.hpp"
 #include "core/production/project_snapshot.hpp"
 #include "store/assets/content.hpp"
+#include "store/assets/palette.hpp"
 #include "store/bytes.hpp"
 #include "store/error.hpp"
 #include "store/snapshot/summary.hpp"
@@ -145,16 +147,24 @@ class Bundle {
   // asset file smaller than 32 MiB.", "The asset has an invalid filename.",
   // those of assets::describe, then with `image_only` "Choose an image for
   // the company logo.", each after "Invalid command: ".
-  [[nodiscard]] Result<assets::StoredContent> store_asset_bytes(std::string_view name,
-                                                                std::span<const std::uint8_t> bytes,
-                                                                bool image_only);
+  [[nodiscard]] Result<ProjectAsset> store_asset_bytes(std::string_view name,
+                                                       std::span<const std::uint8_t> bytes,
+                                                       bool image_only);
 
-  // The bytes stored under `digest`, for the asset `asset_id` (named only in
-  // errors). "Invalid command: The asset digest is invalid." unless `digest`
-  // is 64 lowercase hex characters; in memory, Missing "Asset content"; on
-  // disk, the errors of assets::asset_directory and assets::verify (every
-  // read re-reads the file and re-computes its digest).
-  [[nodiscard]] Result<Bytes> read_asset_bytes(std::string_view asset_id, std::string_view digest) const;
+  // The bytes of the record's content, for the asset `asset_id` (named only
+  // in errors). "Invalid command: The asset digest is invalid." unless its
+  // sha256 is 64 lowercase hex characters; in memory, Missing "Asset
+  // content"; on disk, the errors of assets::asset_directory and
+  // assets::verify (every read re-reads the file and re-computes its digest).
+  [[nodiscard]] Result<Bytes> read_asset_bytes(std::string_view asset_id, const ProjectAsset& asset) const;
+
+  // The bytes of the project's asset `asset_id`: Missing "Asset" without
+  // its row, then as read_asset_bytes.
+  [[nodiscard]] Result<Bytes> read_asset(std::string_view asset_id);
+
+  // The palette of the named assets taken together, as
+  // assets::combine_image_palettes reading each through read_asset.
+  [[nodiscard]] Result<assets::CombinedPalette> combined_image_palette(std::span<const std::string> asset_ids);
 
   [[nodiscard]] const BundleFiles& files() const { return files_; }
   [[nodiscard]] BundleFiles& files() { return files_; }

@@ -4,12 +4,12 @@
 // in the caller's transaction; one thread at a time, like the connection.
 #pragma once
 
-#include <string_view>
-
 #include "core/budget/budget.hpp"
 #include "core/daily/daily_records.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <string_view>
 
 namespace kelvo::store::executor::finance {
 

@@ -11,6 +11,10 @@
 // like the connection.
 #pragma once
 
+#include "core/json/json.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -21,10 +25,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "core/json/json.hpp"
-#include "store/error.hpp"
-#include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows {
 

@@ -6,6 +6,10 @@
 // std::uint32_t. One thread at a time, like the connection.
 #pragma once
 
+#include "store/error.hpp"
+#include "store/rows/codec.hpp"
+#include "store/sqlite/connection.hpp"
+
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -14,10 +18,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include "store/error.hpp"
-#include "store/rows/codec.hpp"
-#include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows::production {
 

@@ -6,11 +6,6 @@
 // One thread at a time, like the connection.
 #pragma once
 
-#include <map>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "core/json/codec.hpp"
 #include "core/production/alternate_stripboard.hpp"
 #include "core/production/call_sheet.hpp"
@@ -21,6 +16,11 @@
 #include "store/error.hpp"
 #include "store/rows/details.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kelvo::store::rows::production {
 

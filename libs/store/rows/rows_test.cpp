@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "store/boards/boards.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/executor/finance.hpp"
@@ -12,6 +10,8 @@
 #include "store/rows/visuals.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
+
+#include <gtest/gtest.h>
 
 namespace kelvo::store {
 namespace {

@@ -1,8 +1,8 @@
 #include "store/rows/schedule.hpp"
 
-#include <fmt/format.h>
-
 #include "store/rows/codec.hpp"
+
+#include <fmt/format.h>
 
 namespace kelvo::store::rows::schedule {
 

@@ -5,14 +5,14 @@
 // below. One thread at a time, like the connection.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "core/json/codec.hpp"
 #include "core/model/shoot_day.hpp"
 #include "core/model/strip.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace kelvo::store::rows::schedule {
 

@@ -6,10 +6,6 @@
 // One thread at a time, like the connection.
 #pragma once
 
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "core/json/codec.hpp"
 #include "core/model/element.hpp"
 #include "core/model/scene.hpp"
@@ -17,6 +13,10 @@
 #include "core/production/scene_tag.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace kelvo::store::rows::script {
 

@@ -5,12 +5,6 @@
 // change. One thread at a time, like the connection.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
-
 #include "core/av/av_script.hpp"
 #include "core/commands/command.hpp"
 #include "core/commands/domain_event.hpp"
@@ -18,6 +12,12 @@
 #include "core/slate/take.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kelvo::store::rows {
 

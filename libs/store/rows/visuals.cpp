@@ -1,10 +1,10 @@
 #include "store/rows/visuals.hpp"
 
-#include <fmt/format.h>
-#include <sqlite3.h>
-
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
 
 namespace kelvo::store::rows::visuals {
 

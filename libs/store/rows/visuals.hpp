@@ -5,16 +5,16 @@
 // its upserts. One thread at a time, like the connection.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-
 #include "core/json/codec.hpp"
 #include "core/model/overhead.hpp"
 #include "core/model/shot.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace kelvo::store::rows::visuals {
 

@@ -5,11 +5,11 @@
 // thread at a time, like the connection.
 #pragma once
 
-#include <string_view>
-
 #include "core/production/project_snapshot.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <string_view>
 
 namespace kelvo::store::snapshot {
 

@@ -1,7 +1,3 @@
-#include "store/snapshot/snapshot.hpp"
-
-#include <gtest/gtest.h>
-
 #include "store/boards/boards.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/executor/finance.hpp"
@@ -12,10 +8,13 @@
 #include "store/rows/script.hpp"
 #include "store/rows/takes.hpp"
 #include "store/rows/visuals.hpp"
+#include "store/snapshot/snapshot.hpp"
 #include "store/sqlite/transaction.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
 
 namespace kelvo::store {
 namespace {

@@ -1,11 +1,11 @@
 #include "store/snapshot/summary.hpp"
 
+#include "core/script/enums.hpp"
+#include "store/rows/codec.hpp"
+
 #include <sqlite3.h>
 
 #include <utility>
-
-#include "core/script/enums.hpp"
-#include "store/rows/codec.hpp"
 
 namespace kelvo::store::summary {
 

@@ -2,13 +2,13 @@
 // for the recent-projects list and finished copies. Plain values.
 #pragma once
 
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "store/error.hpp"
-#include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::summary {
 

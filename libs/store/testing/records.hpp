@@ -1,13 +1,13 @@
 // Test support: records from their JSON text, and writes that must succeed.
 #pragma once
 
+#include "core/json/json.hpp"
+#include "store/error.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
-
-#include "core/json/json.hpp"
-#include "store/error.hpp"
 
 namespace kelvo::store::testing {
 
