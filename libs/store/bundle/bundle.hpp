@@ -125,6 +125,36 @@ class Bundle {
   // The project's counts for the recent-projects list, read the same way.
   [[nodiscard]] Result<kelvo::store::summary::BundleSummary> summary();
 
+  // Copies the bundle folder `source` to `destination` as a whole, built in
+  // a staging folder beside the destination and moved into place by one
+  // rename that never replaces; on failure nothing is left. With a new id
+  // the copy is a template: that project id everywhere, no undo history, an
+  // empty "snapshots" and only the asset files its database lists. Without
+  // one it is a duplicate: everything but the database's side files and
+  // ".tmp" entries. Either way it is detached from Live. Refusals, in order:
+  // "Choose a real source project directory.", "Choose a destination
+  // project directory.", "The copy must be outside the source project."
+  // (canonical paths compared component by component), Io "The destination
+  // already exists.", "Project database files must be regular files.";
+  // links inside the source fail with Io. Returns the copy's summary.
+  [[nodiscard]] static Result<kelvo::store::summary::BundleSummary> copy_package(
+      const std::filesystem::path& source, const std::filesystem::path& destination,
+      std::optional<std::string_view> new_project_id);
+  [[nodiscard]] static Result<kelvo::store::summary::BundleSummary> duplicate(
+      const std::filesystem::path& source, const std::filesystem::path& destination);
+  // Validation for an id validation::identifier refuses, before anything.
+  [[nodiscard]] static Result<kelvo::store::summary::BundleSummary> duplicate_as_template(
+      const std::filesystem::path& source, const std::filesystem::path& destination,
+      std::string_view new_project_id);
+  // A template of this bundle; an in-memory one is published to a private
+  // temporary folder first. The bundle itself is left as it was.
+  [[nodiscard]] Result<kelvo::store::summary::BundleSummary> save_template(
+      const std::filesystem::path& destination, std::string_view new_project_id);
+  // Writes an in-memory bundle out as a new bundle folder at `destination`
+  // (never replacing anything there); the bundle stays in memory. "Invalid
+  // command: The current project is not an in-memory sandbox." on disk.
+  [[nodiscard]] Status publish_memory(const std::filesystem::path& destination);
+
   // PRAGMA data_version: changes when another connection commits.
   [[nodiscard]] Result<std::uint32_t> data_version();
   [[nodiscard]] Result<HistoryDepths> history_depths();
