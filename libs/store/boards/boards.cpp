@@ -1,5 +1,6 @@
 #include "store/boards/boards.hpp"
 
+#include "core/boards/board_links.hpp"
 #include "core/json/json.hpp"
 #include "store/assets/rows.hpp"
 #include "store/rows/codec.hpp"
@@ -79,6 +80,31 @@ Result<std::optional<Board>> set(sqlite::Connection& connection, std::string_vie
     }
   }
   if (auto written = write(connection, project_id, board_id, *board); !written) {
+    return std::unexpected(written.error());
+  }
+  return previous;
+}
+
+Result<std::optional<BoardItem>> set_item(sqlite::Connection& connection,
+                                          std::string_view project_id, std::string_view board_id,
+                                          std::string_view item_id,
+                                          const std::optional<BoardItem>& item) {
+  auto found = get(connection, project_id, board_id);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return std::unexpected(Error{Error::Missing{"Board", std::string(board_id)}});
+  Board& board = **found;
+  std::optional<BoardItem> previous;
+  if (auto at = board.items.find(std::string(item_id)); at != board.items.end()) previous = at->second;
+  if (item) {
+    if (auto checked = check_reference(connection, project_id, *item); !checked) {
+      return std::unexpected(checked.error());
+    }
+    board.items.insert_or_assign(std::string(item_id), *item);
+  } else {
+    board.items.erase(std::string(item_id));
+  }
+  if (auto linked = validate_links(board); !linked) return std::unexpected(linked.error());
+  if (auto written = write(connection, project_id, board_id, board); !written) {
     return std::unexpected(written.error());
   }
   return previous;

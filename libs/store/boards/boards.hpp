@@ -27,6 +27,15 @@ namespace kelvo::store::boards {
                                                std::string_view project_id,
                                                std::string_view board_id,
                                                const std::optional<Board>& board);
+// Puts `item` under `item_id` on the board, or removes that id with none,
+// and returns what was there. Missing "Board" for no such board; the new
+// item's references are checked first, then the changed board's arrows
+// (Validation); a refusal leaves the board as it was.
+[[nodiscard]] Result<std::optional<BoardItem>> set_item(sqlite::Connection& connection,
+                                                        std::string_view project_id,
+                                                        std::string_view board_id,
+                                                        std::string_view item_id,
+                                                        const std::optional<BoardItem>& item);
 [[nodiscard]] Status write(sqlite::Connection& connection, std::string_view project_id,
                            std::string_view board_id, const Board& board);
 // The scenes an item names must exist; an image must be an imported image

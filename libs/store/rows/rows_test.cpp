@@ -456,6 +456,22 @@ TEST_F(Rows, BoardItemsMustPointAtTheProjectsScenesAndImages) {
   EXPECT_EQ(outcome(boards::ensure_scene_unlinked(c(), p, "s1")), "ok");
 }
 
+TEST_F(Rows, BoardItemChangesKeepArrowsOnTheirBoard) {
+  constexpr std::string_view arrow_refusal =
+      "Arrow endpoints must exist on the same board. Remove linked arrows before removing an endpoint.";
+  EXPECT_EQ(outcome(boards::set_item(c(), p, "b", "i", std::nullopt)), "Board b could not be found.");
+  Board board{.name = "B"};
+  board.items["n"] = BoardItem{.kind = board_item::Note{.text = "hi"}};
+  board.items["a"] = BoardItem{.kind = board_item::Arrow{.from_item_id = "n", .to_item_id = "n"}};
+  expect_ok(boards::set(c(), p, "b", board), "board");
+  EXPECT_EQ(outcome(boards::set_item(c(), p, "b", "n", std::nullopt)), arrow_refusal);
+  EXPECT_EQ(boards::get(c(), p, "b"), Result<std::optional<Board>>{board});
+  EXPECT_EQ(boards::set_item(c(), p, "b", "gone", std::nullopt), Result<std::optional<BoardItem>>{});
+  EXPECT_EQ(boards::set_item(c(), p, "b", "a", std::nullopt), Result<std::optional<BoardItem>>{board.items["a"]});
+  EXPECT_EQ(boards::set_item(c(), p, "b", "n", std::nullopt), Result<std::optional<BoardItem>>{board.items["n"]});
+  EXPECT_EQ(boards::get(c(), p, "b"), (Result<std::optional<Board>>{Board{.name = "B"}}));
+}
+
 TEST_F(Rows, TheFinanceRowExistsExactlyWhileSomethingIsInIt) {
   using executor::finance::Finance;
   const auto rows_now = [&] { return c().query_integer("SELECT count(*) FROM finance"); };
