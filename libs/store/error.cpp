@@ -25,6 +25,7 @@ std::string to_string(const Error& error) {
           [](const sqlite::Error& e) { return e.message; },
           [](const json::Error& e) { return json::to_string(e); },
           [](const ValidationError& e) { return std::string(e.sentence); },
+          [](const BudgetError& e) { return kelvo::to_string(e); },
           [](const Error::SchemaVersion& e) {
             return fmt::format("Unsupported project schema version {}.", e.version);
           },
@@ -79,6 +80,7 @@ std::string debug_string(const Error& error) {
           },
           [](const json::Error& e) { return fmt::format("Json({:?})", json::to_string(e)); },
           [](const ValidationError& e) { return fmt::format("Validation({:?})", e.sentence); },
+          [](const BudgetError& e) { return fmt::format("Budget({})", kelvo::debug_string(e)); },
           [](const Error::SchemaVersion& e) { return fmt::format("SchemaVersion({})", e.version); },
           [](const Error::ReadOnlyUpgrade& e) {
             return fmt::format("ReadOnlyUpgrade({})", e.version);

@@ -2,7 +2,7 @@
 // rows, its assets, backups and copies returns it on failure.
 //
 // Each kind either wraps a lower-level error and shows that error's own text
-// (Io, Sql, Json, Validation) or carries a fixed English sentence, some with a
+// (Io, Sql, Json, Validation, Budget) or carries a fixed English sentence, some with a
 // value filled in. to_string gives the sentence callers show; debug_string
 // names the kind and its payload for logs and test output.
 //
@@ -10,6 +10,7 @@
 // threads.
 #pragma once
 
+#include "core/budget/evaluate/error.hpp"
 #include "core/json/error.hpp"
 #include "core/validation/validation_error.hpp"
 #include "store/sqlite/error.hpp"
@@ -88,7 +89,8 @@ struct Error {
     friend bool operator==(const TagRange&, const TagRange&) = default;
   };
 
-  using Payload = std::variant<IoError, sqlite::Error, json::Error, ValidationError, SchemaVersion,
+  using Payload = std::variant<IoError, sqlite::Error, json::Error, ValidationError, BudgetError,
+                               SchemaVersion,
                                ReadOnlyUpgrade, ProjectCount, BlankTitle, BusyCheckpoint,
                                InvalidBackup, SnapshotName, Missing, LinkedCallSheetId,
                                InvalidCommand, DuplicateCallSheetId, StripPosition, TagRange>;

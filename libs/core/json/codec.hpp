@@ -278,19 +278,20 @@ struct Codec<std::map<std::string, T>> {
   static TypeExpr describe(TypeRegistry& types) { return map_of(Codec<T>::describe(types)); }
 };
 
-// One entry of a keyed collection: [id, record].
-template <class T>
+// A pair as a two-element array, [first, second]; one entry of a keyed
+// collection is [id, record].
+template <class A, class B>
 class PairVisitor final : public Visitor {
  public:
-  explicit PairVisitor(std::pair<std::string, T>& out) : out_(out) {}
+  explicit PairVisitor(std::pair<A, B>& out) : out_(out) {}
   [[nodiscard]] std::string expecting() const override { return "a tuple of size 2"; }
   Status visit_seq(SeqAccess& seq) override {
-    ReadInto<std::string> first(out_.first);
+    ReadInto<A> first(out_.first);
     if (auto more = seq.next_element(first); !more || !*more) {
       return more ? Status(std::unexpected(invalid_length(0, expecting())))
                   : Status(std::unexpected(more.error()));
     }
-    ReadInto<T> second(out_.second);
+    ReadInto<B> second(out_.second);
     if (auto more = seq.next_element(second); !more || !*more) {
       return more ? Status(std::unexpected(invalid_length(1, expecting())))
                   : Status(std::unexpected(more.error()));
@@ -299,23 +300,23 @@ class PairVisitor final : public Visitor {
   }
 
  private:
-  std::pair<std::string, T>& out_;
+  std::pair<A, B>& out_;
 };
 
-template <class T>
-struct Codec<std::pair<std::string, T>> {
-  static void write(const std::pair<std::string, T>& entry, Sink& sink) {
+template <class A, class B>
+struct Codec<std::pair<A, B>> {
+  static void write(const std::pair<A, B>& entry, Sink& sink) {
     sink.begin_array();
-    sink.string(entry.first);
-    Codec<T>::write(entry.second, sink);
+    Codec<A>::write(entry.first, sink);
+    Codec<B>::write(entry.second, sink);
     sink.end_array();
   }
-  static Status read(Deserializer& de, std::pair<std::string, T>& out) {
-    PairVisitor<T> visitor(out);
+  static Status read(Deserializer& de, std::pair<A, B>& out) {
+    PairVisitor<A, B> visitor(out);
     return de.deserialize_seq(visitor);
   }
   static TypeExpr describe(TypeRegistry& types) {
-    return tuple_of({string_type(), Codec<T>::describe(types)});
+    return tuple_of({Codec<A>::describe(types), Codec<B>::describe(types)});
   }
 };
 

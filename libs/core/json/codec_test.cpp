@@ -467,6 +467,15 @@ TEST(CollectionCodec, KeyedEntriesArePairs) {
   for (const Case& c : cases) EXPECT_EQ(text_error<Holder>(c.text), c.error) << c.text;
 }
 
+TEST(CollectionCodec, PairsOfAnyTwoTypesAreTwoElementArrays) {
+  using Counted = std::pair<Tone, std::uint32_t>;
+  EXPECT_EQ(to_text(Counted{Tone::MagicHour, 3}), R"(["MagicHour",3])");
+  EXPECT_EQ(from_text<Counted>(R"(["Night",7])"), (Result<Counted>{Counted{Tone::Night, 7}}));
+  EXPECT_EQ(round_trip<Counted>(R"(["Day",0])"), R"(["Day",0])");
+  EXPECT_EQ(text_error<Counted>(R"(["Day"])"),
+            "invalid length 1, expected a tuple of size 2 at line 1 column 7");
+}
+
 TEST(CollectionCodec, SetsReadInAnyOrderAndWriteAscendingOnce) {
   struct Case {
     std::string_view text;

@@ -3,6 +3,7 @@
 #include "core/text/white_space.hpp"
 #include "store/assets/codecs.hpp"
 #include "store/assets/digest.hpp"
+#include "store/files/file_descriptor.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,15 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FileDescriptor {
-  explicit FileDescriptor(int owned) : fd(owned) {}
-  int fd = -1;
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+using files::FileDescriptor;
 
 std::string_view mime_of(ImageFormat format) {
   switch (format) {

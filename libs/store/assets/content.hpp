@@ -29,17 +29,6 @@ struct ContentType {
   friend bool operator==(const ContentType&, const ContentType&) = default;
 };
 
-// A stored asset's record fields as the store knows them: digest, content
-// type, the file name it came with and its length. The import stamps the
-// time and registers the row.
-struct StoredContent {
-  std::string sha256 = {};
-  ContentType type = {};
-  std::string filename = {};
-  std::uint64_t byte_size = 0;
-  friend bool operator==(const StoredContent&, const StoredContent&) = default;
-};
-
 // The media type and, for images, the pixel size read from the header.
 // "Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset." for any other
 // content; "Invalid command: The image dimensions could not be read." for an

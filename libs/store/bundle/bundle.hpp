@@ -16,9 +16,13 @@
 // bundle adds are named at each operation.
 #pragma once
 
+#include "core/assets/project_asset.hpp"
+#include "core/production/project_snapshot.hpp"
 #include "store/assets/content.hpp"
+#include "store/assets/palette.hpp"
 #include "store/bytes.hpp"
 #include "store/error.hpp"
+#include "store/snapshot/summary.hpp"
 #include "store/sqlite/connection.hpp"
 
 #include <cstdint>
@@ -114,6 +118,43 @@ class Bundle {
   // file of that name fails with Io and stays unchanged.
   [[nodiscard]] Result<std::filesystem::path> snapshot(std::string_view name);
 
+  // The whole production, read in one deferred transaction of its own so
+  // that a commit by another program never shows half. Defined in
+  // bundle_snapshot.cpp, as is summary.
+  [[nodiscard]] Result<ProjectSnapshot> project_snapshot();
+  // The project's counts for the recent-projects list, read the same way.
+  [[nodiscard]] Result<kelvo::store::summary::BundleSummary> summary();
+
+  // Copies the bundle folder `source` to `destination` as a whole, built in
+  // a staging folder beside the destination and moved into place by one
+  // rename that never replaces; on failure nothing is left. With a new id
+  // the copy is a template: that project id everywhere, no undo history, an
+  // empty "snapshots" and only the asset files its database lists. Without
+  // one it is a duplicate: everything but the database's side files and
+  // ".tmp" entries. Either way it is detached from Live. Refusals, in order:
+  // "Choose a real source project directory.", "Choose a destination
+  // project directory.", "The copy must be outside the source project."
+  // (canonical paths compared component by component), Io "The destination
+  // already exists.", "Project database files must be regular files.";
+  // links inside the source fail with Io. Returns the copy's summary.
+  [[nodiscard]] static Result<kelvo::store::summary::BundleSummary> copy_package(
+      const std::filesystem::path& source, const std::filesystem::path& destination,
+      std::optional<std::string_view> new_project_id);
+  [[nodiscard]] static Result<kelvo::store::summary::BundleSummary> duplicate(
+      const std::filesystem::path& source, const std::filesystem::path& destination);
+  // Validation for an id validation::identifier refuses, before anything.
+  [[nodiscard]] static Result<kelvo::store::summary::BundleSummary> duplicate_as_template(
+      const std::filesystem::path& source, const std::filesystem::path& destination,
+      std::string_view new_project_id);
+  // A template of this bundle; an in-memory one is published to a private
+  // temporary folder first. The bundle itself is left as it was.
+  [[nodiscard]] Result<kelvo::store::summary::BundleSummary> save_template(
+      const std::filesystem::path& destination, std::string_view new_project_id);
+  // Writes an in-memory bundle out as a new bundle folder at `destination`
+  // (never replacing anything there); the bundle stays in memory. "Invalid
+  // command: The current project is not an in-memory sandbox." on disk.
+  [[nodiscard]] Status publish_memory(const std::filesystem::path& destination);
+
   // PRAGMA data_version: changes when another connection commits.
   [[nodiscard]] Result<std::uint32_t> data_version();
   [[nodiscard]] Result<HistoryDepths> history_depths();
@@ -136,16 +177,24 @@ class Bundle {
   // asset file smaller than 32 MiB.", "The asset has an invalid filename.",
   // those of assets::describe, then with `image_only` "Choose an image for
   // the company logo.", each after "Invalid command: ".
-  [[nodiscard]] Result<assets::StoredContent> store_asset_bytes(std::string_view name,
-                                                                std::span<const std::uint8_t> bytes,
-                                                                bool image_only);
+  [[nodiscard]] Result<ProjectAsset> store_asset_bytes(std::string_view name,
+                                                       std::span<const std::uint8_t> bytes,
+                                                       bool image_only);
 
-  // The bytes stored under `digest`, for the asset `asset_id` (named only in
-  // errors). "Invalid command: The asset digest is invalid." unless `digest`
-  // is 64 lowercase hex characters; in memory, Missing "Asset content"; on
-  // disk, the errors of assets::asset_directory and assets::verify (every
-  // read re-reads the file and re-computes its digest).
-  [[nodiscard]] Result<Bytes> read_asset_bytes(std::string_view asset_id, std::string_view digest) const;
+  // The bytes of the record's content, for the asset `asset_id` (named only
+  // in errors). "Invalid command: The asset digest is invalid." unless its
+  // sha256 is 64 lowercase hex characters; in memory, Missing "Asset
+  // content"; on disk, the errors of assets::asset_directory and
+  // assets::verify (every read re-reads the file and re-computes its digest).
+  [[nodiscard]] Result<Bytes> read_asset_bytes(std::string_view asset_id, const ProjectAsset& asset) const;
+
+  // The bytes of the project's asset `asset_id`: Missing "Asset" without
+  // its row, then as read_asset_bytes.
+  [[nodiscard]] Result<Bytes> read_asset(std::string_view asset_id);
+
+  // The palette of the named assets taken together, as
+  // assets::combine_image_palettes reading each through read_asset.
+  [[nodiscard]] Result<assets::CombinedPalette> combined_image_palette(std::span<const std::string> asset_ids);
 
   [[nodiscard]] const BundleFiles& files() const { return files_; }
   [[nodiscard]] BundleFiles& files() { return files_; }

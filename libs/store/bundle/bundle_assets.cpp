@@ -2,6 +2,7 @@
 
 #include "store/assets/content.hpp"
 #include "store/assets/digest.hpp"
+#include "store/assets/rows.hpp"
 #include "store/files/temp_file.hpp"
 
 namespace kelvo::store::bundle {
@@ -37,9 +38,9 @@ Status write_asset_file(const fs::path& bundle_folder, const std::string& digest
 
 }  // namespace
 
-Result<assets::StoredContent> Bundle::store_asset_bytes(std::string_view name,
-                                                        std::span<const std::uint8_t> bytes,
-                                                        bool image_only) {
+Result<ProjectAsset> Bundle::store_asset_bytes(std::string_view name,
+                                               std::span<const std::uint8_t> bytes,
+                                               bool image_only) {
   if (read_only_) return refuse("This bundle is open read-only.");
   if (bytes.empty()) return refuse("The asset file is empty.");
   if (bytes.size() > assets::max_asset_bytes) return refuse("Choose an asset file smaller than 32 MiB.");
@@ -55,14 +56,17 @@ Result<assets::StoredContent> Bundle::store_asset_bytes(std::string_view name,
   } else if (auto written = write_asset_file(std::get<Disk>(files_).folder, digest, bytes); !written) {
     return std::unexpected(written.error());
   }
-  return assets::StoredContent{.sha256 = std::move(digest),
-                               .type = std::move(*type),
-                               .filename = std::move(*filename),
-                               .byte_size = bytes.size()};
+  return ProjectAsset{.sha256 = std::move(digest),
+                      .mime = std::move(type->mime),
+                      .filename = std::move(*filename),
+                      .width = type->width,
+                      .height = type->height,
+                      .byte_size = bytes.size()};
 }
 
-Result<Bytes> Bundle::read_asset_bytes(std::string_view asset_id, std::string_view digest) const {
-  if (!assets::valid_digest(digest)) return refuse("The asset digest is invalid.");
+Result<Bytes> Bundle::read_asset_bytes(std::string_view asset_id, const ProjectAsset& asset) const {
+  const std::string& digest = asset.sha256;
+  if (!ProjectAsset::valid_digest(digest)) return refuse("The asset digest is invalid.");
   if (const auto* memory = std::get_if<Memory>(&files_)) {
     const auto found = memory->assets.find(digest);
     if (found == memory->assets.end()) {
@@ -73,6 +77,17 @@ Result<Bytes> Bundle::read_asset_bytes(std::string_view asset_id, std::string_vi
   auto folder = assets::asset_directory(std::get<Disk>(files_).folder);
   if (!folder) return std::unexpected(folder.error());
   return assets::verify(*folder / digest, digest);
+}
+
+Result<Bytes> Bundle::read_asset(std::string_view asset_id) {
+  auto asset = assets::get(connection_, project_id_, asset_id);
+  if (!asset) return std::unexpected(asset.error());
+  if (!*asset) return std::unexpected(Error::Missing{"Asset", std::string(asset_id)});
+  return read_asset_bytes(asset_id, **asset);
+}
+
+Result<assets::CombinedPalette> Bundle::combined_image_palette(std::span<const std::string> asset_ids) {
+  return assets::combine_image_palettes(asset_ids, [this](const std::string& id) { return read_asset(id); });
 }
 
 }  // namespace kelvo::store::bundle

@@ -21,6 +21,9 @@ std::string outcome(const Result<T>& result) {
   return result ? "stored" : to_string(result.error());
 }
 
+// A record that names only its content.
+ProjectAsset content(std::string digest) { return ProjectAsset{.sha256 = std::move(digest)}; }
+
 void overwrite(const fs::path& file, std::string_view text) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
@@ -42,12 +45,14 @@ class DiskAssets : public ::testing::Test {
 TEST_F(DiskAssets, StoresUnderTheDigestAndReadsBackVerified) {
   const auto stored = bundle->store_asset_bytes("boards/ref.png", image, false);
   ASSERT_TRUE(stored) << outcome(stored);
-  EXPECT_EQ(*stored, (assets::StoredContent{.sha256 = digest,
-                                            .type = {.mime = "image/png", .width = 2, .height = 2},
-                                            .filename = "ref.png",
-                                            .byte_size = image.size()}));
+  EXPECT_EQ(*stored, (ProjectAsset{.sha256 = digest,
+                                   .mime = "image/png",
+                                   .filename = "ref.png",
+                                   .width = 2,
+                                   .height = 2,
+                                   .byte_size = image.size()}));
   EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest});
-  EXPECT_EQ(bundle->read_asset_bytes("a1", digest).value_or(Bytes{}), image);
+  EXPECT_EQ(bundle->read_asset_bytes("a1", content(digest)).value_or(Bytes{}), image);
   // the same bytes again find the file and keep it
   ASSERT_TRUE(bundle->store_asset_bytes("again.png", image, true));
   EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest});
@@ -56,10 +61,10 @@ TEST_F(DiskAssets, StoresUnderTheDigestAndReadsBackVerified) {
 TEST_F(DiskAssets, DamagedFileIsRefusedOnReadAndRepairedByStoringItsBytes) {
   ASSERT_TRUE(bundle->store_asset_bytes("ref.png", image, false));
   overwrite(folder / "assets" / digest, "tampered");
-  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", digest)),
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(digest))),
             "Invalid command: The asset contents do not match their digest.");
   ASSERT_TRUE(bundle->store_asset_bytes("ref.png", image, false));
-  EXPECT_EQ(bundle->read_asset_bytes("a1", digest).value_or(Bytes{}), image);
+  EXPECT_EQ(bundle->read_asset_bytes("a1", content(digest)).value_or(Bytes{}), image);
   EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest});
 }
 
@@ -67,7 +72,7 @@ TEST_F(DiskAssets, LinksAreNeverFollowedNorReplaced) {
   const fs::path outside = dir.path() / "outside.png";
   overwrite(outside, "not the image");
   fs::create_symlink(outside, folder / "assets" / digest);
-  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", digest)),
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(digest))),
             "Invalid command: The asset must be a regular bundle file.");
   EXPECT_EQ(outcome(bundle->store_asset_bytes("ref.png", image, false)),
             "Invalid command: The asset must be a regular bundle file.");
@@ -108,14 +113,14 @@ TEST_F(DiskAssets, RefusesBadInputWithTheExactSentence) {
             "Invalid command: Choose an asset file smaller than 32 MiB.");
 
   for (const std::string& bad : {std::string(64, 'A'), std::string("../../project.sqlite"), std::string(63, 'a')}) {
-    EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", bad)), "Invalid command: The asset digest is invalid.") << bad;
+    EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(bad))), "Invalid command: The asset digest is invalid.") << bad;
   }
 }
 
 TEST_F(DiskAssets, OversizedStoredFileIsRefusedOnRead) {
   const std::string name(64, 'e');
   std::ofstream(folder / "assets" / name, std::ios::binary) << std::string(assets::max_asset_bytes + 1, 'x');
-  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", name)), "Invalid command: Assets must be 32 MiB or smaller.");
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(name))), "Invalid command: Assets must be 32 MiB or smaller.");
 }
 
 TEST(ReadOnlyAssets, StoreIsRefused) {
@@ -137,9 +142,40 @@ TEST(MemoryAssets, KeepTheFirstBytesAndNameMissingContent) {
   EXPECT_EQ(first->filename, "first.gif");
   EXPECT_EQ(second->filename, "second.gif");
   EXPECT_EQ(std::get<Memory>(bundle->files()).assets.size(), 1u);
-  EXPECT_EQ(bundle->read_asset_bytes("a1", first->sha256).value_or(Bytes{}), image);
-  EXPECT_EQ(outcome(bundle->read_asset_bytes("a9", std::string(64, '0'))),
+  EXPECT_EQ(bundle->read_asset_bytes("a1", content(first->sha256)).value_or(Bytes{}), image);
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a9", content(std::string(64, '0')))),
             "Asset content a9 could not be found.");
+}
+
+TEST(MemoryAssets, ProjectAssetsAreReadAndPalettedByTheirRows) {
+  auto bundle = Bundle::create_in_memory("p1", "Sandbox");
+  ASSERT_TRUE(bundle);
+  const std::pair<std::string_view, Bytes> files[] = {
+      {"wide", testing::solid_png(3, 1, {10, 20, 30})},
+      {"square", testing::solid_png(2, 2, {10, 20, 30})},
+      {"doc", Bytes{'%', 'P', 'D', 'F', '-', '1'}},
+  };
+  for (const auto& [id, bytes] : files) {
+    const auto stored = bundle->store_asset_bytes(std::string(id) + ".bin", bytes, false);
+    ASSERT_TRUE(stored) << outcome(stored);
+    testing::run_sql(bundle->connection(), "INSERT INTO assets (id, project_id, sha256, mime, filename) VALUES ('" +
+                                               std::string(id) + "', 'p1', '" + stored->sha256 + "', '" +
+                                               stored->mime + "', 'f')");
+  }
+  EXPECT_EQ(bundle->read_asset("square").value_or(Bytes{}), files[1].second);
+  EXPECT_EQ(outcome(bundle->read_asset("gone")), "Asset gone could not be found.");
+
+  using Ids = std::vector<std::string>;
+  EXPECT_EQ(bundle->combined_image_palette(Ids{"wide", "square", "wide"}),
+            (Result<assets::CombinedPalette>{assets::CombinedPalette{{"#0A141E"}, 2}}));
+  const std::pair<Ids, std::string_view> refusals[] = {
+      {{}, "Invalid command: Select at least one reference image."},
+      {{"wide", "gone"}, "Asset gone could not be found."},
+      {{"doc", "wide"}, "Invalid command: Choose a readable PNG, JPG, GIF, or WebP image."},
+  };
+  for (const auto& [ids, expected] : refusals) {
+    EXPECT_EQ(outcome(bundle->combined_image_palette(ids)), expected) << ids.size();
+  }
 }
 
 }  // namespace

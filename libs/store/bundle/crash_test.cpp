@@ -96,7 +96,7 @@ TEST(BundleCrash, KilledWriterLosesNoCommittedRow) {
     for (const auto& entry : fs::directory_iterator(folder / "assets")) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with(".tmp")) continue;  // a write the kill cut short
-      EXPECT_TRUE(bundle->read_asset_bytes("a", name)) << "partly written asset " << name;
+      EXPECT_TRUE(bundle->read_asset_bytes("a", ProjectAsset{.sha256 = name})) << "partly written asset " << name;
     }
   }
   EXPECT_GT(committed_in_all, 0) << "no writer lived long enough to commit";

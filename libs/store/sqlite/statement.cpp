@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 namespace kelvo::store::sqlite {
 namespace {
 
@@ -108,5 +110,39 @@ Result<std::optional<std::string>> Statement::optional_text(int column) const {
   if (!value) return std::unexpected(value.error());
   return std::optional<std::string>{std::move(*value)};
 }
+
+Result<double> Statement::real(int column) const {
+  const int type = sqlite3_column_type(statement_.get(), column);
+  if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+    return std::unexpected(column_type_error(column));
+  }
+  return sqlite3_column_double(statement_.get(), column);
+}
+
+Result<std::optional<double>> Statement::optional_real(int column) const {
+  if (is_null(column)) return std::optional<double>{};
+  auto value = real(column);
+  if (!value) return std::unexpected(value.error());
+  return std::optional<double>{*value};
+}
+
+Result<std::uint32_t> Statement::unsigned32(int column) const {
+  auto value = integer(column);
+  if (!value) return std::unexpected(value.error());
+  if (*value < 0 || *value > std::numeric_limits<std::uint32_t>::max()) {
+    return std::unexpected(
+        Error{SQLITE_MISMATCH, fmt::format("Integral value out of range at index: {}", column)});
+  }
+  return static_cast<std::uint32_t>(*value);
+}
+
+Result<std::optional<std::uint32_t>> Statement::optional_unsigned32(int column) const {
+  if (is_null(column)) return std::optional<std::uint32_t>{};
+  auto value = unsigned32(column);
+  if (!value) return std::unexpected(value.error());
+  return std::optional<std::uint32_t>{*value};
+}
+
+std::int64_t Statement::changes() const { return sqlite3_changes64(db_); }
 
 }  // namespace kelvo::store::sqlite

@@ -68,6 +68,15 @@ class Statement {
   [[nodiscard]] Result<std::optional<std::int64_t>> optional_integer(int column) const;
   [[nodiscard]] Result<std::string> text(int column) const;
   [[nodiscard]] Result<std::optional<std::string>> optional_text(int column) const;
+  // REAL, or an INTEGER widened to a double.
+  [[nodiscard]] Result<double> real(int column) const;
+  [[nodiscard]] Result<std::optional<double>> optional_real(int column) const;
+  // An INTEGER within 0 to 4,294,967,295; outside it fails with
+  // "Integral value out of range at index: <i>".
+  [[nodiscard]] Result<std::uint32_t> unsigned32(int column) const;
+  [[nodiscard]] Result<std::optional<std::uint32_t>> optional_unsigned32(int column) const;
+  // The number of rows the last INSERT, UPDATE or DELETE changed.
+  [[nodiscard]] std::int64_t changes() const;
 
  private:
   struct Finalize {

@@ -1,0 +1,42 @@
+#include "store/assets/rows.hpp"
+
+#include "store/rows/codec.hpp"
+
+namespace kelvo::store::assets {
+
+Result<ProjectAsset> asset(const sqlite::Statement& row, int first) {
+  ProjectAsset out;
+  Status status;
+  std::optional<std::int64_t> byte_size;
+  rows::detail::take(status, row.text(first), out.sha256);
+  rows::detail::take(status, row.text(first + 1), out.mime);
+  rows::detail::take(status, row.text(first + 2), out.filename);
+  rows::detail::take(status, row.optional_unsigned32(first + 3), out.width);
+  rows::detail::take(status, row.optional_unsigned32(first + 4), out.height);
+  rows::detail::take(status, row.optional_text(first + 5), out.added_at);
+  rows::detail::take(status, row.optional_integer(first + 6), byte_size);
+  if (!status) return std::unexpected(status.error());
+  // The schema keeps byte_size at 0 or more.
+  if (byte_size) out.byte_size = static_cast<std::uint64_t>(*byte_size);
+  return out;
+}
+
+Result<std::optional<ProjectAsset>> get(sqlite::Connection& connection, std::string_view project_id,
+                                        std::string_view asset_id) {
+  return rows::first(
+      connection,
+      "SELECT sha256, mime, filename, width, height, added_at, byte_size FROM assets "
+      "WHERE project_id = ?1 AND id = ?2",
+      [](const sqlite::Statement& row) { return asset(row, 0); }, project_id, asset_id);
+}
+
+Result<json::Keyed<ProjectAsset>> list(sqlite::Connection& connection,
+                                       std::string_view project_id) {
+  return rows::collect(
+      connection,
+      "SELECT id, sha256, mime, filename, width, height, added_at, byte_size FROM assets "
+      "WHERE project_id = ?1 ORDER BY id",
+      rows::keyed(0, [](const sqlite::Statement& row) { return asset(row, 1); }), project_id);
+}
+
+}  // namespace kelvo::store::assets

@@ -1,0 +1,183 @@
+// The generic row codec: records cross between their one JSON form and the
+// tables of project.sqlite through SQLite's own JSON functions. A read
+// statement yields the record's JSON text (after a key column for lists),
+// built inside the SELECT; a write binds ?1 the project id, ?2 the record id
+// and ?3 the record's compact JSON text, which the caller's INSERT takes
+// apart with -> and ->>.
+//
+// The SQL text is always fixed text of the calling code (table and column
+// names included); every value is bound. Nothing here begins, commits or
+// rolls back: writes run in the caller's transaction. One thread at a time,
+// like the connection.
+#pragma once
+
+#include "core/json/json.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace kelvo::store::rows {
+
+namespace detail {
+
+template <class Key>
+[[nodiscard]] Result<Key> read_key(const sqlite::Statement& statement, int column) {
+  if constexpr (std::is_same_v<Key, std::uint32_t>) {
+    auto key = statement.unsigned32(column);
+    if (!key) return std::unexpected(key.error());
+    return *key;
+  } else {
+    auto key = statement.text(column);
+    if (!key) return std::unexpected(key.error());
+    return std::move(*key);
+  }
+}
+
+template <class T>
+[[nodiscard]] Result<T> decode_column(const sqlite::Statement& statement, int column) {
+  auto text = statement.text(column);
+  if (!text) return std::unexpected(text.error());
+  auto record = json::from_text<T>(*text);
+  if (!record) return std::unexpected(record.error());
+  return std::move(*record);
+}
+
+template <class... Params>
+[[nodiscard]] Result<sqlite::Statement> prepared(sqlite::Connection& connection,
+                                                 std::string_view sql, const Params&... params) {
+  auto statement = connection.prepare(sql);
+  if (!statement) return std::unexpected(statement.error());
+  if (auto bound = statement->bind_all(params...); !bound) return std::unexpected(bound.error());
+  return std::move(*statement);
+}
+
+// What a row decoder yields on success.
+template <class Decode>
+using Decoded = typename std::invoke_result_t<Decode&, const sqlite::Statement&>::value_type;
+
+// Reads one column into `out`; the first failure is kept in `status` and
+// later reads are skipped.
+template <class Read, class T>
+void take(Status& status, Read value, T& out) {
+  if (!status) return;
+  if (!value) {
+    status = std::unexpected(Error{value.error()});
+    return;
+  }
+  out = std::move(*value);
+}
+
+}  // namespace detail
+
+// Runs one statement with its parameters bound, as a store result.
+template <class... Params>
+[[nodiscard]] Status execute(sqlite::Connection& connection, std::string_view sql,
+                             const Params&... params) {
+  if (auto ran = connection.execute(sql, params...); !ran) return std::unexpected(ran.error());
+  return {};
+}
+
+// Every row through `decode` (statement -> Result<Item>), in the
+// statement's order. The first failing row ends the call; nothing is
+// returned in part.
+template <class Decode, class... Params>
+[[nodiscard]] auto collect(sqlite::Connection& connection, std::string_view sql, Decode decode,
+                           const Params&... params)
+    -> Result<std::vector<detail::Decoded<Decode>>> {
+  using Item = detail::Decoded<Decode>;
+  auto statement = detail::prepared(connection, sql, params...);
+  if (!statement) return std::unexpected(statement.error());
+  std::vector<Item> out;
+  while (true) {
+    auto row = statement->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return out;
+    Result<Item> item = decode(*statement);
+    if (!item) return std::unexpected(item.error());
+    out.push_back(std::move(*item));
+  }
+}
+
+// The first row through `decode`; none when there is no row, further rows
+// are ignored.
+template <class Decode, class... Params>
+[[nodiscard]] auto first(sqlite::Connection& connection, std::string_view sql, Decode decode,
+                         const Params&... params)
+    -> Result<std::optional<detail::Decoded<Decode>>> {
+  using Item = detail::Decoded<Decode>;
+  auto statement = detail::prepared(connection, sql, params...);
+  if (!statement) return std::unexpected(statement.error());
+  auto row = statement->step();
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::optional<Item>{};
+  Result<Item> item = decode(*statement);
+  if (!item) return std::unexpected(item.error());
+  return std::optional<Item>{std::move(*item)};
+}
+
+// A row decoder that pairs the text id in column `id_column` with what
+// `decode` makes of the row.
+template <class Decode>
+[[nodiscard]] auto keyed(int id_column, Decode decode) {
+  using Item = std::pair<std::string, detail::Decoded<Decode>>;
+  return [id_column, decode](const sqlite::Statement& row) -> Result<Item> {
+    auto id = row.text(id_column);
+    if (!id) return std::unexpected(id.error());
+    auto value = decode(row);
+    if (!value) return std::unexpected(value.error());
+    return Item{std::move(*id), std::move(*value)};
+  };
+}
+
+// Every row as (column 0 key, column 1 decoded as T), in the statement's
+// order; the key is text, or a count for Key std::uint32_t.
+template <class T, class Key = std::string, class... Params>
+[[nodiscard]] Result<std::vector<std::pair<Key, T>>> list(sqlite::Connection& connection,
+                                                          std::string_view sql,
+                                                          const Params&... params) {
+  using Item = std::pair<Key, T>;
+  return collect(
+      connection, sql,
+      [](const sqlite::Statement& row) -> Result<Item> {
+        auto key = detail::read_key<Key>(row, 0);
+        if (!key) return std::unexpected(key.error());
+        auto record = detail::decode_column<T>(row, 1);
+        if (!record) return std::unexpected(record.error());
+        return Item{std::move(*key), std::move(*record)};
+      },
+      params...);
+}
+
+// The first row's column 0 decoded as T; none when there is no row.
+template <class T, class... Params>
+[[nodiscard]] Result<std::optional<T>> read(sqlite::Connection& connection, std::string_view sql,
+                                            const Params&... params) {
+  return first(
+      connection, sql,
+      [](const sqlite::Statement& row) { return detail::decode_column<T>(row, 0); }, params...);
+}
+
+// With a record: runs `insert` with the record's compact JSON as ?3. With
+// none: deletes the row of `table`. Changed-row counts are not looked at.
+template <class T>
+[[nodiscard]] Status replace(sqlite::Connection& connection, std::string_view project_id,
+                             std::string_view id, std::string_view table,
+                             const std::optional<T>& record, std::string_view insert) {
+  if (!record) {
+    const auto sql = fmt::format("DELETE FROM {} WHERE project_id = ?1 AND id = ?2", table);
+    return execute(connection, sql, project_id, id);
+  }
+  return execute(connection, insert, project_id, id, json::to_text(*record));
+}
+
+}  // namespace kelvo::store::rows

@@ -1,0 +1,112 @@
+#include "store/rows/schedule.hpp"
+
+#include "store/rows/codec.hpp"
+
+#include <fmt/format.h>
+
+namespace kelvo::store::rows::schedule {
+
+Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id,
+                     std::string_view shoot_day_id, const std::optional<ShootDay>& day) {
+  if (day) {
+    auto stored = shoot_day(connection, project_id, shoot_day_id);
+    if (!stored) return std::unexpected(stored.error());
+    if (*stored && (*stored)->unit != day->unit) {
+      return refuse("Change a shoot day's unit with the shoot day unit command.");
+    }
+  }
+  return rows::replace(connection, project_id, shoot_day_id, "shoot_days", day, shoot_day_upsert);
+}
+
+Result<std::optional<StripItem>> strip(sqlite::Connection& connection, std::string_view project_id,
+                                       std::string_view strip_id) {
+  const auto sql =
+      fmt::format("SELECT {} FROM strip_items WHERE project_id = ?1 AND id = ?2", strip_object);
+  return rows::read<StripItem>(connection, sql, project_id, strip_id);
+}
+
+Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::string_view project_id,
+                                      std::optional<std::string_view> shoot_day_id) {
+  const auto sql = fmt::format(
+      "SELECT id, {} FROM strip_items WHERE project_id = ?1 AND shoot_day_id IS ?2 "
+      "ORDER BY position, id",
+      strip_object);
+  return rows::list<StripItem>(connection, sql, project_id, shoot_day_id);
+}
+
+Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
+                                          std::string_view project_id) {
+  const auto sql = fmt::format(
+      "SELECT s.id, {} FROM strip_items s\n"
+      "LEFT JOIN shoot_days d ON d.id = s.shoot_day_id\n"
+      "WHERE s.project_id = ?1\n"
+      "ORDER BY s.shoot_day_id IS NULL, d.day_num, s.position, s.id",
+      strip_object);
+  return rows::list<StripItem>(connection, sql, project_id);
+}
+
+Result<std::optional<ShootDay>> shoot_day(sqlite::Connection& connection,
+                                          std::string_view project_id,
+                                          std::string_view shoot_day_id) {
+  const auto sql =
+      fmt::format("SELECT {} FROM shoot_days WHERE project_id = ?1 AND id = ?2", shoot_day_object);
+  return rows::read<ShootDay>(connection, sql, project_id, shoot_day_id);
+}
+
+Result<json::Keyed<ShootDay>> shoot_days(sqlite::Connection& connection,
+                                         std::string_view project_id) {
+  const auto sql = fmt::format(
+      "SELECT id, {} FROM shoot_days WHERE project_id = ?1 ORDER BY day_num, id", shoot_day_object);
+  return rows::list<ShootDay>(connection, sql, project_id);
+}
+
+namespace {
+
+template <class... Params>
+Result<bool> exists(sqlite::Connection& connection, std::string_view sql, const Params&... params) {
+  auto value = connection.query_integer(sql, params...);
+  if (!value) return std::unexpected(value.error());
+  return *value != 0;
+}
+
+// Refuses with `sentence` when the EXISTS query yields true.
+Status refuse_if(sqlite::Connection& connection, std::string_view sql, std::string_view sentence,
+                 std::string_view project_id, std::string_view id, std::string_view unit) {
+  auto conflict = exists(connection, sql, project_id, id, unit);
+  if (!conflict) return std::unexpected(conflict.error());
+  if (*conflict) return refuse(sentence);
+  return {};
+}
+
+}  // namespace
+
+Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,
+                        std::string_view scene_id, std::string_view unit) {
+  return refuse_if(connection,
+                   "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN shoot_days d ON d.id = "
+                   "i.shoot_day_id AND d.project_id = i.project_id\n"
+                   "WHERE i.project_id = ?1 AND i.scene_id = ?2 AND d.unit <> ?3)",
+                   "Move this scene's strips to the Boneyard before changing its unit.", project_id,
+                   scene_id, unit);
+}
+
+Result<bool> strip_unit_matches(sqlite::Connection& connection, std::string_view project_id,
+                                std::string_view scene_id, std::string_view shoot_day_id) {
+  return exists(connection,
+                "SELECT NOT EXISTS (SELECT 1 FROM scenes s JOIN shoot_days d ON d.project_id = "
+                "s.project_id\n"
+                "WHERE s.project_id = ?1 AND s.id = ?2 AND d.id = ?3 AND s.unit <> d.unit)",
+                project_id, scene_id, shoot_day_id);
+}
+
+Status check_shoot_day_unit(sqlite::Connection& connection, std::string_view project_id,
+                            std::string_view shoot_day_id, std::string_view unit) {
+  return refuse_if(connection,
+                   "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN scenes s ON s.id = "
+                   "i.scene_id AND s.project_id = i.project_id\n"
+                   "WHERE i.project_id = ?1 AND i.shoot_day_id = ?2 AND s.unit <> ?3)",
+                   "Move the conflicting scene strips before changing this shoot day's unit.",
+                   project_id, shoot_day_id, unit);
+}
+
+}  // namespace kelvo::store::rows::schedule
