@@ -1,5 +1,6 @@
 #include "store/assets/backfill.hpp"
 
+#include "core/assets/project_asset.hpp"
 #include "store/assets/digest.hpp"
 #include "store/sqlite/transaction.hpp"
 
@@ -44,7 +45,7 @@ Status backfill_sizes(sqlite::Connection& connection, const fs::path& bundle_fol
   auto transaction = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
   for (const Unsized& row : *rows) {
-    if (!valid_digest(row.digest)) continue;
+    if (!ProjectAsset::valid_digest(row.digest)) continue;
     const fs::path file = bundle_folder / "assets" / row.digest;
     struct stat info {};
     if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

@@ -20,11 +20,4 @@ std::string sha256(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-bool valid_digest(std::string_view text) {
-  constexpr std::size_t digest_length = 64;
-  return text.size() == digest_length && std::ranges::all_of(text, [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
-
 }  // namespace kelvo::store::assets
