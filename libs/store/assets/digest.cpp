@@ -3,7 +3,6 @@
 #include <openssl/sha.h>
 
 #include <array>
-#include <algorithm>
 
 namespace kelvo::store::assets {
 
