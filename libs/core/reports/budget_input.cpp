@@ -1,0 +1,35 @@
+#include "core/reports/budget_input.hpp"
+
+#include <optional>
+
+namespace kelvo::reports {
+
+BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, const Budget& budget)
+    : snapshot_(&snapshot) {
+  for (const auto& [id, person] : snapshot.people) {
+    person_ids_.push_back(id);
+    work_dates_.push_back(PersonWorkDates{.person_id = id, .dates = person_work_days(snapshot, id)});
+  }
+  if (!needs_day_out_of_days(budget)) return;
+  DoodReport report = dood(snapshot);
+  dood_day_ids_ = std::move(report.day_ids);
+  for (const DoodRow& row : report.rows) {
+    CastDayMarks marks{.element_id = row.element_id};
+    marks.coded.reserve(row.cells.size());
+    for (const std::optional<DoodCode>& cell : row.cells) marks.coded.push_back(cell.has_value());
+    dood_rows_.push_back(std::move(marks));
+  }
+}
+
+EvaluationInput BudgetProductionInput::input() const {
+  return EvaluationInput{
+      .elements = snapshot_->elements,
+      .shoot_days = snapshot_->shoot_days,
+      .person_ids = person_ids_,
+      .work_dates = work_dates_,
+      .dood_day_ids = dood_day_ids_,
+      .dood_rows = dood_rows_,
+  };
+}
+
+}  // namespace kelvo::reports

@@ -1,0 +1,35 @@
+// Feeds the budget evaluation from a project snapshot: the directory's ids
+// and work dates, and the day-out-of-days columns and coded cells. The
+// holder owns what the evaluation input views; it borrows the snapshot's
+// element and shoot-day lists, so the snapshot must outlive it and stay
+// unchanged. Safe from any thread under that condition.
+#pragma once
+
+#include "core/budget/budget.hpp"
+#include "core/budget/evaluate/evaluate.hpp"
+#include "core/production/project_snapshot.hpp"
+#include "core/reports/scheduled_elements.hpp"
+
+#include <string>
+#include <vector>
+
+namespace kelvo::reports {
+
+class BudgetProductionInput {
+ public:
+  // Builds the day-out-of-days report only when `budget` has a cast link
+  // that needs it; otherwise the report columns and rows stay empty.
+  BudgetProductionInput(const ProjectSnapshot& snapshot, const Budget& budget);
+
+  // The evaluation input, viewing this holder and the snapshot.
+  [[nodiscard]] EvaluationInput input() const;
+
+ private:
+  const ProjectSnapshot* snapshot_;
+  std::vector<std::string> person_ids_ = {};
+  std::vector<PersonWorkDates> work_dates_ = {};
+  std::vector<std::string> dood_day_ids_ = {};
+  std::vector<CastDayMarks> dood_rows_ = {};
+};
+
+}  // namespace kelvo::reports

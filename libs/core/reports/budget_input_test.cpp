@@ -1,0 +1,47 @@
+#include "core/reports/budget_input.hpp"
+
+#include "core/budget/testing/fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kelvo::reports {
+namespace {
+
+using testing::day;
+
+TEST(BudgetProductionInput, CastLinesGetTheCodedDaysOfTheReport) {
+  ProjectSnapshot snapshot;
+  snapshot.elements = {{"e1", Element{.category = "Cast", .name = "Ada", .cast_num = 1}}};
+  snapshot.shoot_days = {{"d2", ShootDay{.day_num = 2, .date = day(2026, 5, 2)}},
+                         {"d1", ShootDay{.day_num = 1, .date = day(2026, 5, 1)}},
+                         {"d3", ShootDay{.day_num = 3, .date = day(2026, 5, 3)}}};
+  Scene scene;
+  scene.script.length.eighths = 8;
+  snapshot.scenes = {{"s1", scene}, {"s2", scene}};
+  snapshot.tags = {{.scene_id = "s1", .element_id = "e1"}, {.scene_id = "s2", .element_id = "e1"}};
+  snapshot.strips = {{"t1", StripItem{.day_id = "d1", .kind = strip_kind::Scene{"s1"}}},
+                     {"t2", StripItem{.day_id = "d3", .kind = strip_kind::Scene{"s2"}}}};
+  snapshot.people = {{"p1", Person{.name = "Bo", .work_days = {day(2026, 5, 2)}}}};
+
+  Budget cast_budget;
+  cast_budget.lines["l1"] =
+      BudgetLine{.account_id = "a", .schedule_link = schedule_link::Cast{.element_id = "e1"}};
+  ASSERT_TRUE(needs_day_out_of_days(cast_budget));
+  const BudgetProductionInput holder(snapshot, cast_budget);
+  const EvaluationInput input = holder.input();
+  EXPECT_EQ(std::vector<std::string>(input.dood_day_ids.begin(), input.dood_day_ids.end()),
+            (std::vector<std::string>{"d1", "d2", "d3"}));
+  ASSERT_EQ(input.dood_rows.size(), 1u);
+  EXPECT_EQ(input.dood_rows[0], (CastDayMarks{.element_id = "e1", .coded = {true, true, true}}));  // hold is paid
+  ASSERT_EQ(input.work_dates.size(), 1u);
+  EXPECT_EQ(input.work_dates[0], (PersonWorkDates{.person_id = "p1", .dates = {day(2026, 5, 2)}}));
+  EXPECT_EQ(input.elements.size(), 1u);
+  EXPECT_EQ(input.shoot_days.size(), 3u);
+
+  const BudgetProductionInput without_cast(snapshot, Budget{});
+  EXPECT_TRUE(without_cast.input().dood_rows.empty());
+  EXPECT_EQ(without_cast.input().person_ids.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelvo::reports

@@ -1,0 +1,99 @@
+#include "core/reports/scheduled_elements.hpp"
+
+#include <limits>
+#include <utility>
+#include <variant>
+
+namespace kelvo::reports {
+namespace {
+
+std::uint32_t saturating_add(std::uint32_t a, std::uint32_t b) {
+  constexpr std::uint32_t max = std::numeric_limits<std::uint32_t>::max();
+  return b > max - a ? max : a + b;
+}
+
+}  // namespace
+
+bool is_active_scene(const Scene& scene) {
+  return scene.status != SceneStatus::Omitted && !scene.script.omitted;
+}
+
+ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
+  std::map<std::string_view, std::uint32_t> eighths_by_scene;
+  for (const auto& [id, scene] : snapshot.scenes) {
+    if (is_active_scene(scene)) eighths_by_scene.emplace(id, scene.script.length.eighths);
+  }
+  std::map<std::string_view, std::vector<std::string_view>> elements_by_scene;
+  for (const SceneTag& tag : snapshot.tags) elements_by_scene[tag.scene_id].push_back(tag.element_id);
+
+  ScheduledElements result;
+  std::set<std::pair<std::string_view, std::string_view>> seen;
+  for (const auto& [strip_id, strip] : snapshot.strips) {
+    const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip.kind);
+    if (!strip.day_id || scene_strip == nullptr) continue;
+    const auto eighths = eighths_by_scene.find(scene_strip->scene_id);
+    if (eighths == eighths_by_scene.end()) continue;
+    const std::string_view day = *strip.day_id;
+    if (!seen.emplace(day, scene_strip->scene_id).second) continue;
+    auto& elements = result.elements_by_day[day];
+    if (const auto tagged = elements_by_scene.find(scene_strip->scene_id); tagged != elements_by_scene.end()) {
+      elements.insert(tagged->second.begin(), tagged->second.end());
+    }
+    auto& total = result.eighths_by_day[day];
+    total = saturating_add(total, eighths->second);
+  }
+  return result;
+}
+
+DoodReport dood(const ProjectSnapshot& snapshot) {
+  const ScheduledElements scheduled = ScheduledElements::build(snapshot);
+  DoodReport report;
+  for (const auto& [id, day] : snapshot.ordered_shoot_days()) report.day_ids.emplace_back(id);
+
+  std::vector<DoodDay> days(report.day_ids.size());
+  for (const auto& [element_id, element] : snapshot.elements) {
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      const auto found = scheduled.elements_by_day.find(report.day_ids[i]);
+      days[i] = DoodDay{.worked = found != scheduled.elements_by_day.end() &&
+                                  found->second.contains(element_id)};
+    }
+    const kelvo::DoodRow calculated = dood::calculate(days);
+    report.rows.push_back(DoodRow{
+        .element_id = element_id,
+        .name = element.name,
+        .cast_num = element.cast_num,
+        .cells = calculated.codes,
+        .work_days = calculated.work_days,
+        .hold_days = calculated.hold_days,
+        .total_paid_days = calculated.total,
+    });
+  }
+  return report;
+}
+
+std::vector<Date> person_work_days(const ProjectSnapshot& snapshot, std::string_view person_id) {
+  const Person* person = json::find_keyed<Person>(snapshot.people, person_id);
+  if (person == nullptr) return {};
+  std::set<Date> dates = person->work_days;
+  for (const auto& [day_id, day] : snapshot.shoot_days) {
+    const CallSheet* sheet = snapshot.latest_call_sheet(day_id);
+    if (sheet != nullptr && sheet->crew_calls.contains(std::string(person_id))) dates.insert(day.date);
+  }
+  return {dates.begin(), dates.end()};
+}
+
+std::set<std::string_view> scheduled_scene_ids(const ProjectSnapshot& snapshot,
+                                               std::string_view shoot_day_id) {
+  std::set<std::string_view> on_day;
+  for (const auto& [strip_id, strip] : snapshot.strips) {
+    const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip.kind);
+    if (scene_strip != nullptr && strip.day_id == shoot_day_id) on_day.insert(scene_strip->scene_id);
+  }
+  std::set<std::string_view> result;
+  for (const auto& [id, scene] : snapshot.scenes) {
+    if (on_day.contains(id) && is_active_scene(scene)) result.insert(id);
+  }
+  return result;
+}
+
+}  // namespace kelvo::reports

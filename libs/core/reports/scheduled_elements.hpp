@@ -1,0 +1,94 @@
+// What the stripboard schedules: which breakdown elements work on which
+// shoot day, the day-out-of-days grid built from that, a directory person's
+// work dates and the scenes of one day. Only active scenes count (status not
+// Omitted and screenplay not marked omitted). Pure reads of a snapshot; safe
+// from any thread while the snapshot is not changed.
+#pragma once
+
+#include "core/json/record.hpp"
+#include "core/production/project_snapshot.hpp"
+#include "core/rules/dood.hpp"
+#include "core/time/date_time.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::reports {
+
+// True unless the scene is omitted by status or by its screenplay.
+[[nodiscard]] bool is_active_scene(const Scene& scene);
+
+// The elements and page eighths of each day that has at least one scene
+// strip of an active scene (day ids taken from the strips unchecked). Views
+// into the snapshot: it must outlive this value.
+struct ScheduledElements {
+  std::map<std::string_view, std::set<std::string_view>> elements_by_day = {};
+  std::map<std::string_view, std::uint32_t> eighths_by_day = {};  // saturates at 2^32 - 1
+
+  // A scene counts once per day however many strips repeat it.
+  [[nodiscard]] static ScheduledElements build(const ProjectSnapshot& snapshot);
+  friend bool operator==(const ScheduledElements&, const ScheduledElements&) = default;
+};
+
+struct DoodRow {
+  std::string element_id = {};
+  std::string name = {};
+  std::optional<std::uint32_t> cast_num = {};
+  std::vector<std::optional<DoodCode>> cells = {};  // one per report day
+  std::size_t work_days = 0;                        // SW, W, WF, SWF
+  std::size_t hold_days = 0;                        // H
+  std::size_t total_paid_days = 0;                  // any code
+  friend bool operator==(const DoodRow&, const DoodRow&) = default;
+};
+
+struct DoodReport {
+  std::vector<std::string> day_ids = {};  // every shoot day, by number, date, id
+  std::vector<DoodRow> rows = {};         // every element, in list order
+  friend bool operator==(const DoodReport&, const DoodReport&) = default;
+};
+
+// The day-out-of-days grid of every element over every shoot day.
+[[nodiscard]] DoodReport dood(const ProjectSnapshot& snapshot);
+
+// A person's own work days plus the dates of the days whose latest call
+// sheet has a crew call for them; ascending, no repeats. Empty for an
+// unknown person.
+[[nodiscard]] std::vector<Date> person_work_days(const ProjectSnapshot& snapshot,
+                                                 std::string_view person_id);
+
+// The active scenes with a scene strip on the day, ascending by id.
+[[nodiscard]] std::set<std::string_view> scheduled_scene_ids(const ProjectSnapshot& snapshot,
+                                                             std::string_view shoot_day_id);
+
+}  // namespace kelvo::reports
+
+template <>
+struct kelvo::json::Describe<kelvo::reports::DoodRow> {
+  static constexpr std::string_view name = "DoodRow";
+  static constexpr std::string_view module = "kelvo_core::reports";
+  static constexpr auto fields = std::tuple{
+      field("element_id", &reports::DoodRow::element_id),
+      field("name", &reports::DoodRow::name),
+      field("cast_num", &reports::DoodRow::cast_num),
+      field("cells", &reports::DoodRow::cells),
+      field("work_days", &reports::DoodRow::work_days),
+      field("hold_days", &reports::DoodRow::hold_days),
+      field("total_paid_days", &reports::DoodRow::total_paid_days),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::reports::DoodReport> {
+  static constexpr std::string_view name = "DoodReport";
+  static constexpr std::string_view module = "kelvo_core::reports";
+  static constexpr auto fields = std::tuple{
+      field("day_ids", &reports::DoodReport::day_ids),
+      field("rows", &reports::DoodReport::rows),
+  };
+};
