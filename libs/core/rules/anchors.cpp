@@ -1,22 +1,13 @@
 #include "core/rules/anchors.hpp"
 
+#include "core/text/alphanumeric.hpp"
 #include "core/text/white_space.hpp"
-
-#include <unicode/uchar.h>
 
 #include <cstdint>
 #include <limits>
 
 namespace kelvo {
 namespace {
-
-[[nodiscard]] bool is_alphanumeric(char32_t c) {
-  const auto code = static_cast<UChar32>(c);
-  if (u_hasBinaryProperty(code, UCHAR_ALPHABETIC) != 0) return true;
-  const auto category = u_charType(code);
-  return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER ||
-         category == U_OTHER_NUMBER;
-}
 
 // The byte where character `index` starts, or none past the end; the
 // text's size for index == character count.
@@ -40,10 +31,10 @@ WordContext word_context(std::string_view text, std::size_t start, std::size_t e
   WordContext context;
   if (start > 0) {
     const std::size_t before = text::previous_character_start(text, start);
-    context.alphanumeric_before = is_alphanumeric(text::decode_at(text, before).character);
+    context.alphanumeric_before = text::is_alphanumeric(text::decode_at(text, before).character);
   }
   if (end < text.size()) {
-    context.alphanumeric_after = is_alphanumeric(text::decode_at(text, end).character);
+    context.alphanumeric_after = text::is_alphanumeric(text::decode_at(text, end).character);
   }
   return context;
 }
