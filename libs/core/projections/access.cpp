@@ -2,6 +2,7 @@
 
 #include "core/reports/scheduled_elements.hpp"
 #include "core/text/case_folding.hpp"
+#include "core/text/character_class.hpp"
 #include "core/text/white_space.hpp"
 #include "core/time/date_time_arithmetic.hpp"
 
@@ -15,10 +16,8 @@
 namespace kelvo::projection::access {
 namespace {
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 bool has_control_character(std::string_view value) {
-  return !text::each_character(value, [](char32_t c) { return !is_control(c); });
+  return !text::each_character(value, [](char32_t c) { return !text::is_control_character(c); });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "core/projections/content.hpp"
 
-#include "core/text/alphanumeric.hpp"
+#include "core/text/character_class.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
 

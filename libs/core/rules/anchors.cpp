@@ -1,6 +1,6 @@
 #include "core/rules/anchors.hpp"
 
-#include "core/text/alphanumeric.hpp"
+#include "core/text/character_class.hpp"
 #include "core/text/white_space.hpp"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/text/alphanumeric.hpp"
+#include "core/text/character_class.hpp"
 
 #include <unicode/uchar.h>
 
@@ -10,5 +10,7 @@ bool is_alphanumeric(char32_t c) {
   const auto category = u_charType(code);
   return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
 }
+
+bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 }  // namespace kelvo::text
