@@ -12,7 +12,9 @@
 #include "core/json/types.hpp"
 #include "core/json/value.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <expected>
 #include <limits>
 #include <map>
 #include <optional>
@@ -273,6 +275,70 @@ struct Codec<std::map<std::string, T>> {
   }
   static Status read(Deserializer& de, std::map<std::string, T>& out) {
     TextMapVisitor<T> visitor(out);
+    return de.deserialize_map(visitor);
+  }
+  static TypeExpr describe(TypeRegistry& types) { return map_of(Codec<T>::describe(types)); }
+};
+
+// A map keyed by unsigned numbers: a JSON object whose keys are the numbers
+// in decimal, members in ascending numeric order; a key given twice keeps
+// its last value. A key that is not a decimal number of the key type is
+// refused as an invalid type or value of that type.
+template <class Int, class T>
+  requires(std::is_unsigned_v<Int> && !std::is_same_v<Int, bool>)
+class NumberMapVisitor final : public Visitor {
+ public:
+  explicit NumberMapVisitor(std::map<Int, T>& out) : out_(out) {}
+  [[nodiscard]] std::string expecting() const override { return "a map"; }
+  Status visit_map(MapAccess& map) override {
+    out_.clear();
+    while (true) {
+      const auto key = map.next_key();
+      if (!key) return std::unexpected(key.error());
+      if (!*key) return {};
+      const auto number = parse_key(**key);
+      if (!number) return std::unexpected(number.error());
+      T value{};
+      ReadInto<T> seed(value);
+      if (auto read = map.next_value(seed); !read) return read;
+      out_.insert_or_assign(*number, std::move(value));
+    }
+  }
+
+ private:
+  static std::expected<Int, Error> parse_key(std::string_view key) {
+    const bool digits = !key.empty() && std::ranges::all_of(key, [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return std::unexpected(invalid_type(Unexpected::string(key), integer_name<Int>()));
+    std::uint64_t value = 0;
+    for (const char c : key) {
+      const auto digit = static_cast<std::uint64_t>(c - '0');
+      if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+        return std::unexpected(invalid_type(Unexpected::string(key), integer_name<Int>()));
+      }
+      value = value * 10 + digit;
+    }
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
+      return std::unexpected(invalid_value(Unexpected::unsigned_integer(value), integer_name<Int>()));
+    }
+    return static_cast<Int>(value);
+  }
+
+  std::map<Int, T>& out_;
+};
+
+template <class Int, class T>
+  requires(std::is_unsigned_v<Int> && !std::is_same_v<Int, bool>)
+struct Codec<std::map<Int, T>> {
+  static void write(const std::map<Int, T>& values, Sink& sink) {
+    sink.begin_object();
+    for (const auto& [key, value] : values) {
+      sink.key(std::to_string(key));
+      Codec<T>::write(value, sink);
+    }
+    sink.end_object();
+  }
+  static Status read(Deserializer& de, std::map<Int, T>& out) {
+    NumberMapVisitor<Int, T> visitor(out);
     return de.deserialize_map(visitor);
   }
   static TypeExpr describe(TypeRegistry& types) { return map_of(Codec<T>::describe(types)); }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -589,6 +590,41 @@ TEST(RecordCodec, FieldCodecsChangeTheFormOfOneField) {
   TypeRegistry types;
   static_cast<void>(types.add<Custom>());
   EXPECT_EQ(types.find("Custom")->properties[0].type, number_type("f64"));
+}
+
+}  // namespace
+}  // namespace kelvo::json
+
+namespace kelvo::json {
+namespace {
+
+TEST(NumberKeyedMap, DecimalKeysInNumericOrderLastRepeatWins) {
+  const std::map<std::uint16_t, std::string> ids = {{10, "b"}, {2, "a"}};
+  EXPECT_EQ(to_text(ids), R"({"2":"a","10":"b"})");
+  struct Case {
+    std::string_view json;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {R"({"10":"b","2":"a"})", R"({"2":"a","10":"b"})"},
+      {R"({"7":"a","7":"b"})", R"({"7":"b"})"},
+      {R"({"65535":"x"})", R"({"65535":"x"})"},
+      {R"({"65536":"x"})", "error: invalid value: integer `65536`, expected u16"},
+      {R"({"-1":"x"})", "error: invalid type: string \"-1\", expected u16"},
+      {R"({"":"x"})", "error: invalid type: string \"\", expected u16"},
+      {R"({"99999999999999999999":"x"})", "error: invalid type: string \"99999999999999999999\", expected u16"},
+  };
+  for (const Case& c : cases) {
+    const auto read = from_text<std::map<std::uint16_t, std::string>>(c.json);
+    const std::string outcome = read ? to_text(*read) : "error: " + read.error().message;
+    EXPECT_EQ(outcome, c.expected) << c.json;
+    const auto parsed = parse(c.json);
+    ASSERT_TRUE(parsed) << c.json;
+    const auto from_parsed = from_value<std::map<std::uint16_t, std::string>>(*parsed);
+    if (c.json.find("\"7\"") == std::string_view::npos) {  // a parsed object keeps one of a repeated key
+      EXPECT_EQ(from_parsed ? to_text(*from_parsed) : "error: " + from_parsed.error().message, c.expected) << c.json;
+    }
+  }
 }
 
 }  // namespace
