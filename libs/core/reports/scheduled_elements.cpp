@@ -1,18 +1,11 @@
 #include "core/reports/scheduled_elements.hpp"
 
-#include <limits>
+#include "core/reports/saturating.hpp"
+
 #include <utility>
 #include <variant>
 
 namespace kelvo::reports {
-namespace {
-
-std::uint32_t saturating_add(std::uint32_t a, std::uint32_t b) {
-  constexpr std::uint32_t max = std::numeric_limits<std::uint32_t>::max();
-  return b > max - a ? max : a + b;
-}
-
-}  // namespace
 
 bool is_active_scene(const Scene& scene) {
   return scene.status != SceneStatus::Omitted && !scene.script.omitted;
