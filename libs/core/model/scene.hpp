@@ -39,6 +39,10 @@ struct Scene {
   bool is_cover_set = false;
   std::optional<std::string> episode = {};
   std::string unit = main_unit();
+
+  // Neither the revision status nor the screenplay marks the scene omitted.
+  [[nodiscard]] bool is_active() const;
+
   friend bool operator==(const Scene&, const Scene&) = default;
 };
 

@@ -23,10 +23,6 @@ std::optional<std::string_view> configured_location(const ProjectInfo& project,
   return std::string_view(entry->as_string());
 }
 
-bool is_omitted(const Scene& scene) {
-  return scene.status == SceneStatus::Omitted || scene.script.omitted;
-}
-
 }  // namespace
 
 const CallSheet* ProjectSnapshot::latest_call_sheet(std::string_view shoot_day_id) const {
@@ -84,7 +80,7 @@ std::vector<const Location*> ProjectSnapshot::shoot_day_locations(
     const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip->kind);
     if (scene_strip == nullptr) continue;
     const Scene* scene = json::find_keyed<Scene>(scenes, scene_strip->scene_id);
-    if (scene == nullptr || is_omitted(*scene)) continue;
+    if (scene == nullptr || !scene->is_active()) continue;
     if (const auto location_id = scene_location_id(scene_strip->scene_id)) {
       candidates.push_back(*location_id);
     }

@@ -7,9 +7,7 @@
 
 namespace kelvo::reports {
 
-bool is_active_scene(const Scene& scene) {
-  return scene.status != SceneStatus::Omitted && !scene.script.omitted;
-}
+bool is_active_scene(const Scene& scene) { return scene.is_active(); }
 
 ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
   std::map<std::string_view, std::uint32_t> eighths_by_scene;

@@ -110,7 +110,7 @@ GroupKey group_of(const ProjectSnapshot& snapshot, std::string_view scene_id, co
 }
 
 bool schedulable(const Scene& scene) {
-  return !scene.script.omitted && scene.status != SceneStatus::Omitted && !scene.is_cover_set;
+  return scene.is_active() && !scene.is_cover_set;
 }
 
 // `base`, then `base` with "_" appended until no id in `taken` has it.

@@ -15,10 +15,6 @@ struct PlacedStrip {
   const StripItem* strip = nullptr;
 };
 
-bool is_active(const Scene& scene) {
-  return !scene.script.omitted && scene.status != SceneStatus::Omitted;
-}
-
 std::vector<PlacedStrip> strips_on(const ProjectSnapshot& snapshot,
                                    std::optional<std::string_view> day_id) {
   std::vector<PlacedStrip> list;
@@ -42,7 +38,7 @@ bool is_exterior_of_unit(const ProjectSnapshot& snapshot, const PlacedStrip& pla
   const std::string* scene_id = scene_of(placed);
   if (scene_id == nullptr) return false;
   const Scene* scene = json::find_keyed<Scene>(snapshot.scenes, *scene_id);
-  return scene != nullptr && is_active(*scene) && scene->unit == unit &&
+  return scene != nullptr && scene->is_active() && scene->unit == unit &&
          (scene->script.int_ext == InteriorExterior::Exterior ||
           scene->script.int_ext == InteriorExterior::Both);
 }
@@ -94,7 +90,7 @@ std::expected<Command, SwapError> plan(const ProjectSnapshot& snapshot, std::str
   std::vector<PlacedStrip> covers;
   for (const std::string& cover_id : cover_scene_ids) {
     const Scene* scene = json::find_keyed<Scene>(snapshot.scenes, cover_id);
-    if (scene == nullptr || !is_active(*scene) || !scene->is_cover_set ||
+    if (scene == nullptr || !scene->is_active() || !scene->is_cover_set ||
         scene->script.int_ext != InteriorExterior::Interior || scene->unit != day->unit) {
       return std::unexpected(SwapError::NotAnInteriorCover);
     }
