@@ -238,82 +238,30 @@ struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
 template <class T>
 struct Codec<std::set<T>> : SequenceCodec<std::set<T>> {};
 
-// A map keyed by text: a JSON object, members in ascending byte order of the
-// keys; a key given twice keeps its last value.
-template <class T>
-class TextMapVisitor final : public Visitor {
- public:
-  explicit TextMapVisitor(std::map<std::string, T>& out) : out_(out) {}
-  [[nodiscard]] std::string expecting() const override { return "a map"; }
-  Status visit_map(MapAccess& map) override {
-    out_.clear();
-    while (true) {
-      const auto key = map.next_key();
-      if (!key) return std::unexpected(key.error());
-      if (!*key) return {};
-      std::string name(**key);
-      T value{};
-      ReadInto<T> seed(value);
-      if (auto read = map.next_value(seed); !read) return read;
-      out_.insert_or_assign(std::move(name), std::move(value));
-    }
-  }
+// How a map key is spelled as a JSON member name. Text keys are taken as
+// they are; unsigned number keys are decimal, and a member name that is not
+// a decimal number of the key type is refused as an invalid type or value.
+template <class Key>
+struct MapKey;
 
- private:
-  std::map<std::string, T>& out_;
+template <>
+struct MapKey<std::string> {
+  static Result<std::string> parse(std::string_view name) { return std::string(name); }
+  static const std::string& name(const std::string& key) { return key; }
 };
 
-template <class T>
-struct Codec<std::map<std::string, T>> {
-  static void write(const std::map<std::string, T>& values, Sink& sink) {
-    sink.begin_object();
-    for (const auto& [key, value] : values) {
-      sink.key(key);
-      Codec<T>::write(value, sink);
-    }
-    sink.end_object();
-  }
-  static Status read(Deserializer& de, std::map<std::string, T>& out) {
-    TextMapVisitor<T> visitor(out);
-    return de.deserialize_map(visitor);
-  }
-  static TypeExpr describe(TypeRegistry& types) { return map_of(Codec<T>::describe(types)); }
-};
-
-// A map keyed by unsigned numbers: a JSON object whose keys are the numbers
-// in decimal, members in ascending numeric order; a key given twice keeps
-// its last value. A key that is not a decimal number of the key type is
-// refused as an invalid type or value of that type.
-template <class Int, class T>
+template <class Int>
   requires(std::is_unsigned_v<Int> && !std::is_same_v<Int, bool>)
-class NumberMapVisitor final : public Visitor {
- public:
-  explicit NumberMapVisitor(std::map<Int, T>& out) : out_(out) {}
-  [[nodiscard]] std::string expecting() const override { return "a map"; }
-  Status visit_map(MapAccess& map) override {
-    out_.clear();
-    while (true) {
-      const auto key = map.next_key();
-      if (!key) return std::unexpected(key.error());
-      if (!*key) return {};
-      const auto number = parse_key(**key);
-      if (!number) return std::unexpected(number.error());
-      T value{};
-      ReadInto<T> seed(value);
-      if (auto read = map.next_value(seed); !read) return read;
-      out_.insert_or_assign(*number, std::move(value));
-    }
-  }
-
- private:
-  static std::expected<Int, Error> parse_key(std::string_view key) {
-    const bool digits = !key.empty() && std::ranges::all_of(key, [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits) return std::unexpected(invalid_type(Unexpected::string(key), integer_name<Int>()));
+struct MapKey<Int> {
+  static Result<Int> parse(std::string_view name) {
+    const bool digits =
+        !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return std::unexpected(invalid_type(Unexpected::string(name), integer_name<Int>()));
     std::uint64_t value = 0;
-    for (const char c : key) {
+    for (const char c : name) {
       const auto digit = static_cast<std::uint64_t>(c - '0');
       if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-        return std::unexpected(invalid_type(Unexpected::string(key), integer_name<Int>()));
+        return std::unexpected(invalid_type(Unexpected::string(name), integer_name<Int>()));
       }
       value = value * 10 + digit;
     }
@@ -322,23 +270,51 @@ class NumberMapVisitor final : public Visitor {
     }
     return static_cast<Int>(value);
   }
-
-  std::map<Int, T>& out_;
+  static std::string name(Int key) { return std::to_string(key); }
 };
 
-template <class Int, class T>
-  requires(std::is_unsigned_v<Int> && !std::is_same_v<Int, bool>)
-struct Codec<std::map<Int, T>> {
-  static void write(const std::map<Int, T>& values, Sink& sink) {
+template <class Key>
+concept MapKeyType = requires(std::string_view name) { MapKey<Key>::parse(name); };
+
+// A map: a JSON object, members in the map's key order (ascending byte
+// order for text, numeric order for numbers); a key given twice keeps its
+// last value.
+template <MapKeyType Key, class T>
+class MapVisitor final : public Visitor {
+ public:
+  explicit MapVisitor(std::map<Key, T>& out) : out_(out) {}
+  [[nodiscard]] std::string expecting() const override { return "a map"; }
+  Status visit_map(MapAccess& map) override {
+    out_.clear();
+    while (true) {
+      const auto name = map.next_key();
+      if (!name) return std::unexpected(name.error());
+      if (!*name) return {};
+      auto key = MapKey<Key>::parse(**name);
+      if (!key) return std::unexpected(key.error());
+      T value{};
+      ReadInto<T> seed(value);
+      if (auto read = map.next_value(seed); !read) return read;
+      out_.insert_or_assign(std::move(*key), std::move(value));
+    }
+  }
+
+ private:
+  std::map<Key, T>& out_;
+};
+
+template <MapKeyType Key, class T>
+struct Codec<std::map<Key, T>> {
+  static void write(const std::map<Key, T>& values, Sink& sink) {
     sink.begin_object();
     for (const auto& [key, value] : values) {
-      sink.key(std::to_string(key));
+      sink.key(MapKey<Key>::name(key));
       Codec<T>::write(value, sink);
     }
     sink.end_object();
   }
-  static Status read(Deserializer& de, std::map<Int, T>& out) {
-    NumberMapVisitor<Int, T> visitor(out);
+  static Status read(Deserializer& de, std::map<Key, T>& out) {
+    MapVisitor<Key, T> visitor(out);
     return de.deserialize_map(visitor);
   }
   static TypeExpr describe(TypeRegistry& types) { return map_of(Codec<T>::describe(types)); }
