@@ -1,6 +1,7 @@
 #include "core/commands/validation/finance.hpp"
 
 #include "core/commands/validation/validation_testing.hpp"
+#include "core/daily/testing.hpp"
 #include "core/time/testing.hpp"
 
 #include <gtest/gtest.h>
@@ -105,25 +106,8 @@ TEST(BudgetEditValidation, ChecksIdsTextsMoneyDaysAndFringes) {
   expect_validation(cases);
 }
 
-struct Times {
-  std::optional<std::string_view> call = {};
-  std::vector<std::pair<std::string_view, std::string_view>> meals = {};
-  std::optional<std::string_view> wrap = {};
-  std::optional<std::string_view> first_shot = {};
-};
-
-// Times on 2025-03-14 unless they name their own date.
-PrimitiveDateTime on_day(std::string_view text) {
-  return local(text.size() > 12 ? std::string(text) : "2025-03-14 " + std::string(text));
-}
-
-Command actuals(const Times& t) {
-  DailyActuals a;
-  if (t.call) a.call = on_day(*t.call);
-  if (t.wrap) a.wrap = on_day(*t.wrap);
-  if (t.first_shot) a.first_shot = on_day(*t.first_shot);
-  for (const auto& [start, end] : t.meals) a.meals.push_back({on_day(start), on_day(end)});
-  return command::SetDailyActuals{.shoot_day_id = "d1", .value = std::move(a)};
+Command actuals(const testing::ActualTimes& t) {
+  return command::SetDailyActuals{.shoot_day_id = "d1", .value = testing::actuals(t)};
 }
 
 TEST(DailyActualsValidation, CallMealsAndWrapRunForwardWithTheFirstShotBetween) {

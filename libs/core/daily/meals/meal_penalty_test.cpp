@@ -1,5 +1,7 @@
 #include "core/daily/meals/meal_penalty.hpp"
 
+#include "core/daily/testing.hpp"
+
 #include "core/json/json.hpp"
 #include "core/time/testing.hpp"
 
@@ -13,7 +15,10 @@ namespace kelvo {
 namespace {
 
 using testing::clock;
+using testing::actuals;
+using testing::ActualTimes;
 using testing::local;
+using testing::on_day;
 
 TEST(MealPenaltyPricing, CountsStartedIncrementsAndRepeatsTheLastRate) {
   struct Case {
@@ -77,25 +82,6 @@ TEST(MealPenaltyRulesInForce, FallBackToDefaultsSilently) {
   }
 }
 
-struct Actuals {
-  std::optional<std::string_view> call = {};
-  std::vector<std::pair<std::string_view, std::string_view>> meals = {};
-  std::optional<std::string_view> wrap = {};
-  std::optional<std::string_view> first_shot = {};
-};
-
-PrimitiveDateTime on_day(std::string_view text) {
-  return local(text.size() > 12 ? std::string(text) : "2025-03-14 " + std::string(text));
-}
-
-DailyActuals actuals(const Actuals& a) {
-  DailyActuals d;
-  if (a.call) d.call = on_day(*a.call);
-  if (a.wrap) d.wrap = on_day(*a.wrap);
-  if (a.first_shot) d.first_shot = on_day(*a.first_shot);
-  for (const auto& [start, end] : a.meals) d.meals.push_back({on_day(start), on_day(end)});
-  return d;
-}
 
 MealPenalty penalty(std::uint32_t interval, std::uint32_t worked, std::optional<std::string> person = {}) {
   return {.interval = interval, .worked_minutes = worked, .late_minutes = worked - 360,
@@ -141,7 +127,7 @@ TEST(MealPenaltiesForDay, TimesTheCompanyThenEachPersonWorkingTheDay) {
 TEST(MealPenaltiesForDay, NeedsACallAndAnEndAndTimesInOrder) {
   struct Case {
     std::string_view name;
-    Actuals actuals;
+    ActualTimes actuals;
     std::vector<MealPenalty> expected;
   };
   const Case cases[] = {
