@@ -29,6 +29,20 @@ void add(Span& total, const PrimitiveDateTime& from, const PrimitiveDateTime& to
 
 }  // namespace
 
+std::optional<UtcOffset> day_offset(const ProjectSnapshot& project, std::string_view shoot_day_id,
+                                    std::optional<std::int16_t> utc_offset_minutes) {
+  std::optional<std::int16_t> minutes = utc_offset_minutes;
+  if (!minutes) {
+    const std::vector<const Location*> places = project.shoot_day_locations(shoot_day_id);
+    if (places.empty()) return std::nullopt;
+    minutes = places.front()->utc_offset_minutes;
+  }
+  if (!minutes || *minutes < -720 || *minutes > 840) return std::nullopt;
+  const auto offset = UtcOffset::from_hms(*minutes / 60, *minutes % 60, 0);
+  if (!offset) return std::nullopt;
+  return *offset;
+}
+
 std::int64_t working_minutes(const PrimitiveDateTime& from, const PrimitiveDateTime& to,
                              std::span<const CallSheetMeal> meals) {
   if (!(from < to)) return 0;

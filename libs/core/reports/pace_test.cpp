@@ -46,5 +46,26 @@ TEST(WorkingMinutes, FarDatesDoNotOverflow) {
   EXPECT_EQ(working_minutes(from, to, {}), std::int64_t{7'304'850 - 366 - 1} * 1'440);
 }
 
+TEST(DayOffset, ExplicitValueOrFirstLocation) {
+  ProjectSnapshot p;
+  Location west;
+  west.utc_offset_minutes = -450;
+  p.locations = {{"west", west}, {"bare", Location{}}};
+  p.shoot_days = {{"d1", ShootDay{.location_id = "west"}}, {"d2", ShootDay{.location_id = "bare"}}, {"d3", ShootDay{}}};
+  const auto hm = [](std::int32_t h, std::int32_t m) { return std::optional(*UtcOffset::from_hms(h, m, 0)); };
+  const struct {
+    std::string day;
+    std::optional<std::int16_t> explicit_minutes;
+    std::optional<UtcOffset> offset;
+  } cases[] = {
+      {"d1", std::nullopt, hm(-7, -30)}, {"d1", 841, std::nullopt},     {"d1", -721, std::nullopt},
+      {"d1", 840, hm(14, 0)},            {"d1", -720, hm(-12, 0)},      {"d1", 330, hm(5, 30)},
+      {"d2", std::nullopt, std::nullopt}, {"d3", std::nullopt, std::nullopt}, {"d3", -30, hm(0, -30)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(day_offset(p, c.day, c.explicit_minutes), c.offset)
+        << c.day << " " << c.explicit_minutes.value_or(9999);
+}
+
 }  // namespace
 }  // namespace kelvo::reports
