@@ -2,6 +2,7 @@
 
 #include "core/production_settings/project_defaults.hpp"
 #include "core/reports/gear_catalogue.hpp"
+#include "core/reports/node_properties.hpp"
 #include "core/rules/power.hpp"
 #include "core/text/white_space.hpp"
 
@@ -18,18 +19,6 @@ struct CircuitEntry {
   std::optional<std::uint32_t> breaker_amps = {};
   std::vector<std::uint32_t> loads = {};
 };
-
-// A non-negative whole JSON number that fits 32 bits.
-std::optional<std::uint32_t> u32_property(const json::Value& properties, std::string_view key) {
-  const json::Value* value = properties.find(key);
-  if (value == nullptr || !value->is_u64() || value->as_u64() > max_u32) return std::nullopt;
-  return static_cast<std::uint32_t>(value->as_u64());
-}
-
-const std::string* string_property(const json::Value& properties, std::string_view key) {
-  const json::Value* value = properties.find(key);
-  return value != nullptr && value->is_string() ? &value->as_string() : nullptr;
-}
 
 // The node's draw in watts, or none when it draws nothing we know of.
 std::optional<std::uint32_t> node_watts(const json::Value& properties) {
@@ -48,7 +37,7 @@ OverheadPower plan_power(std::string_view id, const Overhead& overhead, std::uin
     const json::Value& properties = node.properties;
     const auto watts = node_watts(properties);
     if (!watts) continue;
-    const std::uint64_t count = std::max<std::uint32_t>(u32_property(properties, "quantity").value_or(1), 1);
+    const std::uint64_t count = node_count(properties);
     const auto load = static_cast<std::uint32_t>(std::min(std::uint64_t{*watts} * count, max_u32));
     const std::string* circuit = string_property(properties, "circuit");
     const std::string_view circuit_id = circuit != nullptr ? text::trim_white_space(*circuit) : std::string_view{};
