@@ -7,11 +7,12 @@ function(kelvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(KELVO_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
-    # g++ 12 at -O3 flags its own std::string and std::variant internals
-    # (restrict, maybe-uninitialized) on correct code; they stay warnings.
+    # g++ 12, optimising, flags its own std::string and std::variant
+    # internals (restrict, maybe-uninitialized) on correct code; they stay
+    # warnings there.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
       target_compile_options(${target} PRIVATE
-        $<$<CONFIG:Release>:-Wno-error=restrict -Wno-error=maybe-uninitialized>)
+        $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-error=restrict -Wno-error=maybe-uninitialized>)
     endif()
   endif()
 endfunction()
