@@ -114,7 +114,7 @@ std::vector<SceneRef> scenes(const ProjectSnapshot& snapshot, DayRef day) {
     if (scene_strip == nullptr || !met.insert(scene_strip->scene_id).second) continue;
     const auto scene = std::ranges::find_if(snapshot.scenes, [&](const auto& entry) {
       return entry.first == scene_strip->scene_id && entry.second.unit == day.day->unit &&
-             reports::is_active_scene(entry.second);
+             entry.second.is_active();
     });
     if (scene != snapshot.scenes.end()) result.push_back(SceneRef{.id = scene->first, .scene = &scene->second});
   }

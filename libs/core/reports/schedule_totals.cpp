@@ -20,7 +20,7 @@ void add_minutes(std::optional<std::uint32_t>& sum, std::uint32_t minutes) {
 std::map<std::string_view, const Scene*> active_scenes(const ProjectSnapshot& project) {
   std::map<std::string_view, const Scene*> active;
   for (const auto& [id, scene] : project.scenes) {
-    if (is_active_scene(scene)) active.emplace(id, &scene);
+    if (scene.is_active()) active.emplace(id, &scene);
   }
   return active;
 }

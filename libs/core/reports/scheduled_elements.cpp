@@ -7,12 +7,11 @@
 
 namespace kelvo::reports {
 
-bool is_active_scene(const Scene& scene) { return scene.is_active(); }
 
 ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
   std::map<std::string_view, std::uint32_t> eighths_by_scene;
   for (const auto& [id, scene] : snapshot.scenes) {
-    if (is_active_scene(scene)) eighths_by_scene.emplace(id, scene.script.length.eighths);
+    if (scene.is_active()) eighths_by_scene.emplace(id, scene.script.length.eighths);
   }
   std::map<std::string_view, std::vector<std::string_view>> elements_by_scene;
   for (const SceneTag& tag : snapshot.tags) elements_by_scene[tag.scene_id].push_back(tag.element_id);
@@ -82,7 +81,7 @@ std::set<std::string_view> scheduled_scene_ids(const ProjectSnapshot& snapshot,
   }
   std::set<std::string_view> result;
   for (const auto& [id, scene] : snapshot.scenes) {
-    if (on_day.contains(id) && is_active_scene(scene)) result.insert(id);
+    if (on_day.contains(id) && scene.is_active()) result.insert(id);
   }
   return result;
 }

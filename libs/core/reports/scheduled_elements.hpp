@@ -21,8 +21,6 @@
 
 namespace kelvo::reports {
 
-// True unless the scene is omitted by status or by its screenplay.
-[[nodiscard]] bool is_active_scene(const Scene& scene);
 
 // The elements and page eighths of each day that has at least one scene
 // strip of an active scene (day ids taken from the strips unchecked). Views

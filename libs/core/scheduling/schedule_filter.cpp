@@ -42,7 +42,7 @@ void trim_element_calls(ProjectSnapshot& narrowed, const ProjectSnapshot& origin
     const std::string* scene_id = scene_strip_id(strip);
     if (!strip.day_id || scene_id == nullptr) continue;
     const auto scene = kept_scenes.find(*scene_id);
-    if (scene == kept_scenes.end() || !reports::is_active_scene(*scene->second)) continue;
+    if (scene == kept_scenes.end() || !scene->second->is_active()) continue;
     const auto tags = tagged.find(*scene_id);
     if (tags != tagged.end()) day_elements[*strip.day_id].insert(tags->second.begin(), tags->second.end());
   }
@@ -69,7 +69,7 @@ void trim_element_calls(ProjectSnapshot& narrowed, const ProjectSnapshot& origin
 std::vector<EpisodeGroup> episode_groups(const ProjectSnapshot& snapshot, const ScheduleFilter& filter) {
   std::vector<const std::pair<std::string, Scene>*> scenes;
   for (const auto& entry : snapshot.scenes) {
-    if (reports::is_active_scene(entry.second) && matches(entry.second, filter)) scenes.push_back(&entry);
+    if (entry.second.is_active() && matches(entry.second, filter)) scenes.push_back(&entry);
   }
   std::ranges::sort(scenes, [](const auto* a, const auto* b) {
     return std::tie(a->second.sort_key, a->first) < std::tie(b->second.sort_key, b->first);
@@ -95,7 +95,7 @@ ProjectSnapshot schedule_projection(const ProjectSnapshot& snapshot, const Sched
     const std::string* scene_id = scene_strip_id(strip);
     if (!strip.day_id || scene_id == nullptr) continue;
     const auto scene = kept_scenes.find(*scene_id);
-    if (scene != kept_scenes.end() && reports::is_active_scene(*scene->second)) carrying_days.insert(*strip.day_id);
+    if (scene != kept_scenes.end() && scene->second->is_active()) carrying_days.insert(*strip.day_id);
   }
   keep_if(narrowed.shoot_days, [&](const std::string& id, const ShootDay& day) {
     if (filter.unit && day.unit != *filter.unit) return false;
