@@ -27,7 +27,8 @@ struct Command;
 namespace command {
 // Applied in order as one edit; its inverse is the members' inverses reversed.
 struct Batch {
-  std::vector<Command> commands = {};
+  // No initialiser: clang would need Command complete here to build one.
+  std::vector<Command> commands;
   friend bool operator==(const Batch&, const Batch&) = default;
 };
 }  // namespace command
