@@ -18,10 +18,6 @@ constexpr auto by_sort_key_then_id = [](const auto* a, const auto* b) {
          std::tuple(b->second.sort_key, std::string_view(b->first));
 };
 
-bool is_left_out(const Scene& scene) {
-  return scene.script.omitted || scene.status == SceneStatus::Omitted;
-}
-
 }  // namespace
 
 AvScript av_script(json::KeyedSpan<Scene> scenes, json::KeyedSpan<AvRow> av_rows) {
@@ -30,7 +26,7 @@ AvScript av_script(json::KeyedSpan<Scene> scenes, json::KeyedSpan<AvRow> av_rows
 
   std::vector<SceneRef> kept;
   for (const auto& entry : scenes) {
-    if (!is_left_out(entry.second)) kept.push_back(&entry);
+    if (entry.second.is_active()) kept.push_back(&entry);
   }
   // Stable, so a repeated scene id keeps its listed order.
   std::stable_sort(kept.begin(), kept.end(), by_sort_key_then_id);

@@ -16,7 +16,7 @@ namespace {
 [[nodiscard]] SceneLengths scene_lengths(const ProjectSnapshot& snapshot) {
   SceneLengths lengths;
   for (const auto& [id, scene] : snapshot.scenes) {
-    if (scene.status == SceneStatus::Omitted || scene.script.omitted) continue;
+    if (!scene.is_active()) continue;
     lengths.insert_or_assign(id, scene.script.length.eighths);
   }
   return lengths;

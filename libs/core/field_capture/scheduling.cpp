@@ -6,10 +6,6 @@
 namespace kelvo {
 namespace {
 
-bool is_live(const Scene& scene) {
-  return !scene.script.omitted && scene.status != SceneStatus::Omitted;
-}
-
 bool places_scene_on(const StripItem& strip, std::string_view shoot_day_id,
                      std::string_view scene_id) {
   if (!strip.day_id || *strip.day_id != shoot_day_id) return false;
@@ -22,7 +18,7 @@ bool places_scene_on(const StripItem& strip, std::string_view shoot_day_id,
 bool scene_is_scheduled(json::KeyedSpan<Scene> scenes, json::KeyedSpan<StripItem> strips,
                         std::string_view shoot_day_id, std::string_view scene_id) {
   const bool live = std::any_of(scenes.begin(), scenes.end(), [&](const auto& entry) {
-    return entry.first == scene_id && is_live(entry.second);
+    return entry.first == scene_id && entry.second.is_active();
   });
   return live && std::any_of(strips.begin(), strips.end(), [&](const auto& entry) {
            return places_scene_on(entry.second, shoot_day_id, scene_id);

@@ -107,8 +107,8 @@ bool location_missing_hospital(const Location& location) {
 
 bool call_sheet_missing_hospital(const ProjectSnapshot& snapshot, const ShootDay& day) {
   if (!day.location_id) return true;
-  const auto found = std::ranges::find_if(snapshot.locations, [&](const auto& entry) { return entry.first == *day.location_id; });
-  return found == snapshot.locations.end() || location_missing_hospital(found->second);
+  const Location* location = json::find_keyed<Location>(snapshot.locations, *day.location_id);
+  return location == nullptr || location_missing_hospital(*location);
 }
 
 }  // namespace kelvo::reports
