@@ -32,29 +32,25 @@ bool is_restricted_key(std::string_view key) {
       std::string_view("payroll"), std::string_view("private"),  std::string_view("internal"),
       std::string_view("accounting"), std::string_view("confidential"),
   };
-  const std::string lowered = [&] {
-    std::string out(key);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-  }();
+  const auto is_restricted_word = [&](std::string_view word) {
+    return std::ranges::any_of(restricted, [&](std::string_view r) {
+      return text::equals_ignoring_ascii_case(word, r);
+    });
+  };
   bool found = false;
   std::size_t word_start = 0;
   const auto end_word = [&](std::size_t end) {
-    if (end > word_start && std::ranges::find(restricted, std::string_view(lowered).substr(word_start, end - word_start)) != restricted.end()) {
-      found = true;
-    }
+    if (end > word_start && is_restricted_word(key.substr(word_start, end - word_start))) found = true;
   };
-  for (std::size_t at = 0; at < lowered.size();) {
-    const text::Decoded d = text::decode_at(lowered, at);
+  for (std::size_t at = 0; at < key.size();) {
+    const text::Decoded d = text::decode_at(key, at);
     if (!text::is_alphanumeric(d.character)) {
       end_word(at);
       word_start = at + d.length;
     }
     at += d.length;
   }
-  end_word(lowered.size());
+  end_word(key.size());
   return found;
 }
 
