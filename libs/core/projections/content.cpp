@@ -216,6 +216,7 @@ ProjectedDay project(const ProjectSnapshot& snapshot, DayRef day, RolePreset rol
       result.sides.push_back(side(scene));
     }
   }
+  if (main_day && (producer || head)) result.plans = plans::for_scenes(snapshot, scenes);
   return result;
 }
 

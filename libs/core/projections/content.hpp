@@ -7,6 +7,7 @@
 #include "core/production/call_times.hpp"
 #include "core/production/project_snapshot.hpp"
 #include "core/projections/access.hpp"
+#include "core/projections/plans.hpp"
 #include "core/projections/progress.hpp"
 #include "core/projections/travel.hpp"
 #include "core/script/script_scene.hpp"
@@ -90,6 +91,7 @@ struct ProjectedDay {
   std::vector<ProjectedScheduleScene> schedule = {};
   std::vector<ProjectedSide> sides = {};
   std::vector<ProjectedShot> shots = {};
+  std::vector<ProjectedPlan> plans = {};
   std::optional<ProjectedProgress> progress = {};
   friend bool operator==(const ProjectedDay&, const ProjectedDay&) = default;
 };
@@ -122,8 +124,8 @@ namespace content {
 [[nodiscard]] std::vector<ProjectedScheduleDay> schedule_scope(const ProjectSnapshot& snapshot,
                                                                const std::string* unit);
 
-// The day for this role; `main_day` false leaves out sides, shots and
-// progress (the crew's next day).
+// The day for this role; `main_day` false leaves out sides, shots, plans
+// and progress (the crew's next day).
 [[nodiscard]] ProjectedDay project(const ProjectSnapshot& snapshot, DayRef day, RolePreset role,
                                    std::optional<RecipientRef> recipient, bool main_day);
 

@@ -34,6 +34,9 @@ std::expected<std::unique_ptr<ProjectedPack>, ProjectionError> project_day(
       pack->tomorrow = content::project(snapshot, *next, role, recipient, false);
     }
   }
+  if (role == RolePreset::ClientAgencyReadOnly && recipient) {
+    pack->boards = lookbook::shared(snapshot, recipient->id, day.day->unit);
+  }
   pack->day = content::project(snapshot, day, role, recipient, true);
   if (role == RolePreset::ProducerUpm) pack->schedule_days = content::schedule_scope(snapshot, nullptr);
   if (role == RolePreset::AdDeptHead) pack->schedule_days = content::schedule_scope(snapshot, &day.day->unit);

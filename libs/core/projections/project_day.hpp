@@ -8,6 +8,7 @@
 
 #include "core/production/project_snapshot.hpp"
 #include "core/projections/content.hpp"
+#include "core/projections/lookbook.hpp"
 #include "core/projections/projection_error.hpp"
 
 #include <expected>
@@ -25,6 +26,7 @@ struct ProjectedPack {
   std::string project_id = {};
   std::string project_title = {};
   std::vector<ProjectedScheduleDay> schedule_days = {};  // producer: all; AD: the unit's
+  std::vector<ProjectedBoard> boards = {};               // client with a recipient: shared with them
   std::optional<std::string> recipient_id = {};
   RolePreset role = RolePreset::ProducerUpm;
   friend bool operator==(const ProjectedPack&, const ProjectedPack&) = default;

@@ -32,7 +32,9 @@ ProjectSnapshot full_day() {
   ProjectSnapshot snapshot;
   snapshot.project = ProjectInfo{.id = "p1", .title = "Harbour"};
   snapshot.project.settings = json::testing::parsed(
-      R"({"set_pack_cast_travel":{"actor":{"d1":{"hotel_name":"Inn"}}}})");
+      R"({"set_pack_cast_travel":{"actor":{"d1":{"hotel_name":"Inn"}}},
+          "client_lookbook_shares":{"client":[["b1",["i1","i2"]]],"producer":[["b1",["i1"]]],"ad":[["b1",["i1"]]],
+                                    "crew":[["b1",["i1"]]],"actor":[["b1",["i1"]]]}})");
   snapshot.locations = {{"loc", Location{.name = "Dock", .lat = 51.5, .lng = -0.1,
                                          .hospital_name = "St Mary", .hospital_address = "1 Road",
                                          .hospital_phone = "999", .utc_offset_minutes = 60}}};
@@ -47,6 +49,15 @@ ProjectSnapshot full_day() {
                      {"t2", StripItem{.day_id = "d1", .position = 1, .kind = strip_kind::Scene{"s2"}}},
                      {"t3", StripItem{.day_id = "d2", .position = 0, .kind = strip_kind::Scene{"s2"}}}};
   snapshot.shots = {{"sh1", Shot{.scene_id = "s1", .code = "1A"}}};
+  snapshot.overheads = {{"o1", Overhead{.scene_id = "s1", .name = "Dock", .px_per_foot = 10, .grid_width_feet = 20,
+                                        .grid_height_feet = 20}},
+                        {"o2", Overhead{.scene_id = "s2", .name = "Pier", .px_per_foot = 10, .grid_width_feet = 20,
+                                        .grid_height_feet = 20}}};
+  const auto board_text = [](std::string text, std::vector<std::string> scene_ids) {
+    return BoardItem{.width = 1, .height = 1, .kind = board_item::Text{std::move(text)}, .scene_ids = std::move(scene_ids)};
+  };
+  snapshot.boards = {{"b1", Board{.name = "Mood", .items = {{"i1", board_text("Look", {})},
+                                                            {"i2", board_text("Dock look", {"s1"})}}}}};
   Person actor = person("Ada Actor", "Cast", RolePreset::CastAgentIsolated);
   actor.cast_element_id = "lead";
   snapshot.people = {{"producer", person("Pat", "Production", RolePreset::ProducerUpm)},
@@ -80,9 +91,11 @@ std::string filled(const ProjectedPack& pack) {
       {!d.schedule.empty(), "schedule"},
       {!d.sides.empty(), "sides"},
       {!d.shots.empty(), "shots"},
+      {!d.plans.empty(), "plans"},
       {d.progress.has_value(), "progress"},
       {pack.tomorrow.has_value(), "tomorrow"},
       {!pack.schedule_days.empty(), "schedule_days"},
+      {!pack.boards.empty(), "boards"},
   };
   std::string names;
   for (const auto& [present, name] : fields) {
@@ -101,21 +114,21 @@ TEST(ProjectDay, EachRoleSeesExactlyWhatItIsGranted) {
   };
   const Case cases[] = {
       {RolePreset::ProducerUpm, std::nullopt,
-       "general_call estimated_wrap utc_offset locations contacts schedule sides shots progress schedule_days",
+       "general_call estimated_wrap utc_offset locations contacts schedule sides shots plans progress schedule_days",
        {"Pat", "Al", "Cy", "Ada Actor"}, {"s1", "s2"}},
       {RolePreset::ProducerUpm, "producer",
-       "general_call estimated_wrap utc_offset own_call locations contacts schedule sides shots progress "
+       "general_call estimated_wrap utc_offset own_call locations contacts schedule sides shots plans progress "
        "schedule_days",
        {"Pat", "Al", "Cy", "Ada Actor"}, {"s1", "s2"}},
       {RolePreset::AdDeptHead, "ad",
-       "general_call estimated_wrap utc_offset own_call locations contacts notes schedule sides shots progress "
-       "schedule_days",
+       "general_call estimated_wrap utc_offset own_call locations contacts notes schedule sides shots plans "
+       "progress schedule_days",
        {"Pat", "Al", "Cy"}, {"s1", "s2"}},
       {RolePreset::CrewDayScoped, "crew",
        "general_call estimated_wrap utc_offset own_call locations notes schedule sides progress tomorrow", {},
        {"s1", "s2"}},
       {RolePreset::CastAgentIsolated, "actor", "cast_call travel sides", {}, {"s1"}},
-      {RolePreset::ClientAgencyReadOnly, "client", "general_call progress", {}, {}},
+      {RolePreset::ClientAgencyReadOnly, "client", "general_call progress boards", {}, {}},
   };
   const ProjectSnapshot snapshot = full_day();
   for (const Case& c : cases) {
@@ -132,11 +145,42 @@ TEST(ProjectDay, EachRoleSeesExactlyWhatItIsGranted) {
     EXPECT_EQ(p.project_id, "p1") << label;
     EXPECT_EQ(p.recipient_id, c.recipient) << label;
     EXPECT_EQ(p.role, c.role) << label;
-    if (p.tomorrow) {  // the next day never carries sides, shots or progress
+    if (p.tomorrow) {  // the next day never carries sides, shots, plans or progress
       EXPECT_EQ(p.tomorrow->shoot_day_id, "d2") << label;
-      EXPECT_TRUE(p.tomorrow->sides.empty() && p.tomorrow->shots.empty() && !p.tomorrow->progress) << label;
+      EXPECT_TRUE(p.tomorrow->sides.empty() && p.tomorrow->shots.empty() && p.tomorrow->plans.empty() &&
+                  !p.tomorrow->progress)
+          << label;
     }
   }
+}
+
+TEST(ProjectDay, PlansAreThoseOfTheRequestedDayScenes) {
+  ProjectSnapshot snapshot = full_day();
+  snapshot.strips.erase(snapshot.strips.begin());  // s1 leaves day 1
+  for (const RolePreset role : {RolePreset::ProducerUpm, RolePreset::AdDeptHead}) {
+    const auto pack = project_day(snapshot, "d1", role, role == RolePreset::ProducerUpm ? "producer" : "ad");
+    ASSERT_TRUE(pack.has_value()) << json::to_text(role);
+    std::vector<std::string> ids;
+    for (const ProjectedPlan& plan : (*pack)->day.plans) ids.push_back(plan.id);
+    EXPECT_EQ(ids, std::vector<std::string>{"o2"}) << json::to_text(role);
+  }
+}
+
+TEST(ProjectDay, ClientBoardsFollowTheRequestedDayUnit) {
+  ProjectSnapshot snapshot = full_day();
+  const auto shown = [&] {
+    std::vector<std::string> ids;
+    const auto pack = project_day(snapshot, "d1", RolePreset::ClientAgencyReadOnly, std::string("client"));
+    if (pack) {
+      for (const ProjectedBoard& board : (*pack)->boards) {
+        for (const ProjectedBoardItem& item : board.items) ids.push_back(board.id + "/" + item.id);
+      }
+    }
+    return ids;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"b1/i1", "b1/i2"}));
+  snapshot.shoot_days[0].second.unit = "Second";
+  EXPECT_EQ(shown(), std::vector<std::string>{"b1/i1"});  // i2 belongs to a Main scene
 }
 
 TEST(ProjectDay, RefusalsInCheckOrder) {
