@@ -21,6 +21,17 @@ std::string to_lower(std::string_view value) {
   return out;
 }
 
+std::u32string lower_case_mapping(char32_t c) {
+  if (c < 0x80) return {static_cast<char32_t>(ascii_lower(static_cast<char>(c)))};
+  icu::UnicodeString unicode(static_cast<UChar32>(c));
+  unicode.toLower(icu::Locale::getRoot());
+  std::u32string out;
+  for (std::int32_t at = 0; at < unicode.length(); at = unicode.moveIndex32(at, 1)) {
+    out += static_cast<char32_t>(unicode.char32At(at));
+  }
+  return out;
+}
+
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -13,6 +13,10 @@ namespace kelvo::text {
 // "àb", "İ" gives "i̇", a word-final capital sigma gives "ς".
 [[nodiscard]] std::string to_lower(std::string_view value);
 
+// The full lower-case mapping of one character on its own, with no context
+// (a capital sigma gives "σ"): one to three characters.
+[[nodiscard]] std::u32string lower_case_mapping(char32_t c);
+
 // True when `a` and `b` differ at most in the case of ASCII letters.
 [[nodiscard]] bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 

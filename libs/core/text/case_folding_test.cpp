@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace kelvo::text {
 namespace {
 
@@ -17,6 +20,22 @@ TEST(CaseFolding, LowerCasesFullyWithoutALocale) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(to_lower(c.input), c.lowered) << c.input;
+}
+
+TEST(CaseFolding, MapsOneCharacterWithoutContext) {
+  struct Case {
+    char32_t input;
+    std::u32string lowered;
+  };
+  const Case cases[] = {
+      {U'A', U"a"}, {U'7', U"7"}, {U'\u00C9', U"\u00E9"}, {U'\u00E9', U"\u00E9"},
+      {U'\u0130', U"i\u0307"},  // two characters
+      {U'\u03A3', U"\u03C3"},   // no word end to make it final
+      {U'\U00010400', U"\U00010428"},  // beyond the basic plane
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lower_case_mapping(c.input), c.lowered) << static_cast<std::uint32_t>(c.input);
+  }
 }
 
 TEST(CaseFolding, AsciiFoldingLeavesOtherLettersAlone) {
