@@ -3,11 +3,11 @@
 #include "core/json/json.hpp"
 #include "core/production_settings/settings.hpp"
 #include "core/reports/call_sheet_content.hpp"
+#include "core/reports/day_times_internal.hpp"
 #include "core/reports/schedule_totals.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
-#include "core/time/date_time_arithmetic.hpp"
 
 #include <algorithm>
 #include <map>
@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::uint32_t default_page_target = 40;
 constexpr std::uint32_t microdrama_page_target = 120;
-constexpr std::int64_t seconds_per_day = 86'400;
 
 // Crew (false) before cast (true), then the id in byte order.
 using PersonKey = std::pair<bool, std::string_view>;
@@ -50,19 +49,6 @@ ScheduleRules configured_rules(const ProjectSnapshot& project) {
 bool is_cast(const Element& element) {
   return element.cast_num.has_value() ||
          text::equals_ignoring_ascii_case(text::trim_white_space(element.category), "cast");
-}
-
-std::optional<PrimitiveDateTime> on_date(Date date, const std::optional<Time>& time) {
-  if (!time) return std::nullopt;
-  return PrimitiveDateTime{date, *time};
-}
-
-// A wrap before its call lies on the next day; one that cannot be moved
-// there (the last representable day) is treated as unknown.
-std::optional<PrimitiveDateTime> wrap_after(const std::optional<PrimitiveDateTime>& call,
-                                            std::optional<PrimitiveDateTime> wrap) {
-  if (call && wrap && *wrap < *call) return add_seconds(*wrap, seconds_per_day);
-  return wrap;
 }
 
 std::optional<Time> first_cast_call(const CastCallTimes& times) {

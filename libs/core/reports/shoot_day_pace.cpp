@@ -6,6 +6,7 @@
 #include "core/reports/pace.hpp"
 
 #include "core/json/codec.hpp"
+#include "core/reports/day_times_internal.hpp"
 #include "core/reports/saturating.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/text/case_folding.hpp"
@@ -18,21 +19,6 @@
 
 namespace kelvo::reports {
 namespace {
-
-constexpr std::int64_t seconds_per_day = 86'400;
-
-// The latest local date-time there is; a day pushed past it stops there.
-const PrimitiveDateTime last_representable{*Date::from_calendar(9999, 12, 31),
-                                           *Time::from_hms_nano(23, 59, 59, 999'999'999)};
-
-PrimitiveDateTime next_day(const PrimitiveDateTime& value) {
-  return add_seconds(value, seconds_per_day).value_or(last_representable);
-}
-
-std::optional<PrimitiveDateTime> on_date(Date date, const std::optional<Time>& time) {
-  if (!time) return std::nullopt;
-  return PrimitiveDateTime{date, *time};
-}
 
 OffsetDateTime instant_at(const PrimitiveDateTime& local, UtcOffset offset) {
   return {.date = local.date, .time = local.time, .offset = offset};
@@ -131,8 +117,7 @@ std::optional<ShootDayPace> shoot_day_pace(const ProjectSnapshot& project, std::
   if (planned.empty()) return stop(PaceState::NoShots);
   if (!day->general_call) return stop(PaceState::MissingCall);
   const PrimitiveDateTime planned_call{day->date, *day->general_call};
-  std::optional<PrimitiveDateTime> planned_wrap = on_date(day->date, day->est_wrap);
-  if (planned_wrap && *planned_wrap < planned_call) planned_wrap = next_day(*planned_wrap);
+  const std::optional<PrimitiveDateTime> planned_wrap = wrap_after(planned_call, on_date(day->date, day->est_wrap));
 
   const std::optional<UtcOffset> offset = day_offset(project, shoot_day_id, utc_offset_minutes);
   if (!offset) return stop(PaceState::MissingTimeZone);
