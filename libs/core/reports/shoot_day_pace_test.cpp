@@ -167,6 +167,20 @@ TEST(ShootDayPace, LaterDayAndPlannedWrapBoundUnmarkedShots) {
   EXPECT_EQ(pace_of(p, moment(1, 20)).captured_shots, 4u);
 }
 
+TEST(ShootDayPace, LaterDayStartsInItsOwnOffsetUnlessOneIsGiven) {
+  ProjectSnapshot p = fixture();
+  Location london;
+  london.utc_offset_minutes = 0;
+  p.locations.emplace_back("london", london);
+  // 13:00 in London is 15:00 at the studio.
+  p.shoot_days.emplace_back("d2", ShootDay{.day_num = 2, .date = june(1), .general_call = t(13),
+                                           .location_id = "london"});
+  p.strips.emplace_back("t3", StripItem{.day_id = "d2", .kind = strip_kind::Scene{"s1"}});
+  p.shots = {{"a", shot(5, 5, moment(1, 14, 30))}, {"b", shot(5, 5)}};
+  EXPECT_EQ(pace_of(p, moment(1, 16)).captured_shots, 1u);
+  EXPECT_EQ(pace_of(p, moment(1, 16), 120).captured_shots, 0u);
+}
+
 TEST(ShootDayPace, NoWrapADayLaterLeavesElapsedOpen) {
   ProjectSnapshot p = fixture();
   p.shots = {{"a", shot(30, 30, moment(1, 9))}, {"b", shot(30, 30)}};
