@@ -1,0 +1,106 @@
+#include "store/executor/strip_moves.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/commands/command.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/schedule.hpp"
+
+namespace kelvo::store::executor::mutation {
+
+namespace {
+
+constexpr std::string_view wrong_unit = "Move this scene to a shoot day in its unit.";
+
+std::optional<std::string> owned(std::optional<std::string_view> day) {
+  if (!day) return std::nullopt;
+  return std::string(*day);
+}
+
+void restore_all(std::vector<Command>& inverse, const json::Keyed<StripItem>& strips) {
+  for (const auto& [id, strip] : strips) inverse.emplace_back(command::SetStrip{id, strip});
+}
+
+}  // namespace
+
+Status write_strips(sqlite::Connection& connection, std::string_view project_id,
+                    json::Keyed<StripItem> strips) {
+  std::uint64_t counter = 0;
+  for (auto& [id, strip] : strips) {
+    if (counter > std::numeric_limits<std::uint32_t>::max()) {
+      return std::unexpected(Error{Error::StripPosition{}});
+    }
+    strip.position = static_cast<std::uint32_t>(counter++);
+    if (auto written = rows::replace(connection, project_id, id, "strip_items",
+                                     std::optional{strip}, rows::schedule::strip_upsert);
+        !written) {
+      return written;
+    }
+  }
+  return {};
+}
+
+Status check_strip_unit(sqlite::Connection& connection, std::string_view project_id,
+                        const StripKind& kind, std::optional<std::string_view> shoot_day_id) {
+  const auto* scene = std::get_if<strip_kind::Scene>(&kind);
+  if (!shoot_day_id || scene == nullptr) return {};
+  auto matches =
+      rows::schedule::strip_unit_matches(connection, project_id, scene->scene_id, *shoot_day_id);
+  if (!matches) return std::unexpected(matches.error());
+  if (!*matches) return refuse(wrong_unit);
+  return {};
+}
+
+Result<Applied> move_strip(sqlite::Connection& connection, std::string_view project_id,
+                           std::string_view strip_id, std::optional<std::string_view> to_day_id,
+                           std::uint32_t position, MutationMode mode) {
+  auto stored = rows::schedule::strip(connection, project_id, strip_id);
+  if (!stored) return std::unexpected(stored.error());
+  if (!*stored) return std::unexpected(Error{Error::Missing{"Strip", std::string(strip_id)}});
+  StripItem moving = std::move(**stored);
+  const std::optional<std::string> from_day = moving.day_id;
+  const std::optional<std::string> to_day = owned(to_day_id);
+  const bool same_list = from_day == to_day;
+
+  if (mode == MutationMode::Edit && !same_list) {
+    if (auto unit = check_strip_unit(connection, project_id, moving.kind, to_day_id); !unit) {
+      return std::unexpected(unit.error());
+    }
+  }
+
+  auto current = rows::schedule::strips(connection, project_id, from_day);
+  if (!current) return std::unexpected(current.error());
+  std::vector<Command> inverse;
+  restore_all(inverse, *current);
+  std::erase_if(*current, [&](const auto& entry) { return entry.first == strip_id; });
+  std::vector<std::optional<std::string>> affected{from_day};
+
+  json::Keyed<StripItem> target;
+  if (same_list) {
+    target = std::move(*current);
+  } else {
+    auto listed = rows::schedule::strips(connection, project_id, to_day);
+    if (!listed) return std::unexpected(listed.error());
+    restore_all(inverse, *listed);
+    if (auto written = write_strips(connection, project_id, std::move(*current)); !written) {
+      return std::unexpected(written.error());
+    }
+    affected.push_back(to_day);
+    target = std::move(*listed);
+  }
+
+  if (position > target.size()) return std::unexpected(Error{Error::StripPosition{}});
+  moving.day_id = to_day;
+  target.insert(target.begin() + position, {std::string(strip_id), std::move(moving)});
+  if (auto written = write_strips(connection, project_id, std::move(target)); !written) {
+    return std::unexpected(written.error());
+  }
+  return Applied{.inverse = command::Batch{std::move(inverse)},
+                 .event = domain_event::ScheduleChanged{std::move(affected)}};
+}
+
+}  // namespace kelvo::store::executor::mutation

@@ -1,0 +1,41 @@
+#include "store/executor/tag_relocation.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/model/element.hpp"
+#include "core/rules/anchors.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/script.hpp"
+
+namespace kelvo::store::executor::mutation {
+
+Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
+                                           std::string_view scene_id,
+                                           std::span<const ScriptBlock> old_blocks,
+                                           std::span<const ScriptBlock> new_blocks) {
+  auto spanned = rows::list<Tag>(
+      connection,
+      "SELECT element_id, json_object('span', json(script_span_json), 'quantity', qty, 'notes', "
+      "notes)\n"
+      "FROM scene_elements WHERE scene_id = ?1 AND json_type(script_span_json) = 'object'\n"
+      "ORDER BY element_id",
+      scene_id);
+  if (!spanned) return std::unexpected(spanned.error());
+  std::vector<Command> restores;
+  for (auto& [element_id, old_tag] : *spanned) {
+    if (!old_tag.span) continue;
+    std::optional<ScriptSpan> moved = relocate(*old_tag.span, old_blocks, new_blocks);
+    if (moved == old_tag.span) continue;
+    const Tag new_tag{.span = moved, .quantity = old_tag.quantity, .notes = old_tag.notes};
+    if (auto written = rows::script::set_tag(connection, scene_id, element_id, new_tag); !written) {
+      return std::unexpected(written.error());
+    }
+    restores.emplace_back(command::TagElement{
+        .scene_id = std::string(scene_id), .element_id = element_id, .value = std::move(old_tag)});
+  }
+  return restores;
+}
+
+}  // namespace kelvo::store::executor::mutation
