@@ -1,0 +1,232 @@
+#include "store/executor/av.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "core/production/shot_details.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/script.hpp"
+#include "store/rows/takes.hpp"
+#include "store/rows/visuals.hpp"
+
+namespace kelvo::store::executor::av {
+
+namespace {
+
+// Inserts only under a scene of the project and replaces only a row whose
+// current scene is of the project, so a row id can never cross projects.
+constexpr std::string_view row_write =
+    "INSERT INTO av_rows (id, scene_id, sort_key, video_text, audio_text, duration_seconds, "
+    "shot_id, notes)\n"
+    "SELECT ?2, s.id, ?4, ?5, ?6, ?7, ?8, ?9 FROM scenes s WHERE s.project_id = ?1 AND s.id = ?3\n"
+    "ON CONFLICT(id) DO UPDATE SET scene_id = excluded.scene_id, sort_key = excluded.sort_key,\n"
+    "video_text = excluded.video_text, audio_text = excluded.audio_text,\n"
+    "duration_seconds = excluded.duration_seconds, shot_id = excluded.shot_id, notes = "
+    "excluded.notes\n"
+    "WHERE av_rows.scene_id IN (SELECT id FROM scenes WHERE project_id = ?1)";
+
+constexpr std::string_view row_delete =
+    "DELETE FROM av_rows WHERE id = ?2 AND scene_id IN (SELECT id FROM scenes WHERE project_id = "
+    "?1)";
+
+Status write_row(sqlite::Connection& connection, std::string_view project_id,
+                 std::string_view row_id, const AvRow& row) {
+  auto statement = rows::detail::prepared(connection, row_write, project_id, row_id, row.scene_id,
+                                          row.sort_key, row.video_text, row.audio_text,
+                                          row.duration_seconds, row.shot_id, row.notes);
+  if (!statement) return std::unexpected(statement.error());
+  if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+  if (statement->changes() == 0) return refuse("AV row and scene must belong to this project.");
+  return {};
+}
+
+Result<AvRow> stored_row(sqlite::Connection& connection, std::string_view project_id,
+                         std::string_view row_id) {
+  auto row = rows::av::get(connection, project_id, row_id);
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::unexpected(Error{Error::Missing{"AV row", std::string(row_id)}});
+  return std::move(**row);
+}
+
+Command restore(std::string id, AvRow row) {
+  return command::UpsertAvRow{std::move(id), std::move(row)};
+}
+
+// "<number>-AV01", "-AV02", ...: the first number no shot of the scene uses.
+std::string free_code(std::string_view number, const json::Keyed<Shot>& scene_shots) {
+  for (std::uint64_t n = 1;; ++n) {
+    std::string code = fmt::format("{}-AV{:02}", number, n);
+    const bool taken = std::ranges::any_of(
+        scene_shots, [&](const auto& entry) { return entry.second.code == code; });
+    if (!taken) return code;
+  }
+}
+
+}  // namespace
+
+Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_id,
+                       std::string_view row_id, const AvRow& row, Events& events,
+                       MutationMode mode) {
+  if (row.shot_id && mode != MutationMode::Undo) {
+    auto shot = rows::visuals::shot(connection, project_id, *row.shot_id);
+    if (!shot) return std::unexpected(shot.error());
+    if (!*shot || (*shot)->scene_id != row.scene_id) {
+      return refuse("An AV row can only link to a shot in its scene.");
+    }
+  }
+  auto previous = rows::av::get(connection, project_id, row_id);
+  if (!previous) return std::unexpected(previous.error());
+  if (auto written = write_row(connection, project_id, row_id, row); !written) {
+    return std::unexpected(written.error());
+  }
+  Applied applied{.inverse = command::DeleteAvRow{std::string(row_id)},
+                  .event = changed(row.scene_id)};
+  if (*previous) {
+    if ((*previous)->scene_id != row.scene_id) events.push_back(changed((*previous)->scene_id));
+    applied.inverse = restore(std::string(row_id), std::move(**previous));
+  }
+  return applied;
+}
+
+Result<Applied> remove(sqlite::Connection& connection, std::string_view project_id,
+                       std::string_view row_id) {
+  auto row = stored_row(connection, project_id, row_id);
+  if (!row) return std::unexpected(row.error());
+  if (auto ran = rows::execute(connection, row_delete, project_id, row_id); !ran) {
+    return std::unexpected(ran.error());
+  }
+  DomainEvent event = changed(row->scene_id);
+  return Applied{.inverse = restore(std::string(row_id), std::move(*row)),
+                 .event = std::move(event)};
+}
+
+Result<Applied> reorder(sqlite::Connection& connection, std::string_view project_id,
+                        std::string_view scene_id, std::span<const std::string> row_ids) {
+  auto listed = rows::av::list(connection, project_id, scene_id, std::nullopt);
+  if (!listed) return std::unexpected(listed.error());
+  if (listed->size() != row_ids.size()) {
+    return refuse("Supply all AV rows in the scene when reordering.");
+  }
+  std::vector<Command> inverse;
+  std::uint64_t position = 0;
+  for (const std::string& id : row_ids) {
+    const auto found =
+        std::ranges::find_if(*listed, [&](const auto& entry) { return entry.first == id; });
+    if (found == listed->end()) return refuse("AV row is outside this scene.");
+    AvRow row = std::move(found->second);
+    listed->erase(found);
+    inverse.push_back(restore(id, row));
+    if (position > std::numeric_limits<std::uint32_t>::max()) return refuse("Too many AV rows.");
+    row.sort_key = static_cast<std::uint32_t>(position++);
+    if (auto written = write_row(connection, project_id, id, row); !written) {
+      return std::unexpected(written.error());
+    }
+  }
+  return Applied{.inverse = command::Batch{std::move(inverse)}, .event = changed(scene_id)};
+}
+
+Result<Command> create_shot(sqlite::Connection& connection, std::string_view project_id,
+                            std::string_view row_id, std::string_view shot_id) {
+  auto row = stored_row(connection, project_id, row_id);
+  if (!row) return std::unexpected(row.error());
+  if (row->shot_id) return refuse("This AV row already has a linked shot.");
+  auto in_use =
+      connection.query_integer("SELECT EXISTS(SELECT 1 FROM shots WHERE id = ?1)", shot_id);
+  if (!in_use) return std::unexpected(in_use.error());
+  if (*in_use != 0) return refuse("The new shot ID is already in use.");
+  auto scene = rows::script::scene(connection, project_id, row->scene_id);
+  if (!scene) return std::unexpected(scene.error());
+  if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", row->scene_id}});
+
+  auto shots = rows::visuals::shots(connection, project_id);
+  if (!shots) return std::unexpected(shots.error());
+  std::erase_if(*shots, [&](const auto& entry) { return entry.second.scene_id != row->scene_id; });
+  const Shot* last = shots->empty() ? nullptr : &shots->back().second;
+  if (last != nullptr && last->sort_key == std::numeric_limits<std::uint32_t>::max()) {
+    return refuse("Shot sort key is out of range.");
+  }
+
+  Shot shot{.scene_id = row->scene_id,
+            .code = free_code((*scene)->script.number.value_or(""), *shots),
+            .sort_key = last != nullptr ? last->sort_key + 1 : 1,
+            .framing = last != nullptr ? last->framing : "Medium",
+            .angle = last != nullptr ? last->angle : "Eye level",
+            .movement = "Static",
+            .lens_mm = last != nullptr ? last->lens_mm : std::optional<double>{35},
+            .sensor_id = last != nullptr ? last->sensor_id : std::nullopt,
+            .camera_label = last != nullptr ? last->camera_label : "A",
+            .setup_minutes = last != nullptr ? last->setup_minutes : 15,
+            .shoot_minutes = last != nullptr ? last->shoot_minutes : 20,
+            .status = "Planned",
+            .notes = row->notes};
+  const std::string id(shot_id);
+  ShotDetails details{.subject = row->video_text, .lens_text = ""};
+  AvRow linked = std::move(*row);
+  linked.shot_id = id;
+  std::vector<Command> batch;
+  batch.emplace_back(command::SetShot{id, std::move(shot)});
+  batch.emplace_back(command::SetShotDetails{id, std::move(details)});
+  batch.push_back(restore(std::string(row_id), std::move(linked)));
+  return Command{command::Batch{std::move(batch)}};
+}
+
+Result<std::vector<Command>> update_for_shot(sqlite::Connection& connection,
+                                             std::string_view project_id, std::string_view shot_id,
+                                             const std::optional<Shot>& value, Events& events) {
+  auto linked = rows::av::list(connection, project_id, std::nullopt, shot_id);
+  if (!linked) return std::unexpected(linked.error());
+  std::vector<Command> restores;
+  if (value) {
+    const bool stays = std::ranges::all_of(
+        *linked, [&](const auto& entry) { return entry.second.scene_id == value->scene_id; });
+    if (!stays)
+      return refuse("Unlink the shot from its AV rows before moving it to another scene.");
+    return restores;
+  }
+  std::set<std::string> scenes;
+  for (auto& [id, row] : *linked) {
+    restores.push_back(restore(id, row));
+    scenes.insert(row.scene_id);
+    row.shot_id.reset();
+    if (auto written = write_row(connection, project_id, id, row); !written) {
+      return std::unexpected(written.error());
+    }
+  }
+  for (const std::string& scene_id : scenes) events.push_back(changed(scene_id));
+  return restores;
+}
+
+Result<std::vector<Command>> remove_for_scene(sqlite::Connection& connection,
+                                              std::string_view project_id,
+                                              std::string_view scene_id) {
+  auto listed = rows::av::list(connection, project_id, scene_id, std::nullopt);
+  if (!listed) return std::unexpected(listed.error());
+  std::vector<Command> restores;
+  for (auto& [id, row] : *listed) {
+    if (auto ran = rows::execute(connection, row_delete, project_id, id); !ran) {
+      return std::unexpected(ran.error());
+    }
+    restores.push_back(restore(std::move(id), std::move(row)));
+  }
+  return restores;
+}
+
+Command with_restores(Command inverse, std::vector<Command> restores) {
+  if (restores.empty()) return inverse;
+  std::vector<Command> members;
+  members.reserve(restores.size() + 1);
+  members.push_back(std::move(inverse));
+  for (Command& restore_command : restores) members.push_back(std::move(restore_command));
+  return Command{command::Batch{std::move(members)}};
+}
+
+DomainEvent changed(std::string_view scene_id) {
+  return domain_event::AvScriptChanged{std::string(scene_id)};
+}
+
+}  // namespace kelvo::store::executor::av
