@@ -1,0 +1,89 @@
+// The finance commands and the budget check. The five commands that change
+// the finance row (EditBudget and the four daily progress commands) each
+// rewrite both documents and hand back their inverse with one event; a batch
+// made only of budget edits takes one read and one write. After a command
+// that can touch the budget or what the daily records name, the executor
+// runs `validate`, which evaluates the budget against the whole project and
+// checks every id the daily records and the payments hold.
+//
+// Everything runs in the caller's transaction and never commits or rolls
+// back; a failure leaves the rollback to the caller. One thread at a time,
+// like the connection.
+#pragma once
+
+#include "core/commands/command.hpp"
+#include "core/daily/daily_records.hpp"
+#include "store/error.hpp"
+#include "store/executor/mode.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvo::store::executor::finance {
+
+// Applies EditBudget, SetDailyActuals, SetDailyShotStatus, SetDailyShotElapsed
+// or SetDailyShotCapture and returns the command that restores the row, with
+// BudgetChanged or DailyProgressChanged for the command's shoot day. Setting a
+// shot's status to anything but Shot also clears its capture and elapsed
+// time; that inverse is always a Batch (status, capture, elapsed). The first
+// Group edit of a budget that stores no groups first stores the groups the
+// project shows, so accounts keep the groups they were given; that inverse
+// is a Batch that also takes the stored groups back out. References are not
+// checked here (see validate). Any other command: InvalidCommand "Expected a
+// budget or daily progress command.", nothing written.
+[[nodiscard]] Result<Applied> execute(sqlite::Connection& connection,
+                                      std::string_view project_id, const Command& command);
+
+// The members of a Batch that are all EditBudget, applied in one read and one
+// write: their inverses in member order. None, with nothing read, when the
+// list is empty or holds any other command.
+[[nodiscard]] Result<std::optional<std::vector<Command>>> try_budget_batch(
+    sqlite::Connection& connection, std::string_view project_id,
+    std::span<const Command> members);
+
+// Whether `command` can change the budget or what the daily records and the
+// payments refer to, so that validate must run after it. No I/O.
+[[nodiscard]] bool needs_validation(const Command& command);
+
+// The budget check. Succeeds at once when the project has no finance row;
+// otherwise the first of: the budget's evaluation error, a missing receipt
+// asset, a daily entry for a missing shoot day, a completed or pushed scene
+// or a recorded shot that does not exist, a capture or elapsed time of a shot
+// not marked Shot on that day.
+[[nodiscard]] Status validate(sqlite::Connection& connection, std::string_view project_id);
+
+// Sets (or with none removes) one shot's entry of a shoot day's map and
+// returns what was there. A day whose map becomes empty is dropped; removing
+// from a day without a map changes nothing.
+template <class T>
+std::optional<T> set_day_value(PerDayShot<T>& map, const std::string& shoot_day_id,
+                               const std::string& shot_id, std::optional<T> value) {
+  if (value) {
+    auto& shots = map[shoot_day_id];
+    std::optional<T> previous;
+    if (const auto found = shots.find(shot_id); found != shots.end()) {
+      previous = std::move(found->second);
+    }
+    shots.insert_or_assign(shot_id, std::move(*value));
+    return previous;
+  }
+  const auto day = map.find(shoot_day_id);
+  if (day == map.end()) return std::nullopt;
+  std::optional<T> previous;
+  if (const auto found = day->second.find(shot_id); found != day->second.end()) {
+    previous = std::move(found->second);
+    day->second.erase(found);
+  }
+  if (day->second.empty()) map.erase(day);
+  return previous;
+}
+
+// `Missing` with the static record word and a copy of the id.
+[[nodiscard]] Error missing(std::string_view record, std::string_view id);
+
+}  // namespace kelvo::store::executor::finance
