@@ -1,0 +1,407 @@
+#include "core/reports/rental.hpp"
+
+#include "core/commands/validation/validate.hpp"
+#include "core/json/json.hpp"
+#include "core/json/testing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvo::reports::rental {
+namespace {
+
+using json::testing::parsed;
+
+Date on(std::uint32_t day) { return Date::from_calendar(2025, 3, day).value_or(Date{}); }
+
+// A production of scenes, shoot days, strips and tagged props, with rental
+// terms under "gear_rentals".
+struct Production {
+  ProjectSnapshot snapshot;
+
+  Production& scene(std::string id, SceneStatus status = SceneStatus::Unchanged) {
+    snapshot.scenes.emplace_back(std::move(id), Scene{.status = status});
+    return *this;
+  }
+  Production& day(std::string id, Date date) {
+    snapshot.shoot_days.emplace_back(std::move(id), ShootDay{.date = date});
+    return *this;
+  }
+  Production& strip(std::optional<std::string> day_id, std::string scene_id) {
+    const std::string id = "t" + std::to_string(snapshot.strips.size());
+    snapshot.strips.emplace_back(
+        id, StripItem{.day_id = std::move(day_id),
+                      .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}});
+    return *this;
+  }
+  Production& prop(std::string id, std::string name,
+                   std::vector<std::pair<std::string, std::uint32_t>> tags) {
+    snapshot.elements.emplace_back(id, Element{.category = "Props", .name = std::move(name)});
+    for (auto& [scene_id, quantity] : tags) {
+      snapshot.tags.push_back(
+          {.scene_id = std::move(scene_id), .element_id = id, .tag = {.quantity = quantity}});
+    }
+    return *this;
+  }
+  Production& terms(std::string_view settings_json) {
+    snapshot.project.settings = parsed(settings_json);
+    return *this;
+  }
+  Production& account(std::string id) {
+    snapshot.budget.accounts.emplace(std::move(id), BudgetAccount{.code = "2100"});
+    return *this;
+  }
+};
+
+std::string rows_text(const std::vector<RentalGear>& rows) {
+  std::string out;
+  for (const RentalGear& row : rows) {
+    if (!out.empty()) out += "; ";
+    out += row.id + " " + row.name + "/" + row.department + "/" + std::to_string(row.quantity);
+  }
+  return out;
+}
+
+TEST(RentalList, RentsTheBusiestDateOfEachItem) {
+  struct Case {
+    std::string_view name;
+    Production production;
+    std::string rows;
+  };
+  const auto lamp = [] {
+    Production p;
+    p.scene("A").scene("B").day("d1", on(1)).day("d2", on(2)).day("u2", on(1));
+    p.prop("e1", "Lamp", {{"A", 2}, {"B", 3}});
+    return p;
+  };
+  const Case cases[] = {
+      {"same day: the larger need", lamp().strip("d1", "A").strip("d1", "B"),
+       "element:e1 Lamp/Props/3"},
+      {"different days", lamp().strip("d1", "A").strip("d2", "B"), "element:e1 Lamp/Props/3"},
+      {"two units on one date add up", lamp().strip("d1", "A").strip("u2", "A"),
+       "element:e1 Lamp/Props/4"},
+      {"placed twice on a day counts once",
+       lamp().strip("d1", "A").strip("d1", "A").strip("u2", "A"), "element:e1 Lamp/Props/4"},
+      {"boneyard and unknown days add nothing",
+       lamp().strip("d1", "A").strip("u2", "A").strip(std::nullopt, "A").strip("ghost", "A"),
+       "element:e1 Lamp/Props/4"},
+      {"unscheduled keeps its own quantity", lamp(), "element:e1 Lamp/Props/3"},
+      {"omitted scenes bring nothing",
+       Production{}.scene("A", SceneStatus::Omitted).prop("e1", "Lamp", {{"A", 2}}), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rows_text(list(c.production.snapshot)), c.rows) << c.name;
+  }
+}
+
+TEST(RentalList, StoredTermsThatBreakARuleReadAsNone) {
+  struct Case {
+    std::string_view name;
+    std::string_view stored;  // the value under the item's key
+    GearRental rental;
+  };
+  const Case cases[] = {
+      {"object", R"({"vendor":"Stage Supply","daily_rate_cents":5000,"rental_days":2,"x":1})",
+       {.vendor = "Stage Supply", .daily_rate_cents = 5000, .rental_days = 2}},
+      {"positional", R"(["Stage Supply",5000,null])",
+       {.vendor = "Stage Supply", .daily_rate_cents = 5000}},
+      {"blank vendor voids the whole row", R"({"vendor":" ","daily_rate_cents":5000,"rental_days":2})",
+       {}},
+      {"text", R"("Stage Supply")", {}},
+      {"number", "5000", {}},
+      {"wrong member type", R"({"vendor":7})", {}},
+  };
+  for (const Case& c : cases) {
+    Production p;
+    p.scene("A").prop("e1", "Lamp", {{"A", 1}});
+    p.snapshot.project.settings = json::Value::Object{
+        {"gear_rentals", json::Value::Object{{"element:e1", parsed(c.stored)}}}};
+    const auto rows = list(p.snapshot);
+    ASSERT_EQ(rows.size(), 1u) << c.name;
+    EXPECT_EQ(rows[0].rental, c.rental) << c.name;
+  }
+  Production not_an_object;
+  not_an_object.scene("A").prop("e1", "Lamp", {{"A", 1}}).terms(R"({"gear_rentals":[1]})");
+  EXPECT_EQ(list(not_an_object.snapshot).at(0).rental, GearRental{});
+}
+
+TEST(GearRentalRules, FirstBrokenRuleIsReported) {
+  struct Case {
+    std::string_view name;
+    GearRental rental;
+    std::string_view outcome;
+  };
+  const Case cases[] = {
+      {"vendor of 120 bytes", {.vendor = std::string(120, 'v')}, "ok"},
+      {"vendor of 121 bytes", {.vendor = std::string(121, 'v')},
+       "Enter a vendor name of up to 120 bytes."},
+      {"vendor with a tab", {.vendor = "Stage\tSupply"}, "Enter a vendor name of up to 120 bytes."},
+      {"vendor with a C1 control", {.vendor = "Stage\xC2\x85Supply"},
+       "Enter a vendor name of up to 120 bytes."},
+      {"vendor with an accent", {.vendor = "Caméra"}, "ok"},
+      {"blank vendor", {.vendor = "  "}, "Enter a vendor name of up to 120 bytes."},
+      {"rate -1", {.daily_rate_cents = -1}, "Enter a supported nonnegative daily rate."},
+      {"rate at the limit", {.daily_rate_cents = 999'999'999'999'999}, "ok"},
+      {"rate past the limit", {.daily_rate_cents = 1'000'000'000'000'000},
+       "Enter a supported nonnegative daily rate."},
+      {"no days", {.rental_days = 0u}, "Rental days must be positive."},
+      {"days absent", {.daily_rate_cents = 5}, "ok"},
+      {"vendor before rate", {.vendor = "", .daily_rate_cents = -1},
+       "Enter a vendor name of up to 120 bytes."},
+  };
+  for (const Case& c : cases) {
+    const auto valid = validate(c.rental);
+    EXPECT_EQ(valid ? "ok" : to_string(valid.error()), c.outcome) << c.name;
+  }
+}
+
+TEST(GearRentalJson, WritesEveryMemberAndRefusesRepeats) {
+  EXPECT_EQ(json::to_text(GearRental{.daily_rate_cents = 5}),
+            R"({"vendor":null,"daily_rate_cents":5,"rental_days":null})");
+  EXPECT_EQ(json::testing::text_message<GearRental>(R"({"rental_days":1,"rental_days":2})"),
+            "duplicate field `rental_days`");
+  EXPECT_NE(json::testing::text_message<GearRental>(R"({"rental_days":4294967296})"),
+            "read without error");
+}
+
+TEST(RentalEstimate, MultipliesRateDaysAndQuantity) {
+  struct Case {
+    std::string_view name;
+    GearRental rental;
+    std::uint64_t quantity;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"priced", {.daily_rate_cents = 150'000, .rental_days = 3u}, 2, "900000"},
+      {"no days", {.daily_rate_cents = 150'000}, 2, "none"},
+      {"at the limit", {.daily_rate_cents = 999'999'999'999'999, .rental_days = 1u}, 1,
+       "999999999999999"},
+      {"past the limit", {.daily_rate_cents = 500'000'000'000'000, .rental_days = 2u}, 2,
+       "A gear rental estimate exceeds the supported amount."},
+      {"past 128 bits", {.daily_rate_cents = 999'999'999'999'999, .rental_days = 4'000'000'000u},
+       std::numeric_limits<std::uint64_t>::max(),
+       "A gear rental estimate exceeds the supported amount."},
+  };
+  for (const Case& c : cases) {
+    const auto estimate = estimate_cents({.quantity = c.quantity, .rental = c.rental});
+    const std::string text =
+        !estimate ? std::string(to_string(estimate.error()))
+                  : (*estimate ? std::to_string(**estimate) : std::string("none"));
+    EXPECT_EQ(text, c.outcome) << c.name;
+  }
+}
+
+// Four props in scene A with vendors as given; rates of 100 cents for 1 day.
+Production vendors() {
+  Production p;
+  p.scene("A");
+  p.prop("e1", "Lamp", {{"A", 1}}).prop("e2", "Rug", {{"A", 1}});
+  p.prop("e3", "Vase", {{"A", 1}}).prop("e4", "Desk", {{"A", 1}});
+  p.snapshot.elements[3].second.category = "Set dressing";
+  p.terms(R"({"gear_rentals":{)"
+          R"("element:e1":{"vendor":"ACME","daily_rate_cents":100,"rental_days":1},)"
+          R"("element:e2":{"vendor":"Acme ","daily_rate_cents":100,"rental_days":1},)"
+          R"("element:e3":{"vendor":null,"daily_rate_cents":100,"rental_days":null}}})");
+  return p;
+}
+
+std::string groups_text(const Result<RentalRfq>& request) {
+  if (!request) return std::string(to_string(request.error()));
+  std::string out = std::to_string(request->estimate_cents) + " cents, " +
+                    std::to_string(request->unpriced) + " unpriced:";
+  for (const RentalGroup& group : request->groups) {
+    out += " [" + group.vendor.value_or("-") + "/" + group.department + " " +
+           std::to_string(group.gear.size()) + " " + std::to_string(group.estimate_cents) + "c " +
+           std::to_string(group.unpriced) + "u]";
+  }
+  return out;
+}
+
+TEST(RentalRequest, GroupsByVendorThenDepartment) {
+  struct Case {
+    std::string_view name;
+    std::optional<std::string_view> vendor;
+    std::optional<std::string_view> department;
+    std::string groups;
+  };
+  const Case cases[] = {
+      {"no filter: rows without vendor first", std::nullopt, std::nullopt,
+       "200 cents, 2 unpriced: [-/Props 1 0c 1u] [-/Set dressing 1 0c 1u] "
+       "[ACME/Props 1 100c 0u] [Acme/Props 1 100c 0u]"},
+      {"blank filter", "  ", "", "200 cents, 2 unpriced: [-/Props 1 0c 1u] "
+                                 "[-/Set dressing 1 0c 1u] [ACME/Props 1 100c 0u] "
+                                 "[Acme/Props 1 100c 0u]"},
+      {"vendor in any case, trimmed", " acme ", std::nullopt,
+       "200 cents, 0 unpriced: [ACME/Props 1 100c 0u] [Acme/Props 1 100c 0u]"},
+      {"department", std::nullopt, "set DRESSING",
+       "0 cents, 1 unpriced: [-/Set dressing 1 0c 1u]"},
+      {"prefix is no match", "acm", std::nullopt, "0 cents, 0 unpriced:"},
+  };
+  const Production p = vendors();
+  for (const Case& c : cases) {
+    EXPECT_EQ(groups_text(rfq(p.snapshot, c.vendor, c.department)), c.groups) << c.name;
+  }
+}
+
+TEST(RentalRequest, RefusesTotalsPastTheAmountRange) {
+  Production p;
+  p.scene("A").prop("e1", "Lamp", {{"A", 1}}).prop("e2", "Rug", {{"A", 1}});
+  p.terms(R"({"gear_rentals":{)"
+          R"("element:e1":{"vendor":null,"daily_rate_cents":600000000000000,"rental_days":1},)"
+          R"("element:e2":{"vendor":null,"daily_rate_cents":600000000000000,"rental_days":1}}})");
+  EXPECT_EQ(groups_text(rfq(p.snapshot, {}, {})),
+            "The rental estimate exceeds the supported amount.");
+  p.terms(R"({"gear_rentals":{)"
+          R"("element:e1":{"vendor":null,"daily_rate_cents":600000000000000,"rental_days":2}}})");
+  EXPECT_EQ(groups_text(rfq(p.snapshot, {}, {})),
+            "A gear rental estimate exceeds the supported amount.");
+}
+
+std::string pushed_text(const Result<Command>& pushed) {
+  return pushed ? json::to_text(*pushed) : std::string(to_string(pushed.error()));
+}
+
+TEST(RentalPush, BuildsOneLinePerSelectedItem) {
+  Production p;
+  p.scene("A").prop("e1", "Apple box", {{"A", 4}}).prop("e2", "Rug", {{"A", 1}}).account("acct-1");
+  p.terms(R"({"gear_rentals":{)"
+          R"("element:e1":{"vendor":" Stage Supply","daily_rate_cents":2500,"rental_days":3},)"
+          R"("element:e2":{"vendor":null,"daily_rate_cents":700,"rental_days":2}}})");
+  const std::vector<std::string> selection{"element:e1", "element:e2"};
+  const auto pushed = push_to_budget(p.snapshot, selection, "acct-1");
+  ASSERT_TRUE(pushed) << pushed_text(pushed);
+  const auto line = [](std::string_view id, std::string_view description,
+                       std::uint32_t quantity, std::int64_t rate) {
+    return Command{command::EditBudget{
+        .edit = budget_edit::Line{{std::string(id),
+                                   BudgetLine{.account_id = "acct-1",
+                                              .description = std::string(description),
+                                              .quantity_hundredths = quantity,
+                                              .rate_cents = rate,
+                                              .fringe_enabled = false,
+                                              .unit = BudgetUnit::Days}}}}};
+  };
+  const Command expected = command::Batch{.commands = {
+      line(R"(gear-rental:["acct-1","element:e1"])",
+           "Apple box · 4 × 3 rental days · Stage Supply", 1200, 2500),
+      line(R"(gear-rental:["acct-1","element:e2"])", "Rug · 1 × 2 rental days", 200, 700),
+  }};
+  EXPECT_EQ(*pushed, expected);
+  const auto checked = validate(*pushed);  // the dispatch checks what it runs
+  EXPECT_TRUE(checked) << (checked ? "" : to_string(checked.error()));
+}
+
+TEST(RentalPush, RefusesInTheOrderOfItsRules) {
+  Production p;
+  p.scene("A").account("a1").account("a2");
+  p.prop("e1", "Lamp", {{"A", 1}}).prop("e2", "Rug", {{"A", 1}});
+  p.prop("big", "Flag", {{"A", 21'474'836}});
+  p.terms(R"({"gear_rentals":{)"
+          R"("element:e1":{"vendor":null,"daily_rate_cents":100,"rental_days":1},)"
+          R"("element:e2":{"vendor":null,"daily_rate_cents":100,"rental_days":null},)"
+          R"("element:big":{"vendor":null,"daily_rate_cents":0,"rental_days":2}}})");
+  p.snapshot.budget.lines.emplace(R"(gear-rental:["a1","element:e1"])", BudgetLine{});
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> gear;
+    std::string_view account;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"unknown account first", {"element:nope"}, "a9", "Choose an existing budget account."},
+      {"unknown account, empty selection", {}, "a9", "Choose an existing budget account."},
+      {"empty selection", {}, "a1", R"({"Batch":[]})"},
+      {"unknown gear", {"element:nope"}, "a1", "A selected gear item was not found."},
+      {"no days", {"element:e2"}, "a1", "Add a rate and rental days for every selected item."},
+      {"already pushed to this account", {"element:e1"}, "a1",
+       "This account already contains a line for the selected gear."},
+      {"first failure ends it", {"element:e1", "element:nope"}, "a2",
+       "A selected gear item was not found."},
+      {"quantity at the budget limit", {"element:big"}, "a2",
+       R"({"Batch":[{"EditBudget":{"edit":{"Line":{"id":"gear-rental:[\"a2\",\"element:big\"]",)"
+       R"("value":{"account_id":"a2","description":"Flag · 21474836 × 2 rental days",)"
+       R"("quantity_hundredths":4294967200,"quantity_variable_id":null,"rate_cents":0,)"
+       R"("rate_multiplier_variable_id":null,"fringe_ids":null,"fringe_enabled":false,)"
+       R"("schedule_link":null,"locked":false,"unit":"Days"}}}}}]})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pushed_text(push_to_budget(p.snapshot, c.gear, c.account)), c.outcome) << c.name;
+  }
+  p.terms(R"({"gear_rentals":{"element:big":{"vendor":null,"daily_rate_cents":0,"rental_days":3}}})");
+  const std::vector<std::string> big{"element:big"};
+  EXPECT_EQ(pushed_text(push_to_budget(p.snapshot, big, "a2")),
+            "A selected gear quantity exceeds the budget limit.");
+}
+
+TEST(RentalPush, FixtureKeysAreEscapedInTheLineId) {
+  Production p;
+  p.scene("A").account("a1");
+  Overhead plan{.scene_id = "A", .name = "Plan"};
+  plan.nodes.emplace("n1", OverheadNode{.kind = "light",
+                                        .properties = parsed(R"({"fixture_id":"led-cob-300"})")});
+  p.snapshot.overheads.emplace_back("o1", std::move(plan));
+  const std::string key = R"(fixture:["led-cob-300",null,300])";
+  p.snapshot.project.settings = json::Value::Object{
+      {"gear_rentals",
+       json::Value::Object{{key, parsed(R"({"vendor":null,"daily_rate_cents":1,"rental_days":1})")}}}};
+  const std::vector<std::string> selection{key};
+  const auto pushed = push_to_budget(p.snapshot, selection, "a1");
+  ASSERT_TRUE(pushed) << pushed_text(pushed);
+  const auto& edit = std::get<command::EditBudget>(std::get<command::Batch>(*pushed).commands.at(0));
+  EXPECT_EQ(std::get<budget_edit::Line>(edit.edit).id,
+            R"(gear-rental:["a1","fixture:[\"led-cob-300\",null,300]"])");
+}
+
+TEST(RentalSettings, SettersChangeOnlyTheirEntry) {
+  struct Case {
+    std::string_view name;
+    std::string_view settings;
+    std::optional<GearRental> rental;
+    std::string outcome;  // the settings after, or the refusal
+  };
+  const Case cases[] = {
+      {"null settings become an object", "null", GearRental{.rental_days = 2u},
+       R"({"gear_rentals":{"g":{"daily_rate_cents":null,"rental_days":2,"vendor":null}}})"},
+      {"removal leaves an empty object", R"({"other":1})", std::nullopt,
+       R"({"gear_rentals":{},"other":1})"},
+      {"list under the key", R"({"gear_rentals":[]})", GearRental{},
+       "The existing rental or kit-fee settings must be an object."},
+      {"settings not an object", "[]", std::nullopt, "Project settings must be an object."},
+      {"broken rule changes nothing", "null", GearRental{.rental_days = 0u},
+       "Rental days must be positive."},
+  };
+  for (const Case& c : cases) {
+    ProjectDetails details{.settings = parsed(c.settings)};
+    const auto set = set_gear_rental(details, "g", c.rental);
+    EXPECT_EQ(set ? details.settings.to_text() : std::string(to_string(set.error())), c.outcome)
+        << c.name;
+    if (!set) {
+      EXPECT_EQ(details.settings, parsed(c.settings)) << c.name;
+    }
+  }
+}
+
+TEST(RentalSettings, KitFeesReadBackOnlyAsWholeCentsInRange) {
+  ProjectDetails details;
+  ASSERT_TRUE(set_person_kit_fee(details, "pe1", 999'999'999'999'999));
+  const auto too_much = set_person_kit_fee(details, "pe2", 1'000'000'000'000'000);
+  ASSERT_FALSE(too_much);
+  EXPECT_EQ(to_string(too_much.error()), "Enter a supported nonnegative kit fee.");
+  const ProjectInfo info{.settings = details.settings};
+  EXPECT_EQ(person_kit_fee_cents(info, "pe1"), 999'999'999'999'999u);
+  EXPECT_EQ(person_kit_fee_cents(info, "pe2"), std::nullopt);
+
+  for (const std::string_view stored : {"1.5", "-3", "\"5\"", "1000000000000000"}) {
+    const ProjectInfo odd{.settings = parsed(std::string(R"({"person_kit_fees":{"pe1":)") +
+                                             std::string(stored) + "}}")};
+    EXPECT_EQ(person_kit_fee_cents(odd, "pe1"), std::nullopt) << stored;
+  }
+  ProjectDetails bare{.settings = parsed(R"({})")};
+  ASSERT_TRUE(set_person_kit_fee(bare, "pe1", std::nullopt));
+  EXPECT_EQ(bare.settings.to_text(), R"({"person_kit_fees":{}})");
+}
+
+}  // namespace
+}  // namespace kelvo::reports::rental
