@@ -96,6 +96,13 @@ domain_event::DailyProgressChanged progress(const auto& command) {
   return domain_event::DailyProgressChanged{.shoot_day_id = command.shoot_day_id};
 }
 
+PerDayShot<std::uint32_t>& shot_map(DailyRecords& daily, const command::SetDailyShotElapsed&) {
+  return daily.shot_elapsed_seconds;
+}
+PerDayShot<OffsetDateTime>& shot_map(DailyRecords& daily, const command::SetDailyShotCapture&) {
+  return daily.shot_captures;
+}
+
 // The change one command makes to the pair, or none for any other command.
 std::optional<Applied> change(Finance& finance, const Command& command) {
   return std::visit(
@@ -112,16 +119,10 @@ std::optional<Applied> change(Finance& finance, const Command& command) {
                          .event = progress(c)};
         } else if constexpr (std::is_same_v<T, command::SetDailyShotStatus>) {
           return set_shot_status(finance.daily, c);
-        } else if constexpr (std::is_same_v<T, command::SetDailyShotElapsed>) {
+        } else if constexpr (one_of<T, command::SetDailyShotElapsed,
+                                    command::SetDailyShotCapture>) {
           auto previous =
-              set_day_value(finance.daily.shot_elapsed_seconds, c.shoot_day_id, c.shot_id, c.value);
-          return Applied{.inverse = T{.shoot_day_id = c.shoot_day_id,
-                                      .shot_id = c.shot_id,
-                                      .value = previous},
-                         .event = progress(c)};
-        } else if constexpr (std::is_same_v<T, command::SetDailyShotCapture>) {
-          auto previous =
-              set_day_value(finance.daily.shot_captures, c.shoot_day_id, c.shot_id, c.value);
+              set_day_value(shot_map(finance.daily, c), c.shoot_day_id, c.shot_id, c.value);
           return Applied{.inverse = T{.shoot_day_id = c.shoot_day_id,
                                       .shot_id = c.shot_id,
                                       .value = std::move(previous)},
