@@ -2,6 +2,7 @@
 
 #include "core/commands/validation/validate.hpp"
 #include "core/json/json.hpp"
+#include "core/json/types.hpp"
 #include "core/json/testing.hpp"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,27 @@ TEST(GearRentalJson, WritesEveryMemberAndRefusesRepeats) {
             "duplicate field `rental_days`");
   EXPECT_NE(json::testing::text_message<GearRental>(R"({"rental_days":4294967296})"),
             "read without error");
+}
+
+TEST(RentalInterfaceTypes, TermsAreNullableAndAmountsPlainNumbers) {
+  json::TypeRegistry types;
+  (void)types.add<RentalGear>();
+  const auto property = [&types](std::string_view type, std::string_view name) {
+    const json::TypeDef* def = types.find(type);
+    EXPECT_NE(def, nullptr) << type;
+    for (const json::Property& p : def ? def->properties : std::vector<json::Property>{}) {
+      if (p.name == name) return p;
+    }
+    ADD_FAILURE() << type << "." << name;
+    return json::Property{};
+  };
+  for (const std::string_view name : {"vendor", "daily_rate_cents", "rental_days"}) {
+    EXPECT_TRUE(property("GearRental", name).nullable) << name;
+  }
+  EXPECT_EQ(property("GearRental", "daily_rate_cents").type,
+            json::nullable(json::number_type("f64")));
+  EXPECT_EQ(property("RentalGear", "quantity").type, json::number_type("f64"));
+  EXPECT_FALSE(property("RentalGear", "rental").nullable);
 }
 
 TEST(RentalEstimate, MultipliesRateDaysAndQuantity) {
