@@ -79,4 +79,17 @@ std::expected<ScoutPhotoChange, ScoutPhotoError> set_scout_photo(
   return change;
 }
 
+bool remove_location_scout_photos(json::Value& settings, std::string_view location_id) {
+  if (!settings.is_object()) return false;
+  json::Value::Object& root = settings.as_object();
+  const auto photos = root.find(scout_photos_key);
+  if (photos == root.end() || !photos->second.is_object()) return false;
+  json::Value::Object& by_location = photos->second.as_object();
+  const auto entry = by_location.find(location_id);
+  if (entry == by_location.end()) return false;
+  by_location.erase(entry);
+  erase_if_empty(root, scout_photos_key);
+  return true;
+}
+
 }  // namespace kelvo

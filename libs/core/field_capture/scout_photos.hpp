@@ -50,4 +50,10 @@ struct ScoutPhotoChange {
     json::Value& settings, std::vector<std::string>& scout_asset_ids, std::string_view location_id,
     std::string_view asset_id, const std::optional<ScoutPhoto>& photo);
 
+// Drops every photo entry of `location_id`, and "field_scout_photos" when it
+// is left empty, so a deleted location leaves nothing behind. True when
+// something was removed; settings of any other shape stay as they are.
+[[nodiscard]] bool remove_location_scout_photos(json::Value& settings,
+                                                std::string_view location_id);
+
 }  // namespace kelvo

@@ -111,5 +111,27 @@ TEST(ScoutPhotoSettings, RefusesSettingsThatAreNoObjectAndChangesNothing) {
   }
 }
 
+TEST(ScoutPhotoSettings, DeletedLocationTakesItsEntriesWithIt) {
+  struct Case {
+    std::string_view settings;
+    bool removed;
+    std::string_view settings_after;
+  };
+  const Case cases[] = {
+      {R"({"field_scout_photos":{"L1":{"a1":{}},"L2":{"a2":{}}}})", true,
+       R"({"field_scout_photos":{"L2":{"a2":{}}}})"},
+      {R"({"currency":"USD","field_scout_photos":{"L1":{"a1":{}}}})", true,
+       R"({"currency":"USD"})"},  // the last location drops the key
+      {R"({"field_scout_photos":{"L2":{}}})", false, R"({"field_scout_photos":{"L2":{}}})"},
+      {R"({"field_scout_photos":[1]})", false, R"({"field_scout_photos":[1]})"},
+      {"null", false, "null"},
+  };
+  for (const Case& c : cases) {
+    json::Value settings = settings_from(c.settings);
+    EXPECT_EQ(remove_location_scout_photos(settings, "L1"), c.removed) << c.settings;
+    EXPECT_EQ(settings.to_text(), c.settings_after) << c.settings;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -13,6 +13,7 @@
 #include "core/boards/board.hpp"
 #include "core/budget/budget.hpp"
 #include "core/daily/daily_records.hpp"
+#include "core/daily/shoot_day_window.hpp"
 #include "core/json/codec.hpp"
 #include "core/json/record.hpp"
 #include "core/model/element.hpp"
@@ -84,6 +85,10 @@ struct ProjectSnapshot {
   // own, its latest call sheet's second location, then its scenes' in strip
   // order (omitted scenes skipped). Ids naming no location are skipped.
   [[nodiscard]] std::vector<const Location*> shoot_day_locations(std::string_view shoot_day_id) const;
+
+  // The day's capture window: its recorded actuals over its schedule, in the
+  // offset of the first of its locations. None for a day not in the list.
+  [[nodiscard]] std::optional<ShootDayWindow> shoot_day_window(std::string_view shoot_day_id) const;
 
   // Degrees clockwise from diagram up to true north, when calibrated.
   [[nodiscard]] std::optional<double> overhead_north_angle(std::string_view overhead_id) const;

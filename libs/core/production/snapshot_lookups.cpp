@@ -113,4 +113,16 @@ std::optional<std::uint32_t> ProjectSnapshot::strip_duration_minutes(std::string
   return static_cast<std::uint32_t>(entry->as_u64());
 }
 
+std::optional<ShootDayWindow> ProjectSnapshot::shoot_day_window(
+    std::string_view shoot_day_id) const {
+  const ShootDay* day = json::find_keyed<ShootDay>(shoot_days, shoot_day_id);
+  if (day == nullptr) return std::nullopt;
+  const auto recorded = daily.actuals.find(std::string(shoot_day_id));
+  const std::vector<const Location*> locations = shoot_day_locations(shoot_day_id);
+  const std::optional<std::int16_t> offset =
+      locations.empty() ? std::nullopt : locations.front()->utc_offset_minutes;
+  return kelvo::shoot_day_window(*day, recorded == daily.actuals.end() ? nullptr : &recorded->second,
+                                 offset);
+}
+
 }  // namespace kelvo

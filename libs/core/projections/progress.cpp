@@ -13,16 +13,6 @@ namespace {
 
 std::uint32_t seconds_of_day(Time t) { return t.hour() * 3600 + t.minute() * 60 + t.second(); }
 
-std::optional<ShootDayWindow> window_of(const ProjectSnapshot& snapshot, std::string_view shoot_day_id) {
-  const ShootDay* day = json::find_keyed<ShootDay>(snapshot.shoot_days, shoot_day_id);
-  if (day == nullptr) return std::nullopt;
-  const auto actuals = snapshot.daily.actuals.find(std::string(shoot_day_id));
-  const std::vector<const Location*> locations = snapshot.shoot_day_locations(shoot_day_id);
-  const std::optional<std::int16_t> offset =
-      locations.empty() ? std::nullopt : locations.front()->utc_offset_minutes;
-  return shoot_day_window(*day, actuals == snapshot.daily.actuals.end() ? nullptr : &actuals->second, offset);
-}
-
 }  // namespace
 
 ProjectedCastCall ProjectedCastCall::from(const CastCallTimes& t) {
@@ -52,7 +42,7 @@ namespace progress {
 
 std::vector<ProjectedShot> shots(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
                                  std::span<const SceneRef> day_scenes) {
-  const std::optional<ShootDayWindow> window = window_of(snapshot, shoot_day_id);
+  const std::optional<ShootDayWindow> window = snapshot.shoot_day_window(shoot_day_id);
   std::map<std::string_view, std::size_t> scene_rank;
   for (std::size_t i = 0; i < day_scenes.size(); ++i) scene_rank.emplace(day_scenes[i].id, i);
 

@@ -1,0 +1,348 @@
+// Each handler reads what it is about to replace before writing and builds
+// the inverse from that read, so the inverse applied right after restores
+// the old row, column or note exactly. Checks on new input (references,
+// images) are skipped while undoing: a stored inverse puts back what was
+// there, even if a reference has gone since. Guards that keep a deletion
+// from leaving dangling ids run in every mode.
+#include "store/executor/production.hpp"
+
+#include "core/field_capture/scout_photos.hpp"
+#include "core/json/json.hpp"
+#include "core/production/role_preset.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/details.hpp"
+#include "store/rows/production.hpp"
+#include "store/rows/schedule.hpp"
+
+#include <type_traits>
+#include <utility>
+
+namespace kelvo::store::executor::production {
+
+namespace {
+
+bool checks_input(MutationMode mode) { return mode != MutationMode::Undo; }
+
+Result<Command> inverse_of(Command inverse, DomainEvent event, Events& events) {
+  events.push_back(std::move(event));
+  return inverse;
+}
+
+Result<ProjectInfo> read_project(sqlite::Connection& connection, std::string_view project_id) {
+  auto project = rows::production::project(connection, project_id);
+  if (!project) return std::unexpected(project.error());
+  if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
+  return std::move(**project);
+}
+
+Status write_details(sqlite::Connection& connection, std::string_view project_id,
+                     const ProjectDetails& details) {
+  return rows::execute(connection,
+                       "UPDATE projects SET title = ?2, prodco = ?3, region_preset = ?4, "
+                       "settings_json = ?5,\n"
+                       "updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+                       project_id, details.title, details.prodco, details.region_preset,
+                       details.settings.to_text());
+}
+
+Result<Command> set_project_details(sqlite::Connection& connection, std::string_view project_id,
+                                    const command::SetProjectDetails& command, Events& events) {
+  auto stored = read_project(connection, project_id);
+  if (!stored) return std::unexpected(stored.error());
+  if (auto written = write_details(connection, project_id, command.value); !written) {
+    return std::unexpected(written.error());
+  }
+  return inverse_of(command::SetProjectDetails{details_of(*stored)},
+                    domain_event::ProjectChanged{}, events);
+}
+
+Result<Command> set_person(sqlite::Connection& connection, std::string_view project_id,
+                           const command::SetPerson& command, MutationMode mode, Events& events) {
+  if (!command.value) {
+    if (auto unlinked = ensure_unlinked(connection, project_id, command.id, "crew_overrides_json");
+        !unlinked) {
+      return std::unexpected(unlinked.error());
+    }
+  } else if (checks_input(mode) && command.value->cast_element_id) {
+    if (auto found =
+            check_reference(connection, project_id, "elements", *command.value->cast_element_id);
+        !found) {
+      return std::unexpected(found.error());
+    }
+  }
+  auto stored = rows::production::person(connection, project_id, command.id);
+  if (!stored) return std::unexpected(stored.error());
+  std::optional<Person> person = command.value;
+  if (person && !person->role_preset) {
+    // A redo derives the preset as the edit did, so create, undo and redo
+    // never changes what the person may see.
+    if (*stored) {
+      person->role_preset = (*stored)->role_preset;
+    } else if (mode == MutationMode::Undo) {
+      person->role_preset = RolePreset::CrewDayScoped;
+    } else {
+      person->role_preset = for_contact(person->dept, person->role);
+    }
+  }
+  if (auto written = rows::replace(connection, project_id, command.id, "people", person,
+                                   rows::production::person_upsert);
+      !written) {
+    return std::unexpected(written.error());
+  }
+  return inverse_of(command::SetPerson{command.id, std::move(*stored)},
+                    domain_event::PersonChanged{command.id}, events);
+}
+
+// A deleted location takes its scout photo positions out of the settings;
+// the returned details restore them on undo.
+Result<std::optional<ProjectDetails>> drop_scout_photos(sqlite::Connection& connection,
+                                                        std::string_view project_id,
+                                                        std::string_view location_id) {
+  auto project = read_project(connection, project_id);
+  if (!project) return std::unexpected(project.error());
+  ProjectDetails details = details_of(*project);
+  const ProjectDetails before = details;
+  if (!remove_location_scout_photos(details.settings, location_id)) {
+    return std::optional<ProjectDetails>{};
+  }
+  if (auto written = rows::execute(connection, "UPDATE projects SET settings_json=?2 WHERE id=?1",
+                                   project_id, details.settings.to_text());
+      !written) {
+    return std::unexpected(written.error());
+  }
+  return std::optional{before};
+}
+
+Result<Command> set_location(sqlite::Connection& connection, std::string_view project_id,
+                             const command::SetLocation& command, MutationMode mode,
+                             Events& events) {
+  if (!command.value) {
+    auto used = connection.query_integer(
+        "SELECT EXISTS(SELECT 1 FROM call_sheets sheet\n"
+        "JOIN shoot_days d ON d.id = sheet.shoot_day_id\n"
+        "WHERE d.project_id = ?1 AND sheet.second_location_id = ?2)",
+        project_id, command.id);
+    if (!used) return std::unexpected(used.error());
+    if (*used != 0) return std::unexpected(Error{Error::LinkedCallSheetId{command.id}});
+  } else if (checks_input(mode)) {
+    for (const std::string& asset_id : command.value->scout_asset_ids) {
+      if (auto image = check_image_asset(connection, project_id, asset_id, "Scout photo asset",
+                                         "Scout photos must be imported image assets.");
+          !image) {
+        return std::unexpected(image.error());
+      }
+    }
+  }
+  auto stored = rows::production::location(connection, project_id, command.id);
+  if (!stored) return std::unexpected(stored.error());
+  std::optional<ProjectDetails> settings_before;
+  if (!command.value && *stored) {
+    auto dropped = drop_scout_photos(connection, project_id, command.id);
+    if (!dropped) return std::unexpected(dropped.error());
+    settings_before = std::move(*dropped);
+  }
+  if (auto written = rows::replace(connection, project_id, command.id, "locations", command.value,
+                                   rows::production::location_upsert);
+      !written) {
+    return std::unexpected(written.error());
+  }
+  Command inverse = command::SetLocation{command.id, std::move(*stored)};
+  if (settings_before) {
+    inverse = command::Batch{{std::move(inverse), command::SetProjectDetails{*settings_before}}};
+  }
+  return inverse_of(std::move(inverse), domain_event::LocationChanged{command.id}, events);
+}
+
+Status check_call_sheet_references(sqlite::Connection& connection, std::string_view project_id,
+                                   const CallSheet& sheet) {
+  for (const auto& [element_id, call] : sheet.cast_calls) {
+    if (auto found = check_reference(connection, project_id, "elements", element_id); !found) {
+      return found;
+    }
+  }
+  for (const auto& [element_id, call] : sheet.background_calls) {
+    if (auto found = check_reference(connection, project_id, "elements", element_id); !found) {
+      return found;
+    }
+  }
+  for (const auto& [person_id, call] : sheet.crew_calls) {
+    if (auto found = check_reference(connection, project_id, "people", person_id); !found) {
+      return found;
+    }
+  }
+  if (sheet.second_location_id) {
+    return check_reference(connection, project_id, "locations", *sheet.second_location_id);
+  }
+  return {};
+}
+
+Result<Command> set_call_sheet(sqlite::Connection& connection, std::string_view project_id,
+                               const command::SetCallSheet& command, MutationMode mode,
+                               Events& events) {
+  if (command.value && checks_input(mode)) {
+    if (auto checked = check_call_sheet_references(connection, project_id, *command.value);
+        !checked) {
+      return std::unexpected(checked.error());
+    }
+  }
+  auto stored = rows::production::call_sheet(connection, project_id, command.id);
+  if (!stored) return std::unexpected(stored.error());
+  if (!command.value && !*stored) {
+    return std::unexpected(Error{Error::Missing{"Call sheet", command.id}});
+  }
+  if (auto written = rows::production::set_call_sheet(connection, project_id, command.id,
+                                                      command.value);
+      !written) {
+    return std::unexpected(written.error());
+  }
+  const std::string& day = command.value ? command.value->shoot_day_id : (*stored)->shoot_day_id;
+  // A sheet moved to another day changes what both days show.
+  if (command.value && *stored && (*stored)->shoot_day_id != day) {
+    events.push_back(domain_event::CallSheetChanged{day});
+    return inverse_of(command::SetCallSheet{command.id, std::move(*stored)},
+                      domain_event::CallSheetChanged{(*stored)->shoot_day_id}, events);
+  }
+  return inverse_of(command::SetCallSheet{command.id, std::move(*stored)},
+                    domain_event::CallSheetChanged{day}, events);
+}
+
+CallSheet new_sheet(std::string shoot_day_id) {
+  return CallSheet{.shoot_day_id = std::move(shoot_day_id), .version = 1};
+}
+
+Result<Command> set_department_note(sqlite::Connection& connection, std::string_view project_id,
+                                    const command::SetDepartmentNote& command, Events& events) {
+  auto latest = rows::production::latest_sheet(connection, project_id, command.shoot_day_id);
+  if (!latest) return std::unexpected(latest.error());
+  std::string sheet_id;
+  CallSheet sheet;
+  std::optional<CallSheet> stored;
+  if (*latest) {
+    sheet_id = std::move((*latest)->first);
+    sheet = (*latest)->second;
+    stored = std::move((*latest)->second);
+  } else {
+    auto taken = rows::production::call_sheet(connection, project_id, command.new_sheet_id);
+    if (!taken) return std::unexpected(taken.error());
+    if (*taken) return std::unexpected(Error{Error::DuplicateCallSheetId{}});
+    sheet_id = command.new_sheet_id;
+    sheet = new_sheet(command.shoot_day_id);
+  }
+  auto day = rows::schedule::shoot_day(connection, project_id, command.shoot_day_id);
+  if (!day) return std::unexpected(day.error());
+  if (!*day) return std::unexpected(missing(command.shoot_day_id));
+  sheet.department_notes.insert_or_assign(command.department, command.note);
+  if (auto written = rows::production::set_call_sheet(connection, project_id, sheet_id,
+                                                      std::optional{std::move(sheet)});
+      !written) {
+    return std::unexpected(written.error());
+  }
+  return inverse_of(command::SetCallSheet{std::move(sheet_id), std::move(stored)},
+                    domain_event::CallSheetChanged{command.shoot_day_id}, events);
+}
+
+// Set or clear one column beside a record; the inverse puts the old value back.
+template <class Set, class V>
+Result<Command> set_column(sqlite::Connection& connection, std::string_view project_id,
+                           const Set& command, std::string_view table, std::string_view column,
+                           DomainEvent event, Events& events) {
+  auto stored = rows::production::detail<V>(connection, project_id, command.id, table, column);
+  if (!stored) return std::unexpected(stored.error());
+  if (auto written = rows::production::set_detail<V>(connection, project_id, command.id, table,
+                                                     column, command.value);
+      !written) {
+    return std::unexpected(written.error());
+  }
+  return inverse_of(Set{command.id, std::move(*stored)}, std::move(event), events);
+}
+
+Result<Command> set_shot_details(sqlite::Connection& connection, std::string_view project_id,
+                                 const command::SetShotDetails& command, Events& events) {
+  auto stored = shot_details(connection, project_id, command.id);
+  if (!stored) return std::unexpected(stored.error());
+  if (auto written =
+          rows::production::set_shot_details(connection, project_id, command.id, command.value);
+      !written) {
+    return std::unexpected(written.error());
+  }
+  return inverse_of(command::SetShotDetails{command.id, std::move(*stored)},
+                    domain_event::ShotChanged{command.id}, events);
+}
+
+Status check_strip_references(sqlite::Connection& connection, std::string_view project_id,
+                              const AlternateStripboard& board) {
+  for (const auto& [strip_id, strip] : board.strips) {
+    if (strip.day_id) {
+      if (auto found = check_reference(connection, project_id, "shoot_days", *strip.day_id);
+          !found) {
+        return found;
+      }
+    }
+    if (const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind)) {
+      if (auto found = check_reference(connection, project_id, "scenes", scene->scene_id);
+          !found) {
+        return found;
+      }
+    }
+  }
+  return {};
+}
+
+Result<Command> set_alternate_stripboard(sqlite::Connection& connection,
+                                         std::string_view project_id,
+                                         const command::SetAlternateStripboard& command,
+                                         MutationMode mode, Events& events) {
+  if (command.value && checks_input(mode)) {
+    if (auto checked = check_strip_references(connection, project_id, *command.value); !checked) {
+      return std::unexpected(checked.error());
+    }
+  }
+  auto stored = rows::production::alternate_stripboard(connection, project_id, command.id);
+  if (!stored) return std::unexpected(stored.error());
+  if (auto written =
+          rows::replace(connection, project_id, command.id, "alternate_stripboards",
+                        command.value, rows::production::alternate_stripboard_upsert);
+      !written) {
+    return std::unexpected(written.error());
+  }
+  return inverse_of(command::SetAlternateStripboard{command.id, std::move(*stored)},
+                    domain_event::AlternateStripboardChanged{command.id}, events);
+}
+
+}  // namespace
+
+Result<Command> execute(sqlite::Connection& connection, std::string_view project_id,
+                        const Command& command, MutationMode mode, Events& events) {
+  return std::visit(
+      [&](const auto& payload) -> Result<Command> {
+        using T = std::decay_t<decltype(payload)>;
+        if constexpr (std::is_same_v<T, command::SetProjectDetails>) {
+          return set_project_details(connection, project_id, payload, events);
+        } else if constexpr (std::is_same_v<T, command::SetPerson>) {
+          return set_person(connection, project_id, payload, mode, events);
+        } else if constexpr (std::is_same_v<T, command::SetLocation>) {
+          return set_location(connection, project_id, payload, mode, events);
+        } else if constexpr (std::is_same_v<T, command::SetCallSheet>) {
+          return set_call_sheet(connection, project_id, payload, mode, events);
+        } else if constexpr (std::is_same_v<T, command::SetDepartmentNote>) {
+          return set_department_note(connection, project_id, payload, events);
+        } else if constexpr (std::is_same_v<T, command::SetSceneEstimate>) {
+          return set_column<T, std::uint32_t>(connection, project_id, payload, "scenes",
+                                              "estimate_minutes",
+                                              domain_event::SceneChanged{payload.id}, events);
+        } else if constexpr (std::is_same_v<T, command::SetShotDetails>) {
+          return set_shot_details(connection, project_id, payload, events);
+        } else if constexpr (std::is_same_v<T, command::SetActorName>) {
+          return set_column<T, std::string>(connection, project_id, payload, "elements",
+                                            "actor_name",
+                                            domain_event::ElementChanged{payload.id}, events);
+        } else if constexpr (std::is_same_v<T, command::SetAlternateStripboard>) {
+          return set_alternate_stripboard(connection, project_id, payload, mode, events);
+        } else {
+          return refuse("This command is not a production record command.");
+        }
+      },
+      static_cast<const CommandVariant&>(command));
+}
+
+}  // namespace kelvo::store::executor::production
