@@ -1,0 +1,181 @@
+#include "store/executor/field_capture.hpp"
+
+#include "core/commands/validation/validate.hpp"
+#include "core/field_capture/dpr_merge.hpp"
+#include "core/field_capture/scheduling.hpp"
+#include "core/field_capture/scout_photos.hpp"
+#include "core/json/json.hpp"
+#include "store/executor/production.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/production.hpp"
+#include "store/snapshot/snapshot.hpp"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+namespace kelvo::store::executor::field_capture {
+
+namespace {
+
+constexpr std::string_view shot_not_found = "The shot is not in this production.";
+constexpr std::string_view shot_not_scheduled = "The shot is not scheduled on this shoot day.";
+constexpr std::string_view outside_day = "The capture time is outside this shoot day.";
+
+// The shot, once it is known to be in the project and scheduled on the day.
+Result<const Shot*> scheduled_shot(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
+                                   std::string_view shot_id) {
+  const Shot* shot = json::find_keyed<Shot>(snapshot.shots, shot_id);
+  if (shot == nullptr) return refuse(shot_not_found);
+  if (!scene_is_scheduled(snapshot.scenes, snapshot.strips, shoot_day_id, shot->scene_id)) {
+    return refuse(shot_not_scheduled);
+  }
+  return shot;
+}
+
+Status check_capture_time(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
+                          const OffsetDateTime& at) {
+  const std::optional<ShootDayWindow> window = snapshot.shoot_day_window(shoot_day_id);
+  if (!window || window->capture_match(at) == CaptureMatch::Outside) return refuse(outside_day);
+  return {};
+}
+
+template <class T>
+bool stored_for(const PerDayShot<T>& records, const std::string& shoot_day_id,
+                const std::string& shot_id) {
+  const auto day = records.find(shoot_day_id);
+  return day != records.end() && day->second.contains(shot_id);
+}
+
+Result<Command> shot_captured(const ProjectSnapshot& snapshot, const field_edit::Shot& edit) {
+  auto shot = scheduled_shot(snapshot, edit.shoot_day_id, edit.shot_id);
+  if (!shot) return std::unexpected(shot.error());
+  if (auto inside = check_capture_time(snapshot, edit.shoot_day_id, edit.captured_at); !inside) {
+    return std::unexpected(inside.error());
+  }
+  Shot marked = **shot;
+  marked.mark_captured(edit.captured_at);
+  command::Batch batch{{
+      command::SetShot{edit.shot_id, std::move(marked)},
+      command::SetDailyShotStatus{edit.shoot_day_id, edit.shot_id, DailyShotStatus::Shot},
+  }};
+  // The first capture of a shot on a day stands; a later one never overwrites it.
+  if (!snapshot.daily.stored_shot_capture(edit.shoot_day_id, edit.shot_id)) {
+    batch.commands.emplace_back(
+        command::SetDailyShotCapture{edit.shoot_day_id, edit.shot_id, edit.captured_at});
+  }
+  if (edit.elapsed_seconds &&
+      !stored_for(snapshot.daily.shot_elapsed_seconds, edit.shoot_day_id, edit.shot_id)) {
+    batch.commands.emplace_back(
+        command::SetDailyShotElapsed{edit.shoot_day_id, edit.shot_id, edit.elapsed_seconds});
+  }
+  return Command(std::move(batch));
+}
+
+Result<Command> take_logged(const ProjectSnapshot& snapshot, const field_edit::Take& edit) {
+  auto shot = scheduled_shot(snapshot, edit.shoot_day_id, edit.value.shot_id);
+  if (!shot) return std::unexpected(shot.error());
+  if (auto inside = check_capture_time(snapshot, edit.shoot_day_id, edit.value.recorded_at);
+      !inside) {
+    return std::unexpected(inside.error());
+  }
+  return Command(command::UpsertTake{edit.take_id, edit.value});
+}
+
+Result<Command> report_patched(const ProjectSnapshot& snapshot, const field_edit::Dpr& edit) {
+  const ShootDay* day = json::find_keyed<ShootDay>(snapshot.shoot_days, edit.shoot_day_id);
+  if (day == nullptr) return refuse("The shoot day is not in this production.");
+  const auto recorded = snapshot.daily.actuals.find(edit.shoot_day_id);
+  DailyActuals actuals =
+      recorded == snapshot.daily.actuals.end() ? DailyActuals{} : recorded->second;
+  auto merged = merge_dpr_patch(std::move(actuals), edit.patch, edit.shoot_day_id, day->date,
+                                snapshot.scenes, snapshot.strips);
+  if (!merged) return refuse(to_string(merged.error()));
+  Command set = command::SetDailyActuals{edit.shoot_day_id, std::move(*merged)};
+  if (auto valid = validate(set); !valid) return std::unexpected(valid.error());
+  return set;
+}
+
+}  // namespace
+
+Result<Command> command(sqlite::Connection& connection, std::string_view project_id,
+                        const FieldEdit& edit) {
+  if (std::holds_alternative<field_edit::ScoutPhoto>(edit)) {
+    return refuse("A scout photo edit is applied to its location, not turned into commands.");
+  }
+  auto snapshot = snapshot::read(connection, project_id);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  return std::visit(
+      [&](const auto& payload) -> Result<Command> {
+        using T = std::decay_t<decltype(payload)>;
+        if constexpr (std::is_same_v<T, field_edit::Shot>) {
+          return shot_captured(*snapshot, payload);
+        } else if constexpr (std::is_same_v<T, field_edit::Take>) {
+          return take_logged(*snapshot, payload);
+        } else if constexpr (std::is_same_v<T, field_edit::Dpr>) {
+          return report_patched(*snapshot, payload);
+        } else {
+          return refuse("A scout photo edit is applied to its location, not turned into commands.");
+        }
+      },
+      edit);
+}
+
+Result<Command> scout(sqlite::Connection& connection, std::string_view project_id,
+                      std::string_view location_id, std::string_view asset_id,
+                      const std::optional<ScoutPhoto>& photo, MutationMode mode) {
+  if (photo && mode != MutationMode::Undo) {
+    if (auto image = production::check_image_asset(connection, project_id, asset_id,
+                                                   "Scout photo", "Scout photos must be images.");
+        !image) {
+      return std::unexpected(image.error());
+    }
+  }
+  auto locations = rows::production::locations(connection, project_id);
+  if (!locations) return std::unexpected(locations.error());
+  const Location* found = json::find_keyed<Location>(*locations, location_id);
+  if (found == nullptr) return refuse("The scout location is not in this production.");
+  auto project = rows::production::project(connection, project_id);
+  if (!project) return std::unexpected(project.error());
+  if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
+  const Location location_before = *found;
+  const ProjectDetails details_before = details_of(**project);
+
+  json::Value settings = details_before.settings;
+  Location location = location_before;
+  auto change =
+      set_scout_photo(settings, location.scout_asset_ids, location_id, asset_id, photo);
+  if (!change) return refuse(to_string(change.error()));
+
+  if (auto written = rows::replace(connection, project_id, location_id, "locations",
+                                   std::optional{location}, rows::production::location_upsert);
+      !written) {
+    return std::unexpected(written.error());
+  }
+  if (auto written = rows::execute(connection, "UPDATE projects SET settings_json=?2 WHERE id=?1",
+                                   project_id, settings.to_text());
+      !written) {
+    return std::unexpected(written.error());
+  }
+
+  std::optional<ScoutPhoto> earlier;
+  if (change->earlier_entry && !change->earlier_entry->is_null()) {
+    auto read = json::from_value<ScoutPhoto>(*change->earlier_entry);
+    if (!read) return std::unexpected(read.error());
+    earlier = std::move(*read);
+  }
+  command::Batch inverse{{command::ApplyFieldCapture{field_edit::ScoutPhoto{
+      std::string(location_id), std::string(asset_id), std::move(earlier)}}}};
+  // Putting a photo back appends its asset to the list; restore the list
+  // itself wherever the asset stood in it before.
+  const bool list_moves = !change->earlier_entry || !photo;
+  if (change->asset_was_listed && list_moves) {
+    inverse.commands.emplace_back(command::SetLocation{std::string(location_id), location_before});
+  }
+  if (change->settings_were_null) {
+    inverse.commands.emplace_back(command::SetProjectDetails{details_before});
+  }
+  return Command(std::move(inverse));
+}
+
+}  // namespace kelvo::store::executor::field_capture
