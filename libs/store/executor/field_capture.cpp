@@ -21,6 +21,8 @@ namespace {
 constexpr std::string_view shot_not_found = "The shot is not in this production.";
 constexpr std::string_view shot_not_scheduled = "The shot is not scheduled on this shoot day.";
 constexpr std::string_view outside_day = "The capture time is outside this shoot day.";
+constexpr std::string_view scout_edit =
+    "A scout photo edit is applied to its location, not turned into commands.";
 
 // The shot, once it is known to be in the project and scheduled on the day.
 Result<const Shot*> scheduled_shot(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
@@ -100,9 +102,7 @@ Result<Command> report_patched(const ProjectSnapshot& snapshot, const field_edit
 
 Result<Command> command(sqlite::Connection& connection, std::string_view project_id,
                         const FieldEdit& edit) {
-  if (std::holds_alternative<field_edit::ScoutPhoto>(edit)) {
-    return refuse("A scout photo edit is applied to its location, not turned into commands.");
-  }
+  if (std::holds_alternative<field_edit::ScoutPhoto>(edit)) return refuse(scout_edit);
   auto snapshot = snapshot::read(connection, project_id);
   if (!snapshot) return std::unexpected(snapshot.error());
   return std::visit(
@@ -115,7 +115,7 @@ Result<Command> command(sqlite::Connection& connection, std::string_view project
         } else if constexpr (std::is_same_v<T, field_edit::Dpr>) {
           return report_patched(*snapshot, payload);
         } else {
-          return refuse("A scout photo edit is applied to its location, not turned into commands.");
+          return refuse(scout_edit);
         }
       },
       edit);
