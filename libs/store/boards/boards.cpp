@@ -30,13 +30,6 @@ Result<Board> decode(const sqlite::Statement& row, int first) {
   return board;
 }
 
-Result<bool> exists(sqlite::Connection& connection, std::string_view sql,
-                    std::string_view project_id, std::string_view a) {
-  auto value = connection.query_integer(sql, project_id, a);
-  if (!value) return std::unexpected(value.error());
-  return *value != 0;
-}
-
 }  // namespace
 
 Result<std::optional<Board>> get(sqlite::Connection& connection, std::string_view project_id,
@@ -113,7 +106,7 @@ Result<std::optional<BoardItem>> set_item(sqlite::Connection& connection,
 Status scene_exists(sqlite::Connection& connection, std::string_view project_id,
                     std::string_view scene_id) {
   auto found =
-      exists(connection, "SELECT EXISTS(SELECT 1 FROM scenes WHERE project_id = ?1 AND id = ?2)",
+      rows::exists(connection, "SELECT EXISTS(SELECT 1 FROM scenes WHERE project_id = ?1 AND id = ?2)",
              project_id, scene_id);
   if (!found) return std::unexpected(found.error());
   if (!*found) return std::unexpected(Error{Error::Missing{"Scene", std::string(scene_id)}});
@@ -152,7 +145,7 @@ Status ensure_unlinked(sqlite::Connection& connection, std::string_view project_
 
 Status ensure_scene_unlinked(sqlite::Connection& connection, std::string_view project_id,
                              std::string_view scene_id) {
-  auto listed = exists(connection,
+  auto listed = rows::exists(connection,
                        "SELECT EXISTS (SELECT 1 FROM boards b, json_each(b.items_json) AS item, "
                        "json_each(item.value, '$.scene_ids') AS scene "
                        "WHERE b.project_id = ?1 AND scene.value = ?2)",

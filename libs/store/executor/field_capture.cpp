@@ -1,5 +1,9 @@
 #include "store/executor/field_capture.hpp"
 
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
 #include "core/commands/validation/validate.hpp"
 #include "core/field_capture/dpr_merge.hpp"
 #include "core/field_capture/scheduling.hpp"
@@ -9,10 +13,6 @@
 #include "store/rows/codec.hpp"
 #include "store/rows/production.hpp"
 #include "store/snapshot/snapshot.hpp"
-
-#include <algorithm>
-#include <type_traits>
-#include <utility>
 
 namespace kelvo::store::executor::field_capture {
 
@@ -125,8 +125,8 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
                       std::string_view location_id, std::string_view asset_id,
                       const std::optional<ScoutPhoto>& photo, MutationMode mode) {
   if (photo && mode != MutationMode::Undo) {
-    if (auto image = production::check_image_asset(connection, project_id, asset_id,
-                                                   "Scout photo", "Scout photos must be images.");
+    if (auto image = production::check_image_asset(connection, project_id, asset_id, "Scout photo",
+                                                   "Scout photos must be images.");
         !image) {
       return std::unexpected(image.error());
     }
@@ -143,8 +143,7 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
 
   json::Value settings = details_before.settings;
   Location location = location_before;
-  auto change =
-      set_scout_photo(settings, location.scout_asset_ids, location_id, asset_id, photo);
+  auto change = set_scout_photo(settings, location.scout_asset_ids, location_id, asset_id, photo);
   if (!change) return refuse(to_string(change.error()));
 
   if (auto written = rows::replace(connection, project_id, location_id, "locations",

@@ -8,14 +8,14 @@
 // One thread at a time, like the connection.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "core/commands/command.hpp"
 #include "core/field_capture/field_edit.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
-
-#include <optional>
-#include <string_view>
 
 namespace kelvo::store::executor::field_capture {
 
@@ -25,8 +25,8 @@ namespace kelvo::store::executor::field_capture {
 // outside the day's window and a patch that cannot be merged; a merged
 // report that fails the command check comes back as Validation. A scout
 // photo edit is refused: it is applied with `scout`.
-[[nodiscard]] Result<Command> command(sqlite::Connection& connection,
-                                      std::string_view project_id, const FieldEdit& edit);
+[[nodiscard]] Result<Command> command(sqlite::Connection& connection, std::string_view project_id,
+                                      const FieldEdit& edit);
 
 // Stores `photo` as the position of scout photo `asset_id` at `location_id`
 // and lists the asset on the location, or with none removes both. Returns

@@ -1,10 +1,5 @@
 #include "store/executor/field_capture.hpp"
 
-#include "core/json/json.hpp"
-#include "store/executor/finance.hpp"
-#include "store/executor/handler_testing.hpp"
-#include "store/executor/production.hpp"
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -12,13 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json/json.hpp"
+#include "store/executor/finance.hpp"
+#include "store/executor/handler_testing.hpp"
+#include "store/executor/production.hpp"
+
 namespace kelvo::store::executor {
 namespace {
 
 using testing::outcome;
 using testing::record;
 
-OffsetDateTime at(std::string_view text) { return record<OffsetDateTime>(fmt::format("\"{}\"", text)); }
+OffsetDateTime at(std::string_view text) {
+  return record<OffsetDateTime>(fmt::format("\"{}\"", text));
+}
 PrimitiveDateTime local(std::string_view text) {
   return record<PrimitiveDateTime>(fmt::format("\"{}\"", text));
 }
@@ -71,8 +73,8 @@ class FieldCapture : public testing::HandlerProject {
 
   std::string settings() { return scalar("SELECT settings_json FROM projects WHERE id = 'p1'"); }
   std::string scout_ids(std::string_view location) {
-    return scalar(fmt::format("SELECT scout_asset_ids_json FROM locations WHERE id = '{}'",
-                              location));
+    return scalar(
+        fmt::format("SELECT scout_asset_ids_json FROM locations WHERE id = '{}'", location));
   }
 };
 
@@ -83,15 +85,20 @@ TEST_F(FieldCapture, ShotEditsAreRefusedOutsideTheirDay) {
     std::string refusal;
   };
   const Case cases[] = {
-      {"unknown shot", {"d1", "sh9", at("2025-03-14 10:00:00.0 +00:00:00"), {}},
+      {"unknown shot",
+       {"d1", "sh9", at("2025-03-14 10:00:00.0 +00:00:00"), {}},
        "Invalid command: The shot is not in this production."},
-      {"scene on another day", {"d1", "sh2", at("2025-03-14 10:00:00.0 +00:00:00"), {}},
+      {"scene on another day",
+       {"d1", "sh2", at("2025-03-14 10:00:00.0 +00:00:00"), {}},
        "Invalid command: The shot is not scheduled on this shoot day."},
-      {"after the wrap", {"d1", "sh1", at("2025-03-14 19:30:00.0 +00:00:00"), {}},
+      {"after the wrap",
+       {"d1", "sh1", at("2025-03-14 19:30:00.0 +00:00:00"), {}},
        "Invalid command: The capture time is outside this shoot day."},
-      {"day without times, next date", {"d2", "sh2", at("2025-03-16 09:00:00.0 +00:00:00"), {}},
+      {"day without times, next date",
+       {"d2", "sh2", at("2025-03-16 09:00:00.0 +00:00:00"), {}},
        "Invalid command: The capture time is outside this shoot day."},
-      {"day without times, its own date", {"d2", "sh2", at("2025-03-15 23:00:00.0 +00:00:00"), {}},
+      {"day without times, its own date",
+       {"d2", "sh2", at("2025-03-15 23:00:00.0 +00:00:00"), {}},
        "ok"},
   };
   for (const Case& k : cases) EXPECT_EQ(outcome(derive(k.edit)), k.refusal) << k.what;
@@ -125,8 +132,9 @@ TEST_F(FieldCapture, ShotEditMarksTheShotAndKeepsTheFirstCapture) {
   daily.shot_captures["d1"]["sh1"] = first;
   daily.shot_elapsed_seconds["d1"]["sh1"] = 42;
   store_daily(daily);
-  testing::run_sql(c(), "UPDATE shots SET status = 'Shot', "
-                        "captured_at = '\"2025-03-14 10:00:00.0 +00:00:00\"' WHERE id = 'sh1'");
+  testing::run_sql(c(),
+                   "UPDATE shots SET status = 'Shot', "
+                   "captured_at = '\"2025-03-14 10:00:00.0 +00:00:00\"' WHERE id = 'sh1'");
   auto again = derive(field_edit::Shot{"d1", "sh1", later, 99});
   ASSERT_TRUE(again) << outcome(again);
   EXPECT_EQ(*again, Command(command::Batch{{
@@ -165,10 +173,12 @@ TEST_F(FieldCapture, ReportPatchMergesIntoTheDaysActuals) {
     std::string expected;  // the merged actuals as JSON, or the refusal
   };
   const Case cases[] = {
-      {"a call on the next morning", {"d1", {.call = local("2025-03-15 01:00:00.0")}},
+      {"a call on the next morning",
+       {"d1", {.call = local("2025-03-15 01:00:00.0")}},
        R"({"call":"2025-03-15 01:00:00.0","first_shot":null,"meals":[],"wrap":null,)"
        R"("completed_scene_ids":[],"pushed_scene_ids":["s1"],"notes":"Rain"})"},
-      {"a call two days later", {"d1", {.call = local("2025-03-16 07:00:00.0")}},
+      {"a call two days later",
+       {"d1", {.call = local("2025-03-16 07:00:00.0")}},
        "Invalid command: DPR timestamps must fall on the shoot date or following morning."},
       {"meal 2 alone", {"d1", {.meal_2 = supper}}, "Invalid command: Record Meal 1 before Meal 2."},
       {"both meals, and a pushed scene already recorded",
@@ -177,7 +187,8 @@ TEST_F(FieldCapture, ReportPatchMergesIntoTheDaysActuals) {
        R"("end":"2025-03-14 13:00:00.0"},{"start":"2025-03-14 18:00:00.0",)"
        R"("end":"2025-03-14 18:30:00.0"}],"wrap":null,"completed_scene_ids":[],)"
        R"("pushed_scene_ids":["s1"],"notes":"Rain"})"},
-      {"a pushed scene of another day", {"d1", {.pushed_scene_ids = {"s2"}}},
+      {"a pushed scene of another day",
+       {"d1", {.pushed_scene_ids = {"s2"}}},
        "Invalid command: A pushed scene must be scheduled on this shoot day."},
       {"no such day", {"d9", {}}, "Invalid command: The shoot day is not in this production."},
   };

@@ -3,6 +3,13 @@
 // read of the whole project to compare before and after an inverse.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/snapshot/snapshot.hpp"
@@ -10,13 +17,6 @@
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace kelvo::store::testing {
 

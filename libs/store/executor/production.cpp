@@ -6,6 +6,9 @@
 // from leaving dangling ids run in every mode.
 #include "store/executor/production.hpp"
 
+#include <type_traits>
+#include <utility>
+
 #include "core/field_capture/scout_photos.hpp"
 #include "core/json/json.hpp"
 #include "core/production/role_preset.hpp"
@@ -13,9 +16,6 @@
 #include "store/rows/details.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
-
-#include <type_traits>
-#include <utility>
 
 namespace kelvo::store::executor::production {
 
@@ -52,8 +52,8 @@ Result<Command> set_project_details(sqlite::Connection& connection, std::string_
   if (auto written = write_details(connection, project_id, command.value); !written) {
     return std::unexpected(written.error());
   }
-  return inverse_of(command::SetProjectDetails{details_of(*stored)},
-                    domain_event::ProjectChanged{}, events);
+  return inverse_of(command::SetProjectDetails{details_of(*stored)}, domain_event::ProjectChanged{},
+                    events);
 }
 
 Result<Command> set_person(sqlite::Connection& connection, std::string_view project_id,
@@ -190,8 +190,8 @@ Result<Command> set_call_sheet(sqlite::Connection& connection, std::string_view 
   if (!command.value && !*stored) {
     return std::unexpected(Error{Error::Missing{"Call sheet", command.id}});
   }
-  if (auto written = rows::production::set_call_sheet(connection, project_id, command.id,
-                                                      command.value);
+  if (auto written =
+          rows::production::set_call_sheet(connection, project_id, command.id, command.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -279,8 +279,7 @@ Status check_strip_references(sqlite::Connection& connection, std::string_view p
       }
     }
     if (const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind)) {
-      if (auto found = check_reference(connection, project_id, "scenes", scene->scene_id);
-          !found) {
+      if (auto found = check_reference(connection, project_id, "scenes", scene->scene_id); !found) {
         return found;
       }
     }
@@ -299,9 +298,8 @@ Result<Command> set_alternate_stripboard(sqlite::Connection& connection,
   }
   auto stored = rows::production::alternate_stripboard(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
-  if (auto written =
-          rows::replace(connection, project_id, command.id, "alternate_stripboards",
-                        command.value, rows::production::alternate_stripboard_upsert);
+  if (auto written = rows::replace(connection, project_id, command.id, "alternate_stripboards",
+                                   command.value, rows::production::alternate_stripboard_upsert);
       !written) {
     return std::unexpected(written.error());
   }
@@ -334,8 +332,8 @@ Result<Command> execute(sqlite::Connection& connection, std::string_view project
           return set_shot_details(connection, project_id, payload, events);
         } else if constexpr (std::is_same_v<T, command::SetActorName>) {
           return set_column<T, std::string>(connection, project_id, payload, "elements",
-                                            "actor_name",
-                                            domain_event::ElementChanged{payload.id}, events);
+                                            "actor_name", domain_event::ElementChanged{payload.id},
+                                            events);
         } else if constexpr (std::is_same_v<T, command::SetAlternateStripboard>) {
           return set_alternate_stripboard(connection, project_id, payload, mode, events);
         } else {

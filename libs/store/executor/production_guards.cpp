@@ -1,42 +1,25 @@
-#include "store/executor/production.hpp"
+#include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "core/field_capture/scout_photos.hpp"
 #include "store/assets/rows.hpp"
+#include "store/executor/production.hpp"
+#include "store/rows/codec.hpp"
 #include "store/rows/production.hpp"
-
-#include <fmt/format.h>
-#include <sqlite3.h>
 
 namespace kelvo::store::executor {
 
 namespace {
 
-template <class... Params>
-Result<bool> exists(sqlite::Connection& connection, std::string_view sql, const Params&... params) {
-  auto found = connection.query_integer(sql, params...);
-  if (!found) return std::unexpected(found.error());
-  return *found != 0;
-}
-
-// Refuses with `sentence` while the EXISTS query finds a row.
-template <class... Params>
-Status refuse_if(sqlite::Connection& connection, std::string_view sentence, std::string_view sql,
-                 const Params&... params) {
-  auto found = exists(connection, sql, params...);
-  if (!found) return std::unexpected(found.error());
-  if (*found) return refuse(sentence);
-  return {};
-}
-
 // Alternate boards keep strips as [strip id, placement] pairs.
 Status ensure_unlinked_from_alternates(sqlite::Connection& connection, std::string_view project_id,
                                        std::string_view id, std::string_view path,
                                        std::string_view sentence) {
-  return refuse_if(connection, sentence,
-                   "SELECT EXISTS(SELECT 1 FROM alternate_stripboards b, "
-                   "json_each(b.board_json, '$.strips') AS strip "
-                   "WHERE b.project_id = ?1 AND strip.value ->> ?3 = ?2)",
-                   project_id, id, path);
+  return rows::refuse_if_exists(connection, sentence,
+                                "SELECT EXISTS(SELECT 1 FROM alternate_stripboards b, "
+                                "json_each(b.board_json, '$.strips') AS strip "
+                                "WHERE b.project_id = ?1 AND strip.value ->> ?3 = ?2)",
+                                project_id, id, path);
 }
 
 }  // namespace
@@ -60,7 +43,7 @@ Status check_reference(sqlite::Connection& connection, std::string_view project_
                        std::string_view table, std::string_view id) {
   const auto sql =
       fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE project_id = ?1 AND id = ?2)", table);
-  auto found = exists(connection, sql, project_id, id);
+  auto found = rows::exists(connection, sql, project_id, id);
   if (!found) return std::unexpected(found.error());
   if (!*found) return std::unexpected(Error{Error::Missing{table, std::string(id)}});
   return {};
@@ -73,7 +56,7 @@ Status ensure_unlinked(sqlite::Connection& connection, std::string_view project_
       "JOIN shoot_days d ON d.id = sheet.shoot_day_id\n"
       "JOIN json_each(sheet.{}) c ON c.key = ?2 WHERE d.project_id = ?1)",
       column);
-  auto found = exists(connection, sql, project_id, id);
+  auto found = rows::exists(connection, sql, project_id, id);
   if (!found) return std::unexpected(found.error());
   if (*found) return std::unexpected(Error{Error::LinkedCallSheetId{std::string(id)}});
   return {};
@@ -93,7 +76,7 @@ Status check_image_asset(sqlite::Connection& connection, std::string_view projec
 Status ensure_element_unlinked_from_people(sqlite::Connection& connection,
                                            std::string_view project_id,
                                            std::string_view element_id) {
-  return refuse_if(
+  return rows::refuse_if_exists(
       connection, "Unlink this cast element from people in the directory before deleting it.",
       "SELECT EXISTS(SELECT 1 FROM people WHERE project_id = ?1 AND cast_element_id = ?2)",
       project_id, element_id);
@@ -120,11 +103,11 @@ Status ensure_asset_unlinked_from_scout_photos(sqlite::Connection& connection,
                                                std::string_view asset_id) {
   constexpr std::string_view sentence =
       "Remove this scout photo from its location before deleting it.";
-  if (auto listed = refuse_if(connection, sentence,
-                              "SELECT EXISTS(SELECT 1 FROM locations l, "
-                              "json_each(l.scout_asset_ids_json) a "
-                              "WHERE l.project_id = ?1 AND a.value = ?2)",
-                              project_id, asset_id);
+  if (auto listed = rows::refuse_if_exists(connection, sentence,
+                                           "SELECT EXISTS(SELECT 1 FROM locations l, "
+                                           "json_each(l.scout_asset_ids_json) a "
+                                           "WHERE l.project_id = ?1 AND a.value = ?2)",
+                                           project_id, asset_id);
       !listed) {
     return listed;
   }

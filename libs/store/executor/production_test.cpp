@@ -1,15 +1,15 @@
 #include "store/executor/production.hpp"
 
-#include "core/json/json.hpp"
-#include "store/executor/handler_testing.hpp"
-#include "store/rows/production.hpp"
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/json/json.hpp"
+#include "store/executor/handler_testing.hpp"
+#include "store/rows/production.hpp"
 
 namespace kelvo::store::executor {
 namespace {
@@ -21,9 +21,12 @@ constexpr MutationMode modes[] = {MutationMode::Edit, MutationMode::Undo, Mutati
 
 std::string_view name_of(MutationMode mode) {
   switch (mode) {
-    case MutationMode::Edit: return "Edit";
-    case MutationMode::Undo: return "Undo";
-    case MutationMode::Redo: return "Redo";
+    case MutationMode::Edit:
+      return "Edit";
+    case MutationMode::Undo:
+      return "Undo";
+    case MutationMode::Redo:
+      return "Redo";
   }
   return "?";
 }
@@ -247,7 +250,8 @@ TEST_F(Production, DepartmentNoteOnADayWithoutSheetsMakesTheFirstVersion) {
     std::string refusal;
   };
   const Case cases[] = {
-      {"new sheet id in use", {"d2", "cs-new", "Camera", "x"},
+      {"new sheet id in use",
+       {"d2", "cs-new", "Camera", "x"},
        "The new call sheet ID is already in use."},
       {"no such day", {"d9", "cs-9", "Camera", "x"}, "Shoot day d9 could not be found."},
   };
@@ -276,8 +280,9 @@ TEST_F(Production, CallSheetWritesAnnounceTheDaysTheyTouch) {
 }
 
 TEST_F(Production, ColumnsBesideRecordsRoundTrip) {
-  testing::run_sql(c(), "UPDATE scenes SET estimate_minutes = 45 WHERE id = 's1';"
-                        "UPDATE elements SET actor_name = 'Jo' WHERE id = 'e1'");
+  testing::run_sql(c(),
+                   "UPDATE scenes SET estimate_minutes = 45 WHERE id = 's1';"
+                   "UPDATE elements SET actor_name = 'Jo' WHERE id = 'e1'");
   struct Case {
     Command command;
     Command inverse;
@@ -293,7 +298,9 @@ TEST_F(Production, ColumnsBesideRecordsRoundTrip) {
        domain_event::ElementChanged{"e1"}},
       {command::SetShotDetails{"sh1", details}, command::SetShotDetails{"sh1", std::nullopt},
        domain_event::ShotChanged{"sh1"}},
-      {command::SetProjectDetails{{.title = "New", .prodco = "Co", .region_preset = "uk",
+      {command::SetProjectDetails{{.title = "New",
+                                   .prodco = "Co",
+                                   .region_preset = "uk",
                                    .settings = record<json::Value>(R"({"a":1})")}},
        command::SetProjectDetails{details_of(*rows::production::project(c(), "p1").value())},
        domain_event::ProjectChanged{}},
@@ -336,8 +343,8 @@ TEST_F(Production, DeletionGuardsForAlternateBoardsAndScoutPhotos) {
   AlternateStripboard board{.name = "Alt"};
   board.strips.emplace_back(
       "st1", StripItem{.day_id = "d1", .position = 0, .kind = strip_kind::Scene{"s1"}});
-  board.strips.emplace_back("st2", StripItem{.day_id = std::nullopt, .position = 0,
-                                             .kind = strip_kind::DayBreak{}});
+  board.strips.emplace_back(
+      "st2", StripItem{.day_id = std::nullopt, .position = 0, .kind = strip_kind::DayBreak{}});
   EXPECT_EQ(round_trip(command::SetAlternateStripboard{"b1", board}),
             Command(command::SetAlternateStripboard{"b1", std::nullopt}));
   ASSERT_TRUE(run(command::SetAlternateStripboard{"b1", board}));
@@ -366,8 +373,8 @@ TEST_F(Production, DeletionGuardsForAlternateBoardsAndScoutPhotos) {
        "Invalid command: Remove this scout photo from its location before deleting it."},
       {"asset of no scout photo",
        production::ensure_asset_unlinked_from_scout_photos(c(), "p1", "a3"), "ok"},
-      {"element linked to a person", production::ensure_element_unlinked_from_people(c(), "p1", "e1"),
-       "ok"},
+      {"element linked to a person",
+       production::ensure_element_unlinked_from_people(c(), "p1", "e1"), "ok"},
   };
   for (const Case& k : cases) EXPECT_EQ(outcome(k.status), k.expected) << k.what;
 

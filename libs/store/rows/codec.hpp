@@ -87,6 +87,25 @@ template <class... Params>
   return {};
 }
 
+// Whether a one-row EXISTS query is true.
+template <class... Params>
+[[nodiscard]] Result<bool> exists(sqlite::Connection& connection, std::string_view sql,
+                                  const Params&... params) {
+  auto value = connection.query_integer(sql, params...);
+  if (!value) return std::unexpected(value.error());
+  return *value != 0;
+}
+
+// Refuses with `sentence` (a static text) while the EXISTS query is true.
+template <class... Params>
+[[nodiscard]] Status refuse_if_exists(sqlite::Connection& connection, std::string_view sentence,
+                                      std::string_view sql, const Params&... params) {
+  auto found = exists(connection, sql, params...);
+  if (!found) return std::unexpected(found.error());
+  if (*found) return refuse(sentence);
+  return {};
+}
+
 // Every row through `decode` (statement -> Result<Item>), in the
 // statement's order. The first failing row ends the call; nothing is
 // returned in part.

@@ -60,39 +60,19 @@ Result<json::Keyed<ShootDay>> shoot_days(sqlite::Connection& connection,
   return rows::list<ShootDay>(connection, sql, project_id);
 }
 
-namespace {
-
-template <class... Params>
-Result<bool> exists(sqlite::Connection& connection, std::string_view sql, const Params&... params) {
-  auto value = connection.query_integer(sql, params...);
-  if (!value) return std::unexpected(value.error());
-  return *value != 0;
-}
-
-// Refuses with `sentence` when the EXISTS query yields true.
-Status refuse_if(sqlite::Connection& connection, std::string_view sql, std::string_view sentence,
-                 std::string_view project_id, std::string_view id, std::string_view unit) {
-  auto conflict = exists(connection, sql, project_id, id, unit);
-  if (!conflict) return std::unexpected(conflict.error());
-  if (*conflict) return refuse(sentence);
-  return {};
-}
-
-}  // namespace
-
 Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,
                         std::string_view scene_id, std::string_view unit) {
-  return refuse_if(connection,
-                   "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN shoot_days d ON d.id = "
-                   "i.shoot_day_id AND d.project_id = i.project_id\n"
-                   "WHERE i.project_id = ?1 AND i.scene_id = ?2 AND d.unit <> ?3)",
-                   "Move this scene's strips to the Boneyard before changing its unit.", project_id,
-                   scene_id, unit);
+  return rows::refuse_if_exists(
+      connection, "Move this scene's strips to the Boneyard before changing its unit.",
+      "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN shoot_days d ON d.id = "
+      "i.shoot_day_id AND d.project_id = i.project_id\n"
+      "WHERE i.project_id = ?1 AND i.scene_id = ?2 AND d.unit <> ?3)",
+      project_id, scene_id, unit);
 }
 
 Result<bool> strip_unit_matches(sqlite::Connection& connection, std::string_view project_id,
                                 std::string_view scene_id, std::string_view shoot_day_id) {
-  return exists(connection,
+  return rows::exists(connection,
                 "SELECT NOT EXISTS (SELECT 1 FROM scenes s JOIN shoot_days d ON d.project_id = "
                 "s.project_id\n"
                 "WHERE s.project_id = ?1 AND s.id = ?2 AND d.id = ?3 AND s.unit <> d.unit)",
@@ -101,12 +81,12 @@ Result<bool> strip_unit_matches(sqlite::Connection& connection, std::string_view
 
 Status check_shoot_day_unit(sqlite::Connection& connection, std::string_view project_id,
                             std::string_view shoot_day_id, std::string_view unit) {
-  return refuse_if(connection,
-                   "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN scenes s ON s.id = "
-                   "i.scene_id AND s.project_id = i.project_id\n"
-                   "WHERE i.project_id = ?1 AND i.shoot_day_id = ?2 AND s.unit <> ?3)",
-                   "Move the conflicting scene strips before changing this shoot day's unit.",
-                   project_id, shoot_day_id, unit);
+  return rows::refuse_if_exists(
+      connection, "Move the conflicting scene strips before changing this shoot day's unit.",
+      "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN scenes s ON s.id = "
+      "i.scene_id AND s.project_id = i.project_id\n"
+      "WHERE i.project_id = ?1 AND i.shoot_day_id = ?2 AND s.unit <> ?3)",
+      project_id, shoot_day_id, unit);
 }
 
 }  // namespace kelvo::store::rows::schedule
