@@ -160,7 +160,12 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
   std::optional<ScoutPhoto> earlier;
   if (change->earlier_entry && !change->earlier_entry->is_null()) {
     auto read = json::from_value<ScoutPhoto>(*change->earlier_entry);
-    if (!read) return std::unexpected(read.error());
+    // A damaged entry must not lock the photo: undo puts the stored settings
+    // and photo list back exactly as they were.
+    if (!read) {
+      return Command(command::Batch{{command::SetProjectDetails{details_before},
+                                     command::SetLocation{std::string(location_id), location_before}}});
+    }
     earlier = std::move(*read);
   }
   command::Batch inverse{{command::ApplyFieldCapture{field_edit::ScoutPhoto{

@@ -290,13 +290,18 @@ TEST_F(FieldCapture, UndoRestoresAPhotoWithoutTheImageCheck) {
   EXPECT_EQ(scout_ids("L1"), R"(["a4"])");
 }
 
-TEST_F(FieldCapture, AStoredEntryThatIsNoPhotoFailsAsJson) {
+TEST_F(FieldCapture, ADamagedStoredEntryIsReplacedAndComesBackOnUndo) {
   testing::run_sql(c(), R"(UPDATE projects SET settings_json =
                            '{"field_scout_photos":{"L1":{"a1":{"latitude":"north"}}}}'
                            WHERE id = 'p1')");
-  const auto replaced = scout("L1", "a1", north);
-  ASSERT_FALSE(replaced);
-  EXPECT_TRUE(replaced.error().is<json::Error>()) << debug_string(replaced.error());
+  const std::string before = state();
+  auto inverse = scout("L1", "a1", north);
+  ASSERT_TRUE(inverse) << outcome(inverse);
+  EXPECT_EQ(settings(), R"({"field_scout_photos":{"L1":{"a1":{"captured_at":)"
+                        R"("2025-03-14 10:00:00.0 +00:00:00","compass_heading":0.0,)"
+                        R"("latitude":51.5,"longitude":-0.25}}}})");
+  ASSERT_TRUE(undo(*inverse));
+  EXPECT_EQ(state(), before);
 }
 
 }  // namespace
