@@ -25,6 +25,12 @@ PrimitiveDateTime local(std::string_view text) {
   return record<PrimitiveDateTime>(fmt::format("\"{}\"", text));
 }
 
+// The settings after the north photo is stored as a1 of L1 alone.
+constexpr std::string_view north_of_a1_at_l1 =
+    R"({"field_scout_photos":{"L1":{"a1":{"captured_at":)"
+    R"("2025-03-14 10:00:00.0 +00:00:00","compass_heading":0.0,)"
+    R"("latitude":51.5,"longitude":-0.25}}}})";
+
 // Scene s1 is scheduled on d1 (07:00 to 19:00 at UTC), s2 on d2 (no times).
 class FieldCapture : public testing::HandlerProject {
  protected:
@@ -242,9 +248,7 @@ TEST_F(FieldCapture, FirstScoutPhotoIntoNullSettingsUndoesToNull) {
   const std::string before = state();
   auto inverse = scout("L1", "a1", north);
   ASSERT_TRUE(inverse) << outcome(inverse);
-  EXPECT_EQ(settings(), R"({"field_scout_photos":{"L1":{"a1":{"captured_at":)"
-                        R"("2025-03-14 10:00:00.0 +00:00:00","compass_heading":0.0,)"
-                        R"("latitude":51.5,"longitude":-0.25}}}})");
+  EXPECT_EQ(settings(), north_of_a1_at_l1);
   EXPECT_EQ(scout_ids("L1"), R"(["a1"])");
   ASSERT_TRUE(undo(*inverse));
   EXPECT_EQ(state(), before);
@@ -297,9 +301,7 @@ TEST_F(FieldCapture, ADamagedStoredEntryIsReplacedAndComesBackOnUndo) {
   const std::string before = state();
   auto inverse = scout("L1", "a1", north);
   ASSERT_TRUE(inverse) << outcome(inverse);
-  EXPECT_EQ(settings(), R"({"field_scout_photos":{"L1":{"a1":{"captured_at":)"
-                        R"("2025-03-14 10:00:00.0 +00:00:00","compass_heading":0.0,)"
-                        R"("latitude":51.5,"longitude":-0.25}}}})");
+  EXPECT_EQ(settings(), north_of_a1_at_l1);
   ASSERT_TRUE(undo(*inverse));
   EXPECT_EQ(state(), before);
 }
