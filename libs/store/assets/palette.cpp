@@ -31,9 +31,9 @@ std::uint64_t rounded_mean(std::uint64_t sum, std::uint64_t count) { return (sum
 Result<ColourBuckets> image_colors(std::span<const std::uint8_t> bytes) {
   const auto format = sniff_image(bytes);
   if (!format) return refuse(unreadable);
-  const auto decoded = decode_rgba(*format, bytes, {.max_pixel_bytes = palette_decode_bytes});
+  const auto decoded = decode_image(*format, bytes, PixelTarget::Rgba8, {.max_pixel_bytes = palette_decode_bytes});
   if (!decoded.image) return refuse(unreadable);
-  const RgbaImage& image = *decoded.image;
+  const Image& image = *decoded.image;
   ColourBuckets buckets;
   if (image.width == 0 || image.height == 0) return buckets;
   const std::uint64_t columns = std::min<std::uint64_t>(image.width, grid_cells);

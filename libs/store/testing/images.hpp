@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace kelvo::store::testing {
@@ -41,7 +42,18 @@ inline Bytes solid_png(std::uint32_t width, std::uint32_t height, Rgba colour) {
   return png(width, height, std::vector<Rgba>(std::size_t{width} * height, colour));
 }
 
-inline Bytes jpeg(std::uint32_t width, std::uint32_t height, Rgba colour) {
+// Any of libjpeg's input colour spaces; `samples` holds width * components
+// bytes a row. A non-empty `app1` is written as an APP1 segment.
+struct JpegFixture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  J_COLOR_SPACE colour_space = JCS_RGB;
+  int components = 3;
+  Bytes samples = {};
+  Bytes app1 = {};
+};
+
+inline Bytes jpeg_file(const JpegFixture& fixture) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -49,21 +61,19 @@ inline Bytes jpeg(std::uint32_t width, std::uint32_t height, Rgba colour) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.image_width = fixture.width;
+  info.image_height = fixture.height;
+  info.input_components = fixture.components;
+  info.in_color_space = fixture.colour_space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
   jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(std::size_t{width} * 3);
-  for (std::uint32_t x = 0; x < width; ++x) {
-    row[x * 3] = colour.r;
-    row[x * 3 + 1] = colour.g;
-    row[x * 3 + 2] = colour.b;
+  if (!fixture.app1.empty()) {
+    jpeg_write_marker(&info, JPEG_APP0 + 1, fixture.app1.data(), static_cast<unsigned>(fixture.app1.size()));
   }
-  while (info.next_scanline < height) {
-    JSAMPROW pointer = row.data();
+  const std::size_t stride = std::size_t{fixture.width} * static_cast<std::size_t>(fixture.components);
+  while (info.next_scanline < fixture.height) {
+    JSAMPROW pointer = const_cast<std::uint8_t*>(fixture.samples.data() + info.next_scanline * stride);
     jpeg_write_scanlines(&info, &pointer, 1);
   }
   jpeg_finish_compress(&info);
@@ -73,8 +83,21 @@ inline Bytes jpeg(std::uint32_t width, std::uint32_t height, Rgba colour) {
   return out;
 }
 
-inline Bytes webp(std::uint32_t width, std::uint32_t height, Rgba colour) {
-  const std::vector<Rgba> pixels(std::size_t{width} * height, colour);
+// RGB samples of width * height pixels, row by row.
+inline Bytes rgb_samples(const std::vector<Rgba>& pixels) {
+  Bytes samples;
+  for (const Rgba& pixel : pixels) samples.insert(samples.end(), {pixel.r, pixel.g, pixel.b});
+  return samples;
+}
+
+inline Bytes jpeg(std::uint32_t width, std::uint32_t height, Rgba colour) {
+  return jpeg_file({.width = width,
+                    .height = height,
+                    .samples = rgb_samples(std::vector<Rgba>(std::size_t{width} * height, colour))});
+}
+
+// Lossless, width * height pixels row by row.
+inline Bytes webp_of(std::uint32_t width, std::uint32_t height, const std::vector<Rgba>& pixels) {
   std::uint8_t* encoded = nullptr;
   const std::size_t size = WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(pixels.data()),
                                                   static_cast<int>(width), static_cast<int>(height),
@@ -82,6 +105,10 @@ inline Bytes webp(std::uint32_t width, std::uint32_t height, Rgba colour) {
   Bytes out(encoded, encoded + size);
   WebPFree(encoded);
   return out;
+}
+
+inline Bytes webp(std::uint32_t width, std::uint32_t height, Rgba colour) {
+  return webp_of(width, height, std::vector<Rgba>(std::size_t{width} * height, colour));
 }
 
 inline int gif_write(GifFileType* gif, const GifByteType* data, int length) {

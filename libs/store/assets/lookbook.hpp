@@ -1,0 +1,28 @@
+// Shared lookbook images: an approved lookbook image turned into a clean
+// PNG for the self-contained set pack, upright and without metadata, so no
+// location or camera data of the source leaves with it.
+//
+// Limits, all checked before any pixel is decoded: at most 33,554,432 bytes
+// of input, 8,192 pixels per edge, 16,000,000 pixels, and 67,108,864 bytes
+// decoded in the image's own colour type.
+// Pure function of its input; safe from any thread.
+#pragma once
+
+#include "store/bytes.hpp"
+#include "store/error.hpp"
+
+#include <cstdint>
+#include <span>
+
+namespace kelvo::store::assets::lookbook {
+
+// A PNG of the image (the first frame of a GIF) in its own colour type and
+// bit depth, with its EXIF orientation applied, holding only the pixels.
+// Invalid command "An approved Lookbook image exceeds the sharing limits.
+// Use at most 8,192 pixels per edge, 16 million total pixels, and 64 MiB
+// decoded." over a limit; "An approved Lookbook image cannot be shared.
+// Choose a readable PNG, JPG, GIF, or WebP." for anything else that is not
+// a readable PNG, JPEG, GIF or WebP.
+[[nodiscard]] Result<Bytes> public_lookbook_png(std::span<const std::uint8_t> bytes);
+
+}  // namespace kelvo::store::assets::lookbook
