@@ -268,6 +268,10 @@ TEST(LookbookImage, RefusesWhatIsNotAReadableImage) {
   const Bytes jpeg = testing::jpeg(16, 16, {1, 2, 3});
   Bytes bad_pixels = png;
   bad_pixels[bad_pixels.size() - 20] ^= 0xFF;  // inside IDAT: its checksum no longer matches
+  const Bytes exif = testing::orientation_exif(6);
+  const Bytes webp_exif = testing::webp_with_exif(testing::webp(4, 4, {1, 2, 3}), 4, 4, exif);
+  const Bytes jpeg_exif = testing::jpeg_file(
+      {.width = 4, .height = 4, .samples = Bytes(4 * 4 * 3, 5), .app1 = testing::jpeg_app1(exif)});
   struct Case {
     std::string name;
     Bytes source;
@@ -284,6 +288,8 @@ TEST(LookbookImage, RefusesWhatIsNotAReadableImage) {
       {"gif header alone", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}},
       {"webp riff header alone", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'}},
       {"png of zero width", testing::png_header_only(0, 5, 8, PNG_COLOR_TYPE_GRAY)},
+      {"webp whose EXIF chunk is cut", Bytes(webp_exif.begin(), webp_exif.end() - 5)},
+      {"jpeg cut inside its EXIF segment", Bytes(jpeg_exif.begin(), jpeg_exif.begin() + 30)},
   };
   for (const Case& row : cases) {
     EXPECT_EQ(share(row.source).error, unreadable) << row.name;
