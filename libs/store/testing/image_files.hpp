@@ -112,6 +112,7 @@ struct PngFixture {
   Bytes transparency = {};  // tRNS alphas of the palette entries
   Bytes exif = {};          // an eXIf chunk when not empty
   bool metadata = false;    // tEXt, tIME, gAMA and pHYs chunks too
+  bool interlaced = false;  // Adam7
 };
 
 inline void png_fixture_write(png_structp png, png_bytep data, png_size_t length) {
@@ -125,8 +126,9 @@ inline Bytes png_file(const PngFixture& fixture) {
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, png_fixture_write, nullptr);
   png_set_compression_level(png, 1);
-  png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bit_depth, fixture.colour_type, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bit_depth, fixture.colour_type,
+               fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!fixture.palette.empty()) {
     png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
   }
@@ -151,8 +153,11 @@ inline Bytes png_file(const PngFixture& fixture) {
     png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
   }
   png_write_info(png, info);
+  const int passes = png_set_interlace_handling(png);
   const std::size_t stride = png_get_rowbytes(png, info);
-  for (std::uint32_t y = 0; y < fixture.height; ++y) png_write_row(png, fixture.samples.data() + y * stride);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (std::uint32_t y = 0; y < fixture.height; ++y) png_write_row(png, fixture.samples.data() + y * stride);
+  }
   png_write_end(png, nullptr);  // with `info`, libpng would write eXIf a second time
   png_destroy_write_struct(&png, &info);
   return out;
