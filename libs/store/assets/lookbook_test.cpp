@@ -272,6 +272,10 @@ TEST(LookbookImage, RefusesWhatIsNotAReadableImage) {
   Bytes bad_pixels = png;
   bad_pixels[bad_pixels.size() - 20] ^= 0xFF;  // inside IDAT: its checksum no longer matches
   const Bytes exif = testing::orientation_exif(6);
+  Bytes huge_exif = testing::png_file({.width = 1, .height = 1, .samples = {1, 2, 3}, .exif = exif});
+  const std::size_t exif_length_at = 8 + 25;  // the eXIf chunk follows the signature and IHDR
+  ASSERT_EQ(huge_exif[exif_length_at + 4], 'e');
+  huge_exif[exif_length_at] = 0x61;
   const Bytes webp_exif = testing::webp_with_exif(testing::webp(4, 4, {1, 2, 3}), 4, 4, exif);
   const Bytes jpeg_exif = testing::jpeg_file(
       {.width = 4, .height = 4, .samples = Bytes(4 * 4 * 3, 5), .app1 = testing::jpeg_app1(exif)});
@@ -291,6 +295,7 @@ TEST(LookbookImage, RefusesWhatIsNotAReadableImage) {
       {"gif header alone", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}},
       {"webp riff header alone", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'}},
       {"png of zero width", testing::png_header_only(0, 5, 8, PNG_COLOR_TYPE_GRAY)},
+      {"png declaring a 1.6 GB eXIf chunk", huge_exif},
       {"webp whose EXIF chunk is cut", Bytes(webp_exif.begin(), webp_exif.end() - 5)},
       {"jpeg cut inside its EXIF segment", Bytes(jpeg_exif.begin(), jpeg_exif.begin() + 30)},
   };

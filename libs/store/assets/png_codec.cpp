@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,27 @@ namespace {
 
 // PNG's own ceiling, so that our limits, not libpng's, refuse large images.
 constexpr png_uint_32 png_most_pixels_per_edge = 0x7FFFFFFF;
+constexpr std::size_t signature_bytes = 8;
+constexpr std::size_t chunk_frame_bytes = 12;  // length, type and checksum
+
+// libpng sizes some chunks' buffers (eXIf among them) from the declared
+// length before reading them, so a short file declaring a huge chunk would
+// make it allocate that much. Every chunk before the pixel data must fit in
+// the bytes there are; the pixel data itself is streamed.
+bool chunks_fit(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t pixel_data[] = {'I', 'D', 'A', 'T'};
+  std::size_t at = signature_bytes;
+  while (at <= bytes.size() && bytes.size() - at >= chunk_frame_bytes) {
+    const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
+                               (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    if (std::equal(std::begin(pixel_data), std::end(pixel_data), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4))) {
+      return true;
+    }
+    if (length > bytes.size() - at - chunk_frame_bytes) return false;
+    at += chunk_frame_bytes + length;
+  }
+  return false;
+}
 
 struct PngSource {
   std::span<const std::uint8_t> bytes;
@@ -95,6 +117,7 @@ void read_png(PngJob& job, png_structp png, png_infop info) {
 }
 
 bool run_png(PngJob& job) {
+  if (!chunks_fit(job.read.bytes)) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
