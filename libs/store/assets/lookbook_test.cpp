@@ -123,6 +123,10 @@ TEST(LookbookImage, KeepsTheOwnColourTypeAndDepth) {
   const Bytes grey16 = {0x12, 0x34, 0xAB, 0xCD};
   const Bytes rgba16 = {1, 2, 3, 4, 5, 6, 0xFF, 0xFE};
   const Bytes grey_alpha = {200, 100, 50, 0};
+  const Bytes interlaced =
+      testing::png_file({.width = 3, .height = 2, .samples = rows({a, b, c, d, e, f}), .interlaced = true});
+  constexpr std::size_t interlace_method_at = 8 + 8 + 12;  // the last byte of IHDR's data
+  ASSERT_EQ(interlaced[interlace_method_at], 1);          // Adam7
   const std::vector<png_color> palette = {{255, 0, 0}, {0, 0, 255}};
   const Case cases[] = {
       {"grey 8",
@@ -156,9 +160,7 @@ TEST(LookbookImage, KeepsTheOwnColourTypeAndDepth) {
                           .palette = palette,
                           .transparency = {255, 0}}),
        {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 255, 0, 255, 0, 0, 255}}},
-      {"interlaced rgb",
-       testing::png_file({.width = 3, .height = 2, .samples = rows({a, b, c, d, e, f}), .interlaced = true}),
-       {3, 2, PNG_COLOR_TYPE_RGB, 8, rows({a, b, c, d, e, f})}},
+      {"interlaced rgb", interlaced, {3, 2, PNG_COLOR_TYPE_RGB, 8, rows({a, b, c, d, e, f})}},
       {"gif becomes rgba", testing::gif(2, 1, {40, 50, 60}, true),
        {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 0, 0, 40, 50, 60, 255}}},
       {"opaque webp", testing::webp_of(2, 1, {{1, 2, 3}, {4, 5, 6}}),
