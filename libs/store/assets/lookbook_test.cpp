@@ -175,6 +175,8 @@ TEST(LookbookImage, KeepsTheOwnColourTypeAndDepth) {
 }
 
 TEST(LookbookImage, GivesJpegsTheirOwnColourType) {
+  Bytes red_ink;
+  for (int i = 0; i < 64; ++i) red_ink.insert(red_ink.end(), {255, 0, 0, 255});
   struct Case {
     std::string name;
     testing::JpegFixture fixture;
@@ -187,13 +189,10 @@ TEST(LookbookImage, GivesJpegsTheirOwnColourType) {
       {"colour", {.width = 8, .height = 8, .samples = testing::rgb_samples(std::vector<Rgba>(64, Rgba{200, 30, 90}))},
        PNG_COLOR_TYPE_RGB, {200, 30, 90}},
       // Adobe CMYK stores ink inverted: 255 is no ink, so this is pure red.
-      {"cmyk", {.width = 8, .height = 8, .colour_space = JCS_CMYK, .components = 4, .samples = rows({})},
+      {"cmyk", {.width = 8, .height = 8, .colour_space = JCS_CMYK, .components = 4, .samples = red_ink},
        PNG_COLOR_TYPE_RGB, {255, 0, 0}},
   };
-  for (Case row : cases) {
-    if (row.fixture.colour_space == JCS_CMYK) {
-      for (int i = 0; i < 64; ++i) row.fixture.samples.insert(row.fixture.samples.end(), {255, 0, 0, 255});
-    }
+  for (const Case& row : cases) {
     const Shared shared = share(testing::jpeg_file(row.fixture));
     ASSERT_EQ(shared.error, "") << row.name;
     EXPECT_EQ(shared.png.colour_type, row.colour_type) << row.name;
