@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
@@ -76,7 +77,8 @@ inline Bytes exif_block(const std::vector<ExifEntry>& entries, bool big_endian =
     }
   };
   const std::uint8_t order = big_endian ? 'M' : 'I';
-  out.insert(out.end(), {order, order});
+  out.push_back(order);
+  out.push_back(order);
   put(42, 2);
   put(8, 4);
   put(static_cast<std::uint32_t>(entries.size()), 2);
@@ -95,8 +97,10 @@ inline Bytes orientation_exif(std::uint32_t orientation) { return exif_block({{.
 
 // The "Exif\0\0" header that JPEG's APP1 segment puts before the block.
 inline Bytes jpeg_app1(const Bytes& block) {
-  Bytes out = {'E', 'x', 'i', 'f', 0, 0};
-  out.insert(out.end(), block.begin(), block.end());
+  Bytes out(6 + block.size());
+  constexpr std::string_view header{"Exif\0\0", 6};
+  std::ranges::copy(header, out.begin());
+  std::ranges::copy(block, out.begin() + 6);
   return out;
 }
 
