@@ -105,9 +105,18 @@ bool location_missing_hospital(const Location& location) {
   return !(filled(location.hospital_name) && filled(location.hospital_address) && filled(location.hospital_phone));
 }
 
-bool call_sheet_missing_hospital(const ProjectSnapshot& snapshot, const ShootDay& day) {
-  if (!day.location_id) return true;
-  const Location* location = json::find_keyed<Location>(snapshot.locations, *day.location_id);
+const Location* call_sheet_hospital_location(const ProjectSnapshot& snapshot, std::string_view shoot_day_id) {
+  const ShootDay* day = json::find_keyed<ShootDay>(snapshot.shoot_days, shoot_day_id);
+  if (day == nullptr) return nullptr;
+  if (day->location_id) {
+    if (const Location* own = json::find_keyed<Location>(snapshot.locations, *day->location_id)) return own;
+  }
+  const std::vector<const Location*> used = snapshot.shoot_day_locations(shoot_day_id);
+  return used.size() == 1 ? used.front() : nullptr;
+}
+
+bool call_sheet_missing_hospital(const ProjectSnapshot& snapshot, std::string_view shoot_day_id) {
+  const Location* location = call_sheet_hospital_location(snapshot, shoot_day_id);
   return location == nullptr || location_missing_hospital(*location);
 }
 

@@ -28,8 +28,14 @@ struct CallSheetContent {
 // True unless hospital name, address and phone are all set and not blank.
 [[nodiscard]] bool location_missing_hospital(const Location& location);
 
-// True when the day has no location, its location id names no location, or
-// that location lacks a complete nearest hospital.
-[[nodiscard]] bool call_sheet_missing_hospital(const ProjectSnapshot& snapshot, const ShootDay& day);
+// The location whose nearest hospital a day's call sheet shows: the day's own
+// when it names one, else the one location the day uses when it uses exactly
+// one (a hospital that exists must not be reported missing). None otherwise.
+[[nodiscard]] const Location* call_sheet_hospital_location(const ProjectSnapshot& snapshot,
+                                                           std::string_view shoot_day_id);
+
+// True when the day has no hospital location or it lacks a complete nearest
+// hospital. An unknown day is missing one.
+[[nodiscard]] bool call_sheet_missing_hospital(const ProjectSnapshot& snapshot, std::string_view shoot_day_id);
 
 }  // namespace kelvo::reports

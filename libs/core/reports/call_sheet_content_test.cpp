@@ -103,12 +103,36 @@ TEST(CallSheetHospital, NeedsNameAddressAndPhoneFilledIn) {
                         {"no address", no_address, true}, {"nothing", Location{}, true}};
   for (const Case& c : cases) EXPECT_EQ(location_missing_hospital(c.location), c.missing) << c.label;
 
-  ProjectSnapshot snapshot;
-  snapshot.locations = {{"bare", Location{}}, {"loc", complete}};
-  EXPECT_TRUE(call_sheet_missing_hospital(snapshot, ShootDay{}));
-  EXPECT_TRUE(call_sheet_missing_hospital(snapshot, ShootDay{.location_id = "gone"}));
-  EXPECT_TRUE(call_sheet_missing_hospital(snapshot, ShootDay{.location_id = "bare"}));
-  EXPECT_FALSE(call_sheet_missing_hospital(snapshot, ShootDay{.location_id = "loc"}));
+}
+
+// d1 shoots s1 and s2 (both at "loc" when set), d2 shoots s3 (at "bare").
+TEST(CallSheetHospital, DayUsesItsOwnLocationElseItsOnlyOne) {
+  const Location complete{.hospital_name = "St Mary", .hospital_address = "1 Road", .hospital_phone = "555"};
+  struct Case {
+    const char* label;
+    std::optional<std::string> day_location;
+    std::optional<std::string> s2_location;
+    bool missing;
+  };
+  const Case cases[] = {
+      {"own location complete", "loc", std::nullopt, false},
+      {"own location incomplete", "bare", "loc", true},
+      {"own location unknown, scenes use one", "gone", "loc", false},
+      {"no own location, scenes use one", std::nullopt, "loc", false},
+      {"no own location, scenes use two", std::nullopt, "bare", true},
+      {"no location anywhere", std::nullopt, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    ProjectSnapshot snapshot = fixture();
+    snapshot.locations = {{"bare", Location{}}, {"loc", complete}};
+    snapshot.shoot_days.at(0).second.location_id = c.day_location;
+    if (c.s2_location) {
+      snapshot.scenes.at(0).second.location_id = "loc";
+      snapshot.scenes.at(1).second.location_id = c.s2_location;
+    }
+    EXPECT_EQ(call_sheet_missing_hospital(snapshot, "d1"), c.missing) << c.label;
+  }
+  EXPECT_TRUE(call_sheet_missing_hospital(fixture(), "unknown day"));
 }
 
 }  // namespace

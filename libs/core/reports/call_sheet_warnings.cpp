@@ -166,7 +166,7 @@ std::vector<CallSheetWarnings> call_sheet_warnings(const ProjectSnapshot& projec
     warnings.invalid_shift_order = day_call && day_wrap && !checked;
     warnings.schedule = checked ? *std::move(checked) : page_load_only(eighths, rules.target_page_eighths);
     warnings.shoot_duration_minutes = strip_minutes(project, day_id);
-    warnings.missing_hospital = call_sheet_missing_hospital(project, *day);
+    warnings.missing_hospital = call_sheet_missing_hospital(project, day_id);
     reported.insert_or_assign({day->day_num, day->date, day_id}, std::move(warnings));
   }
 
