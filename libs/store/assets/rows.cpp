@@ -1,6 +1,8 @@
 #include "store/assets/rows.hpp"
 
+#include "store/boards/boards.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/takes.hpp"
 
 namespace kelvo::store::assets {
 
@@ -37,6 +39,59 @@ Result<json::Keyed<ProjectAsset>> list(sqlite::Connection& connection,
       "SELECT id, sha256, mime, filename, width, height, added_at, byte_size FROM assets "
       "WHERE project_id = ?1 ORDER BY id",
       rows::keyed(0, [](const sqlite::Statement& row) { return asset(row, 1); }), project_id);
+}
+
+namespace {
+
+Status ensure_deletable(sqlite::Connection& connection, std::string_view project_id,
+                        std::string_view asset_id) {
+  if (auto linked = boards::ensure_unlinked(connection, project_id, asset_id,
+                                            "$.kind.Image.asset_id",
+                                            "Remove this image from boards before deleting the asset.");
+      !linked) {
+    return linked;
+  }
+  if (auto linked = rows::takes::ensure_asset_unlinked(connection, project_id, asset_id); !linked) {
+    return linked;
+  }
+  const auto scouted = connection.query_integer(
+      "SELECT EXISTS(SELECT 1 FROM locations JOIN json_each(scout_asset_ids_json) "
+      "ON json_each.value = ?2 WHERE project_id = ?1)",
+      project_id, asset_id);
+  if (!scouted) return std::unexpected(scouted.error());
+  if (*scouted != 0) return refuse("Remove this scout photo from locations before deleting the asset.");
+  return {};
+}
+
+}  // namespace
+
+Result<std::optional<ProjectAsset>> set(sqlite::Connection& connection, std::string_view project_id,
+                                        std::string_view asset_id,
+                                        const std::optional<ProjectAsset>& record) {
+  auto previous = get(connection, project_id, asset_id);
+  if (!previous) return previous;
+  if (record) {
+    if (*previous && **previous != *record) return refuse("Imported asset metadata is immutable.");
+    if (auto inserted = rows::execute(
+            connection,
+            "INSERT INTO assets (id, project_id, sha256, mime, filename, width, height, added_at, "
+            "byte_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(id) DO NOTHING",
+            asset_id, project_id, record->sha256, record->mime, record->filename, record->width,
+            record->height, record->added_at, record->byte_size);
+        !inserted) {
+      return std::unexpected(inserted.error());
+    }
+    return previous;
+  }
+  if (auto guarded = ensure_deletable(connection, project_id, asset_id); !guarded) {
+    return std::unexpected(guarded.error());
+  }
+  if (auto deleted = rows::execute(connection, "DELETE FROM assets WHERE id = ?1 AND project_id = ?2",
+                                   asset_id, project_id);
+      !deleted) {
+    return std::unexpected(deleted.error());
+  }
+  return previous;
 }
 
 }  // namespace kelvo::store::assets

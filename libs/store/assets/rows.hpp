@@ -26,4 +26,17 @@ namespace kelvo::store::assets {
 // or height outside 32 bits, or a column of the wrong kind, fails as Sql.
 [[nodiscard]] Result<ProjectAsset> asset(const sqlite::Statement& row, int first);
 
+// Registers `record` under `asset_id`, or deletes the row with none, and
+// returns what was there before. A registered row never changes: setting it
+// again to the same seven fields does nothing, other metadata is refused
+// ("Invalid command: Imported asset metadata is immutable."). A delete is
+// refused while a board image, a take's continuity photos or a location's
+// scout photos name the asset; a storyboard or underlay still naming it fails
+// on its foreign key (Sql). Deleting an id without a row succeeds. The
+// stored file is never touched.
+[[nodiscard]] Result<std::optional<ProjectAsset>> set(sqlite::Connection& connection,
+                                                      std::string_view project_id,
+                                                      std::string_view asset_id,
+                                                      const std::optional<ProjectAsset>& record);
+
 }  // namespace kelvo::store::assets

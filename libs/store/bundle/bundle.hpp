@@ -22,6 +22,7 @@
 #include "store/assets/palette.hpp"
 #include "store/bytes.hpp"
 #include "store/error.hpp"
+#include "store/executor/executor.hpp"
 #include "store/snapshot/summary.hpp"
 #include "store/sqlite/connection.hpp"
 
@@ -195,6 +196,40 @@ class Bundle {
   // The palette of the named assets taken together, as
   // assets::combine_image_palettes reading each through read_asset.
   [[nodiscard]] Result<assets::CombinedPalette> combined_image_palette(std::span<const std::string> asset_ids);
+
+  // Importing content as a project asset: the bytes are stored (as
+  // store_asset_bytes, whose refusals pass through), stamped with the UTC
+  // time of the import as RFC 3339 text ending in "Z" ("Invalid command:
+  // The import time could not be recorded." when it cannot be written), and
+  // registered as one undoable edit (CommandExecutor::register_asset).
+  // Returns the asset id and the change events; content the project already
+  // holds returns the existing id with no events and no history entry.
+  // Defined in bundle_import.cpp.
+  [[nodiscard]] Result<std::pair<std::string, executor::Events>> register_asset_bytes(
+      std::string_view name, std::span<const std::uint8_t> bytes, executor::HistorySource source,
+      bool image_only);
+  // Imports the user's file at `path` (links followed) under its last path
+  // component. In order: "Invalid command: This bundle is open read-only.";
+  // Io when it cannot be examined; "Invalid command: Choose a regular asset
+  // file."; Io when it cannot be opened or read; "Invalid command: Assets
+  // must be 32 MiB or smaller."; "Invalid command: The asset has an invalid
+  // filename."; then as register_asset_bytes.
+  [[nodiscard]] Result<std::pair<std::string, executor::Events>> import_asset_file(
+      const std::filesystem::path& path, executor::HistorySource source, bool image_only);
+  // Any supported asset.
+  [[nodiscard]] Result<std::pair<std::string, executor::Events>> import_asset(
+      const std::filesystem::path& path, executor::HistorySource source);
+  // Images only: the company header logo.
+  [[nodiscard]] Result<std::pair<std::string, executor::Events>> import_image_asset(
+      const std::filesystem::path& path, executor::HistorySource source);
+  // Bytes dropped or pasted into the interface under their file name.
+  [[nodiscard]] Result<std::pair<std::string, executor::Events>> import_asset_bytes(
+      std::string_view name, std::span<const std::uint8_t> bytes, executor::HistorySource source);
+
+  // A command executor over this bundle, for one call.
+  [[nodiscard]] executor::CommandExecutor executor() {
+    return executor::CommandExecutor(connection_, project_id_, read_only_);
+  }
 
   [[nodiscard]] const BundleFiles& files() const { return files_; }
   [[nodiscard]] BundleFiles& files() { return files_; }

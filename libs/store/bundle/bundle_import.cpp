@@ -1,0 +1,85 @@
+#include "store/bundle/bundle.hpp"
+
+#include "store/assets/content.hpp"
+
+#include <fmt/format.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace kelvo::store::bundle {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int last_writable_year = 9999;
+
+// RFC 3339 in UTC: seconds always, a fraction only when it is not zero and
+// without trailing zeros. None for a year that four digits cannot hold.
+std::optional<std::string> utc_timestamp(std::chrono::system_clock::time_point now) {
+  using namespace std::chrono;
+  const auto day = floor<days>(now);
+  const year_month_day date{day};
+  const int year = static_cast<int>(date.year());
+  if (year < 0 || year > last_writable_year) return std::nullopt;
+  const hh_mm_ss time{floor<nanoseconds>(now - day)};
+  std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year,
+                                 static_cast<unsigned>(date.month()),
+                                 static_cast<unsigned>(date.day()), time.hours().count(),
+                                 time.minutes().count(), time.seconds().count());
+  if (const auto fraction = time.subseconds().count(); fraction != 0) {
+    std::string digits = fmt::format("{:09}", fraction);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    text += "." + digits;
+  }
+  return text + "Z";
+}
+
+}  // namespace
+
+Result<std::pair<std::string, executor::Events>> Bundle::register_asset_bytes(
+    std::string_view name, std::span<const std::uint8_t> bytes, executor::HistorySource source,
+    bool image_only) {
+  auto asset = store_asset_bytes(name, bytes, image_only);
+  if (!asset) return std::unexpected(asset.error());
+  auto stamp = utc_timestamp(std::chrono::system_clock::now());
+  if (!stamp) return refuse("The import time could not be recorded.");
+  asset->added_at = std::move(*stamp);
+  return executor().register_asset(*asset, source);
+}
+
+Result<std::pair<std::string, executor::Events>> Bundle::import_asset_file(
+    const fs::path& path, executor::HistorySource source, bool image_only) {
+  if (read_only_) return refuse("This bundle is open read-only.");
+  std::error_code code;
+  const auto status = fs::status(path, code);
+  if (code) return std::unexpected(Error{io_error(code)});
+  if (!fs::is_regular_file(status)) return refuse("Choose a regular asset file.");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(Error{last_io_error()});
+  auto bytes = assets::read_bytes(fd);
+  if (!bytes) return std::unexpected(bytes.error());
+  const std::string name = path.filename().string();
+  if (name.empty()) return refuse("The asset has an invalid filename.");
+  return register_asset_bytes(name, *bytes, source, image_only);
+}
+
+Result<std::pair<std::string, executor::Events>> Bundle::import_asset(
+    const fs::path& path, executor::HistorySource source) {
+  return import_asset_file(path, source, false);
+}
+
+Result<std::pair<std::string, executor::Events>> Bundle::import_image_asset(
+    const fs::path& path, executor::HistorySource source) {
+  return import_asset_file(path, source, true);
+}
+
+Result<std::pair<std::string, executor::Events>> Bundle::import_asset_bytes(
+    std::string_view name, std::span<const std::uint8_t> bytes, executor::HistorySource source) {
+  return register_asset_bytes(name, bytes, source, false);
+}
+
+}  // namespace kelvo::store::bundle

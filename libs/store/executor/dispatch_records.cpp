@@ -1,0 +1,52 @@
+// Project assets, lookbook boards and the Live enrollment.
+#include "store/executor/dispatch_internal.hpp"
+
+#include "store/assets/rows.hpp"
+#include "store/boards/boards.hpp"
+#include "store/executor/pending.hpp"
+#include "store/live/enrollment.hpp"
+
+#include <utility>
+
+namespace kelvo::store::executor::mutation::internal {
+
+Result<Command> set_asset(Context& context, const command::SetAsset& set) {
+  auto old = assets::set(context.connection, context.project_id, set.id, set.value);
+  if (!old) return std::unexpected(old.error());
+  // Scout photo positions in the settings name the asset too; the guard's
+  // refusal rolls the deletion back with the rest of the edit.
+  if (!set.value) {
+    if (auto linked = production::ensure_asset_unlinked_from_scout_photos(context.connection,
+                                                                          context.project_id, set.id);
+        !linked) {
+      return std::unexpected(linked.error());
+    }
+  }
+  context.events.push_back(domain_event::AssetChanged{.id = set.id});
+  return Command{command::SetAsset{.id = set.id, .value = std::move(*old)}};
+}
+
+Result<Command> set_board(Context& context, const command::SetBoard& set) {
+  auto old = boards::set(context.connection, context.project_id, set.id, set.value);
+  if (!old) return std::unexpected(old.error());
+  context.events.push_back(domain_event::BoardChanged{.id = set.id});
+  return Command{command::SetBoard{.id = set.id, .value = std::move(*old)}};
+}
+
+Result<Command> set_board_item(Context& context, const command::SetBoardItem& set) {
+  auto old = boards::set_item(context.connection, context.project_id, set.board_id, set.item_id,
+                              set.value);
+  if (!old) return std::unexpected(old.error());
+  context.events.push_back(domain_event::BoardChanged{.id = set.board_id});
+  return Command{command::SetBoardItem{
+      .board_id = set.board_id, .item_id = set.item_id, .value = std::move(*old)}};
+}
+
+Result<Command> set_live_enrollment(Context& context, const command::SetLiveEnrollment& set) {
+  auto previous = live::enrollment::set(context.connection, context.project_id, set.value);
+  if (!previous) return std::unexpected(previous.error());
+  context.events.push_back(domain_event::ProjectChanged{});
+  return Command{command::SetLiveEnrollment{.value = std::move(*previous)}};
+}
+
+}  // namespace kelvo::store::executor::mutation::internal

@@ -1,0 +1,237 @@
+// Design note: the undo history.
+//
+// `undo_log` holds one row per edit: the command as applied, its inverse,
+// the source and `undone`. Transitions, each inside one IMMEDIATE
+// transaction that also carries the edit's row changes:
+//   new edit (commit_command): deletes every undone row, inserts (undone 0);
+//   undo (replay Undo): newest row with undone 0 -> undone 1, its inverse run;
+//   redo (replay Redo): oldest row with undone 1 -> undone 0, its command run
+//     again and the inverse of that run stored in place of the old one.
+// Invariants:
+//   1. Every undone row has a larger seq than every applied row.
+//   2. Rows are never trimmed; only a new edit removes the redo tail.
+//   3. A failure anywhere leaves rows, history and Live state as they were.
+#include "store/executor/executor.hpp"
+
+#include "core/commands/validation/validate.hpp"
+#include "core/json/json.hpp"
+#include "store/executor/dispatch.hpp"
+#include "store/executor/live_seam.hpp"
+#include "store/executor/pending.hpp"
+#include "store/rows/codec.hpp"
+#include "store/snapshot/snapshot.hpp"
+
+#include <variant>
+
+namespace kelvo::store::executor {
+
+namespace {
+
+constexpr std::string_view read_only_sentence = "This bundle is open read-only.";
+
+Status check_budget(sqlite::Connection& connection, std::string_view project_id,
+                    const Command& command) {
+  if (!finance::needs_validation(command)) return {};
+  return finance::validate(connection, project_id);
+}
+
+Status touch_project(sqlite::Connection& connection, std::string_view project_id) {
+  return rows::execute(connection,
+                       "UPDATE projects SET updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
+                       project_id);
+}
+
+Status validated(const Command& command) {
+  if (auto checked = validate(command); !checked) return std::unexpected(Error{checked.error()});
+  return {};
+}
+
+bool empty_batch(const Command& command) {
+  const auto* batch = std::get_if<command::Batch>(&command);
+  return batch != nullptr && batch->commands.empty();
+}
+
+struct HistoryRow {
+  std::int64_t seq = 0;
+  std::string json = {};
+};
+
+Result<std::optional<HistoryRow>> history_row(sqlite::Connection& connection,
+                                              std::string_view project_id, bool undo) {
+  const std::string_view sql =
+      undo ? "SELECT seq, inverse_json FROM undo_log WHERE project_id = ?1 AND undone = 0 "
+             "ORDER BY seq DESC LIMIT 1"
+           : "SELECT seq, command_json FROM undo_log WHERE project_id = ?1 AND undone = 1 "
+             "ORDER BY seq ASC LIMIT 1";
+  return rows::first(
+      connection, sql,
+      [](const sqlite::Statement& row) -> Result<HistoryRow> {
+        HistoryRow out;
+        Status status;
+        rows::detail::take(status, row.integer(0), out.seq);
+        rows::detail::take(status, row.text(1), out.json);
+        if (!status) return std::unexpected(status.error());
+        return out;
+      },
+      project_id);
+}
+
+}  // namespace
+
+std::string_view source_text(HistorySource source) {
+  switch (source) {
+    case HistorySource::Ui:
+      return "ui";
+    case HistorySource::Keyboard:
+      return "keyboard";
+    case HistorySource::Mcp:
+      return "mcp";
+  }
+  return "ui";
+}
+
+Result<sqlite::Transaction> CommandExecutor::begin_write() {
+  if (read_only_) return refuse(read_only_sentence);
+  auto begun = sqlite::Transaction::begin(*connection_, sqlite::Transaction::Behaviour::Immediate);
+  if (!begun) return std::unexpected(begun.error());
+  return std::move(*begun);
+}
+
+Result<Events> CommandExecutor::apply(const Command& command, HistorySource source) {
+  auto transaction = begin_write();
+  if (!transaction) return std::unexpected(transaction.error());
+  return commit_command(std::move(*transaction), command, source);
+}
+
+Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
+                                               const Command& command, HistorySource source) {
+  if (auto checked = validated(command); !checked) return std::unexpected(checked.error());
+  Events events;
+  auto inverse =
+      mutation::execute(*connection_, project_id_, command, events, MutationMode::Edit);
+  if (!inverse) return std::unexpected(inverse.error());
+  if (auto budget = check_budget(*connection_, project_id_, command); !budget) {
+    return std::unexpected(budget.error());
+  }
+  if (auto touched = touch_project(*connection_, project_id_); !touched) {
+    return std::unexpected(touched.error());
+  }
+  if (auto dropped = rows::execute(*connection_,
+                                   "DELETE FROM undo_log WHERE project_id = ?1 AND undone = 1",
+                                   project_id_);
+      !dropped) {
+    return std::unexpected(dropped.error());
+  }
+  if (auto recorded = rows::execute(
+          *connection_,
+          "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
+          "VALUES (?1, ?2, ?3, ?4)",
+          project_id_, json::to_text(command), json::to_text(*inverse), source_text(source));
+      !recorded) {
+    return std::unexpected(recorded.error());
+  }
+  if (auto logged = live_seam::record(*connection_, project_id_, command); !logged) {
+    return std::unexpected(logged.error());
+  }
+  if (auto committed = transaction.commit(); !committed) {
+    return std::unexpected(committed.error());
+  }
+  return events;
+}
+
+Result<Events> CommandExecutor::undo() { return replay(Direction::Undo); }
+Result<Events> CommandExecutor::redo() { return replay(Direction::Redo); }
+
+Result<Events> CommandExecutor::replay(Direction direction) {
+  auto transaction = begin_write();
+  if (!transaction) return std::unexpected(transaction.error());
+  const bool undo = direction == Direction::Undo;
+  auto row = history_row(*connection_, project_id_, undo);
+  if (!row) return std::unexpected(row.error());
+  if (!*row) {
+    if (auto committed = transaction->commit(); !committed) {
+      return std::unexpected(committed.error());
+    }
+    return Events{};
+  }
+  auto command = json::from_text<Command>((*row)->json);
+  if (!command) return std::unexpected(command.error());
+  MutationMode mode = undo ? MutationMode::Undo : MutationMode::Redo;
+  auto shared = live_seam::shared(*connection_, project_id_);
+  if (!shared) return std::unexpected(shared.error());
+  if (*shared) {
+    // Only unlogged commands (the enrollment) can be replayed on a shared
+    // project; the seam refuses the rest below. Such a replay is checked as
+    // a new edit, since other editors may have moved the project on.
+    if (!empty_batch(*command)) {
+      if (auto checked = validated(*command); !checked) return std::unexpected(checked.error());
+    }
+    mode = MutationMode::Edit;
+  }
+  if (auto logged = live_seam::record(*connection_, project_id_, *command); !logged) {
+    return std::unexpected(logged.error());
+  }
+  Events events;
+  auto inverse = mutation::execute(*connection_, project_id_, *command, events, mode);
+  if (!inverse) return std::unexpected(inverse.error());
+  if (auto budget = check_budget(*connection_, project_id_, *command); !budget) {
+    return std::unexpected(budget.error());
+  }
+  if (auto touched = touch_project(*connection_, project_id_); !touched) {
+    return std::unexpected(touched.error());
+  }
+  const auto flipped =
+      undo ? rows::execute(*connection_, "UPDATE undo_log SET undone=1 WHERE seq=?1", (*row)->seq)
+           : rows::execute(*connection_, "UPDATE undo_log SET undone=0, inverse_json=?2 WHERE seq=?1",
+                           (*row)->seq, json::to_text(*inverse));
+  if (!flipped) return std::unexpected(flipped.error());
+  if (events.empty()) events.push_back(domain_event::ProjectChanged{});
+  if (auto committed = transaction->commit(); !committed) {
+    return std::unexpected(committed.error());
+  }
+  return events;
+}
+
+Result<std::pair<std::string, Events>> CommandExecutor::register_asset(const ProjectAsset& asset,
+                                                                       HistorySource source) {
+  auto transaction = begin_write();
+  if (!transaction) return std::unexpected(transaction.error());
+  auto existing = rows::first(
+      *connection_, "SELECT id FROM assets WHERE project_id = ?1 AND sha256 = ?2",
+      [](const sqlite::Statement& row) -> Result<std::string> {
+        auto id = row.text(0);
+        if (!id) return std::unexpected(id.error());
+        return std::move(*id);
+      },
+      project_id_, asset.sha256);
+  if (!existing) return std::unexpected(existing.error());
+  if (*existing) return std::pair{std::move(**existing), Events{}};
+  const Command command{command::SetAsset{.id = asset.sha256, .value = asset}};
+  auto events = commit_command(std::move(*transaction), command, source);
+  if (!events) return std::unexpected(events.error());
+  return std::pair{asset.sha256, std::move(*events)};
+}
+
+Result<Events> CommandExecutor::apply_optional_from_snapshot(HistorySource source,
+                                                             const BuildOptional& build) {
+  auto transaction = begin_write();
+  if (!transaction) return std::unexpected(transaction.error());
+  auto project = snapshot::read(*connection_, project_id_);
+  if (!project) return std::unexpected(project.error());
+  auto built = build(*project);
+  if (!built) return refuse(built.error());
+  if (!*built) return Events{};
+  return commit_command(std::move(*transaction), **built, source);
+}
+
+Result<Events> CommandExecutor::apply_from_snapshot(HistorySource source, const Build& build) {
+  return apply_optional_from_snapshot(
+      source, [&build](const ProjectSnapshot& project)
+                  -> std::expected<std::optional<Command>, std::string_view> {
+        auto built = build(project);
+        if (!built) return std::unexpected(built.error());
+        return std::optional<Command>{std::move(*built)};
+      });
+}
+
+}  // namespace kelvo::store::executor

@@ -1,0 +1,257 @@
+#include "store/executor/executor.hpp"
+
+#include "core/json/json.hpp"
+#include "store/bundle/bundle.hpp"
+#include "store/testing/fixtures.hpp"
+#include "store/testing/records.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo::store::executor {
+namespace {
+
+using bundle::Bundle;
+using bundle::HistoryDepths;
+using testing::outcome;
+using testing::record;
+
+Command element(std::string_view id, std::optional<std::string_view> name) {
+  std::optional<Element> value;
+  if (name) value = Element{.category = "Props", .name = std::string(*name), .metadata = {}};
+  return Command{command::SetElement{.id = std::string(id), .value = value}};
+}
+
+class ExecutorTest : public ::testing::Test {
+ protected:
+  ExecutorTest() {
+    auto created = Bundle::create(dir_.path() / "film", "p1", "Film");
+    if (!created) std::abort();
+    bundle_.emplace(std::move(*created));
+  }
+
+  Bundle& bundle() { return *bundle_; }
+  CommandExecutor executor() { return bundle_->executor(); }
+
+  std::string text(const std::string& sql) {
+    auto value = bundle_->connection().query_text(sql);
+    return value ? *value : "error: " + value.error().message;
+  }
+  std::int64_t count(const std::string& sql) {
+    auto value = bundle_->connection().query_integer(sql);
+    return value ? *value : -1;
+  }
+  std::string names() {
+    return text("SELECT coalesce(group_concat(name, ','), '') FROM "
+                "(SELECT name FROM elements ORDER BY id)");
+  }
+  HistoryDepths depths() { return bundle_->history_depths().value_or(HistoryDepths{99, 99}); }
+
+ private:
+  testing::TempDir dir_;
+  std::optional<Bundle> bundle_;
+};
+
+TEST_F(ExecutorTest, UndoAndRedoWalkTheHistoryInOrder) {
+  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");
+  ASSERT_EQ(outcome(executor().apply(element("e1", "TABLE LAMP"), HistorySource::Keyboard)), "ok");
+
+  auto undone = executor().undo();
+  ASSERT_EQ(outcome(undone), "ok");
+  EXPECT_EQ(*undone, Events{domain_event::ElementChanged{.id = "e1"}});
+  EXPECT_EQ(names(), "LAMP");
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  EXPECT_EQ(names(), "");
+  ASSERT_EQ(outcome(executor().redo()), "ok");
+  EXPECT_EQ(names(), "LAMP");
+  EXPECT_EQ(depths(), (HistoryDepths{.undo = 1, .redo = 1}));
+  EXPECT_EQ(text("SELECT group_concat(source, ',') FROM (SELECT source FROM undo_log ORDER BY seq)"),
+            "ui,keyboard");
+}
+
+TEST_F(ExecutorTest, AnEditAfterUndoDropsTheRedoTail) {
+  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  ASSERT_EQ(outcome(executor().apply(element("e2", "CHAIR"), HistorySource::Ui)), "ok");
+
+  auto redone = executor().redo();
+  ASSERT_EQ(outcome(redone), "ok");
+  EXPECT_TRUE(redone->empty());
+  EXPECT_EQ(names(), "CHAIR");
+  EXPECT_EQ(depths(), (HistoryDepths{.undo = 1, .redo = 0}));
+}
+
+TEST_F(ExecutorTest, NothingToReplayWritesNothing) {
+  ASSERT_EQ(outcome(bundle().connection().execute_batch(
+                "UPDATE projects SET updated_at = '2000-01-01 00:00:00'")),
+            "ok");
+  for (const bool undo : {true, false}) {
+    auto replayed = undo ? executor().undo() : executor().redo();
+    ASSERT_EQ(outcome(replayed), "ok") << undo;
+    EXPECT_TRUE(replayed->empty()) << undo;
+  }
+  EXPECT_EQ(text("SELECT updated_at FROM projects"), "2000-01-01 00:00:00");
+}
+
+TEST_F(ExecutorTest, RedoStoresTheInverseOfItsOwnRun) {
+  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  // Someone else creates the element meanwhile; redo now replaces it, and
+  // its undo must bring that version back rather than delete the element.
+  ASSERT_EQ(outcome(bundle().connection().execute_batch(
+                "INSERT INTO elements (id, project_id, category, name, notes, metadata_json) "
+                "VALUES ('e1', 'p1', 'Props', 'OTHER', '', 'null')")),
+            "ok");
+  ASSERT_EQ(outcome(executor().redo()), "ok");
+  EXPECT_EQ(names(), "LAMP");
+  EXPECT_EQ(text("SELECT inverse_json FROM undo_log"),
+            json::to_text(Command{command::SetElement{
+                .id = "e1",
+                .value = Element{.category = "Props", .name = "OTHER", .metadata = {}}}}));
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  EXPECT_EQ(names(), "OTHER");
+}
+
+TEST_F(ExecutorTest, RefusedCommandLeavesNoTrace) {
+  ASSERT_EQ(outcome(bundle().connection().execute_batch(
+                "UPDATE projects SET updated_at = '2000-01-01 00:00:00'")),
+            "ok");
+  const struct Case {
+    Command command;
+    std::string_view error;
+  } cases[] = {
+      {Command{command::Batch{.commands = {}}}, "A command batch cannot be empty."},
+      {element("", "LAMP"), "Expected a nonempty identifier."},
+      // The second member fails after the first wrote its row.
+      {Command{command::Batch{.commands = {element("e1", "LAMP"),
+                                           Command{command::SetShootDayUnit{
+                                               .shoot_day_id = "nowhere", .unit = "Second"}}}}},
+       "Shoot day nowhere could not be found."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcome(executor().apply(c.command, HistorySource::Mcp)), c.error)
+        << json::to_text(c.command);
+  }
+  EXPECT_EQ(names(), "");
+  EXPECT_EQ(count("SELECT count(*) FROM undo_log"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM op_log"), 0);
+  EXPECT_EQ(text("SELECT updated_at FROM projects"), "2000-01-01 00:00:00");
+}
+
+TEST_F(ExecutorTest, HistoryHoldsCompactCommandAndInverse) {
+  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Mcp)), "ok");
+  EXPECT_EQ(text("SELECT command_json FROM undo_log"),
+            R"({"SetElement":{"id":"e1","value":{"category":"Props","name":"LAMP","cast_num":null,"notes":"","metadata":null}}})");
+  EXPECT_EQ(text("SELECT inverse_json FROM undo_log"), R"({"SetElement":{"id":"e1","value":null}})");
+  EXPECT_EQ(text("SELECT source || undone FROM undo_log"), "mcp0");
+}
+
+TEST_F(ExecutorTest, SnapshotBuildsSeeTheProjectAndMayDecline) {
+  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");
+  auto renamed = executor().apply_from_snapshot(
+      HistorySource::Ui,
+      [](const ProjectSnapshot& project) -> std::expected<Command, std::string_view> {
+        if (project.elements.size() != 1) return std::unexpected("Expected one element.");
+        return element("e1", project.elements.front().second.name + " 2");
+      });
+  ASSERT_EQ(outcome(renamed), "ok");
+  EXPECT_EQ(names(), "LAMP 2");
+
+  auto declined = executor().apply_optional_from_snapshot(
+      HistorySource::Ui, [](const ProjectSnapshot&) {
+        return std::expected<std::optional<Command>, std::string_view>{std::nullopt};
+      });
+  ASSERT_EQ(outcome(declined), "ok");
+  EXPECT_TRUE(declined->empty());
+
+  auto refused = executor().apply_from_snapshot(
+      HistorySource::Ui, [](const ProjectSnapshot&) -> std::expected<Command, std::string_view> {
+        return std::unexpected("Choose an element first.");
+      });
+  EXPECT_EQ(outcome(refused), "Invalid command: Choose an element first.");
+  EXPECT_EQ(depths(), (HistoryDepths{.undo = 2, .redo = 0}));
+}
+
+TEST_F(ExecutorTest, ReadOnlyExecutorRefusesEveryWrite) {
+  CommandExecutor reader(bundle().connection(), "p1", true);
+  const std::string refusal = "Invalid command: This bundle is open read-only.";
+  EXPECT_EQ(outcome(reader.apply(element("e1", "LAMP"), HistorySource::Ui)), refusal);
+  EXPECT_EQ(outcome(reader.undo()), refusal);
+  EXPECT_EQ(outcome(reader.redo()), refusal);
+  EXPECT_EQ(outcome(reader.register_asset(ProjectAsset{}, HistorySource::Ui)), refusal);
+  EXPECT_EQ(outcome(reader.apply_optional_from_snapshot(
+                HistorySource::Ui,
+                [](const ProjectSnapshot&) {
+                  return std::expected<std::optional<Command>, std::string_view>{std::nullopt};
+                })),
+            refusal);
+  EXPECT_EQ(names(), "");
+}
+
+TEST_F(ExecutorTest, StoredHistoryThatNoLongerParsesIsJsonError) {
+  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");
+  ASSERT_EQ(outcome(bundle().connection().execute_batch(
+                R"(UPDATE undo_log SET inverse_json = '{"NoSuchCommand":{}}')")),
+            "ok");
+  auto undone = executor().undo();
+  ASSERT_FALSE(undone);
+  EXPECT_TRUE(undone.error().is<json::Error>()) << debug_string(undone.error());
+  EXPECT_EQ(names(), "LAMP");
+  EXPECT_EQ(depths(), (HistoryDepths{.undo = 1, .redo = 0}));
+}
+
+Command enrollment(bool archive) {
+  return Command{command::SetLiveEnrollment{.value = LiveEnrollment{
+                                                .live_id = "live-1",
+                                                .endpoint = "https://live.invalid",
+                                                .client_id = "client-1",
+                                                .archive_local = archive,
+                                                .seed = true}}};
+}
+
+TEST_F(ExecutorTest, SharedProjectRefusesLoggedEditsButCanBeDetached) {
+  ASSERT_EQ(outcome(executor().apply(enrollment(false), HistorySource::Ui)), "ok");
+  EXPECT_EQ(count("SELECT count(*) FROM sync_state WHERE attached = 1 AND archived = 0 AND "
+                  "json_valid(bootstrap_json)"),
+            1);
+  const std::string refusal =
+      "Invalid command: This project is shared through Live; this version cannot edit it. "
+      "Detach it from Live first.";
+  EXPECT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), refusal);
+  EXPECT_EQ(names(), "");
+
+  // Undoing the attach is itself an enrollment change, never logged.
+  auto detached = executor().undo();
+  ASSERT_EQ(outcome(detached), "ok");
+  EXPECT_EQ(*detached, Events{domain_event::ProjectChanged{}});
+  EXPECT_EQ(count("SELECT attached FROM sync_state"), 0);
+  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");
+  EXPECT_EQ(count("SELECT count(*) FROM op_log"), 0);
+}
+
+TEST_F(ExecutorTest, ArchivedProjectEditsLocally) {
+  ASSERT_EQ(outcome(executor().apply(enrollment(true), HistorySource::Ui)), "ok");
+  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  EXPECT_EQ(names(), "");
+}
+
+TEST_F(ExecutorTest, EnrollmentWithOtherIdsIsRefused) {
+  ASSERT_EQ(outcome(executor().apply(enrollment(true), HistorySource::Ui)), "ok");
+  Command other = enrollment(true);
+  std::get<command::SetLiveEnrollment>(other).value->live_id = "live-2";
+  EXPECT_EQ(outcome(executor().apply(other, HistorySource::Ui)),
+            "Invalid command: This bundle is already bound to another Live enrollment.");
+  // Detached, then the same ids attach the kept row again.
+  ASSERT_EQ(outcome(executor().apply(Command{command::SetLiveEnrollment{}}, HistorySource::Ui)),
+            "ok");
+  ASSERT_EQ(outcome(executor().apply(enrollment(false), HistorySource::Ui)), "ok");
+  EXPECT_EQ(text("SELECT attached || archived FROM sync_state"), "10");
+}
+
+}  // namespace
+}  // namespace kelvo::store::executor

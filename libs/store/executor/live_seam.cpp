@@ -1,0 +1,34 @@
+#include "store/executor/live_seam.hpp"
+
+#include <variant>
+
+namespace kelvo::store::executor::live_seam {
+
+Result<bool> shared(sqlite::Connection& connection, std::string_view project_id) {
+  auto found = connection.query_integer(
+      "SELECT EXISTS(SELECT 1 FROM sync_state WHERE project_id=?1 AND attached=1 AND archived=0)",
+      project_id);
+  if (!found) return std::unexpected(found.error());
+  return *found != 0;
+}
+
+bool logged(const Command& command) {
+  if (std::holds_alternative<command::SetLiveEnrollment>(command)) return false;
+  const auto* batch = std::get_if<command::Batch>(&command);
+  return batch == nullptr || !batch->commands.empty();
+}
+
+Status record(sqlite::Connection& connection, std::string_view project_id,
+              const Command& command) {
+  if (!logged(command)) return {};
+  auto is_shared = shared(connection, project_id);
+  if (!is_shared) return std::unexpected(is_shared.error());
+  if (*is_shared) {
+    return refuse(
+        "This project is shared through Live; this version cannot edit it. Detach it from Live "
+        "first.");
+  }
+  return {};
+}
+
+}  // namespace kelvo::store::executor::live_seam

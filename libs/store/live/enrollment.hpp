@@ -1,0 +1,40 @@
+// The project's enrollment in the Live service: its one `sync_state` row,
+// attached or detached. Only the enrollment command changes it, inside the
+// executor's transaction; the Lamport clock and the pending baseline's
+// acknowledgement belong to the Live sync code. One thread at a time, like
+// the connection.
+#pragma once
+
+#include "core/commands/live_enrollment.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace kelvo::store::live::enrollment {
+
+// Longest snapshot JSON a new enrollment stores as its baseline to publish.
+inline constexpr std::size_t max_bootstrap_bytes = 50'331'584;
+
+// The attached enrollment: `archive_local` is the row's archived flag and
+// `seed` whether a baseline is still waiting to be published. None when the
+// project has no row or it is detached.
+[[nodiscard]] Result<std::optional<LiveEnrollment>> read(sqlite::Connection& connection,
+                                                         std::string_view project_id);
+
+// Applies the enrollment command and returns the enrollment in force before
+// (as read). None detaches, keeping the row's ids, clock and baseline. A
+// value re-attaches the row with the same three ids (setting its archived
+// flag), refuses a row with other ids ("Invalid command: This bundle is
+// already bound to another Live enrollment."), or inserts the first row,
+// with the current project as its baseline when `seed` asks for one
+// ("Invalid command: This project’s metadata is too large to publish to
+// Live. Continue working in the original offline project." past
+// max_bootstrap_bytes).
+[[nodiscard]] Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
+                                                        std::string_view project_id,
+                                                        const std::optional<LiveEnrollment>& value);
+
+}  // namespace kelvo::store::live::enrollment
