@@ -2,8 +2,10 @@
 
 #include "core/commands/validation/validate.hpp"
 #include "core/rules/rain_swap.hpp"
+#include "store/executor/av.hpp"
 #include "store/executor/dispatch_internal.hpp"
 #include "store/executor/pending.hpp"
+#include "store/executor/strip_moves.hpp"
 #include "store/rows/takes.hpp"
 #include "store/snapshot/snapshot.hpp"
 
@@ -168,7 +170,7 @@ struct Dispatch {
       return delete_take(c, payload);
     } else if constexpr (std::is_same_v<T, command::UpsertAvRow>) {
       return internal::announce(
-          c, av::upsert(c.connection, c.project_id, payload.id, payload.row, c.events));
+          c, av::upsert(c.connection, c.project_id, payload.id, payload.row, c.events, c.mode));
     } else if constexpr (std::is_same_v<T, command::DeleteAvRow>) {
       return internal::announce(c, av::remove(c.connection, c.project_id, payload.id));
     } else if constexpr (std::is_same_v<T, command::ReorderAvRows>) {

@@ -2,6 +2,7 @@
 #include "store/executor/dispatch_internal.hpp"
 
 #include "store/executor/pending.hpp"
+#include "store/executor/strip_moves.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/schedule.hpp"
 

@@ -2,7 +2,9 @@
 #include "store/executor/dispatch_internal.hpp"
 
 #include "store/boards/boards.hpp"
+#include "store/executor/av.hpp"
 #include "store/executor/pending.hpp"
+#include "store/executor/tag_relocation.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"

@@ -1,6 +1,7 @@
 // Shots, overhead plans and takes.
 #include "store/executor/dispatch_internal.hpp"
 
+#include "store/executor/av.hpp"
 #include "store/executor/pending.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/takes.hpp"

@@ -55,59 +55,6 @@ bool needs_validation(const Command&) { return false; }
 Status validate(sqlite::Connection&, std::string_view) { return {}; }
 }  // namespace finance
 
-namespace mutation {
-Result<Applied> move_strip(sqlite::Connection&, std::string_view, std::string_view,
-                           std::optional<std::string_view>, std::uint32_t, MutationMode) {
-  return std::unexpected(unavailable());
-}
-Status check_strip_unit(sqlite::Connection&, std::string_view, const StripKind&,
-                        std::optional<std::string_view>) {
-  return std::unexpected(unavailable());
-}
-Result<std::vector<Command>> relocate_tags(sqlite::Connection&, std::string_view,
-                                           std::span<const ScriptBlock>,
-                                           std::span<const ScriptBlock>) {
-  return std::unexpected(unavailable());
-}
-}  // namespace mutation
-
-namespace av {
-Result<Applied> upsert(sqlite::Connection&, std::string_view, std::string_view, const AvRow&,
-                       Events&) {
-  return std::unexpected(unavailable());
-}
-Result<Applied> remove(sqlite::Connection&, std::string_view, std::string_view) {
-  return std::unexpected(unavailable());
-}
-Result<Applied> reorder(sqlite::Connection&, std::string_view, std::string_view,
-                        std::span<const std::string>) {
-  return std::unexpected(unavailable());
-}
-Result<Command> create_shot(sqlite::Connection&, std::string_view, std::string_view,
-                            std::string_view) {
-  return std::unexpected(unavailable());
-}
-Result<std::vector<Command>> update_for_shot(sqlite::Connection&, std::string_view,
-                                             std::string_view, const std::optional<Shot>&,
-                                             Events&) {
-  return std::unexpected(unavailable());
-}
-Result<std::vector<Command>> remove_for_scene(sqlite::Connection&, std::string_view,
-                                              std::string_view) {
-  return std::unexpected(unavailable());
-}
-Command with_restores(Command inverse, std::vector<Command> restores) {
-  if (restores.empty()) return inverse;
-  command::Batch batch{.commands = {}};
-  batch.commands.push_back(std::move(inverse));
-  for (Command& restore : restores) batch.commands.push_back(std::move(restore));
-  return Command{std::move(batch)};
-}
-DomainEvent changed(std::string_view scene_id) {
-  return domain_event::AvScriptChanged{.scene_id = std::string(scene_id)};
-}
-}  // namespace av
-
 namespace field_capture {
 Result<Command> command(sqlite::Connection&, std::string_view, const FieldEdit&) {
   return std::unexpected(unavailable());

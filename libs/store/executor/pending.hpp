@@ -61,43 +61,6 @@ namespace finance {
 [[nodiscard]] Status validate(sqlite::Connection& connection, std::string_view project_id);
 }  // namespace finance
 
-namespace mutation {
-[[nodiscard]] Result<Applied> move_strip(sqlite::Connection& connection,
-                                         std::string_view project_id, std::string_view strip_id,
-                                         std::optional<std::string_view> to_day_id,
-                                         std::uint32_t position, MutationMode mode);
-[[nodiscard]] Status check_strip_unit(sqlite::Connection& connection, std::string_view project_id,
-                                      const StripKind& kind,
-                                      std::optional<std::string_view> shoot_day_id);
-[[nodiscard]] Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
-                                                         std::string_view scene_id,
-                                                         std::span<const ScriptBlock> old_blocks,
-                                                         std::span<const ScriptBlock> new_blocks);
-}  // namespace mutation
-
-namespace av {
-[[nodiscard]] Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_id,
-                                     std::string_view row_id, const AvRow& row, Events& events);
-[[nodiscard]] Result<Applied> remove(sqlite::Connection& connection, std::string_view project_id,
-                                     std::string_view row_id);
-[[nodiscard]] Result<Applied> reorder(sqlite::Connection& connection, std::string_view project_id,
-                                      std::string_view scene_id,
-                                      std::span<const std::string> row_ids);
-[[nodiscard]] Result<Command> create_shot(sqlite::Connection& connection,
-                                          std::string_view project_id, std::string_view row_id,
-                                          std::string_view shot_id);
-[[nodiscard]] Result<std::vector<Command>> update_for_shot(sqlite::Connection& connection,
-                                                           std::string_view project_id,
-                                                           std::string_view shot_id,
-                                                           const std::optional<Shot>& shot,
-                                                           Events& events);
-[[nodiscard]] Result<std::vector<Command>> remove_for_scene(sqlite::Connection& connection,
-                                                            std::string_view project_id,
-                                                            std::string_view scene_id);
-[[nodiscard]] Command with_restores(Command inverse, std::vector<Command> restores);
-[[nodiscard]] DomainEvent changed(std::string_view scene_id);
-}  // namespace av
-
 namespace field_capture {
 [[nodiscard]] Result<Command> command(sqlite::Connection& connection, std::string_view project_id,
                                       const FieldEdit& edit);

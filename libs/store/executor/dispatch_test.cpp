@@ -1,0 +1,249 @@
+#include "store/executor/dispatch.hpp"
+
+#include "core/json/json.hpp"
+#include "store/rows/script.hpp"
+#include "store/snapshot/snapshot.hpp"
+#include "store/testing/project_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo::store::executor::mutation {
+namespace {
+
+using testing::outcome;
+using testing::record;
+
+constexpr MutationMode all_modes[] = {MutationMode::Edit, MutationMode::Undo, MutationMode::Redo};
+
+std::string_view mode_name(MutationMode mode) {
+  switch (mode) {
+    case MutationMode::Edit:
+      return "Edit";
+    case MutationMode::Undo:
+      return "Undo";
+    case MutationMode::Redo:
+      return "Redo";
+  }
+  return "?";
+}
+
+Command scene_strip(std::string id, std::optional<std::string> day, std::uint32_t position,
+                    std::string scene_id) {
+  return Command{command::SetStrip{
+      .id = std::move(id),
+      .value = StripItem{.day_id = std::move(day),
+                         .position = position,
+                         .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}}}};
+}
+
+Command tag(std::uint32_t block, std::uint32_t start, std::uint32_t end) {
+  return Command{command::TagElement{
+      .scene_id = "s1",
+      .element_id = "e1",
+      .value = Tag{.span = ScriptSpan{.block = block, .start = start, .end = end},
+                   .quantity = 1,
+                   .notes = ""}}};
+}
+
+struct Dispatch : testing::ProjectRows {
+  Dispatch() {
+    testing::run_sql(c(), "INSERT INTO elements (id, project_id, category, name, notes, "
+                          "metadata_json) VALUES ('e1', 'p1', 'Props', 'LAMP', '', 'null')");
+  }
+
+  // Runs the command; its events land in `events`.
+  Result<Command> run(const Command& command, MutationMode mode = MutationMode::Edit) {
+    events.clear();
+    return execute(c(), p, command, events, mode);
+  }
+  std::string state() {
+    auto read = snapshot::read(c(), p);
+    return read ? json::to_text(*read) : "error: " + debug_string(read.error());
+  }
+
+  Events events;
+};
+
+TEST_F(Dispatch, StripUnitAgreementIsCheckedOnlyForNewEdits) {
+  put_scene("s1", scene("1"));
+  put_day("d1", 1, "Second");
+  put_strip("st1", std::nullopt, 0, strip_kind::Scene{.scene_id = "s1"});
+  for (const MutationMode mode : all_modes) {
+    const bool refused = mode == MutationMode::Edit;
+    auto moved = run(scene_strip("st1", "d1", 0, "s1"), mode);
+    EXPECT_EQ(outcome(moved),
+              refused ? "Invalid command: Move this scene to a shoot day in its unit." : "ok")
+        << mode_name(mode);
+    if (moved) {
+      ASSERT_EQ(outcome(run(*moved, MutationMode::Undo)), "ok");
+    }
+  }
+  // On the wrong day already, only the position changes: no check.
+  put_strip("st1", "d1", 0, strip_kind::Scene{.scene_id = "s1"});
+  EXPECT_EQ(outcome(run(scene_strip("st1", "d1", 3, "s1"))), "ok");
+}
+
+TEST_F(Dispatch, StripEventsNameTheNewDayThenTheOld) {
+  put_scene("s1", scene("1"));
+  put_day("dA", 1);
+  put_day("dB", 2);
+  using Days = std::vector<std::optional<std::string>>;
+  const struct Case {
+    Command command;
+    Days days;
+  } cases[] = {
+      {scene_strip("st1", std::nullopt, 0, "s1"), Days{std::nullopt}},
+      {scene_strip("st1", "dA", 0, "s1"), Days{"dA", std::nullopt}},
+      {scene_strip("st1", "dB", 0, "s1"), Days{"dB", "dA"}},
+      {Command{command::SetStrip{.id = "st1", .value = std::nullopt}}, Days{"dB"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(outcome(run(c.command)), "ok") << json::to_text(c.command);
+    EXPECT_EQ(events, Events{domain_event::ScheduleChanged{.affected_days = c.days}})
+        << json::to_text(c.command);
+  }
+}
+
+TEST_F(Dispatch, TagSpanMustLieInsideTheSceneText) {
+  // "Café" has four characters in five bytes.
+  put_scene("s1", scene("1", "Main", R"([{"kind":"Action","text":"Café"}])"));
+  const struct Case {
+    Command command;
+    std::string_view result;
+  } cases[] = {
+      {tag(0, 0, 4), "ok"},
+      {tag(0, 0, 5), "The script tag lies outside its scene text."},
+      {tag(1, 0, 0), "The script tag lies outside its scene text."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcome(run(c.command)), c.result) << json::to_text(c.command);
+    // A stored inverse is replayed without the check.
+    EXPECT_EQ(outcome(run(c.command, MutationMode::Undo)), "ok") << json::to_text(c.command);
+  }
+  Command elsewhere = tag(0, 0, 1);
+  std::get<command::TagElement>(elsewhere).scene_id = "nowhere";
+  EXPECT_EQ(outcome(run(elsewhere)), "Scene nowhere could not be found.");
+}
+
+TEST_F(Dispatch, CoverSetsMustBeInteriorScenesForNewInput) {
+  Scene exterior = scene("1");
+  exterior.script.int_ext = InteriorExterior::Exterior;
+  put_scene("s1", exterior);
+  const auto cover = [](bool is_cover) {
+    return Command{command::SetSceneScheduling{
+        .scene_id = "s1", .is_cover_set = is_cover, .episode = std::nullopt, .unit = "Main"}};
+  };
+  EXPECT_EQ(outcome(run(cover(false))), "ok");
+  EXPECT_EQ(outcome(run(cover(true))), "Invalid command: Cover sets must use interior scenes.");
+  EXPECT_EQ(outcome(run(cover(true), MutationMode::Redo)),
+            "Invalid command: Cover sets must use interior scenes.");
+  auto undone = run(cover(true), MutationMode::Undo);
+  ASSERT_EQ(outcome(undone), "ok");
+  EXPECT_EQ(*undone, cover(false));
+  EXPECT_EQ(events, Events{domain_event::SceneChanged{.id = "s1"}});
+  Command missing = cover(false);
+  std::get<command::SetSceneScheduling>(missing).scene_id = "nowhere";
+  EXPECT_EQ(outcome(run(missing)), "Scene nowhere could not be found.");
+}
+
+TEST_F(Dispatch, TagsFollowTheirWordsWhenBlocksChange) {
+  put_scene("s1", scene("1", "Main", R"([{"kind":"Action","text":"A lamp glows."}])"));
+  ASSERT_EQ(outcome(run(tag(0, 2, 6))), "ok");
+  const std::string before = state();
+  Scene edited = scene("1", "Main",
+                       R"([{"kind":"Action","text":"Night."},{"kind":"Action","text":"A lamp glows."}])");
+  auto inverse = run(Command{command::SetScene{.id = "s1", .value = edited}});
+  ASSERT_EQ(outcome(inverse), "ok");
+  EXPECT_EQ(events, (Events{domain_event::BreakdownChanged{.scene_id = "s1"},
+                            domain_event::SceneChanged{.id = "s1"}}));
+  EXPECT_EQ(*rows::script::tag(c(), "s1", "e1"),
+            (Tag{.span = ScriptSpan{.block = 1, .start = 2, .end = 6}, .quantity = 1, .notes = ""}));
+  const auto* batch = std::get_if<command::Batch>(&*inverse);
+  ASSERT_NE(batch, nullptr) << json::to_text(*inverse);
+  ASSERT_EQ(batch->commands.size(), 2U);
+  EXPECT_TRUE(std::holds_alternative<command::SetScene>(batch->commands[0]));
+  EXPECT_EQ(batch->commands[1], tag(0, 2, 6));
+  ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
+  EXPECT_EQ(state(), before);
+
+  // The same replacement replayed as an undo relocates nothing.
+  ASSERT_EQ(outcome(run(Command{command::SetScene{.id = "s1", .value = edited}},
+                        MutationMode::Undo)),
+            "ok");
+  EXPECT_EQ(events, Events{domain_event::SceneChanged{.id = "s1"}});
+  EXPECT_EQ(*rows::script::tag(c(), "s1", "e1"),
+            (Tag{.span = ScriptSpan{.block = 0, .start = 2, .end = 6}, .quantity = 1, .notes = ""}));
+}
+
+TEST_F(Dispatch, BatchRunsMembersInOrderAndReversesTheirInverses) {
+  put_scene("s1", scene("1"));
+  put_day("d1", 1);
+  const Command first = scene_strip("st1", std::nullopt, 0, "s1");
+  const Command second = scene_strip("st1", "d1", 0, "s1");
+  auto inverse = run(Command{command::Batch{.commands = {first, second}}});
+  ASSERT_EQ(outcome(inverse), "ok");
+  EXPECT_EQ(*inverse,
+            (Command{command::Batch{.commands = {
+                                        Command{command::SetStrip{
+                                            .id = "st1",
+                                            .value = std::get<command::SetStrip>(first).value}},
+                                        Command{command::SetStrip{.id = "st1", .value = {}}},
+                                    }}}));
+  EXPECT_EQ(events.size(), 2U);
+  ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
+  EXPECT_EQ(*rows::schedule::strip(c(), p, "st1"), std::nullopt);
+}
+
+TEST_F(Dispatch, FailingBatchMemberLeavesEarlierWritesToTheCaller) {
+  put_scene("s1", scene("1"));
+  auto failed = run(Command{command::Batch{
+      .commands = {scene_strip("st1", std::nullopt, 0, "s1"),
+                   Command{command::SetShootDayUnit{.shoot_day_id = "nowhere", .unit = "B"}}}}});
+  EXPECT_EQ(outcome(failed), "Shoot day nowhere could not be found.");
+  EXPECT_NE(*rows::schedule::strip(c(), p, "st1"), std::nullopt);
+}
+
+TEST_F(Dispatch, OverheadNodesAndNorthRestoreExactly) {
+  put_scene("s1", scene("1"));
+  const auto plan = record<Overhead>(
+      R"({"scene_id":"s1","name":"Flat","underlay_asset_id":null,"px_per_foot":10.0,)"
+      R"("grid_width_feet":20.0,"grid_height_feet":20.0,"nodes":{}})");
+  ASSERT_EQ(outcome(run(Command{command::SetOverhead{.id = "o1", .value = plan}})), "ok");
+  const std::string before = state();
+  const auto node = record<OverheadNode>(R"({"kind":"camera","x":1.0,"y":2.0,"properties":{}})");
+  const Command edits[] = {
+      Command{command::UpsertOverheadNode{.overhead_id = "o1", .node_id = "n1", .value = node}},
+      Command{command::SetOverheadNorth{.overhead_id = "o1", .north_angle_deg = 90.0}},
+      Command{command::SetOverhead{.id = "o1", .value = std::nullopt}},
+  };
+  std::vector<Command> inverses;
+  for (const Command& edit : edits) {
+    auto inverse = run(edit);
+    ASSERT_EQ(outcome(inverse), "ok") << json::to_text(edit);
+    EXPECT_EQ(events, Events{domain_event::OverheadChanged{.id = "o1"}}) << json::to_text(edit);
+    inverses.push_back(std::move(*inverse));
+  }
+  EXPECT_EQ(json::to_text(inverses.back()),
+            json::to_text(Command{command::Batch{
+                .commands = {Command{command::SetOverhead{.id = "o1", .value = [&] {
+                               Overhead stored = plan;
+                               stored.nodes.emplace("n1", node);
+                               return stored;
+                             }()}},
+                             Command{command::SetOverheadNorth{.overhead_id = "o1",
+                                                               .north_angle_deg = 90.0}}}}}));
+  for (auto inverse = inverses.rbegin(); inverse != inverses.rend(); ++inverse) {
+    ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok") << json::to_text(*inverse);
+  }
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(outcome(run(Command{command::UpsertOverheadNode{
+                .overhead_id = "nowhere", .node_id = "n1", .value = node}})),
+            "Overhead nowhere could not be found.");
+}
+
+}  // namespace
+}  // namespace kelvo::store::executor::mutation
