@@ -1,9 +1,11 @@
 #include "store/executor/dispatch.hpp"
 
 #include "core/commands/validation/validate.hpp"
+#include "core/reports/rental.hpp"
 #include "core/rules/rain_swap.hpp"
 #include "store/executor/av.hpp"
 #include "store/executor/dispatch_internal.hpp"
+#include "store/executor/finance_commands.hpp"
 #include "store/executor/pending.hpp"
 #include "store/executor/strip_moves.hpp"
 #include "store/rows/takes.hpp"
@@ -89,8 +91,10 @@ Result<Command> rain_swap(Context& context, const command::RainSwapDay& swap) {
 Result<Command> push_gear(Context& context, const command::PushGearToBudget& push) {
   auto project = snapshot::read(context.connection, context.project_id);
   if (!project) return std::unexpected(project.error());
-  (void)push;
-  return std::unexpected(unavailable());
+  auto planned = reports::rental::push_to_budget(*project, push.gear_ids, push.account_id);
+  if (!planned) return refuse(reports::rental::to_string(planned.error()));
+  if (auto checked = kelvo::validate(*planned); !checked) return std::unexpected(Error{checked.error()});
+  return run(context, *planned);
 }
 
 Result<Command> field_capture_edit(Context& context, const command::ApplyFieldCapture& capture) {

@@ -207,6 +207,26 @@ TEST_F(Dispatch, FailingBatchMemberLeavesEarlierWritesToTheCaller) {
   EXPECT_NE(*rows::schedule::strip(c(), p, "st1"), std::nullopt);
 }
 
+Command budget_account(std::string id, std::optional<std::string> name) {
+  budget_edit::Account edit;
+  edit.id = std::move(id);
+  if (name) edit.value = BudgetAccount{.code = "1100", .name = std::move(*name)};
+  return Command{command::EditBudget{.edit = std::move(edit)}};
+}
+
+TEST_F(Dispatch, BudgetOnlyBatchAnnouncesEachMemberAndReversesTheInverses) {
+  auto inverse = run(Command{command::Batch{.commands = {budget_account("a1", "Camera"),
+                                                         budget_account("a2", "Grip"),
+                                                         budget_account("a1", "Lenses")}}});
+  ASSERT_EQ(outcome(inverse), "ok");
+  EXPECT_EQ(events, Events(3, domain_event::BudgetChanged{}));
+  EXPECT_EQ(*inverse, (Command{command::Batch{.commands = {budget_account("a1", "Camera"),
+                                                           budget_account("a2", std::nullopt),
+                                                           budget_account("a1", std::nullopt)}}}));
+  ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
+  EXPECT_EQ(c().query_integer("SELECT count(*) FROM finance").value_or(-1), 0);
+}
+
 TEST_F(Dispatch, OverheadNodesAndNorthRestoreExactly) {
   put_scene("s1", scene("1"));
   const auto plan = record<Overhead>(

@@ -43,18 +43,6 @@ Result<std::optional<ShotDetails>> shot_details(sqlite::Connection&, std::string
 }
 }  // namespace production
 
-namespace finance {
-Result<Applied> execute(sqlite::Connection&, std::string_view, const Command&) {
-  return std::unexpected(unavailable());
-}
-Result<std::optional<std::vector<Command>>> try_budget_batch(sqlite::Connection&, std::string_view,
-                                                             std::span<const Command>) {
-  return std::optional<std::vector<Command>>{};
-}
-bool needs_validation(const Command&) { return false; }
-Status validate(sqlite::Connection&, std::string_view) { return {}; }
-}  // namespace finance
-
 namespace field_capture {
 Result<Command> command(sqlite::Connection&, std::string_view, const FieldEdit&) {
   return std::unexpected(unavailable());

@@ -52,15 +52,6 @@ namespace production {
                                                               std::string_view shot_id);
 }  // namespace production
 
-namespace finance {
-[[nodiscard]] Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
-                                      const Command& command);
-[[nodiscard]] Result<std::optional<std::vector<Command>>> try_budget_batch(
-    sqlite::Connection& connection, std::string_view project_id, std::span<const Command> members);
-[[nodiscard]] bool needs_validation(const Command& command);
-[[nodiscard]] Status validate(sqlite::Connection& connection, std::string_view project_id);
-}  // namespace finance
-
 namespace field_capture {
 [[nodiscard]] Result<Command> command(sqlite::Connection& connection, std::string_view project_id,
                                       const FieldEdit& edit);
