@@ -54,13 +54,11 @@ Status ensure_deletable(sqlite::Connection& connection, std::string_view project
   if (auto linked = rows::takes::ensure_asset_unlinked(connection, project_id, asset_id); !linked) {
     return linked;
   }
-  const auto scouted = connection.query_integer(
+  return rows::refuse_if_exists(
+      connection, "Remove this scout photo from locations before deleting the asset.",
       "SELECT EXISTS(SELECT 1 FROM locations JOIN json_each(scout_asset_ids_json) "
       "ON json_each.value = ?2 WHERE project_id = ?1)",
       project_id, asset_id);
-  if (!scouted) return std::unexpected(scouted.error());
-  if (*scouted != 0) return refuse("Remove this scout photo from locations before deleting the asset.");
-  return {};
 }
 
 }  // namespace

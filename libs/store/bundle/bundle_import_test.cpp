@@ -67,7 +67,7 @@ TEST_F(AssetImport, UndoRemovesTheRowAndKeepsTheFile) {
   auto undone = bundle->executor().undo();
   ASSERT_EQ(outcome(undone), "ok");
   EXPECT_EQ(*undone, executor::Events{domain_event::AssetChanged{.id = digest}});
-  EXPECT_EQ(text("SELECT count(*) FROM assets"), "0");
+  EXPECT_EQ(text("SELECT CAST(count(*) AS TEXT) FROM assets"), "0");
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "film.kelvo" / "assets" / digest));
 }
 

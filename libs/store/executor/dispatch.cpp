@@ -5,8 +5,9 @@
 #include "core/rules/rain_swap.hpp"
 #include "store/executor/av.hpp"
 #include "store/executor/dispatch_internal.hpp"
+#include "store/executor/field_capture.hpp"
 #include "store/executor/finance_commands.hpp"
-#include "store/executor/pending.hpp"
+#include "store/executor/production.hpp"
 #include "store/executor/strip_moves.hpp"
 #include "store/rows/takes.hpp"
 #include "store/snapshot/snapshot.hpp"
@@ -100,7 +101,7 @@ Result<Command> push_gear(Context& context, const command::PushGearToBudget& pus
 Result<Command> field_capture_edit(Context& context, const command::ApplyFieldCapture& capture) {
   if (const auto* scout = std::get_if<field_edit::ScoutPhoto>(&capture.edit)) {
     auto inverse = field_capture::scout(context.connection, context.project_id, scout->location_id,
-                                        scout->asset_id, scout->value);
+                                        scout->asset_id, scout->value, context.mode);
     if (!inverse) return inverse;
     context.events.push_back(domain_event::LocationChanged{.id = scout->location_id});
     return inverse;

@@ -3,7 +3,7 @@
 
 #include "store/assets/rows.hpp"
 #include "store/boards/boards.hpp"
-#include "store/executor/pending.hpp"
+#include "store/executor/production.hpp"
 #include "store/live/enrollment.hpp"
 
 #include <utility>

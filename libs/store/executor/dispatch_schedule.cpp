@@ -1,7 +1,7 @@
 // Shoot days, their units and stripboard strips.
 #include "store/executor/dispatch_internal.hpp"
 
-#include "store/executor/pending.hpp"
+#include "store/executor/production.hpp"
 #include "store/executor/strip_moves.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/schedule.hpp"

@@ -3,7 +3,7 @@
 
 #include "store/boards/boards.hpp"
 #include "store/executor/av.hpp"
-#include "store/executor/pending.hpp"
+#include "store/executor/production.hpp"
 #include "store/executor/tag_relocation.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/schedule.hpp"

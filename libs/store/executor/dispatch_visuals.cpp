@@ -2,7 +2,7 @@
 #include "store/executor/dispatch_internal.hpp"
 
 #include "store/executor/av.hpp"
-#include "store/executor/pending.hpp"
+#include "store/executor/production.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/takes.hpp"
 #include "store/rows/visuals.hpp"

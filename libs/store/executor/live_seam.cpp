@@ -1,15 +1,16 @@
 #include "store/executor/live_seam.hpp"
 
+#include "store/rows/codec.hpp"
+
 #include <variant>
 
 namespace kelvo::store::executor::live_seam {
 
 Result<bool> shared(sqlite::Connection& connection, std::string_view project_id) {
-  auto found = connection.query_integer(
+  return rows::exists(
+      connection,
       "SELECT EXISTS(SELECT 1 FROM sync_state WHERE project_id=?1 AND attached=1 AND archived=0)",
       project_id);
-  if (!found) return std::unexpected(found.error());
-  return *found != 0;
 }
 
 bool logged(const Command& command) {

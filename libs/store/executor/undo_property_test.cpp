@@ -206,7 +206,7 @@ class Generator {
         .id = id,
         .value = ScriptRevision{.label = "Blue " + std::to_string(below(3)), .color = "Blue",
                                 .source_format = ScriptFormat::Fountain,
-                                .imported_at = record<OffsetDateTime>(R"("2025-01-02T03:04:05Z")")}}};
+                                .imported_at = record<OffsetDateTime>(R"("2025-01-02 03:04:05.0 +00:00:00")")}}};
   }
   Command person() {
     const std::string id = "pe" + std::to_string(below(2));
@@ -294,8 +294,8 @@ class Generator {
   Command take() {
     Take value = record<Take>(
         R"({"shot_id":"sh1","take_num":1,"camera_roll":"A001","sound_roll":"S001",)"
-        R"("lens_mm":null,"circled":false,"duration_sec":null,"notes":"",)"
-        R"("recorded_at":"2025-03-14T10:00:00Z"})");
+        R"("lens_mm":null,"circled":false,"duration_sec":12,"notes":"",)"
+        R"("recorded_at":"2025-03-14 10:00:00.0 +00:00:00"})");
     value.shot_id = pick(shots_);
     value.take_num = below(3) + 1;
     value.circled = below(2) == 0;
