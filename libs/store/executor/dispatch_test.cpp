@@ -1,6 +1,7 @@
 #include "store/executor/dispatch.hpp"
 
 #include "core/json/json.hpp"
+#include "store/rows/details.hpp"
 #include "store/rows/script.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/testing/project_rows.hpp"
@@ -225,6 +226,130 @@ TEST_F(Dispatch, BudgetOnlyBatchAnnouncesEachMemberAndReversesTheInverses) {
                                                            budget_account("a1", std::nullopt)}}}));
   ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
   EXPECT_EQ(c().query_integer("SELECT count(*) FROM finance").value_or(-1), 0);
+}
+
+TEST_F(Dispatch, RemovedSceneComesBackWithItsEstimateAndAvRows) {
+  put_scene("s1", scene("1"));
+  testing::run_sql(c(), "UPDATE scenes SET estimate_minutes = 45 WHERE id = 's1'");
+  put_av_row("av1", "s1", 0);
+  put_av_row("av2", "s1", 1);
+  const std::string before = state();
+  auto inverse = run(Command{command::SetScene{.id = "s1", .value = std::nullopt}});
+  ASSERT_EQ(outcome(inverse), "ok");
+  EXPECT_EQ(events, (Events{domain_event::AvScriptChanged{.scene_id = "s1"},
+                            domain_event::SceneChanged{.id = "s1"}}));
+  const auto* outer = std::get_if<command::Batch>(&*inverse);
+  ASSERT_NE(outer, nullptr) << json::to_text(*inverse);
+  ASSERT_EQ(outer->commands.size(), 3U) << json::to_text(*inverse);
+  const auto* record_batch = std::get_if<command::Batch>(&outer->commands[0]);
+  ASSERT_NE(record_batch, nullptr) << json::to_text(*inverse);
+  ASSERT_EQ(record_batch->commands.size(), 2U);
+  EXPECT_TRUE(std::holds_alternative<command::SetScene>(record_batch->commands[0]));
+  EXPECT_EQ(record_batch->commands[1],
+            (Command{command::SetSceneEstimate{.id = "s1", .value = 45U}}));
+  EXPECT_TRUE(std::holds_alternative<command::UpsertAvRow>(outer->commands[1]));
+  ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
+  EXPECT_EQ(state(), before);
+}
+
+TEST_F(Dispatch, RemovedShotComesBackWithDetailsAndTakes) {
+  put_scene("s1", scene("1"));
+  put_shot("sh1", shot("s1", "1A", 0));
+  testing::run_sql(c(), R"(UPDATE shots SET details_json = '{"subject":"Anna","lens_text":"50mm"}' WHERE id = 'sh1')");
+  ASSERT_EQ(outcome(run(Command{command::UpsertTake{
+                .id = "t1",
+                .take = record<Take>(
+                    R"({"shot_id":"sh1","take_num":1,"camera_roll":"A001","sound_roll":"S001",)"
+                    R"("lens_mm":null,"circled":true,"duration_sec":12,"notes":"",)"
+                    R"("recorded_at":"2025-03-14 10:00:00.0 +00:00:00"})")}})),
+            "ok");
+  const std::string before = state();
+  auto inverse = run(Command{command::SetShot{.id = "sh1", .value = std::nullopt}});
+  ASSERT_EQ(outcome(inverse), "ok");
+  EXPECT_EQ(events, (Events{domain_event::TakeChanged{.shot_id = "sh1"},
+                            domain_event::ShotChanged{.id = "sh1"}}));
+  ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
+  EXPECT_EQ(state(), before);
+}
+
+TEST_F(Dispatch, DeletionGuardsRunInEveryMode) {
+  put_scene("s1", scene("1"));
+  put_day("d1", 1);
+  ASSERT_EQ(outcome(run(Command{command::SetAlternateStripboard{
+                .id = "alt",
+                .value = record<AlternateStripboard>(
+                    R"({"name":"Plan B","strips":[["st1",{"day_id":"d1","position":0,)"
+                    R"("kind":{"Scene":{"scene_id":"s1"}}}]]})")}})),
+            "ok");
+  const struct Case {
+    Command command;
+    std::string_view error;
+  } cases[] = {
+      {Command{command::SetScene{.id = "s1", .value = std::nullopt}},
+       "Invalid command: Remove this scene from alternate stripboards before deleting it."},
+      {Command{command::SetShootDay{.id = "d1", .value = std::nullopt}},
+       "Invalid command: Remove this shoot day from alternate stripboards before deleting it."},
+  };
+  for (const MutationMode mode : all_modes) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(outcome(run(c.command, mode)), c.error) << json::to_text(c.command) << " "
+                                                        << mode_name(mode);
+    }
+  }
+}
+
+TEST_F(Dispatch, AssetRowsAreImmutableAndGuardedOnDelete) {
+  put_scene("s1", scene("1"));
+  const ProjectAsset image{.sha256 = std::string(64, 'b'), .mime = "image/png",
+                           .filename = "still.png", .width = 4, .height = 3,
+                           .added_at = "2025-03-14T10:00:00Z", .byte_size = 99};
+  const Command create{command::SetAsset{.id = "a1", .value = image}};
+  auto inverse = run(create);
+  ASSERT_EQ(outcome(inverse), "ok");
+  EXPECT_EQ(*inverse, (Command{command::SetAsset{.id = "a1", .value = std::nullopt}}));
+  EXPECT_EQ(events, Events{domain_event::AssetChanged{.id = "a1"}});
+  auto again = run(create);
+  ASSERT_EQ(outcome(again), "ok");
+  EXPECT_EQ(*again, create);
+  ProjectAsset renamed = image;
+  renamed.filename = "other.png";
+  EXPECT_EQ(outcome(run(Command{command::SetAsset{.id = "a1", .value = renamed}})),
+            "Invalid command: Imported asset metadata is immutable.");
+
+  ASSERT_EQ(outcome(run(Command{command::SetBoard{
+                .id = "b1",
+                .value = Board{.name = "Look",
+                               .items = {{"i1", BoardItem{.width = 1, .height = 1,
+                                                          .kind = board_item::Image{
+                                                              .asset_id = "a1", .caption = ""}}}}}}})),
+            "ok");
+  Shot boarded = shot("s1", "1A", 0);
+  boarded.storyboard_asset_id = "a1";
+  put_shot("sh1", boarded);
+  const Command remove{command::SetAsset{.id = "a1", .value = std::nullopt}};
+  EXPECT_EQ(outcome(run(remove)),
+            "Invalid command: Remove this image from boards before deleting the asset.");
+  ASSERT_EQ(outcome(run(Command{command::SetBoard{.id = "b1", .value = std::nullopt}})), "ok");
+  auto storyboard = run(remove);
+  ASSERT_FALSE(storyboard);
+  EXPECT_TRUE(storyboard.error().is<sqlite::Error>()) << debug_string(storyboard.error());
+  put_shot("sh1", shot("s1", "1A", 0));
+  auto removed = run(remove);
+  ASSERT_EQ(outcome(removed), "ok");
+  EXPECT_EQ(*removed, create);
+}
+
+TEST_F(Dispatch, RemovedElementAndOverheadCarryTheirSideValues) {
+  testing::run_sql(c(), "UPDATE elements SET actor_name = 'Ann Lee' WHERE id = 'e1'");
+  const std::string before = state();
+  auto inverse = run(Command{command::SetElement{.id = "e1", .value = std::nullopt}});
+  ASSERT_EQ(outcome(inverse), "ok");
+  const auto* batch = std::get_if<command::Batch>(&*inverse);
+  ASSERT_NE(batch, nullptr) << json::to_text(*inverse);
+  EXPECT_EQ(batch->commands.back(),
+            (Command{command::SetActorName{.id = "e1", .value = std::string("Ann Lee")}}));
+  ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
+  EXPECT_EQ(state(), before);
 }
 
 TEST_F(Dispatch, OverheadNodesAndNorthRestoreExactly) {

@@ -204,6 +204,54 @@ TEST_F(ExecutorTest, StoredHistoryThatNoLongerParsesIsJsonError) {
   EXPECT_EQ(depths(), (HistoryDepths{.undo = 1, .redo = 0}));
 }
 
+TEST_F(ExecutorTest, RedoPlansARainSwapAgainstTheProjectAsItIsThen) {
+  ASSERT_EQ(outcome(bundle().connection().execute_batch(R"sql(
+    INSERT INTO scenes (id, project_id, scene_num, sort_key, heading, int_ext, location_text,
+      day_night, synopsis, page_eighths, page_eighths_manual, status, blocks_json, is_cover_set)
+      VALUES ('ext1', 'p1', '1', 0, 'EXT. YARD - DAY', 'Exterior', 'YARD', 'Day', '', 8, 0,
+              'Unchanged', '[]', 0),
+             ('ext2', 'p1', '2', 1, 'EXT. ROAD - DAY', 'Exterior', 'ROAD', 'Day', '', 8, 0,
+              'Unchanged', '[]', 0),
+             ('cover', 'p1', '3', 2, 'INT. HALL - DAY', 'Interior', 'HALL', 'Day', '', 8, 0,
+              'Unchanged', '[]', 1);
+    INSERT INTO shoot_days (id, project_id, day_num, shoot_date, weather_json)
+      VALUES ('d1', 'p1', 1, '2025-03-14', 'null');
+    INSERT INTO strip_items (project_id, id, shoot_day_id, position, item_type, scene_id)
+      VALUES ('p1', 'x1', 'd1', 0, 'Scene', 'ext1'), ('p1', 'c1', NULL, 0, 'Scene', 'cover');
+  )sql")),
+            "ok");
+  const auto on_day = [this] {
+    return text("SELECT coalesce(group_concat(id, ','), '') FROM (SELECT id FROM strip_items "
+                "WHERE shoot_day_id = 'd1' ORDER BY position)");
+  };
+  const Command swap{command::RainSwapDay{.shoot_day_id = "d1", .cover_scene_ids = {"cover"}}};
+  ASSERT_EQ(outcome(executor().apply(swap, HistorySource::Ui)), "ok");
+  EXPECT_EQ(on_day(), "c1");
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  EXPECT_EQ(on_day(), "x1");
+  // Another exterior scene lands on the day before the redo.
+  ASSERT_EQ(outcome(bundle().connection().execute_batch(
+                "INSERT INTO strip_items (project_id, id, shoot_day_id, position, item_type, "
+                "scene_id) VALUES ('p1', 'x2', 'd1', 1, 'Scene', 'ext2')")),
+            "ok");
+  ASSERT_EQ(outcome(executor().redo()), "ok");
+  EXPECT_EQ(on_day(), "c1");
+  EXPECT_EQ(text("SELECT command_json FROM undo_log"), json::to_text(swap));
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  EXPECT_EQ(on_day(), "x1,x2");
+}
+
+TEST_F(ExecutorTest, PersonKeepsItsDerivedAccessAcrossUndoAndRedo) {
+  const Command create{command::SetPerson{
+      .id = "pe1", .value = Person{.name = "Ann", .dept = "Production", .role = "Line Producer"}}};
+  ASSERT_EQ(outcome(executor().apply(create, HistorySource::Ui)), "ok");
+  const std::string derived = text("SELECT role_preset FROM people");
+  ASSERT_EQ(derived, "producer_upm");
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  ASSERT_EQ(outcome(executor().redo()), "ok");
+  EXPECT_EQ(text("SELECT role_preset FROM people"), derived);
+}
+
 Command enrollment(bool archive) {
   return Command{command::SetLiveEnrollment{.value = LiveEnrollment{
                                                 .live_id = "live-1",
