@@ -1,6 +1,7 @@
 #include "store/executor/dispatch.hpp"
 
 #include "core/json/json.hpp"
+#include "store/executor/handler_testing.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/script.hpp"
 #include "store/snapshot/snapshot.hpp"
@@ -18,19 +19,8 @@ namespace {
 using testing::outcome;
 using testing::record;
 
-constexpr MutationMode all_modes[] = {MutationMode::Edit, MutationMode::Undo, MutationMode::Redo};
-
-std::string_view mode_name(MutationMode mode) {
-  switch (mode) {
-    case MutationMode::Edit:
-      return "Edit";
-    case MutationMode::Undo:
-      return "Undo";
-    case MutationMode::Redo:
-      return "Redo";
-  }
-  return "?";
-}
+using testing::all_modes;
+using testing::mode_name;
 
 Command scene_strip(std::string id, std::optional<std::string> day, std::uint32_t position,
                     std::string scene_id) {

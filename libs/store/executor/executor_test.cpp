@@ -116,6 +116,18 @@ TEST_F(ExecutorTest, RedoStoresTheInverseOfItsOwnRun) {
   EXPECT_EQ(names(), "OTHER");
 }
 
+TEST_F(ExecutorTest, ReplayThatChangesNothingStillReportsTheProject) {
+  ASSERT_EQ(outcome(bundle().connection().execute_batch(
+                R"(INSERT INTO undo_log (project_id, command_json, inverse_json, source)
+                   VALUES ('p1', '{"Batch":[]}', '{"Batch":[]}', 'ui'))")),
+            "ok");
+  for (const bool undo : {true, false}) {
+    auto replayed = undo ? executor().undo() : executor().redo();
+    ASSERT_EQ(outcome(replayed), "ok") << undo;
+    EXPECT_EQ(*replayed, Events{domain_event::ProjectChanged{}}) << undo;
+  }
+}
+
 TEST_F(ExecutorTest, RefusedCommandLeavesNoTrace) {
   ASSERT_EQ(outcome(bundle().connection().execute_batch(
                 "UPDATE projects SET updated_at = '2000-01-01 00:00:00'")),

@@ -12,6 +12,7 @@
 
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/executor/mode.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/sqlite/transaction.hpp"
 #include "store/testing/fixtures.hpp"
@@ -19,6 +20,23 @@
 #include "store/testing/temp_dir.hpp"
 
 namespace kelvo::store::testing {
+
+// Every mode a handler runs in, for tables that try each.
+inline constexpr executor::MutationMode all_modes[] = {
+    executor::MutationMode::Edit, executor::MutationMode::Undo, executor::MutationMode::Redo};
+
+// The mode's name, for failure messages.
+inline std::string_view mode_name(executor::MutationMode mode) {
+  switch (mode) {
+    case executor::MutationMode::Edit:
+      return "Edit";
+    case executor::MutationMode::Undo:
+      return "Undo";
+    case executor::MutationMode::Redo:
+      return "Redo";
+  }
+  return "?";
+}
 
 // Rows of "p1": cast element e1, scenes s1 and s2, shoot days d1
 // (2025-03-14) and d2 (2025-03-15), locations L1 and L2, shot sh1 of s1,

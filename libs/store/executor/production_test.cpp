@@ -17,19 +17,8 @@ namespace {
 using testing::outcome;
 using testing::record;
 
-constexpr MutationMode modes[] = {MutationMode::Edit, MutationMode::Undo, MutationMode::Redo};
-
-std::string_view name_of(MutationMode mode) {
-  switch (mode) {
-    case MutationMode::Edit:
-      return "Edit";
-    case MutationMode::Undo:
-      return "Undo";
-    case MutationMode::Redo:
-      return "Redo";
-  }
-  return "?";
-}
+using testing::all_modes;
+using testing::mode_name;
 
 class Production : public testing::HandlerProject {
  protected:
@@ -163,9 +152,9 @@ TEST_F(Production, InputReferencesAreCheckedExceptWhileUndoing) {
        "scenes s9 could not be found."},
   };
   for (const Case& k : cases) {
-    for (const MutationMode mode : modes) {
+    for (const MutationMode mode : all_modes) {
       const std::string expected = mode == MutationMode::Undo ? "ok" : k.refusal;
-      EXPECT_EQ(outcome(run(k.command, mode)), expected) << k.what << " in " << name_of(mode);
+      EXPECT_EQ(outcome(run(k.command, mode)), expected) << k.what << " in " << mode_name(mode);
     }
   }
 }
@@ -189,8 +178,8 @@ TEST_F(Production, DeletionsThatWouldLeaveACallSheetDanglingFailInEveryMode) {
        command::SetLocation{"L1", std::nullopt}, "FOREIGN KEY constraint failed"},
   };
   for (const Case& k : cases) {
-    for (const MutationMode mode : modes) {
-      EXPECT_EQ(outcome(run(k.command, mode)), k.refusal) << k.what << " in " << name_of(mode);
+    for (const MutationMode mode : all_modes) {
+      EXPECT_EQ(outcome(run(k.command, mode)), k.refusal) << k.what << " in " << mode_name(mode);
     }
   }
 }
