@@ -32,12 +32,18 @@ Status Connection::execute_batch(std::string_view sql) {
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
+  if (sqlite3_stmt* kept = cache_->take(sql)) {
+    return Statement(db_.get(), kept, cache_.get(), std::string(sql));
+  }
   sqlite3_stmt* raw = nullptr;
-  const int code = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw,
-                                      nullptr);
-  Statement statement(db_.get(), raw);
-  if (code != SQLITE_OK) return std::unexpected(last_error(code));
-  return statement;
+  const int code = sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  if (code != SQLITE_OK) {
+    const Statement failed(db_.get(), raw);
+    return std::unexpected(last_error(code));
+  }
+  if (raw == nullptr) return Statement(db_.get(), raw);  // only blanks or a comment
+  return Statement(db_.get(), raw, cache_.get(), std::string(sql));
 }
 
 Result<std::string> Connection::query_text(std::string_view sql) {

@@ -33,6 +33,8 @@ class Connection {
   // batch and is returned, earlier statements stay in effect.
   [[nodiscard]] Status execute_batch(std::string_view sql);
 
+  // Compiles the first statement of `sql`, or reuses the compiled statement
+  // an earlier prepare of the same text handed back.
   [[nodiscard]] Result<Statement> prepare(std::string_view sql);
 
   // Prepares, binds `args` as ?1, ?2, ... and runs the statement to its end.
@@ -64,8 +66,10 @@ class Connection {
   struct Close {
     void operator()(sqlite3* db) const noexcept;
   };
-  explicit Connection(sqlite3* db) : db_(db) {}
+  explicit Connection(sqlite3* db) : db_(db), cache_(std::make_unique<StatementCache>()) {}
   std::unique_ptr<sqlite3, Close> db_;
+  // Declared after db_: its statements are finalised before the close.
+  std::unique_ptr<StatementCache> cache_;
 };
 
 }  // namespace kelvo::store::sqlite

@@ -21,8 +21,44 @@ std::string_view type_name(int type) {
 
 }  // namespace
 
-void Statement::Finalize::operator()(sqlite3_stmt* statement) const noexcept {
-  sqlite3_finalize(statement);
+StatementCache::~StatementCache() {
+  for (const auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+}
+
+sqlite3_stmt* StatementCache::take(std::string_view sql) {
+  const auto found = statements_.find(sql);
+  if (found == statements_.end()) return nullptr;
+  sqlite3_stmt* statement = found->second;
+  statements_.erase(found);
+  return statement;
+}
+
+void StatementCache::give_back(std::string sql, sqlite3_stmt* statement) noexcept {
+  // A reset statement holds no lock and no bound text of the last caller.
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (statements_.size() >= capacity || statements_.contains(sql)) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  try {
+    statements_.emplace(std::move(sql), statement);
+  } catch (...) {  // out of memory: the statement is simply not kept
+    sqlite3_finalize(statement);
+  }
+}
+
+void StatementRelease::operator()(sqlite3_stmt* statement) const noexcept {
+  if (cache == nullptr) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  // The deleter is const; its text is copied once more per release.
+  try {
+    cache->give_back(sql, statement);
+  } catch (...) {
+    sqlite3_finalize(statement);
+  }
 }
 
 Status Statement::check(int code) const {

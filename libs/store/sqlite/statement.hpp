@@ -4,14 +4,19 @@
 // A column read checks the storage class and fails with "Invalid column type
 // <type> at index: <i>, name: <name>" when it differs.
 //
-// One thread at a time, like its connection; movable, finalised on
-// destruction. Must not outlive its connection.
+// One thread at a time, like its connection; movable. On destruction it is
+// finalised, or, when it came from a connection's cache, reset and handed
+// back for the next prepare of the same text. Must not outlive its
+// connection.
 #pragma once
 
 #include "store/sqlite/error.hpp"
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +28,41 @@ struct sqlite3_stmt;
 
 namespace kelvo::store::sqlite {
 
+// Compiled statements kept by their SQL text for reuse: compiling is most
+// of the cost of a small write, and the store runs the same few texts over
+// and over. At most `capacity` texts are kept; anything beyond is finalised.
+class StatementCache {
+ public:
+  static constexpr std::size_t capacity = 256;
+
+  StatementCache() = default;
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+  ~StatementCache();
+
+  // A kept statement for `sql`, removed from the cache; null when none.
+  [[nodiscard]] sqlite3_stmt* take(std::string_view sql);
+  // Resets `statement` and keeps it for `sql`, or finalises it when the
+  // cache is full or already holds one for that text.
+  void give_back(std::string sql, sqlite3_stmt* statement) noexcept;
+
+ private:
+  std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+};
+
+// Releases a statement: finalises it, or hands it back to its cache.
+struct StatementRelease {
+  StatementCache* cache = nullptr;  // not owned; none: finalise
+  std::string sql = {};
+  void operator()(sqlite3_stmt* statement) const noexcept;
+};
+
 class Statement {
  public:
   Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+  // A statement that returns to `cache` (not owned) under `sql` when dropped.
+  Statement(sqlite3* db, sqlite3_stmt* statement, StatementCache* cache, std::string sql)
+      : db_(db), statement_(statement, StatementRelease{cache, std::move(sql)}) {}
 
   template <class... Args>
   [[nodiscard]] Status bind_all(const Args&... args) {
@@ -79,14 +116,11 @@ class Statement {
   [[nodiscard]] std::int64_t changes() const;
 
  private:
-  struct Finalize {
-    void operator()(sqlite3_stmt* statement) const noexcept;
-  };
   [[nodiscard]] Error column_type_error(int column) const;
   [[nodiscard]] Status check(int code) const;
 
   sqlite3* db_ = nullptr;  // not owned
-  std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+  std::unique_ptr<sqlite3_stmt, StatementRelease> statement_;
 };
 
 }  // namespace kelvo::store::sqlite
