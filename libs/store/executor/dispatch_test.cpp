@@ -342,6 +342,25 @@ TEST_F(Dispatch, RemovedElementAndOverheadCarryTheirSideValues) {
   EXPECT_EQ(state(), before);
 }
 
+TEST_F(Dispatch, DerivedCommandRefusalsCarryThePlannersSentence) {
+  put_day("d1", 1);
+  const struct Case {
+    Command command;
+    std::string_view error;
+  } cases[] = {
+      {Command{command::PushGearToBudget{.gear_ids = {"g1"}, .account_id = "nowhere"}},
+       "Invalid command: Choose an existing budget account."},
+      {Command{command::RainSwapDay{.shoot_day_id = "nowhere", .cover_scene_ids = {"s1"}}},
+       "Invalid command: The rain-swap shoot day was not found."},
+      {Command{command::RainSwapDay{.shoot_day_id = "d1", .cover_scene_ids = {}}},
+       "Invalid command: Select one or more distinct cover scenes."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcome(run(c.command)), c.error) << json::to_text(c.command);
+    EXPECT_TRUE(events.empty()) << json::to_text(c.command);
+  }
+}
+
 TEST_F(Dispatch, OverheadNodesAndNorthRestoreExactly) {
   put_scene("s1", scene("1"));
   const auto plan = record<Overhead>(
