@@ -330,7 +330,21 @@ Status TextReader::parse_escape() {
 
 // Called with the opening quote consumed.
 Result<std::string_view> TextReader::parse_str() {
-  scratch_.clear();
+  // Most strings hold no escape: hand back a view of the input itself and
+  // copy only when an escape (or an error to report) is met.
+  const std::size_t start = index_;
+  while (index_ < text_.size()) {
+    const auto byte = static_cast<unsigned char>(text_[index_]);
+    if (byte == '"') {
+      ++index_;
+      return text_.substr(start, index_ - 1 - start);
+    }
+    if (byte == '\\' || byte < 0x20) break;
+    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence_length(text_.substr(index_));
+    if (length == 0) break;
+    index_ += length;
+  }
+  scratch_.assign(text_.substr(start, index_ - start));
   while (true) {
     const auto c = peek();
     if (!c) return std::unexpected(error(Code::EofWhileParsingString));

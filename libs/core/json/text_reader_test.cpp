@@ -35,6 +35,7 @@ TEST(FreeValue, KeepsNumberKindsAndSortsKeys) {
       {"1E-400", "0.0"},
       {"[ null , true , false , \"\\u00e9\\ud83c\\udfac\\n\" ]", "[null,true,false,\"é🎬\\n\"]"},
       {"\"\\u001f\\u007f/\"", "\"\\u001f\u007f/\""},
+      {"[\"plain h\u00e9\", \"h\u00e9 then \\t escaped\", \"\"]", "[\"plain hé\",\"hé then \\t escaped\",\"\"]"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome(c.text), c.written) << c.text;
 }
@@ -89,6 +90,9 @@ TEST(TextSyntax, MalformedTextIsRefusedWithItsPlace) {
       {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
       {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 2"},
+      {"\"h\xc3\xa9\xff\"", "invalid unicode code point at line 1 column 5"},
+      {"\"ab\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
+      {"\"h\xc3\xa9 \\n", "EOF while parsing a string at line 1 column 7"},
       {"1 2", "trailing characters at line 1 column 3"},
       {"[1]\n\n  x", "trailing characters at line 3 column 3"},
   };
