@@ -3,6 +3,7 @@
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/testing/fixtures.hpp"
+#include "store/testing/project_rows.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -311,6 +312,49 @@ TEST_F(ExecutorTest, EnrollmentWithOtherIdsIsRefused) {
             "ok");
   ASSERT_EQ(outcome(executor().apply(enrollment(false), HistorySource::Ui)), "ok");
   EXPECT_EQ(text("SELECT attached || archived FROM sync_state"), "10");
+}
+
+// A lamp tagged twice in one scene, rented at 25.00 a day for three days.
+TEST_F(ExecutorTest, GearPushedToTheBudgetAddsItsLineAndUndoesAway) {
+  const Scene flat = testing::ProjectRows::scene("1");
+  const Command setup = command::Batch{.commands = {
+      element("e1", "LAMP"),
+      command::SetScene{.id = "s1", .value = flat},
+      command::TagElement{.scene_id = "s1", .element_id = "e1", .value = Tag{.quantity = 2}},
+      command::EditBudget{.edit = budget_edit::Account{{"a1", BudgetAccount{.code = "2100", .name = "Props"}}}},
+  }};
+  ASSERT_EQ(outcome(executor().apply(setup, HistorySource::Ui)), "ok");
+  ASSERT_EQ(outcome(bundle().connection().execute_batch(
+                R"(UPDATE projects SET settings_json = '{"gear_rentals":{"element:e1":)"
+                R"({"vendor":null,"daily_rate_cents":2500,"rental_days":3}}}')")),
+            "ok");
+  const std::string line_id = R"(gear-rental:["a1","element:e1"])";
+  const auto line = [&]() -> std::optional<BudgetLine> {
+    auto snapshot = bundle().project_snapshot();
+    if (!snapshot) return std::nullopt;
+    const auto found = snapshot->budget.lines.find(line_id);
+    if (found == snapshot->budget.lines.end()) return std::nullopt;
+    return found->second;
+  };
+
+  const Command push = command::PushGearToBudget{.gear_ids = {"element:e1"}, .account_id = "a1"};
+  auto pushed = executor().apply(push, HistorySource::Ui);
+  ASSERT_EQ(outcome(pushed), "ok");
+  EXPECT_EQ(*pushed, Events{domain_event::BudgetChanged{}});
+  ASSERT_TRUE(line().has_value());
+  EXPECT_EQ(line()->quantity_hundredths, 600u);
+  EXPECT_EQ(line()->rate_cents, 2500);
+  EXPECT_EQ(line()->account_id, "a1");
+
+  // Pushing the same gear again is refused and leaves no history row.
+  EXPECT_EQ(outcome(executor().apply(push, HistorySource::Ui)),
+            "Invalid command: This account already contains a line for the selected gear.");
+  EXPECT_EQ(depths(), (HistoryDepths{.undo = 2, .redo = 0}));
+
+  ASSERT_EQ(outcome(executor().undo()), "ok");
+  EXPECT_FALSE(line().has_value());
+  ASSERT_EQ(outcome(executor().redo()), "ok");
+  EXPECT_TRUE(line().has_value());
 }
 
 }  // namespace
