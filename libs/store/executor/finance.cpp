@@ -29,7 +29,8 @@ Result<Finance> read_raw(sqlite::Connection& connection, std::string_view projec
       },
       project_id);
   if (!found) return std::unexpected(found.error());
-  return found->value_or(Finance{});
+  if (!*found) return Finance{};
+  return std::move(**found);
 }
 
 Result<Finance> read(sqlite::Connection& connection, std::string_view project_id) {
