@@ -122,10 +122,7 @@ Status check_reference(sqlite::Connection& connection, std::string_view project_
     auto asset = assets::get(connection, project_id, image->asset_id);
     if (!asset) return std::unexpected(asset.error());
     if (!*asset) return std::unexpected(Error{Error::Missing{"Asset", image->asset_id}});
-    const ProjectAsset& found = **asset;
-    if (!found.mime.starts_with("image/") || !found.width || !found.height) {
-      return refuse("Board images need an imported image asset.");
-    }
+    if (!is_imported_image(**asset)) return refuse("Board images need an imported image asset.");
   } else if (const auto* link = std::get_if<board_item::SceneLink>(&item.kind)) {
     return scene_exists(connection, project_id, link->scene_id);
   }

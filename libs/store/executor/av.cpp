@@ -72,7 +72,7 @@ std::string free_code(std::string_view number, const json::Keyed<Shot>& scene_sh
 Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_id,
                        std::string_view row_id, const AvRow& row, Events& events,
                        MutationMode mode) {
-  if (row.shot_id && mode != MutationMode::Undo) {
+  if (row.shot_id && checks_new_input(mode)) {
     auto shot = rows::visuals::shot(connection, project_id, *row.shot_id);
     if (!shot) return std::unexpected(shot.error());
     if (!*shot || (*shot)->scene_id != row.scene_id) {
@@ -135,10 +135,11 @@ Result<Command> create_shot(sqlite::Connection& connection, std::string_view pro
   auto row = stored_row(connection, project_id, row_id);
   if (!row) return std::unexpected(row.error());
   if (row->shot_id) return refuse("This AV row already has a linked shot.");
-  auto in_use =
-      connection.query_integer("SELECT EXISTS(SELECT 1 FROM shots WHERE id = ?1)", shot_id);
-  if (!in_use) return std::unexpected(in_use.error());
-  if (*in_use != 0) return refuse("The new shot ID is already in use.");
+  if (auto free = rows::refuse_if_exists(connection, "The new shot ID is already in use.",
+                                         "SELECT EXISTS(SELECT 1 FROM shots WHERE id = ?1)", shot_id);
+      !free) {
+    return std::unexpected(free.error());
+  }
   auto scene = rows::script::scene(connection, project_id, row->scene_id);
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", row->scene_id}});

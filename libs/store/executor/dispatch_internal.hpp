@@ -9,6 +9,8 @@
 #include "store/sqlite/connection.hpp"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kelvo::store::executor::mutation::internal {
 
@@ -17,11 +19,15 @@ struct Context {
   std::string_view project_id;
   Events& events;
   MutationMode mode;
-  // Input guards run except when replaying a stored inverse.
-  [[nodiscard]] bool new_input() const { return mode != MutationMode::Undo; }
+  [[nodiscard]] bool new_input() const { return checks_new_input(mode); }
   // Unit agreement is checked only for a new edit.
   [[nodiscard]] bool edit() const { return mode == MutationMode::Edit; }
 };
+
+// A Batch of `commands` in order: a composite inverse.
+[[nodiscard]] inline Command batch_of(std::vector<Command> commands) {
+  return Command{command::Batch{.commands = std::move(commands)}};
+}
 
 // Runs a handler's Applied result: its event goes onto the list once it
 // succeeded, its inverse is returned.

@@ -1,6 +1,7 @@
 // Scenes, elements, tags and script revisions.
 #include "store/executor/dispatch_internal.hpp"
 
+#include "core/text/white_space.hpp"
 #include "store/boards/boards.hpp"
 #include "store/executor/av.hpp"
 #include "store/executor/production.hpp"
@@ -20,27 +21,13 @@ namespace kelvo::store::executor::mutation::internal {
 
 namespace {
 
-// Characters as Unicode scalar values: every byte that does not continue a
-// UTF-8 sequence starts one.
-std::size_t character_count(std::string_view text) {
-  std::size_t count = 0;
-  for (const char byte : text) {
-    if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) ++count;
-  }
-  return count;
-}
-
-Command batch_of(std::vector<Command> commands) {
-  return Command{command::Batch{.commands = std::move(commands)}};
-}
-
 Status check_span(Context& context, const command::TagElement& tag) {
   auto scene = rows::script::scene(context.connection, context.project_id, tag.scene_id);
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", tag.scene_id}});
   const ScriptSpan& span = *tag.value->span;
   const auto& blocks = (*scene)->script.blocks;
-  if (span.block >= blocks.size() || span.end > character_count(blocks[span.block].text)) {
+  if (span.block >= blocks.size() || span.end > text::character_count(blocks[span.block].text)) {
     return std::unexpected(Error{Error::TagRange{}});
   }
   return {};

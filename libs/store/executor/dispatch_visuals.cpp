@@ -4,6 +4,7 @@
 #include "store/executor/av.hpp"
 #include "store/executor/production.hpp"
 #include "store/rows/details.hpp"
+#include "store/rows/production.hpp"
 #include "store/rows/takes.hpp"
 #include "store/rows/visuals.hpp"
 
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace kelvo::store::executor::mutation::internal {
-
-namespace {
-
-Command batch_of(std::vector<Command> commands) {
-  return Command{command::Batch{.commands = std::move(commands)}};
-}
-
-}  // namespace
 
 Result<Command> set_shot(Context& context, const command::SetShot& set) {
   auto& connection = context.connection;
@@ -37,7 +30,7 @@ Result<Command> set_shot(Context& context, const command::SetShot& set) {
   if (!old) return std::unexpected(old.error());
   std::optional<ShotDetails> details;
   if (!set.value) {
-    auto stored = production::shot_details(connection, project, set.id);
+    auto stored = rows::production::shot_detail(connection, project, set.id);
     if (!stored) return std::unexpected(stored.error());
     details = std::move(*stored);
   }

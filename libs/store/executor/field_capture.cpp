@@ -124,21 +124,20 @@ Result<Command> command(sqlite::Connection& connection, std::string_view project
 Result<Command> scout(sqlite::Connection& connection, std::string_view project_id,
                       std::string_view location_id, std::string_view asset_id,
                       const std::optional<ScoutPhoto>& photo, MutationMode mode) {
-  if (photo && mode != MutationMode::Undo) {
+  if (photo && checks_new_input(mode)) {
     if (auto image = production::check_image_asset(connection, project_id, asset_id, "Scout photo",
                                                    "Scout photos must be images.");
         !image) {
       return std::unexpected(image.error());
     }
   }
-  auto locations = rows::production::locations(connection, project_id);
-  if (!locations) return std::unexpected(locations.error());
-  const Location* found = json::find_keyed<Location>(*locations, location_id);
-  if (found == nullptr) return refuse("The scout location is not in this production.");
+  auto found = rows::production::location(connection, project_id, location_id);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return refuse("The scout location is not in this production.");
   auto project = rows::production::project(connection, project_id);
   if (!project) return std::unexpected(project.error());
   if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
-  const Location location_before = *found;
+  const Location location_before = **found;
   const ProjectDetails details_before = details_of(**project);
 
   json::Value settings = details_before.settings;

@@ -17,6 +17,7 @@
 #include "core/budget/groups/groups.hpp"
 #include "core/reports/budget_input.hpp"
 #include "store/executor/finance.hpp"
+#include "store/rows/codec.hpp"
 #include "store/snapshot/snapshot.hpp"
 
 #include <algorithm>
@@ -267,10 +268,10 @@ bool needs_validation(const Command& command) {
 }
 
 Status validate(sqlite::Connection& connection, std::string_view project_id) {
-  const auto exists = connection.query_integer(
-      "SELECT EXISTS (SELECT 1 FROM finance WHERE project_id = ?1)", project_id);
-  if (!exists) return std::unexpected(exists.error());
-  if (*exists == 0) return {};
+  const auto stored =
+      rows::exists(connection, "SELECT EXISTS (SELECT 1 FROM finance WHERE project_id = ?1)", project_id);
+  if (!stored) return std::unexpected(stored.error());
+  if (!*stored) return {};
   const auto snapshot = snapshot::read(connection, project_id);
   if (!snapshot) return std::unexpected(snapshot.error());
   const reports::BudgetProductionInput production(*snapshot, snapshot->budget);

@@ -13,6 +13,9 @@ namespace kelvo::store::executor {
 // meant for new input run only for edits; a replay restores what was stored.
 enum class MutationMode { Edit, Undo, Redo };
 
+// Input guards run except when replaying a stored inverse.
+[[nodiscard]] constexpr bool checks_new_input(MutationMode mode) { return mode != MutationMode::Undo; }
+
 // The change events of one command, in the order they happened.
 using Events = std::vector<DomainEvent>;
 

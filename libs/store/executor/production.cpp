@@ -21,8 +21,6 @@ namespace kelvo::store::executor::production {
 
 namespace {
 
-bool checks_input(MutationMode mode) { return mode != MutationMode::Undo; }
-
 Result<Command> inverse_of(Command inverse, DomainEvent event, Events& events) {
   events.push_back(std::move(event));
   return inverse;
@@ -63,7 +61,7 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
         !unlinked) {
       return std::unexpected(unlinked.error());
     }
-  } else if (checks_input(mode) && command.value->cast_element_id) {
+  } else if (checks_new_input(mode) && command.value->cast_element_id) {
     if (auto found =
             check_reference(connection, project_id, "elements", *command.value->cast_element_id);
         !found) {
@@ -117,14 +115,14 @@ Result<Command> set_location(sqlite::Connection& connection, std::string_view pr
                              const command::SetLocation& command, MutationMode mode,
                              Events& events) {
   if (!command.value) {
-    auto used = connection.query_integer(
+    auto used = rows::exists(connection,
         "SELECT EXISTS(SELECT 1 FROM call_sheets sheet\n"
         "JOIN shoot_days d ON d.id = sheet.shoot_day_id\n"
         "WHERE d.project_id = ?1 AND sheet.second_location_id = ?2)",
         project_id, command.id);
     if (!used) return std::unexpected(used.error());
-    if (*used != 0) return std::unexpected(Error{Error::LinkedCallSheetId{command.id}});
-  } else if (checks_input(mode)) {
+    if (*used) return std::unexpected(Error{Error::LinkedCallSheetId{command.id}});
+  } else if (checks_new_input(mode)) {
     for (const std::string& asset_id : command.value->scout_asset_ids) {
       if (auto image = check_image_asset(connection, project_id, asset_id, "Scout photo asset",
                                          "Scout photos must be imported image assets.");
@@ -179,7 +177,7 @@ Status check_call_sheet_references(sqlite::Connection& connection, std::string_v
 Result<Command> set_call_sheet(sqlite::Connection& connection, std::string_view project_id,
                                const command::SetCallSheet& command, MutationMode mode,
                                Events& events) {
-  if (command.value && checks_input(mode)) {
+  if (command.value && checks_new_input(mode)) {
     if (auto checked = check_call_sheet_references(connection, project_id, *command.value);
         !checked) {
       return std::unexpected(checked.error());
@@ -258,7 +256,7 @@ Result<Command> set_column(sqlite::Connection& connection, std::string_view proj
 
 Result<Command> set_shot_details(sqlite::Connection& connection, std::string_view project_id,
                                  const command::SetShotDetails& command, Events& events) {
-  auto stored = shot_details(connection, project_id, command.id);
+  auto stored = rows::production::shot_detail(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
   if (auto written =
           rows::production::set_shot_details(connection, project_id, command.id, command.value);
@@ -291,7 +289,7 @@ Result<Command> set_alternate_stripboard(sqlite::Connection& connection,
                                          std::string_view project_id,
                                          const command::SetAlternateStripboard& command,
                                          MutationMode mode, Events& events) {
-  if (command.value && checks_input(mode)) {
+  if (command.value && checks_new_input(mode)) {
     if (auto checked = check_strip_references(connection, project_id, *command.value); !checked) {
       return std::unexpected(checked.error());
     }

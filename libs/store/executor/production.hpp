@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "core/commands/command.hpp"
-#include "core/production/shot_details.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
@@ -78,11 +77,6 @@ namespace production {
 [[nodiscard]] Status ensure_asset_unlinked_from_scout_photos(sqlite::Connection& connection,
                                                              std::string_view project_id,
                                                              std::string_view asset_id);
-
-// The shot's details; none both without details and without the shot.
-[[nodiscard]] Result<std::optional<ShotDetails>> shot_details(sqlite::Connection& connection,
-                                                              std::string_view project_id,
-                                                              std::string_view shot_id);
 
 // Missing { "Shoot day", id }.
 [[nodiscard]] Error missing(std::string_view shoot_day_id);

@@ -69,7 +69,7 @@ Status check_image_asset(sqlite::Connection& connection, std::string_view projec
   if (!asset) return std::unexpected(asset.error());
   if (!*asset) return std::unexpected(Error{Error::Missing{record, std::string(asset_id)}});
   const ProjectAsset& found = **asset;
-  if (!found.mime.starts_with("image/") || !found.width || !found.height) return refuse(sentence);
+  if (!is_imported_image(found)) return refuse(sentence);
   return {};
 }
 
@@ -120,12 +120,6 @@ Status ensure_asset_unlinked_from_scout_photos(sqlite::Connection& connection,
     if (entries.is_object() && entries.find(asset_id) != nullptr) return refuse(sentence);
   }
   return {};
-}
-
-Result<std::optional<ShotDetails>> shot_details(sqlite::Connection& connection,
-                                                std::string_view project_id,
-                                                std::string_view shot_id) {
-  return rows::production::shot_detail(connection, project_id, shot_id);
 }
 
 Error missing(std::string_view shoot_day_id) {
