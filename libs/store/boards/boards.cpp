@@ -131,24 +131,23 @@ Status check_reference(sqlite::Connection& connection, std::string_view project_
 
 Status ensure_unlinked(sqlite::Connection& connection, std::string_view project_id,
                        std::string_view value, std::string_view path, std::string_view sentence) {
-  auto linked = connection.query_integer(
-      "SELECT EXISTS (SELECT 1 FROM boards b, json_each(b.items_json) AS item "
-      "WHERE b.project_id = ?1 AND item.value ->> ?2 = ?3)",
-      project_id, path, value);
-  if (!linked) return std::unexpected(linked.error());
-  if (*linked != 0) return refuse(sentence);
-  return {};
+  return rows::refuse_if_exists(connection, sentence,
+                                "SELECT EXISTS (SELECT 1 FROM boards b, json_each(b.items_json) AS item "
+                                "WHERE b.project_id = ?1 AND item.value ->> ?2 = ?3)",
+                                project_id, path, value);
 }
 
 Status ensure_scene_unlinked(sqlite::Connection& connection, std::string_view project_id,
                              std::string_view scene_id) {
-  auto listed = rows::exists(connection,
-                       "SELECT EXISTS (SELECT 1 FROM boards b, json_each(b.items_json) AS item, "
-                       "json_each(item.value, '$.scene_ids') AS scene "
-                       "WHERE b.project_id = ?1 AND scene.value = ?2)",
-                       project_id, scene_id);
-  if (!listed) return std::unexpected(listed.error());
-  if (*listed) return refuse(scene_link_sentence);
+  if (auto listed = rows::refuse_if_exists(
+          connection, scene_link_sentence,
+          "SELECT EXISTS (SELECT 1 FROM boards b, json_each(b.items_json) AS item, "
+          "json_each(item.value, '$.scene_ids') AS scene "
+          "WHERE b.project_id = ?1 AND scene.value = ?2)",
+          project_id, scene_id);
+      !listed) {
+    return listed;
+  }
   return ensure_unlinked(connection, project_id, scene_id, "$.kind.SceneLink.scene_id",
                          scene_link_sentence);
 }

@@ -116,15 +116,12 @@ Result<std::vector<Command>> remove_for_shot(sqlite::Connection& connection,
 
 Status ensure_asset_unlinked(sqlite::Connection& connection, std::string_view project_id,
                              std::string_view asset_id) {
-  auto linked = connection.query_integer(
-      "SELECT EXISTS (SELECT 1 FROM takes t JOIN shots sh ON sh.id = t.shot_id\n"
-      "JOIN json_each(t.continuity_asset_ids_json) photo ON photo.value = ?2\n"
-      "WHERE sh.project_id = ?1)",
-      project_id, asset_id);
-  if (!linked) return std::unexpected(linked.error());
-  if (*linked != 0)
-    return refuse("Remove this continuity photo from takes before deleting the asset.");
-  return {};
+  return refuse_if_exists(connection,
+                          "Remove this continuity photo from takes before deleting the asset.",
+                          "SELECT EXISTS (SELECT 1 FROM takes t JOIN shots sh ON sh.id = t.shot_id\n"
+                          "JOIN json_each(t.continuity_asset_ids_json) photo ON photo.value = ?2\n"
+                          "WHERE sh.project_id = ?1)",
+                          project_id, asset_id);
 }
 
 }  // namespace takes
