@@ -328,47 +328,42 @@ Status TextReader::parse_escape() {
   return {};
 }
 
-// Called with the opening quote consumed.
+// Called with the opening quote consumed. Runs without escapes are taken
+// from the input in one piece: a string with no escape is a view of the
+// input itself, and only one with an escape is assembled in scratch.
 Result<std::string_view> TextReader::parse_str() {
-  // Most strings hold no escape: hand back a view of the input itself and
-  // copy only when an escape (or an error to report) is met.
-  const std::size_t start = index_;
+  std::size_t run = index_;
+  bool escaped = false;
   while (index_ < text_.size()) {
     const auto byte = static_cast<unsigned char>(text_[index_]);
     if (byte == '"') {
-      ++index_;
-      return text_.substr(start, index_ - 1 - start);
-    }
-    if (byte == '\\' || byte < 0x20) break;
-    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence_length(text_.substr(index_));
-    if (length == 0) break;
-    index_ += length;
-  }
-  scratch_.assign(text_.substr(start, index_ - start));
-  while (true) {
-    const auto c = peek();
-    if (!c) return std::unexpected(error(Code::EofWhileParsingString));
-    if (*c == '"') {
+      const std::string_view tail = text_.substr(run, index_ - run);
       eat();
+      if (!escaped) return tail;
+      scratch_.append(tail);
       return std::string_view(scratch_);
     }
-    if (*c == '\\') {
+    if (byte == '\\') {
+      if (!escaped) scratch_.clear();
+      escaped = true;
+      scratch_.append(text_.substr(run, index_ - run));
       eat();
-      if (auto escaped = parse_escape(); !escaped) return std::unexpected(escaped.error());
+      if (auto decoded = parse_escape(); !decoded) return std::unexpected(decoded.error());
+      run = index_;
       continue;
     }
-    if (*c < 0x20) {
+    if (byte < 0x20) {
       eat();
       return std::unexpected(error(Code::ControlCharacterWhileParsingString));
     }
-    const std::size_t length = utf8_sequence_length(text_.substr(index_));
+    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence_length(text_.substr(index_));
     if (length == 0) {
       eat();
       return std::unexpected(error(Code::InvalidUnicodeCodePoint));
     }
-    scratch_.append(text_.substr(index_, length));
     index_ += length;
   }
+  return std::unexpected(error(Code::EofWhileParsingString));
 }
 
 Status TextReader::parse_object_colon() {
