@@ -48,17 +48,12 @@ void StatementCache::give_back(std::string sql, sqlite3_stmt* statement) noexcep
   }
 }
 
-void StatementRelease::operator()(sqlite3_stmt* statement) const noexcept {
+void StatementRelease::operator()(sqlite3_stmt* statement) noexcept {
   if (cache == nullptr) {
     sqlite3_finalize(statement);
     return;
   }
-  // The deleter is const; its text is copied once more per release.
-  try {
-    cache->give_back(sql, statement);
-  } catch (...) {
-    sqlite3_finalize(statement);
-  }
+  cache->give_back(std::move(sql), statement);
 }
 
 Status Statement::check(int code) const {

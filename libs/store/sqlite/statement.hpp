@@ -54,7 +54,7 @@ class StatementCache {
 struct StatementRelease {
   StatementCache* cache = nullptr;  // not owned; none: finalise
   std::string sql = {};
-  void operator()(sqlite3_stmt* statement) const noexcept;
+  void operator()(sqlite3_stmt* statement) noexcept;
 };
 
 class Statement {
