@@ -11,13 +11,13 @@
 #include "store/rows/script.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/sqlite/transaction.hpp"
+#include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +25,6 @@
 namespace kelvo::store {
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int scene_count = 250;
 constexpr int day_count = 45;
@@ -38,6 +37,9 @@ void must(const Status& status, std::string_view what) {
     fmt::print(stderr, "{}: {}\n", what, debug_string(status.error()));
     std::abort();
   }
+}
+void must(const Result<executor::Events>& result, std::string_view what) {
+  must(result ? Status{} : Status{std::unexpect, result.error()}, what);
 }
 
 std::string production_sql() {
@@ -113,10 +115,7 @@ Budget feature_budget() {
 class Film {
  public:
   explicit Film(bool with_budget) {
-    std::string pattern = (fs::temp_directory_path() / "kelvo-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder_ = pattern;
-    auto created = bundle::Bundle::create(folder_ / "film.kelvo", "p1", "Feature");
+    auto created = bundle::Bundle::create(folder_.path() / "film.kelvo", "p1", "Feature");
     if (!created) std::abort();
     bundle_.emplace(std::move(*created));
     must(bundle_->connection().execute_batch(production_sql()), "production");
@@ -132,17 +131,12 @@ class Film {
   }
   Film(const Film&) = delete;
   Film& operator=(const Film&) = delete;
-  ~Film() {
-    bundle_.reset();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
 
   bundle::Bundle& bundle() { return *bundle_; }
   executor::CommandExecutor executor() { return bundle_->executor(); }
 
  private:
-  fs::path folder_;
+  testing::TempDir folder_;  // outlives the bundle in it
   std::optional<bundle::Bundle> bundle_;
 };
 
@@ -160,13 +154,6 @@ double seconds_of(const std::function<void()>& step) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void expect(const Result<executor::Events>& result, std::string_view what) {
-  if (!result) {
-    fmt::print(stderr, "{}: {}\n", what, debug_string(result.error()));
-    std::abort();
-  }
-}
-
 // apply, undo, redo, undo: each iteration leaves the project as it found it
 // (the next apply drops the one undone row).
 void cycle(benchmark::State& state, const Command& command) {
@@ -176,10 +163,10 @@ void cycle(benchmark::State& state, const Command& command) {
   for (auto _ : state) {
     double timed = 0;
     const double applied = seconds_of(
-        [&] { expect(production.executor().apply(command, executor::HistorySource::Ui), "apply"); });
-    const double undone = seconds_of([&] { expect(production.executor().undo(), "undo"); });
-    const double redone = seconds_of([&] { expect(production.executor().redo(), "redo"); });
-    expect(production.executor().undo(), "undo");
+        [&] { must(production.executor().apply(command, executor::HistorySource::Ui), "apply"); });
+    const double undone = seconds_of([&] { must(production.executor().undo(), "undo"); });
+    const double redone = seconds_of([&] { must(production.executor().redo(), "redo"); });
+    must(production.executor().undo(), "undo");
     switch (phase) {
       case Phase::Apply: timed = applied; break;
       case Phase::Undo: timed = undone; break;
