@@ -118,14 +118,15 @@ Result<Command> delete_take(Context& context, const command::DeleteTake& remove)
 
 struct Dispatch {
   Context& context;
+  const Command& command;  // the visited command, for handlers that take it whole
 
   template <class T>
   Result<Command> operator()(const T& payload) {
     auto& c = context;
     if constexpr (production_command<T>) {
-      return production::execute(c.connection, c.project_id, Command{payload}, c.mode, c.events);
+      return production::execute(c.connection, c.project_id, command, c.mode, c.events);
     } else if constexpr (finance_command<T>) {
-      return internal::announce(c, finance::execute(c.connection, c.project_id, Command{payload}));
+      return internal::announce(c, finance::execute(c.connection, c.project_id, command));
     } else if constexpr (std::is_same_v<T, command::SetScene>) {
       return internal::set_scene(c, payload);
     } else if constexpr (std::is_same_v<T, command::SetSceneScheduling>) {
@@ -194,7 +195,7 @@ struct Dispatch {
 };
 
 Result<Command> run(Context& context, const Command& command) {
-  return std::visit(Dispatch{context}, static_cast<const CommandVariant&>(command));
+  return std::visit(Dispatch{context, command}, static_cast<const CommandVariant&>(command));
 }
 
 }  // namespace
