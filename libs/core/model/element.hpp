@@ -22,6 +22,10 @@ struct Element {
   friend bool operator==(const Element&, const Element&) = default;
 };
 
+// A cast member: numbered in the cast list, or filed under the category
+// "cast" (any ASCII case, surrounding blanks ignored).
+[[nodiscard]] bool is_cast(const Element& element);
+
 // A character range in one block of a scene's screenplay.
 struct ScriptSpan {
   std::uint32_t block = 0;  // index into the scene's blocks

@@ -22,7 +22,6 @@ struct CallTimes {
   friend bool operator==(const CallTimes&, const CallTimes&) = default;
 };
 
-// A performer starts at `call`, else at the first of pickup, makeup, on_set.
 struct CastCallTimes {
   std::optional<Time> call = {};
   std::optional<Time> wrap = {};
@@ -31,6 +30,11 @@ struct CastCallTimes {
   std::optional<Time> on_set = {};
   friend bool operator==(const CastCallTimes&, const CastCallTimes&) = default;
 };
+
+// When the performer starts: `call`, else the first of pickup, makeup, on_set.
+[[nodiscard]] inline std::optional<Time> cast_start(const CastCallTimes& times) {
+  return times.call ? times.call : times.pickup ? times.pickup : times.makeup ? times.makeup : times.on_set;
+}
 
 struct CallSheetWeather {
   std::string conditions = {};  // may be empty; documents then leave it out

@@ -93,9 +93,7 @@ std::optional<std::string_view> cast_element(std::span<const std::pair<std::stri
     found = &element;
   }
   if (found == nullptr) return std::nullopt;
-  const bool is_cast =
-      found->cast_num.has_value() || text::equals_ignoring_ascii_case(text::trim_white_space(found->category), "cast");
-  if (!is_cast) return std::nullopt;
+  if (!is_cast(*found)) return std::nullopt;
   return std::string_view(*person.cast_element_id);
 }
 

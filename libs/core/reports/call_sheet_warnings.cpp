@@ -46,18 +46,6 @@ ScheduleRules configured_rules(const ProjectSnapshot& project) {
   return rules;
 }
 
-bool is_cast(const Element& element) {
-  return element.cast_num.has_value() ||
-         text::equals_ignoring_ascii_case(text::trim_white_space(element.category), "cast");
-}
-
-std::optional<Time> first_cast_call(const CastCallTimes& times) {
-  for (const auto& time : {times.call, times.pickup, times.makeup, times.on_set}) {
-    if (time) return time;
-  }
-  return std::nullopt;
-}
-
 std::map<PersonKey, OwnTimes> people_of_day(const std::set<std::string_view>* scheduled,
                                             const std::set<std::string_view>& cast_set,
                                             const CallSheet* sheet) {
@@ -69,7 +57,7 @@ std::map<PersonKey, OwnTimes> people_of_day(const std::set<std::string_view>* sc
   }
   if (sheet == nullptr) return people;
   for (const auto& [id, times] : sheet->cast_calls) {
-    people[{true, id}] = {.call = first_cast_call(times), .wrap = times.wrap};
+    people[{true, id}] = {.call = cast_start(times), .wrap = times.wrap};
   }
   for (const auto& [id, times] : sheet->crew_calls) {
     people[{false, id}] = {.call = times.call, .wrap = times.wrap};

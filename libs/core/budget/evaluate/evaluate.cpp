@@ -31,11 +31,6 @@ bool all_unique(const BudgetMap<Value>& map, Project text_of) {
   return true;
 }
 
-bool counts_as_cast(const Element& element) {
-  return element.cast_num.has_value() ||
-         text::equals_ignoring_ascii_case(text::trim_white_space(element.category), "cast");
-}
-
 // The production side, indexed once per evaluation. The first record under
 // an id wins, as a scan of the lists would find it.
 class Production {
@@ -74,7 +69,7 @@ class Production {
   [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> cast_dates(
       const std::string& element_id) const {
     const auto element = elements_.find(element_id);
-    if (element == elements_.end() || !counts_as_cast(*element->second)) {
+    if (element == elements_.end() || !is_cast(*element->second)) {
       return std::unexpected(reference_error(ReferenceKind::CastMember, element_id));
     }
     std::vector<Date> dates;

@@ -72,10 +72,7 @@ struct OwnTimes {
     if (person.cast_element_id) {
       if (const auto cast = sheet->cast_calls.find(*person.cast_element_id);
           cast != sheet->cast_calls.end()) {
-        const CastCallTimes& t = cast->second;
-        const std::optional<Time> start =
-            t.call ? t.call : t.pickup ? t.pickup : t.makeup ? t.makeup : t.on_set;
-        return OwnTimes{.start = start, .end = t.wrap};
+        return OwnTimes{.start = cast_start(cast->second), .end = cast->second.wrap};
       }
     }
   }
