@@ -1,7 +1,7 @@
 // The boneyard auto-scheduler on a production whose scenes all wait in the
 // boneyard: 500 (a feature) and 5,000 (a series) scenes over 40 locations.
 
-#include "core/rules/auto_schedule.hpp"
+#include "core/planners/auto_schedule.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 // Plain values, safe from any thread.
 #pragma once
 
+#include "core/budget/budget_template.hpp"
 #include "core/budget/chart.hpp"
 #include "core/budget/line.hpp"
 #include "core/budget/purchasing.hpp"
-#include "core/budget/templates/budget_template.hpp"
 #include "core/json/record.hpp"
 
 #include <functional>

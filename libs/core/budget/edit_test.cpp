@@ -1,6 +1,6 @@
 #include "core/budget/edit.hpp"
 
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

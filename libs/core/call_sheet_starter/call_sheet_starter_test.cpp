@@ -1,6 +1,6 @@
 #include "core/call_sheet_starter/call_sheet_starter.hpp"
 
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

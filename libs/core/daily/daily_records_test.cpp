@@ -1,8 +1,8 @@
 #include "core/daily/daily_records.hpp"
 
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
 

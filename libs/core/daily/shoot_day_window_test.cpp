@@ -1,6 +1,6 @@
 #include "core/daily/shoot_day_window.hpp"
 
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
 

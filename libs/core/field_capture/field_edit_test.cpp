@@ -2,7 +2,7 @@
 
 #include "core/field_capture/dpr_patch.hpp"
 #include "core/json/json.hpp"
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

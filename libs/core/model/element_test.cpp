@@ -1,7 +1,7 @@
 #include "core/model/element.hpp"
 
-#include "core/json/testing.hpp"
 #include "core/production/scene_tag.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/model/shot.hpp"
 
-#include "core/json/testing.hpp"
 #include "core/production/shot_details.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/model/strip.hpp"
 
-#include "core/json/testing.hpp"
 #include "core/production/alternate_stripboard.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

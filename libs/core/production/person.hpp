@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/json/record.hpp"
+#include "core/production/overtime.hpp"
 #include "core/production/role_preset.hpp"
-#include "core/rules/overtime.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstdint>

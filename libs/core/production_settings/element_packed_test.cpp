@@ -1,6 +1,6 @@
 #include "core/production_settings/element_packed.hpp"
 
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "core/production_settings/settings.hpp"
 
-#include "core/json/testing.hpp"
 #include "core/production_settings/company_header.hpp"
 #include "core/production_settings/fixture_favorites.hpp"
 #include "core/production_settings/office_contact.hpp"
 #include "core/production_settings/planning/planning_settings.hpp"
 #include "core/production_settings/project_defaults.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 // Pure functions; safe from any thread while the snapshot is unchanged.
 #pragma once
 
-#include "core/production/project_snapshot.hpp"
 #include "core/projections/projection_error.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <expected>
 #include <optional>

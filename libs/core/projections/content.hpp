@@ -5,12 +5,12 @@
 #pragma once
 
 #include "core/production/call_times.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/projections/access.hpp"
 #include "core/projections/plans.hpp"
 #include "core/projections/progress.hpp"
 #include "core/projections/travel.hpp"
 #include "core/script/script_scene.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -9,8 +9,8 @@
 
 #include "core/json/record.hpp"
 #include "core/model/overhead.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/projections/access.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -5,8 +5,8 @@
 
 #include "core/daily/daily_records.hpp"
 #include "core/production/call_times.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/projections/access.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstdint>

@@ -6,10 +6,10 @@
 // is unchanged.
 #pragma once
 
-#include "core/production/project_snapshot.hpp"
 #include "core/projections/content.hpp"
 #include "core/projections/lookbook.hpp"
 #include "core/projections/projection_error.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <expected>
 #include <memory>

@@ -7,8 +7,8 @@
 
 #include "core/budget/budget.hpp"
 #include "core/budget/evaluate/evaluate.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/reports/scheduled_elements.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // from any thread while the snapshot is not changed.
 #pragma once
 
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <string>
 #include <string_view>

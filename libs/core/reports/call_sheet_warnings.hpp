@@ -9,8 +9,8 @@
 
 #include "core/json/codec.hpp"
 #include "core/json/record.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/rules/turnaround.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <cstdint>
 #include <optional>

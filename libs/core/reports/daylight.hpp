@@ -5,8 +5,8 @@
 // any thread while the snapshot is not changed.
 #pragma once
 
-#include "core/production/project_snapshot.hpp"
-#include "core/rules/solar.hpp"
+#include "core/rules/solar/solar.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
 #include <functional>

@@ -6,7 +6,7 @@
 
 #include "core/json/record.hpp"
 #include "core/model/element.hpp"
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <cstdint>
 #include <optional>

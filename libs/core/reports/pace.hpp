@@ -8,7 +8,7 @@
 #include "core/json/enumeration.hpp"
 #include "core/json/record.hpp"
 #include "core/production/call_sheet_meal.hpp"
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
 #include <array>

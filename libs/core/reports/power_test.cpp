@@ -1,7 +1,7 @@
 #include "core/reports/power.hpp"
 
 #include "core/json/json.hpp"
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
 #include "core/production/project_info.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/reports/gear.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstdint>

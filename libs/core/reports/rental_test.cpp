@@ -3,7 +3,7 @@
 #include "core/commands/validation/validate.hpp"
 #include "core/json/json.hpp"
 #include "core/json/types.hpp"
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/json/record.hpp"
-#include "core/production/project_snapshot.hpp"
-#include "core/scheduling/schedule_filter.hpp"
+#include "core/reports/schedule_filter.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/json/record.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/rules/dood.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstddef>

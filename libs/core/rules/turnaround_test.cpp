@@ -1,8 +1,8 @@
 #include "core/rules/turnaround.hpp"
 
 #include "core/json/json.hpp"
-#include "core/json/testing.hpp"
-#include "core/time/testing.hpp"
+#include "core/testing/json.hpp"
+#include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
 

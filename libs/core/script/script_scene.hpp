@@ -9,7 +9,7 @@
 
 #include "core/json/enumeration.hpp"
 #include "core/json/record.hpp"
-#include "core/rules/eighths.hpp"
+#include "core/script/eighths.hpp"
 #include "core/script/enums.hpp"
 
 #include <cstdint>

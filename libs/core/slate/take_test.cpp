@@ -1,7 +1,7 @@
 #include "core/slate/take.hpp"
 
 #include "core/json/json.hpp"
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

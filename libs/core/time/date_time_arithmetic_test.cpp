@@ -1,6 +1,6 @@
 #include "core/time/date_time_arithmetic.hpp"
 
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
 

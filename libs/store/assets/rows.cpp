@@ -1,6 +1,6 @@
 #include "store/assets/rows.hpp"
 
-#include "store/boards/boards.hpp"
+#include "store/assets/boards.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/takes.hpp"
 

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "core/assets/project_asset.hpp"
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "store/assets/content.hpp"
 #include "store/assets/palette.hpp"
 #include "store/bytes.hpp"

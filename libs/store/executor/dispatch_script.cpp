@@ -2,7 +2,7 @@
 #include "store/executor/dispatch_internal.hpp"
 
 #include "core/text/white_space.hpp"
-#include "store/boards/boards.hpp"
+#include "store/assets/boards.hpp"
 #include "store/executor/av.hpp"
 #include "store/executor/production.hpp"
 #include "store/executor/tag_relocation.hpp"

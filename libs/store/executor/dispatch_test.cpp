@@ -1,10 +1,10 @@
 #include "store/executor/dispatch.hpp"
 
 #include "core/json/json.hpp"
-#include "store/executor/handler_testing.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/script.hpp"
 #include "store/snapshot/snapshot.hpp"
+#include "store/testing/handlers.hpp"
 #include "store/testing/project_rows.hpp"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 
 #include "core/assets/project_asset.hpp"
 #include "core/commands/command.hpp"
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/json/json.hpp"
-#include "store/executor/finance.hpp"
-#include "store/executor/handler_testing.hpp"
 #include "store/executor/production.hpp"
+#include "store/rows/finance.hpp"
+#include "store/testing/handlers.hpp"
 
 namespace kelvo::store::executor {
 namespace {

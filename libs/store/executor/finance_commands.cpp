@@ -10,14 +10,14 @@
 //     and the inverse restores the status before them.
 //  3. Groups are written only when a Group edit meets a budget that stores
 //     none, and then exactly as the project shows them.
-#include "store/executor/finance_commands.hpp"
+#include "store/rows/finance_commands.hpp"
 
 #include "core/budget/edit.hpp"
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/budget/groups/groups.hpp"
 #include "core/reports/budget_input.hpp"
-#include "store/executor/finance.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/finance.hpp"
 #include "store/snapshot/snapshot.hpp"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "store/executor/finance_commands.hpp"
+#include "store/rows/finance_commands.hpp"
 
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
-#include "store/executor/finance.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/finance.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
 #include "store/rows/visuals.hpp"

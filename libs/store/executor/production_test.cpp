@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/json/json.hpp"
-#include "store/executor/handler_testing.hpp"
 #include "store/rows/production.hpp"
+#include "store/testing/handlers.hpp"
 
 namespace kelvo::store::executor {
 namespace {

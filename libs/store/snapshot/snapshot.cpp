@@ -1,11 +1,11 @@
 #include "store/snapshot/snapshot.hpp"
 
 #include "core/budget/groups/groups.hpp"
+#include "store/assets/boards.hpp"
 #include "store/assets/rows.hpp"
-#include "store/boards/boards.hpp"
-#include "store/executor/finance.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/details.hpp"
+#include "store/rows/finance.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"

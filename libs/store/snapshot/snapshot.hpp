@@ -5,7 +5,7 @@
 // thread at a time, like the connection.
 #pragma once
 
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
 

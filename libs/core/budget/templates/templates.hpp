@@ -8,8 +8,8 @@
 #pragma once
 
 #include "core/budget/budget.hpp"
+#include "core/budget/budget_template.hpp"
 #include "core/budget/edit.hpp"
-#include "core/budget/templates/budget_template.hpp"
 
 #include <cstdint>
 #include <span>

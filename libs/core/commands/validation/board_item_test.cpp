@@ -1,7 +1,7 @@
 #include "core/commands/validation/board_item.hpp"
 
 #include "core/boards/board_links.hpp"
-#include "core/commands/validation/validation_testing.hpp"
+#include "core/testing/validation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/commands/validation/validate.hpp"
 
-#include "core/commands/validation/validation_testing.hpp"
 #include "core/json/json.hpp"
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
+#include "core/testing/validation.hpp"
 
 #include <gtest/gtest.h>
 

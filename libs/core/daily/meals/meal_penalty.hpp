@@ -8,8 +8,8 @@
 #include "core/daily/daily_records.hpp"
 #include "core/daily/meals/meal_penalty_rules.hpp"
 #include "core/json/record.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/rules/turnaround.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "core/daily/meals/meal_penalty.hpp"
 
-#include "core/daily/testing.hpp"
+#include "core/testing/daily.hpp"
 
 #include "core/json/json.hpp"
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
 

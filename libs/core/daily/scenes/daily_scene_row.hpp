@@ -7,8 +7,8 @@
 
 #include "core/json/enumeration.hpp"
 #include "core/json/record.hpp"
-#include "core/production/project_snapshot.hpp"
 #include "core/script/script_scene.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <cstdint>
 #include <map>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/json/record.hpp"
-#include "core/rules/solar.hpp"
+#include "core/rules/solar/solar.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstdint>

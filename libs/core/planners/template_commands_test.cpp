@@ -1,4 +1,4 @@
-#include "core/budget/templates/template_commands.hpp"
+#include "core/planners/template_commands.hpp"
 
 #include "core/budget/templates/templates.hpp"
 #include "core/json/json.hpp"

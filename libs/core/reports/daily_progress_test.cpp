@@ -1,7 +1,7 @@
-#include "core/daily/daily_progress.hpp"
+#include "core/reports/daily_progress.hpp"
 
 #include "core/json/json.hpp"
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
 

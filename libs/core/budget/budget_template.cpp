@@ -1,4 +1,4 @@
-#include "core/budget/templates/budget_template.hpp"
+#include "core/budget/budget_template.hpp"
 
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"

@@ -1,7 +1,7 @@
-#include "core/rules/solar.hpp"
+#include "core/rules/solar/solar.hpp"
 
 #include "core/json/json.hpp"
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
 

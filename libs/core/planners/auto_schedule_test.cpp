@@ -1,4 +1,4 @@
-#include "core/rules/auto_schedule.hpp"
+#include "core/planners/auto_schedule.hpp"
 
 #include "core/json/json.hpp"
 

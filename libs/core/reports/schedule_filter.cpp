@@ -1,4 +1,4 @@
-#include "core/scheduling/schedule_filter.hpp"
+#include "core/reports/schedule_filter.hpp"
 
 #include "core/reports/scheduled_elements.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/rules/eighths.hpp"
+#include "core/script/eighths.hpp"
 
 #include <fmt/format.h>
 

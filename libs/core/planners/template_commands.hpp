@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/budget/budget.hpp"
+#include "core/budget/budget_template.hpp"
 #include "core/budget/edit.hpp"
-#include "core/budget/templates/budget_template.hpp"
 #include "core/commands/command.hpp"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/rules/rain_swap.hpp"
+#include "core/planners/rain_swap.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/rules/eighths.hpp"
+#include "core/script/eighths.hpp"
 
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

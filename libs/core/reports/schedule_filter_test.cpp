@@ -1,6 +1,6 @@
-#include "core/scheduling/schedule_filter.hpp"
+#include "core/reports/schedule_filter.hpp"
 
-#include "core/json/testing.hpp"
+#include "core/testing/json.hpp"
 
 #include <gtest/gtest.h>
 

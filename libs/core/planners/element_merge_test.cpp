@@ -1,4 +1,4 @@
-#include "core/rules/element_merge.hpp"
+#include "core/planners/element_merge.hpp"
 
 #include "core/json/json.hpp"
 

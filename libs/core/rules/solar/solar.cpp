@@ -1,4 +1,4 @@
-#include "core/rules/solar.hpp"
+#include "core/rules/solar/solar.hpp"
 
 #include "core/rules/solar/angles.hpp"
 #include "core/time/date_time_arithmetic.hpp"

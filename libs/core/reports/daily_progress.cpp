@@ -1,4 +1,4 @@
-#include "core/daily/daily_progress.hpp"
+#include "core/reports/daily_progress.hpp"
 
 #include <map>
 #include <set>

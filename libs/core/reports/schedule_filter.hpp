@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/json/record.hpp"
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <optional>
 #include <utility>

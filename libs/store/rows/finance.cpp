@@ -1,4 +1,4 @@
-#include "store/executor/finance.hpp"
+#include "store/rows/finance.hpp"
 
 #include "core/budget/groups/groups.hpp"
 #include "core/json/json.hpp"

@@ -1,4 +1,4 @@
-#include "store/boards/boards.hpp"
+#include "store/assets/boards.hpp"
 
 #include "core/boards/board_links.hpp"
 #include "core/json/json.hpp"

@@ -12,7 +12,7 @@
 #include "core/json/codec.hpp"
 #include "core/json/record.hpp"
 #include "core/production/call_sheet_meal.hpp"
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/daily/daily_records.hpp"
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/production/project_snapshot.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 #include <algorithm>
 #include <limits>

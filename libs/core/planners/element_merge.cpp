@@ -1,4 +1,4 @@
-#include "core/rules/element_merge.hpp"
+#include "core/planners/element_merge.hpp"
 
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
