@@ -6,9 +6,9 @@
 #include "store/executor/av.hpp"
 #include "store/executor/dispatch_internal.hpp"
 #include "store/executor/field_capture.hpp"
+#include "store/executor/finance_commands.hpp"
 #include "store/executor/production.hpp"
 #include "store/executor/strip_moves.hpp"
-#include "store/rows/finance_commands.hpp"
 #include "store/rows/takes.hpp"
 #include "store/snapshot/snapshot.hpp"
 

@@ -16,9 +16,9 @@
 #include "core/commands/validation/validate.hpp"
 #include "core/json/json.hpp"
 #include "store/executor/dispatch.hpp"
+#include "store/executor/finance_commands.hpp"
 #include "store/executor/live_seam.hpp"
 #include "store/rows/codec.hpp"
-#include "store/rows/finance_commands.hpp"
 #include "store/snapshot/snapshot.hpp"
 
 #include <variant>

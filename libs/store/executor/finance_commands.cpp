@@ -10,7 +10,7 @@
 //     and the inverse restores the status before them.
 //  3. Groups are written only when a Group edit meets a budget that stores
 //     none, and then exactly as the project shows them.
-#include "store/rows/finance_commands.hpp"
+#include "store/executor/finance_commands.hpp"
 
 #include "core/budget/edit.hpp"
 #include "core/budget/evaluate/evaluate.hpp"

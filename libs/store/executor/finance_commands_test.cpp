@@ -1,4 +1,4 @@
-#include "store/rows/finance_commands.hpp"
+#include "store/executor/finance_commands.hpp"
 
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
