@@ -14,3 +14,34 @@ function(kelvo_embed_text target function file)
     COMMENT "Embedding ${file}")
   target_sources(${target} PRIVATE "${output}")
 endfunction()
+
+# kelvo_embed_files(<target> <function> <header> NAME PATH [NAME PATH ...]):
+# compiles the files into <target> as
+# `std::span<const kelvo::embedded::File> kelvo::embedded::<function>()`,
+# declared in <header>, each under its NAME, rebuilt when any file changes.
+set(KELVO_EMBED_FILES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/embed_files.cmake")
+
+function(kelvo_embed_files target function header)
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${function}.cpp")
+  set(entries "")
+  set(paths "")
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET pairs ${i} name)
+    list(GET pairs ${j} path)
+    list(APPEND entries "${name}=${path}")
+    list(APPEND paths "${path}")
+  endforeach()
+  string(REPLACE ";" "|" joined "${entries}")
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" "-DENTRIES=${joined}" "-DOUTPUT=${output}" "-DFUNCTION=${function}"
+            "-DHEADER=${header}" -P "${KELVO_EMBED_FILES_SCRIPT}"
+    DEPENDS ${paths} "${KELVO_EMBED_FILES_SCRIPT}"
+    COMMENT "Embedding ${function}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${output}")
+endfunction()
