@@ -9,24 +9,19 @@
 namespace kelvo::store::assets::lookbook {
 namespace {
 
-constexpr std::size_t max_input_bytes = 33'554'432;
-constexpr std::uint32_t max_edge = 8'192;
-constexpr std::uint64_t max_pixels = 16'000'000;
-constexpr std::uint64_t max_decoded_bytes = 67'108'864;
-
 constexpr std::string_view unreadable =
     "An approved Lookbook image cannot be shared. Choose a readable PNG, JPG, GIF, or WebP.";
 constexpr std::string_view too_large =
     "An approved Lookbook image exceeds the sharing limits. Use at most 8,192 pixels per edge, 16 million total "
     "pixels, and 64 MiB decoded.";
 
+}  // namespace
+
 bool within_limits(const ImageInfo& info) {
   const std::uint64_t pixels = std::uint64_t{info.size.width} * info.size.height;
   return info.size.width <= max_edge && info.size.height <= max_edge && pixels <= max_pixels &&
          pixels * bytes_per_pixel(info.format) <= max_decoded_bytes;
 }
-
-}  // namespace
 
 Result<Bytes> public_lookbook_png(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > max_input_bytes) return refuse(too_large);

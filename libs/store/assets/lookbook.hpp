@@ -8,13 +8,25 @@
 // Pure function of its input; safe from any thread.
 #pragma once
 
+#include "store/assets/codecs.hpp"
 #include "store/bytes.hpp"
 #include "store/error.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace kelvo::store::assets::lookbook {
+
+inline constexpr std::size_t max_input_bytes = 33'554'432;
+inline constexpr std::uint32_t max_edge = 8'192;
+inline constexpr std::uint64_t max_pixels = 16'000'000;
+inline constexpr std::uint64_t max_decoded_bytes = 67'108'864;
+
+// True when the header's size is within the limits above (edges, pixels,
+// bytes decoded in the image's own colour type). Printed images are held to
+// the same limits.
+[[nodiscard]] bool within_limits(const ImageInfo& info);
 
 // A PNG of the image (the first frame of a GIF) in its own colour type and
 // bit depth, with its EXIF orientation applied, holding only the pixels.

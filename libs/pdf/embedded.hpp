@@ -1,0 +1,22 @@
+// Files compiled into the program at build time: the document templates and
+// the fonts, served to the typesetting engine and never read from disk.
+// Read-only data; safe from any thread.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kelvo::embedded {
+
+struct File {
+  std::string_view name;   // a plain file name, no folder
+  std::string_view bytes;
+};
+
+// Every template source and library, by its file name ("print.typ", ...).
+[[nodiscard]] std::span<const File> document_templates();
+
+// The TrueType fonts, the only ones a document can use.
+[[nodiscard]] std::span<const File> document_fonts();
+
+}  // namespace kelvo::embedded
