@@ -1,0 +1,59 @@
+// The day-out-of-days document: one line per cast member, one column per
+// shoot day with the member's code, and the work, hold and paid counts.
+// Pure of its input; safe from any thread.
+#pragma once
+
+#include "pdf/engine/engine.hpp"
+#include "pdf/reports/schedule.hpp"
+
+#include <expected>
+#include <string>
+#include <vector>
+
+namespace kelvo::pdf::memos {
+
+struct DoodDay {
+  std::uint32_t day = 0;
+  std::string date = {};
+  std::string short_date = {};
+  friend bool operator==(const DoodDay&, const DoodDay&) = default;
+};
+
+struct DoodReport {
+  std::string production = {};
+  std::vector<DoodDay> days = {};
+  std::vector<reports::DoodRow> rows = {};  // one code per day each
+  reports::Revision revision = {};
+  friend bool operator==(const DoodReport&, const DoodReport&) = default;
+};
+
+// The PDF. Data "DOOD requires one code per scheduled day for every row"
+// when a row's codes do not match the days (nothing is compiled); Render
+// from the engine.
+[[nodiscard]] std::expected<Bytes, PdfError> render_dood_with_options(const DoodReport& report,
+                                                                      const PrintOptions& options);
+
+}  // namespace kelvo::pdf::memos
+
+template <>
+struct kelvo::json::Describe<kelvo::pdf::memos::DoodDay> {
+  static constexpr std::string_view name = "DoodDay";
+  static constexpr std::string_view module = "kelvo_pdf::memos";
+  static constexpr auto fields = std::tuple{
+      field("day", &pdf::memos::DoodDay::day),
+      field("date", &pdf::memos::DoodDay::date),
+      field("short_date", &pdf::memos::DoodDay::short_date),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::pdf::memos::DoodReport> {
+  static constexpr std::string_view name = "DoodReport";
+  static constexpr std::string_view module = "kelvo_pdf::memos";
+  static constexpr auto fields = std::tuple{
+      field("production", &pdf::memos::DoodReport::production),
+      field("days", &pdf::memos::DoodReport::days),
+      field("rows", &pdf::memos::DoodReport::rows),
+      field("revision", &pdf::memos::DoodReport::revision),
+  };
+};

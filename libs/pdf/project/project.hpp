@@ -1,0 +1,94 @@
+// The document builder over one project snapshot. `Project::make` orders
+// and indexes the snapshot once (scenes by sort key then id, shoot days by
+// number, date and id, each day's strips by position then id, the element
+// lookup and each scene's cast); the documents are built from that, and
+// `render` dispatches a document request to its builder.
+//
+// A Project borrows its snapshot, which must outlive it and stay unchanged.
+// Read-only after construction: safe to render from several threads.
+#pragma once
+
+#include "core/production/project_snapshot.hpp"
+#include "core/production_settings/company_header.hpp"
+#include "core/reports/scheduled_elements.hpp"
+#include "core/scheduling/schedule_filter.hpp"
+#include "pdf/engine/engine.hpp"
+#include "pdf/project/report.hpp"
+#include "pdf/reports/schedule.hpp"
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvo::pdf {
+
+// An asset's bytes by its id, or the reason it cannot be read.
+using AssetReader = std::function<std::expected<Bytes, std::string>(std::string_view asset_id)>;
+
+struct LogoPicture {
+  Bytes bytes = {};
+  std::string media_type = {};
+};
+
+class Project {
+ public:
+  [[nodiscard]] static Project make(const ProjectSnapshot& snapshot);
+
+  // The header checked, trimmed and attached to every document; a logo goes
+  // through `board::print_image` as "Company logo" and is served as
+  // "company-logo.{extension}". A blank name and tagline without a logo
+  // leave the documents without a company block. Data: the header's
+  // refusal sentence, or the logo's failure.
+  [[nodiscard]] static std::expected<Project, PdfError> with_company_header(Project project,
+                                                                            const CompanyHeader& header,
+                                                                            std::optional<LogoPicture> logo);
+
+  // The PDF of `report`. Documents not built in this version fail with
+  // Data "{name} documents are not available in this version".
+  [[nodiscard]] std::expected<Bytes, PdfError> render(const Report& report, const AssetReader& assets) const;
+
+  // The position in scene order; none for an unknown or omitted scene.
+  [[nodiscard]] std::optional<std::size_t> scene_index(std::string_view scene_id) const;
+  // The script's number, else "S" and the position plus one.
+  [[nodiscard]] std::string scene_number(std::size_t position) const;
+  // The day's strips in board order; empty for an unknown day.
+  [[nodiscard]] std::span<const std::pair<std::string_view, const StripItem*>> strips(std::string_view day_id) const;
+  [[nodiscard]] reports::Revision revision() const;
+  // The day at `position` of the ordered shoot days, with its rows.
+  [[nodiscard]] reports::ShootDay schedule(std::size_t position) const;
+  [[nodiscard]] reports::SceneRow scene_row(std::size_t position, std::optional<std::string_view> fallback_location) const;
+
+  // The day-out-of-days rows of the cast, by cast number (none last), name,
+  // element id.
+  [[nodiscard]] std::vector<kelvo::reports::DoodRow> cast_dood() const;
+  // `filtered`: drop the cast who do not work in this (narrowed) schedule.
+  [[nodiscard]] std::expected<Bytes, PdfError> stripboard(bool filtered) const;
+  [[nodiscard]] std::expected<Bytes, PdfError> dood(bool filtered) const;
+
+  [[nodiscard]] const PrintOptions& options() const { return options_; }
+
+ private:
+  explicit Project(const ProjectSnapshot& snapshot) : snapshot_(&snapshot) {}
+
+  [[nodiscard]] std::vector<reports::DoodRow> printed_dood(bool filtered) const;
+  [[nodiscard]] std::expected<Bytes, PdfError> filtered(const scheduling::ScheduleFilter& filter,
+                                                        bool stripboard) const;
+
+  const ProjectSnapshot* snapshot_;
+  std::vector<std::pair<std::string_view, const Scene*>> scenes_ = {};
+  std::vector<std::pair<std::string_view, const ShootDay*>> days_ = {};
+  PrintOptions options_ = {};
+  std::map<std::string_view, std::size_t, std::less<>> scene_positions_ = {};
+  std::map<std::string_view, const Element*, std::less<>> elements_ = {};
+  std::map<std::string_view, std::set<std::string_view>, std::less<>> scene_cast_ = {};
+  std::map<std::string_view, std::vector<std::pair<std::string_view, const StripItem*>>, std::less<>> day_strips_ = {};
+};
+
+}  // namespace kelvo::pdf
