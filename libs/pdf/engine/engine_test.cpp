@@ -1,1 +1,124 @@
+#include "pdf/engine/engine.hpp"
+
+#include "pdf/memos/dood.hpp"
+#include "pdf/testing/pdf_check.hpp"
+#include "store/testing/images.hpp"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace kelvo::pdf {
+namespace {
+
+const reports::Revision blank{.label = {}, .color = "#ECE9E1"};
+
+memos::DoodReport small_report() {
+  return {.production = "Tide",
+          .days = {{.day = 1, .date = "Monday, March 3, 2025", .short_date = "Mar 3"}},
+          .rows = {{.id = "1", .character = "MAYA", .actor = {}, .codes = {"SWF"}, .work = 1, .hold = 0, .total = 1}},
+          .revision = blank};
+}
+
+TEST(EnvelopeText, WritesFooterCompanyAndDataInOrder) {
+  EXPECT_EQ(envelope_text(blank, {}), R"({"footer":"kelvo.app","company":null,"data":{"label":"","color":"#ECE9E1"}})");
+
+  const PrintOptions logo_only{.company = PrintCompany{
+                                   .name = {},
+                                   .tagline = {},
+                                   .logo = Logo{.file_name = "company-logo.png", .bytes = std::make_shared<const Bytes>()}}};
+  EXPECT_EQ(envelope_text(blank, logo_only),
+            R"({"footer":"kelvo.app","company":{"name":"","tagline":"","logo":"company-logo.png"},)"
+            R"("data":{"label":"","color":"#ECE9E1"}})");
+}
+
+TEST(DiagnosticsText, KeepsErrorLinesNamingTemplatesAndHidesTheFolder) {
+  struct Case {
+    std::string_view report;
+    std::string_view text;
+  };
+  constexpr std::string_view folder = "/tmp/kelvo-typeset-Ab12Cd";
+  constexpr Case cases[] = {
+      {"print.typ:57:3: error: unknown variable: x\n", "/print.typ:57: unknown variable: x"},
+      // a trace or hint is not written; a warning is dropped
+      {"dood.typ:4:1: error: bad\ndood.typ:9:2: help: error occurred in this call\nhint: try this\n"
+       "stripboard.typ:1:1: warning: unused\n",
+       "/dood.typ:4: bad"},
+      // two errors, one line each, no trailing line feed
+      {"dood.typ:1:9: error: unclosed delimiter\ndood.typ:2:0: error: unclosed delimiter\n",
+       "/dood.typ:1: unclosed delimiter\n/dood.typ:2: unclosed delimiter"},
+      // a span in a file that is not a template, and a detached one: the message alone
+      {"input.json:1:2: error: failed to parse JSON\n", "failed to parse JSON"},
+      {"error: failed to load file\n", "failed to load file"},
+      // the private folder never leaks, in the path or in the message
+      {"/tmp/kelvo-typeset-Ab12Cd/print.typ:3:7: error: file not found (searched at "
+       "/tmp/kelvo-typeset-Ab12Cd/company-logo.png)\n",
+       "/print.typ:3: file not found (searched at /company-logo.png)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(diagnostics_text(c.report, folder), c.text) << c.report;
+}
+
+TEST(Compile, AViewWithoutTheMembersATemplateReadsFailsWithTheTemplateLine) {
+  const auto pdf = compile(TemplateKind::Dood, blank, {});
+  ASSERT_FALSE(pdf);
+  EXPECT_EQ(pdf.error().kind, PdfErrorKind::Render);
+  EXPECT_TRUE(pdf.error().detail.starts_with("/dood.typ:")) << pdf.error().detail;
+  EXPECT_NE(pdf.error().detail.find("does not contain key"), std::string::npos) << pdf.error().detail;
+  EXPECT_EQ(pdf.error().detail.find("kelvo-typeset"), std::string::npos) << pdf.error().detail;
+}
+
+TEST(Compile, TheSameInputGivesTheSameBytesWithTheEmbeddedFontsOnly) {
+  const auto first = memos::render_dood_with_options(small_report(), {});
+  const auto second = memos::render_dood_with_options(small_report(), {});
+  ASSERT_TRUE(first) << to_string(first.error());
+  ASSERT_TRUE(second) << to_string(second.error());
+  EXPECT_EQ(*first, *second);
+  const auto checked = testing::check_pdf(*first, "engine-fonts");
+  EXPECT_NE(checked.fonts.find("HankenGrotesk-SemiBold"), std::string::npos) << checked.fonts;
+  EXPECT_NE(checked.fonts.find("HankenGrotesk-Regular"), std::string::npos) << checked.fonts;
+  for (const std::string_view foreign : {"DejaVu", "Libertine", "NewCM", "Liberation"}) {
+    EXPECT_EQ(checked.fonts.find(foreign), std::string::npos) << checked.fonts;
+  }
+}
+
+TEST(Compile, ServesTheCompanyLogoAndPrintsTheCompanyLine) {
+  const auto logo = std::make_shared<const Bytes>(store::testing::solid_png(70, 26, {.r = 200, .g = 30, .b = 30}));
+  const PrintOptions options{.company = PrintCompany{
+                                 .name = "Harbour Pictures",
+                                 .tagline = "Since 1999",
+                                 .logo = Logo{.file_name = "company-logo.png", .bytes = logo}}};
+  const auto pdf = memos::render_dood_with_options(small_report(), options);
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = testing::check_pdf(*pdf, "engine-company");
+  EXPECT_NE(checked.text.find("Harbour Pictures · Since 1999"), std::string::npos) << checked.text;
+  int status = 0;
+  const store::testing::TempDir dir;
+  const auto file = dir.path() / "logo.pdf";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf->data()),
+                                              static_cast<std::streamsize>(pdf->size()));
+  const std::string images = testing::output_of("pdfimages -list " + testing::quoted(file), status);
+  EXPECT_NE(images.find(" 70    26"), std::string::npos) << images;
+}
+
+TEST(Compile, APictureNameThatIsNotAPlainFileNameIsRefused) {
+  const auto bytes = std::make_shared<const Bytes>(store::testing::solid_png(1, 1, {}));
+  for (const std::string name : {"../escape.png", "sub/picture.png", "input.json", "print.typ", ".."}) {
+    const auto pdf = compile(TemplateKind::Dood, small_report(), {}, {{name, bytes}});
+    ASSERT_FALSE(pdf) << name;
+    EXPECT_EQ(pdf.error().kind, PdfErrorKind::Data) << name;
+    EXPECT_NE(pdf.error().detail.find("cannot be used as a document file name"), std::string::npos) << name;
+  }
+}
+
+TEST(Compile, AMissingProgramIsReportedAsARenderError) {
+  ::setenv("KELVO_TYPST", "/nonexistent/typst", 1);
+  const auto pdf = memos::render_dood_with_options(small_report(), {});
+  ::unsetenv("KELVO_TYPST");
+  ASSERT_FALSE(pdf);
+  EXPECT_EQ(pdf.error(),
+            render_error("could not start the typesetting engine /nonexistent/typst: No such file or directory"));
+}
+
+}  // namespace
+}  // namespace kelvo::pdf

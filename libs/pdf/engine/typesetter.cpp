@@ -176,6 +176,31 @@ std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder, c
   return {};
 }
 
+// The engine derives the PDF's document identifier from the absolute path of
+// the main file, which holds our random folder name; the instance
+// identifier is a hash of the content. Writing the instance identifier in
+// the document identifier's place (same length, so every offset holds)
+// makes the same input give the same bytes wherever it was compiled.
+void stabilise_document_id(Bytes& pdf) {
+  const std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  constexpr std::string_view marker = "/ID [(";
+  const std::size_t at = text.rfind(marker);
+  if (at == std::string_view::npos) return;
+  const std::size_t first_start = at + marker.size();
+  const std::size_t first_end = text.find(')', first_start);
+  if (first_end == std::string_view::npos || text.substr(first_end, 3) != ") (") return;
+  const std::size_t second_start = first_end + 3;
+  const std::size_t second_end = text.find(')', second_start);
+  if (second_end == std::string_view::npos) return;
+  const std::string document(text.substr(first_start, first_end - first_start));
+  const std::string instance(text.substr(second_start, second_end - second_start));
+  if (document.size() != instance.size() || document.empty()) return;
+  for (std::size_t found = text.find(document); found != std::string_view::npos;
+       found = text.find(document, found + document.size())) {
+    std::ranges::copy(instance, pdf.begin() + static_cast<std::ptrdiff_t>(found));
+  }
+}
+
 std::expected<Bytes, PdfError> read_output(const std::filesystem::path& file) {
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(render_error("the typesetting engine wrote no PDF"));
@@ -188,6 +213,7 @@ std::expected<Bytes, PdfError> read_output(const std::filesystem::path& file) {
     if (got == 0) break;
     out.insert(out.end(), chunk.begin(), chunk.begin() + got);
   }
+  stabilise_document_id(out);
   return out;
 }
 

@@ -1,1 +1,65 @@
+#include "pdf/memos/dood.hpp"
+
+#include "pdf/testing/pdf_check.hpp"
+
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+namespace kelvo::pdf::memos {
+namespace {
+
+using testing::check_pdf;
+
+const reports::Revision blank{.label = {}, .color = "#ECE9E1"};
+
+DoodReport report_of(std::uint32_t days, std::size_t codes) {
+  DoodReport report{.production = "Tide", .days = {}, .rows = {}, .revision = blank};
+  for (std::uint32_t d = 1; d <= days; ++d) {
+    report.days.push_back({.day = d, .date = fmt::format("Monday, March {}, 2025", d), .short_date = fmt::format("Mar {}", d)});
+  }
+  std::vector<std::string> row(codes);
+  if (codes > 0) row.front() = "SW";
+  if (codes > 2) row[2] = "H";
+  if (codes > 0) row.back() = "WF";
+  report.rows.push_back({.id = "1", .character = "MAYA", .actor = "Ines Park", .codes = row, .work = 2, .hold = 1, .total = 3});
+  report.rows.push_back({.id = {}, .character = "HARBOUR MASTER", .actor = {}, .codes = std::vector<std::string>(codes),
+                         .work = 0, .hold = 0, .total = 0});
+  return report;
+}
+
+TEST(DoodRender, RowsWithoutOneCodePerDayAreRefusedBeforeCompiling) {
+  EXPECT_EQ(render_dood_with_options(report_of(3, 2), {}).error(),
+            data_error("DOOD requires one code per scheduled day for every row"));
+}
+
+TEST(DoodRender, TwelveDaysGiveABlockOfElevenAndDayTwelveOnItsOwnPage) {
+  const auto pdf = render_dood_with_options(report_of(12, 12), {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "dood");
+  ASSERT_EQ(checked.pages, 2);
+  EXPECT_NE(checked.page_text[0].find("Day out of days"), std::string::npos);
+  EXPECT_NE(checked.page_text[0].find("Cast work and paid days"), std::string::npos);
+  EXPECT_NE(checked.page_text[0].find("Days 1 to 11"), std::string::npos) << checked.page_text[0];
+  EXPECT_NE(checked.page_text[0].find("T Travel · R Rehearsal · F Fitting · WD Work/drop · P Pick up"), std::string::npos);
+  EXPECT_NE(checked.page_text[0].find("Paid"), std::string::npos);
+  EXPECT_NE(checked.page_text[0].find("Ines Park"), std::string::npos);
+  EXPECT_NE(checked.page_text[0].find("HARBOUR MASTER"), std::string::npos);
+  EXPECT_NE(checked.page_text[1].find("Day 12"), std::string::npos) << checked.page_text[1];
+  EXPECT_EQ(checked.page_text[1].find("Days 1 to 11"), std::string::npos);
+  EXPECT_NE(checked.page_text[1].find("WF"), std::string::npos);  // the finish falls on day 12
+  EXPECT_NE(checked.page_text[1].find("Page 2 of 2"), std::string::npos);
+}
+
+TEST(DoodRender, WithoutShootDaysPrintsOnlyTheNotice) {
+  DoodReport report = report_of(0, 0);
+  const auto pdf = render_dood_with_options(report, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "dood-empty");
+  EXPECT_EQ(checked.pages, 1);
+  EXPECT_NE(checked.text.find("No shoot days scheduled."), std::string::npos);
+  EXPECT_EQ(checked.text.find("MAYA"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvo::pdf::memos

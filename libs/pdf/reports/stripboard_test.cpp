@@ -1,1 +1,126 @@
+#include "pdf/reports/stripboard.hpp"
+
+#include "pdf/testing/pdf_check.hpp"
+
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <string>
+
+namespace kelvo::pdf::reports {
+namespace {
+
+using testing::check_pdf;
+
+TEST(DisplayPages, WritesWholePagesThenEighthsAndRefusesPastThirtyTwoBits) {
+  struct Case {
+    std::uint64_t eighths;
+    std::string_view text;
+  };
+  constexpr Case cases[] = {
+      {0, "0"}, {3, "3/8"}, {8, "1"}, {13, "1 5/8"}, {16, "2"}, {17, "2 1/8"}, {4294967295u, "536870911 7/8"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(display_pages(c.eighths), std::string(c.text)) << "eighths = " << c.eighths;
+  }
+  EXPECT_EQ(display_pages(4294967296u).error(), data_error("total page count exceeds the supported range"));
+}
+
+TEST(SanitizeHexColor, KeepsOnlyHashAndSixHexDigits) {
+  struct Case {
+    std::string_view stored;
+    std::string_view printed;
+  };
+  constexpr Case cases[] = {
+      {"#abcdef", "#abcdef"},  // case kept
+      {"#8DB3E2", "#8DB3E2"},
+      {"ECE9E1", "#ECE9E1"},    // no hash
+      {"#ECE9E", "#ECE9E1"},    // too short
+      {"#ECE9E10", "#ECE9E1"},  // too long
+      {"#GGGGGG", "#ECE9E1"},
+      {"", "#ECE9E1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sanitize_hex_color(c.stored), c.printed) << "stored = " << c.stored;
+}
+
+SceneRow scene(std::string number, std::uint32_t eighths, std::string synopsis) {
+  return {.scene = std::move(number),
+          .int_ext = InteriorExterior::Exterior,
+          .set = "HARBOUR WALL",
+          .synopsis = std::move(synopsis),
+          .time = TimeOfDay::Night,
+          .pages = eighths,
+          .cast = "1, 2",
+          .location = "Pier 4",
+          .estimate = "45m"};
+}
+
+ShootDay day(std::uint32_t number, std::vector<ScheduleRow> rows) {
+  return {.day = number,
+          .date = fmt::format("Monday, March {}, 2025", number),
+          .short_date = fmt::format("Mar {}", number),
+          .call = "7:00 AM",
+          .wrap = "7:00 PM",
+          .estimate = "90m",
+          .rows = std::move(rows)};
+}
+
+TEST(StripboardRender, RowsWithoutOneCodePerDayAreRefusedBeforeCompiling) {
+  const Stripboard board{.production = "Tide",
+                         .total_days = 1,
+                         .days = {day(1, {})},
+                         .revision = {.label = {}, .color = "#ECE9E1"},
+                         .dood = {{.id = "1", .character = "MAYA", .actor = {}, .codes = {}, .work = 0, .hold = 0, .total = 0}}};
+  EXPECT_EQ(render_stripboard_with_options(board, {}).error(),
+            data_error("each DOOD row must have one code per shoot day"));
+}
+
+TEST(StripboardRender, PrintsTitleTotalsRowsAndBannersAndRepeatsTheHeaderOnEveryPage) {
+  std::vector<ScheduleRow> long_day;
+  for (int i = 0; i < 45; ++i) long_day.emplace_back(scene(fmt::format("{}A", 100 + i), 3, "Maya walks the wall at low tide"));
+  long_day.insert(long_day.begin() + 1, BannerRow{.label = "Company move to the pier", .duration = "30m"});
+  Stripboard board{.production = "Tide",
+                   .total_days = 2,
+                   .days = {day(1, {ScheduleRow(scene("12", 3, "Opening")), ScheduleRow(scene("13", 5, "Arrival"))}),
+                            day(2, std::move(long_day))},
+                   .revision = {.label = "Blue", .color = "#8DB3E2"},
+                   .dood = {{.id = "1", .character = "MAYA", .actor = "Ines Park", .codes = {"SW", "WF"}, .work = 2,
+                             .hold = 0, .total = 2}}};
+  const auto pdf = render_stripboard_with_options(board, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "stripboard");
+
+  EXPECT_GE(checked.pages, 3);  // the long day does not fit on one page
+  EXPECT_NE(checked.text.find("Stripboard and day out of days"), std::string::npos);
+  EXPECT_NE(checked.text.find("Days 1 to 2 · 17 7/8 pages · 2 shoot days"), std::string::npos) << checked.page_text[0];
+  EXPECT_NE(checked.text.find("Day 1 · Monday, March 1, 2025 · Call 7:00 AM · Wrap 7:00 PM"), std::string::npos);
+  EXPECT_NE(checked.text.find("Company move to the pier"), std::string::npos);
+  EXPECT_NE(checked.text.find("144A"), std::string::npos);  // the last strip
+  EXPECT_NE(checked.text.find("Ines Park"), std::string::npos);
+  // Every page that carries strips starts with the column header.
+  for (int page = 0; page + 1 < checked.pages; ++page) {
+    const std::string& text = checked.page_text[page];
+    if (text.find("HARBOUR WALL") == std::string::npos) continue;
+    EXPECT_NE(text.find("Synopsis"), std::string::npos) << "page " << page + 1 << ":\n" << text;
+    EXPECT_LT(text.find("Synopsis"), text.find("HARBOUR WALL")) << "page " << page + 1;
+  }
+  EXPECT_NE(checked.page_text.back().find("Page " + std::to_string(checked.pages) + " of " +
+                                          std::to_string(checked.pages)),
+            std::string::npos);
+}
+
+TEST(StripboardRender, WithoutShootDaysPrintsTheEmptyHeaderOnly) {
+  const Stripboard board{.production = "Tide", .total_days = 0, .days = {}, .revision = {.label = {}, .color = "#ECE9E1"},
+                         .dood = {}};
+  const auto pdf = render_stripboard_with_options(board, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "stripboard-empty");
+  EXPECT_EQ(checked.pages, 1);
+  EXPECT_NE(checked.text.find("No shoot days · 0 pages · 0 shoot days"), std::string::npos) << checked.text;
+  EXPECT_EQ(checked.text.find("Day out of days"), std::string::npos);
+  EXPECT_EQ(checked.text.find("Synopsis"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvo::pdf::reports
