@@ -1,0 +1,145 @@
+// Printed documents on a feature-sized schedule: 250 scenes on 40 shoot
+// days, 30 cast members. Side by side in one run:
+//   - Stripboard40Days: the whole stripboard from the snapshot, rows built,
+//     compiled and read back (target: at most 1 s);
+//   - EngineCompile: the report engine compiling that stripboard's view;
+//   - BareTypstCompile: the same template and input compiled by the
+//     command line run directly on a folder prepared once;
+// the engine's overhead is EngineCompile minus BareTypstCompile (target: at
+// most 15 ms): the private folder, the files written into it, the limits
+// and the read-back.
+#include "core/time/date_time.hpp"
+#include "pdf/embedded.hpp"
+#include "pdf/project/project.hpp"
+#include "pdf/reports/stripboard.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace kelvo;
+
+constexpr int scene_count = 250;
+constexpr int day_count = 40;
+constexpr int cast_count = 30;
+
+ProjectSnapshot feature_schedule() {
+  ProjectSnapshot snapshot;
+  snapshot.project.title = "Benchmark Feature";
+  for (int c = 0; c < cast_count; ++c) {
+    snapshot.elements.emplace_back("cast-" + std::to_string(c),
+                                   Element{.category = "Cast", .name = "ROLE " + std::to_string(c),
+                                           .cast_num = static_cast<std::uint32_t>(c + 1)});
+  }
+  for (int d = 0; d < day_count; ++d) {
+    snapshot.shoot_days.emplace_back(
+        "day-" + std::to_string(d),
+        ShootDay{.day_num = static_cast<std::uint32_t>(d + 1), .date = *Date::from_ordinal(2025, 60 + d)});
+  }
+  for (int s = 0; s < scene_count; ++s) {
+    const std::string id = "scene-" + std::to_string(s);
+    Scene scene;
+    scene.sort_key = static_cast<std::uint32_t>(s);
+    scene.script.number = std::to_string(s + 1);
+    scene.script.location = "SET " + std::to_string(s % 40);
+    scene.script.int_ext = s % 2 == 0 ? InteriorExterior::Interior : InteriorExterior::Exterior;
+    scene.script.time_of_day = s % 3 == 0 ? TimeOfDay::Night : TimeOfDay::Day;
+    scene.script.length = {.eighths = static_cast<std::uint32_t>(3 + s % 9)};
+    scene.synopsis = "A scene of the benchmark feature with a synopsis of ordinary length";
+    snapshot.scenes.emplace_back(id, std::move(scene));
+    for (int c = 0; c < 3; ++c) {
+      snapshot.tags.push_back({.scene_id = id, .element_id = "cast-" + std::to_string((s + c * 7) % cast_count)});
+    }
+    snapshot.strips.emplace_back("strip-" + std::to_string(s),
+                                 StripItem{.day_id = "day-" + std::to_string(s % day_count),
+                                           .position = static_cast<std::uint32_t>(s),
+                                           .kind = strip_kind::Scene{id}});
+    snapshot.scene_estimates.emplace(id, 30 + s % 60);
+  }
+  return snapshot;
+}
+
+void must(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "benchmark setup failed: %s\n", what);
+    std::abort();
+  }
+}
+
+void Stripboard40Days(benchmark::State& state) {
+  const ProjectSnapshot snapshot = feature_schedule();
+  for (auto _ : state) {
+    auto pdf = pdf::Project::make(snapshot).stripboard(false);
+    must(pdf.has_value(), "stripboard");
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(Stripboard40Days)->Unit(benchmark::kMillisecond);
+
+// The stripboard's "input.json", as the engine writes it.
+std::string stripboard_input() {
+  const ProjectSnapshot snapshot = feature_schedule();
+  const pdf::Project project = pdf::Project::make(snapshot);
+  pdf::reports::Stripboard board{.production = snapshot.project.title, .total_days = day_count, .days = {},
+                                 .revision = project.revision(), .dood = {}};
+  for (int d = 0; d < day_count; ++d) board.days.push_back(project.schedule(static_cast<std::size_t>(d)));
+  pdf::reports::StripboardView view{.board = std::cref(board), .total_pages = "0", .day_pages = {}};
+  for (const auto& day : board.days) view.day_pages.push_back(*pdf::reports::display_pages(pdf::reports::scene_eighths(day)));
+  return pdf::envelope_text(view, {});
+}
+
+void EngineCompile(benchmark::State& state) {
+  const std::string input = stripboard_input();
+  for (auto _ : state) {
+    auto pdf = pdf::compile_text(pdf::TemplateKind::Stripboard, input, {}, {});
+    must(pdf.has_value(), "engine compile");
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(EngineCompile)->Unit(benchmark::kMillisecond);
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void BareTypstCompile(benchmark::State& state) {
+  const std::string input = stripboard_input();
+  const store::testing::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "fonts");
+  for (const auto& file : embedded::document_templates()) write_file(dir.path() / file.name, file.bytes);
+  for (const auto& file : embedded::document_fonts()) write_file(dir.path() / "fonts" / file.name, file.bytes);
+  write_file(dir.path() / "fonts.conf", "<fontconfig></fontconfig>\n");
+  write_file(dir.path() / "input.json", input);
+  const std::string program = pdf::typst_program().string();
+  const std::string root = dir.path().string();
+  const std::string fonts = (dir.path() / "fonts").string();
+  const std::string main = (dir.path() / "stripboard.typ").string();
+  const std::string out = (dir.path() / "out.pdf").string();
+  std::vector<std::string> args{program, "compile", "--root", root, "--font-path", fonts, main, out};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::string font_config = "FONTCONFIG_FILE=" + (dir.path() / "fonts.conf").string();
+  std::vector<char*> envp{font_config.data(), nullptr};
+  for (auto _ : state) {
+    pid_t pid = 0;
+    must(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0, "spawn");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
+  }
+}
+BENCHMARK(BareTypstCompile)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
