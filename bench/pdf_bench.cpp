@@ -2,14 +2,16 @@
 // days, 30 cast members. Side by side in one run:
 //   - Stripboard40Days: the whole stripboard from the snapshot, rows built,
 //     compiled and read back (target: at most 1 s);
-//   - EngineCompile: the report engine compiling that stripboard's view;
-//   - BareTypstCompile: the same template and input compiled by the
+//   - EngineCompile: the report engine compiling that stripboard's view,
+//     and a one-page document;
+//   - BareTypstCompile: the same templates and inputs compiled by the
 //     command line run directly on a folder prepared once;
 // the engine's overhead is EngineCompile minus BareTypstCompile (target: at
 // most 15 ms): the private folder, the files written into it, the limits
 // and the read-back.
 #include "core/time/date_time.hpp"
 #include "pdf/embedded.hpp"
+#include "pdf/memos/dood.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/reports/stripboard.hpp"
 #include "store/testing/temp_dir.hpp"
@@ -99,32 +101,49 @@ std::string stripboard_input() {
   return pdf::envelope_text(view, {});
 }
 
-void EngineCompile(benchmark::State& state) {
-  const std::string input = stripboard_input();
+// A one-page day out of days without days: the typesetter's work is small,
+// so the engine's own cost stands out of the machine's noise.
+std::string empty_dood_input() {
+  const pdf::memos::DoodReport report{.production = "Benchmark Feature", .days = {}, .rows = {},
+                                      .revision = {.label = {}, .color = "#ECE9E1"}};
+  return pdf::envelope_text(report, {});
+}
+
+struct Document {
+  pdf::TemplateKind kind;
+  std::string input;
+};
+
+Document stripboard_document() { return {pdf::TemplateKind::Stripboard, stripboard_input()}; }
+Document empty_dood_document() { return {pdf::TemplateKind::Dood, empty_dood_input()}; }
+
+void EngineCompile(benchmark::State& state, Document (*make)()) {
+  const Document document = make();
   for (auto _ : state) {
-    auto pdf = pdf::compile_text(pdf::TemplateKind::Stripboard, input, {}, {});
+    auto pdf = pdf::compile_text(document.kind, document.input, {}, {});
     must(pdf.has_value(), "engine compile");
     benchmark::DoNotOptimize(pdf);
   }
 }
-BENCHMARK(EngineCompile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
 
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void BareTypstCompile(benchmark::State& state) {
-  const std::string input = stripboard_input();
+void BareTypstCompile(benchmark::State& state, Document (*make)()) {
+  const Document document = make();
   const store::testing::TempDir dir;
   std::filesystem::create_directory(dir.path() / "fonts");
   for (const auto& file : embedded::document_templates()) write_file(dir.path() / file.name, file.bytes);
   for (const auto& file : embedded::document_fonts()) write_file(dir.path() / "fonts" / file.name, file.bytes);
   write_file(dir.path() / "fonts.conf", "<fontconfig></fontconfig>\n");
-  write_file(dir.path() / "input.json", input);
+  write_file(dir.path() / "input.json", document.input);
   const std::string program = pdf::typst_program().string();
   const std::string root = dir.path().string();
   const std::string fonts = (dir.path() / "fonts").string();
-  const std::string main = (dir.path() / "stripboard.typ").string();
+  const std::string main = (dir.path() / pdf::template_file(document.kind)).string();
   const std::string out = (dir.path() / "out.pdf").string();
   std::vector<std::string> args{program, "compile", "--root", root, "--font-path", fonts, main, out};
   std::vector<char*> argv;
@@ -140,6 +159,7 @@ void BareTypstCompile(benchmark::State& state) {
     must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
   }
 }
-BENCHMARK(BareTypstCompile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BareTypstCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareTypstCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -110,6 +110,62 @@ TEST(StripboardRender, PrintsTitleTotalsRowsAndBannersAndRepeatsTheHeaderOnEvery
             std::string::npos);
 }
 
+// The page (from 0) whose text holds `needle`, or -1.
+int page_of(const testing::CheckedPdf& checked, std::string_view needle) {
+  for (std::size_t page = 0; page < checked.page_text.size(); ++page) {
+    if (checked.page_text[page].find(needle) != std::string::npos) return static_cast<int>(page);
+  }
+  return -1;
+}
+
+std::vector<ScheduleRow> strips(std::string_view prefix, int count) {
+  std::vector<ScheduleRow> rows;
+  for (int i = 0; i < count; ++i) rows.emplace_back(scene(fmt::format("{}{}", prefix, i), 1, "Maya on the wall"));
+  return rows;
+}
+
+TEST(StripboardRender, ADayOfNineteenStripsStaysWholeAndOneOfTwentyMaySplit) {
+  struct Case {
+    int strips;
+    bool whole;
+  };
+  constexpr Case cases[] = {{19, true}, {20, false}};
+  for (const Case& c : cases) {
+    const Stripboard board{.production = "Tide",
+                           .total_days = 2,
+                           .days = {day(1, strips("A", 15)), day(2, strips("B", c.strips))},
+                           .revision = {.label = {}, .color = "#ECE9E1"},
+                           .dood = {}};
+    const auto pdf = render_stripboard_with_options(board, {});
+    ASSERT_TRUE(pdf) << to_string(pdf.error());
+    const auto checked = check_pdf(*pdf, fmt::format("stripboard-day-of-{}", c.strips));
+    const int banner = page_of(checked, "Day 2 · Monday, March 2, 2025");
+    const int last = page_of(checked, fmt::format("B{}", c.strips - 1));
+    ASSERT_GE(banner, 0) << c.strips;
+    EXPECT_EQ(banner == last, c.whole) << c.strips << " strips: banner on page " << banner + 1 << ", last strip on page "
+                                       << last + 1;
+  }
+}
+
+TEST(StripboardRender, ThirteenDaysGiveASecondDoodBlockOnAPageOfItsOwn) {
+  Stripboard board{.production = "Tide", .total_days = 13, .days = {}, .revision = {.label = {}, .color = "#ECE9E1"},
+                   .dood = {}};
+  for (std::uint32_t d = 1; d <= 13; ++d) board.days.push_back(day(d, {}));
+  DoodRow maya{.id = "1", .character = "MAYA", .actor = {}, .codes = std::vector<std::string>(13), .work = 2, .hold = 11,
+               .total = 13};
+  maya.codes.front() = "SW";
+  maya.codes.back() = "WF";
+  board.dood = {maya};
+  const auto pdf = render_stripboard_with_options(board, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "stripboard-thirteen-days");
+  ASSERT_EQ(checked.pages, 2);  // all the day banners fit on the first
+  EXPECT_NE(checked.page_text[0].find("MAYA"), std::string::npos);
+  EXPECT_NE(checked.page_text[1].find("Day out of days"), std::string::npos);
+  EXPECT_NE(checked.page_text[1].find("MAYA"), std::string::npos);
+  EXPECT_EQ(checked.page_text[1].find("Monday, March"), std::string::npos) << checked.page_text[1];
+}
+
 TEST(StripboardRender, WithoutShootDaysPrintsTheEmptyHeaderOnly) {
   const Stripboard board{.production = "Tide", .total_days = 0, .days = {}, .revision = {.label = {}, .color = "#ECE9E1"},
                          .dood = {}};
