@@ -50,9 +50,4 @@ struct TypesetJob {
 // The program that `typeset` runs.
 [[nodiscard]] std::filesystem::path typst_program();
 
-// The diagnostics text of the command line's short-format report: its error
-// lines in order, joined by a line feed; warnings, hints and traces left
-// out. `folder` is removed from every message.
-[[nodiscard]] std::string diagnostics_text(std::string_view report, std::string_view folder);
-
 }  // namespace kelvo::pdf
