@@ -50,7 +50,11 @@ TEST(Compile, TheSameInputGivesTheSameBytesWithTheEmbeddedFontsOnly) {
   ASSERT_TRUE(first) << to_string(first.error());
   ASSERT_TRUE(second) << to_string(second.error());
   EXPECT_EQ(*first, *second);
-  const auto checked = testing::check_pdf(*first, "engine-fonts");
+  memos::DoodReport foreign_script = small_report();
+  foreign_script.rows[0].character = "MAYA 東京 ∮";  // glyphs the embedded fonts lack
+  const auto beyond = memos::render_dood_with_options(foreign_script, {});
+  ASSERT_TRUE(beyond) << to_string(beyond.error());
+  const auto checked = testing::check_pdf(*beyond, "engine-fonts");
   EXPECT_NE(checked.fonts.find("HankenGrotesk-SemiBold"), std::string::npos) << checked.fonts;
   EXPECT_NE(checked.fonts.find("HankenGrotesk-Regular"), std::string::npos) << checked.fonts;
   for (const std::string_view foreign : {"DejaVu", "Libertine", "NewCM", "Liberation"}) {
