@@ -58,6 +58,7 @@ ProjectSnapshot harbour() {
       {"e3", {.category = "Casting", .name = "CASTING AGENT"}},
       {"e4", {.category = "Vehicles", .name = "BOAT", .cast_num = 2}},
       {"e5", {.category = "cast", .name = "ANNA", .cast_num = 2}},
+      {"e6", {.category = "Cast", .name = "GHOST", .cast_num = 7}},  // works on no day
   };
   snapshot.tags = {
       {.scene_id = "s-c", .element_id = "e1"}, {.scene_id = "s-c", .element_id = "e2"},
@@ -170,7 +171,7 @@ TEST(ProjectCastDood, KeepsCastByNumberOrCategoryOrderedByNumberThenName) {
   std::vector<std::string> names;
   for (const auto& row : Project::make(snapshot).cast_dood()) names.push_back(row.name);
   // BOAT is numbered, so listed; CASTING AGENT only begins with the word.
-  EXPECT_EQ(names, (std::vector<std::string>{"MAYA", "ANNA", "BOAT", "EXTRA JO"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"MAYA", "ANNA", "BOAT", "GHOST", "EXTRA JO"}));
 }
 
 TEST(ProjectRender, TheStripboardOfTheWholeScheduleListsEveryCastMember) {
@@ -184,7 +185,7 @@ TEST(ProjectRender, TheStripboardOfTheWholeScheduleListsEveryCastMember) {
   EXPECT_NE(checked.text.find("Lunch"), std::string::npos);
   EXPECT_EQ(checked.text.find("LIGHTHOUSE"), std::string::npos);  // in the boneyard
   EXPECT_EQ(checked.text.find("GONE"), std::string::npos);        // omitted
-  for (const std::string_view name : {"MAYA", "ANNA", "BOAT", "EXTRA JO", "Ines Park"}) {
+  for (const std::string_view name : {"MAYA", "ANNA", "BOAT", "GHOST", "EXTRA JO", "Ines Park"}) {
     EXPECT_NE(checked.text.find(name), std::string::npos) << name;
   }
 }
@@ -197,7 +198,17 @@ TEST(ProjectRender, AFilteredDoodListsOnlyTheCastWhoWorkInTheNarrowedSchedule) {
   const auto checked = testing::check_pdf(*pdf, "project-dood-second-unit");
   EXPECT_NE(checked.text.find("ANNA"), std::string::npos) << checked.text;
   EXPECT_EQ(checked.text.find("MAYA"), std::string::npos) << checked.text;
+  EXPECT_EQ(checked.text.find("GHOST"), std::string::npos) << checked.text;
   EXPECT_NE(checked.text.find("Day 3"), std::string::npos) << checked.text;
+}
+
+TEST(ProjectRender, AFilterNamingNeitherUnitNorEpisodeKeepsTheIdleCast) {
+  const ProjectSnapshot snapshot = harbour();
+  const auto pdf = Project::make(snapshot).render(report::FilteredStripboard{.filter = {}}, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = testing::check_pdf(*pdf, "project-stripboard-no-filter");
+  EXPECT_NE(checked.text.find("GHOST"), std::string::npos) << checked.text;
+  EXPECT_NE(checked.text.find("3 shoot days"), std::string::npos) << checked.text;
 }
 
 TEST(ProjectRender, DocumentsNotInThisVersionAnswerWithTheirName) {
