@@ -51,6 +51,24 @@ TEST(DoodRender, TwelveDaysGiveABlockOfElevenAndDayTwelveOnItsOwnPage) {
   EXPECT_NE(checked.page_text[1].find("Page 2 of 2"), std::string::npos);
 }
 
+TEST(DoodRender, ALongCastListRepeatsItsColumnHeaderOnEveryPage) {
+  DoodReport report = report_of(3, 3);
+  for (int i = 0; i < 60; ++i) {
+    report.rows.push_back({.id = std::to_string(i + 10), .character = fmt::format("SAILOR {}", i), .actor = {},
+                           .codes = {"SW", "W", "WF"}, .work = 3, .hold = 0, .total = 3});
+  }
+  const auto pdf = render_dood_with_options(report, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "dood-long-cast");
+  ASSERT_GE(checked.pages, 2);
+  EXPECT_NE(checked.page_text.back().find("SAILOR 59"), std::string::npos);
+  for (int page = 0; page < checked.pages; ++page) {
+    const std::string& text = checked.page_text[page];
+    EXPECT_NE(text.find("Character"), std::string::npos) << "page " << page + 1 << ":\n" << text;
+    EXPECT_LT(text.find("Character"), text.find("SAILOR")) << "page " << page + 1;
+  }
+}
+
 TEST(DoodRender, WithoutShootDaysPrintsOnlyTheNotice) {
   DoodReport report = report_of(0, 0);
   const auto pdf = render_dood_with_options(report, {});
