@@ -8,10 +8,10 @@
 // Read-only after construction: safe to render from several threads.
 #pragma once
 
-#include "core/production/project_snapshot.hpp"
 #include "core/production_settings/company_header.hpp"
+#include "core/reports/schedule_filter.hpp"
 #include "core/reports/scheduled_elements.hpp"
-#include "core/scheduling/schedule_filter.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "pdf/engine/engine.hpp"
 #include "pdf/project/report.hpp"
 #include "pdf/reports/schedule.hpp"

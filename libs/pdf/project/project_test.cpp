@@ -1,6 +1,6 @@
 #include "pdf/project/project.hpp"
 
-#include "core/time/testing.hpp"
+#include "core/testing/time.hpp"
 #include "pdf/project/dates.hpp"
 #include "pdf/testing/pdf_check.hpp"
 

@@ -4,7 +4,7 @@
 // Plain values; safe from any thread.
 #pragma once
 
-#include "core/scheduling/schedule_filter.hpp"
+#include "core/reports/schedule_filter.hpp"
 
 #include <cstdint>
 #include <optional>

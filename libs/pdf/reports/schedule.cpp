@@ -1,6 +1,6 @@
 #include "pdf/reports/schedule.hpp"
 
-#include "core/rules/eighths.hpp"
+#include "core/script/eighths.hpp"
 
 #include <algorithm>
 #include <limits>
