@@ -1,0 +1,25 @@
+// Letter classes and case mappings the screenplay readers share: full
+// Unicode upper-casing, the upper- and lower-case tests of cue and heading
+// recognition, and one-sided White_Space trimming. Inputs are valid UTF-8.
+// Pure functions, safe from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvo::parsers {
+
+// The full Unicode upper-case mapping, independent of any locale: "ß"
+// gives "SS".
+[[nodiscard]] std::string to_upper(std::string_view value);
+
+// A to Z, or a character from U+00C0 up with the Uppercase property.
+[[nodiscard]] bool is_upper_letter(char32_t c);
+// a to z, or a character from U+00AA up with the Lowercase property.
+[[nodiscard]] bool is_lower_letter(char32_t c);
+
+// `value` without White_Space at its start, or at its end; views into it.
+[[nodiscard]] std::string_view trim_start(std::string_view value);
+[[nodiscard]] std::string_view trim_end(std::string_view value);
+
+}  // namespace kelvo::parsers

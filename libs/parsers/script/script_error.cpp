@@ -1,0 +1,26 @@
+#include "parsers/script/script_error.hpp"
+
+namespace kelvo::parsers {
+
+std::string to_string(const ScriptError& error) {
+  switch (error.kind) {
+    case ScriptErrorKind::Xml:
+    case ScriptErrorKind::XmlAttribute:
+      return error.detail;
+    case ScriptErrorKind::IncompleteScript:
+      return "Expected a complete Final Draft script with a main Content element.";
+    case ScriptErrorKind::UnsupportedDocumentType:
+      return "Unrecognized document types and custom entities are unsupported in Final Draft "
+             "scripts.";
+    case ScriptErrorKind::Pdf:
+      return "Could not read the screenplay PDF: " + error.detail;
+    case ScriptErrorKind::NoText:
+      return "This PDF has no extractable text. Choose a text-based screenplay PDF, .fdx, or "
+             ".fountain file.";
+    case ScriptErrorKind::InvalidUtf8:
+      return "This script is not valid UTF-8.";
+  }
+  return {};
+}
+
+}  // namespace kelvo::parsers
