@@ -1,6 +1,7 @@
 // Letter classes and case mappings the screenplay readers share: full
 // Unicode upper-casing, the upper- and lower-case tests of cue and heading
-// recognition, and one-sided White_Space trimming. Inputs are valid UTF-8.
+// recognition, one-sided White_Space trimming, and the UTF-8 check of the
+// text formats. Inputs other than the check's are valid UTF-8.
 // Pure functions, safe from any thread.
 #pragma once
 
@@ -21,5 +22,9 @@ namespace kelvo::parsers {
 // `value` without White_Space at its start, or at its end; views into it.
 [[nodiscard]] std::string_view trim_start(std::string_view value);
 [[nodiscard]] std::string_view trim_end(std::string_view value);
+
+// Well-formed UTF-8: no overlong forms, surrogates or code points past
+// U+10FFFF, no truncated sequence. A byte-order mark is valid.
+[[nodiscard]] bool is_valid_utf8(std::string_view bytes);
 
 }  // namespace kelvo::parsers

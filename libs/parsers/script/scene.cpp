@@ -180,6 +180,10 @@ void ScriptBuilder::block(ScriptBlock block, std::optional<std::string> revision
   if (!scene.revision_color) scene.revision_color = std::move(revision_color);
 }
 
+void ScriptBuilder::set_length(PageLength length) {
+  if (!lengths_.empty()) lengths_.back() = length;
+}
+
 Script ScriptBuilder::finish() && {
   for (std::size_t i = 0; i < scenes_.size(); ++i) {
     ScriptScene& scene = scenes_[i];

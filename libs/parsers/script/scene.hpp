@@ -33,6 +33,10 @@ class ScriptBuilder {
   // takes `revision_color` while it has none of its own.
   void block(ScriptBlock block, std::optional<std::string> revision_color);
 
+  // Replaces the stated length of the current scene, for a reader that
+  // measures a scene only once it has ended; nothing before the first heading.
+  void set_length(PageLength length);
+
   // The scenes with their lengths fixed and the cast of the scenes that are
   // not omitted, each name once in order of first appearance. A page start
   // still pending is dropped.

@@ -1,5 +1,5 @@
-// Test support: a script written as one line of text, so a table row can
-// state a whole expected result. Scenes are separated by " / ", blocks by
+// Test support. `outline`: a script written as one line of text, so a table
+// row can state a whole expected result. Scenes are separated by " / ", blocks by
 // " | "; each block is its kind's letter (H A C D P T S L O), a colon and
 // its text, preceded by "=" for a forced page break or "[label]" for a
 // source page; a heading with a scene number starts "H#number:".
@@ -8,9 +8,37 @@
 #include "core/script/script_scene.hpp"
 
 #include <string>
+#include <vector>
 
 namespace kelvo::parsers::testing {
 
 [[nodiscard]] std::string outline(const Script& script);
+
+// `pdf_document`: a PDF written operator by operator, so a test knows where
+// every piece of text stands. Text is 12-point Courier (a standard font, not
+// embedded); ASCII only.
+struct PdfText {
+  double x = 0;  // the text origin in the page's own space, before any rotation
+  double y = 0;
+  std::string text = {};
+  double rotation = 0;  // degrees, counter-clockwise
+};
+
+struct PdfPage {
+  double width = 612;  // the media box from the origin, US letter by default
+  double height = 792;
+  std::vector<double> crop_box = {};  // x0 y0 x1 y1; none when empty
+  int rotate = 0;                     // the page's /Rotate
+  std::vector<PdfText> texts = {};
+};
+
+[[nodiscard]] std::string pdf_document(const std::vector<PdfPage>& pages);
+
+// `script` printed as a screenplay on letter pages: 12-point lines, the
+// heading and action 1.5 inches from the left edge, dialogue, cues and
+// transitions indented as usual, scene numbers in both margins, a blank
+// line before headings, action, cues and transitions, page numbers from
+// the second page on. Lines are not wrapped: a block's lines are its own.
+[[nodiscard]] std::vector<PdfPage> typeset(const Script& script);
 
 }  // namespace kelvo::parsers::testing

@@ -1,0 +1,248 @@
+#include "parsers/script/pdf.hpp"
+
+#include "parsers/script/testing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvo::parsers::pdf {
+namespace {
+
+using testing::outline;
+using testing::PdfPage;
+using testing::PdfText;
+using testing::pdf_document;
+
+// Screenplay columns: headings and action at 108, dialogue 72 further in,
+// cues 144, transitions 324; lines 12 points apart from the top.
+constexpr double margin = 108;
+constexpr double top = 720;
+double row(int n) { return top - 12 * n; }
+
+Script read(const std::vector<PdfPage>& pages) {
+  const auto script = parse(pdf_document(pages));
+  EXPECT_TRUE(script) << to_string(script.error());
+  return script ? *script : Script{};
+}
+
+std::string lines_outline(const std::vector<TextItem>& items) {
+  std::string out;
+  for (const Line& line : layout(items)) {
+    if (!out.empty()) out += " / ";
+    for (std::size_t i = 0; i < line.segments.size(); ++i) {
+      if (i > 0) out += " | ";
+      out += line.segments[i].text;
+    }
+  }
+  return out;
+}
+
+TextItem item(std::string text, float x, float width, float y = 700, float rotation = 0) {
+  return {.text = std::move(text), .page = 0, .x = x, .width = width, .rotation = rotation,
+          .line_y = y};
+}
+
+TEST(PdfLayout, JoinsPiecesIntoLinesAndSegments) {
+  struct Case {
+    std::string_view name;
+    std::vector<TextItem> items;
+    std::string_view lines;
+  };
+  const Case cases[] = {
+      {"text printed twice", {item("HELLO", 100, 30), item("HELLO", 100.5F, 30)}, "HELLO"},
+      {"small gap joins without a space", {item("Hel", 100, 18), item("lo", 119, 12)}, "Hello"},
+      {"wider gap joins with a space", {item("Hel", 100, 18), item("lo", 123, 12)}, "Hel lo"},
+      {"wide gap starts a segment", {item("Hel", 100, 18), item("lo", 143, 12)}, "Hel | lo"},
+      {"no second space", {item("Hel ", 100, 24), item("lo", 130, 12)}, "Hel lo"},
+      {"margin asterisk dropped", {item("Text", 100, 24), item("*", 500, 6)}, "Text"},
+      {"asterisk in the text kept", {item("Text", 100, 24), item("*", 300, 6)}, "Text | *"},
+      {"line tolerance from the first item",
+       {item("a", 100, 6, 700), item("b", 200, 6, 698), item("c", 300, 6, 697)}, "a | b / c"},
+      {"sorted by x within a line", {item("right", 300, 30, 699), item("left", 100, 24, 700)},
+       "left | right"},
+      {"turned text is ignored",
+       {item("up", 100, 12, 700, 90), item("tilt", 100, 24, 650, 2), item("tilt", 100, 24, 600, 358),
+        item("side", 100, 24, 550, 4)},
+       "tilt / tilt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lines_outline(c.items), c.lines) << c.name;
+}
+
+TEST(PdfHeadingPrefix, TakesALeadingSceneNumber) {
+  struct Case {
+    std::string_view text;
+    std::string_view rest;
+    std::optional<std::string> number;
+  };
+  const Case cases[] = {
+      {"12A INT. HOUSE - DAY", "INT. HOUSE - DAY", "12A"},
+      {"12. EXT. ROAD", "EXT. ROAD", "12"},
+      {"14 OMITTED", "OMITTED", "14"},
+      {"12-A INT. HOUSE", "12-A INT. HOUSE", std::nullopt},
+      {"ONE INT. HOUSE", "ONE INT. HOUSE", std::nullopt},
+      {"123456789 INT. HOUSE", "123456789 INT. HOUSE", std::nullopt},
+      {"12 HOUSE", "12 HOUSE", std::nullopt},
+      {"12", "12", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const NumberedText numbered = heading_prefix(c.text);
+    EXPECT_EQ(numbered.text, c.rest) << c.text;
+    EXPECT_EQ(numbered.number, c.number) << c.text;
+  }
+}
+
+TEST(PdfTextTests, OmittedAndUppercase) {
+  EXPECT_TRUE(is_omitted("12 OMITTED 12"));
+  EXPECT_TRUE(is_omitted("*Omitted*"));
+  EXPECT_FALSE(is_omitted("OMITTED SCENE"));
+  EXPECT_FALSE(is_omitted("12"));
+  EXPECT_TRUE(uppercase("NURSE (V.O.)"));
+  EXPECT_TRUE(uppercase("\u00C9MILE"));
+  EXPECT_FALSE(uppercase("NURSE (cont'd)"));
+  EXPECT_FALSE(uppercase("123"));
+}
+
+TEST(PdfLineHeight, IsTheUpperMedianOfPlausibleGaps) {
+  const auto lines_at = [](std::vector<float> ys) {
+    std::vector<Line> lines;
+    for (const float y : ys) lines.push_back({.segments = {{"x", 0, 1}}, .page = 0, .y = y});
+    return lines;
+  };
+  EXPECT_EQ(line_height(lines_at({700, 688, 674, 664})), 12);  // 12, 14, 10: the middle one
+  EXPECT_EQ(line_height(lines_at({700, 690, 676})), 14);       // 10, 14: the upper
+  EXPECT_EQ(line_height(lines_at({700, 600, 500})), 12);       // nothing in 8..16
+}
+
+// One page of a screenplay: every rule of the line classes in reading order.
+TEST(PdfReader, ReadsAScreenplayPage) {
+  const std::vector<PdfPage> pages{{.texts = {
+      {300, 760, "Title page words"},                          // before the first heading
+      {200, row(0), "INT. NOT A HEADING - DAY"},              // too far right to be the first
+      {72, row(2), "12"}, {margin, row(2), "INT. HOUSE - DAY"}, {540, row(2), "12"},
+      {margin, row(4), "A kettle boils."},
+      {margin, row(5), "Steam rises."},
+      {margin + 144, row(7), "NURSE (V.O.)"},
+      {margin + 108, row(8), "(quietly)"},
+      {margin + 72, row(9), "Not now."},
+      {margin + 72, row(10), "Not ever."},
+      {margin + 30, row(12), "INT. HALL - NIGHT"},             // off the heading margin: action
+      {margin + 144, row(14), "LONELY CUE"},                   // nothing close after it: action
+      {margin + 324, row(17), "CUT TO:"},
+      {margin, row(19), "14 OMITTED"}, {540, row(19), "14"},
+      {margin, row(21), "OMITTED"},                            // no number: an ordinary line
+      {margin, row(23), "15 EXT. ROAD - DUSK"},
+      {margin + 144, row(25), "(MORE)"},
+      {504, 40, "2."},                                        // a page number
+      {300, 25, "3."},                                        // not in the number column
+  }}};
+  EXPECT_EQ(outline(read(pages)),
+            "H#12:INT. HOUSE - DAY | A:A kettle boils.\nSteam rises. | C:NURSE (V.O.) | "
+            "P:(quietly) | D:Not now.\nNot ever. | A:INT. HALL - NIGHT | A:LONELY CUE | "
+            "T:CUT TO: / H#14:OMITTED | A:OMITTED / H#15:EXT. ROAD - DUSK | A:3.");
+}
+
+TEST(PdfReader, DialogueAcrossAPageBreakStartsANewBlock) {
+  const std::vector<PdfPage> pages{
+      {.texts = {{margin, row(0), "INT. A - DAY"},
+                 {margin + 144, row(2), "NURSE"},
+                 {margin + 72, row(3), "First half"}}},
+      {.texts = {{504, 756, "2."},
+                 {margin + 72, row(0), "second half."},
+                 {margin + 144, row(1), "(CONTINUED)"}}},
+  };
+  const Script script = read(pages);
+  EXPECT_EQ(outline(script), "H:INT. A - DAY | C:NURSE | D:First half | =D:second half.");
+  EXPECT_EQ(script.cast, std::vector<std::string>{"NURSE"});
+}
+
+TEST(PdfReader, MeasuresSceneLengthsFromTheLinesTheyTake) {
+  struct Case {
+    int lines;  // the heading and action lines after it, 12 points apart
+    std::uint32_t eighths;
+  };
+  const Case cases[] = {{5, 1}, {55, 8}, {12, 2}};
+  for (const Case& c : cases) {
+    std::vector<PdfPage> pages(1);
+    pages[0].texts.push_back({margin, 740, "INT. A - DAY"});
+    for (int i = 1; i < c.lines; ++i) {
+      // 55 lines do not fit one page: carry on at the top of the next one,
+      // a page turn counting one line.
+      if (740 - 12 * i < 60) {
+        if (pages.size() == 1) pages.emplace_back();
+        pages[1].texts.push_back({margin, 740 - 12.0 * (i - 57), "More action."});
+      } else {
+        pages[0].texts.push_back({margin, 740 - 12.0 * i, "Action."});
+      }
+    }
+    const Script script = read(pages);
+    ASSERT_EQ(script.scenes.size(), 1u) << c.lines;
+    EXPECT_EQ(script.scenes[0].length, (PageLength{c.eighths, false})) << c.lines << " lines";
+  }
+}
+
+// The same page read plainly, inside an offset crop box, and turned a
+// quarter by the page's /Rotate with its text drawn to show upright.
+TEST(PdfReader, NormalisesOffsetAndRotatedPages) {
+  const std::vector<PdfText> shown = {
+      {72, row(0), "1"}, {margin, row(0), "INT. HOUSE - DAY"}, {540, row(0), "1"},
+      {margin, row(2), "She waits."},
+      {margin + 144, row(4), "NURSE"},
+      {margin + 72, row(5), "Now."},
+      {504, 756, "1."},
+  };
+  PdfPage plain{.texts = shown};
+  PdfPage cropped{.width = 712, .height = 992, .crop_box = {50, 100, 662, 892}};
+  for (PdfText text : shown) {
+    text.x += 50;
+    text.y += 100;
+    cropped.texts.push_back(text);
+  }
+  // /Rotate 90 shows the user space turned clockwise: on a 792 x 612 media
+  // box, a point shown at (X, Y) of the upright 612 x 792 page lies at
+  // (792 - Y, X), and text that shows upright runs up the user space.
+  PdfPage turned{.width = 792, .height = 612, .rotate = 90};
+  for (const PdfText& text : shown) {
+    turned.texts.push_back({792 - text.y, text.x, text.text, 90});
+  }
+  const Script expected = read({plain});
+  ASSERT_EQ(outline(expected), "H#1:INT. HOUSE - DAY | A:She waits. | C:NURSE | D:Now.");
+  EXPECT_EQ(read({cropped}), expected);
+  EXPECT_EQ(read({turned}), expected);
+}
+
+TEST(PdfReader, RefusesFilesWithoutText) {
+  struct Case {
+    std::string_view name;
+    std::string bytes;
+    ScriptErrorKind kind;
+  };
+  const Case cases[] = {
+      {"not a PDF", "plain text, not a PDF", ScriptErrorKind::Pdf},
+      {"empty", "", ScriptErrorKind::Pdf},
+      {"no text", pdf_document({PdfPage{}}), ScriptErrorKind::NoText},
+      {"blank text only", pdf_document({PdfPage{.texts = {{100, 700, "   "}}}}),
+       ScriptErrorKind::NoText},
+  };
+  for (const Case& c : cases) {
+    const auto script = parse(c.bytes);
+    ASSERT_FALSE(script) << c.name;
+    EXPECT_EQ(script.error().kind, c.kind) << c.name;
+  }
+  EXPECT_EQ(to_string(parse("plain").error()),
+            "Could not read the screenplay PDF: The file is not a PDF, or it is damaged or "
+            "encrypted.");
+}
+
+TEST(PdfReader, TurnedTextAloneGivesAnEmptyScript) {
+  const Script script = read({PdfPage{.texts = {{100, 100, "INT. HOUSE - DAY", 90}}}});
+  EXPECT_EQ(script, Script{});
+}
+
+TEST(PdfReader, NoQualifyingHeadingGivesNoScenes) {
+  EXPECT_EQ(read({PdfPage{.texts = {{margin, 700, "Just some words."}}}}), Script{});
+}
+
+}  // namespace
+}  // namespace kelvo::parsers::pdf

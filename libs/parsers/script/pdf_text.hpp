@@ -1,0 +1,40 @@
+// Positioned text of a PDF, as the screenplay PDF reader needs it: every
+// piece of text of every page with its left edge, width, rotation and the
+// height of its line. Positions are in points on the page as it is shown
+// (its rotation applied), y growing upward from the lower left corner of
+// the crop box, so offset and rotated pages measure like plain ones.
+//
+// The file is untrusted: it is read by poppler from memory, encrypted files
+// that need a password are refused, and the page count and the number of
+// pieces are capped so a hostile file cannot grow the result without
+// bound. An error is one sentence, which the reader puts after its own
+// prefix. Pure; safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::parsers::pdf {
+
+struct TextItem {
+  std::string text = {};
+  std::uint32_t page = 0;  // from 0, in document order
+  float x = 0;             // left edge
+  float width = 0;
+  float rotation = 0;  // degrees, counter-clockwise, as extracted (multiples of 90)
+  float line_y = 0;    // the bottom of the item's line box
+  friend bool operator==(const TextItem&, const TextItem&) = default;
+};
+
+inline constexpr std::uint32_t max_pages = 10'000;
+inline constexpr std::size_t max_text_items = 4'000'000;
+
+// The pieces of text of all pages in extraction order, or the sentence
+// saying why the file cannot be read.
+[[nodiscard]] std::expected<std::vector<TextItem>, std::string> extract_text_items(
+    std::string_view bytes);
+
+}  // namespace kelvo::parsers::pdf
