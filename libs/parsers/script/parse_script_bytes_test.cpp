@@ -1,0 +1,89 @@
+#include "parsers/script/parse_script_bytes.hpp"
+
+#include "parsers/script/testing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kelvo::parsers {
+namespace {
+
+std::string testdata(std::string_view name) {
+  std::ifstream in(std::string(KELVO_TESTDATA_DIR) + "/script/testdata/" + std::string(name),
+                   std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+Script read(ScriptFormat format, std::string_view bytes) {
+  auto script = parse_script_bytes(format, bytes);
+  EXPECT_TRUE(script) << to_string(script.error());
+  return script ? *script : Script{};
+}
+
+std::vector<std::string> headings(const Script& script) {
+  std::vector<std::string> out;
+  for (const ScriptScene& scene : script.scenes) {
+    out.push_back(scene.number.value_or("-") + " " + scene.heading);
+  }
+  return out;
+}
+
+// One script written as Fountain, as Final Draft, and printed to PDF from
+// the Fountain reading: the three readers agree on scenes and cast.
+TEST(ScreenplayFormats, AgreeOnScenesAndCast) {
+  const Script fountain = read(ScriptFormat::Fountain, testdata("three_scenes.fountain"));
+  const Script fdx = read(ScriptFormat::Fdx, testdata("three_scenes.fdx"));
+  const Script pdf =
+      read(ScriptFormat::Pdf, testing::pdf_document(testing::typeset(fountain)));
+  const std::vector<std::string> expected{"1 INT. HOSPITAL CORRIDOR - NIGHT",
+                                          "2 EXT. PARKING LOT - DAWN",
+                                          "3 INT. NURSES' STATION - DAY"};
+  const std::vector<std::string> cast{"NURSE", "DOCTOR", "JANITOR"};
+  for (const auto& [name, script] : {std::pair{"Fountain", &fountain}, std::pair{"Final Draft", &fdx},
+                                     std::pair{"PDF", &pdf}}) {
+    EXPECT_EQ(headings(*script), expected) << name;
+    EXPECT_EQ(script->cast, cast) << name;
+  }
+  EXPECT_EQ(testing::outline(pdf), testing::outline(fountain));
+  ASSERT_EQ(fdx.scenes.size(), 3u);
+  EXPECT_EQ(fdx.scenes[1].revision_color, "#9999CCCCFFFF");
+  EXPECT_EQ(fdx.scenes[0].length, (PageLength{1, false}));  // stated in the file
+}
+
+TEST(ScreenplayFormats, TextFormatsMustBeUtf8) {
+  const std::string invalid = "INT. HOUSE - DAY\n\n\xC3(\n";
+  for (const ScriptFormat format : {ScriptFormat::Fountain, ScriptFormat::Fdx}) {
+    const auto script = parse_script_bytes(format, invalid);
+    ASSERT_FALSE(script);
+    EXPECT_EQ(to_string(script.error()), "This script is not valid UTF-8.");
+  }
+  const auto pdf = parse_script_bytes(ScriptFormat::Pdf, invalid);  // not checked for UTF-8
+  ASSERT_FALSE(pdf);
+  EXPECT_EQ(pdf.error().kind, ScriptErrorKind::Pdf);
+}
+
+TEST(ScreenplayFormats, EmptyInput) {
+  EXPECT_EQ(read(ScriptFormat::Fountain, ""), Script{});
+  const auto fdx = parse_script_bytes(ScriptFormat::Fdx, "");
+  ASSERT_FALSE(fdx);
+  EXPECT_EQ(to_string(fdx.error()),
+            "Expected a complete Final Draft script with a main Content element.");
+}
+
+TEST(ScreenplayFormats, AByteOrderMarkReachesTheReader) {
+  // The Final Draft reader takes a leading mark as text before the root,
+  // the Fountain reader skips it: neither fails on it.
+  const std::string fdx = "\xEF\xBB\xBF" + testdata("three_scenes.fdx");
+  EXPECT_EQ(read(ScriptFormat::Fdx, fdx).scenes.size(), 3u);
+  const std::string fountain = "\xEF\xBB\xBF" + testdata("three_scenes.fountain");
+  EXPECT_EQ(read(ScriptFormat::Fountain, fountain).scenes.size(), 3u);
+}
+
+}  // namespace
+}  // namespace kelvo::parsers
