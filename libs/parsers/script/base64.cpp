@@ -1,0 +1,69 @@
+#include "parsers/script/base64.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdint>
+
+namespace kelvo::parsers {
+namespace {
+
+constexpr std::uint8_t not_a_symbol = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> symbol_values = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(not_a_symbol);
+  constexpr std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < alphabet.size(); ++i) {
+    values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+  }
+  return values;
+}();
+
+std::uint8_t value_of(char c) { return symbol_values[static_cast<unsigned char>(c)]; }
+
+std::unexpected<std::string> invalid_symbol(std::string_view what, char c, std::size_t at) {
+  return std::unexpected(
+      fmt::format("Invalid {}symbol {}, offset {}.", what, static_cast<unsigned char>(c), at));
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> decode_base64(std::string_view text) {
+  std::size_t padding = 0;
+  while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  const std::string_view symbols = text.substr(0, text.size() - padding);
+  for (std::size_t at = 0; at < symbols.size(); ++at) {
+    if (value_of(symbols[at]) == not_a_symbol) return invalid_symbol("", symbols[at], at);
+  }
+  const std::size_t remainder = symbols.size() % 4;
+  if (remainder == 1) {
+    // One symbol alone carries too few bits; padding after it stands where
+    // a symbol must be.
+    if (padding > 0) return invalid_symbol("", '=', symbols.size());
+    return std::unexpected(fmt::format("Invalid input length: {}", text.size()));
+  }
+  const std::size_t expected_padding = remainder == 0 ? 0 : 4 - remainder;
+  if (padding != expected_padding) return std::unexpected(std::string("Invalid padding"));
+  // The bits of the last symbol that fall past the last whole byte.
+  constexpr std::uint8_t unused_bits[] = {0, 0, 0x0F, 0x03};
+  if (remainder > 0 && (value_of(symbols.back()) & unused_bits[remainder]) != 0) {
+    return invalid_symbol("last ", symbols.back(), symbols.size() - 1);
+  }
+  std::string out;
+  out.reserve(symbols.size() / 4 * 3 + 2);
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : symbols) {
+    bits = (bits << 6) | value_of(c);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return out;
+}
+
+}  // namespace kelvo::parsers
