@@ -119,7 +119,7 @@ std::vector<PdfPage> typeset(const Script& script) {
         std::vector<PdfText>& texts = pages.back().texts;
         texts.push_back({column(block.kind), y, std::string(text.substr(0, end))});
         if (first && block.kind == BlockKind::Heading && scene.number) {
-          texts.push_back({72, y, *scene.number});
+          texts.push_back({54, y, *scene.number});
           texts.push_back({540, y, *scene.number});
         }
         first = false;

@@ -36,7 +36,8 @@ struct PdfPage {
 
 // `script` printed as a screenplay on letter pages: 12-point lines, the
 // heading and action 1.5 inches from the left edge, dialogue, cues and
-// transitions indented as usual, scene numbers in both margins, a blank
+// transitions indented as usual, scene numbers in both margins (the left
+// one 0.75 inch from the edge, clear of the heading's join gap), a blank
 // line before headings, action, cues and transitions, page numbers from
 // the second page on. Lines are not wrapped: a block's lines are its own.
 [[nodiscard]] std::vector<PdfPage> typeset(const Script& script);
