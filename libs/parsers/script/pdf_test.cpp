@@ -212,7 +212,19 @@ TEST(PdfReader, NormalisesOffsetAndRotatedPages) {
   EXPECT_EQ(read({turned}), expected);
 }
 
-TEST(PdfReader, RefusesFilesWithoutText) {
+// A PDF whose standard encryption dictionary matches no empty password,
+// so it cannot be opened without one.
+std::string password_protected() {
+  std::string pdf = pdf_document({PdfPage{.texts = {{margin, 700, "INT. A - DAY"}}}});
+  const std::string encrypt = "/Encrypt << /Filter /Standard /V 1 /R 2 /Length 40 /P -4 /O <" +
+                              std::string(64, 'A') + "> /U <" + std::string(64, 'B') +
+                              "> >> /ID [<00112233445566778899aabbccddeeff> "
+                              "<00112233445566778899aabbccddeeff>] ";
+  pdf.insert(pdf.find("trailer\n<< ") + 11, encrypt);
+  return pdf;
+}
+
+TEST(PdfReader, RefusesFilesItCannotRead) {
   struct Case {
     std::string_view name;
     std::string bytes;
@@ -221,6 +233,7 @@ TEST(PdfReader, RefusesFilesWithoutText) {
   const Case cases[] = {
       {"not a PDF", "plain text, not a PDF", ScriptErrorKind::Pdf},
       {"empty", "", ScriptErrorKind::Pdf},
+      {"encrypted", password_protected(), ScriptErrorKind::Pdf},
       {"no text", pdf_document({PdfPage{}}), ScriptErrorKind::NoText},
       {"blank text only", pdf_document({PdfPage{.texts = {{100, 700, "   "}}}}),
        ScriptErrorKind::NoText},
@@ -233,6 +246,9 @@ TEST(PdfReader, RefusesFilesWithoutText) {
   EXPECT_EQ(to_string(parse("plain").error()),
             "Could not read the screenplay PDF: The file is not a PDF, or it is damaged or "
             "encrypted.");
+  EXPECT_EQ(to_string(parse(password_protected()).error()),
+            "Could not read the screenplay PDF: The PDF is encrypted and cannot be opened without "
+            "a password.");
 }
 
 TEST(PdfReader, TurnedTextAloneGivesAnEmptyScript) {
