@@ -244,8 +244,7 @@ TEST(PdfReader, RefusesFilesItCannotRead) {
     EXPECT_EQ(script.error().kind, c.kind) << c.name;
   }
   EXPECT_EQ(to_string(parse("plain").error()),
-            "Could not read the screenplay PDF: The file is not a PDF, or it is damaged or "
-            "encrypted.");
+            "Could not read the screenplay PDF: The file is not a PDF, or it is damaged.");
   EXPECT_EQ(to_string(parse(password_protected()).error()),
             "Could not read the screenplay PDF: The PDF is encrypted and cannot be opened without "
             "a password.");
