@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
+#include <utility>
 
 namespace kelvo::parsers::fountain {
 namespace {
@@ -20,20 +20,32 @@ bool starts_with_any(std::string_view text, std::string_view first_bytes) {
   return !text.empty() && first_bytes.find(text.front()) != std::string_view::npos;
 }
 
-// LF, CR LF and a lone CR each end one line; a line end at the very end
-// starts no further line.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != '\n' && text[at] != '\r') continue;
-    lines.push_back(text.substr(start, at - start));
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    start = at + 1;
+// The lines of a text, read one at a time so no list of them is kept: LF,
+// CR LF and a lone CR each end one line; a line end at the very end starts
+// no further line.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : rest_(text) {}
+
+  [[nodiscard]] std::optional<std::string_view> peek() const { return split().first; }
+
+  std::optional<std::string_view> next() {
+    auto [line, rest] = split();
+    rest_ = rest;
+    return line;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
+
+ private:
+  std::pair<std::optional<std::string_view>, std::string_view> split() const {
+    if (rest_.empty()) return {std::nullopt, rest_};
+    const std::size_t end = rest_.find_first_of("\r\n");
+    if (end == std::string_view::npos) return {rest_, {}};
+    const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+    return {rest_.substr(0, end), rest_.substr(end + (crlf ? 2 : 1))};
+  }
+
+  std::string_view rest_;
+};
 
 std::string_view normalized_line(std::string_view raw) {
   if (raw.size() >= spaces_line.size() &&
@@ -96,17 +108,17 @@ struct Content {
 
 class Reader {
  public:
-  explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
+  explicit Reader(std::string_view text) : lines_(text) {}
 
   Script read() && {
-    for (std::size_t i = 0; i < lines_.size(); ++i) take(i);
+    while (const std::optional<std::string_view> line = lines_.next()) take(*line);
     end_block();
     return std::move(builder_).finish();
   }
 
  private:
-  void take(std::size_t index) {
-    const std::string_view line = normalized_line(lines_[index]);
+  void take(std::string_view raw) {
+    const std::string_view line = normalized_line(raw);
     if (line.empty() || (line == spaces_line && !in_dialogue_)) {
       end_block();
       previous_blank_ = true;
@@ -130,16 +142,18 @@ class Reader {
       in_dialogue_ = false;
       return;
     }
-    collect(classify(line, index));
+    collect(classify(line));
   }
 
-  bool cue_possible(std::size_t index) const {
-    if (!previous_blank_ || index + 1 >= lines_.size()) return false;
-    const std::string_view next = normalized_line(lines_[index + 1]);
+  bool cue_possible() const {
+    if (!previous_blank_) return false;
+    const std::optional<std::string_view> peeked = lines_.peek();
+    if (!peeked) return false;
+    const std::string_view next = normalized_line(*peeked);
     return !next.empty() && !starts_with_any(next, "#=") && !scene::location_prefix(next);
   }
 
-  Content classify(std::string_view line, std::size_t index) const {
+  Content classify(std::string_view line) const {
     if (line.front() == '~') return {BlockKind::Lyrics, trim_start(line.substr(1))};
     if (line.front() == '>') {
       if (line.size() >= 2 && line.back() == '<') {
@@ -155,7 +169,7 @@ class Reader {
     if (line.front() == '@') {
       return {BlockKind::Character, without_dual_mark(text::trim_white_space(line.substr(1)))};
     }
-    if (cue_possible(index)) {
+    if (cue_possible()) {
       const std::string_view cue = without_dual_mark(line);
       const std::string_view name = trim_end(cue.substr(0, cue.find('(')));
       if (!name.empty() && has_upper_letter(name) && equals_own_upper_case(name)) {
@@ -188,7 +202,7 @@ class Reader {
     builder_.block(std::exchange(block_, {}), std::nullopt);
   }
 
-  std::vector<std::string_view> lines_;
+  Lines lines_;
   scene::ScriptBuilder builder_;
   ScriptBlock block_;            // the block being collected; none while its text is empty
   bool previous_blank_ = true;   // also after a section, a synopsis, or at the start
@@ -220,7 +234,7 @@ std::string hide(std::string_view text, std::string_view open, std::string_view 
 Script parse(std::string_view text) {
   while (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
   const std::string prepared = hide(hide(text, "/*", "*/"), "[[", "]]");
-  return Reader(split_lines(prepared)).read();
+  return Reader(prepared).read();
 }
 
 }  // namespace kelvo::parsers::fountain
