@@ -103,6 +103,7 @@ void add_to_line(std::vector<Segment>& segments, const TextItem& item) {
     const bool last_ends_blank = trim_end(last.text).size() != last.text.size();
     const bool item_starts_blank = trim_start(item.text).size() != item.text.size();
     if (gap > line_tolerance && !last_ends_blank && !item_starts_blank) last.text += ' ';
+    last.joined.push_back({.offset = last.text.size(), .x = item.x});
     last.text += item.text;
     last.right = std::max(last.right, right);
     return;
@@ -116,6 +117,20 @@ struct Heading {
   float x = 0;
 };
 
+// A margin number three digits wide ends close enough to the heading to join
+// it ("100" at 72, "INT." at 108); the heading still starts where its own
+// piece does, or scenes from 100 on would fall off the heading column.
+float heading_x(const Segment& segment, const NumberedText& numbered) {
+  if (!numbered.number) return segment.x;
+  const auto rest = static_cast<std::size_t>(numbered.text.data() - segment.text.data());
+  for (const JoinedPiece& piece : segment.joined) {
+    if (piece.offset > rest) break;
+    const std::string_view between = std::string_view(segment.text).substr(piece.offset, rest - piece.offset);
+    if (trim_start(between).empty()) return piece.x;
+  }
+  return segment.x;
+}
+
 std::optional<Heading> scene_heading(const Line& line) {
   const std::vector<Segment>& segments = line.segments;
   std::size_t s = 0;
@@ -125,7 +140,7 @@ std::optional<Heading> scene_heading(const Line& line) {
     if (opens_heading(numbered.text)) break;
   }
   if (s == segments.size()) return std::nullopt;
-  const float x = segments[s].x;
+  const float x = heading_x(segments[s], numbered);
   const auto right_number = [&](const Segment& segment) -> std::optional<std::string> {
     if (segment.x - x <= right_scene_number) return std::nullopt;
     return number_token(segment.text);

@@ -26,11 +26,19 @@
 
 namespace kelvo::parsers::pdf {
 
+// Where an item joined into a segment after its first begins.
+struct JoinedPiece {
+  std::size_t offset = 0;  // in the segment's text, after any space put before it
+  float x = 0;
+  friend bool operator==(const JoinedPiece&, const JoinedPiece&) = default;
+};
+
 // A run of text on one line taken as one piece.
 struct Segment {
   std::string text = {};
   float x = 0;      // left edge of its first item
   float right = 0;  // the largest right edge of its items
+  std::vector<JoinedPiece> joined = {};  // the items after the first, left to right
   friend bool operator==(const Segment&, const Segment&) = default;
 };
 

@@ -143,6 +143,21 @@ TEST(PdfReader, ReadsAScreenplayPage) {
             "T:CUT TO: / H#14:OMITTED | A:OMITTED / H#15:EXT. ROAD - DUSK | A:3.");
 }
 
+// Courier 12 makes "100" 21.6 points wide: printed at 72 it ends within the
+// join gap of a heading at 108 and joins it, where "99" does not.
+TEST(PdfReader, ThreeDigitMarginNumbersKeepTheHeadingOnItsColumn) {
+  const std::vector<PdfPage> pages{{.texts = {
+      {72, row(0), "99"}, {margin, row(0), "INT. HOUSE - DAY"}, {540, row(0), "99"},
+      {margin, row(2), "A kettle boils."},
+      {72, row(4), "100"}, {margin, row(4), "EXT. ROAD - NIGHT"}, {540, row(4), "100"},
+      {margin, row(6), "Rain."},
+      {72, row(8), "101A"}, {margin, row(8), "INT. CAR - NIGHT"}, {540, row(8), "101A"},
+  }}};
+  EXPECT_EQ(outline(read(pages)),
+            "H#99:INT. HOUSE - DAY | A:A kettle boils. / H#100:EXT. ROAD - NIGHT | A:Rain. / "
+            "H#101A:INT. CAR - NIGHT");
+}
+
 TEST(PdfReader, DialogueAcrossAPageBreakStartsANewBlock) {
   const std::vector<PdfPage> pages{
       {.texts = {{margin, row(0), "INT. A - DAY"},
