@@ -123,8 +123,8 @@ class Film {
       auto began = sqlite::Transaction::begin(bundle_->connection(),
                                               sqlite::Transaction::Behaviour::Immediate);
       if (!began) std::abort();
-      must(executor::finance::write_raw(bundle_->connection(), "p1", feature_budget(),
-                                        DailyRecords{}),
+      must(rows::finance::write_raw(bundle_->connection(), "p1", feature_budget(),
+                                    DailyRecords{}),
            "budget");
       must(began->commit(), "commit");
     }

@@ -105,7 +105,7 @@ PerDayShot<OffsetDateTime>& shot_map(DailyRecords& daily, const command::SetDail
 }
 
 // The change one command makes to the pair, or none for any other command.
-std::optional<Applied> change(Finance& finance, const Command& command) {
+std::optional<Applied> change(rows::finance::Finance& finance, const Command& command) {
   return std::visit(
       [&finance](const auto& c) -> std::optional<Applied> {
         using T = std::decay_t<decltype(c)>;
@@ -210,11 +210,11 @@ Error missing(std::string_view record, std::string_view id) {
 
 Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
                         const Command& command) {
-  auto finance = read_raw(connection, project_id);
+  auto finance = rows::finance::read_raw(connection, project_id);
   if (!finance) return std::unexpected(finance.error());
   std::optional<Applied> applied = change(*finance, command);
   if (!applied) return refuse("Expected a budget or daily progress command.");
-  if (auto written = write_raw(connection, project_id, finance->budget, finance->daily);
+  if (auto written = rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
       !written) {
     return std::unexpected(written.error());
   }
@@ -230,14 +230,14 @@ Result<std::optional<std::vector<Command>>> try_budget_batch(sqlite::Connection&
   if (members.empty() || !std::all_of(members.begin(), members.end(), is_budget_edit)) {
     return std::nullopt;
   }
-  auto finance = read_raw(connection, project_id);
+  auto finance = rows::finance::read_raw(connection, project_id);
   if (!finance) return std::unexpected(finance.error());
   std::vector<Command> inverses;
   inverses.reserve(members.size());
   for (const Command& member : members) {
     inverses.push_back(edit_budget(finance->budget, std::get<command::EditBudget>(member).edit));
   }
-  if (auto written = write_raw(connection, project_id, finance->budget, finance->daily);
+  if (auto written = rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
       !written) {
     return std::unexpected(written.error());
   }

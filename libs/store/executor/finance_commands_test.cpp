@@ -21,6 +21,9 @@ namespace kelvo::store::executor::finance {
 namespace {
 
 using bundle::Bundle;
+using rows::finance::Finance;
+using rows::finance::read_raw;
+using rows::finance::write_raw;
 using testing::expect_ok;
 using testing::outcome;
 using testing::record;

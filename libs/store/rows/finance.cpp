@@ -4,7 +4,7 @@
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
 
-namespace kelvo::store::executor::finance {
+namespace kelvo::store::rows::finance {
 
 bool is_empty(const Budget& budget) {
   return budget.accounts.empty() && budget.lines.empty() && budget.variables.empty() &&
@@ -52,4 +52,4 @@ Status write_raw(sqlite::Connection& connection, std::string_view project_id, co
       project_id, json::to_text(budget), json::to_text(daily));
 }
 
-}  // namespace kelvo::store::executor::finance
+}  // namespace kelvo::store::rows::finance

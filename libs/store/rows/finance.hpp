@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-namespace kelvo::store::executor::finance {
+namespace kelvo::store::rows::finance {
 
 struct Finance {
   Budget budget = {};
@@ -31,4 +31,4 @@ struct Finance {
 [[nodiscard]] Status write_raw(sqlite::Connection& connection, std::string_view project_id,
                                const Budget& budget, const DailyRecords& daily);
 
-}  // namespace kelvo::store::executor::finance
+}  // namespace kelvo::store::rows::finance

@@ -473,21 +473,21 @@ TEST_F(Rows, BoardItemChangesKeepArrowsOnTheirBoard) {
 }
 
 TEST_F(Rows, TheFinanceRowExistsExactlyWhileSomethingIsInIt) {
-  using executor::finance::Finance;
+  using rows::finance::Finance;
   const auto rows_now = [&] { return c().query_integer("SELECT count(*) FROM finance"); };
-  expect_ok(executor::finance::write_raw(c(), p, Budget{}, DailyRecords{}), "empty, no row");
+  expect_ok(rows::finance::write_raw(c(), p, Budget{}, DailyRecords{}), "empty, no row");
   EXPECT_EQ(rows_now(), sqlite::Result<std::int64_t>{0});
-  EXPECT_EQ(executor::finance::read(c(), p), Result<Finance>{Finance{}});
+  EXPECT_EQ(rows::finance::read(c(), p), Result<Finance>{Finance{}});
   DailyRecords daily;
   daily.actuals["d1"] = DailyActuals{.notes = "rain"};
-  expect_ok(executor::finance::write_raw(c(), p, Budget{}, daily), "daily");
-  EXPECT_EQ(executor::finance::read_raw(c(), p), (Result<Finance>{Finance{.daily = daily}}));
-  expect_ok(executor::finance::write_raw(c(), p, Budget{}, DailyRecords{}), "emptied");
+  expect_ok(rows::finance::write_raw(c(), p, Budget{}, daily), "daily");
+  EXPECT_EQ(rows::finance::read_raw(c(), p), (Result<Finance>{Finance{.daily = daily}}));
+  expect_ok(rows::finance::write_raw(c(), p, Budget{}, DailyRecords{}), "emptied");
   EXPECT_EQ(rows_now(), sqlite::Result<std::int64_t>{0});
   testing::run_sql(
       c(),
       R"(INSERT INTO finance (project_id, budget_json, daily_json) VALUES ('p1', '{"accounts":[]}', '{}'))");
-  EXPECT_TRUE(outcome(executor::finance::read(c(), p))
+  EXPECT_TRUE(outcome(rows::finance::read(c(), p))
                   .starts_with("invalid type: sequence, expected a map"));
 }
 

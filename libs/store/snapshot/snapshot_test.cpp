@@ -172,7 +172,7 @@ void write_production(sqlite::Connection& c, std::string_view p) {
   expect_ok(boards::set(c, p, "b1", board), "board");
   DailyRecords daily;
   daily.actuals["d-b"] = DailyActuals{.completed_scene_ids = {"s-b"}, .notes = "rain"};
-  expect_ok(executor::finance::write_raw(c, p, Budget{}, daily), "finance");
+  expect_ok(rows::finance::write_raw(c, p, Budget{}, daily), "finance");
 }
 
 TEST(SnapshotRead, RecordsWrittenThroughTheRowsReadBackAfterReopening) {
