@@ -59,6 +59,7 @@ std::string to_string(const Error& error) {
             return fmt::format("The call sheet still references {}.", e.id);
           },
           [](const Error::InvalidCommand& e) { return fmt::format("Invalid command: {}", e.sentence); },
+          [](Refusal e) { return fmt::format("Invalid command: {}", to_string(e)); },
           [](const Error::DuplicateCallSheetId&) {
             return std::string("The new call sheet ID is already in use.");
           },
@@ -100,6 +101,7 @@ std::string debug_string(const Error& error) {
             return fmt::format("LinkedCallSheetId({:?})", e.id);
           },
           [](const Error::InvalidCommand& e) { return fmt::format("InvalidCommand({:?})", e.sentence); },
+          [](Refusal e) { return fmt::format("Refused({})", name(e)); },
           [](const Error::DuplicateCallSheetId&) { return std::string("DuplicateCallSheetId"); },
           [](const Error::StripPosition&) { return std::string("StripPosition"); },
           [](const Error::TagRange&) { return std::string("TagRange"); },

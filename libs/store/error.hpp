@@ -3,7 +3,8 @@
 //
 // Each kind either wraps a lower-level error and shows that error's own text
 // (Io, Sql, Json, Validation, Budget) or carries a fixed English sentence, some with a
-// value filled in. to_string gives the sentence callers show; debug_string
+// value filled in; the store's fixed refusals are the kinds of Refusal.
+// to_string gives the sentence callers show; debug_string
 // names the kind and its payload for logs and test output.
 //
 // Plain values holding only owned data and static texts: safe to move between
@@ -13,8 +14,10 @@
 #include "core/budget/evaluate/error.hpp"
 #include "core/json/error.hpp"
 #include "core/validation/validation_error.hpp"
+#include "store/refusal.hpp"
 #include "store/sqlite/error.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -74,7 +77,8 @@ struct Error {
     std::string id = {};
     friend bool operator==(const LinkedCallSheetId&, const LinkedCallSheetId&) = default;
   };
-  // Every other refusal of the store, each with its own static sentence.
+  // A refusal whose sentence is another module's error display (a planner's,
+  // a field edit's), shown as "Invalid command: " and that sentence.
   struct InvalidCommand {
     std::string_view sentence = {};
     friend bool operator==(const InvalidCommand&, const InvalidCommand&) = default;
@@ -93,7 +97,8 @@ struct Error {
                                SchemaVersion,
                                ReadOnlyUpgrade, ProjectCount, BlankTitle, BusyCheckpoint,
                                InvalidBackup, SnapshotName, Missing, LinkedCallSheetId,
-                               InvalidCommand, DuplicateCallSheetId, StripPosition, TagRange>;
+                               InvalidCommand, Refusal, DuplicateCallSheetId, StripPosition,
+                               TagRange>;
 
   // Implicit on purpose: a lower-level error, or a payload, passes up as a
   // store error without a message of its own (`return std::unexpected(e)`).
@@ -120,9 +125,17 @@ using Status = std::expected<void, Error>;
 template <class T>
 using Result = std::expected<T, Error>;
 
-// Shorthand for the fixed-sentence refusals.
+// Shorthand for a fixed refusal.
+[[nodiscard]] inline std::unexpected<Error> refuse(Refusal refusal) {
+  return std::unexpected(Error{refusal});
+}
+
+// Refuses with the display of another module's error (a static text).
 [[nodiscard]] inline std::unexpected<Error> refuse(std::string_view sentence) {
   return std::unexpected(Error{Error::InvalidCommand{sentence}});
 }
+// A sentence typed at the call site belongs in Refusal instead.
+template <std::size_t N>
+std::unexpected<Error> refuse(const char (&sentence)[N]) = delete;
 
 }  // namespace kelvo::store

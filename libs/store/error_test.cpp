@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <set>
+#include <string_view>
+
 namespace kelvo::store {
 namespace {
 
@@ -29,8 +33,10 @@ TEST(StoreErrorText, ShowsTheExactSentenceOfEachKind) {
       {Error::Missing{"Strip", "s1"}, "Strip s1 could not be found."},
       {Error::Missing{"Asset", ""}, "Asset  could not be found."},
       {Error::LinkedCallSheetId{"el-7"}, "The call sheet still references el-7."},
-      {Error::InvalidCommand{"This bundle is open read-only."},
-       "Invalid command: This bundle is open read-only."},
+      {Refusal::BundleReadOnly, "Invalid command: This bundle is open read-only."},
+      // another module's sentence, shown after the same prefix
+      {Error::InvalidCommand{"No rain cover scene fits this day."},
+       "Invalid command: No rain cover scene fits this day."},
       {Error::DuplicateCallSheetId{}, "The new call sheet ID is already in use."},
       {Error::StripPosition{}, "The destination strip position is outside the schedule."},
       {Error::TagRange{}, "The script tag lies outside its scene text."},
@@ -47,10 +53,25 @@ TEST(StoreErrorText, ShowsTheExactSentenceOfEachKind) {
   }
 }
 
+// A kind whose list entry lost its sentence, or repeats another's, would
+// show the user the wrong refusal.
+TEST(StoreRefusal, EachKindHasItsOwnNameAndFullSentence) {
+  std::set<std::string_view> names;
+  std::set<std::string_view> sentences;
+  for (std::size_t i = 0; i < refusal_count; ++i) {
+    const auto refusal = static_cast<Refusal>(i);
+    const std::string_view sentence = to_string(refusal);
+    EXPECT_TRUE(names.insert(name(refusal)).second) << name(refusal);
+    EXPECT_TRUE(sentences.insert(sentence).second) << name(refusal) << ": " << sentence;
+    EXPECT_TRUE(sentence.ends_with('.')) << name(refusal) << ": " << sentence;
+  }
+}
+
 TEST(StoreErrorDebug, NamesTheKindAndItsFields) {
   EXPECT_EQ(debug_string(Error::Missing{"Asset", "a1"}), R"(Missing { record: "Asset", id: "a1" })");
   EXPECT_EQ(debug_string(Error::SchemaVersion{13}), "SchemaVersion(13)");
   EXPECT_EQ(debug_string(Error{duplicate_error()}), "Budget(Duplicate)");
+  EXPECT_EQ(debug_string(Error{Refusal::BundleReadOnly}), "Refused(BundleReadOnly)");
 }
 
 }  // namespace

@@ -14,9 +14,6 @@ namespace {
 
 using Items = std::map<std::string, BoardItem>;
 
-constexpr std::string_view scene_link_sentence =
-    "Remove links to this scene from boards before deleting it.";
-
 Result<Board> decode(const sqlite::Statement& row, int first) {
   Board board;
   std::string items;
@@ -122,34 +119,11 @@ Status check_reference(sqlite::Connection& connection, std::string_view project_
     auto asset = assets::get(connection, project_id, image->asset_id);
     if (!asset) return std::unexpected(asset.error());
     if (!*asset) return std::unexpected(Error{Error::Missing{"Asset", image->asset_id}});
-    if (!is_imported_image(**asset)) return refuse("Board images need an imported image asset.");
+    if (!is_imported_image(**asset)) return refuse(Refusal::BoardImageNotImported);
   } else if (const auto* link = std::get_if<board_item::SceneLink>(&item.kind)) {
     return scene_exists(connection, project_id, link->scene_id);
   }
   return {};
-}
-
-Status ensure_unlinked(sqlite::Connection& connection, std::string_view project_id,
-                       std::string_view value, std::string_view path, std::string_view sentence) {
-  return rows::refuse_if_exists(connection, sentence,
-                                "SELECT EXISTS (SELECT 1 FROM boards b, json_each(b.items_json) AS item "
-                                "WHERE b.project_id = ?1 AND item.value ->> ?2 = ?3)",
-                                project_id, path, value);
-}
-
-Status ensure_scene_unlinked(sqlite::Connection& connection, std::string_view project_id,
-                             std::string_view scene_id) {
-  if (auto listed = rows::refuse_if_exists(
-          connection, scene_link_sentence,
-          "SELECT EXISTS (SELECT 1 FROM boards b, json_each(b.items_json) AS item, "
-          "json_each(item.value, '$.scene_ids') AS scene "
-          "WHERE b.project_id = ?1 AND scene.value = ?2)",
-          project_id, scene_id);
-      !listed) {
-    return listed;
-  }
-  return ensure_unlinked(connection, project_id, scene_id, "$.kind.SceneLink.scene_id",
-                         scene_link_sentence);
 }
 
 }  // namespace kelvo::store::boards

@@ -39,21 +39,12 @@ namespace kelvo::store::boards {
 [[nodiscard]] Status write(sqlite::Connection& connection, std::string_view project_id,
                            std::string_view board_id, const Board& board);
 // The scenes an item names must exist; an image must be an imported image
-// asset of the project ("Invalid command: Board images need an imported
-// image asset."; Missing "Asset" for no such asset).
+// asset of the project (Refusal::BoardImageNotImported; Missing "Asset" for
+// no such asset).
 [[nodiscard]] Status check_reference(sqlite::Connection& connection, std::string_view project_id,
                                      const BoardItem& item);
 // Missing "Scene" unless the project has the scene.
 [[nodiscard]] Status scene_exists(sqlite::Connection& connection, std::string_view project_id,
                                   std::string_view scene_id);
-// Refuses with `sentence` while any item of the project's boards holds
-// `value` at the JSON `path`.
-[[nodiscard]] Status ensure_unlinked(sqlite::Connection& connection, std::string_view project_id,
-                                     std::string_view value, std::string_view path,
-                                     std::string_view sentence);
-// "Invalid command: Remove links to this scene from boards before deleting
-// it." while an item lists the scene or links to it.
-[[nodiscard]] Status ensure_scene_unlinked(sqlite::Connection& connection,
-                                           std::string_view project_id, std::string_view scene_id);
 
 }  // namespace kelvo::store::boards

@@ -55,9 +55,9 @@ Result<ContentType> describe(std::span<const std::uint8_t> bytes) {
     return ContentType{.mime = "application/pdf"};
   }
   const auto format = sniff_image(bytes);
-  if (!format) return refuse("Choose a PNG, JPG, GIF, WebP, or PDF asset.");
+  if (!format) return refuse(Refusal::AssetFormat);
   const auto size = read_image_size(*format, bytes);
-  if (!size) return refuse("The image dimensions could not be read.");
+  if (!size) return refuse(Refusal::ImageDimensions);
   return ContentType{.mime = std::string(mime_of(*format)), .width = size->width, .height = size->height};
 }
 
@@ -78,7 +78,7 @@ Result<Bytes> read_bytes(int fd) {
     bytes.resize(before + static_cast<std::size_t>(got));
     if (got == 0) return bytes;
   }
-  return refuse(too_large_stored);
+  return refuse(Refusal::StoredAssetTooLarge);
 }
 
 Result<fs::path> asset_directory(const fs::path& bundle_folder) {
@@ -88,21 +88,21 @@ Result<fs::path> asset_directory(const fs::path& bundle_folder) {
   fs::path folder = canonical / "assets";
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return std::unexpected(last_io_error());
-  if (!S_ISDIR(info.st_mode)) return refuse("The bundle assets folder must be a real directory.");
+  if (!S_ISDIR(info.st_mode)) return refuse(Refusal::AssetsFolderNotDirectory);
   return folder;
 }
 
 Result<Bytes> verify(const fs::path& file, std::string_view digest) {
   struct stat info {};
   if (::lstat(file.c_str(), &info) != 0) return std::unexpected(last_io_error());
-  if (!S_ISREG(info.st_mode)) return refuse("The asset must be a regular bundle file.");
+  if (!S_ISREG(info.st_mode)) return refuse(Refusal::AssetNotBundleFile);
   // O_NOFOLLOW: the entry examined above is the one read, even if it was
   // swapped for a link in between.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return std::unexpected(last_io_error());
   auto bytes = read_bytes(fd);
   if (!bytes) return bytes;
-  if (sha256(*bytes) != digest) return refuse(contents_mismatch);
+  if (sha256(*bytes) != digest) return refuse(Refusal::AssetContentsMismatch);
   return bytes;
 }
 

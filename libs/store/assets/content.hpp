@@ -30,30 +30,26 @@ struct ContentType {
 };
 
 // The media type and, for images, the pixel size read from the header.
-// "Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset." for any other
-// content; "Invalid command: The image dimensions could not be read." for an
+// Refusal::AssetFormat for any other
+// content; Refusal::ImageDimensions for an
 // image whose header is unreadable.
 [[nodiscard]] Result<ContentType> describe(std::span<const std::uint8_t> bytes);
 
 // Reads the open file `fd` to its end, at most one byte past the limit, and
-// closes it. Io; "Invalid command: Assets must be 32 MiB or smaller."
+// closes it. Io; Refusal::StoredAssetTooLarge
 [[nodiscard]] Result<Bytes> read_bytes(int fd);
 
-// "<canonical bundle folder>/assets". Io when it cannot be resolved or
-// examined; "Invalid command: The bundle assets folder must be a real
-// directory." when it is anything but a directory (a link included).
+// "<canonical bundle folder>/assets". Io when it cannot be resolved or examined;
+// Refusal::AssetsFolderNotDirectory when it is anything but a directory (a link included).
 [[nodiscard]] Result<std::filesystem::path> asset_directory(const std::filesystem::path& bundle_folder);
 
-// The bytes of a stored file, proven against its digest: Io; "Invalid
-// command: The asset must be a regular bundle file."; the read_bytes limit;
-// "Invalid command: The asset contents do not match their digest.".
+// The bytes of a stored file, proven against its digest: Io; Refusal::AssetNotBundleFile; the
+// read_bytes limit; Refusal::AssetContentsMismatch.
 [[nodiscard]] Result<Bytes> verify(const std::filesystem::path& file, std::string_view digest);
 
 // The last component of an offered file name, when it has a usable one: not
 // empty, ".", "..", or blank, and valid UTF-8.
 [[nodiscard]] std::optional<std::string> asset_filename(std::string_view name);
 
-inline constexpr std::string_view contents_mismatch = "The asset contents do not match their digest.";
-inline constexpr std::string_view too_large_stored = "Assets must be 32 MiB or smaller.";
 
 }  // namespace kelvo::store::assets

@@ -1,6 +1,7 @@
 #include "store/assets/content.hpp"
 
 #include "store/testing/images.hpp"
+#include "store/testing/records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,16 @@ TEST(AssetDescribe, NamesTheFormatAndReadsImageSizesFromTheHeader) {
   const Case cases[] = {
       {"pdf", text_bytes("%PDF-not really"), "application/pdf"},
       {"pdf prefix alone", text_bytes("%PDF-"), "application/pdf"},
-      {"four bytes of pdf", text_bytes("%PDF"), "Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset."},
+      {"four bytes of pdf", text_bytes("%PDF"), testing::refused(Refusal::AssetFormat)},
       {"png", png, "image/png 3x2"},
       {"jpeg", testing::jpeg(4, 5, {}), "image/jpeg 4x5"},
       {"gif", testing::gif(6, 7, {}), "image/gif 6x7"},
       {"webp", testing::webp(8, 9, {}), "image/webp 8x9"},
-      {"tiff", text_bytes("II*\0\x08\0\0\0"), "Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset."},
-      {"bmp", text_bytes("BM\x3a\0\0\0\0\0"), "Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset."},
-      {"cut png", cut_png, "Invalid command: The image dimensions could not be read."},
-      {"bare jpeg signature", Bytes{0xFF, 0xD8, 0xFF}, "Invalid command: The image dimensions could not be read."},
-      {"short gif", text_bytes("GIF89a\x01"), "Invalid command: The image dimensions could not be read."},
+      {"tiff", text_bytes("II*\0\x08\0\0\0"), testing::refused(Refusal::AssetFormat)},
+      {"bmp", text_bytes("BM\x3a\0\0\0\0\0"), testing::refused(Refusal::AssetFormat)},
+      {"cut png", cut_png, testing::refused(Refusal::ImageDimensions)},
+      {"bare jpeg signature", Bytes{0xFF, 0xD8, 0xFF}, testing::refused(Refusal::ImageDimensions)},
+      {"short gif", text_bytes("GIF89a\x01"), testing::refused(Refusal::ImageDimensions)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(described(c.bytes), c.expected) << c.name;

@@ -28,13 +28,10 @@ inline constexpr std::uint64_t max_decoded_bytes = 67'108'864;
 // the same limits.
 [[nodiscard]] bool within_limits(const ImageInfo& info);
 
-// A PNG of the image (the first frame of a GIF) in its own colour type and
-// bit depth, with its EXIF orientation applied, holding only the pixels.
-// Invalid command "An approved Lookbook image exceeds the sharing limits.
-// Use at most 8,192 pixels per edge, 16 million total pixels, and 64 MiB
-// decoded." over a limit; "An approved Lookbook image cannot be shared.
-// Choose a readable PNG, JPG, GIF, or WebP." for anything else that is not
-// a readable PNG, JPEG, GIF or WebP.
+// A PNG of the image (the first frame of a GIF) in its own colour type and bit depth, with its EXIF
+// orientation applied, holding only the pixels. Invalid command Refusal::LookbookImageTooLarge over
+// a limit; Refusal::LookbookImageUnreadable for anything else that is not a readable PNG, JPEG, GIF
+// or WebP.
 [[nodiscard]] Result<Bytes> public_lookbook_png(std::span<const std::uint8_t> bytes);
 
 }  // namespace kelvo::store::assets::lookbook

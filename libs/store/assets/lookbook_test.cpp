@@ -2,6 +2,7 @@
 
 #include "store/testing/image_files.hpp"
 #include "store/testing/images.hpp"
+#include "store/testing/records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@ namespace {
 using testing::PngContents;
 using testing::Rgba;
 
-constexpr std::string_view unreadable =
-    "Invalid command: An approved Lookbook image cannot be shared. Choose a readable PNG, JPG, GIF, or WebP.";
-constexpr std::string_view too_large =
-    "Invalid command: An approved Lookbook image exceeds the sharing limits. Use at most 8,192 pixels per edge, 16 "
-    "million total pixels, and 64 MiB decoded.";
 
 // The shared PNG as libpng reads it back, or the error's sentence.
 struct Shared {
@@ -237,6 +233,8 @@ TEST(LookbookImage, RefusesImagesOverTheSharingLimitsBeforeDecoding) {
     Bytes source;
     std::string_view error;
   };
+  const std::string_view too_large = testing::refused(Refusal::LookbookImageTooLarge);
+  const std::string_view unreadable = testing::refused(Refusal::LookbookImageUnreadable);
   const Bytes small = testing::solid_png(2, 2, {1, 2, 3});
   const Case cases[] = {
       {"4,000 x 4,001 pixels", testing::png_header_only(4000, 4001, 8, PNG_COLOR_TYPE_GRAY), too_large},
@@ -301,7 +299,8 @@ TEST(LookbookImage, RefusesWhatIsNotAReadableImage) {
       {"jpeg cut inside its EXIF segment", Bytes(jpeg_exif.begin(), jpeg_exif.begin() + 30)},
   };
   for (const Case& row : cases) {
-    EXPECT_EQ(share(row.source).error, unreadable) << row.name;
+    EXPECT_EQ(share(row.source).error, testing::refused(Refusal::LookbookImageUnreadable))
+        << row.name;
   }
 }
 

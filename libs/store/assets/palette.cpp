@@ -17,8 +17,6 @@ constexpr std::uint64_t image_weight = 1'000'000'000;
 // The decoder's default memory limit for palette extraction.
 constexpr std::uint64_t palette_decode_bytes = 512ull * 1024 * 1024;
 
-constexpr std::string_view unreadable = "Choose a readable PNG, JPG, GIF, or WebP image.";
-
 // Centre of cell `i` of `cells` equal cells across `extent` pixels.
 std::uint64_t cell_centre(std::uint64_t i, std::uint64_t extent, std::uint64_t cells) {
   return (2 * i + 1) * extent / (2 * cells);
@@ -30,9 +28,9 @@ std::uint64_t rounded_mean(std::uint64_t sum, std::uint64_t count) { return (sum
 
 Result<ColourBuckets> image_colors(std::span<const std::uint8_t> bytes) {
   const auto format = sniff_image(bytes);
-  if (!format) return refuse(unreadable);
+  if (!format) return refuse(Refusal::PaletteImageUnreadable);
   const auto decoded = decode_image(*format, bytes, PixelTarget::Rgba8, {.max_pixel_bytes = palette_decode_bytes});
-  if (!decoded.image) return refuse(unreadable);
+  if (!decoded.image) return refuse(Refusal::PaletteImageUnreadable);
   const Image& image = *decoded.image;
   ColourBuckets buckets;
   if (image.width == 0 || image.height == 0) return buckets;
@@ -102,11 +100,13 @@ Result<std::vector<std::string>> extract_image_palette(std::span<const std::uint
 }
 
 Result<CombinedPalette> combine_image_palettes(std::span<const std::string> ids, const ReadImage& read) {
-  if (ids.empty()) return refuse("Select at least one reference image.");
+  if (ids.empty()) return refuse(Refusal::NoReferenceImage);
   std::vector<std::string> distinct(ids.begin(), ids.end());
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  if (distinct.size() > std::numeric_limits<std::uint32_t>::max()) return refuse("Too many source images.");
+  if (distinct.size() > std::numeric_limits<std::uint32_t>::max()) {
+    return refuse(Refusal::TooManySourceImages);
+  }
   ColourBuckets total;
   for (const std::string& id : distinct) {
     const auto bytes = read(id);

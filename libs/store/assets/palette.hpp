@@ -45,9 +45,8 @@ struct CombinedPalette {
   friend bool operator==(const CombinedPalette&, const CombinedPalette&) = default;
 };
 
-// Decodes the image (the first frame of a GIF; no orientation applied) and
-// buckets its samples. "Invalid command: Choose a readable PNG, JPG, GIF, or
-// WebP image." for anything that does not decode.
+// Decodes the image (the first frame of a GIF; no orientation applied) and buckets its samples.
+// Refusal::PaletteImageUnreadable for anything that does not decode.
 [[nodiscard]] Result<ColourBuckets> image_colors(std::span<const std::uint8_t> bytes);
 
 // The six largest buckets (ties by key ascending) as the rounded mean colour
@@ -59,9 +58,8 @@ void merge_image_colors(ColourBuckets& total, const ColourBuckets& image);
 
 [[nodiscard]] Result<std::vector<std::string>> extract_image_palette(std::span<const std::uint8_t> bytes);
 
-// The palette of several images, read by `read` in ascending id order with
-// duplicates removed; the first failure ends it. "Invalid command: Select at
-// least one reference image." for no ids.
+// The palette of several images, read by `read` in ascending id order with duplicates removed; the
+// first failure ends it. Refusal::NoReferenceImage for no ids.
 using ReadImage = std::function<Result<Bytes>(const std::string& id)>;
 [[nodiscard]] Result<CombinedPalette> combine_image_palettes(std::span<const std::string> ids,
                                                              const ReadImage& read);

@@ -1,8 +1,7 @@
 #include "store/assets/rows.hpp"
 
-#include "store/assets/boards.hpp"
 #include "store/rows/codec.hpp"
-#include "store/rows/takes.hpp"
+#include "store/rows/guards.hpp"
 
 namespace kelvo::store::assets {
 
@@ -41,35 +40,13 @@ Result<json::Keyed<ProjectAsset>> list(sqlite::Connection& connection,
       rows::keyed(0, [](const sqlite::Statement& row) { return asset(row, 1); }), project_id);
 }
 
-namespace {
-
-Status ensure_deletable(sqlite::Connection& connection, std::string_view project_id,
-                        std::string_view asset_id) {
-  if (auto linked = boards::ensure_unlinked(connection, project_id, asset_id,
-                                            "$.kind.Image.asset_id",
-                                            "Remove this image from boards before deleting the asset.");
-      !linked) {
-    return linked;
-  }
-  if (auto linked = rows::takes::ensure_asset_unlinked(connection, project_id, asset_id); !linked) {
-    return linked;
-  }
-  return rows::refuse_if_exists(
-      connection, "Remove this scout photo from locations before deleting the asset.",
-      "SELECT EXISTS(SELECT 1 FROM locations JOIN json_each(scout_asset_ids_json) "
-      "ON json_each.value = ?2 WHERE project_id = ?1)",
-      project_id, asset_id);
-}
-
-}  // namespace
-
 Result<std::optional<ProjectAsset>> set(sqlite::Connection& connection, std::string_view project_id,
                                         std::string_view asset_id,
                                         const std::optional<ProjectAsset>& record) {
   auto previous = get(connection, project_id, asset_id);
   if (!previous) return previous;
   if (record) {
-    if (*previous && **previous != *record) return refuse("Imported asset metadata is immutable.");
+    if (*previous && **previous != *record) return refuse(Refusal::AssetMetadataImmutable);
     if (auto inserted = rows::execute(
             connection,
             "INSERT INTO assets (id, project_id, sha256, mime, filename, width, height, added_at, "
@@ -81,7 +58,8 @@ Result<std::optional<ProjectAsset>> set(sqlite::Connection& connection, std::str
     }
     return previous;
   }
-  if (auto guarded = ensure_deletable(connection, project_id, asset_id); !guarded) {
+  if (auto guarded = rows::guards::ensure_unreferenced(connection, project_id, "assets", asset_id);
+      !guarded) {
     return std::unexpected(guarded.error());
   }
   if (auto deleted = rows::execute(connection, "DELETE FROM assets WHERE id = ?1 AND project_id = ?2",

@@ -29,9 +29,10 @@ namespace kelvo::store::assets {
 // Registers `record` under `asset_id`, or deletes the row with none, and
 // returns what was there before. A registered row never changes: setting it
 // again to the same seven fields does nothing, other metadata is refused
-// ("Invalid command: Imported asset metadata is immutable."). A delete is
-// refused while a board image, a take's continuity photos or a location's
-// scout photos name the asset; a storyboard or underlay still naming it fails
+// (Refusal::AssetMetadataImmutable). A delete is refused as
+// guards::ensure_unreferenced says while a board image, a take's continuity
+// photos, a location's scout photos or a scout photo position in the settings
+// name the asset; a storyboard or underlay still naming it fails
 // on its foreign key (Sql). Deleting an id without a row succeeds. The
 // stored file is never touched.
 [[nodiscard]] Result<std::optional<ProjectAsset>> set(sqlite::Connection& connection,

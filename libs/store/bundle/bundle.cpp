@@ -225,9 +225,9 @@ Status Bundle::close() && {
 }
 
 Result<fs::path> Bundle::snapshot(std::string_view name) {
-  if (read_only_) return refuse("This bundle is open read-only.");
+  if (read_only_) return refuse(Refusal::BundleReadOnly);
   const auto* disk = std::get_if<Disk>(&files_);
-  if (disk == nullptr) return refuse("Sandbox projects cannot write snapshots.");
+  if (disk == nullptr) return refuse(Refusal::SandboxSnapshot);
   if (!is_plain_snapshot_name(name)) return std::unexpected(Error::SnapshotName{});
   if (auto saved = save(); !saved) return std::unexpected(saved.error());
   const fs::path folder = disk->folder / snapshots_folder;

@@ -80,9 +80,9 @@ class Bundle {
   // "snapshots/pre-migration-v<version>-<nanoseconds>.sqlite"; a failed
   // upgrade rolls back completely (the backup stays). Missing asset sizes
   // are then filled from the stored files.
-  // "Invalid command: The project database must be a regular file."; for a
+  // Refusal::DatabaseNotRegular; for a
   // -wal or -shm side file that is a link, folder or other non-regular
-  // entry, "Invalid command: Project database files must be regular files.";
+  // entry, Refusal::DatabaseFilesNotRegular;
   // SchemaVersion outside 1 to 12 and ProjectCount, both before anything in
   // the file changes.
   [[nodiscard]] static Result<Bundle> open(const std::filesystem::path& folder);
@@ -110,13 +110,11 @@ class Bundle {
   // returned.
   [[nodiscard]] Status close() &&;
 
-  // Writes a named copy of the database to "snapshots/<name>" and returns
-  // its path. Checks in order: "Invalid command: This bundle is open
-  // read-only.", "Invalid command: Sandbox projects cannot write
-  // snapshots.", then SnapshotName unless `name` is one plain file name that
-  // does not begin with "." (names beginning with a dot are hidden and
-  // collide with the store's temporary files). Saves first; an existing
-  // file of that name fails with Io and stays unchanged.
+  // Writes a named copy of the database to "snapshots/<name>" and returns its path. Checks in
+  // order: Refusal::BundleReadOnly, Refusal::SandboxSnapshot, then SnapshotName unless `name` is
+  // one plain file name that does not begin with "." (names beginning with a dot are hidden and
+  // collide with the store's temporary files). Saves first; an existing file of that name fails
+  // with Io and stays unchanged.
   [[nodiscard]] Result<std::filesystem::path> snapshot(std::string_view name);
 
   // The whole production, read in one deferred transaction of its own so
@@ -126,18 +124,15 @@ class Bundle {
   // The project's counts for the recent-projects list, read the same way.
   [[nodiscard]] Result<kelvo::store::summary::BundleSummary> summary();
 
-  // Copies the bundle folder `source` to `destination` as a whole, built in
-  // a staging folder beside the destination and moved into place by one
-  // rename that never replaces; on failure nothing is left. With a new id
-  // the copy is a template: that project id everywhere, no undo history, an
-  // empty "snapshots" and only the asset files its database lists. Without
-  // one it is a duplicate: everything but the database's side files and
-  // ".tmp" entries. Either way it is detached from Live. Refusals, in order:
-  // "Choose a real source project directory.", "Choose a destination
-  // project directory.", "The copy must be outside the source project."
-  // (canonical paths compared component by component), Io "The destination
-  // already exists.", "Project database files must be regular files.";
-  // links inside the source fail with Io. Returns the copy's summary.
+  // Copies the bundle folder `source` to `destination` as a whole, built in a staging folder beside
+  // the destination and moved into place by one rename that never replaces; on failure nothing is
+  // left. With a new id the copy is a template: that project id everywhere, no undo history, an
+  // empty "snapshots" and only the asset files its database lists. Without one it is a duplicate:
+  // everything but the database's side files and ".tmp" entries. Either way it is detached from
+  // Live. Refusals, in order: Refusal::SourceNotProject, Refusal::NoDestination,
+  // Refusal::CopyInsideSource (canonical paths compared component by component), Io "The
+  // destination already exists.", Refusal::DatabaseFilesNotRegular; links inside the source fail
+  // with Io. Returns the copy's summary.
   [[nodiscard]] static Result<kelvo::store::summary::BundleSummary> copy_package(
       const std::filesystem::path& source, const std::filesystem::path& destination,
       std::optional<std::string_view> new_project_id);
@@ -151,9 +146,8 @@ class Bundle {
   // temporary folder first. The bundle itself is left as it was.
   [[nodiscard]] Result<kelvo::store::summary::BundleSummary> save_template(
       const std::filesystem::path& destination, std::string_view new_project_id);
-  // Writes an in-memory bundle out as a new bundle folder at `destination`
-  // (never replacing anything there); the bundle stays in memory. "Invalid
-  // command: The current project is not an in-memory sandbox." on disk.
+  // Writes an in-memory bundle out as a new bundle folder at `destination` (never replacing
+  // anything there); the bundle stays in memory. Refusal::NotSandbox on disk.
   [[nodiscard]] Status publish_memory(const std::filesystem::path& destination);
 
   // PRAGMA data_version: changes when another connection commits.
@@ -168,22 +162,19 @@ class Bundle {
   // name is always one ordinary component, never "." or "..".
   [[nodiscard]] static std::filesystem::path default_folder_name(std::string_view title);
 
-  // Checks and stores new content under its digest and returns what the
-  // content decides of its record (no row is written). In memory the first
-  // bytes stored under a digest stay; on disk the file is written to a
-  // temporary name, flushed and moved into place without replacing. A file
-  // already there is verified and kept; one whose bytes no longer match its
-  // digest is replaced by the new, verified bytes. Refusals, in order:
-  // "This bundle is open read-only.", "The asset file is empty.", "Choose an
-  // asset file smaller than 32 MiB.", "The asset has an invalid filename.",
-  // those of assets::describe, then with `image_only` "Choose an image for
-  // the company logo.", each after "Invalid command: ".
+  // Checks and stores new content under its digest and returns what the content decides of its
+  // record (no row is written). In memory the first bytes stored under a digest stay; on disk the
+  // file is written to a temporary name, flushed and moved into place without replacing. A file
+  // already there is verified and kept; one whose bytes no longer match its digest is replaced by
+  // the new, verified bytes. Refusals, in order: Refusal::BundleReadOnly, Refusal::AssetEmpty,
+  // Refusal::AssetTooLarge, Refusal::AssetFilename, those of assets::describe, then with
+  // `image_only` Refusal::LogoNotImage, each after "Invalid command: ".
   [[nodiscard]] Result<ProjectAsset> store_asset_bytes(std::string_view name,
                                                        std::span<const std::uint8_t> bytes,
                                                        bool image_only);
 
   // The bytes of the record's content, for the asset `asset_id` (named only
-  // in errors). "Invalid command: The asset digest is invalid." unless its
+  // in errors). Refusal::AssetDigest unless its
   // sha256 is 64 lowercase hex characters; in memory, Missing "Asset
   // content"; on disk, the errors of assets::asset_directory and
   // assets::verify (every read re-reads the file and re-computes its digest).
@@ -197,23 +188,19 @@ class Bundle {
   // assets::combine_image_palettes reading each through read_asset.
   [[nodiscard]] Result<assets::CombinedPalette> combined_image_palette(std::span<const std::string> asset_ids);
 
-  // Importing content as a project asset: the bytes are stored (as
-  // store_asset_bytes, whose refusals pass through), stamped with the UTC
-  // time of the import as RFC 3339 text ending in "Z" ("Invalid command:
-  // The import time could not be recorded." when it cannot be written), and
-  // registered as one undoable edit (CommandExecutor::register_asset).
-  // Returns the asset id and the change events; content the project already
-  // holds returns the existing id with no events and no history entry.
-  // Defined in bundle_import.cpp.
+  // Importing content as a project asset: the bytes are stored (as store_asset_bytes, whose
+  // refusals pass through), stamped with the UTC time of the import as RFC 3339 text ending in "Z"
+  // (Refusal::ImportTimeUnrecorded when it cannot be written), and registered as one undoable edit
+  // (CommandExecutor::register_asset). Returns the asset id and the change events; content the
+  // project already holds returns the existing id with no events and no history entry. Defined in
+  // bundle_import.cpp.
   [[nodiscard]] Result<std::pair<std::string, executor::Events>> register_asset_bytes(
       std::string_view name, std::span<const std::uint8_t> bytes, executor::HistorySource source,
       bool image_only);
-  // Imports the user's file at `path` (links followed) under its last path
-  // component. In order: "Invalid command: This bundle is open read-only.";
-  // Io when it cannot be examined; "Invalid command: Choose a regular asset
-  // file."; Io when it cannot be opened or read; "Invalid command: Assets
-  // must be 32 MiB or smaller."; "Invalid command: The asset has an invalid
-  // filename."; then as register_asset_bytes.
+  // Imports the user's file at `path` (links followed) under its last path component. In order:
+  // Refusal::BundleReadOnly; Io when it cannot be examined; Refusal::AssetNotRegularFile; Io when
+  // it cannot be opened or read; Refusal::StoredAssetTooLarge; Refusal::AssetFilename; then as
+  // register_asset_bytes.
   [[nodiscard]] Result<std::pair<std::string, executor::Events>> import_asset_file(
       const std::filesystem::path& path, executor::HistorySource source, bool image_only);
   // Any supported asset.

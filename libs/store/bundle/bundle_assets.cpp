@@ -14,9 +14,8 @@ namespace fs = std::filesystem;
 // different asset: the new bytes, verified by their own digest, may take
 // its place. Links, folders and read failures are never overwritten.
 bool is_damaged(const Error& verification) {
-  const auto* refusal = std::get_if<Error::InvalidCommand>(&verification.value);
-  return refusal != nullptr &&
-         (refusal->sentence == assets::contents_mismatch || refusal->sentence == assets::too_large_stored);
+  return verification == Error{Refusal::AssetContentsMismatch} ||
+         verification == Error{Refusal::StoredAssetTooLarge};
 }
 
 Status write_asset_file(const fs::path& bundle_folder, const std::string& digest,
@@ -41,15 +40,15 @@ Status write_asset_file(const fs::path& bundle_folder, const std::string& digest
 Result<ProjectAsset> Bundle::store_asset_bytes(std::string_view name,
                                                std::span<const std::uint8_t> bytes,
                                                bool image_only) {
-  if (read_only_) return refuse("This bundle is open read-only.");
-  if (bytes.empty()) return refuse("The asset file is empty.");
-  if (bytes.size() > assets::max_asset_bytes) return refuse("Choose an asset file smaller than 32 MiB.");
+  if (read_only_) return refuse(Refusal::BundleReadOnly);
+  if (bytes.empty()) return refuse(Refusal::AssetEmpty);
+  if (bytes.size() > assets::max_asset_bytes) return refuse(Refusal::AssetTooLarge);
   auto filename = assets::asset_filename(name);
-  if (!filename) return refuse("The asset has an invalid filename.");
+  if (!filename) return refuse(Refusal::AssetFilename);
   std::string digest = assets::sha256(bytes);
   auto type = assets::describe(bytes);
   if (!type) return std::unexpected(type.error());
-  if (image_only && !type->mime.starts_with("image/")) return refuse("Choose an image for the company logo.");
+  if (image_only && !type->mime.starts_with("image/")) return refuse(Refusal::LogoNotImage);
 
   if (auto* memory = std::get_if<Memory>(&files_)) {
     if (!memory->assets.contains(digest)) memory->assets.emplace(digest, Bytes(bytes.begin(), bytes.end()));
@@ -66,7 +65,7 @@ Result<ProjectAsset> Bundle::store_asset_bytes(std::string_view name,
 
 Result<Bytes> Bundle::read_asset_bytes(std::string_view asset_id, const ProjectAsset& asset) const {
   const std::string& digest = asset.sha256;
-  if (!ProjectAsset::valid_digest(digest)) return refuse("The asset digest is invalid.");
+  if (!ProjectAsset::valid_digest(digest)) return refuse(Refusal::AssetDigest);
   if (const auto* memory = std::get_if<Memory>(&files_)) {
     const auto found = memory->assets.find(digest);
     if (found == memory->assets.end()) {

@@ -3,6 +3,7 @@
 #include "store/assets/digest.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
+#include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(DiskAssets, DamagedFileIsRefusedOnReadAndRepairedByStoringItsBytes) {
   ASSERT_TRUE(bundle->store_asset_bytes("ref.png", image, false));
   overwrite(folder / "assets" / digest, "tampered");
   EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(digest))),
-            "Invalid command: The asset contents do not match their digest.");
+            testing::refused(Refusal::AssetContentsMismatch));
   ASSERT_TRUE(bundle->store_asset_bytes("ref.png", image, false));
   EXPECT_EQ(bundle->read_asset_bytes("a1", content(digest)).value_or(Bytes{}), image);
   EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest});
@@ -73,9 +74,9 @@ TEST_F(DiskAssets, LinksAreNeverFollowedNorReplaced) {
   overwrite(outside, "not the image");
   fs::create_symlink(outside, folder / "assets" / digest);
   EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(digest))),
-            "Invalid command: The asset must be a regular bundle file.");
+            testing::refused(Refusal::AssetNotBundleFile));
   EXPECT_EQ(outcome(bundle->store_asset_bytes("ref.png", image, false)),
-            "Invalid command: The asset must be a regular bundle file.");
+            testing::refused(Refusal::AssetNotBundleFile));
   EXPECT_TRUE(fs::is_symlink(folder / "assets" / digest));
   EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest}) << "no temporary file left";
 
@@ -83,7 +84,7 @@ TEST_F(DiskAssets, LinksAreNeverFollowedNorReplaced) {
   fs::create_directory(dir.path() / "elsewhere");
   fs::create_directory_symlink(dir.path() / "elsewhere", folder / "assets");
   EXPECT_EQ(outcome(bundle->store_asset_bytes("ref.png", image, false)),
-            "Invalid command: The bundle assets folder must be a real directory.");
+            testing::refused(Refusal::AssetsFolderNotDirectory));
   EXPECT_EQ(entries(dir.path() / "elsewhere"), std::vector<std::string>{});
 }
 
@@ -98,11 +99,11 @@ TEST_F(DiskAssets, RefusesBadInputWithTheExactSentence) {
     std::string expected;
   };
   const Case cases[] = {
-      {"empty.png", {}, false, "Invalid command: The asset file is empty."},
-      {"logo.pdf", pdf, true, "Invalid command: Choose an image for the company logo."},
-      {"   ", image, false, "Invalid command: The asset has an invalid filename."},
-      {"..", image, false, "Invalid command: The asset has an invalid filename."},
-      {"notes.txt", {'h', 'i'}, false, "Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset."},
+      {"empty.png", {}, false, testing::refused(Refusal::AssetEmpty)},
+      {"logo.pdf", pdf, true, testing::refused(Refusal::LogoNotImage)},
+      {"   ", image, false, testing::refused(Refusal::AssetFilename)},
+      {"..", image, false, testing::refused(Refusal::AssetFilename)},
+      {"notes.txt", {'h', 'i'}, false, testing::refused(Refusal::AssetFormat)},
       {"largest.pdf", largest, false, "stored"},
   };
   for (const Case& c : cases) {
@@ -110,17 +111,20 @@ TEST_F(DiskAssets, RefusesBadInputWithTheExactSentence) {
   }
   largest.push_back(0);
   EXPECT_EQ(outcome(bundle->store_asset_bytes("big.pdf", largest, false)),
-            "Invalid command: Choose an asset file smaller than 32 MiB.");
+            testing::refused(Refusal::AssetTooLarge));
 
   for (const std::string& bad : {std::string(64, 'A'), std::string("../../project.sqlite"), std::string(63, 'a')}) {
-    EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(bad))), "Invalid command: The asset digest is invalid.") << bad;
+    EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(bad))),
+              testing::refused(Refusal::AssetDigest))
+        << bad;
   }
 }
 
 TEST_F(DiskAssets, OversizedStoredFileIsRefusedOnRead) {
   const std::string name(64, 'e');
   std::ofstream(folder / "assets" / name, std::ios::binary) << std::string(assets::max_asset_bytes + 1, 'x');
-  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(name))), "Invalid command: Assets must be 32 MiB or smaller.");
+  EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(name))),
+            testing::refused(Refusal::StoredAssetTooLarge));
 }
 
 TEST(ReadOnlyAssets, StoreIsRefused) {
@@ -129,7 +133,7 @@ TEST(ReadOnlyAssets, StoreIsRefused) {
   auto bundle = Bundle::open_read_only(dir.path() / "film.kelvo");
   ASSERT_TRUE(bundle);
   EXPECT_EQ(outcome(bundle->store_asset_bytes("a.png", testing::solid_png(1, 1, {}), false)),
-            "Invalid command: This bundle is open read-only.");
+            testing::refused(Refusal::BundleReadOnly));
 }
 
 TEST(MemoryAssets, KeepTheFirstBytesAndNameMissingContent) {
@@ -169,9 +173,9 @@ TEST(MemoryAssets, ProjectAssetsAreReadAndPalettedByTheirRows) {
   EXPECT_EQ(bundle->combined_image_palette(Ids{"wide", "square", "wide"}),
             (Result<assets::CombinedPalette>{assets::CombinedPalette{{"#0A141E"}, 2}}));
   const std::pair<Ids, std::string_view> refusals[] = {
-      {{}, "Invalid command: Select at least one reference image."},
+      {{}, testing::refused(Refusal::NoReferenceImage)},
       {{"wide", "gone"}, "Asset gone could not be found."},
-      {{"doc", "wide"}, "Invalid command: Choose a readable PNG, JPG, GIF, or WebP image."},
+      {{"doc", "wide"}, testing::refused(Refusal::PaletteImageUnreadable)},
   };
   for (const auto& [ids, expected] : refusals) {
     EXPECT_EQ(outcome(bundle->combined_image_palette(ids)), expected) << ids.size();

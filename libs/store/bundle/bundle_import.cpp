@@ -46,24 +46,24 @@ Result<std::pair<std::string, executor::Events>> Bundle::register_asset_bytes(
   auto asset = store_asset_bytes(name, bytes, image_only);
   if (!asset) return std::unexpected(asset.error());
   auto stamp = utc_timestamp(std::chrono::system_clock::now());
-  if (!stamp) return refuse("The import time could not be recorded.");
+  if (!stamp) return refuse(Refusal::ImportTimeUnrecorded);
   asset->added_at = std::move(*stamp);
   return executor().register_asset(*asset, source);
 }
 
 Result<std::pair<std::string, executor::Events>> Bundle::import_asset_file(
     const fs::path& path, executor::HistorySource source, bool image_only) {
-  if (read_only_) return refuse("This bundle is open read-only.");
+  if (read_only_) return refuse(Refusal::BundleReadOnly);
   std::error_code code;
   const auto status = fs::status(path, code);
   if (code) return std::unexpected(Error{io_error(code)});
-  if (!fs::is_regular_file(status)) return refuse("Choose a regular asset file.");
+  if (!fs::is_regular_file(status)) return refuse(Refusal::AssetNotRegularFile);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(Error{last_io_error()});
   auto bytes = assets::read_bytes(fd);
   if (!bytes) return std::unexpected(bytes.error());
   const std::string name = path.filename().string();
-  if (name.empty()) return refuse("The asset has an invalid filename.");
+  if (name.empty()) return refuse(Refusal::AssetFilename);
   return register_asset_bytes(name, *bytes, source, image_only);
 }
 

@@ -86,11 +86,11 @@ TEST_F(AssetImport, FilePathChecksComeFirst) {
     bool image_only;
     std::string_view result;
   } cases[] = {
-      {"folder.png", false, "Invalid command: Choose a regular asset file."},
-      {"empty.png", false, "Invalid command: The asset file is empty."},
+      {"folder.png", false, testing::refused(Refusal::AssetNotRegularFile)},
+      {"empty.png", false, testing::refused(Refusal::AssetEmpty)},
       {"limit.pdf", false, "ok"},
-      {"over.pdf", false, "Invalid command: Assets must be 32 MiB or smaller."},
-      {"limit.pdf", true, "Invalid command: Choose an image for the company logo."},
+      {"over.pdf", false, testing::refused(Refusal::StoredAssetTooLarge)},
+      {"limit.pdf", true, testing::refused(Refusal::LogoNotImage)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(outcome(bundle->import_asset_file(dir.path() / c.file, HistorySource::Ui,
@@ -120,7 +120,7 @@ TEST(ReadOnlyAssetImport, IsRefusedBeforeTheFileIsRead) {
   auto reader = Bundle::open_read_only(dir.path() / "film.kelvo");
   ASSERT_TRUE(reader) << to_string(reader.error());
   EXPECT_EQ(outcome(reader->import_asset(dir.path() / "missing.png", HistorySource::Ui)),
-            "Invalid command: This bundle is open read-only.");
+            testing::refused(Refusal::BundleReadOnly));
 }
 
 }  // namespace

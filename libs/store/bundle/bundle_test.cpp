@@ -1,6 +1,7 @@
 #include "store/bundle/bundle.hpp"
 
 #include "store/testing/fixtures.hpp"
+#include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(BundleInMemory, SavesAndSnapshotsNothing) {
   EXPECT_TRUE(std::holds_alternative<Memory>(bundle->files()));
   EXPECT_TRUE(bundle->save());
   EXPECT_EQ(error_text(bundle->snapshot("before.sqlite")),
-            "Invalid command: Sandbox projects cannot write snapshots.");
+            testing::refused(Refusal::SandboxSnapshot));
   EXPECT_EQ(bundle->connection().query_integer("PRAGMA user_version").value_or(-1), 12);
 }
 
@@ -198,25 +199,25 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
          fs::create_directory(f);
          fs::create_symlink(f.parent_path() / "elsewhere" / "project.sqlite", f / "project.sqlite");
        },
-       "Invalid command: The project database must be a regular file.",
-       "Invalid command: The project database must be a regular file.",
-       "Invalid command: The project database must be a regular file."},
+       testing::refused(Refusal::DatabaseNotRegular),
+       testing::refused(Refusal::DatabaseNotRegular),
+       testing::refused(Refusal::DatabaseNotRegular)},
       {"log is a folder",
        [](const fs::path& f) {
          testing::write_old_bundle(f, 12);
          fs::create_directory(f / "project.sqlite-wal");
        },
-       "Invalid command: Project database files must be regular files.",
-       "Invalid command: Project database files must be regular files.",
-       "Invalid command: Project database files must be regular files."},
+       testing::refused(Refusal::DatabaseFilesNotRegular),
+       testing::refused(Refusal::DatabaseFilesNotRegular),
+       testing::refused(Refusal::DatabaseFilesNotRegular)},
       {"index is a link",
        [](const fs::path& f) {
          testing::write_old_bundle(f, 12);
          fs::create_symlink("/dev/null", f / "project.sqlite-shm");
        },
-       "Invalid command: Project database files must be regular files.",
-       "Invalid command: Project database files must be regular files.",
-       "Invalid command: Project database files must be regular files."},
+       testing::refused(Refusal::DatabaseFilesNotRegular),
+       testing::refused(Refusal::DatabaseFilesNotRegular),
+       testing::refused(Refusal::DatabaseFilesNotRegular)},
       {"no database", [](const fs::path& f) { fs::create_directory(f); },
        "No such file or directory", "No such file or directory", "No such file or directory"},
   };
@@ -318,7 +319,7 @@ TEST(BundleSnapshot, ReadOnlyIsRefusedBeforeTheName) {
   ASSERT_TRUE(Bundle::create(dir.path() / "film.kelvo", "p1", "Film"));
   auto bundle = Bundle::open_read_only(dir.path() / "film.kelvo");
   ASSERT_TRUE(bundle) << error_text(bundle);
-  EXPECT_EQ(error_text(bundle->snapshot("..")), "Invalid command: This bundle is open read-only.");
+  EXPECT_EQ(error_text(bundle->snapshot("..")), testing::refused(Refusal::BundleReadOnly));
   EXPECT_TRUE(bundle->save());
 }
 

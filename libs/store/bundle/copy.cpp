@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using summary::BundleSummary;
-
-constexpr std::string_view no_destination = "Choose a destination project directory.";
 constexpr std::string_view database_files[] = {"project.sqlite", "project.sqlite-wal",
                                                "project.sqlite-shm", "project.sqlite-journal"};
 
@@ -48,7 +46,7 @@ Status check_source_database(const fs::path& source) {
     if (!status) return std::unexpected(status.error());
     if (status->type() == fs::file_type::not_found) continue;
     if (status->type() != fs::file_type::regular) {
-      return refuse("Project database files must be regular files.");
+      return refuse(Refusal::DatabaseFilesNotRegular);
     }
   }
   return {};
@@ -120,7 +118,7 @@ Status check_template_assets(const fs::path& assets, const duplicate::Digests& d
     auto status = status_of(assets / digest, true);
     if (!status) return std::unexpected(status.error());
     if (status->type() != fs::file_type::regular) {
-      return refuse("A template asset must be a regular file.");
+      return refuse(Refusal::TemplateAssetNotRegular);
     }
   }
   return {};
@@ -145,20 +143,20 @@ Result<BundleSummary> Bundle::copy_package(const fs::path& source, const fs::pat
   auto source_status = status_of(source, true);
   if (!source_status) return std::unexpected(source_status.error());
   if (source_status->type() != fs::file_type::directory) {
-    return refuse("Choose a real source project directory.");
+    return refuse(Refusal::SourceNotProject);
   }
   std::error_code code;
   const fs::path canonical_source = fs::canonical(source, code);
   if (code) return std::unexpected(io_error(code));
   const auto parent = parent_of(destination);
-  if (!parent) return refuse(no_destination);
+  if (!parent) return refuse(Refusal::NoDestination);
   const fs::path canonical_parent = fs::canonical(*parent, code);
   if (code) return std::unexpected(io_error(code));
   const fs::path name = destination.filename();
-  if (name.empty() || name == "..") return refuse(no_destination);
+  if (name.empty() || name == "..") return refuse(Refusal::NoDestination);
   const fs::path target = canonical_parent / name;
   if (within(target, canonical_source) || within(canonical_source, target)) {
-    return refuse("The copy must be outside the source project.");
+    return refuse(Refusal::CopyInsideSource);
   }
   auto target_status = status_of(target, false);
   if (!target_status) return std::unexpected(target_status.error());
@@ -234,9 +232,9 @@ Result<BundleSummary> Bundle::save_template(const fs::path& destination,
 
 Status Bundle::publish_memory(const fs::path& destination) {
   const auto* memory = std::get_if<Memory>(&files_);
-  if (memory == nullptr) return refuse("The current project is not an in-memory sandbox.");
+  if (memory == nullptr) return refuse(Refusal::NotSandbox);
   const auto parent = parent_of(destination);
-  if (!parent) return refuse(no_destination);
+  if (!parent) return refuse(Refusal::NoDestination);
   auto staging = files::TempFolder::create(*parent);
   if (!staging) return std::unexpected(staging.error());
   for (const std::string_view folder : {"assets", "snapshots"}) {

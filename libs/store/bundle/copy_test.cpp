@@ -63,13 +63,13 @@ TEST_F(Copies, RefusalsLeaveNothingBehind) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {source / "notes.txt", dir.path() / "a", "Invalid command: Choose a real source project directory."},
-      {dir.path() / "link", dir.path() / "a", "Invalid command: Choose a real source project directory."},
-      {source, "/", "Invalid command: Choose a destination project directory."},
-      {source, dir.path() / "taken" / "..", "Invalid command: Choose a destination project directory."},
-      {source, source / "inner", "Invalid command: The copy must be outside the source project."},
-      {source / "extra", dir.path() / "src", "Invalid command: The copy must be outside the source project."},
-      {source, dir.path(), "Invalid command: The copy must be outside the source project."},
+      {source / "notes.txt", dir.path() / "a", testing::refused(Refusal::SourceNotProject)},
+      {dir.path() / "link", dir.path() / "a", testing::refused(Refusal::SourceNotProject)},
+      {source, "/", testing::refused(Refusal::NoDestination)},
+      {source, dir.path() / "taken" / "..", testing::refused(Refusal::NoDestination)},
+      {source, source / "inner", testing::refused(Refusal::CopyInsideSource)},
+      {source / "extra", dir.path() / "src", testing::refused(Refusal::CopyInsideSource)},
+      {source, dir.path(), testing::refused(Refusal::CopyInsideSource)},
       {source, dir.path() / "taken", "The destination already exists."},
       {dir.path() / "plain", dir.path() / "a", "No such file or directory"},
   };
@@ -86,7 +86,7 @@ TEST_F(Copies, ALinkedDatabaseOrALinkInsideTheSourceIsRefused) {
   fs::create_directories(dir.path() / "linked");
   fs::create_symlink(source / "project.sqlite", dir.path() / "linked" / "project.sqlite");
   EXPECT_EQ(outcome(Bundle::duplicate(dir.path() / "linked", dir.path() / "a")),
-            "Invalid command: Project database files must be regular files.");
+            testing::refused(Refusal::DatabaseFilesNotRegular));
   fs::create_symlink("/etc/passwd", source / "extra" / "secret");
   EXPECT_EQ(outcome(Bundle::duplicate(source, dir.path() / "b")), "Too many levels of symbolic links");
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"linked", "src"}));
@@ -149,7 +149,7 @@ TEST(PublishMemory, WritesTheSandboxOutAsANewBundle) {
   auto on_disk = Bundle::open(dir.path() / "out");
   ASSERT_TRUE(on_disk);
   EXPECT_EQ(outcome(on_disk->publish_memory(dir.path() / "again")),
-            "Invalid command: The current project is not an in-memory sandbox.");
+            testing::refused(Refusal::NotSandbox));
 }
 
 }  // namespace

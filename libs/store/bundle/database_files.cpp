@@ -18,7 +18,7 @@ Status check_database_file(const fs::path& folder) {
   const fs::path file = folder / database_file;
   struct stat info {};
   if (::lstat(file.c_str(), &info) != 0) return std::unexpected(last_io_error());
-  if (!S_ISREG(info.st_mode)) return refuse(not_regular_database);
+  if (!S_ISREG(info.st_mode)) return refuse(Refusal::DatabaseNotRegular);
   return {};
 }
 
@@ -30,7 +30,7 @@ Status check_side_files(const fs::path& folder) {
       if (errno == ENOENT) continue;
       return std::unexpected(last_io_error());
     }
-    if (!S_ISREG(info.st_mode)) return refuse(not_regular_database_files);
+    if (!S_ISREG(info.st_mode)) return refuse(Refusal::DatabaseFilesNotRegular);
   }
   return {};
 }

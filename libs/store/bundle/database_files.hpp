@@ -17,22 +17,17 @@ inline constexpr std::string_view journal_file = "project.sqlite-journal";
 inline constexpr std::string_view assets_folder = "assets";
 inline constexpr std::string_view snapshots_folder = "snapshots";
 
-inline constexpr std::string_view not_regular_database =
-    "The project database must be a regular file.";
-inline constexpr std::string_view not_regular_database_files =
-    "Project database files must be regular files.";
 
 // The folder's canonical path (Io when it cannot be resolved).
 [[nodiscard]] Result<std::filesystem::path> canonical_folder(const std::filesystem::path& folder);
 
 // `project.sqlite` in `folder`, examined without following a link: Io when
-// missing, "The project database must be a regular file." when not regular.
+// missing, Refusal::DatabaseNotRegular when not regular.
 [[nodiscard]] Status check_database_file(const std::filesystem::path& folder);
 
-// The -wal and -shm side files, where present, must be regular files: SQLite
-// writes through them, so a link would send its writes elsewhere. "Project
-// database files must be regular files." otherwise; Io when one cannot be
-// examined for another reason than its absence.
+// The -wal and -shm side files, where present, must be regular files: SQLite writes through them,
+// so a link would send its writes elsewhere. Refusal::DatabaseFilesNotRegular otherwise; Io when
+// one cannot be examined for another reason than its absence.
 [[nodiscard]] Status check_side_files(const std::filesystem::path& folder);
 
 }  // namespace kelvo::store::bundle

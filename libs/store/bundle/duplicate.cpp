@@ -195,7 +195,7 @@ Result<Digests> registered_assets(const fs::path& database) {
     if (!*row) return out;
     auto digest = statement->text(0);
     if (!digest) return std::unexpected(digest.error());
-    if (!ProjectAsset::valid_digest(*digest)) return refuse("A template asset has an invalid digest.");
+    if (!ProjectAsset::valid_digest(*digest)) return refuse(Refusal::TemplateAssetDigest);
     out.insert(std::move(*digest));
   }
 }

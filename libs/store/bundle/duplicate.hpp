@@ -35,8 +35,8 @@ using Digests = std::set<std::string, std::less<>>;
 [[nodiscard]] Status reset_template(const std::filesystem::path& database,
                                     std::string_view old_id, std::string_view new_id);
 
-// Every sha256 of the database's `assets` table; "Invalid command: A
-// template asset has an invalid digest." for any that is not one.
+// Every sha256 of the database's `assets` table; Refusal::TemplateAssetDigest for any that is not
+// one.
 [[nodiscard]] Result<Digests> registered_assets(const std::filesystem::path& database);
 
 // Detaches a copy from Live: empties the Live tables and drops undo rows

@@ -23,9 +23,6 @@ constexpr int pages_per_step = 256;
 // Gives a writer of the source room between steps without stalling the copy.
 constexpr std::chrono::milliseconds step_pause{5};
 
-constexpr std::string_view changed_during_recovery =
-    "The project changed while recovering its journal. Reopen the project to try again.";
-
 constexpr int read_only_no_links = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW;
 
 Status backup_all(sqlite::Connection& source, sqlite::Connection& target) {
@@ -93,7 +90,7 @@ Result<sqlite::Connection> memory_connection() {
 Result<FileStamp> file_stamp(const fs::path& file) {
   struct stat info {};
   if (::lstat(file.c_str(), &info) != 0) return std::unexpected(last_io_error());
-  if (!S_ISREG(info.st_mode)) return refuse(not_regular_database_files);
+  if (!S_ISREG(info.st_mode)) return refuse(Refusal::DatabaseFilesNotRegular);
   return stamp_of(info);
 }
 
@@ -152,11 +149,11 @@ Status copy_disk_reader(const fs::path& folder, const fs::path& database,
   const auto log_after = file_stamp(wal);
   if (!log_after) return std::unexpected(log_after.error());
   if (*database_after != *database_stamp || *log_after != *log_stamp) {
-    return refuse(changed_during_recovery);
+    return refuse(Refusal::ChangedDuringRecovery);
   }
   const auto index_now = sidecar_exists(shm);
   if (!index_now) return std::unexpected(index_now.error());
-  if (*index_now) return refuse(changed_during_recovery);
+  if (*index_now) return refuse(Refusal::ChangedDuringRecovery);
 
   return open_and_copy(copy, target);
 }

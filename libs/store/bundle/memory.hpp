@@ -28,7 +28,7 @@ struct FileStamp {
 [[nodiscard]] Result<sqlite::Connection> memory_connection();
 
 // The stamp of `file`, not following a link: Io (a missing file included),
-// "Invalid command: Project database files must be regular files." when not
+// Refusal::DatabaseFilesNotRegular when not
 // a regular file.
 [[nodiscard]] Result<FileStamp> file_stamp(const std::filesystem::path& file);
 
@@ -45,11 +45,9 @@ struct FileStamp {
 // any SQLite failure.
 [[nodiscard]] Status copy_reader(sqlite::Connection source, sqlite::Connection& target);
 
-// Copies the bundle's database into `target` whatever side files lie beside
-// it. A log without its index is read from a private copy of the two files;
-// a change to either while they are copied, or an index appearing meanwhile,
-// fails with "Invalid command: The project changed while recovering its
-// journal. Reopen the project to try again.".
+// Copies the bundle's database into `target` whatever side files lie beside it. A log without its
+// index is read from a private copy of the two files; a change to either while they are copied, or
+// an index appearing meanwhile, fails with Refusal::ChangedDuringRecovery.
 [[nodiscard]] Status copy_disk_reader(const std::filesystem::path& folder,
                                       const std::filesystem::path& database,
                                       sqlite::Connection& target);

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // parameters or cut the path short.
 Result<std::string> immutable_uri(const fs::path& database) {
   const std::string& path = database.native();
-  if (path.empty() || path.front() != '/') return refuse("The project database path is invalid.");
+  if (path.empty() || path.front() != '/') return refuse(Refusal::DatabasePath);
   constexpr std::string_view hex = "0123456789ABCDEF";
   std::string uri = "file://";
   for (const char c : path) {

@@ -41,7 +41,7 @@ Status write_row(sqlite::Connection& connection, std::string_view project_id,
                                           row.duration_seconds, row.shot_id, row.notes);
   if (!statement) return std::unexpected(statement.error());
   if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
-  if (statement->changes() == 0) return refuse("AV row and scene must belong to this project.");
+  if (statement->changes() == 0) return refuse(Refusal::AvRowOutsideProject);
   return {};
 }
 
@@ -76,7 +76,7 @@ Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_
     auto shot = rows::visuals::shot(connection, project_id, *row.shot_id);
     if (!shot) return std::unexpected(shot.error());
     if (!*shot || (*shot)->scene_id != row.scene_id) {
-      return refuse("An AV row can only link to a shot in its scene.");
+      return refuse(Refusal::AvShotOutsideScene);
     }
   }
   auto previous = rows::av::get(connection, project_id, row_id);
@@ -110,18 +110,18 @@ Result<Applied> reorder(sqlite::Connection& connection, std::string_view project
   auto listed = rows::av::list(connection, project_id, scene_id, std::nullopt);
   if (!listed) return std::unexpected(listed.error());
   if (listed->size() != row_ids.size()) {
-    return refuse("Supply all AV rows in the scene when reordering.");
+    return refuse(Refusal::AvReorderIncomplete);
   }
   std::vector<Command> inverse;
   std::uint64_t position = 0;
   for (const std::string& id : row_ids) {
     const auto found =
         std::ranges::find_if(*listed, [&](const auto& entry) { return entry.first == id; });
-    if (found == listed->end()) return refuse("AV row is outside this scene.");
+    if (found == listed->end()) return refuse(Refusal::AvRowOutsideScene);
     AvRow row = std::move(found->second);
     listed->erase(found);
     inverse.push_back(restore(id, row));
-    if (position > std::numeric_limits<std::uint32_t>::max()) return refuse("Too many AV rows.");
+    if (position > std::numeric_limits<std::uint32_t>::max()) return refuse(Refusal::TooManyAvRows);
     row.sort_key = static_cast<std::uint32_t>(position++);
     if (auto written = write_row(connection, project_id, id, row); !written) {
       return std::unexpected(written.error());
@@ -134,8 +134,8 @@ Result<Command> create_shot(sqlite::Connection& connection, std::string_view pro
                             std::string_view row_id, std::string_view shot_id) {
   auto row = stored_row(connection, project_id, row_id);
   if (!row) return std::unexpected(row.error());
-  if (row->shot_id) return refuse("This AV row already has a linked shot.");
-  if (auto free = rows::refuse_if_exists(connection, "The new shot ID is already in use.",
+  if (row->shot_id) return refuse(Refusal::AvRowHasShot);
+  if (auto free = rows::refuse_if_exists(connection, Refusal::ShotIdInUse,
                                          "SELECT EXISTS(SELECT 1 FROM shots WHERE id = ?1)", shot_id);
       !free) {
     return std::unexpected(free.error());
@@ -149,7 +149,7 @@ Result<Command> create_shot(sqlite::Connection& connection, std::string_view pro
   std::erase_if(*shots, [&](const auto& entry) { return entry.second.scene_id != row->scene_id; });
   const Shot* last = shots->empty() ? nullptr : &shots->back().second;
   if (last != nullptr && last->sort_key == std::numeric_limits<std::uint32_t>::max()) {
-    return refuse("Shot sort key is out of range.");
+    return refuse(Refusal::ShotSortKeyRange);
   }
 
   Shot shot{.scene_id = row->scene_id,
@@ -186,7 +186,7 @@ Result<std::vector<Command>> update_for_shot(sqlite::Connection& connection,
     const bool stays = std::ranges::all_of(
         *linked, [&](const auto& entry) { return entry.second.scene_id == value->scene_id; });
     if (!stays)
-      return refuse("Unlink the shot from its AV rows before moving it to another scene.");
+      return refuse(Refusal::ShotLinkedToAvRows);
     return restores;
   }
   std::set<std::string> scenes;

@@ -10,6 +10,7 @@
 #include "store/rows/takes.hpp"
 #include "store/rows/visuals.hpp"
 #include "store/testing/project_rows.hpp"
+#include "store/testing/records.hpp"
 
 namespace kelvo::store::executor::av {
 namespace {
@@ -17,8 +18,8 @@ namespace {
 using testing::expect_ok;
 using testing::outcome;
 
-const std::string other_project = "Invalid command: AV row and scene must belong to this project.";
-const std::string wrong_shot = "Invalid command: An AV row can only link to a shot in its scene.";
+const std::string other_project = testing::refused(Refusal::AvRowOutsideProject);
+const std::string wrong_shot = testing::refused(Refusal::AvShotOutsideScene);
 
 DomainEvent av_changed(std::string scene_id) {
   return domain_event::AvScriptChanged{std::move(scene_id)};
@@ -167,10 +168,10 @@ TEST_F(AvCommands, ReorderNumbersTheGivenOrderAndNeedsEveryRowOnce) {
   };
   const Case cases[] = {
       {{"c", "a", "b"}, "ok", {"c:s1:0:-", "a:s1:1:-", "b:s1:2:-"}},
-      {{"c", "a", "a"}, "Invalid command: AV row is outside this scene.", {}},
-      {{"c", "a", "qr"}, "Invalid command: AV row is outside this scene.", {}},
-      {{"c", "a", "zz"}, "Invalid command: AV row is outside this scene.", {}},
-      {{"c", "a"}, "Invalid command: Supply all AV rows in the scene when reordering.", {}},
+      {{"c", "a", "a"}, testing::refused(Refusal::AvRowOutsideScene), {}},
+      {{"c", "a", "qr"}, testing::refused(Refusal::AvRowOutsideScene), {}},
+      {{"c", "a", "zz"}, testing::refused(Refusal::AvRowOutsideScene), {}},
+      {{"c", "a"}, testing::refused(Refusal::AvReorderIncomplete), {}},
   };
   testing::run_sql(c(), "UPDATE av_rows SET sort_key = sort_key * 10");  // gaps, undone exactly
   const std::vector<std::string> before = all_rows();
@@ -279,11 +280,11 @@ TEST_F(AvCommands, CreateShotRefusals) {
     std::string expected;
   };
   const Case cases[] = {
-      {"linked", "new", "Invalid command: This AV row already has a linked shot."},
-      {"a", "qsh", "Invalid command: The new shot ID is already in use."},  // any project
-      {"a", "sh2", "Invalid command: The new shot ID is already in use."},
+      {"linked", "new", testing::refused(Refusal::AvRowHasShot)},
+      {"a", "qsh", testing::refused(Refusal::ShotIdInUse)},  // any project
+      {"a", "sh2", testing::refused(Refusal::ShotIdInUse)},
       {"qr", "new", "AV row qr could not be found."},
-      {"r5", "new", "Invalid command: Shot sort key is out of range."},
+      {"r5", "new", testing::refused(Refusal::ShotSortKeyRange)},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(outcome(create_shot(c(), p, k.row, k.shot_id)), k.expected) << k.row;
@@ -316,7 +317,7 @@ TEST_F(AvCommands, LinkedShotMovesOnlyWithAllItsRows) {
   Shot moved = shot("s2", "12-AV01", 7);
   Events events;
   EXPECT_EQ(outcome(update_for_shot(c(), p, "sh1", moved, events)),
-            "Invalid command: Unlink the shot from its AV rows before moving it to another scene.");
+            testing::refused(Refusal::ShotLinkedToAvRows));
   testing::run_sql(c(), "UPDATE av_rows SET scene_id = 's2' WHERE id = 'a'");
   auto out = update_for_shot(c(), p, "sh1", moved, events);
   ASSERT_TRUE(out) << outcome(out);

@@ -3,7 +3,6 @@
 
 #include "store/assets/boards.hpp"
 #include "store/assets/rows.hpp"
-#include "store/executor/production.hpp"
 #include "store/live/enrollment.hpp"
 
 #include <utility>
@@ -13,15 +12,6 @@ namespace kelvo::store::executor::mutation::internal {
 Result<Command> set_asset(Context& context, const command::SetAsset& set) {
   auto old = assets::set(context.connection, context.project_id, set.id, set.value);
   if (!old) return std::unexpected(old.error());
-  // Scout photo positions in the settings name the asset too; the guard's
-  // refusal rolls the deletion back with the rest of the edit.
-  if (!set.value) {
-    if (auto linked = production::ensure_asset_unlinked_from_scout_photos(context.connection,
-                                                                          context.project_id, set.id);
-        !linked) {
-      return std::unexpected(linked.error());
-    }
-  }
   context.events.push_back(domain_event::AssetChanged{.id = set.id});
   return Command{command::SetAsset{.id = set.id, .value = std::move(*old)}};
 }

@@ -1,7 +1,6 @@
 // Shoot days, their units and stripboard strips.
 #include "store/executor/dispatch_internal.hpp"
 
-#include "store/executor/production.hpp"
 #include "store/executor/strip_moves.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/schedule.hpp"
@@ -14,13 +13,6 @@
 namespace kelvo::store::executor::mutation::internal {
 
 Result<Command> set_shoot_day(Context& context, const command::SetShootDay& set) {
-  if (!set.value) {
-    if (auto linked = production::ensure_day_unlinked_from_alternates(context.connection,
-                                                                      context.project_id, set.id);
-        !linked) {
-      return std::unexpected(linked.error());
-    }
-  }
   auto old = rows::schedule::shoot_day(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   if (auto written =

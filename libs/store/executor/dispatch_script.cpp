@@ -2,7 +2,6 @@
 #include "store/executor/dispatch_internal.hpp"
 
 #include "core/text/white_space.hpp"
-#include "store/assets/boards.hpp"
 #include "store/executor/av.hpp"
 #include "store/executor/production.hpp"
 #include "store/executor/tag_relocation.hpp"
@@ -39,15 +38,6 @@ Result<Command> set_scene(Context& context, const command::SetScene& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   const bool removal = !set.value;
-  if (removal) {
-    if (auto linked = boards::ensure_scene_unlinked(connection, project, set.id); !linked) {
-      return std::unexpected(linked.error());
-    }
-    if (auto linked = production::ensure_scene_unlinked_from_alternates(connection, project, set.id);
-        !linked) {
-      return std::unexpected(linked.error());
-    }
-  }
   auto old = rows::script::scene(connection, project, set.id);
   if (!old) return std::unexpected(old.error());
   std::optional<std::uint32_t> estimate;
@@ -103,7 +93,7 @@ Result<Command> set_scene_scheduling(Context& context, const command::SetSceneSc
   const Scene& old = **scene;
   if (context.new_input() && set.is_cover_set &&
       old.script.int_ext != InteriorExterior::Interior) {
-    return refuse("Cover sets must use interior scenes.");
+    return refuse(Refusal::CoverSetExterior);
   }
   if (context.edit() && set.unit != old.unit) {
     if (auto agreed = rows::schedule::check_scene_unit(context.connection, context.project_id,
@@ -129,17 +119,6 @@ Result<Command> set_element(Context& context, const command::SetElement& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   const bool removal = !set.value;
-  if (removal) {
-    for (const std::string_view column : {"cast_overrides_json", "background_calls_json"}) {
-      if (auto linked = production::ensure_unlinked(connection, project, set.id, column); !linked) {
-        return std::unexpected(linked.error());
-      }
-    }
-    if (auto linked = production::ensure_element_unlinked_from_people(connection, project, set.id);
-        !linked) {
-      return std::unexpected(linked.error());
-    }
-  }
   auto old = rows::script::element(connection, project, set.id);
   if (!old) return std::unexpected(old.error());
   std::optional<std::string> actor;

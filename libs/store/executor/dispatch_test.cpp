@@ -6,6 +6,7 @@
 #include "store/snapshot/snapshot.hpp"
 #include "store/testing/handlers.hpp"
 #include "store/testing/project_rows.hpp"
+#include "store/testing/records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_F(Dispatch, StripUnitAgreementIsCheckedOnlyForNewEdits) {
     const bool refused = mode == MutationMode::Edit;
     auto moved = run(scene_strip("st1", "d1", 0, "s1"), mode);
     EXPECT_EQ(outcome(moved),
-              refused ? "Invalid command: Move this scene to a shoot day in its unit." : "ok")
+              refused ? testing::refused(Refusal::SceneOffUnit) : "ok")
         << mode_name(mode);
     if (moved) {
       ASSERT_EQ(outcome(run(*moved, MutationMode::Undo)), "ok");
@@ -129,9 +130,9 @@ TEST_F(Dispatch, CoverSetsMustBeInteriorScenesForNewInput) {
         .scene_id = "s1", .is_cover_set = is_cover, .episode = std::nullopt, .unit = "Main"}};
   };
   EXPECT_EQ(outcome(run(cover(false))), "ok");
-  EXPECT_EQ(outcome(run(cover(true))), "Invalid command: Cover sets must use interior scenes.");
+  EXPECT_EQ(outcome(run(cover(true))), testing::refused(Refusal::CoverSetExterior));
   EXPECT_EQ(outcome(run(cover(true), MutationMode::Redo)),
-            "Invalid command: Cover sets must use interior scenes.");
+            testing::refused(Refusal::CoverSetExterior));
   auto undone = run(cover(true), MutationMode::Undo);
   ASSERT_EQ(outcome(undone), "ok");
   EXPECT_EQ(*undone, cover(false));
@@ -276,9 +277,9 @@ TEST_F(Dispatch, DeletionGuardsRunInEveryMode) {
     std::string_view error;
   } cases[] = {
       {Command{command::SetScene{.id = "s1", .value = std::nullopt}},
-       "Invalid command: Remove this scene from alternate stripboards before deleting it."},
+       testing::refused(Refusal::SceneOnAlternates)},
       {Command{command::SetShootDay{.id = "d1", .value = std::nullopt}},
-       "Invalid command: Remove this shoot day from alternate stripboards before deleting it."},
+       testing::refused(Refusal::ShootDayOnAlternates)},
   };
   for (const MutationMode mode : all_modes) {
     for (const Case& c : cases) {
@@ -304,7 +305,7 @@ TEST_F(Dispatch, AssetRowsAreImmutableAndGuardedOnDelete) {
   ProjectAsset renamed = image;
   renamed.filename = "other.png";
   EXPECT_EQ(outcome(run(Command{command::SetAsset{.id = "a1", .value = renamed}})),
-            "Invalid command: Imported asset metadata is immutable.");
+            testing::refused(Refusal::AssetMetadataImmutable));
 
   ASSERT_EQ(outcome(run(Command{command::SetBoard{
                 .id = "b1",
@@ -318,7 +319,7 @@ TEST_F(Dispatch, AssetRowsAreImmutableAndGuardedOnDelete) {
   put_shot("sh1", boarded);
   const Command remove{command::SetAsset{.id = "a1", .value = std::nullopt}};
   EXPECT_EQ(outcome(run(remove)),
-            "Invalid command: Remove this image from boards before deleting the asset.");
+            testing::refused(Refusal::ImageOnBoards));
   ASSERT_EQ(outcome(run(Command{command::SetBoard{.id = "b1", .value = std::nullopt}})), "ok");
   auto storyboard = run(remove);
   ASSERT_FALSE(storyboard);

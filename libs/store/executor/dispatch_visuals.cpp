@@ -21,7 +21,7 @@ Result<Command> set_shot(Context& context, const command::SetShot& set) {
     if (auto image = production::check_image_asset(connection, project,
                                                    *set.value->storyboard_asset_id,
                                                    "Storyboard asset",
-                                                   "Storyboards must be imported image assets.");
+                                                   Refusal::StoryboardNotImported);
         !image) {
       return std::unexpected(image.error());
     }
@@ -63,7 +63,7 @@ Result<Command> set_overhead(Context& context, const command::SetOverhead& set) 
   if (context.new_input() && set.value && set.value->underlay_asset_id) {
     if (auto image = production::check_image_asset(
             connection, project, *set.value->underlay_asset_id, "Overhead underlay asset",
-            "Overhead underlays must be imported image assets.");
+            Refusal::UnderlayNotImported);
         !image) {
       return std::unexpected(image.error());
     }
@@ -137,7 +137,7 @@ Result<Command> upsert_take(Context& context, const command::UpsertTake& upsert)
   for (const std::string& asset : upsert.take.continuity_asset_ids) {
     if (auto image = production::check_image_asset(
             connection, project, asset, "Continuity photo",
-            "Continuity photos must be imported image assets.");
+            Refusal::ContinuityPhotoNotImported);
         !image) {
       return std::unexpected(image.error());
     }

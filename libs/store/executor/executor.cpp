@@ -27,8 +27,6 @@ namespace kelvo::store::executor {
 
 namespace {
 
-constexpr std::string_view read_only_sentence = "This bundle is open read-only.";
-
 Status check_budget(sqlite::Connection& connection, std::string_view project_id,
                     const Command& command) {
   if (!finance::needs_validation(command)) return {};
@@ -91,7 +89,7 @@ std::string_view source_text(HistorySource source) {
 }
 
 Result<sqlite::Transaction> CommandExecutor::begin_write() {
-  if (read_only_) return refuse(read_only_sentence);
+  if (read_only_) return refuse(Refusal::BundleReadOnly);
   auto begun = sqlite::Transaction::begin(*connection_, sqlite::Transaction::Behaviour::Immediate);
   if (!begun) return std::unexpected(begun.error());
   return std::move(*begun);

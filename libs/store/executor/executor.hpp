@@ -49,11 +49,10 @@ class CommandExecutor {
   CommandExecutor(sqlite::Connection& connection, std::string_view project_id, bool read_only)
       : connection_(&connection), project_id_(project_id), read_only_(read_only) {}
 
-  // Applies `command` as one new edit and returns its events in the order
-  // the dispatch produced them. "Invalid command: This bundle is open
-  // read-only." before anything starts; Validation when the command is
-  // refused before any write; any refusal of the dispatch or the budget
-  // check; the Sql error of a busy database.
+  // Applies `command` as one new edit and returns its events in the order the dispatch produced
+  // them. Refusal::BundleReadOnly before anything starts; Validation when the command is refused
+  // before any write; any refusal of the dispatch or the budget check; the Sql error of a busy
+  // database.
   [[nodiscard]] Result<Events> apply(const Command& command, HistorySource source);
 
   // The whole edit of apply inside `transaction`, an IMMEDIATE transaction

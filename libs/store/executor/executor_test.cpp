@@ -191,7 +191,7 @@ TEST_F(ExecutorTest, SnapshotBuildsSeeTheProjectAndMayDecline) {
 
 TEST_F(ExecutorTest, ReadOnlyExecutorRefusesEveryWrite) {
   CommandExecutor reader(bundle().connection(), "p1", true);
-  const std::string refusal = "Invalid command: This bundle is open read-only.";
+  const std::string refusal = testing::refused(Refusal::BundleReadOnly);
   EXPECT_EQ(outcome(reader.apply(element("e1", "LAMP"), HistorySource::Ui)), refusal);
   EXPECT_EQ(outcome(reader.undo()), refusal);
   EXPECT_EQ(outcome(reader.redo()), refusal);
@@ -280,8 +280,7 @@ TEST_F(ExecutorTest, SharedProjectRefusesLoggedEditsButCanBeDetached) {
                   "json_valid(bootstrap_json)"),
             1);
   const std::string refusal =
-      "Invalid command: This project is shared through Live; this version cannot edit it. "
-      "Detach it from Live first.";
+      testing::refused(Refusal::SharedThroughLive);
   EXPECT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), refusal);
   EXPECT_EQ(names(), "");
 
@@ -306,7 +305,7 @@ TEST_F(ExecutorTest, EnrollmentWithOtherIdsIsRefused) {
   Command other = enrollment(true);
   std::get<command::SetLiveEnrollment>(other).value->live_id = "live-2";
   EXPECT_EQ(outcome(executor().apply(other, HistorySource::Ui)),
-            "Invalid command: This bundle is already bound to another Live enrollment.");
+            testing::refused(Refusal::OtherLiveEnrollment));
   // Detached, then the same ids attach the kept row again.
   ASSERT_EQ(outcome(executor().apply(Command{command::SetLiveEnrollment{}}, HistorySource::Ui)),
             "ok");

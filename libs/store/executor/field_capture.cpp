@@ -18,19 +18,13 @@ namespace kelvo::store::executor::field_capture {
 
 namespace {
 
-constexpr std::string_view shot_not_found = "The shot is not in this production.";
-constexpr std::string_view shot_not_scheduled = "The shot is not scheduled on this shoot day.";
-constexpr std::string_view outside_day = "The capture time is outside this shoot day.";
-constexpr std::string_view scout_edit =
-    "A scout photo edit is applied to its location, not turned into commands.";
-
 // The shot, once it is known to be in the project and scheduled on the day.
 Result<const Shot*> scheduled_shot(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
                                    std::string_view shot_id) {
   const Shot* shot = json::find_keyed<Shot>(snapshot.shots, shot_id);
-  if (shot == nullptr) return refuse(shot_not_found);
+  if (shot == nullptr) return refuse(Refusal::ShotNotInProduction);
   if (!scene_is_scheduled(snapshot.scenes, snapshot.strips, shoot_day_id, shot->scene_id)) {
-    return refuse(shot_not_scheduled);
+    return refuse(Refusal::ShotNotScheduled);
   }
   return shot;
 }
@@ -38,7 +32,9 @@ Result<const Shot*> scheduled_shot(const ProjectSnapshot& snapshot, std::string_
 Status check_capture_time(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
                           const OffsetDateTime& at) {
   const std::optional<ShootDayWindow> window = snapshot.shoot_day_window(shoot_day_id);
-  if (!window || window->capture_match(at) == CaptureMatch::Outside) return refuse(outside_day);
+  if (!window || window->capture_match(at) == CaptureMatch::Outside) {
+    return refuse(Refusal::CaptureOutsideDay);
+  }
   return {};
 }
 
@@ -86,7 +82,7 @@ Result<Command> take_logged(const ProjectSnapshot& snapshot, const field_edit::T
 
 Result<Command> report_patched(const ProjectSnapshot& snapshot, const field_edit::Dpr& edit) {
   const ShootDay* day = json::find_keyed<ShootDay>(snapshot.shoot_days, edit.shoot_day_id);
-  if (day == nullptr) return refuse("The shoot day is not in this production.");
+  if (day == nullptr) return refuse(Refusal::ShootDayNotInProduction);
   const auto recorded = snapshot.daily.actuals.find(edit.shoot_day_id);
   DailyActuals actuals =
       recorded == snapshot.daily.actuals.end() ? DailyActuals{} : recorded->second;
@@ -102,7 +98,9 @@ Result<Command> report_patched(const ProjectSnapshot& snapshot, const field_edit
 
 Result<Command> command(sqlite::Connection& connection, std::string_view project_id,
                         const FieldEdit& edit) {
-  if (std::holds_alternative<field_edit::ScoutPhoto>(edit)) return refuse(scout_edit);
+  if (std::holds_alternative<field_edit::ScoutPhoto>(edit)) {
+    return refuse(Refusal::ScoutEditNotCommand);
+  }
   auto snapshot = snapshot::read(connection, project_id);
   if (!snapshot) return std::unexpected(snapshot.error());
   return std::visit(
@@ -115,7 +113,7 @@ Result<Command> command(sqlite::Connection& connection, std::string_view project
         } else if constexpr (std::is_same_v<T, field_edit::Dpr>) {
           return report_patched(*snapshot, payload);
         } else {
-          return refuse(scout_edit);
+          return refuse(Refusal::ScoutEditNotCommand);
         }
       },
       edit);
@@ -126,14 +124,14 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
                       const std::optional<ScoutPhoto>& photo, MutationMode mode) {
   if (photo && checks_new_input(mode)) {
     if (auto image = production::check_image_asset(connection, project_id, asset_id, "Scout photo",
-                                                   "Scout photos must be images.");
+                                                   Refusal::ScoutPhotoNotImage);
         !image) {
       return std::unexpected(image.error());
     }
   }
   auto found = rows::production::location(connection, project_id, location_id);
   if (!found) return std::unexpected(found.error());
-  if (!*found) return refuse("The scout location is not in this production.");
+  if (!*found) return refuse(Refusal::ScoutLocationNotInProduction);
   auto project = rows::production::project(connection, project_id);
   if (!project) return std::unexpected(project.error());
   if (!*project) return std::unexpected(Error{Error::ProjectCount{}});

@@ -32,7 +32,7 @@ namespace kelvo::store::executor::field_capture {
 // and lists the asset on the location, or with none removes both. Returns
 // the inverse, which restores the earlier photo, the location's list and
 // null settings exactly. The image check is skipped while undoing. Missing
-// { "Scout photo", id } or InvalidCommand "Scout photos must be images." for
+// { "Scout photo", id } or Refusal::ScoutPhotoNotImage for
 // an asset that is no stored image; InvalidCommand for a location of no
 // such project or settings that cannot hold photos; ProjectCount without
 // the project row; Json when the earlier stored entry is no photo.

@@ -11,6 +11,7 @@
 #include "store/executor/production.hpp"
 #include "store/rows/finance.hpp"
 #include "store/testing/handlers.hpp"
+#include "store/testing/records.hpp"
 
 namespace kelvo::store::executor {
 namespace {
@@ -48,7 +49,7 @@ class FieldCapture : public testing::HandlerProject {
   Result<Command> derive(FieldEdit edit) { return field_capture::command(c(), "p1", edit); }
 
   void store_daily(const DailyRecords& daily) {
-    testing::expect_ok(finance::write_raw(c(), "p1", Budget{}, daily), "daily records");
+    testing::expect_ok(rows::finance::write_raw(c(), "p1", Budget{}, daily), "daily records");
   }
 
   Result<Command> scout(std::string_view location, std::string_view asset,
@@ -93,16 +94,16 @@ TEST_F(FieldCapture, ShotEditsAreRefusedOutsideTheirDay) {
   const Case cases[] = {
       {"unknown shot",
        {"d1", "sh9", at("2025-03-14 10:00:00.0 +00:00:00"), {}},
-       "Invalid command: The shot is not in this production."},
+       testing::refused(Refusal::ShotNotInProduction)},
       {"scene on another day",
        {"d1", "sh2", at("2025-03-14 10:00:00.0 +00:00:00"), {}},
-       "Invalid command: The shot is not scheduled on this shoot day."},
+       testing::refused(Refusal::ShotNotScheduled)},
       {"after the wrap",
        {"d1", "sh1", at("2025-03-14 19:30:00.0 +00:00:00"), {}},
-       "Invalid command: The capture time is outside this shoot day."},
+       testing::refused(Refusal::CaptureOutsideDay)},
       {"day without times, next date",
        {"d2", "sh2", at("2025-03-16 09:00:00.0 +00:00:00"), {}},
-       "Invalid command: The capture time is outside this shoot day."},
+       testing::refused(Refusal::CaptureOutsideDay)},
       {"day without times, its own date",
        {"d2", "sh2", at("2025-03-15 23:00:00.0 +00:00:00"), {}},
        "ok"},
@@ -158,11 +159,11 @@ TEST_F(FieldCapture, TakeEditBecomesAnUpsertOnceItsShotIsOnTheDay) {
   Take stray = take;
   stray.shot_id = "sh9";
   EXPECT_EQ(outcome(derive(field_edit::Take{"d1", "t1", stray})),
-            "Invalid command: The shot is not in this production.");
+            testing::refused(Refusal::ShotNotInProduction));
   Take late = take;
   late.recorded_at = at("2025-03-15 10:00:00.0 +00:00:00");
   EXPECT_EQ(outcome(derive(field_edit::Take{"d1", "t1", late})),
-            "Invalid command: The capture time is outside this shoot day.");
+            testing::refused(Refusal::CaptureOutsideDay));
 }
 
 TEST_F(FieldCapture, ReportPatchMergesIntoTheDaysActuals) {
@@ -196,7 +197,7 @@ TEST_F(FieldCapture, ReportPatchMergesIntoTheDaysActuals) {
       {"a pushed scene of another day",
        {"d1", {.pushed_scene_ids = {"s2"}}},
        "Invalid command: A pushed scene must be scheduled on this shoot day."},
-      {"no such day", {"d9", {}}, "Invalid command: The shoot day is not in this production."},
+      {"no such day", {"d9", {}}, testing::refused(Refusal::ShootDayNotInProduction)},
   };
   for (const Case& k : cases) {
     auto derived = derive(k.edit);
@@ -230,9 +231,9 @@ TEST_F(FieldCapture, ScoutPhotoRefusals) {
   };
   const Case cases[] = {
       {"location of another project", "L9", "a1",
-       "Invalid command: The scout location is not in this production."},
+       testing::refused(Refusal::ScoutLocationNotInProduction)},
       {"no such asset", "L1", "a9", "Scout photo a9 could not be found."},
-      {"a PDF", "L1", "a4", "Invalid command: Scout photos must be images."},
+      {"a PDF", "L1", "a4", testing::refused(Refusal::ScoutPhotoNotImage)},
       {"settings that cannot hold photos", "L1", "a1",
        "Invalid command: Project settings cannot store scout photos."},
   };
@@ -289,7 +290,7 @@ TEST_F(FieldCapture, ReplacingAndRemovingPhotosUndoExactly) {
 
 TEST_F(FieldCapture, UndoRestoresAPhotoWithoutTheImageCheck) {
   EXPECT_EQ(outcome(scout("L1", "a4", north, MutationMode::Redo)),
-            "Invalid command: Scout photos must be images.");
+            testing::refused(Refusal::ScoutPhotoNotImage));
   EXPECT_EQ(outcome(scout("L1", "a4", north, MutationMode::Undo)), "ok");
   EXPECT_EQ(scout_ids("L1"), R"(["a4"])");
 }

@@ -197,7 +197,7 @@ Status check_daily_references(const ProjectSnapshot& snapshot) {
     return true;
   };
   if (!all_filmed(daily.shot_captures) || !all_filmed(daily.shot_elapsed_seconds)) {
-    return refuse("A capture must belong to a filmed shot on that shoot day.");
+    return refuse(Refusal::CaptureNotFilmed);
   }
   return {};
 }
@@ -213,7 +213,7 @@ Result<Applied> execute(sqlite::Connection& connection, std::string_view project
   auto finance = rows::finance::read_raw(connection, project_id);
   if (!finance) return std::unexpected(finance.error());
   std::optional<Applied> applied = change(*finance, command);
-  if (!applied) return refuse("Expected a budget or daily progress command.");
+  if (!applied) return refuse(Refusal::NotFinanceCommand);
   if (auto written = rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
       !written) {
     return std::unexpected(written.error());

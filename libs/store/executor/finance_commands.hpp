@@ -26,16 +26,14 @@
 
 namespace kelvo::store::executor::finance {
 
-// Applies EditBudget, SetDailyActuals, SetDailyShotStatus, SetDailyShotElapsed
-// or SetDailyShotCapture and returns the command that restores the row, with
-// BudgetChanged or DailyProgressChanged for the command's shoot day. Setting a
-// shot's status to anything but Shot also clears its capture and elapsed
-// time; that inverse is always a Batch (status, capture, elapsed). The first
-// Group edit of a budget that stores no groups first stores the groups the
-// project shows, so accounts keep the groups they were given; that inverse
-// is a Batch that also takes the stored groups back out. References are not
-// checked here (see validate). Any other command: InvalidCommand "Expected a
-// budget or daily progress command.", nothing written.
+// Applies EditBudget, SetDailyActuals, SetDailyShotStatus, SetDailyShotElapsed or
+// SetDailyShotCapture and returns the command that restores the row, with BudgetChanged or
+// DailyProgressChanged for the command's shoot day. Setting a shot's status to anything but Shot
+// also clears its capture and elapsed time; that inverse is always a Batch (status, capture,
+// elapsed). The first Group edit of a budget that stores no groups first stores the groups the
+// project shows, so accounts keep the groups they were given; that inverse is a Batch that also
+// takes the stored groups back out. References are not checked here (see validate). Any other
+// command: Refusal::NotFinanceCommand, nothing written.
 [[nodiscard]] Result<Applied> execute(sqlite::Connection& connection,
                                       std::string_view project_id, const Command& command);
 

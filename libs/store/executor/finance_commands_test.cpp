@@ -206,7 +206,7 @@ TEST_F(FinanceCommands, RemovingAbsentElapsedTimeChangesNothing) {
 
 TEST_F(FinanceCommands, RefusesOtherCommandsWithoutWriting) {
   const auto applied = execute(c(), project, command::SetLocation{.id = "l1"});
-  EXPECT_EQ(outcome(applied), "Invalid command: Expected a budget or daily progress command.");
+  EXPECT_EQ(outcome(applied), testing::refused(Refusal::NotFinanceCommand));
   EXPECT_EQ(finance_rows(), 0);
 }
 
@@ -356,9 +356,9 @@ TEST_F(FinanceCommands, CheckReportsTheFirstBrokenRuleInOrder) {
       {"pushed scene missing", sound, stray_pushed, "Completed scene s9 could not be found."},
       {"status of a missing shot", sound, stray_shot, "Recorded shot sh9 could not be found."},
       {"capture of a carried shot", sound, carried,
-       "Invalid command: A capture must belong to a filmed shot on that shoot day."},
+       testing::refused(Refusal::CaptureNotFilmed)},
       {"elapsed without status", Budget{}, elapsed_only,
-       "Invalid command: A capture must belong to a filmed shot on that shoot day."},
+       testing::refused(Refusal::CaptureNotFilmed)},
       {"budget first of all", stray_line, everything,
        "Budget references a missing or incompatible budget account: gone."},
       {"days before shots", sound, everything, "Shoot day d7 could not be found."},

@@ -26,8 +26,7 @@ Status record(sqlite::Connection& connection, std::string_view project_id,
   if (!is_shared) return std::unexpected(is_shared.error());
   if (*is_shared) {
     return refuse(
-        "This project is shared through Live; this version cannot edit it. Detach it from Live "
-        "first.");
+        Refusal::SharedThroughLive);
   }
   return {};
 }

@@ -1,12 +1,9 @@
-// Where the executor meets the Live operation log and the Live undo
-// history. This build has neither: a project that is not shared through
-// Live (no enrollment, detached, or archived) edits, undoes and redoes
-// exactly as an offline bundle, and a shared project refuses every edit
-// that the operation log would have to record ("Invalid command: This
-// project is shared through Live; this version cannot edit it. Detach it
-// from Live first."), so no change can bypass its peers. Enrollment changes
-// are never logged and stay possible, so a shared project can be detached.
-// One thread at a time, like the connection.
+// Where the executor meets the Live operation log and the Live undo history. This build has
+// neither: a project that is not shared through Live (no enrollment, detached, or archived) edits,
+// undoes and redoes exactly as an offline bundle, and a shared project refuses every edit that the
+// operation log would have to record (Refusal::SharedThroughLive), so no change can bypass its
+// peers. Enrollment changes are never logged and stay possible, so a shared project can be
+// detached. One thread at a time, like the connection.
 #pragma once
 
 #include "core/commands/command.hpp"

@@ -56,12 +56,7 @@ Result<Command> set_project_details(sqlite::Connection& connection, std::string_
 
 Result<Command> set_person(sqlite::Connection& connection, std::string_view project_id,
                            const command::SetPerson& command, MutationMode mode, Events& events) {
-  if (!command.value) {
-    if (auto unlinked = ensure_unlinked(connection, project_id, command.id, "crew_overrides_json");
-        !unlinked) {
-      return std::unexpected(unlinked.error());
-    }
-  } else if (checks_new_input(mode) && command.value->cast_element_id) {
+  if (command.value && checks_new_input(mode) && command.value->cast_element_id) {
     if (auto found =
             check_reference(connection, project_id, "elements", *command.value->cast_element_id);
         !found) {
@@ -114,18 +109,10 @@ Result<std::optional<ProjectDetails>> drop_scout_photos(sqlite::Connection& conn
 Result<Command> set_location(sqlite::Connection& connection, std::string_view project_id,
                              const command::SetLocation& command, MutationMode mode,
                              Events& events) {
-  if (!command.value) {
-    auto used = rows::exists(connection,
-        "SELECT EXISTS(SELECT 1 FROM call_sheets sheet\n"
-        "JOIN shoot_days d ON d.id = sheet.shoot_day_id\n"
-        "WHERE d.project_id = ?1 AND sheet.second_location_id = ?2)",
-        project_id, command.id);
-    if (!used) return std::unexpected(used.error());
-    if (*used) return std::unexpected(Error{Error::LinkedCallSheetId{command.id}});
-  } else if (checks_new_input(mode)) {
+  if (command.value && checks_new_input(mode)) {
     for (const std::string& asset_id : command.value->scout_asset_ids) {
       if (auto image = check_image_asset(connection, project_id, asset_id, "Scout photo asset",
-                                         "Scout photos must be imported image assets.");
+                                         Refusal::ScoutPhotoNotImported);
           !image) {
         return std::unexpected(image.error());
       }
@@ -335,7 +322,7 @@ Result<Command> execute(sqlite::Connection& connection, std::string_view project
         } else if constexpr (std::is_same_v<T, command::SetAlternateStripboard>) {
           return set_alternate_stripboard(connection, project_id, payload, mode, events);
         } else {
-          return refuse("This command is not a production record command.");
+          return refuse(Refusal::NotProductionCommand);
         }
       },
       static_cast<const CommandVariant&>(command));

@@ -1,8 +1,7 @@
 // The production office's record commands (project details, people,
 // locations, call sheets, department notes, scene estimates, shot details,
 // actor names, alternate stripboards) and the guards that other command
-// handlers share: references that must exist, images that must be imported,
-// ids that deletions must not leave dangling.
+// handlers share: references that must exist, images that must be imported.
 //
 // Everything runs in the caller's open transaction and never commits or
 // rolls back; a failure leaves earlier writes for the caller to roll back.
@@ -31,10 +30,10 @@ namespace production {
 // SetDepartmentNote, SetSceneEstimate, SetShotDetails, SetActorName and
 // SetAlternateStripboard, appends its change events to `events` and returns
 // the inverse command. Reference and image checks are skipped while undoing;
-// the guards that protect deletions run in every mode. Every command
+// deletions are refused by rows::guards in every mode. Every command
 // announces one event, except a call sheet moved to another day, which
-// announces the new day and then the old one. Any other command is refused
-// as InvalidCommand.
+// announces the new day and then the old one. Any other command:
+// Refusal::NotProductionCommand.
 [[nodiscard]] Result<Command> execute(sqlite::Connection& connection, std::string_view project_id,
                                       const Command& command, MutationMode mode, Events& events);
 
@@ -43,40 +42,12 @@ namespace production {
 [[nodiscard]] Status check_reference(sqlite::Connection& connection, std::string_view project_id,
                                      std::string_view table, std::string_view id);
 
-// LinkedCallSheetId { id } while a call sheet of the project holds `id` as a
-// key of its JSON object `column` (a fixed name of the calling code).
-[[nodiscard]] Status ensure_unlinked(sqlite::Connection& connection, std::string_view project_id,
-                                     std::string_view id, std::string_view column);
-
 // Passes an asset whose mime starts with "image/" and whose width and height
-// are recorded. Missing { record, id } without such an asset; otherwise
-// InvalidCommand with `sentence` (both static texts of the caller).
+// are recorded. Missing { record, id } (`record` a static text of the
+// caller) without such an asset; otherwise `refusal`.
 [[nodiscard]] Status check_image_asset(sqlite::Connection& connection, std::string_view project_id,
                                        std::string_view asset_id, std::string_view record,
-                                       std::string_view sentence);
-
-// InvalidCommand "Unlink this cast element from people in the directory
-// before deleting it." while a person is linked to the element.
-[[nodiscard]] Status ensure_element_unlinked_from_people(sqlite::Connection& connection,
-                                                         std::string_view project_id,
-                                                         std::string_view element_id);
-
-// Deleting a scene or shoot day must not leave an alternate stripboard
-// naming it: InvalidCommand "Remove this scene from alternate stripboards
-// before deleting it." (or "... this shoot day ...") while one does.
-[[nodiscard]] Status ensure_scene_unlinked_from_alternates(sqlite::Connection& connection,
-                                                           std::string_view project_id,
-                                                           std::string_view scene_id);
-[[nodiscard]] Status ensure_day_unlinked_from_alternates(sqlite::Connection& connection,
-                                                         std::string_view project_id,
-                                                         std::string_view shoot_day_id);
-
-// Deleting an asset must not leave a scout photo naming it: InvalidCommand
-// "Remove this scout photo from its location before deleting it." while a
-// location lists the asset or the settings hold a position for it.
-[[nodiscard]] Status ensure_asset_unlinked_from_scout_photos(sqlite::Connection& connection,
-                                                             std::string_view project_id,
-                                                             std::string_view asset_id);
+                                       Refusal refusal);
 
 // Missing { "Shoot day", id }.
 [[nodiscard]] Error missing(std::string_view shoot_day_id);

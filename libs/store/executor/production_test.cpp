@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/json/json.hpp"
+#include "store/rows/guards.hpp"
 #include "store/rows/production.hpp"
 #include "store/testing/handlers.hpp"
+#include "store/testing/records.hpp"
 
 namespace kelvo::store::executor {
 namespace {
@@ -140,7 +142,7 @@ TEST_F(Production, InputReferencesAreCheckedExceptWhileUndoing) {
       {"location's scout photo", command::SetLocation{"L5", scouted},
        "Scout photo asset a9 could not be found."},
       {"location's scout photo that is no image", command::SetLocation{"L5", unscouted},
-       "Invalid command: Scout photos must be imported image assets."},
+       testing::refused(Refusal::ScoutPhotoNotImported)},
       {"call sheet's cast", command::SetCallSheet{"cs1", sheet}, "elements e9 could not be found."},
       {"call sheet's crew", command::SetCallSheet{"cs1", crew_sheet},
        "people pe9 could not be found."},
@@ -161,8 +163,10 @@ TEST_F(Production, InputReferencesAreCheckedExceptWhileUndoing) {
 
 TEST_F(Production, DeletionsThatWouldLeaveACallSheetDanglingFailInEveryMode) {
   ASSERT_TRUE(run(command::SetPerson{"pe1", person("Camera", "DP")}));
-  put_sheet("cs1", "d1", 1, "{}", ", crew_overrides_json, second_location_id",
-            R"(, '{"pe1":{}}', 'L2')");
+  put_sheet("cs1", "d1", 1, "{}",
+            ", crew_overrides_json, second_location_id, cast_overrides_json",
+            R"(, '{"pe1":{}}', 'L2', '{"e1":{}}')");
+  put_sheet("cs2", "d2", 1, "{}", ", background_calls_json", R"(, '{"e2":{}}')");
   testing::run_sql(c(), "UPDATE shoot_days SET location_id = 'L1' WHERE id = 'd2'");
   struct Case {
     std::string_view what;
@@ -182,6 +186,12 @@ TEST_F(Production, DeletionsThatWouldLeaveACallSheetDanglingFailInEveryMode) {
       EXPECT_EQ(outcome(run(k.command, mode)), k.refusal) << k.what << " in " << mode_name(mode);
     }
   }
+  // Element deletions are the dispatch's; the same guards refuse them.
+  EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), "p1", "elements", "e1")),
+            "The call sheet still references e1.");
+  EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), "p1", "elements", "e2")),
+            "The call sheet still references e2.");
+  EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), "p2", "elements", "e1")), "ok");
 }
 
 TEST_F(Production, ImageAssetsMustBeImportedImagesWithASize) {
@@ -192,17 +202,18 @@ TEST_F(Production, ImageAssetsMustBeImportedImagesWithASize) {
   const Case cases[] = {
       {"a1", "ok"},
       {"a2", "ok"},  // "image/" alone still starts with "image/"
-      {"a3", "Invalid command: Storyboards must be imported image assets."},
-      {"a4", "Invalid command: Storyboards must be imported image assets."},
+      {"a3", testing::refused(Refusal::StoryboardNotImported)},
+      {"a4", testing::refused(Refusal::StoryboardNotImported)},
       {"a9", "Storyboard asset a9 could not be found."},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(outcome(production::check_image_asset(c(), "p1", k.asset, "Storyboard asset",
-                                                    "Storyboards must be imported image assets.")),
+                                                    Refusal::StoryboardNotImported)),
               k.expected)
         << k.asset;
   }
-  EXPECT_EQ(outcome(production::check_image_asset(c(), "p2", "a1", "Storyboard asset", "no")),
+  EXPECT_EQ(outcome(production::check_image_asset(c(), "p2", "a1", "Storyboard asset",
+                                                  Refusal::StoryboardNotImported)),
             "Storyboard asset a1 could not be found.");
 }
 
@@ -339,40 +350,41 @@ TEST_F(Production, DeletionGuardsForAlternateBoardsAndScoutPhotos) {
   ASSERT_TRUE(run(command::SetAlternateStripboard{"b1", board}));
   testing::run_sql(c(), R"(UPDATE locations SET scout_asset_ids_json = '["a1"]' WHERE id = 'L1';
     UPDATE projects SET settings_json = '{"field_scout_photos":{"L2":{"a2":{}},"L3":7}}'
-    WHERE id = 'p1')");
+    WHERE id = 'p1';
+    INSERT INTO takes (id, shot_id, take_num, camera_roll, sound_roll, circled, duration_sec,
+      notes, continuity_asset_ids_json, recorded_at)
+      VALUES ('t1', 'sh1', 1, 'A001', 'S001', 0, 0, '', '["a4"]', '"2025-03-14T09:00:00Z"'))");
 
   struct Case {
     std::string_view what;
     Status status;
     std::string expected;
   };
+  const auto guard = [&](std::string_view table, std::string_view id) {
+    return rows::guards::ensure_unreferenced(c(), "p1", table, id);
+  };
   const Case cases[] = {
-      {"scene on a board", production::ensure_scene_unlinked_from_alternates(c(), "p1", "s1"),
-       "Invalid command: Remove this scene from alternate stripboards before deleting it."},
-      {"scene on no board", production::ensure_scene_unlinked_from_alternates(c(), "p1", "s2"),
-       "ok"},
-      {"day on a board", production::ensure_day_unlinked_from_alternates(c(), "p1", "d1"),
-       "Invalid command: Remove this shoot day from alternate stripboards before deleting it."},
-      {"day on no board", production::ensure_day_unlinked_from_alternates(c(), "p1", "d2"), "ok"},
-      {"asset listed by a location",
-       production::ensure_asset_unlinked_from_scout_photos(c(), "p1", "a1"),
-       "Invalid command: Remove this scout photo from its location before deleting it."},
-      {"asset with a stored position",
-       production::ensure_asset_unlinked_from_scout_photos(c(), "p1", "a2"),
-       "Invalid command: Remove this scout photo from its location before deleting it."},
-      {"asset of no scout photo",
-       production::ensure_asset_unlinked_from_scout_photos(c(), "p1", "a3"), "ok"},
-      {"element linked to a person",
-       production::ensure_element_unlinked_from_people(c(), "p1", "e1"), "ok"},
+      {"scene on a board", guard("scenes", "s1"), testing::refused(Refusal::SceneOnAlternates)},
+      {"scene on no board", guard("scenes", "s2"), "ok"},
+      {"day on a board", guard("shoot_days", "d1"),
+       testing::refused(Refusal::ShootDayOnAlternates)},
+      {"day on no board", guard("shoot_days", "d2"), "ok"},
+      {"asset listed by a location", guard("assets", "a1"),
+       testing::refused(Refusal::ScoutPhotoOnLocations)},
+      {"asset with a stored position", guard("assets", "a2"),
+       testing::refused(Refusal::ScoutPhotoPositioned)},
+      {"asset among a take's continuity photos", guard("assets", "a4"),
+       testing::refused(Refusal::ContinuityPhotoOnTakes)},
+      // the "L3" entry is no object of positions and is passed over
+      {"asset of no scout photo", guard("assets", "a3"), "ok"},
+      {"element linked to a person", guard("elements", "e1"), "ok"},
   };
   for (const Case& k : cases) EXPECT_EQ(outcome(k.status), k.expected) << k.what;
 
   Person cast = person("Cast", "Lead");
   cast.cast_element_id = "e1";
   ASSERT_TRUE(run(command::SetPerson{"pe1", cast}));
-  EXPECT_EQ(outcome(production::ensure_element_unlinked_from_people(c(), "p1", "e1")),
-            "Invalid command: Unlink this cast element from people in the directory before "
-            "deleting it.");
+  EXPECT_EQ(outcome(guard("elements", "e1")), testing::refused(Refusal::CastElementOnPeople));
 }
 
 TEST_F(Production, ActiveRevisionReadsTheProjectRow) {

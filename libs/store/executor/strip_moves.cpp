@@ -14,8 +14,6 @@ namespace kelvo::store::executor::mutation {
 
 namespace {
 
-constexpr std::string_view wrong_unit = "Move this scene to a shoot day in its unit.";
-
 std::optional<std::string> owned(std::optional<std::string_view> day) {
   if (!day) return std::nullopt;
   return std::string(*day);
@@ -51,7 +49,7 @@ Status check_strip_unit(sqlite::Connection& connection, std::string_view project
   auto matches =
       rows::schedule::strip_unit_matches(connection, project_id, scene->scene_id, *shoot_day_id);
   if (!matches) return std::unexpected(matches.error());
-  if (!*matches) return refuse(wrong_unit);
+  if (!*matches) return refuse(Refusal::SceneOffUnit);
   return {};
 }
 

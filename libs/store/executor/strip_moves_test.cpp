@@ -7,6 +7,7 @@
 
 #include "store/rows/schedule.hpp"
 #include "store/testing/project_rows.hpp"
+#include "store/testing/records.hpp"
 
 namespace kelvo::store::executor::mutation {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(StripMoves, UnitGuardOnlyStopsNewEditsOfSceneStripsOntoAnotherDay) {
     MutationMode mode;
     std::string expected;
   };
-  const std::string refused = "Invalid command: Move this scene to a shoot day in its unit.";
+  const std::string refused = testing::refused(Refusal::SceneOffUnit);
   const Case cases[] = {
       {"a", "d3", 0, MutationMode::Edit, refused},
       {"a", "d3", 0, MutationMode::Undo, "ok"},
@@ -178,7 +179,7 @@ TEST_F(StripMoves, StripUnitCheckAsksOnlyForSceneStripsOnADay) {
   };
   const Case cases[] = {
       {strip_kind::Scene{"s1"}, "d3",
-       "Invalid command: Move this scene to a shoot day in its unit."},
+       testing::refused(Refusal::SceneOffUnit)},
       {strip_kind::Scene{"s1"}, "d1", "ok"},
       {strip_kind::Scene{"s1"}, std::nullopt, "ok"},
       {banner, "d3", "ok"},

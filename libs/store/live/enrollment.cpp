@@ -36,8 +36,7 @@ Result<std::optional<std::string>> bootstrap(sqlite::Connection& connection,
   std::string text = json::to_text(*project);
   if (text.size() > max_bootstrap_bytes) {
     return refuse(
-        "This project’s metadata is too large to publish to Live. Continue working in the "
-        "original offline project.");
+        Refusal::LiveMetadataTooLarge);
   }
   return std::optional<std::string>{std::move(text)};
 }
@@ -85,7 +84,7 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
   if (!ids) return std::unexpected(ids.error());
   if (*ids) {
     if (**ids != Ids{value->live_id, value->endpoint, value->client_id}) {
-      return refuse("This bundle is already bound to another Live enrollment.");
+      return refuse(Refusal::OtherLiveEnrollment);
     }
     if (auto attached = rows::execute(connection,
                                       "UPDATE sync_state SET attached=1,archived=?2 WHERE project_id=?1",

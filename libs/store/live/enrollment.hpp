@@ -24,15 +24,11 @@ inline constexpr std::size_t max_bootstrap_bytes = 50'331'584;
 [[nodiscard]] Result<std::optional<LiveEnrollment>> read(sqlite::Connection& connection,
                                                          std::string_view project_id);
 
-// Applies the enrollment command and returns the enrollment in force before
-// (as read). None detaches, keeping the row's ids, clock and baseline. A
-// value re-attaches the row with the same three ids (setting its archived
-// flag), refuses a row with other ids ("Invalid command: This bundle is
-// already bound to another Live enrollment."), or inserts the first row,
-// with the current project as its baseline when `seed` asks for one
-// ("Invalid command: This project’s metadata is too large to publish to
-// Live. Continue working in the original offline project." past
-// max_bootstrap_bytes).
+// Applies the enrollment command and returns the enrollment in force before (as read). None
+// detaches, keeping the row's ids, clock and baseline. A value re-attaches the row with the same
+// three ids (setting its archived flag), refuses a row with other ids
+// (Refusal::OtherLiveEnrollment), or inserts the first row, with the current project as its
+// baseline when `seed` asks for one (Refusal::LiveMetadataTooLarge past max_bootstrap_bytes).
 [[nodiscard]] Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
                                                         std::string_view project_id,
                                                         const std::optional<LiveEnrollment>& value);

@@ -13,6 +13,7 @@
 
 #include "core/json/json.hpp"
 #include "store/error.hpp"
+#include "store/rows/guards.hpp"
 #include "store/sqlite/connection.hpp"
 
 #include <fmt/format.h>
@@ -96,13 +97,13 @@ template <class... Params>
   return *value != 0;
 }
 
-// Refuses with `sentence` (a static text) while the EXISTS query is true.
+// Refuses with `refusal` while the EXISTS query is true.
 template <class... Params>
-[[nodiscard]] Status refuse_if_exists(sqlite::Connection& connection, std::string_view sentence,
+[[nodiscard]] Status refuse_if_exists(sqlite::Connection& connection, Refusal refusal,
                                       std::string_view sql, const Params&... params) {
   auto found = exists(connection, sql, params...);
   if (!found) return std::unexpected(found.error());
-  if (*found) return refuse(sentence);
+  if (*found) return refuse(refusal);
   return {};
 }
 
@@ -187,12 +188,16 @@ template <class T, class... Params>
 }
 
 // With a record: runs `insert` with the record's compact JSON as ?3. With
-// none: deletes the row of `table`. Changed-row counts are not looked at.
+// none: deletes the row of `table`, refused first as guards::ensure_unreferenced
+// says while something still names it. Changed-row counts are not looked at.
 template <class T>
 [[nodiscard]] Status replace(sqlite::Connection& connection, std::string_view project_id,
                              std::string_view id, std::string_view table,
                              const std::optional<T>& record, std::string_view insert) {
   if (!record) {
+    if (auto free = guards::ensure_unreferenced(connection, project_id, table, id); !free) {
+      return free;
+    }
     const auto sql = fmt::format("DELETE FROM {} WHERE project_id = ?1 AND id = ?2", table);
     return execute(connection, sql, project_id, id);
   }

@@ -3,6 +3,7 @@
 #include "store/rows/codec.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/finance.hpp"
+#include "store/rows/guards.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
@@ -176,9 +177,7 @@ TEST_F(Rows, WholeRecordWritesRefuseToChangeWhatOnlyTheirOwnCommandsChange) {
   stored.episode = "E1";
   expect_ok(rows::script::put_scene(c(), p, "s1", stored), "new scene");
   put_day(p, "d1", 1, "Second");
-  constexpr std::string_view scene_refusal =
-      "Invalid command: Change a scene's cover set, episode or unit with the scene scheduling "
-      "command.";
+  const std::string_view scene_refusal = testing::refused(Refusal::SceneSchedulingFields);
   Scene cover = stored;
   cover.is_cover_set = true;
   Scene episode = stored;
@@ -203,7 +202,7 @@ TEST_F(Rows, WholeRecordWritesRefuseToChangeWhatOnlyTheirOwnCommandsChange) {
       {"unit", outcome(rows::script::put_scene(c(), p, "s1", unit)), scene_refusal},
       {"other scene fields", outcome(rows::script::put_scene(c(), p, "s1", synopsis)), "ok"},
       {"shoot day unit", outcome(rows::schedule::put_shoot_day(c(), p, "d1", moved)),
-       "Invalid command: Change a shoot day's unit with the shoot day unit command."},
+       testing::refused(Refusal::ShootDayUnitField)},
       {"other shoot day fields", outcome(rows::schedule::put_shoot_day(c(), p, "d1", renumbered)),
        "ok"},
   };
@@ -249,10 +248,8 @@ TEST_F(Rows, UnitChecksLookOnlyAtScenesAndDaysThatConflict) {
   put_strip("b", std::nullopt, 0, strip_kind::Scene{.scene_id = "s2"});
   put_strip("c", "ds", 0, strip_kind::DayBreak{});
   put_strip("d", "ds", 1, strip_kind::Banner{.label = "Move"});
-  constexpr std::string_view scene_refusal =
-      "Invalid command: Move this scene's strips to the Boneyard before changing its unit.";
-  constexpr std::string_view day_refusal =
-      "Invalid command: Move the conflicting scene strips before changing this shoot day's unit.";
+  const std::string_view scene_refusal = testing::refused(Refusal::SceneStripsOffUnit);
+  const std::string_view day_refusal = testing::refused(Refusal::ShootDayStripsOffUnit);
   struct Case {
     std::string_view what;
     std::string got;
@@ -390,7 +387,7 @@ TEST_F(Rows, TakeWritesReturnTheirInverseAndAnnounceEveryShotTheyTouch) {
   foreign.shot_id = "z";
   expect_ok(rows::takes::upsert(c(), "p2", "t9", foreign, events), "p2 take");
   EXPECT_EQ(outcome(rows::takes::upsert(c(), p, "t9", on_a, events)),
-            "Invalid command: The take ID belongs to another project.");
+            testing::refused(Refusal::TakeOfOtherProject));
   EXPECT_EQ(outcome(rows::takes::remove(c(), p, "t9")), "Take t9 could not be found.");
 
   testing::run_sql(
@@ -428,9 +425,9 @@ TEST_F(Rows, BoardItemsMustPointAtTheProjectsScenesAndImages) {
   const Case cases[] = {
       {"an imported image", board_with(board_item::Image{.asset_id = "png"}), "ok"},
       {"a PDF", board_with(board_item::Image{.asset_id = "pdf"}),
-       "Invalid command: Board images need an imported image asset."},
+       testing::refused(Refusal::BoardImageNotImported)},
       {"an image without width", board_with(board_item::Image{.asset_id = "raw"}),
-       "Invalid command: Board images need an imported image asset."},
+       testing::refused(Refusal::BoardImageNotImported)},
       {"no such asset", board_with(board_item::Image{.asset_id = "gone"}),
        "Asset gone could not be found."},
       {"a note naming another project's scene", board_with(board_item::Note{.text = ""}, {"s2"}),
@@ -440,20 +437,18 @@ TEST_F(Rows, BoardItemsMustPointAtTheProjectsScenesAndImages) {
   };
   for (const Case& k : cases)
     EXPECT_EQ(outcome(boards::set(c(), p, "b", k.board)), k.expected) << k.what;
-  EXPECT_EQ(
-      outcome(boards::ensure_unlinked(c(), p, "png", "$.kind.Image.asset_id",
-                                      "Remove this image from boards before deleting the asset.")),
-      "Invalid command: Remove this image from boards before deleting the asset.");
-  EXPECT_EQ(outcome(boards::ensure_unlinked(c(), "p2", "png", "$.kind.Image.asset_id", "x")), "ok");
+  EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), p, "assets", "png")),
+            testing::refused(Refusal::ImageOnBoards));
+  EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), "p2", "assets", "png")), "ok");
   expect_ok(boards::set(c(), p, "b", board_with(board_item::Note{.text = ""}, {"s1"})), "listed");
-  EXPECT_EQ(outcome(boards::ensure_scene_unlinked(c(), p, "s1")),
-            "Invalid command: Remove links to this scene from boards before deleting it.");
+  EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), p, "scenes", "s1")),
+            testing::refused(Refusal::SceneOnBoards));
   expect_ok(boards::set(c(), p, "b", board_with(board_item::SceneLink{.scene_id = "s1"})),
             "linked");
-  EXPECT_EQ(outcome(boards::ensure_scene_unlinked(c(), p, "s1")),
-            "Invalid command: Remove links to this scene from boards before deleting it.");
+  EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), p, "scenes", "s1")),
+            testing::refused(Refusal::SceneOnBoards));
   expect_ok(boards::set(c(), p, "b", std::nullopt), "deleted");
-  EXPECT_EQ(outcome(boards::ensure_scene_unlinked(c(), p, "s1")), "ok");
+  EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), p, "scenes", "s1")), "ok");
 }
 
 TEST_F(Rows, BoardItemChangesKeepArrowsOnTheirBoard) {

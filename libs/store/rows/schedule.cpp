@@ -12,7 +12,7 @@ Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id
     auto stored = shoot_day(connection, project_id, shoot_day_id);
     if (!stored) return std::unexpected(stored.error());
     if (*stored && (*stored)->unit != day->unit) {
-      return refuse("Change a shoot day's unit with the shoot day unit command.");
+      return refuse(Refusal::ShootDayUnitField);
     }
   }
   return rows::replace(connection, project_id, shoot_day_id, "shoot_days", day, shoot_day_upsert);
@@ -63,7 +63,7 @@ Result<json::Keyed<ShootDay>> shoot_days(sqlite::Connection& connection,
 Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,
                         std::string_view scene_id, std::string_view unit) {
   return rows::refuse_if_exists(
-      connection, "Move this scene's strips to the Boneyard before changing its unit.",
+      connection, Refusal::SceneStripsOffUnit,
       "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN shoot_days d ON d.id = "
       "i.shoot_day_id AND d.project_id = i.project_id\n"
       "WHERE i.project_id = ?1 AND i.scene_id = ?2 AND d.unit <> ?3)",
@@ -82,7 +82,7 @@ Result<bool> strip_unit_matches(sqlite::Connection& connection, std::string_view
 Status check_shoot_day_unit(sqlite::Connection& connection, std::string_view project_id,
                             std::string_view shoot_day_id, std::string_view unit) {
   return rows::refuse_if_exists(
-      connection, "Move the conflicting scene strips before changing this shoot day's unit.",
+      connection, Refusal::ShootDayStripsOffUnit,
       "SELECT EXISTS (SELECT 1 FROM strip_items i JOIN scenes s ON s.id = "
       "i.scene_id AND s.project_id = i.project_id\n"
       "WHERE i.project_id = ?1 AND i.shoot_day_id = ?2 AND s.unit <> ?3)",

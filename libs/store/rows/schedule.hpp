@@ -51,10 +51,9 @@ inline constexpr std::string_view strip_upsert =
     "banner_label = excluded.banner_label, "
     "banner_duration_minutes = excluded.banner_duration_minutes";
 
-// Writes a whole shoot day through shoot_day_upsert, or deletes it with
-// none. The upsert keeps a stored day's unit, so a record that would change
-// it is refused ("Invalid command: Change a shoot day's unit with the shoot
-// day unit command.") rather than reported as written.
+// Writes a whole shoot day through shoot_day_upsert, or deletes it with none. The upsert keeps a
+// stored day's unit, so a record that would change it is refused (Refusal::ShootDayUnitField)
+// rather than reported as written.
 [[nodiscard]] Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id,
                                    std::string_view shoot_day_id,
                                    const std::optional<ShootDay>& day);
@@ -76,8 +75,7 @@ inline constexpr std::string_view strip_upsert =
 [[nodiscard]] Result<json::Keyed<ShootDay>> shoot_days(sqlite::Connection& connection,
                                                        std::string_view project_id);
 
-// "Invalid command: Move this scene's strips to the Boneyard before changing
-// its unit." when a strip of the scene lies on a day of another unit.
+// Refusal::SceneStripsOffUnit when a strip of the scene lies on a day of another unit.
 [[nodiscard]] Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,
                                       std::string_view scene_id, std::string_view unit);
 // False only when both exist and their units differ (byte for byte).
@@ -85,8 +83,7 @@ inline constexpr std::string_view strip_upsert =
                                               std::string_view project_id,
                                               std::string_view scene_id,
                                               std::string_view shoot_day_id);
-// "Invalid command: Move the conflicting scene strips before changing this
-// shoot day's unit." when the day holds a scene strip of another unit.
+// Refusal::ShootDayStripsOffUnit when the day holds a scene strip of another unit.
 [[nodiscard]] Status check_shoot_day_unit(sqlite::Connection& connection,
                                           std::string_view project_id,
                                           std::string_view shoot_day_id, std::string_view unit);

@@ -17,7 +17,7 @@ Status put_scene(sqlite::Connection& connection, std::string_view project_id,
     if (*stored && ((*stored)->is_cover_set != record->is_cover_set ||
                     (*stored)->episode != record->episode || (*stored)->unit != record->unit)) {
       return refuse(
-          "Change a scene's cover set, episode or unit with the scene scheduling command.");
+          Refusal::SceneSchedulingFields);
     }
   }
   return rows::replace(connection, project_id, scene_id, "scenes", record, scene_upsert);

@@ -68,11 +68,9 @@ inline constexpr std::string_view revision_upsert =
     "ON CONFLICT(id) DO UPDATE SET label = excluded.label, color = excluded.color, "
     "source_format = excluded.source_format, imported_at = excluded.imported_at";
 
-// Writes a whole scene through scene_upsert, or deletes it with none. The
-// upsert keeps a stored scene's cover-set flag, episode and unit, so a
-// record that would change any of them is refused ("Invalid command: Change
-// a scene's cover set, episode or unit with the scene scheduling command.")
-// rather than reported as written.
+// Writes a whole scene through scene_upsert, or deletes it with none. The upsert keeps a stored
+// scene's cover-set flag, episode and unit, so a record that would change any of them is refused
+// (Refusal::SceneSchedulingFields) rather than reported as written.
 [[nodiscard]] Status put_scene(sqlite::Connection& connection, std::string_view project_id,
                                std::string_view scene_id, const std::optional<Scene>& scene);
 

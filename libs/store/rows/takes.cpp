@@ -71,7 +71,7 @@ Result<Change> upsert(sqlite::Connection& connection, std::string_view project_i
       take.circled ? 1 : 0, take.duration_sec, take.notes, photos, recorded, project_id);
   if (!statement) return std::unexpected(statement.error());
   if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
-  if (statement->changes() == 0) return refuse("The take ID belongs to another project.");
+  if (statement->changes() == 0) return refuse(Refusal::TakeOfOtherProject);
   Change change{.event = domain_event::TakeChanged{take.shot_id}};
   if (!*previous) {
     change.inverse = command::DeleteTake{std::string(take_id)};
@@ -112,16 +112,6 @@ Result<std::vector<Command>> remove_for_shot(sqlite::Connection& connection,
     inverses.emplace_back(command::UpsertTake{std::move(id), std::move(take)});
   }
   return inverses;
-}
-
-Status ensure_asset_unlinked(sqlite::Connection& connection, std::string_view project_id,
-                             std::string_view asset_id) {
-  return refuse_if_exists(connection,
-                          "Remove this continuity photo from takes before deleting the asset.",
-                          "SELECT EXISTS (SELECT 1 FROM takes t JOIN shots sh ON sh.id = t.shot_id\n"
-                          "JOIN json_each(t.continuity_asset_ids_json) photo ON photo.value = ?2\n"
-                          "WHERE sh.project_id = ?1)",
-                          project_id, asset_id);
 }
 
 }  // namespace takes

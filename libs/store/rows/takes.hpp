@@ -36,9 +36,8 @@ struct Change {
 // By the shot's scene id, the shot's sort key and id, take number, take id.
 [[nodiscard]] Result<json::Keyed<Take>> list(sqlite::Connection& connection,
                                              std::string_view project_id);
-// Writes the take. "Invalid command: The take ID belongs to another
-// project." when the id is a take of a shot outside the project. A move to
-// another shot also pushes TakeChanged for the old shot onto `events`.
+// Writes the take. Refusal::TakeOfOtherProject when the id is a take of a shot outside the project.
+// A move to another shot also pushes TakeChanged for the old shot onto `events`.
 [[nodiscard]] Result<Change> upsert(sqlite::Connection& connection, std::string_view project_id,
                                     std::string_view take_id, const Take& take,
                                     std::vector<DomainEvent>& events);
@@ -51,11 +50,6 @@ struct Change {
                                                            std::string_view project_id,
                                                            std::string_view shot_id,
                                                            std::vector<DomainEvent>& events);
-// "Invalid command: Remove this continuity photo from takes before deleting
-// the asset." while a take of the project lists the asset.
-[[nodiscard]] Status ensure_asset_unlinked(sqlite::Connection& connection,
-                                           std::string_view project_id, std::string_view asset_id);
-
 }  // namespace takes
 
 namespace av {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,19 @@ void expect_ok(const R& result, std::string_view what) {
 template <class R>
 std::string outcome(const R& result) {
   return result ? std::string("ok") : to_string(result.error());
+}
+
+// The user-facing text of a refusal, kept for the whole run so that views of
+// it never dangle.
+inline const std::string& refused(Refusal refusal) {
+  static const auto texts = [] {
+    std::array<std::string, refusal_count> out;
+    for (std::size_t i = 0; i < refusal_count; ++i) {
+      out[i] = to_string(Error{static_cast<Refusal>(i)});
+    }
+    return out;
+  }();
+  return texts[static_cast<std::size_t>(refusal)];
 }
 
 }  // namespace kelvo::store::testing

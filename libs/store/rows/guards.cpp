@@ -1,0 +1,170 @@
+#include "store/rows/guards.hpp"
+
+#include "core/field_capture/scout_photos.hpp"
+#include "store/rows/codec.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kelvo::store::rows::guards {
+
+namespace {
+
+// Where in the referencing column the id sits.
+enum class Holds : std::uint8_t {
+  Value,         // the column itself
+  Listed,        // an entry of the JSON array at `root`
+  Key,           // a key of the JSON object at `root`
+  MemberValue,   // the text at `path` of an entry of the JSON container at `root`
+  MemberListed,  // an entry of the array at `path` of an entry at `root`
+  MemberKey,     // a key of an object entry of the JSON object at `root`
+};
+
+// How a referencing row belongs to the project: through its own `column`,
+// or through the row of `table` whose id that column holds.
+struct Owner {
+  std::string_view table = {};
+  std::string_view column = "project_id";
+};
+
+struct Guard {
+  std::string_view referenced = {};  // the table of the record being deleted
+  std::string_view table = {};       // the table that may point at it
+  Owner owner = {};
+  std::string_view column = {};
+  Holds holds = Holds::Value;
+  std::string_view root = "$";
+  std::string_view path = {};
+  Error (*refusal)(std::string_view id) = nullptr;
+};
+
+template <Refusal kind>
+Error refused(std::string_view) {
+  return Error{kind};
+}
+
+Error linked_call_sheet(std::string_view id) {
+  return Error{Error::LinkedCallSheetId{std::string(id)}};
+}
+
+constexpr Owner by_shoot_day{.table = "shoot_days", .column = "shoot_day_id"};
+constexpr Owner by_shot{.table = "shots", .column = "shot_id"};
+constexpr Owner project_row{.column = "id"};
+constexpr std::string_view scout_positions = "$.field_scout_photos";
+static_assert(scout_positions.substr(2) == scout_photos_key);
+
+// Alternate boards keep their strips as [strip id, placement] pairs; board
+// items are a map of item id to item.
+constexpr std::array guards = {
+    Guard{.referenced = "scenes", .table = "boards", .column = "items_json",
+          .holds = Holds::MemberListed, .path = "$.scene_ids",
+          .refusal = refused<Refusal::SceneOnBoards>},
+    Guard{.referenced = "scenes", .table = "boards", .column = "items_json",
+          .holds = Holds::MemberValue, .path = "$.kind.SceneLink.scene_id",
+          .refusal = refused<Refusal::SceneOnBoards>},
+    Guard{.referenced = "scenes", .table = "alternate_stripboards", .column = "board_json",
+          .holds = Holds::MemberValue, .root = "$.strips", .path = "$[1].kind.Scene.scene_id",
+          .refusal = refused<Refusal::SceneOnAlternates>},
+    Guard{.referenced = "shoot_days", .table = "alternate_stripboards", .column = "board_json",
+          .holds = Holds::MemberValue, .root = "$.strips", .path = "$[1].day_id",
+          .refusal = refused<Refusal::ShootDayOnAlternates>},
+    Guard{.referenced = "elements", .table = "call_sheets", .owner = by_shoot_day,
+          .column = "cast_overrides_json", .holds = Holds::Key, .refusal = linked_call_sheet},
+    Guard{.referenced = "elements", .table = "call_sheets", .owner = by_shoot_day,
+          .column = "background_calls_json", .holds = Holds::Key, .refusal = linked_call_sheet},
+    Guard{.referenced = "elements", .table = "people", .column = "cast_element_id",
+          .holds = Holds::Value, .refusal = refused<Refusal::CastElementOnPeople>},
+    Guard{.referenced = "people", .table = "call_sheets", .owner = by_shoot_day,
+          .column = "crew_overrides_json", .holds = Holds::Key, .refusal = linked_call_sheet},
+    Guard{.referenced = "locations", .table = "call_sheets", .owner = by_shoot_day,
+          .column = "second_location_id", .holds = Holds::Value, .refusal = linked_call_sheet},
+    Guard{.referenced = "assets", .table = "boards", .column = "items_json",
+          .holds = Holds::MemberValue, .path = "$.kind.Image.asset_id",
+          .refusal = refused<Refusal::ImageOnBoards>},
+    Guard{.referenced = "assets", .table = "takes", .owner = by_shot,
+          .column = "continuity_asset_ids_json", .holds = Holds::Listed,
+          .refusal = refused<Refusal::ContinuityPhotoOnTakes>},
+    Guard{.referenced = "assets", .table = "locations", .column = "scout_asset_ids_json",
+          .holds = Holds::Listed, .refusal = refused<Refusal::ScoutPhotoOnLocations>},
+    Guard{.referenced = "assets", .table = "projects", .owner = project_row,
+          .column = "settings_json", .holds = Holds::MemberKey, .root = scout_positions,
+          .refusal = refused<Refusal::ScoutPhotoPositioned>},
+};
+
+// The paths are written into the SQL text as literals.
+constexpr bool quotes_free(std::string_view text) {
+  return text.find('\'') == std::string_view::npos;
+}
+static_assert([] {
+  for (const Guard& guard : guards) {
+    if (!quotes_free(guard.root) || !quotes_free(guard.path)) return false;
+  }
+  return true;
+}());
+
+// SELECT EXISTS over the guard's rows; ?1 is the project, ?2 the id.
+std::string query(const Guard& guard) {
+  std::string from = fmt::format("{} r", guard.table);
+  std::string scope = fmt::format("r.{} = ?1", guard.owner.column);
+  if (!guard.owner.table.empty()) {
+    from += fmt::format(" JOIN {} o ON o.id = r.{}", guard.owner.table, guard.owner.column);
+    scope = "o.project_id = ?1";
+  }
+  const std::string entries = fmt::format(", json_each(r.{}, '{}') j", guard.column, guard.root);
+  std::string match;
+  switch (guard.holds) {
+    case Holds::Value:
+      match = fmt::format("r.{} = ?2", guard.column);
+      break;
+    case Holds::Listed:
+      from += entries;
+      match = "j.value = ?2";
+      break;
+    case Holds::Key:
+      from += entries;
+      match = "j.key = ?2";
+      break;
+    case Holds::MemberValue:
+      from += entries;
+      match = fmt::format("j.value ->> '{}' = ?2", guard.path);
+      break;
+    case Holds::MemberListed:
+      from += entries + fmt::format(", json_each(j.value, '{}') k", guard.path);
+      match = "k.value = ?2";
+      break;
+    case Holds::MemberKey:
+      from += entries + ", json_each(j.value) k";
+      match = fmt::format("json_type(r.{}, '{}') = 'object' AND j.type = 'object' AND k.key = ?2",
+                          guard.column, guard.root);
+      break;
+  }
+  return fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {} AND {})", from, scope, match);
+}
+
+const std::array<std::string, guards.size()>& queries() {
+  static const auto built = [] {
+    std::array<std::string, guards.size()> out;
+    for (std::size_t i = 0; i < guards.size(); ++i) out[i] = query(guards[i]);
+    return out;
+  }();
+  return built;
+}
+
+}  // namespace
+
+Status ensure_unreferenced(sqlite::Connection& connection, std::string_view project_id,
+                           std::string_view table, std::string_view id) {
+  for (std::size_t i = 0; i < guards.size(); ++i) {
+    if (guards[i].referenced != table) continue;
+    auto found = rows::exists(connection, queries()[i], project_id, id);
+    if (!found) return std::unexpected(found.error());
+    if (*found) return std::unexpected(guards[i].refusal(id));
+  }
+  return {};
+}
+
+}  // namespace kelvo::store::rows::guards
