@@ -214,7 +214,8 @@ Result<Applied> execute(sqlite::Connection& connection, std::string_view project
   if (!finance) return std::unexpected(finance.error());
   std::optional<Applied> applied = change(*finance, command);
   if (!applied) return refuse(Refusal::NotFinanceCommand);
-  if (auto written = rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
+  if (auto written =
+          rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
       !written) {
     return std::unexpected(written.error());
   }
@@ -237,7 +238,8 @@ Result<std::optional<std::vector<Command>>> try_budget_batch(sqlite::Connection&
   for (const Command& member : members) {
     inverses.push_back(edit_budget(finance->budget, std::get<command::EditBudget>(member).edit));
   }
-  if (auto written = rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
+  if (auto written =
+          rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
       !written) {
     return std::unexpected(written.error());
   }

@@ -16,7 +16,7 @@ namespace kelvo::store::snapshot {
 
 Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view project_id) {
   ProjectSnapshot out;
-  auto finance = executor::finance::read(connection, project_id);
+  auto finance = rows::finance::read(connection, project_id);
   if (!finance) return std::unexpected(finance.error());
   out.budget = std::move(finance->budget);
   out.daily = std::move(finance->daily);
