@@ -1,0 +1,18 @@
+// The headless MCP mode's server: serves the bundle to one client over
+// standard input and output until the client closes the stream. Writes
+// nothing but protocol messages to standard output; the failure is the one
+// line the mode prints.
+#pragma once
+
+#include "desktop/session/values.hpp"
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace kelvo::desktop {
+
+[[nodiscard]] std::expected<void, std::string> serve_mcp_stdio(const std::filesystem::path& bundle,
+                                                               McpScope scope);
+
+}  // namespace kelvo::desktop

@@ -1,0 +1,73 @@
+// What the interface asks a file panel for: an OpenKind (something to read)
+// or a SaveKind (a place to write), each read from its bare variant name.
+// The kind fixes the panel's title, filter and the extension a save name
+// carries. Plain values and pure functions.
+#pragma once
+
+#include "core/json/json.hpp"
+#include "desktop/services/services.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::desktop {
+
+enum class OpenKind : std::uint8_t {
+  Project, Script, PeopleCsv, BudgetImport, MmsSex, RoomPlan, SetProgress, Rolodex, Image, Receipt,
+};
+
+enum class SaveKind : std::uint8_t { Pdf, Xlsx, Csv, Html, Fdx, MmsSex, Ale, Zip, Rolodex, Project };
+
+[[nodiscard]] std::string_view panel_title(OpenKind kind);
+// A folder panel for Project, a single-file panel otherwise.
+[[nodiscard]] PanelMode panel_mode(OpenKind kind);
+// None for Project, the kind's one filter otherwise; never a catch-all.
+[[nodiscard]] std::vector<PanelFilter> filters(OpenKind kind);
+
+// The extension a save name of this kind carries, without the dot.
+[[nodiscard]] std::string_view extension(SaveKind kind);
+
+// `name` when its own extension already is `wanted` (ASCII letters compared
+// without case), else `name` + "." + `wanted`: an other extension is never
+// replaced ("report.txt" -> "report.txt.pdf", ".pdf" -> ".pdf.pdf").
+[[nodiscard]] std::filesystem::path append_extension(const std::filesystem::path& name,
+                                                     std::string_view wanted);
+
+// The path's text unchanged, or "The chosen path is not valid Unicode.".
+[[nodiscard]] std::expected<std::string, std::string> path_string(std::filesystem::path path);
+
+}  // namespace kelvo::desktop
+
+template <>
+struct kelvo::json::Describe<kelvo::desktop::OpenKind> {
+  static constexpr std::string_view name = "OpenKind";
+  static constexpr std::string_view module = "kelvo_desktop::dialogs";
+  static constexpr std::array variants{
+      EnumName{desktop::OpenKind::Project, "Project", " A project bundle folder."},
+      EnumName{desktop::OpenKind::Script, "Script"},
+      EnumName{desktop::OpenKind::PeopleCsv, "PeopleCsv"},
+      EnumName{desktop::OpenKind::BudgetImport, "BudgetImport"},
+      EnumName{desktop::OpenKind::MmsSex, "MmsSex"},
+      EnumName{desktop::OpenKind::RoomPlan, "RoomPlan"},
+      EnumName{desktop::OpenKind::SetProgress, "SetProgress"},
+      EnumName{desktop::OpenKind::Rolodex, "Rolodex"},
+      EnumName{desktop::OpenKind::Image, "Image"},
+      EnumName{desktop::OpenKind::Receipt, "Receipt"},
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::desktop::SaveKind> {
+  static constexpr std::string_view name = "SaveKind";
+  static constexpr std::string_view module = "kelvo_desktop::dialogs";
+  static constexpr std::array variants{
+      EnumName{desktop::SaveKind::Pdf, "Pdf"},         EnumName{desktop::SaveKind::Xlsx, "Xlsx"},
+      EnumName{desktop::SaveKind::Csv, "Csv"},         EnumName{desktop::SaveKind::Html, "Html"},
+      EnumName{desktop::SaveKind::Fdx, "Fdx"},         EnumName{desktop::SaveKind::MmsSex, "MmsSex"},
+      EnumName{desktop::SaveKind::Ale, "Ale"},         EnumName{desktop::SaveKind::Zip, "Zip"},
+      EnumName{desktop::SaveKind::Rolodex, "Rolodex"}, EnumName{desktop::SaveKind::Project, "Project"},
+  };
+};

@@ -1,0 +1,64 @@
+#include "desktop/ipc/catalogue.hpp"
+
+#include "desktop/dialogs/dialogs.hpp"
+#include "desktop/project_files/project_files.hpp"
+#include "desktop/session/snapshot_command.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kelvo::desktop {
+namespace {
+
+constexpr auto async = Execution::Async;
+constexpr auto text = ErrorForm::Text;
+constexpr auto message = ErrorForm::Message;
+
+std::vector<CommandDef> build() {
+  std::vector<CommandDef> commands{
+      command<&pick_open_path>("pick_open_path", async, text, {"kind"}),
+      command<&pick_save_path>("pick_save_path", async, text, {"kind", "suggested_name"}),
+      command<&pick_directory>("pick_directory", async, text, {}),
+      command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+      command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
+      command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
+      command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),
+      command<&delete_bundle>("delete_bundle", async, message, {"path"}),
+      command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
+  };
+  if (auto duplicate = duplicate_registration(commands)) {
+    fmt::print(stderr, "{}\n", *duplicate);
+    std::abort();
+  }
+  return commands;
+}
+
+}  // namespace
+
+const std::vector<CommandDef>& catalogue() {
+  static const std::vector<CommandDef> commands = build();
+  return commands;
+}
+
+const CommandDef* find_command(std::string_view name) {
+  for (const CommandDef& command : catalogue()) {
+    if (command.name.size() == name.size() && command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> duplicate_registration(std::span<const CommandDef> commands) {
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    for (std::size_t j = i + 1; j < commands.size(); ++j) {
+      if (commands[i].name == commands[j].name) {
+        return fmt::format("Command '{}' is registered multiple times. Remove the duplicate registration.",
+                           commands[i].name);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelvo::desktop

@@ -1,0 +1,22 @@
+// Paths and system texts at the interface boundary. Pure functions.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kelvo::desktop {
+
+// The text as a path when it is absolute (begins with "/"), else "Choose an
+// absolute file or project path.". Touches no file.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> absolute_path(std::string_view text);
+
+// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates).
+[[nodiscard]] bool valid_utf8(std::string_view bytes);
+
+// The operating system's text for `code`, as the store shows I/O failures.
+[[nodiscard]] std::string system_text(std::error_code code);
+
+}  // namespace kelvo::desktop

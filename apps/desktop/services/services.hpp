@@ -1,0 +1,103 @@
+// The services the desktop core asks of its platform: file panels, the file
+// manager, the Trash, event delivery to the windows and the recent-projects
+// list. The core holds them only through these interfaces, so every test
+// drives it with scripted stand-ins (testing/test_app.hpp) and the GTK/GIO
+// implementations live in shell/.
+//
+// Each implementation states its own thread safety; the core calls every
+// service from worker threads, several at a time.
+#pragma once
+
+#include "store/snapshot/summary.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::desktop {
+
+// A failure a user reads: one complete sentence, or a platform's own text.
+using Failure = std::string;
+using Outcome = std::expected<void, Failure>;
+
+// One filter of a file panel: its name and its extensions, without dots.
+struct PanelFilter {
+  std::string name = {};
+  std::vector<std::string> extensions = {};
+  friend bool operator==(const PanelFilter&, const PanelFilter&) = default;
+};
+
+enum class PanelMode : std::uint8_t {
+  Folder,  // choose one folder
+  File,    // choose one existing file
+  Save,    // choose a place to write
+};
+
+struct PanelRequest {
+  PanelMode mode = PanelMode::File;
+  std::string title = {};
+  std::vector<PanelFilter> filters = {};  // offered as given, nothing added
+  std::string initial_name = {};          // Save only
+  friend bool operator==(const PanelRequest&, const PanelRequest&) = default;
+};
+
+// Receives the panel's answer: a chosen local path, or none on a cancel.
+using PanelAnswer = std::move_only_function<void(std::optional<std::filesystem::path>)>;
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // Shows the panel and returns at once. `answer` is called at most once,
+  // from any thread; a service that drops it uncalled answers nothing.
+  virtual void show(PanelRequest request, PanelAnswer answer) = 0;
+};
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Shows the existing item at `path` selected in the file manager and
+  // returns once it was handed over. The failure is the sentence to show.
+  [[nodiscard]] virtual Outcome reveal(const std::filesystem::path& path) = 0;
+};
+
+class Trash {
+ public:
+  virtual ~Trash() = default;
+  // Moves the item at `path` into the user's Trash. It is never deleted
+  // instead: an item that cannot be trashed stays where it is and the
+  // platform's text is the failure.
+  [[nodiscard]] virtual Outcome move_to_trash(const std::filesystem::path& path) = 0;
+};
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  // Delivers the event `name` with its JSON payload to every window.
+  [[nodiscard]] virtual Outcome emit(std::string_view name, std::string payload_json) = 0;
+};
+
+class RecentProjects {
+ public:
+  virtual ~RecentProjects() = default;
+  // Puts the project at `path` first in the list with these figures.
+  [[nodiscard]] virtual Outcome note_summary(const std::filesystem::path& path,
+                                             const store::summary::BundleSummary& summary) = 0;
+  // Drops the project at `path` from the list.
+  [[nodiscard]] virtual Outcome remove_project(const std::filesystem::path& path) = 0;
+};
+
+// The application's handle on its services, as every command receives it.
+struct Services {
+  FileDialogs& dialogs;
+  Launcher& launcher;
+  Trash& trash;
+  EventSink& events;
+  RecentProjects& recent;
+};
+
+}  // namespace kelvo::desktop

@@ -1,0 +1,269 @@
+// Test support: the application core with scripted services, driven the way
+// the window drives it, through invoke(name, args_json, window).
+//
+// Each TestApp owns a fresh temporary folder that is XDG_DATA_HOME while it
+// lives, and opens either a new in-memory project or a bundle on disk.
+// Services record what they were asked; the dialogs and the Trash answer as
+// scripted. Every recorder is safe to read from the test thread while
+// commands run.
+#pragma once
+
+#include "desktop/app/app.hpp"
+#include "desktop/services/services.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <ostream>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvo::desktop {
+
+inline void PrintTo(const Reply& reply, std::ostream* out) {
+  *out << (reply.ok ? "ok " : "error ") << reply.json;
+}
+
+}  // namespace kelvo::desktop
+
+namespace kelvo::desktop::testing {
+
+namespace fs = std::filesystem;
+
+// Answers panels from a script: a path, a cancel, or dropping the answer.
+class ScriptedDialogs final : public FileDialogs {
+ public:
+  struct Step {
+    enum class Kind { Choose, Cancel, Drop, Hold, Throw } kind = Kind::Cancel;
+    fs::path chosen = {};
+  };
+  void script(Step step) {
+    const std::lock_guard lock(mutex_);
+    steps_.push_back(std::move(step));
+  }
+  void choose(fs::path path) { script({.kind = Step::Kind::Choose, .chosen = std::move(path)}); }
+
+  // Answers the oldest held panel; false when none is held yet.
+  bool release(std::optional<fs::path> chosen) {
+    PanelAnswer answer;
+    {
+      const std::lock_guard lock(mutex_);
+      if (held_.empty()) return false;
+      answer = std::move(held_.front());
+      held_.pop_front();
+    }
+    answer(std::move(chosen));
+    return true;
+  }
+
+  [[nodiscard]] std::vector<PanelRequest> shown() const {
+    const std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+  void show(PanelRequest request, PanelAnswer answer) override {
+    Step step;
+    {
+      const std::lock_guard lock(mutex_);
+      shown_.push_back(std::move(request));
+      if (!steps_.empty()) {
+        step = std::move(steps_.front());
+        steps_.pop_front();
+      }
+    }
+    switch (step.kind) {
+      case Step::Kind::Choose: answer(step.chosen); break;
+      case Step::Kind::Cancel: answer(std::nullopt); break;
+      case Step::Kind::Drop: break;
+      case Step::Kind::Hold: {
+        const std::lock_guard lock(mutex_);
+        held_.push_back(std::move(answer));
+        break;
+      }
+      case Step::Kind::Throw: throw std::runtime_error("the panel service failed");
+    }
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<Step> steps_;  // empty: cancel
+  std::deque<PanelAnswer> held_;
+  std::vector<PanelRequest> shown_;
+};
+
+class RecordingLauncher final : public Launcher {
+ public:
+  std::optional<std::string> failure;  // set before use
+  [[nodiscard]] std::vector<fs::path> revealed() const {
+    const std::lock_guard lock(mutex_);
+    return revealed_;
+  }
+  Outcome reveal(const fs::path& path) override {
+    const std::lock_guard lock(mutex_);
+    revealed_.push_back(path);
+    if (failure) return std::unexpected(*failure);
+    return {};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<fs::path> revealed_;
+};
+
+// Moves items into `<folder>/files/`, as a desktop Trash does, or refuses.
+class FolderTrash final : public Trash {
+ public:
+  explicit FolderTrash(fs::path folder) : folder_(std::move(folder)) {}
+  std::optional<std::string> failure;  // set before use
+  [[nodiscard]] std::vector<fs::path> trashed() const {
+    const std::lock_guard lock(mutex_);
+    return trashed_;
+  }
+  [[nodiscard]] const fs::path& files() const { return folder_; }
+  Outcome move_to_trash(const fs::path& path) override {
+    const std::lock_guard lock(mutex_);
+    if (failure) return std::unexpected(*failure);
+    fs::create_directories(folder_);
+    fs::rename(path, folder_ / path.filename());
+    trashed_.push_back(path);
+    return {};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  fs::path folder_;
+  std::vector<fs::path> trashed_;
+};
+
+class RecordingEvents final : public EventSink {
+ public:
+  struct Emitted {
+    std::string name;
+    std::string payload;
+    friend bool operator==(const Emitted&, const Emitted&) = default;
+  };
+  std::optional<std::string> failure;  // set before use
+  [[nodiscard]] std::vector<Emitted> emitted() const {
+    const std::lock_guard lock(mutex_);
+    return emitted_;
+  }
+  void clear() {
+    const std::lock_guard lock(mutex_);
+    emitted_.clear();
+  }
+  Outcome emit(std::string_view name, std::string payload_json) override {
+    const std::lock_guard lock(mutex_);
+    if (failure) return std::unexpected(*failure);
+    emitted_.push_back({std::string(name), std::move(payload_json)});
+    return {};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Emitted> emitted_;
+};
+
+class RecordingRecentProjects final : public RecentProjects {
+ public:
+  std::optional<std::string> failure;  // set before use
+  [[nodiscard]] std::vector<std::pair<fs::path, store::summary::BundleSummary>> noted() const {
+    const std::lock_guard lock(mutex_);
+    return noted_;
+  }
+  [[nodiscard]] std::vector<fs::path> removed() const {
+    const std::lock_guard lock(mutex_);
+    return removed_;
+  }
+  Outcome note_summary(const fs::path& path, const store::summary::BundleSummary& summary) override {
+    const std::lock_guard lock(mutex_);
+    if (failure) return std::unexpected(*failure);
+    noted_.emplace_back(path, summary);
+    return {};
+  }
+  Outcome remove_project(const fs::path& path) override {
+    const std::lock_guard lock(mutex_);
+    if (failure) return std::unexpected(*failure);
+    removed_.push_back(path);
+    return {};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<fs::path, store::summary::BundleSummary>> noted_;
+  std::vector<fs::path> removed_;
+};
+
+// Creates a project bundle folder at `folder` and closes it again.
+inline void make_bundle(const fs::path& folder, std::string_view project_id = "p1",
+                        std::string_view title = "Night Shift") {
+  auto bundle = store::bundle::Bundle::create(folder, project_id, title);
+  if (!bundle || !std::move(*bundle).close()) std::abort();
+}
+
+class TestApp {
+ public:
+  // A new in-memory project titled "Night Shift".
+  TestApp() : TestApp(sandbox()) {}
+  // The bundle at `folder`, opened writable or read-only.
+  TestApp(const fs::path& folder, bool writable) : TestApp(on_disk(folder, writable)) {}
+
+  explicit TestApp(std::expected<Session, std::string> session) {
+    ::setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
+    if (!session) throw std::runtime_error(session.error());
+    app_ = std::make_unique<App>(services(), std::move(*session));
+  }
+
+  TestApp(const TestApp&) = delete;
+  TestApp& operator=(const TestApp&) = delete;
+  ~TestApp() { app_.reset(); }
+
+  // The reply of one call, waited for. An unknown name gets the shell's
+  // "Command <name> not found".
+  Reply invoke(std::string_view name, std::string_view args_json = "{}", std::string_view window = "main") {
+    std::promise<Reply> replied;
+    auto reply = replied.get_future();
+    const bool handled = app_->invoke(name, args_json, window,
+                                      [&replied](Reply r) { replied.set_value(std::move(r)); });
+    if (!handled) return dispatch_failure(command_not_found(name));
+    return reply.get();
+  }
+
+  [[nodiscard]] App& app() { return *app_; }
+  [[nodiscard]] Services services() {
+    return Services{.dialogs = dialogs, .launcher = launcher, .trash = trash, .events = events, .recent = recent};
+  }
+  [[nodiscard]] const fs::path& data_home() const { return data_home_.path(); }
+
+  static std::expected<Session, std::string> sandbox() {
+    auto bundle = store::bundle::Bundle::create_in_memory("sandbox", "Night Shift");
+    if (!bundle) return std::unexpected(store::to_string(bundle.error()));
+    return Session::create(std::move(*bundle), {}, false);
+  }
+  static std::expected<Session, std::string> on_disk(const fs::path& folder, bool writable) {
+    auto bundle = open_disk(folder, writable);
+    if (!bundle) return std::unexpected(bundle.error());
+    return Session::create(std::move(*bundle), fs::canonical(folder), !writable);
+  }
+
+ private:
+  store::testing::TempDir data_home_;
+
+ public:
+  ScriptedDialogs dialogs;
+  RecordingLauncher launcher;
+  FolderTrash trash{data_home_.path() / "Trash" / "files"};
+  RecordingEvents events;
+  RecordingRecentProjects recent;
+
+ private:
+  std::unique_ptr<App> app_;
+};
+
+}  // namespace kelvo::desktop::testing

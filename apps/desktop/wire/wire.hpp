@@ -1,0 +1,39 @@
+// Number range checks at the interface boundary. The interface holds every
+// number as a double, exact for integers only within ±(2^53 − 1); these
+// checks keep integers beyond that away from it. Each returns none, or the
+// one sentence of the first violation in its fixed order, which the caller
+// returns unchanged. Pure, read-only, safe from any thread; the only
+// allocation is the returned sentence.
+#pragma once
+
+#include "core/commands/command.hpp"
+#include "core/json/value.hpp"
+#include "core/snapshot/project_snapshot.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kelvo::desktop::wire {
+
+inline constexpr std::int64_t max_safe_integer = 9'007'199'254'740'991;  // 2^53 − 1
+
+// Integers held as integers, anywhere inside `value` (object values in key
+// order; keys are never checked): "Project JSON exceeds the supported
+// JavaScript integer range.". Floats pass, whatever their size.
+[[nodiscard]] std::optional<std::string> check_json(const json::Value& value);
+
+// The free JSON and money fields a command brings in; refuses SetAsset
+// ("Use the project asset import command.") and SetLiveEnrollment ("Use the
+// dedicated Live enrollment controls.") outright, searches batches member by
+// member, and after its bound check passes a budget edit on to validation
+// (whose sentence comes back unprefixed).
+[[nodiscard]] std::optional<std::string> check_command(const Command& command);
+
+// Project settings, element metadata, shoot-day weather, overhead node
+// properties (JSON sentence), then person rates, budget line rates,
+// purchase-order and payment amounts ("The rate exceeds the supported
+// JavaScript integer range."). Nothing else is looked at.
+[[nodiscard]] std::optional<std::string> check_snapshot(const ProjectSnapshot& snapshot);
+
+}  // namespace kelvo::desktop::wire
