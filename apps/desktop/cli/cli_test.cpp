@@ -1,1 +1,110 @@
+// The kelvo executable, run as a user or an AI client runs it.
+#include "desktop/bindings/bindings.hpp"
+#include "desktop/ipc/catalogue.hpp"
+#include "store/testing/temp_dir.hpp"
+
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kelvo::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_all(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Ran run_kelvo(const std::vector<std::string>& arguments) {
+  const store::testing::TempDir dir;
+  std::vector<char*> argv{const_cast<char*>(KELVO_EXECUTABLE)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string out = (dir.path() / "out").string();
+  const std::string err = (dir.path() / "err").string();
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = 0;
+  Ran ran;
+  if (posix_spawn(&child, KELVO_EXECUTABLE, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ran.out = read_all(out);
+  ran.err = read_all(err);
+  return ran;
+}
+
+constexpr std::string_view no_path = "Expected an absolute bundle path after --mcp-stdio.\n";
+constexpr std::string_view no_scope = "Expected read-only or edit scope.\n";
+constexpr std::string_view extra = "Unexpected argument after the MCP scope.\n";
+constexpr std::string_view no_server = "The MCP server is not available in this version of Kelvo.\n";
+constexpr std::string_view no_window = "The Kelvo window is not built yet; only --generate-bindings and --mcp-stdio run.\n";
+
+TEST(Executable, ChecksTheMcpArgumentsInOrder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string_view err;
+  };
+  const Case cases[] = {
+      {{"--mcp-stdio"}, no_path},
+      {{"--mcp-stdio", "film.kelvo", "edit"}, no_path},
+      {{"--mcp-stdio", "./film.kelvo", "edit", "more"}, no_path},
+      {{"--mcp-stdio", "/films/film.kelvo"}, no_scope},
+      {{"--mcp-stdio", "/films/film.kelvo", "Edit"}, no_scope},
+      {{"--mcp-stdio", "/films/film.kelvo", "readonly"}, no_scope},
+      {{"--mcp-stdio", "/films/film.kelvo", "READ-ONLY"}, no_scope},
+      {{"--mcp-stdio", "/films/film.kelvo", "\xff"}, no_scope},
+      {{"--mcp-stdio", "/films/film.kelvo", "edit", "--verbose"}, extra},
+      // Checked arguments reach the server, whatever bytes the path holds.
+      {{"--mcp-stdio", "/films/\xfe/film.kelvo", "edit"}, no_server},
+      {{"--mcp-stdio", "/nowhere/film.kelvo", "read-only"}, no_server},
+      // Only the first argument picks the mode.
+      {{"/films/film.kelvo", "--mcp-stdio", "/films/film.kelvo", "edit"}, no_window},
+      {{"--MCP-STDIO", "/films/film.kelvo", "edit"}, no_window},
+      {{}, no_window},
+  };
+  for (const Case& c : cases) {
+    const Ran ran = run_kelvo(c.arguments);
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    EXPECT_EQ(ran.status, 1) << shown;
+    EXPECT_EQ(ran.err, c.err) << shown;
+    EXPECT_EQ(ran.out, "") << shown << ": standard output carries the protocol only";
+  }
+}
+
+TEST(Executable, WritesTheBindingsAndIgnoresFurtherWords) {
+  const Ran ran = run_kelvo({"--generate-bindings", "--out", "/tmp/elsewhere.ts"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.out, "");
+  EXPECT_EQ(read_all(KELVO_BINDINGS_PATH), render_bindings(catalogue()).value());
+  EXPECT_FALSE(fs::exists("/tmp/elsewhere.ts"));
+}
+
+}  // namespace
+}  // namespace kelvo::desktop

@@ -108,31 +108,31 @@ export type SaveKind =
 
 export type ProjectSnapshot = {
   project: ProjectInfo;
-  scenes: ([string, Scene])[];
-  revisions: ([string, ScriptRevision])[];
-  elements: ([string, Element])[];
+  scenes: [string, Scene][];
+  revisions: [string, ScriptRevision][];
+  elements: [string, Element][];
   tags: SceneTag[];
-  shoot_days: ([string, ShootDay])[];
-  strips: ([string, StripItem])[];
-  shots: ([string, Shot])[];
-  takes: ([string, Take])[];
-  av_rows: ([string, AvRow])[];
-  overheads: ([string, Overhead])[];
+  shoot_days: [string, ShootDay][];
+  strips: [string, StripItem][];
+  shots: [string, Shot][];
+  takes: [string, Take][];
+  av_rows: [string, AvRow][];
+  overheads: [string, Overhead][];
   /**
    * Clockwise degrees from diagram up to true north, keyed by overhead ID.
    */
   overhead_north_angles?: { [key in string]: number | null };
-  people: ([string, Person])[];
-  locations: ([string, Location])[];
-  call_sheets: ([string, CallSheet])[];
-  alternate_stripboards: ([string, AlternateStripboard])[];
+  people: [string, Person][];
+  locations: [string, Location][];
+  call_sheets: [string, CallSheet][];
+  alternate_stripboards: [string, AlternateStripboard][];
   scene_estimates: { [key in string]: number };
   shot_details: { [key in string]: ShotDetails };
   actor_names: { [key in string]: string };
-  assets: ([string, ProjectAsset])[];
+  assets: [string, ProjectAsset][];
   budget: Budget;
   daily: DailyRecords;
-  boards: ([string, Board])[];
+  boards: [string, Board][];
 };
 
 export type ProjectInfo = {
@@ -484,7 +484,7 @@ export type CallTimes = {
 
 export type AlternateStripboard = {
   name: string;
-  strips: ([string, StripItem])[];
+  strips: [string, StripItem][];
 };
 
 export type ShotDetails = {
