@@ -1,7 +1,5 @@
 #include "desktop/app/app.hpp"
 
-#include "desktop/ipc/catalogue.hpp"
-
 #include <fmt/format.h>
 
 #include <exception>
@@ -11,12 +9,12 @@ namespace kelvo::desktop {
 
 std::string command_not_found(std::string_view name) { return fmt::format("Command {} not found", name); }
 
-App::App(Services services, Session session)
-    : services_(services), session_(std::move(session)) {}
+App::App(Services services, Session session, std::span<const CommandDef> commands)
+    : services_(services), commands_(commands), session_(std::move(session)) {}
 
 bool App::invoke(std::string_view name, std::string_view args_json, std::string_view /*window*/,
                  ReplyHandler reply) {
-  const CommandDef* command = find_command(name);
+  const CommandDef* command = find_command(commands_, name);
   if (command == nullptr) return false;
   if (command->execution == Execution::Sync) {
     reply(run(*command, args_json));

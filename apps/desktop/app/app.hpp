@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,7 +41,8 @@ class SessionGuard {
 
 class App {
  public:
-  App(Services services, Session session);
+  // Serves the commands of `commands` (the catalogue, which outlives it).
+  App(Services services, Session session, std::span<const CommandDef> commands);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
   ~App() = default;
@@ -61,6 +63,7 @@ class App {
   Reply run(const CommandDef& command, std::string_view args_json);
 
   Services services_;
+  std::span<const CommandDef> commands_;
   FairMutex session_mutex_;
   Session session_;
   std::atomic<std::uint64_t> next_task_id_{1};

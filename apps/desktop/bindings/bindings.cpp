@@ -1,6 +1,6 @@
 #include "desktop/bindings/bindings.hpp"
 
-#include "desktop/ipc/catalogue.hpp"
+#include "desktop/catalogue/catalogue.hpp"
 #include "store/files/temp_file.hpp"
 
 #include <fmt/format.h>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "desktop/ipc/command.hpp"
-#include "desktop/ipc/events.hpp"
+#include "desktop/session/events.hpp"
 
 #include <expected>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "desktop/bindings/bindings.hpp"
 
-#include "desktop/ipc/catalogue.hpp"
+#include "desktop/catalogue/catalogue.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

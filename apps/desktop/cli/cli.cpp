@@ -2,8 +2,8 @@
 
 #include "desktop/bindings/bindings.hpp"
 #include "desktop/cli/mcp_stdio.hpp"
-#include "desktop/ipc/catalogue.hpp"
-#include "desktop/ipc/events.hpp"
+#include "desktop/catalogue/catalogue.hpp"
+#include "desktop/session/events.hpp"
 #include "desktop/ipc/paths.hpp"
 
 #include <fmt/format.h>

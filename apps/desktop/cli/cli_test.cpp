@@ -1,6 +1,6 @@
 // The kelvo executable, run as a user or an AI client runs it.
 #include "desktop/bindings/bindings.hpp"
-#include "desktop/ipc/catalogue.hpp"
+#include "desktop/catalogue/catalogue.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>

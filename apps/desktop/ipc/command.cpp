@@ -4,6 +4,25 @@
 
 namespace kelvo::desktop {
 
+const CommandDef* find_command(std::span<const CommandDef> commands, std::string_view name) {
+  for (const CommandDef& command : commands) {
+    if (command.name.size() == name.size() && command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> duplicate_registration(std::span<const CommandDef> commands) {
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    for (std::size_t j = i + 1; j < commands.size(); ++j) {
+      if (commands[i].name == commands[j].name) {
+        return fmt::format("Command '{}' is registered multiple times. Remove the duplicate registration.",
+                           commands[i].name);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::string camel_case(std::string_view snake) {
   std::string out;
   bool upper = false;

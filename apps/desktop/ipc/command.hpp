@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -62,6 +64,13 @@ struct CommandDef {
   // Decodes the payload, runs the command and forms its reply.
   Reply (*run)(App&, const CommandDef&, const json::Value& payload) = nullptr;
 };
+
+// The command named exactly `name` (bytes, case-sensitive) in `commands`,
+// or null. Allocates nothing; compares only names of the same length.
+[[nodiscard]] const CommandDef* find_command(std::span<const CommandDef> commands, std::string_view name);
+
+// The message for the first name occurring twice in `commands`, if any.
+[[nodiscard]] std::optional<std::string> duplicate_registration(std::span<const CommandDef> commands);
 
 // "suggested_name" -> "suggestedName": every underscore dropped and the
 // letter after it upper-cased.

@@ -13,7 +13,7 @@
 //  3. No method blocks on the bundle mutex while holding a bundle guard.
 #include "desktop/session/session.hpp"
 
-#include "desktop/ipc/events.hpp"
+#include "desktop/session/events.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/runtime/report.hpp"
 #include "desktop/wire/wire.hpp"

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "desktop/app/app.hpp"
+#include "desktop/catalogue/catalogue.hpp"
 #include "desktop/services/services.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -217,7 +218,7 @@ class TestApp {
   explicit TestApp(std::expected<Session, std::string> session) {
     ::setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
     if (!session) throw std::runtime_error(session.error());
-    app_ = std::make_unique<App>(services(), std::move(*session));
+    app_ = std::make_unique<App>(services(), std::move(*session), catalogue());
   }
 
   TestApp(const TestApp&) = delete;

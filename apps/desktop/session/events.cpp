@@ -1,4 +1,4 @@
-#include "desktop/ipc/events.hpp"
+#include "desktop/session/events.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/session/snapshot_command.hpp"
+#include "desktop/commands/project_snapshot.hpp"
 
 #include "core/json/json.hpp"
 #include "desktop/testing/test_app.hpp"

@@ -7,10 +7,6 @@
 
 #include "desktop/ipc/command.hpp"
 
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace kelvo::desktop {
@@ -18,11 +14,5 @@ namespace kelvo::desktop {
 // The catalogue; a duplicate name stops the process with
 // "Command '<name>' is registered multiple times. Remove the duplicate registration.".
 [[nodiscard]] const std::vector<CommandDef>& catalogue();
-
-// The command named exactly `name` (bytes, case-sensitive), or null.
-[[nodiscard]] const CommandDef* find_command(std::string_view name);
-
-// The message for the first name occurring twice in `commands`, if any.
-[[nodiscard]] std::optional<std::string> duplicate_registration(std::span<const CommandDef> commands);
 
 }  // namespace kelvo::desktop

@@ -1,4 +1,4 @@
-#include "desktop/session/snapshot_command.hpp"
+#include "desktop/commands/project_snapshot.hpp"
 
 #include "desktop/app/app.hpp"
 #include "desktop/wire/wire.hpp"

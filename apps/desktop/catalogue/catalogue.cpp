@@ -1,8 +1,8 @@
-#include "desktop/ipc/catalogue.hpp"
+#include "desktop/catalogue/catalogue.hpp"
 
 #include "desktop/dialogs/dialogs.hpp"
 #include "desktop/project_files/project_files.hpp"
-#include "desktop/session/snapshot_command.hpp"
+#include "desktop/commands/project_snapshot.hpp"
 
 #include <fmt/format.h>
 
@@ -40,25 +40,6 @@ std::vector<CommandDef> build() {
 const std::vector<CommandDef>& catalogue() {
   static const std::vector<CommandDef> commands = build();
   return commands;
-}
-
-const CommandDef* find_command(std::string_view name) {
-  for (const CommandDef& command : catalogue()) {
-    if (command.name.size() == name.size() && command.name == name) return &command;
-  }
-  return nullptr;
-}
-
-std::optional<std::string> duplicate_registration(std::span<const CommandDef> commands) {
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    for (std::size_t j = i + 1; j < commands.size(); ++j) {
-      if (commands[i].name == commands[j].name) {
-        return fmt::format("Command '{}' is registered multiple times. Remove the duplicate registration.",
-                           commands[i].name);
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace kelvo::desktop
