@@ -2,7 +2,10 @@
 
 #include "core/json/json.hpp"
 #include "desktop/testing/test_app.hpp"
+#include "store/sqlite/connection.hpp"
 #include "store/testing/temp_dir.hpp"
+
+#include <sqlite3.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -337,6 +340,28 @@ TEST(Replace, ARefusedSnapshotLeavesEverythingAsItWas) {
             "Project JSON exceeds the supported JavaScript integer range.");
   EXPECT_FALSE(state->shut_down) << "the MCP server keeps running";
   EXPECT_EQ(session.snapshot()->project.title, "Night Shift");
+}
+
+TEST(Replace, AFailedSaveKeepsTheCurrentProjectButStopsItsServer) {
+  const store::testing::TempDir dir;
+  const fs::path folder = dir.path() / "film.kelvo";
+  testing::make_bundle(folder);
+  auto session = TestApp::on_disk(folder, true);
+  ASSERT_TRUE(session) << session.error();
+  edit(*session, "e1");
+  auto state = std::make_shared<FakeServer::State>();
+  session->install_mcp(fake_task(state, std::nullopt));
+  // Another program reading the project keeps its log from being emptied.
+  auto reader = store::sqlite::Connection::open((folder / "project.sqlite").string(), SQLITE_OPEN_READONLY);
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(reader->execute_batch("BEGIN; SELECT count(*) FROM projects;"));
+  auto next = store::bundle::Bundle::create_in_memory("other", "Day Shift");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(session->replace(std::move(*next), {}, false, true).error(),
+            "Could not checkpoint the project while another connection was active.");
+  EXPECT_TRUE(state->shut_down);
+  EXPECT_EQ(session->path(), fs::canonical(folder));
+  EXPECT_EQ(session->snapshot()->elements.size(), 1u) << "the current project stays open";
 }
 
 TEST(Open, AMissingFolderFailsBeforeAnythingIsStopped) {
