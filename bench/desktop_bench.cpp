@@ -106,7 +106,8 @@ void BM_SnapshotThroughInvoke(benchmark::State& state) {
   }
   state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SnapshotThroughInvoke)->Unit(benchmark::kMillisecond);
+// Real time: the call runs on a task thread, not the calling one.
+BENCHMARK(BM_SnapshotThroughInvoke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SnapshotBareReadAndWrite(benchmark::State& state) {
   auto bundle = store::bundle::Bundle::open(feature().folder());
@@ -124,7 +125,7 @@ void BM_SnapshotBareReadAndWrite(benchmark::State& state) {
   }
   state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SnapshotBareReadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotBareReadAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kelvo::desktop

@@ -5,25 +5,42 @@
 namespace kelvo::desktop {
 
 TaskRunner::~TaskRunner() {
-  std::list<Running> running;
+  std::vector<std::jthread> threads;
   {
     const std::lock_guard lock(mutex_);
-    running.swap(running_);
+    stopping_ = true;
+    threads.swap(threads_);
   }
-  // Each jthread joins as the list goes.
+  ready_.notify_all();
+  // Each jthread joins as the vector goes, once the queue is empty.
 }
 
 void TaskRunner::spawn(std::move_only_function<void()> task) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::jthread thread([task = std::move(task), done]() mutable {
-    task();
-    done->store(true, std::memory_order_release);
-  });
   const std::lock_guard lock(mutex_);
-  // Finished threads are joined here, so the list stays as long as the
-  // number of tasks still running.
-  running_.remove_if([](const Running& r) { return r.done->load(std::memory_order_acquire); });
-  running_.push_back(Running{std::move(done), std::move(thread)});
+  queue_.push_back(std::move(task));
+  // More tasks waiting than threads to take them: one more thread, so that
+  // no task queues behind a running one.
+  if (queue_.size() > idle_) {
+    threads_.emplace_back([this] { work(); });
+  } else {
+    ready_.notify_one();
+  }
+}
+
+void TaskRunner::work() {
+  while (true) {
+    std::move_only_function<void()> task;
+    {
+      std::unique_lock lock(mutex_);
+      ++idle_;
+      ready_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+      --idle_;
+      if (queue_.empty()) return;  // stopping, nothing left
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    task();
+  }
 }
 
 }  // namespace kelvo::desktop

@@ -1,15 +1,18 @@
-// Where asynchronous interface commands run: one thread per task, so a task
-// that waits (for a file panel, the session lock, a file copy) never holds up
-// another. Tasks are joined, never detached: destroying the runner waits for
-// every task still running. Safe from any thread.
+// Where asynchronous interface commands run: every task starts at once on a
+// thread of its own, so a task that waits (for a file panel, the session
+// lock, a file copy) never holds up another. Finished threads wait for the
+// next task instead of ending: a fresh thread per call costs more than many
+// commands themselves. Destroying the runner waits for every task, queued or
+// running. Safe from any thread.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <functional>
-#include <list>
-#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kelvo::desktop {
 
@@ -20,17 +23,19 @@ class TaskRunner {
   TaskRunner& operator=(const TaskRunner&) = delete;
   ~TaskRunner();
 
-  // Starts `task` on a thread of its own and returns at once.
+  // Starts `task` on an idle thread, or on a new one when none is idle, and
+  // returns at once.
   void spawn(std::move_only_function<void()> task);
 
  private:
-  struct Running {
-    std::shared_ptr<std::atomic<bool>> done;
-    std::jthread thread;
-  };
+  void work();
 
   std::mutex mutex_;
-  std::list<Running> running_;
+  std::condition_variable ready_;
+  std::deque<std::move_only_function<void()>> queue_;  // guarded by mutex_
+  std::size_t idle_ = 0;                                // threads waiting; guarded by mutex_
+  bool stopping_ = false;                               // guarded by mutex_
+  std::vector<std::jthread> threads_;                   // guarded by mutex_
 };
 
 }  // namespace kelvo::desktop
