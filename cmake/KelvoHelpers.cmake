@@ -2,6 +2,9 @@
 # include root libs/ (and apps/), our warning set.
 # kelvo_tests(<target> SOURCES ... DEPS ...): one GoogleTest binary registered
 # with ctest, test names discovered from the binary.
+# kelvo_compile_failure(<name> <source> <message>): a ctest that passes only
+# when compiling <source> fails with <message>, for mistakes our declarations
+# must refuse at build time.
 
 function(kelvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -34,4 +37,11 @@ function(kelvo_tests target)
     KELVO_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   kelvo_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(kelvo_compile_failure name source message)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++23 -fsyntax-only
+      -I${PROJECT_SOURCE_DIR}/libs ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+  set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${message}")
 endfunction()

@@ -12,7 +12,8 @@
 //           struct_variant<strip_kind::Scene>("Scene"),
 //           unit_variant<strip_kind::DayBreak>("DayBreak"),
 //           newtype_variant("Source", &page_start::Source::label)};
-//     in the order of the std::variant's alternatives.
+//     in the order of the std::variant's alternatives: a case naming any
+//     other alternative than the one at its index does not compile.
 //   An `enum class` may also list `aliases`, further names read as the same
 //   variant and never written (an older spelling):
 //       static constexpr std::array aliases{EnumName{Sensor::FullFrame, "full-frame"}};
@@ -28,6 +29,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace kelvo::json {
@@ -239,6 +242,18 @@ struct Codec<V> {
   static constexpr std::size_t count = std::tuple_size_v<std::decay_t<decltype(cases)>>;
   using Base = typename VariantBase<V>::type;
   static_assert(count == std::variant_size_v<Base>, "one declared variant per alternative");
+  static_assert(
+      []<std::size_t... I>(std::index_sequence<I...>) {
+        if constexpr (count != std::variant_size_v<Base>) {
+          return false;  // refused above
+        } else {
+          using Cases = std::decay_t<decltype(cases)>;
+          return (std::is_same_v<typename std::tuple_element_t<I, Cases>::type,
+                                 std::variant_alternative_t<I, Base>> &&
+                  ...);
+        }
+      }(std::make_index_sequence<count>{}),
+      "each declared variant names the alternative at its index");
 
   static constexpr auto names = std::apply(
       [](const auto&... c) { return std::array<std::string_view, sizeof...(c)>{c.name...}; },
