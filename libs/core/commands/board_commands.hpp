@@ -5,6 +5,7 @@
 #include "core/assets/project_asset.hpp"
 #include "core/av/av_script.hpp"
 #include "core/boards/board.hpp"
+#include "core/commands/command_traits.hpp"
 #include "core/commands/set_record.hpp"
 
 #include <optional>
@@ -46,6 +47,24 @@ struct CreateShotFromAvRow {
   std::string shot_id = {};
   friend bool operator==(const CreateShotFromAvRow&, const CreateShotFromAvRow&) = default;
 };
+
+// What the executor must know of each command (command_traits.hpp).
+// A removed asset may still be a payment's receipt.
+template <>
+struct Traits<SetAsset> : Declare<Handler::Own, Money::OnRemoval, Schedule::No> {};
+template <>
+struct Traits<SetBoard> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<SetBoardItem> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<UpsertAvRow> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<DeleteAvRow> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<ReorderAvRows> : Declare<Handler::Own, Money::No, Schedule::No> {};
+// Writes the new shot through a derived SetShot.
+template <>
+struct Traits<CreateShotFromAvRow> : Declare<Handler::Own, Money::Yes, Schedule::No> {};
 
 }  // namespace kelvo::command
 

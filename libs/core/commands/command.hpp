@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/commands/board_commands.hpp"
+#include "core/commands/command_traits.hpp"
 #include "core/commands/finance_commands.hpp"
 #include "core/commands/production_commands.hpp"
 #include "core/commands/scene_commands.hpp"
@@ -31,6 +32,9 @@ struct Batch {
   std::vector<Command> commands;
   friend bool operator==(const Batch&, const Batch&) = default;
 };
+
+template <>
+struct Traits<Batch> : Declare<Handler::Own, Money::OfMembers, Schedule::OfMembers> {};
 }  // namespace command
 
 // The variants in their fixed order: the order of the interface type and of
@@ -54,8 +58,27 @@ struct Command : CommandVariant {
   using variant_type::variant_type;
 };
 
+namespace command {
+// The compiler names the command that fails.
+template <class T>
+consteval bool declared() {
+  static_assert(Declared<T>, "every command declares its command::Traits beside its struct");
+  return true;
+}
+static_assert([]<class... A>(std::variant<A...>*) {
+  return (declared<A>() && ...);
+}(static_cast<CommandVariant*>(nullptr)));
+}  // namespace command
+
 // The JSON name of the command's variant: "SetScene", "Batch", ...
 [[nodiscard]] std::string_view variant_name(const Command& command);
+
+// The answers the Traits of `command` declare (command_traits.hpp): whether
+// it can change money (under Money::OnRemoval only when it carries no
+// value), and whether it touches the schedule. A batch answers yes when one
+// of its members does, so an empty batch answers no.
+[[nodiscard]] bool can_change_money(const Command& command);
+[[nodiscard]] bool touches_schedule(const Command& command);
 
 }  // namespace kelvo
 

@@ -5,6 +5,7 @@
 
 #include "core/budget/edit.hpp"
 #include "core/commands/live_enrollment.hpp"
+#include "core/commands/command_traits.hpp"
 #include "core/commands/set_record.hpp"
 #include "core/daily/daily_records.hpp"
 #include "core/field_capture/field_edit.hpp"
@@ -48,6 +49,27 @@ struct SetLiveEnrollment {
   std::optional<LiveEnrollment> value = {};
   friend bool operator==(const SetLiveEnrollment&, const SetLiveEnrollment&) = default;
 };
+
+// What the executor must know of each command (command_traits.hpp).
+template <>
+struct Traits<SetDailyShotStatus> : Declare<Handler::Finance, Money::Yes, Schedule::No> {};
+template <>
+struct Traits<SetDailyShotElapsed> : Declare<Handler::Finance, Money::Yes, Schedule::No> {};
+template <>
+struct Traits<SetDailyShotCapture> : Declare<Handler::Finance, Money::Yes, Schedule::No> {};
+// Writes budget lines through the commands it derives; the check after it
+// covers them.
+template <>
+struct Traits<PushGearToBudget> : Declare<Handler::Own, Money::Yes, Schedule::No> {};
+template <>
+struct Traits<EditBudget> : Declare<Handler::Finance, Money::Yes, Schedule::No> {};
+template <>
+struct Traits<SetDailyActuals> : Declare<Handler::Finance, Money::Yes, Schedule::No> {};
+// Writes the daily records, or a scout photo of a location.
+template <>
+struct Traits<ApplyFieldCapture> : Declare<Handler::Own, Money::Yes, Schedule::No> {};
+template <>
+struct Traits<SetLiveEnrollment> : Declare<Handler::Own, Money::No, Schedule::No> {};
 
 }  // namespace kelvo::command
 

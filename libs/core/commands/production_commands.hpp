@@ -3,6 +3,7 @@
 // Plain values, safe from any thread.
 #pragma once
 
+#include "core/commands/command_traits.hpp"
 #include "core/commands/set_record.hpp"
 #include "core/production/call_sheet.hpp"
 #include "core/production/location.hpp"
@@ -32,6 +33,23 @@ struct SetDepartmentNote {
   std::string note = {};
   friend bool operator==(const SetDepartmentNote&, const SetDepartmentNote&) = default;
 };
+
+// What the executor must know of each command (command_traits.hpp).
+// Crew lines link to people and work on the days their call sheets call
+// them.
+template <>
+struct Traits<SetPerson> : Declare<Handler::Production, Money::Yes, Schedule::No> {};
+template <>
+struct Traits<SetLocation> : Declare<Handler::Production, Money::No, Schedule::No> {};
+template <>
+struct Traits<SetCallSheet> : Declare<Handler::Production, Money::Yes, Schedule::No> {};
+template <>
+struct Traits<SetActorName> : Declare<Handler::Production, Money::No, Schedule::No> {};
+template <>
+struct Traits<SetProjectDetails> : Declare<Handler::Production, Money::No, Schedule::No> {};
+// Changes a sheet's department notes alone.
+template <>
+struct Traits<SetDepartmentNote> : Declare<Handler::Production, Money::No, Schedule::No> {};
 
 }  // namespace kelvo::command
 

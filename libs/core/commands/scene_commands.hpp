@@ -3,6 +3,7 @@
 // Plain values, safe from any thread.
 #pragma once
 
+#include "core/commands/command_traits.hpp"
 #include "core/commands/set_record.hpp"
 #include "core/model/element.hpp"
 #include "core/model/scene.hpp"
@@ -41,6 +42,25 @@ struct SetActiveRevision {
   std::optional<std::string> id = {};  // none: no active revision
   friend bool operator==(const SetActiveRevision&, const SetActiveRevision&) = default;
 };
+
+// What the executor must know of each command (command_traits.hpp).
+// A scene or element may be named by the daily records or a cast line, and
+// its tags and status decide which elements work on which days.
+template <>
+struct Traits<SetScene> : Declare<Handler::Own, Money::Yes, Schedule::Yes> {};
+template <>
+struct Traits<SetElement> : Declare<Handler::Own, Money::Yes, Schedule::Yes> {};
+template <>
+struct Traits<SetScriptRevision> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<SetSceneEstimate> : Declare<Handler::Production, Money::No, Schedule::No> {};
+// The unit, episode and cover flag move nothing between days.
+template <>
+struct Traits<SetSceneScheduling> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<TagElement> : Declare<Handler::Own, Money::No, Schedule::Yes> {};
+template <>
+struct Traits<SetActiveRevision> : Declare<Handler::Own, Money::No, Schedule::No> {};
 
 }  // namespace kelvo::command
 

@@ -3,6 +3,7 @@
 // Plain values, safe from any thread.
 #pragma once
 
+#include "core/commands/command_traits.hpp"
 #include "core/commands/set_record.hpp"
 #include "core/model/shoot_day.hpp"
 #include "core/model/strip.hpp"
@@ -38,6 +39,23 @@ struct MoveStrip {
   std::uint32_t position = 0;
   friend bool operator==(const MoveStrip&, const MoveStrip&) = default;
 };
+
+// What the executor must know of each command (command_traits.hpp).
+// A shoot day may be named by the daily records.
+template <>
+struct Traits<SetShootDay> : Declare<Handler::Own, Money::Yes, Schedule::Yes> {};
+template <>
+struct Traits<SetStrip> : Declare<Handler::Own, Money::No, Schedule::Yes> {};
+// Another stripboard is a plan, not the schedule.
+template <>
+struct Traits<SetAlternateStripboard> : Declare<Handler::Production, Money::No, Schedule::No> {};
+// A day's unit moves nothing between days.
+template <>
+struct Traits<SetShootDayUnit> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<RainSwapDay> : Declare<Handler::Own, Money::No, Schedule::Yes> {};
+template <>
+struct Traits<MoveStrip> : Declare<Handler::Own, Money::No, Schedule::Yes> {};
 
 }  // namespace kelvo::command
 

@@ -2,6 +2,7 @@
 // Plain values, safe from any thread.
 #pragma once
 
+#include "core/commands/command_traits.hpp"
 #include "core/commands/set_record.hpp"
 #include "core/model/overhead.hpp"
 #include "core/model/shot.hpp"
@@ -40,6 +41,23 @@ struct DeleteTake {
   std::string id = {};
   friend bool operator==(const DeleteTake&, const DeleteTake&) = default;
 };
+
+// What the executor must know of each command (command_traits.hpp).
+// A shot may be named by the daily records.
+template <>
+struct Traits<SetShot> : Declare<Handler::Own, Money::Yes, Schedule::No> {};
+template <>
+struct Traits<SetOverhead> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<SetShotDetails> : Declare<Handler::Production, Money::No, Schedule::No> {};
+template <>
+struct Traits<SetOverheadNorth> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<UpsertOverheadNode> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<UpsertTake> : Declare<Handler::Own, Money::No, Schedule::No> {};
+template <>
+struct Traits<DeleteTake> : Declare<Handler::Own, Money::No, Schedule::No> {};
 
 }  // namespace kelvo::command
 

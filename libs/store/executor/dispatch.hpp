@@ -1,10 +1,11 @@
 // The mutation dispatch: the one place that knows which code applies which
-// command. It writes the change through the row and command modules,
-// appends the change events and returns the inverse, the command that,
-// applied right after, restores every row this one changed. Composite
-// inverses are Batches whose first member restores the record and whose
-// later members restore what hung off it (estimates, actor names, north
-// calibrations, shot details, takes, A/V rows, tag spans).
+// command, by the handler each command's Traits declare. It writes the
+// change through the row and command modules, appends the change events
+// and returns the inverse, the command that, applied right after, restores
+// every row this one changed. Composite inverses are Batches whose first
+// member restores the record and whose later members restore what hung off
+// it (estimates, actor names, north calibrations, shot details, takes, A/V
+// rows, tag spans).
 //
 // The mode decides which guards run: Edit runs all; Undo skips those that
 // only protect new input (locations, cover sets, tag ranges, storyboard and

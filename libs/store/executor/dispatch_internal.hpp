@@ -1,6 +1,7 @@
-// The dispatch's handlers, one per variant or family, split by the records
-// they write. Each takes the call's context and the payload and returns the
-// inverse; events go onto the context's list.
+// The dispatch's own handlers, one `handle` overload per command, split by
+// the records they write (the rest sit in dispatch.cpp). Each takes the
+// call's context and the payload and returns the inverse; events go onto
+// the context's list.
 #pragma once
 
 #include "core/commands/command.hpp"
@@ -34,36 +35,29 @@ struct Context {
 [[nodiscard]] Result<Command> announce(Context& context, Result<Applied> applied);
 
 // Script: scenes and their scheduling fields, elements, tags, revisions.
-[[nodiscard]] Result<Command> set_scene(Context& context, const command::SetScene& set);
-[[nodiscard]] Result<Command> set_scene_scheduling(Context& context,
-                                                   const command::SetSceneScheduling& set);
-[[nodiscard]] Result<Command> set_element(Context& context, const command::SetElement& set);
-[[nodiscard]] Result<Command> tag_element(Context& context, const command::TagElement& tag);
-[[nodiscard]] Result<Command> set_script_revision(Context& context,
-                                                  const command::SetScriptRevision& set);
-[[nodiscard]] Result<Command> set_active_revision(Context& context,
-                                                  const command::SetActiveRevision& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetScene& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetSceneScheduling& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetElement& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::TagElement& tag);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetScriptRevision& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetActiveRevision& set);
 
 // Schedule: shoot days, their units, strips.
-[[nodiscard]] Result<Command> set_shoot_day(Context& context, const command::SetShootDay& set);
-[[nodiscard]] Result<Command> set_shoot_day_unit(Context& context,
-                                                 const command::SetShootDayUnit& set);
-[[nodiscard]] Result<Command> set_strip(Context& context, const command::SetStrip& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetShootDay& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetShootDayUnit& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetStrip& set);
 
 // Visuals: shots, overhead plans, takes.
-[[nodiscard]] Result<Command> set_shot(Context& context, const command::SetShot& set);
-[[nodiscard]] Result<Command> set_overhead(Context& context, const command::SetOverhead& set);
-[[nodiscard]] Result<Command> set_overhead_north(Context& context,
-                                                 const command::SetOverheadNorth& set);
-[[nodiscard]] Result<Command> upsert_overhead_node(Context& context,
-                                                   const command::UpsertOverheadNode& set);
-[[nodiscard]] Result<Command> upsert_take(Context& context, const command::UpsertTake& upsert);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetShot& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetOverhead& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetOverheadNorth& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::UpsertOverheadNode& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::UpsertTake& upsert);
 
 // Assets, boards and the Live enrollment.
-[[nodiscard]] Result<Command> set_asset(Context& context, const command::SetAsset& set);
-[[nodiscard]] Result<Command> set_board(Context& context, const command::SetBoard& set);
-[[nodiscard]] Result<Command> set_board_item(Context& context, const command::SetBoardItem& set);
-[[nodiscard]] Result<Command> set_live_enrollment(Context& context,
-                                                  const command::SetLiveEnrollment& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetAsset& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetBoard& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetBoardItem& set);
+[[nodiscard]] Result<Command> handle(Context& context, const command::SetLiveEnrollment& set);
 
 }  // namespace kelvo::store::executor::mutation::internal

@@ -12,7 +12,7 @@
 
 namespace kelvo::store::executor::mutation::internal {
 
-Result<Command> set_shoot_day(Context& context, const command::SetShootDay& set) {
+Result<Command> handle(Context& context, const command::SetShootDay& set) {
   auto old = rows::schedule::shoot_day(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   if (auto written =
@@ -24,7 +24,7 @@ Result<Command> set_shoot_day(Context& context, const command::SetShootDay& set)
   return Command{command::SetShootDay{.id = set.id, .value = std::move(*old)}};
 }
 
-Result<Command> set_shoot_day_unit(Context& context, const command::SetShootDayUnit& set) {
+Result<Command> handle(Context& context, const command::SetShootDayUnit& set) {
   auto day = rows::schedule::shoot_day(context.connection, context.project_id, set.shoot_day_id);
   if (!day) return std::unexpected(day.error());
   if (!*day) return std::unexpected(Error{Error::Missing{"Shoot day", set.shoot_day_id}});
@@ -47,7 +47,7 @@ Result<Command> set_shoot_day_unit(Context& context, const command::SetShootDayU
       command::SetShootDayUnit{.shoot_day_id = set.shoot_day_id, .unit = std::move(old_unit)}};
 }
 
-Result<Command> set_strip(Context& context, const command::SetStrip& set) {
+Result<Command> handle(Context& context, const command::SetStrip& set) {
   auto old = rows::schedule::strip(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   const auto& value = set.value;

@@ -34,7 +34,7 @@ Status check_span(Context& context, const command::TagElement& tag) {
 
 }  // namespace
 
-Result<Command> set_scene(Context& context, const command::SetScene& set) {
+Result<Command> handle(Context& context, const command::SetScene& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   const bool removal = !set.value;
@@ -86,7 +86,7 @@ Result<Command> set_scene(Context& context, const command::SetScene& set) {
   return inverse;
 }
 
-Result<Command> set_scene_scheduling(Context& context, const command::SetSceneScheduling& set) {
+Result<Command> handle(Context& context, const command::SetSceneScheduling& set) {
   auto scene = rows::script::scene(context.connection, context.project_id, set.scene_id);
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", set.scene_id}});
@@ -115,7 +115,7 @@ Result<Command> set_scene_scheduling(Context& context, const command::SetSceneSc
                                              .unit = old.unit}};
 }
 
-Result<Command> set_element(Context& context, const command::SetElement& set) {
+Result<Command> handle(Context& context, const command::SetElement& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   const bool removal = !set.value;
@@ -142,7 +142,7 @@ Result<Command> set_element(Context& context, const command::SetElement& set) {
   return inverse;
 }
 
-Result<Command> tag_element(Context& context, const command::TagElement& tag) {
+Result<Command> handle(Context& context, const command::TagElement& tag) {
   if (context.new_input() && tag.value && tag.value->span) {
     if (auto inside = check_span(context, tag); !inside) return std::unexpected(inside.error());
   }
@@ -158,7 +158,7 @@ Result<Command> tag_element(Context& context, const command::TagElement& tag) {
       .scene_id = tag.scene_id, .element_id = tag.element_id, .value = std::move(*old)}};
 }
 
-Result<Command> set_script_revision(Context& context, const command::SetScriptRevision& set) {
+Result<Command> handle(Context& context, const command::SetScriptRevision& set) {
   auto old = rows::script::revision(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   if (auto written = rows::replace(context.connection, context.project_id, set.id,
@@ -170,7 +170,7 @@ Result<Command> set_script_revision(Context& context, const command::SetScriptRe
   return Command{command::SetScriptRevision{.id = set.id, .value = std::move(*old)}};
 }
 
-Result<Command> set_active_revision(Context& context, const command::SetActiveRevision& set) {
+Result<Command> handle(Context& context, const command::SetActiveRevision& set) {
   auto old = active_revision(context.connection, context.project_id);
   if (!old) return std::unexpected(old.error());
   if (auto written = rows::execute(context.connection,

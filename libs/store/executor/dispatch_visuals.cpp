@@ -14,7 +14,7 @@
 
 namespace kelvo::store::executor::mutation::internal {
 
-Result<Command> set_shot(Context& context, const command::SetShot& set) {
+Result<Command> handle(Context& context, const command::SetShot& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   if (context.new_input() && set.value && set.value->storyboard_asset_id) {
@@ -57,7 +57,7 @@ Result<Command> set_shot(Context& context, const command::SetShot& set) {
   return av::with_restores(std::move(inverse), std::move(restores));
 }
 
-Result<Command> set_overhead(Context& context, const command::SetOverhead& set) {
+Result<Command> handle(Context& context, const command::SetOverhead& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   if (context.new_input() && set.value && set.value->underlay_asset_id) {
@@ -91,7 +91,7 @@ Result<Command> set_overhead(Context& context, const command::SetOverhead& set) 
   return inverse;
 }
 
-Result<Command> set_overhead_north(Context& context, const command::SetOverheadNorth& set) {
+Result<Command> handle(Context& context, const command::SetOverheadNorth& set) {
   auto old = rows::production::detail<double>(context.connection, context.project_id,
                                               set.overhead_id, "overheads", "north_angle_deg");
   if (!old) return std::unexpected(old.error());
@@ -106,7 +106,7 @@ Result<Command> set_overhead_north(Context& context, const command::SetOverheadN
       command::SetOverheadNorth{.overhead_id = set.overhead_id, .north_angle_deg = *old}};
 }
 
-Result<Command> upsert_overhead_node(Context& context, const command::UpsertOverheadNode& set) {
+Result<Command> handle(Context& context, const command::UpsertOverheadNode& set) {
   auto plan = rows::visuals::overhead(context.connection, context.project_id, set.overhead_id);
   if (!plan) return std::unexpected(plan.error());
   if (!*plan) return std::unexpected(Error{Error::Missing{"Overhead", set.overhead_id}});
@@ -127,7 +127,7 @@ Result<Command> upsert_overhead_node(Context& context, const command::UpsertOver
       .overhead_id = set.overhead_id, .node_id = set.node_id, .value = std::move(old)}};
 }
 
-Result<Command> upsert_take(Context& context, const command::UpsertTake& upsert) {
+Result<Command> handle(Context& context, const command::UpsertTake& upsert) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   if (auto shot = production::check_reference(connection, project, "shots", upsert.take.shot_id);

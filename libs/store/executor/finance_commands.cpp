@@ -129,6 +129,8 @@ std::optional<Applied> change(rows::finance::Finance& finance, const Command& co
                                       .value = std::move(previous)},
                          .event = progress(c)};
         } else {
+          static_assert(command::Traits<T>::handler != command::Handler::Finance,
+                        "every finance command has its branch here");
           return std::nullopt;
         }
       },
@@ -247,26 +249,7 @@ Result<std::optional<std::vector<Command>>> try_budget_batch(sqlite::Connection&
 }
 
 bool needs_validation(const Command& command) {
-  return std::visit(
-      [](const auto& c) -> bool {
-        using T = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<T, command::Batch>) {
-          return std::any_of(c.commands.begin(), c.commands.end(),
-                             [](const Command& member) { return needs_validation(member); });
-        } else if constexpr (std::is_same_v<T, command::SetAsset>) {
-          return !c.value;  // removing an asset may orphan a receipt
-        } else {
-          // PushGearToBudget writes budget lines through the commands it
-          // derives, so it is checked like any other budget edit.
-          using namespace command;
-          return one_of<T, SetScene, SetElement, SetShootDay, RainSwapDay, SetStrip, MoveStrip,
-                        TagElement, SetShot, SetPerson, SetCallSheet, EditBudget,
-                        SetDailyActuals, SetDailyShotStatus, ApplyFieldCapture,
-                        SetDailyShotElapsed, SetDailyShotCapture, CreateShotFromAvRow,
-                        PushGearToBudget>;
-        }
-      },
-      static_cast<const CommandVariant&>(command));
+  return can_change_money(command) || touches_schedule(command);
 }
 
 Status validate(sqlite::Connection& connection, std::string_view project_id) {

@@ -44,8 +44,9 @@ namespace kelvo::store::executor::finance {
     sqlite::Connection& connection, std::string_view project_id,
     std::span<const Command> members);
 
-// Whether `command` can change the budget or what the daily records and the
-// payments refer to, so that validate must run after it. No I/O.
+// Whether validate must run after `command`: when its declared Traits say
+// it can change money or touch the schedule, which budget lines may follow.
+// No I/O.
 [[nodiscard]] bool needs_validation(const Command& command);
 
 // The budget check. Succeeds at once when the project has no finance row;

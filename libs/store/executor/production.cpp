@@ -322,6 +322,8 @@ Result<Command> execute(sqlite::Connection& connection, std::string_view project
         } else if constexpr (std::is_same_v<T, command::SetAlternateStripboard>) {
           return set_alternate_stripboard(connection, project_id, payload, mode, events);
         } else {
+          static_assert(command::Traits<T>::handler != command::Handler::Production,
+                        "every production command has its branch here");
           return refuse(Refusal::NotProductionCommand);
         }
       },
