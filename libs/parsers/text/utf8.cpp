@@ -1,5 +1,9 @@
 #include "parsers/text/utf8.hpp"
 
+#include <unicode/utf8.h>
+
+#include <array>
+
 namespace kelvo::parsers::text {
 
 namespace {
@@ -52,6 +56,13 @@ std::optional<std::size_t> invalid_utf8_at(std::string_view bytes) {
     at += length;
   }
   return std::nullopt;
+}
+
+void append_utf8(std::string& out, char32_t code) {
+  std::array<char, U8_MAX_LENGTH> bytes;
+  std::size_t length = 0;
+  U8_APPEND_UNSAFE(bytes.data(), length, code);
+  out.append(bytes.data(), length);
 }
 
 }  // namespace kelvo::parsers::text
