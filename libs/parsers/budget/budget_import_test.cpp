@@ -411,6 +411,16 @@ TEST(BudgetWorkbook, CapsInflatedBytesAtTheDeclaredSizes) {
   ASSERT_FALSE(expanded);
   EXPECT_EQ(to_string(expanded.error()), "The workbook expands beyond the 128 MiB import limit.");
 
+  // Within every size limit, but a tree of 4.5 million empty cells would
+  // take 300 MB: refused before it is built.
+  std::string empty_cells;
+  for (int i = 0; i < 4'500'000; ++i) empty_cells += "<c/>";
+  const auto crowded = parse_xlsx(hand_workbook("<row>" + empty_cells + "</row>"), std::nullopt);
+  ASSERT_FALSE(crowded);
+  EXPECT_EQ(to_string(crowded.error()),
+            "Could not read the budget workbook: the part xl/worksheets/sheet1.xml holds too many "
+            "elements to read");
+
   const Bytes not_zip = {'P', 'K', 1, 2, 3};
   const auto archive = parse_xlsx(not_zip, std::nullopt);
   ASSERT_FALSE(archive);

@@ -22,6 +22,29 @@ namespace {
 
 constexpr std::string_view package_relationships = "_rels/.rels";
 
+// pugixml spends 64 bytes on a node and 40 on an attribute (64-bit), so a
+// part of tiny elements can take ten times its size as a tree. Parts are
+// measured first and refused past this, which a 20,000-row sheet of 30
+// filled columns stays well below.
+constexpr std::uint64_t max_tree_bytes = 256 * 1024 * 1024;
+constexpr std::uint64_t node_bytes = 64;
+constexpr std::uint64_t attribute_bytes = 40;
+
+// An upper bound of the tree's size: one node per start tag and per text
+// run that follows a tag, one attribute per "=".
+std::uint64_t tree_bytes(std::string_view text) {
+  std::uint64_t nodes = 0;
+  std::uint64_t attributes = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool next_is_tag = i + 1 < text.size() && text[i + 1] == '<';
+    if (c == '<' && !(i + 1 < text.size() && text[i + 1] == '/')) ++nodes;
+    if (c == '>' && i + 1 < text.size() && !next_is_tag) ++nodes;
+    if (c == '=') ++attributes;
+  }
+  return nodes * node_bytes + attributes * attribute_bytes;
+}
+
 std::string_view local_name(const char* name) {
   const std::string_view full(name);
   const std::size_t colon = full.rfind(':');
@@ -59,6 +82,9 @@ std::expected<std::unique_ptr<Part>, std::string> parse_part(const ZipArchive& a
                                                              std::uint64_t& allowance) {
   auto text = archive.read(name, allowance);
   if (!text) return std::unexpected(text.error());
+  if (tree_bytes(*text) > max_tree_bytes) {
+    return std::unexpected(fmt::format("the part {} holds too many elements to read", name));
+  }
   auto part = std::make_unique<Part>();
   part->text = *std::move(text);
   // The DOCTYPE is parsed only to be refused; whitespace-only text is data.
