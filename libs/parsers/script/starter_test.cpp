@@ -81,6 +81,7 @@ TEST(StrictBase64, RefusesEveryNonCanonicalForm) {
       {"YWJj", "abc"},
       {"YWI=", "ab"},
       {"YQ==", "a"},
+      {"+/+/", "\xFB\xFF\xBF"},
       {"YQ", "Invalid padding"},
       {"YQ=", "Invalid padding"},
       {"YWJj=", "Invalid padding"},
@@ -92,6 +93,7 @@ TEST(StrictBase64, RefusesEveryNonCanonicalForm) {
       {"YQ==YQ==", "Invalid symbol 61, offset 2."},
       {"YW-j", "Invalid symbol 45, offset 2."},
       {"YWJj\r\n", "Invalid symbol 13, offset 4."},
+      {"=WFu", "Invalid symbol 61, offset 0."},
   };
   for (const Case& c : cases) {
     const auto decoded = decode_base64(c.text);

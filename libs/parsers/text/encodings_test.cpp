@@ -1,4 +1,3 @@
-#include "parsers/text/base64.hpp"
 #include "parsers/text/utf8.hpp"
 #include "parsers/text/windows_1252.hpp"
 
@@ -26,32 +25,6 @@ TEST(Windows1252, DecodesTheWhatwgTable) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windows_1252_to_utf8(c.bytes), c.utf8) << "bytes: " << c.bytes;
-  }
-}
-
-TEST(StrictBase64, AcceptsOnlyCanonicalPaddedText) {
-  struct Case {
-    std::string_view encoded;
-    std::optional<std::string> decoded;
-  };
-  const Case cases[] = {
-      {"", std::string()},
-      {"TWFu", std::string("Man")},
-      {"TWE=", std::string("Ma")},
-      {"TQ==", std::string("M")},
-      {"+/+/", std::string("\xFB\xFF\xBF")},
-      {"TWE", std::nullopt},       // padding required
-      {"TQ=", std::nullopt},
-      {"TR==", std::nullopt},      // not canonical: dropped bits set
-      {"TWF=", std::nullopt},
-      {"T===", std::nullopt},
-      {"=WFu", std::nullopt},
-      {"TQ==TWFu", std::nullopt},  // padding only at the end
-      {"TW u", std::nullopt},
-      {"TW-_", std::nullopt},      // the URL alphabet is not standard
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(decode_base64(c.encoded), c.decoded) << "encoded: " << c.encoded;
   }
 }
 
