@@ -45,3 +45,25 @@ function(kelvo_embed_files target function header)
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
 endfunction()
+
+# kelvo_embed_deflated(<target> <function> <file>): like kelvo_embed_text,
+# but the bytes are one zlib stream of <file>, compressed at build time by
+# a small host tool, for data that the program inflates on first use.
+set(KELVO_EMBED_DEFLATED_SOURCE "${CMAKE_CURRENT_LIST_DIR}/embed_deflated.cpp")
+
+function(kelvo_embed_deflated target function file)
+  if(NOT TARGET kelvo_embed_deflated)
+    add_executable(kelvo_embed_deflated "${KELVO_EMBED_DEFLATED_SOURCE}")
+    target_link_libraries(kelvo_embed_deflated PRIVATE ZLIB::ZLIB)
+    kelvo_warnings(kelvo_embed_deflated)
+  endif()
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${function}.cpp")
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/embedded"
+    COMMAND kelvo_embed_deflated "${file}" "${output}" "${function}"
+    DEPENDS "${file}" kelvo_embed_deflated
+    COMMENT "Embedding ${file} compressed"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${output}")
+endfunction()

@@ -180,9 +180,7 @@ TEST(NearestHospitals, CoordinatesComeBeforeTheBuiltInTable) {
       {91.0, 0.0, 0, GeoError::Coordinates},
       {0.0, 181.0, 0, GeoError::Coordinates},
       {nan, 0.0, 1, GeoError::Coordinates},
-      // No public data set ships yet, so a valid point reports the table.
-      {34.0762, -118.3766, 5, GeoError::TableUnreadable},
-      {90.0, -180.0, 0, GeoError::TableUnreadable},
+      {0.0, -180.5, 5000, GeoError::Coordinates},
   };
   for (const Case& c : cases) {
     const auto ranked = find_nearest_hospitals(c.latitude, c.longitude, c.count);
@@ -191,6 +189,81 @@ TEST(NearestHospitals, CoordinatesComeBeforeTheBuiltInTable) {
   }
   EXPECT_EQ(to_string(GeoError::TableUnreadable), "The offline CMS hospital table could not be read.");
   EXPECT_EQ(find_nearest_hospitals(fixture_table(), 91.0, 0.0, 0).error(), GeoError::Coordinates);
+}
+
+// The shipped table: CMS emergency hospitals placed at their ZIP areas'
+// internal points. Expected neighbours were worked out from the data file
+// by hand, outside this program.
+TEST(BuiltInHospitals, ShipsTheCmsTableWithItsCounts) {
+  const auto& table = hospitals();
+  ASSERT_TRUE(table) << to_string(table.error());
+  EXPECT_EQ(table->source, "CMS + Census TIGER/Line");
+  EXPECT_EQ(table->cms_er_count, 4456u);
+  EXPECT_EQ(table->unmatched_address_count, 126u);
+  ASSERT_EQ(table->records.size(), 4330u);
+  EXPECT_EQ(table->records.front().name, "ALASKA NATIVE MEDICAL CENTER");
+}
+
+TEST(BuiltInHospitals, NearestToKnownAddressesComeInDistanceOrder) {
+  struct Case {
+    std::string_view place;
+    double latitude, longitude;
+    std::vector<std::string_view> names;  // nearest first
+    double nearest_miles;
+  };
+  const Case cases[] = {
+      // The Los Angeles zone centre, beside Cedars-Sinai; the two UCLA
+      // hospitals share a ZIP point and keep table order.
+      {"Los Angeles",
+       34.0762,
+       -118.3766,
+       {"CEDARS-SINAI MEDICAL CENTER", "SOUTHERN CALIFORNIA HOSPITAL AT HOLLYWOOD",
+        "RESNICK NEUROPSYCHIATRIC HOSPITAL AT UCLA", "RONALD REAGAN UCLA MEDICAL CENTER"},
+       0.322},
+      // Times Square.
+      {"New York",
+       40.7580,
+       -73.9855,
+       {"MOUNT SINAI ST LUKE'S ROOSEVELT HOSPITAL", "BELLEVUE HOSPITAL CENTER",
+        "NYU  LANGONE HOSPITALS", "NEW YORK-PRESBYTERIAN HOSPITAL"},
+       0.5349},
+  };
+  for (const Case& c : cases) {
+    const auto ranked = find_nearest_hospitals(c.latitude, c.longitude, 4);
+    ASSERT_TRUE(ranked) << c.place << ": " << to_string(ranked.error());
+    ASSERT_EQ(ranked->size(), c.names.size()) << c.place;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      const HospitalCandidate& candidate = (*ranked)[i];
+      EXPECT_EQ(candidate.name, c.names[i]) << c.place << " #" << i;
+      if (i > 0) {
+        EXPECT_LE((*ranked)[i - 1].distance_miles, candidate.distance_miles) << c.place;
+      }
+      EXPECT_EQ(candidate.disclaimer, "Confirm ER hours & drive time locally") << c.place;
+      EXPECT_EQ(candidate.coverage,
+                (HospitalCoverage{
+                    .cms_er_count = 4456,
+                    .geocoded_er_count = 4330,
+                    .unmatched_address_count = 126,
+                    .notice = "Ranked among geocoded CMS ERs. Confirm eligibility for VA and "
+                              "pediatric facilities, and check for closer facilities.",
+                }))
+          << c.place;
+    }
+    EXPECT_NEAR(ranked->front().distance_miles, c.nearest_miles, 0.0005) << c.place;
+  }
+}
+
+TEST(BuiltInHospitals, CountBeyondTheTableGivesEveryHospital) {
+  struct Case {
+    std::uint32_t count;
+    std::size_t size;
+  };
+  constexpr Case cases[] = {{0, 0}, {1, 1}, {5000, 4330}};
+  for (const Case& c : cases) {
+    const auto ranked = find_nearest_hospitals(90.0, -180.0, c.count);
+    ASSERT_TRUE(ranked) << c.count << ": " << to_string(ranked.error());
+    EXPECT_EQ(ranked->size(), c.size) << c.count;
+  }
 }
 
 TEST(StudioZone, LimitsAreInclusiveAndLosAngelesComesFirst) {
