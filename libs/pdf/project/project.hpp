@@ -14,6 +14,7 @@
 #include "core/snapshot/project_snapshot.hpp"
 #include "pdf/engine/engine.hpp"
 #include "pdf/project/report.hpp"
+#include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/schedule.hpp"
 
 #include <cstddef>
@@ -36,6 +37,10 @@ struct LogoPicture {
   Bytes bytes = {};
   std::string media_type = {};
 };
+
+// A location's nearest-hospital fields as printed; every text empty without
+// a location.
+[[nodiscard]] reports::Hospital to_hospital(const Location* location);
 
 class Project {
  public:
@@ -71,6 +76,16 @@ class Project {
   // `filtered`: drop the cast who do not work in this (narrowed) schedule.
   [[nodiscard]] std::expected<Bytes, PdfError> stripboard(bool filtered) const;
   [[nodiscard]] std::expected<Bytes, PdfError> dood(bool filtered) const;
+
+  // The call sheet of the day among this project's shoot days. Data "shoot
+  // day {id} was not found".
+  [[nodiscard]] std::expected<reports::CallSheet, PdfError> call_sheet_input_for_day(std::string_view shoot_day_id) const;
+  // The sheet built from the day's call-sheet projection under `filter`:
+  // the day's unit (and the filter's episode) and the people called there.
+  // Data "shoot day {id} was not found in this schedule" when the
+  // projection leaves the day out.
+  [[nodiscard]] std::expected<reports::CallSheet, PdfError> filtered_call_sheet_input(
+      std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter) const;
 
   [[nodiscard]] const PrintOptions& options() const { return options_; }
 

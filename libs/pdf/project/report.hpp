@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/reports/schedule_filter.hpp"
+#include "pdf/reports/call_sheet.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace kelvo::pdf {
-
-enum class CallSheetLayout : std::uint8_t { Standard, Compact };
 
 namespace report {
 struct CallSheet {
