@@ -1,6 +1,7 @@
 #include "pdf/project/project.hpp"
 
 #include "core/testing/time.hpp"
+#include "pdf/testing/pdf_check.hpp"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,47 @@ TEST(CallSheetInput, NarrowedSheetCountsOnlyTheUnitsDays) {
   ASSERT_TRUE(sheet) << to_string(sheet.error());
   EXPECT_EQ(sheet->total_days, 1u);
   EXPECT_FALSE(sheet->advance);
+}
+
+// Each unit's sheet, compiled for real through the document dispatch: what
+// its projection withheld is not printed. The second unit's director is a
+// key contact by role, yet only the second unit's sheet may name her.
+TEST(CallSheetDocument, EachUnitsSheetPrintsOnlyWhatItMaySee) {
+  const ProjectSnapshot snapshot = production();
+  const Project project = Project::make(snapshot);
+  struct Case {
+    Report request;
+    std::string_view picture;
+    std::vector<std::string_view> shown;
+    std::vector<std::string_view> withheld;
+  };
+  const Case cases[] = {
+      {report::CallSheet{.shoot_day_id = "d1", .layout = CallSheetLayout::Standard}, "call-sheet",
+       {"Tide", "Day 1 of 2", "General call", "7:00 AM", "MAYA", "Ines Park", "Kim Dale", "St Mary", "Pier 4",
+        "Ada Reyes", "Advance schedule", "Crew calls"},
+       {"Noor Hale", "Vic Stone", "STUNT DOUBLE", "CLIFF", "Lee Wu"}},
+      {report::FilteredCallSheet{.shoot_day_id = "d1", .filter = {.unit = "Main", .episode = {}},
+                                 .layout = CallSheetLayout::Compact},
+       "call-sheet-main-unit-compact",
+       {"Day 1 of 2", "MAYA", "Kim Dale", "Advance schedule"},
+       {"Noor Hale", "Vic Stone", "STUNT DOUBLE"}},
+      {report::FilteredCallSheet{.shoot_day_id = "d3", .filter = {.unit = "Second", .episode = {}},
+                                 .layout = CallSheetLayout::Standard},
+       "call-sheet-second-unit",
+       {"Day 3", "Noor Hale", "Vic Stone", "Stunt Coordinator", "CLIFF", "STUNT DOUBLE"},
+       {"Day 3 of", "Kim Dale", "Ray Fox", "MAYA", "Ines Park", "Advance schedule"}},
+  };
+  for (const Case& c : cases) {
+    const auto pdf = project.render(c.request, {});
+    ASSERT_TRUE(pdf) << c.picture << ": " << to_string(pdf.error());
+    const auto checked = testing::check_pdf(*pdf, std::string(c.picture));
+    for (const std::string_view text : c.shown) {
+      EXPECT_NE(checked.text.find(text), std::string::npos) << c.picture << " lacks " << text;
+    }
+    for (const std::string_view text : c.withheld) {
+      EXPECT_EQ(checked.text.find(text), std::string::npos) << c.picture << " prints " << text;
+    }
+  }
 }
 
 }  // namespace

@@ -86,6 +86,11 @@ class Project {
   // projection leaves the day out.
   [[nodiscard]] std::expected<reports::CallSheet, PdfError> filtered_call_sheet_input(
       std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter) const;
+  // The PDF of the day's sheet, unfiltered or under `filter`.
+  [[nodiscard]] std::expected<Bytes, PdfError> call_sheet(std::string_view shoot_day_id, CallSheetLayout layout) const;
+  [[nodiscard]] std::expected<Bytes, PdfError> filtered_call_sheet(std::string_view shoot_day_id,
+                                                                   const scheduling::ScheduleFilter& filter,
+                                                                   CallSheetLayout layout) const;
 
   [[nodiscard]] const PrintOptions& options() const { return options_; }
 

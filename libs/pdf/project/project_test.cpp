@@ -216,8 +216,8 @@ TEST(ProjectRender, DocumentsNotInThisVersionAnswerWithTheirName) {
   const Project project = Project::make(snapshot);
   EXPECT_EQ(project.render(report::Budget{}, {}).error(),
             data_error("budget documents are not available in this version"));
-  EXPECT_EQ(project.render(report::CallSheet{.shoot_day_id = "d1"}, {}).error(),
-            data_error("call sheet documents are not available in this version"));
+  EXPECT_EQ(project.render(report::DailySides{.shoot_day_id = "d1"}, {}).error(),
+            data_error("daily sides documents are not available in this version"));
 }
 
 TEST(ProjectCompanyHeader, IsTrimmedAndLeftOutWhenBlank) {

@@ -35,6 +35,10 @@ std::expected<Bytes, PdfError> Project::render(const Report& report, const Asset
           [&](const report::Dood&) { return dood(false); },
           [&](const report::FilteredStripboard& request) { return filtered(request.filter, true); },
           [&](const report::FilteredDood& request) { return filtered(request.filter, false); },
+          [&](const report::CallSheet& request) { return call_sheet(request.shoot_day_id, request.layout); },
+          [&](const report::FilteredCallSheet& request) {
+            return filtered_call_sheet(request.shoot_day_id, request.filter, request.layout);
+          },
           [&](const auto& request) -> std::expected<Bytes, PdfError> {
             return std::unexpected(not_available(std::decay_t<decltype(request)>::document));
           },

@@ -1,6 +1,9 @@
 // The call sheet of one shoot day: the record its builder fills with
-// finished texts, in the standard or compact layout.
-// Plain values; safe from any thread.
+// finished texts, the view the template reads, and its render in the
+// standard or compact layout. The standard layout starts the crew calls on
+// a page of their own when the sheet carries crew, department notes or an
+// advance day, unless that would make the sheet three pages or more.
+// Pure of its input; safe from any thread.
 #pragma once
 
 #include "core/json/enumeration.hpp"
@@ -97,6 +100,21 @@ struct CallSheet {
   std::optional<ShootDay> advance = {};  // the next day; none on the last
   friend bool operator==(const CallSheet&, const CallSheet&) = default;
 };
+
+// What the template reads.
+struct CallSheetView {
+  std::reference_wrapper<const CallSheet> sheet;  // borrowed while it is written
+  CallSheetLayout layout = CallSheetLayout::Standard;
+  bool force_break = false;  // a page break before the crew calls
+  std::string day_pages = {};
+  std::optional<std::string> advance_pages = {};  // none without an advance day
+};
+
+// The PDF. Data "total page count exceeds the supported range"; Render from
+// either compile.
+[[nodiscard]] std::expected<Bytes, PdfError> render_call_sheet_with_options(const CallSheet& sheet,
+                                                                            CallSheetLayout layout,
+                                                                            const PrintOptions& options);
 
 }  // namespace kelvo::pdf::reports
 
@@ -214,5 +232,18 @@ struct kelvo::json::Describe<kelvo::pdf::reports::CallSheet> {
       field("crew", &pdf::reports::CallSheet::crew),
       field("department_notes", &pdf::reports::CallSheet::department_notes),
       field("advance", &pdf::reports::CallSheet::advance),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::pdf::reports::CallSheetView> {
+  static constexpr std::string_view name = "CallSheetView";
+  static constexpr std::string_view module = "kelvo_pdf::reports";
+  static constexpr auto fields = std::tuple{
+      field("sheet", &pdf::reports::CallSheetView::sheet),
+      field("layout", &pdf::reports::CallSheetView::layout),
+      field("force_break", &pdf::reports::CallSheetView::force_break),
+      field("day_pages", &pdf::reports::CallSheetView::day_pages),
+      field("advance_pages", &pdf::reports::CallSheetView::advance_pages),
   };
 };
