@@ -9,10 +9,18 @@
 // the engine's overhead is EngineCompile minus BareTypstCompile (target: at
 // most 15 ms): the private folder, the files written into it, the limits
 // and the read-back.
+// Call sheets with their scenes and cast, 40 crew in eight departments and
+// two locations likewise: CallSheetRender, the whole render from the
+// snapshot, beside BareTypstCompile of the same template and input (target:
+// at most 1.5 times the bare compile). The last day fits two pages with
+// the crew calls on page 2 (three scenes): one compile. The first day's advance schedule
+// makes three pages even so, and the standard layout then compiles again
+// without the break: two compiles, so about twice the bare compile.
 #include "core/time/date_time.hpp"
 #include "pdf/embedded.hpp"
 #include "pdf/memos/dood.hpp"
 #include "pdf/project/project.hpp"
+#include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -72,6 +80,55 @@ ProjectSnapshot feature_schedule() {
   return snapshot;
 }
 
+constexpr int crew_count = 40;
+constexpr int department_count = 8;
+
+constexpr std::string_view first_day = "day-0";
+constexpr std::string_view last_day = "day-39";
+
+// The feature with a directory, two locations and call sheets for the first
+// and the last day, calling every crew member.
+ProjectSnapshot feature_call_sheet() {
+  ProjectSnapshot snapshot = feature_schedule();
+  snapshot.project.prodco = "Benchmark Pictures";
+  snapshot.locations = {
+      {"loc-a", {.name = "Harbour Pier", .address = "4 Quay Road", .parking_notes = "Lot B", .basecamp = "Car park",
+                 .hospital_name = "St Mary", .hospital_address = "1 Hill Street", .hospital_phone = "555-0100",
+                 .hospital_hours = "24 hours", .hospital_drive_minutes = 12}},
+      {"loc-b", {.name = "Old Mill", .address = "9 Mill Lane", .hospital_name = "County General"}},
+  };
+  for (const int day : {0, 39}) {
+    snapshot.shoot_days[day].second.location_id = "loc-a";
+    snapshot.scenes[day].second.location_id = "loc-b";
+  }
+  // A short last day: three scenes, the rest back in the boneyard.
+  int kept = 0;
+  for (auto& [id, strip] : snapshot.strips) {
+    if (strip.day_id == last_day && ++kept > 3) strip.day_id.reset();
+  }
+  Person director;
+  director.name = "Ada Reyes";
+  director.role = "Director";
+  director.phone = "555-0101";
+  snapshot.people.emplace_back("person-director", director);
+  CallSheet sheet;
+  for (int p = 0; p < crew_count; ++p) {
+    Person crew;
+    crew.name = "Crew Member " + std::to_string(p);
+    crew.dept = "Department " + std::to_string(p % department_count);
+    crew.role = "Technician";
+    const std::string id = "person-" + std::to_string(p);
+    snapshot.people.emplace_back(id, crew);
+    sheet.crew_calls.emplace(id, CallTimes{.call = Time::from_hms_nano(6, static_cast<std::uint32_t>(p % 60), 0, 0).value(), .wrap = {}});
+  }
+  for (const std::string_view day : {first_day, last_day}) {
+    sheet.shoot_day_id = day;
+    sheet.version = 1;
+    snapshot.call_sheets.emplace_back("sheet-" + std::string(day), sheet);
+  }
+  return snapshot;
+}
+
 void must(bool ok, const char* what) {
   if (!ok) {
     std::fprintf(stderr, "benchmark setup failed: %s\n", what);
@@ -88,6 +145,17 @@ void Stripboard40Days(benchmark::State& state) {
   }
 }
 BENCHMARK(Stripboard40Days)->Unit(benchmark::kMillisecond);
+
+void CallSheetRender(benchmark::State& state, std::string_view day) {
+  const ProjectSnapshot snapshot = feature_call_sheet();
+  for (auto _ : state) {
+    auto pdf = pdf::Project::make(snapshot).call_sheet(day, pdf::CallSheetLayout::Standard);
+    must(pdf.has_value(), "call sheet");
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK_CAPTURE(CallSheetRender, LastDay, last_day)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CallSheetRender, FirstDayCompiledTwice, first_day)->Unit(benchmark::kMillisecond);
 
 // The stripboard's "input.json", as the engine writes it.
 std::string stripboard_input() {
@@ -109,6 +177,22 @@ std::string empty_dood_input() {
   return pdf::envelope_text(report, {});
 }
 
+// A call sheet's "input.json" as the render writes it for its first
+// compile (with the forced break).
+std::string call_sheet_input(std::string_view day) {
+  const ProjectSnapshot snapshot = feature_call_sheet();
+  const auto sheet = pdf::Project::make(snapshot).call_sheet_input_for_day(day);
+  must(sheet.has_value(), "call-sheet input");
+  pdf::reports::CallSheetView view{
+      .sheet = std::cref(*sheet),
+      .layout = pdf::CallSheetLayout::Standard,
+      .force_break = true,
+      .day_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(sheet->day)),
+      .advance_pages = {}};
+  if (sheet->advance) view.advance_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(*sheet->advance));
+  return pdf::envelope_text(view, {});
+}
+
 struct Document {
   pdf::TemplateKind kind;
   std::string input;
@@ -116,6 +200,8 @@ struct Document {
 
 Document stripboard_document() { return {pdf::TemplateKind::Stripboard, stripboard_input()}; }
 Document empty_dood_document() { return {pdf::TemplateKind::Dood, empty_dood_input()}; }
+Document last_day_call_sheet_document() { return {pdf::TemplateKind::CallSheet, call_sheet_input(last_day)}; }
+Document first_day_call_sheet_document() { return {pdf::TemplateKind::CallSheet, call_sheet_input(first_day)}; }
 
 void EngineCompile(benchmark::State& state, Document (*make)()) {
   const Document document = make();
@@ -127,6 +213,7 @@ void EngineCompile(benchmark::State& state, Document (*make)()) {
 }
 BENCHMARK_CAPTURE(EngineCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngineCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineCompile, LastDayCallSheet, last_day_call_sheet_document)->Unit(benchmark::kMillisecond);
 
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -161,5 +248,8 @@ void BareTypstCompile(benchmark::State& state, Document (*make)()) {
 }
 BENCHMARK_CAPTURE(BareTypstCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareTypstCompile, LastDayCallSheet, last_day_call_sheet_document)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareTypstCompile, FirstDayCallSheet, first_day_call_sheet_document)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
