@@ -1,0 +1,129 @@
+// The MCP server over one project bundle: its scope, its tool table and the
+// read path every read tool shares.
+//
+// A server is a cheap handle: copies share the bundle, the (scoped) tool
+// table and nothing else; it keeps no state between calls. Tool calls are
+// synchronous and meet other users of the bundle at its one lock, held only
+// while a snapshot is read; answers are built after the lock is released.
+// Safe to call from several threads at once.
+#pragma once
+
+#include "core/json/json.hpp"
+#include "core/snapshot/project_snapshot.hpp"
+#include "mcp/scope.hpp"
+#include "store/bundle/shared_bundle.hpp"
+#include "store/error.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvo::mcp {
+
+// A JSON-RPC error object: numeric code and message, never data.
+struct ProtocolError {
+  std::int64_t code = 0;
+  std::string message = {};
+  friend bool operator==(const ProtocolError&, const ProtocolError&) = default;
+};
+
+namespace error_code {
+inline constexpr std::int64_t parse_error = -32700;
+inline constexpr std::int64_t invalid_request = -32600;
+inline constexpr std::int64_t method_not_found = -32601;
+inline constexpr std::int64_t invalid_params = -32602;
+inline constexpr std::int64_t internal_error = -32603;
+}  // namespace error_code
+
+// A tool's answer or its refusal. The answer is the tools/call result:
+// "content", optional "structuredContent", "isError".
+using CallOutcome = std::expected<json::Value, ProtocolError>;
+
+class McpServer;
+
+// How a tool is announced to clients.
+enum class ToolKind : std::uint8_t {
+  Read,              // readOnlyHint true, openWorldHint false
+  DestructiveWrite,  // readOnlyHint false, destructiveHint true, openWorldHint false
+  AdditiveWrite,     // readOnlyHint false, destructiveHint false, openWorldHint false
+};
+
+struct ToolDef {
+  std::string_view name = {};
+  std::string_view description = {};
+  ToolKind kind = ToolKind::Read;
+  const json::Value* input_schema = nullptr;  // none: the tool takes no input
+  // Reads the arguments (null when the call carried none) and answers.
+  CallOutcome (*handler)(const McpServer& server, const json::Value& arguments) = nullptr;
+};
+
+using ToolTable = std::map<std::string_view, ToolDef, std::less<>>;
+
+// Every tool, keyed (and so listed) by name; built once.
+[[nodiscard]] const ToolTable& full_tool_table();
+
+class McpServer {
+ public:
+  using SharedBundle = store::bundle::SharedBundle;
+
+  // Opens the bundle folder for this process alone: read-write (an older
+  // project migrated) for Edit, read-only for ReadOnly. The store error is
+  // returned unchanged.
+  [[nodiscard]] static store::Result<McpServer> for_path(const std::filesystem::path& folder,
+                                                         McpScope scope);
+
+  // A server on a bundle shared with others; ReadOnly keeps only the tools
+  // whose read-only hint is true.
+  [[nodiscard]] static McpServer scoped(std::shared_ptr<SharedBundle> bundle, McpScope scope);
+
+  [[nodiscard]] McpScope scope() const { return scope_; }
+
+  // The tools/list result: every tool of the scope, by name, one page.
+  [[nodiscard]] json::Value list_tools() const;
+
+  // The named tool of this scope, or none.
+  [[nodiscard]] const ToolDef* get_tool(std::string_view name) const;
+
+  // tools/call. -32602 "tool not found" for a name outside the scope; a tool
+  // with input refuses arguments its record does not read with -32602
+  // "failed to deserialize parameters: <reader's message>" before the bundle
+  // is touched. `arguments` null means none were given.
+  [[nodiscard]] CallOutcome call_tool(std::string_view name, const json::Value& arguments) const;
+
+  // A whole snapshot read under the bundle lock, released before returning.
+  // -32603 "The project is unavailable." when the lock is poisoned, -32603
+  // "The project could not be read." when the read fails.
+  [[nodiscard]] std::expected<ProjectSnapshot, ProtocolError> snapshot() const;
+
+ private:
+  McpServer(std::shared_ptr<SharedBundle> bundle, std::shared_ptr<const ToolTable> tools,
+            McpScope scope)
+      : bundle_(std::move(bundle)), tools_(std::move(tools)), scope_(scope) {}
+
+  std::shared_ptr<SharedBundle> bundle_;
+  std::shared_ptr<const ToolTable> tools_;  // this scope's tools
+  McpScope scope_;
+};
+
+// The tool result of a read: structured content `object`, the same JSON as
+// one compact text item, isError false.
+[[nodiscard]] json::Value structured_result(json::Value object);
+
+// Reads a tool's input record from its arguments (null counts as {}).
+template <json::NamedRecord Input>
+[[nodiscard]] std::expected<Input, ProtocolError> read_arguments(const json::Value& arguments) {
+  auto input = arguments.is_null() ? json::from_value<Input>(json::Value::Object{})
+                                   : json::from_value<Input>(arguments);
+  if (!input) {
+    return std::unexpected(ProtocolError{
+        error_code::invalid_params, "failed to deserialize parameters: " + json::to_string(input.error())});
+  }
+  return std::move(*input);
+}
+
+}  // namespace kelvo::mcp

@@ -1,0 +1,132 @@
+// The tool table: each tool's name, description, hints, input schema and
+// handler, declared once. Read handlers share one shape: read the input,
+// take one snapshot under the bundle lock, build the answer after it.
+#include "mcp/schema.hpp"
+#include "mcp/server.hpp"
+#include "mcp/tools/reads.hpp"
+
+namespace kelvo::mcp {
+namespace {
+
+template <tools::ReadAnswer (*Build)(const ProjectSnapshot&)>
+CallOutcome read_without_input(const McpServer& server, const json::Value&) {
+  auto snapshot = server.snapshot();
+  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+  auto answer = Build(*snapshot);
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  return structured_result(std::move(*answer));
+}
+
+template <class Input, tools::ReadAnswer (*Build)(const ProjectSnapshot&, const Input&)>
+CallOutcome read_with_input(const McpServer& server, const json::Value& arguments) {
+  auto input = read_arguments<Input>(arguments);
+  if (!input) return std::unexpected(std::move(input.error()));
+  auto snapshot = server.snapshot();
+  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+  auto answer = Build(*snapshot, *input);
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  return structured_result(std::move(*answer));
+}
+
+template <tools::ReadAnswer (*Build)(const ProjectSnapshot&)>
+ToolDef read_tool(std::string_view name, std::string_view description) {
+  return {.name = name,
+          .description = description,
+          .kind = ToolKind::Read,
+          .handler = &read_without_input<Build>};
+}
+
+template <class Input, tools::ReadAnswer (*Build)(const ProjectSnapshot&, const Input&)>
+ToolDef read_tool(std::string_view name, std::string_view description) {
+  return {.name = name,
+          .description = description,
+          .kind = ToolKind::Read,
+          .input_schema = &input_schema<Input>(),
+          .handler = &read_with_input<Input, Build>};
+}
+
+// The script and schedule group.
+void add_script_tools(ToolTable& table) {
+  using namespace tools;
+  for (ToolDef tool : {
+           read_tool<&get_project_summary>("get_project_summary",
+                                           "Get the project identity, title, and production counts."),
+           read_tool<&list_scenes>(
+               "list_scenes", "List scene IDs, numbers, headings, page lengths, and breakdown tags."),
+           read_tool<SceneId, &get_scene_script>("get_scene_script",
+                                                 "Read the ordered script blocks for a scene by its ID."),
+           read_tool<&get_stripboard>(
+               "get_stripboard",
+               "Get shoot days, ordered strips including the boneyard, and any saved alternate boards."),
+           read_tool<&get_dood>(
+               "get_dood",
+               "Get Day Out of Days codes and work, hold, and paid day totals for project elements."),
+           read_tool<SceneFilter, &list_shots>("list_shots",
+                                               "List shots, optionally limited to one scene ID."),
+           read_tool<PowerFilter, &get_overhead_power_summary>(
+               "get_overhead_power_summary",
+               "Get per-circuit power loads and overloads, optionally for one overhead ID."),
+           read_tool<DayFilter, &get_call_sheet_warnings>(
+               "get_call_sheet_warnings",
+               "Get page load, meals, shift length, and turnaround warnings for one or all shoot "
+               "days."),
+       }) {
+    table.emplace(tool.name, tool);
+  }
+}
+
+// The production group.
+void add_production_tools(ToolTable& table) {
+  using namespace tools;
+  using production::DayId;
+  for (ToolDef tool : {
+           read_tool<DayFilter, &list_gear>(
+               "list_gear",
+               "List tagged gear and overhead fixtures needed by shoot day. Omit shoot_day_id for "
+               "every scheduled day."),
+           read_tool<&list_people>("list_people",
+                                   "List project directory people with their IDs, roles, contact "
+                                   "details, and work dates."),
+           read_tool<&list_locations>("list_locations",
+                                      "List project locations with their IDs, logistics, hospital "
+                                      "details, and scout asset IDs."),
+           read_tool<DayId, &get_call_sheet>(
+               "get_call_sheet",
+               "Get the shoot day and latest saved call sheet with its ID. The call_sheet field is "
+               "null when a sheet has yet to be created."),
+           read_tool<&list_lookbook_boards>("list_lookbook_boards",
+                                            "List lookbook boards and their positioned items with "
+                                            "stable IDs and image asset references."),
+           read_tool<&list_budget_lines>("list_budget_lines",
+                                         "List ordered budget line inputs with their IDs and the "
+                                         "accounts, variables, and fringes they can reference."),
+           read_tool<&get_budget_summary>("get_budget_summary",
+                                          "Get evaluated budget totals, contingency, and remaining "
+                                          "balances in the project currency. Amounts are integer "
+                                          "cents."),
+           read_tool<&list_purchase_orders_and_actuals>(
+               "list_purchase_orders_and_actuals",
+               "List purchase orders and actual payments by ID, including line links, integer "
+               "cents, and receipt asset IDs."),
+           read_tool<DayId, &get_daily_progress>(
+               "get_daily_progress",
+               "Get the daily production report, including actuals, completed scenes and setups, "
+               "shot statuses, and meal penalties."),
+       }) {
+    table.emplace(tool.name, tool);
+  }
+}
+
+}  // namespace
+
+const ToolTable& full_tool_table() {
+  static const ToolTable table = [] {
+    ToolTable built;
+    add_script_tools(built);
+    add_production_tools(built);
+    return built;
+  }();
+  return table;
+}
+
+}  // namespace kelvo::mcp
