@@ -4,7 +4,7 @@
 //   - ReadToolCall / BareSnapshotRead: list_scenes through tools/call, beside
 //     the floor of the same snapshot read and answer written as JSON text.
 //   - ToolsList: the tools/list answer as text.
-//   - StdioRoundTrip: one ping answered by the host process over its
+//   - StdioRoundTrip: one ping answered by `kelvo --mcp-stdio` over its
 //     standard input and output pipes.
 #include "core/commands/command.hpp"
 #include "mcp/server.hpp"
@@ -128,7 +128,7 @@ void ToolsList(benchmark::State& state) {
 }
 BENCHMARK(ToolsList)->Unit(benchmark::kMicrosecond);
 
-// The host on the feature bundle, spoken to through two pipes.
+// `kelvo --mcp-stdio` on the feature bundle, spoken to through two pipes.
 class HostProcess {
  public:
   explicit HostProcess(const std::string& bundle) {
@@ -141,7 +141,7 @@ class HostProcess {
       dup2(from_child[1], STDOUT_FILENO);
       close(to_child[1]);
       close(from_child[0]);
-      execl(KELVO_MCP_HOST, KELVO_MCP_HOST, bundle.c_str(), "read-only", nullptr);
+      execl(KELVO_EXECUTABLE, KELVO_EXECUTABLE, "--mcp-stdio", bundle.c_str(), "read-only", nullptr);
       _exit(127);
     }
     close(to_child[0]);
@@ -153,7 +153,7 @@ class HostProcess {
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
   ~HostProcess() {
-    std::fclose(in_);  // end of input ends the host
+    std::fclose(in_);  // end of input ends the server
     std::fclose(out_);
     waitpid(pid_, nullptr, 0);
   }

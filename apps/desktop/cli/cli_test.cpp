@@ -61,7 +61,7 @@ Ran run_kelvo(const std::vector<std::string>& arguments) {
 constexpr std::string_view no_path = "Expected an absolute bundle path after --mcp-stdio.\n";
 constexpr std::string_view no_scope = "Expected read-only or edit scope.\n";
 constexpr std::string_view extra = "Unexpected argument after the MCP scope.\n";
-constexpr std::string_view no_server = "The MCP server is not available in this version of Kelvo.\n";
+constexpr std::string_view no_bundle = "No such file or directory\n";  // the store's sentence
 constexpr std::string_view no_window = "The Kelvo window is not built yet; only --generate-bindings and --mcp-stdio run.\n";
 
 TEST(Executable, ChecksTheMcpArgumentsInOrder) {
@@ -80,8 +80,8 @@ TEST(Executable, ChecksTheMcpArgumentsInOrder) {
       {{"--mcp-stdio", "/films/film.kelvo", "\xff"}, no_scope},
       {{"--mcp-stdio", "/films/film.kelvo", "edit", "--verbose"}, extra},
       // Checked arguments reach the server, whatever bytes the path holds.
-      {{"--mcp-stdio", "/films/\xfe/film.kelvo", "edit"}, no_server},
-      {{"--mcp-stdio", "/nowhere/film.kelvo", "read-only"}, no_server},
+      {{"--mcp-stdio", "/films/\xfe/film.kelvo", "edit"}, no_bundle},
+      {{"--mcp-stdio", "/nowhere/film.kelvo", "read-only"}, no_bundle},
       // Only the first argument picks the mode.
       {{"/films/film.kelvo", "--mcp-stdio", "/films/film.kelvo", "edit"}, no_window},
       {{"--MCP-STDIO", "/films/film.kelvo", "edit"}, no_window},

@@ -1,10 +1,15 @@
 #include "desktop/cli/mcp_stdio.hpp"
 
+#include "mcp/stdio.hpp"
+
+#include <iostream>
+
 namespace kelvo::desktop {
 
-// TODO(issue MCP server): open the bundle for the scope and serve it.
-std::expected<void, std::string> serve_mcp_stdio(const std::filesystem::path&, McpScope) {
-  return std::unexpected("The MCP server is not available in this version of Kelvo.");
+std::expected<void, std::string> serve_mcp_stdio(const std::filesystem::path& bundle, McpScope scope) {
+  const mcp::McpScope served = scope == McpScope::Edit ? mcp::McpScope::Edit : mcp::McpScope::ReadOnly;
+  std::ios::sync_with_stdio(false);
+  return mcp::serve_stdio(bundle, served, std::cin, std::cout);
 }
 
 }  // namespace kelvo::desktop

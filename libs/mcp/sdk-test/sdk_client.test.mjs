@@ -1,7 +1,7 @@
-// The MCP host driven over standard input and output by the official
+// `kelvo --mcp-stdio` driven over standard input and output by the official
 // TypeScript SDK client: a client nobody here wrote.
-// KELVO_MCP_HOST names the host executable, KELVO_MCP_FIXTURE the program
-// that writes the test production.
+// KELVO_EXECUTABLE names the program, KELVO_MCP_FIXTURE the program that
+// writes the test production.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -11,7 +11,7 @@ import path from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
-const host = process.env.KELVO_MCP_HOST;
+const kelvo = process.env.KELVO_EXECUTABLE;
 const fixture = process.env.KELVO_MCP_FIXTURE;
 const folder = mkdtempSync(path.join(tmpdir(), "kelvo-mcp-sdk-"));
 const bundle = path.join(folder, "film");
@@ -51,7 +51,7 @@ const argumentsOf = {
 before(async () => {
   execFileSync(fixture, [bundle]);
   client = new Client({ name: "kelvo-sdk-test", version: "1.0.0" });
-  await client.connect(new StdioClientTransport({ command: host, args: [bundle, "read-only"] }));
+  await client.connect(new StdioClientTransport({ command: kelvo, args: ["--mcp-stdio", bundle, "read-only"] }));
 });
 
 after(async () => {
@@ -115,11 +115,11 @@ test("refused calls are JSON-RPC errors with the server's messages", async () =>
   }
 });
 
-// The exit status and standard error of the host given `input` on its
+// The exit status and standard error of the MCP mode given `input` on its
 // standard input, which is then closed.
 function runHost(input) {
   return new Promise((resolve) => {
-    const child = spawn(host, [bundle, "read-only"], { stdio: ["pipe", "pipe", "pipe"] });
+    const child = spawn(kelvo, ["--mcp-stdio", bundle, "read-only"], { stdio: ["pipe", "pipe", "pipe"] });
     let stderr = "";
     child.stderr.on("data", (chunk) => { stderr += chunk; });
     child.stdout.resume();
