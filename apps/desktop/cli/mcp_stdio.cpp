@@ -7,9 +7,8 @@
 namespace kelvo::desktop {
 
 std::expected<void, std::string> serve_mcp_stdio(const std::filesystem::path& bundle, McpScope scope) {
-  const mcp::McpScope served = scope == McpScope::Edit ? mcp::McpScope::Edit : mcp::McpScope::ReadOnly;
   std::ios::sync_with_stdio(false);
-  return mcp::serve_stdio(bundle, served, std::cin, std::cout);
+  return mcp::serve_stdio(bundle, scope, std::cin, std::cout);
 }
 
 }  // namespace kelvo::desktop

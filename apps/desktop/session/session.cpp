@@ -47,19 +47,6 @@ void note_project(RecentProjects& recent, const fs::path& path, Bundle& bundle) 
 
 }  // namespace
 
-SharedBundle::Guard::Guard(SharedBundle& owner, std::unique_lock<std::mutex> lock)
-    : owner_(&owner), lock_(std::move(lock)), exceptions_(std::uncaught_exceptions()) {}
-
-SharedBundle::Guard::~Guard() {
-  if (lock_.owns_lock() && std::uncaught_exceptions() > exceptions_) owner_->poisoned_ = true;
-}
-
-std::expected<SharedBundle::Guard, std::string> SharedBundle::lock() {
-  std::unique_lock lock(mutex_);
-  if (poisoned_) return std::unexpected(std::string(project_unavailable));
-  return Guard(*this, std::move(lock));
-}
-
 std::string random_uuid() {
   std::array<unsigned char, 16> bytes{};
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) std::terminate();

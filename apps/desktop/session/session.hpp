@@ -19,6 +19,7 @@
 #include "desktop/session/mcp_task.hpp"
 #include "desktop/session/values.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/bundle/shared_bundle.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -36,40 +37,8 @@ namespace kelvo::desktop {
 using Bundle = store::bundle::Bundle;
 using Events = std::vector<DomainEvent>;
 
-inline constexpr std::string_view project_unavailable = "The active project is unavailable.";
-
-// A bundle behind its blocking mutex, shared by the session and the in-app
-// MCP server.
-class SharedBundle {
- public:
-  explicit SharedBundle(Bundle bundle) : bundle_(std::move(bundle)) {}
-
-  // Exclusive use of the bundle until the guard goes. A guard destroyed by an
-  // exception poisons the mutex.
-  class Guard {
-   public:
-    Bundle& operator*() const { return owner_->bundle_; }
-    Bundle* operator->() const { return &owner_->bundle_; }
-    Guard(Guard&&) noexcept = default;
-    Guard& operator=(Guard&&) = delete;
-    ~Guard();
-
-   private:
-    friend class SharedBundle;
-    Guard(SharedBundle& owner, std::unique_lock<std::mutex> lock);
-    SharedBundle* owner_;
-    std::unique_lock<std::mutex> lock_;
-    int exceptions_;  // exceptions in flight when the guard was made
-  };
-
-  // The guard, or "The active project is unavailable." when poisoned.
-  [[nodiscard]] std::expected<Guard, std::string> lock();
-
- private:
-  std::mutex mutex_;
-  bool poisoned_ = false;  // guarded by mutex_
-  Bundle bundle_;
-};
+using store::bundle::project_unavailable;
+using store::bundle::SharedBundle;
 
 // Orders publications made outside the session lock (MCP tool calls)
 // against project switches: only calls of the current generation publish.

@@ -5,6 +5,7 @@
 
 #include "core/commands/domain_event.hpp"
 #include "core/json/json.hpp"
+#include "mcp/scope.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -29,8 +30,7 @@ struct ProjectEvents {
   friend bool operator==(const ProjectEvents&, const ProjectEvents&) = default;
 };
 
-// What an MCP client may do with the project.
-enum class McpScope : std::uint8_t { ReadOnly, Edit };
+using McpScope = mcp::McpScope;
 
 // The command-line word of a scope: "read-only" or "edit".
 [[nodiscard]] std::string_view scope_word(McpScope scope);
@@ -88,16 +88,6 @@ struct kelvo::json::Describe<kelvo::desktop::HistoryChanged> {
   static constexpr auto fields = std::tuple{
       field("undo_depth", &desktop::HistoryChanged::undo_depth),
       field("redo_depth", &desktop::HistoryChanged::redo_depth),
-  };
-};
-
-template <>
-struct kelvo::json::Describe<kelvo::desktop::McpScope> {
-  static constexpr std::string_view name = "McpScope";
-  static constexpr std::string_view module = "kelvo_desktop::session";
-  static constexpr std::array variants{
-      EnumName{desktop::McpScope::ReadOnly, "ReadOnly"},
-      EnumName{desktop::McpScope::Edit, "Edit"},
   };
 };
 
