@@ -1,19 +1,18 @@
 // Shoot days, their units and stripboard strips.
-#include "store/executor/dispatch_internal.hpp"
-
-#include "store/executor/strip_moves.hpp"
-#include "store/rows/details.hpp"
-#include "store/rows/schedule.hpp"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "store/executor/dispatch_internal.hpp"
+#include "store/executor/strip_moves.hpp"
+#include "store/rows/details.hpp"
+#include "store/rows/schedule.hpp"
+
 namespace kelvo::store::executor::mutation::internal {
 
 Result<Command> handle(Context& context, const command::SetShootDay& set) {
-  auto old = rows::schedule::shoot_day(context.connection, context.project_id, set.id);
+  auto old = rows::schedule::shoot_day_rows.get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   if (auto written =
           rows::schedule::put_shoot_day(context.connection, context.project_id, set.id, set.value);
@@ -25,7 +24,8 @@ Result<Command> handle(Context& context, const command::SetShootDay& set) {
 }
 
 Result<Command> handle(Context& context, const command::SetShootDayUnit& set) {
-  auto day = rows::schedule::shoot_day(context.connection, context.project_id, set.shoot_day_id);
+  auto day =
+      rows::schedule::shoot_day_rows.get(context.connection, context.project_id, set.shoot_day_id);
   if (!day) return std::unexpected(day.error());
   if (!*day) return std::unexpected(Error{Error::Missing{"Shoot day", set.shoot_day_id}});
   std::string old_unit = (*day)->unit;
@@ -36,9 +36,9 @@ Result<Command> handle(Context& context, const command::SetShootDayUnit& set) {
       return std::unexpected(agreed.error());
     }
   }
-  if (auto written = rows::production::set_detail(context.connection, context.project_id,
-                                                  set.shoot_day_id, "shoot_days", "unit",
-                                                  std::optional<std::string>(set.unit));
+  if (auto written =
+          rows::production::set_detail(context.connection, context.project_id, set.shoot_day_id,
+                                       "shoot_days", "unit", std::optional<std::string>(set.unit));
       !written) {
     return std::unexpected(written.error());
   }
@@ -48,7 +48,7 @@ Result<Command> handle(Context& context, const command::SetShootDayUnit& set) {
 }
 
 Result<Command> handle(Context& context, const command::SetStrip& set) {
-  auto old = rows::schedule::strip(context.connection, context.project_id, set.id);
+  auto old = rows::schedule::strip_rows.get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   const auto& value = set.value;
   const bool placed_anew =
@@ -60,8 +60,8 @@ Result<Command> handle(Context& context, const command::SetStrip& set) {
       return std::unexpected(agreed.error());
     }
   }
-  if (auto written = rows::replace(context.connection, context.project_id, set.id, "strip_items",
-                                   value, rows::schedule::strip_upsert);
+  if (auto written =
+          rows::schedule::strip_rows.put(context.connection, context.project_id, set.id, value);
       !written) {
     return std::unexpected(written.error());
   }

@@ -1,14 +1,4 @@
 // Scenes, elements, tags and script revisions.
-#include "store/executor/dispatch_internal.hpp"
-
-#include "core/text/white_space.hpp"
-#include "store/executor/av.hpp"
-#include "store/executor/production.hpp"
-#include "store/executor/tag_relocation.hpp"
-#include "store/rows/details.hpp"
-#include "store/rows/schedule.hpp"
-#include "store/rows/script.hpp"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,12 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/white_space.hpp"
+#include "store/executor/av.hpp"
+#include "store/executor/dispatch_internal.hpp"
+#include "store/executor/production.hpp"
+#include "store/executor/tag_relocation.hpp"
+#include "store/rows/details.hpp"
+#include "store/rows/schedule.hpp"
+#include "store/rows/script.hpp"
+
 namespace kelvo::store::executor::mutation::internal {
 
 namespace {
 
 Status check_span(Context& context, const command::TagElement& tag) {
-  auto scene = rows::script::scene(context.connection, context.project_id, tag.scene_id);
+  auto scene = rows::script::scene_rows.get(context.connection, context.project_id, tag.scene_id);
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", tag.scene_id}});
   const ScriptSpan& span = *tag.value->span;
@@ -38,7 +37,7 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   const bool removal = !set.value;
-  auto old = rows::script::scene(connection, project, set.id);
+  auto old = rows::script::scene_rows.get(connection, project, set.id);
   if (!old) return std::unexpected(old.error());
   std::optional<std::uint32_t> estimate;
   if (removal) {
@@ -74,8 +73,8 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
   }
   Command inverse{command::SetScene{.id = set.id, .value = *old}};
   if (removal && estimate) {
-    inverse = batch_of({std::move(inverse),
-                        Command{command::SetSceneEstimate{.id = set.id, .value = estimate}}});
+    inverse = batch_of(
+        {std::move(inverse), Command{command::SetSceneEstimate{.id = set.id, .value = estimate}}});
   } else if (!tag_restores.empty()) {
     context.events.push_back(domain_event::BreakdownChanged{.scene_id = set.id});
     tag_restores.insert(tag_restores.begin(), std::move(inverse));
@@ -87,12 +86,11 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
 }
 
 Result<Command> handle(Context& context, const command::SetSceneScheduling& set) {
-  auto scene = rows::script::scene(context.connection, context.project_id, set.scene_id);
+  auto scene = rows::script::scene_rows.get(context.connection, context.project_id, set.scene_id);
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", set.scene_id}});
   const Scene& old = **scene;
-  if (context.new_input() && set.is_cover_set &&
-      old.script.int_ext != InteriorExterior::Interior) {
+  if (context.new_input() && set.is_cover_set && old.script.int_ext != InteriorExterior::Interior) {
     return refuse(Refusal::CoverSetExterior);
   }
   if (context.edit() && set.unit != old.unit) {
@@ -102,9 +100,9 @@ Result<Command> handle(Context& context, const command::SetSceneScheduling& set)
       return std::unexpected(agreed.error());
     }
   }
-  if (auto written = rows::script::set_scene_scheduling(context.connection, context.project_id,
-                                                        set.scene_id, set.is_cover_set,
-                                                        set.episode, set.unit);
+  if (auto written =
+          rows::script::set_scene_scheduling(context.connection, context.project_id, set.scene_id,
+                                             set.is_cover_set, set.episode, set.unit);
       !written) {
     return std::unexpected(written.error());
   }
@@ -119,7 +117,7 @@ Result<Command> handle(Context& context, const command::SetElement& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   const bool removal = !set.value;
-  auto old = rows::script::element(connection, project, set.id);
+  auto old = rows::script::element_rows.get(connection, project, set.id);
   if (!old) return std::unexpected(old.error());
   std::optional<std::string> actor;
   if (removal) {
@@ -128,8 +126,7 @@ Result<Command> handle(Context& context, const command::SetElement& set) {
     if (!stored) return std::unexpected(stored.error());
     actor = std::move(*stored);
   }
-  if (auto written = rows::replace(connection, project, set.id, "elements", set.value,
-                                   rows::script::element_upsert);
+  if (auto written = rows::script::element_rows.put(connection, project, set.id, set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -148,8 +145,8 @@ Result<Command> handle(Context& context, const command::TagElement& tag) {
   }
   auto old = rows::script::tag(context.connection, tag.scene_id, tag.element_id);
   if (!old) return std::unexpected(old.error());
-  if (auto written = rows::script::set_tag(context.connection, tag.scene_id, tag.element_id,
-                                           tag.value);
+  if (auto written =
+          rows::script::set_tag(context.connection, tag.scene_id, tag.element_id, tag.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -159,10 +156,10 @@ Result<Command> handle(Context& context, const command::TagElement& tag) {
 }
 
 Result<Command> handle(Context& context, const command::SetScriptRevision& set) {
-  auto old = rows::script::revision(context.connection, context.project_id, set.id);
+  auto old = rows::script::revision_rows.get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
-  if (auto written = rows::replace(context.connection, context.project_id, set.id,
-                                   "script_revisions", set.value, rows::script::revision_upsert);
+  if (auto written = rows::script::revision_rows.put(context.connection, context.project_id, set.id,
+                                                     set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -173,9 +170,9 @@ Result<Command> handle(Context& context, const command::SetScriptRevision& set) 
 Result<Command> handle(Context& context, const command::SetActiveRevision& set) {
   auto old = active_revision(context.connection, context.project_id);
   if (!old) return std::unexpected(old.error());
-  if (auto written = rows::execute(context.connection,
-                                   "UPDATE projects SET active_rev_id = ?1 WHERE id = ?2", set.id,
-                                   context.project_id);
+  if (auto written =
+          rows::execute(context.connection, "UPDATE projects SET active_rev_id = ?1 WHERE id = ?2",
+                        set.id, context.project_id);
       !written) {
     return std::unexpected(written.error());
   }

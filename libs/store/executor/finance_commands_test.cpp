@@ -78,21 +78,21 @@ class FinanceCommands : public ::testing::Test {
   }
 
   void put_production() {
-    expect_ok(rows::replace(c(), project, "d1", "shoot_days",
-                            std::optional{record<ShootDay>(
-                                R"({"day_num":1,"date":"2025-03-14","general_call":null,)"
-                                R"("est_wrap":null,"location_id":null,"weather":null})")},
-                            rows::schedule::shoot_day_upsert),
+    expect_ok(rows::schedule::shoot_day_rows.put(
+                  c(), project, "d1",
+                  std::optional{
+                      record<ShootDay>(R"({"day_num":1,"date":"2025-03-14","general_call":null,)"
+                                       R"("est_wrap":null,"location_id":null,"weather":null})")}),
               "day");
-    expect_ok(rows::replace(
-                  c(), project, "s1", "scenes",
-                  std::optional{record<Scene>(
-                      R"({"script":{"number":"1","heading":"INT. HALL - DAY","int_ext":"Interior",)"
-                      R"("location":"HALL","time_of_day":"Day","length":{"eighths":8,"manual":false},)"
-                      R"("omitted":false,"revision_color":null,"blocks":[]},"sort_key":0,)"
-                      R"("synopsis":"","script_day":null,"location_id":null,"status":"Unchanged"})")},
-                  rows::script::scene_upsert),
-              "scene");
+    expect_ok(
+        rows::script::scene_rows.put(
+            c(), project, "s1",
+            std::optional{record<Scene>(
+                R"({"script":{"number":"1","heading":"INT. HALL - DAY","int_ext":"Interior",)"
+                R"("location":"HALL","time_of_day":"Day","length":{"eighths":8,"manual":false},)"
+                R"("omitted":false,"revision_color":null,"blocks":[]},"sort_key":0,)"
+                R"("synopsis":"","script_day":null,"location_id":null,"status":"Unchanged"})")}),
+        "scene");
     expect_ok(rows::visuals::set_shot(
                   c(), project, "sh1",
                   record<Shot>(

@@ -1,9 +1,9 @@
 // The generic row codec: records cross between their one JSON form and the
 // tables of project.sqlite through SQLite's own JSON functions. A read
 // statement yields the record's JSON text (after a key column for lists),
-// built inside the SELECT; a write binds ?1 the project id, ?2 the record id
-// and ?3 the record's compact JSON text, which the caller's INSERT takes
-// apart with -> and ->>.
+// built inside the SELECT. Whole-record reads and writes of a described
+// table are derived in rows/table.hpp; these are the pieces under them and
+// under the special queries.
 //
 // The SQL text is always fixed text of the calling code (table and column
 // names included); every value is bound. Nothing here begins, commits or
@@ -11,21 +11,17 @@
 // like the connection.
 #pragma once
 
-#include "core/json/json.hpp"
-#include "store/error.hpp"
-#include "store/rows/guards.hpp"
-#include "store/sqlite/connection.hpp"
-
-#include <fmt/format.h>
-
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "core/json/json.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows {
 
@@ -185,23 +181,6 @@ template <class T, class... Params>
   return first(
       connection, sql,
       [](const sqlite::Statement& row) { return detail::decode_column<T>(row, 0); }, params...);
-}
-
-// With a record: runs `insert` with the record's compact JSON as ?3. With
-// none: deletes the row of `table`, refused first as guards::ensure_unreferenced
-// says while something still names it. Changed-row counts are not looked at.
-template <class T>
-[[nodiscard]] Status replace(sqlite::Connection& connection, std::string_view project_id,
-                             std::string_view id, std::string_view table,
-                             const std::optional<T>& record, std::string_view insert) {
-  if (!record) {
-    if (auto free = guards::ensure_unreferenced(connection, project_id, table, id); !free) {
-      return free;
-    }
-    const auto sql = fmt::format("DELETE FROM {} WHERE project_id = ?1 AND id = ?2", table);
-    return execute(connection, sql, project_id, id);
-  }
-  return execute(connection, insert, project_id, id, json::to_text(*record));
 }
 
 }  // namespace kelvo::store::rows

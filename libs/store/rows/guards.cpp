@@ -1,14 +1,17 @@
 #include "store/rows/guards.hpp"
 
-#include "core/field_capture/scout_photos.hpp"
-#include "store/rows/codec.hpp"
-
 #include <fmt/format.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "core/field_capture/scout_photos.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/production.hpp"
+#include "store/rows/schedule.hpp"
+#include "store/rows/script.hpp"
 
 namespace kelvo::store::rows::guards {
 
@@ -51,7 +54,7 @@ Error linked_call_sheet(std::string_view id) {
   return Error{Error::LinkedCallSheetId{std::string(id)}};
 }
 
-constexpr Owner by_shoot_day{.table = "shoot_days", .column = "shoot_day_id"};
+constexpr Owner by_shoot_day{.table = schedule::shoot_day_table.name, .column = "shoot_day_id"};
 constexpr Owner by_shot{.table = "shots", .column = "shot_id"};
 constexpr Owner project_row{.column = "id"};
 constexpr std::string_view scout_positions = "$.field_scout_photos";
@@ -60,38 +63,84 @@ static_assert(scout_positions.substr(2) == scout_photos_key);
 // Alternate boards keep their strips as [strip id, placement] pairs; board
 // items are a map of item id to item.
 constexpr std::array guards = {
-    Guard{.referenced = "scenes", .table = "boards", .column = "items_json",
-          .holds = Holds::MemberListed, .path = "$.scene_ids",
+    Guard{.referenced = script::scene_table.name,
+          .table = "boards",
+          .column = "items_json",
+          .holds = Holds::MemberListed,
+          .path = "$.scene_ids",
           .refusal = refused<Refusal::SceneOnBoards>},
-    Guard{.referenced = "scenes", .table = "boards", .column = "items_json",
-          .holds = Holds::MemberValue, .path = "$.kind.SceneLink.scene_id",
+    Guard{.referenced = script::scene_table.name,
+          .table = "boards",
+          .column = "items_json",
+          .holds = Holds::MemberValue,
+          .path = "$.kind.SceneLink.scene_id",
           .refusal = refused<Refusal::SceneOnBoards>},
-    Guard{.referenced = "scenes", .table = "alternate_stripboards", .column = "board_json",
-          .holds = Holds::MemberValue, .root = "$.strips", .path = "$[1].kind.Scene.scene_id",
+    Guard{.referenced = script::scene_table.name,
+          .table = production::alternate_stripboard_table.name,
+          .column = "board_json",
+          .holds = Holds::MemberValue,
+          .root = "$.strips",
+          .path = "$[1].kind.Scene.scene_id",
           .refusal = refused<Refusal::SceneOnAlternates>},
-    Guard{.referenced = "shoot_days", .table = "alternate_stripboards", .column = "board_json",
-          .holds = Holds::MemberValue, .root = "$.strips", .path = "$[1].day_id",
+    Guard{.referenced = schedule::shoot_day_table.name,
+          .table = production::alternate_stripboard_table.name,
+          .column = "board_json",
+          .holds = Holds::MemberValue,
+          .root = "$.strips",
+          .path = "$[1].day_id",
           .refusal = refused<Refusal::ShootDayOnAlternates>},
-    Guard{.referenced = "elements", .table = "call_sheets", .owner = by_shoot_day,
-          .column = "cast_overrides_json", .holds = Holds::Key, .refusal = linked_call_sheet},
-    Guard{.referenced = "elements", .table = "call_sheets", .owner = by_shoot_day,
-          .column = "background_calls_json", .holds = Holds::Key, .refusal = linked_call_sheet},
-    Guard{.referenced = "elements", .table = "people", .column = "cast_element_id",
-          .holds = Holds::Value, .refusal = refused<Refusal::CastElementOnPeople>},
-    Guard{.referenced = "people", .table = "call_sheets", .owner = by_shoot_day,
-          .column = "crew_overrides_json", .holds = Holds::Key, .refusal = linked_call_sheet},
-    Guard{.referenced = "locations", .table = "call_sheets", .owner = by_shoot_day,
-          .column = "second_location_id", .holds = Holds::Value, .refusal = linked_call_sheet},
-    Guard{.referenced = "assets", .table = "boards", .column = "items_json",
-          .holds = Holds::MemberValue, .path = "$.kind.Image.asset_id",
+    Guard{.referenced = script::element_table.name,
+          .table = "call_sheets",
+          .owner = by_shoot_day,
+          .column = "cast_overrides_json",
+          .holds = Holds::Key,
+          .refusal = linked_call_sheet},
+    Guard{.referenced = script::element_table.name,
+          .table = "call_sheets",
+          .owner = by_shoot_day,
+          .column = "background_calls_json",
+          .holds = Holds::Key,
+          .refusal = linked_call_sheet},
+    Guard{.referenced = script::element_table.name,
+          .table = production::person_table.name,
+          .column = "cast_element_id",
+          .holds = Holds::Value,
+          .refusal = refused<Refusal::CastElementOnPeople>},
+    Guard{.referenced = production::person_table.name,
+          .table = "call_sheets",
+          .owner = by_shoot_day,
+          .column = "crew_overrides_json",
+          .holds = Holds::Key,
+          .refusal = linked_call_sheet},
+    Guard{.referenced = production::location_table.name,
+          .table = "call_sheets",
+          .owner = by_shoot_day,
+          .column = "second_location_id",
+          .holds = Holds::Value,
+          .refusal = linked_call_sheet},
+    Guard{.referenced = "assets",
+          .table = "boards",
+          .column = "items_json",
+          .holds = Holds::MemberValue,
+          .path = "$.kind.Image.asset_id",
           .refusal = refused<Refusal::ImageOnBoards>},
-    Guard{.referenced = "assets", .table = "takes", .owner = by_shot,
-          .column = "continuity_asset_ids_json", .holds = Holds::Listed,
+    Guard{.referenced = "assets",
+          .table = "takes",
+          .owner = by_shot,
+          .column = "continuity_asset_ids_json",
+          .holds = Holds::Listed,
           .refusal = refused<Refusal::ContinuityPhotoOnTakes>},
-    Guard{.referenced = "assets", .table = "locations", .column = "scout_asset_ids_json",
-          .holds = Holds::Listed, .refusal = refused<Refusal::ScoutPhotoOnLocations>},
-    Guard{.referenced = "assets", .table = "projects", .owner = project_row,
-          .column = "settings_json", .holds = Holds::MemberKey, .root = scout_positions,
+    Guard{.referenced = "assets",
+          .table = production::location_table.name,
+          .column = "scout_asset_ids_json",
+          .holds = Holds::Listed,
+          .refusal = refused<Refusal::ScoutPhotoOnLocations>},
+    Guard{.referenced = "assets",
+          .table = "projects",
+          .owner = project_row,
+          .column = "settings_json",
+          .holds = Holds::MemberKey,
+          .root = scout_positions,
           .refusal = refused<Refusal::ScoutPhotoPositioned>},
 };
 

@@ -1,7 +1,7 @@
 // The references a deletion must not leave dangling. One table names, for
 // each record that others point at, every place of the project that can
 // hold its id (a column, a JSON array, the keys of a JSON object) and the
-// refusal that place gives. rows::replace runs it before every delete it
+// refusal that place gives. Rows<T>::put runs it before every delete it
 // makes, so the check holds in every mode: editing, undoing and redoing.
 // Table, column and path names are our own constants; the ids are bound.
 // One thread at a time, like the connection.

@@ -1,9 +1,9 @@
 #include "store/rows/production.hpp"
 
+#include <fmt/format.h>
+
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
-
-#include <fmt/format.h>
 
 namespace kelvo::store::rows::production {
 
@@ -20,34 +20,6 @@ constexpr std::string_view call_sheet_source =
     "FROM call_sheets sheet JOIN shoot_days d ON d.id = sheet.shoot_day_id WHERE d.project_id = ?1";
 
 }  // namespace
-
-Result<json::Keyed<Person>> people(sqlite::Connection& connection, std::string_view project_id) {
-  const auto sql = fmt::format(
-      "SELECT id, {} FROM people WHERE project_id = ?1 ORDER BY dept, name, id", person_object);
-  return rows::list<Person>(connection, sql, project_id);
-}
-
-Result<std::optional<Person>> person(sqlite::Connection& connection, std::string_view project_id,
-                                     std::string_view person_id) {
-  const auto sql =
-      fmt::format("SELECT {} FROM people WHERE project_id = ?1 AND id = ?2", person_object);
-  return rows::read<Person>(connection, sql, project_id, person_id);
-}
-
-Result<json::Keyed<Location>> locations(sqlite::Connection& connection,
-                                        std::string_view project_id) {
-  const auto sql = fmt::format(
-      "SELECT id, {} FROM locations WHERE project_id = ?1 ORDER BY name, id", location_object);
-  return rows::list<Location>(connection, sql, project_id);
-}
-
-Result<std::optional<Location>> location(sqlite::Connection& connection,
-                                         std::string_view project_id,
-                                         std::string_view location_id) {
-  const auto sql =
-      fmt::format("SELECT {} FROM locations WHERE project_id = ?1 AND id = ?2", location_object);
-  return rows::read<Location>(connection, sql, project_id, location_id);
-}
 
 Result<json::Keyed<CallSheet>> call_sheets(sqlite::Connection& connection,
                                            std::string_view project_id) {
@@ -140,22 +112,6 @@ Status set_shot_details(sqlite::Connection& connection, std::string_view project
   std::optional<std::string> text;
   if (details) text = json::to_text(*details);
   return set_detail(connection, project_id, shot_id, "shots", "details_json", text);
-}
-
-Result<json::Keyed<AlternateStripboard>> alternate_stripboards(sqlite::Connection& connection,
-                                                               std::string_view project_id) {
-  return rows::list<AlternateStripboard>(
-      connection,
-      "SELECT id, board_json FROM alternate_stripboards WHERE project_id = ?1 ORDER BY id",
-      project_id);
-}
-
-Result<std::optional<AlternateStripboard>> alternate_stripboard(sqlite::Connection& connection,
-                                                                std::string_view project_id,
-                                                                std::string_view board_id) {
-  return rows::read<AlternateStripboard>(
-      connection, "SELECT board_json FROM alternate_stripboards WHERE project_id = ?1 AND id = ?2",
-      project_id, board_id);
 }
 
 Result<std::optional<ProjectInfo>> project(sqlite::Connection& connection,

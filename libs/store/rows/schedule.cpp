@@ -1,28 +1,21 @@
 #include "store/rows/schedule.hpp"
 
-#include "store/rows/codec.hpp"
-
 #include <fmt/format.h>
+
+#include "store/rows/codec.hpp"
 
 namespace kelvo::store::rows::schedule {
 
 Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id,
                      std::string_view shoot_day_id, const std::optional<ShootDay>& day) {
   if (day) {
-    auto stored = shoot_day(connection, project_id, shoot_day_id);
+    auto stored = shoot_day_rows.get(connection, project_id, shoot_day_id);
     if (!stored) return std::unexpected(stored.error());
     if (*stored && (*stored)->unit != day->unit) {
       return refuse(Refusal::ShootDayUnitField);
     }
   }
-  return rows::replace(connection, project_id, shoot_day_id, "shoot_days", day, shoot_day_upsert);
-}
-
-Result<std::optional<StripItem>> strip(sqlite::Connection& connection, std::string_view project_id,
-                                       std::string_view strip_id) {
-  const auto sql =
-      fmt::format("SELECT {} FROM strip_items WHERE project_id = ?1 AND id = ?2", strip_object);
-  return rows::read<StripItem>(connection, sql, project_id, strip_id);
+  return shoot_day_rows.put(connection, project_id, shoot_day_id, day);
 }
 
 Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::string_view project_id,
@@ -30,7 +23,7 @@ Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::strin
   const auto sql = fmt::format(
       "SELECT id, {} FROM strip_items WHERE project_id = ?1 AND shoot_day_id IS ?2 "
       "ORDER BY position, id",
-      strip_object);
+      strip_rows.object());
   return rows::list<StripItem>(connection, sql, project_id, shoot_day_id);
 }
 
@@ -41,23 +34,8 @@ Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
       "LEFT JOIN shoot_days d ON d.id = s.shoot_day_id\n"
       "WHERE s.project_id = ?1\n"
       "ORDER BY s.shoot_day_id IS NULL, d.day_num, s.position, s.id",
-      strip_object);
+      strip_rows.object());
   return rows::list<StripItem>(connection, sql, project_id);
-}
-
-Result<std::optional<ShootDay>> shoot_day(sqlite::Connection& connection,
-                                          std::string_view project_id,
-                                          std::string_view shoot_day_id) {
-  const auto sql =
-      fmt::format("SELECT {} FROM shoot_days WHERE project_id = ?1 AND id = ?2", shoot_day_object);
-  return rows::read<ShootDay>(connection, sql, project_id, shoot_day_id);
-}
-
-Result<json::Keyed<ShootDay>> shoot_days(sqlite::Connection& connection,
-                                         std::string_view project_id) {
-  const auto sql = fmt::format(
-      "SELECT id, {} FROM shoot_days WHERE project_id = ?1 ORDER BY day_num, id", shoot_day_object);
-  return rows::list<ShootDay>(connection, sql, project_id);
 }
 
 Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,
@@ -72,11 +50,12 @@ Status check_scene_unit(sqlite::Connection& connection, std::string_view project
 
 Result<bool> strip_unit_matches(sqlite::Connection& connection, std::string_view project_id,
                                 std::string_view scene_id, std::string_view shoot_day_id) {
-  return rows::exists(connection,
-                "SELECT NOT EXISTS (SELECT 1 FROM scenes s JOIN shoot_days d ON d.project_id = "
-                "s.project_id\n"
-                "WHERE s.project_id = ?1 AND s.id = ?2 AND d.id = ?3 AND s.unit <> d.unit)",
-                project_id, scene_id, shoot_day_id);
+  return rows::exists(
+      connection,
+      "SELECT NOT EXISTS (SELECT 1 FROM scenes s JOIN shoot_days d ON d.project_id = "
+      "s.project_id\n"
+      "WHERE s.project_id = ?1 AND s.id = ?2 AND d.id = ?3 AND s.unit <> d.unit)",
+      project_id, scene_id, shoot_day_id);
 }
 
 Status check_shoot_day_unit(sqlite::Connection& connection, std::string_view project_id,

@@ -1,68 +1,30 @@
 #include "store/rows/script.hpp"
 
-#include "core/json/json.hpp"
-#include "store/rows/codec.hpp"
-
 #include <fmt/format.h>
 
 #include <algorithm>
+
+#include "core/json/json.hpp"
+#include "store/rows/codec.hpp"
 
 namespace kelvo::store::rows::script {
 
 Status put_scene(sqlite::Connection& connection, std::string_view project_id,
                  std::string_view scene_id, const std::optional<Scene>& record) {
   if (record) {
-    auto stored = scene(connection, project_id, scene_id);
+    auto stored = scene_rows.get(connection, project_id, scene_id);
     if (!stored) return std::unexpected(stored.error());
     if (*stored && ((*stored)->is_cover_set != record->is_cover_set ||
                     (*stored)->episode != record->episode || (*stored)->unit != record->unit)) {
-      return refuse(
-          Refusal::SceneSchedulingFields);
+      return refuse(Refusal::SceneSchedulingFields);
     }
   }
-  return rows::replace(connection, project_id, scene_id, "scenes", record, scene_upsert);
-}
-
-Result<std::optional<Scene>> scene(sqlite::Connection& connection, std::string_view project_id,
-                                   std::string_view scene_id) {
-  const auto sql =
-      fmt::format("SELECT {} FROM scenes WHERE project_id = ?1 AND id = ?2", scene_object);
-  return rows::read<Scene>(connection, sql, project_id, scene_id);
-}
-
-Result<json::Keyed<Scene>> scenes(sqlite::Connection& connection, std::string_view project_id) {
-  const auto sql = fmt::format(
-      "SELECT id, {} FROM scenes WHERE project_id = ?1 ORDER BY sort_key, id", scene_object);
-  return rows::list<Scene>(connection, sql, project_id);
-}
-
-Result<std::optional<Element>> element(sqlite::Connection& connection, std::string_view project_id,
-                                       std::string_view element_id) {
-  const auto sql =
-      fmt::format("SELECT {} FROM elements WHERE project_id = ?1 AND id = ?2", element_object);
-  return rows::read<Element>(connection, sql, project_id, element_id);
-}
-
-Result<json::Keyed<Element>> elements(sqlite::Connection& connection, std::string_view project_id) {
-  const auto sql =
-      fmt::format("SELECT id, {} FROM elements WHERE project_id = ?1 ORDER BY id", element_object);
-  return rows::list<Element>(connection, sql, project_id);
-}
-
-Result<std::optional<ScriptRevision>> revision(sqlite::Connection& connection,
-                                               std::string_view project_id,
-                                               std::string_view revision_id) {
-  const auto sql = fmt::format("SELECT {} FROM script_revisions WHERE project_id = ?1 AND id = ?2",
-                               revision_object);
-  return rows::read<ScriptRevision>(connection, sql, project_id, revision_id);
+  return scene_rows.put(connection, project_id, scene_id, record);
 }
 
 Result<json::Keyed<ScriptRevision>> revisions(sqlite::Connection& connection,
                                               std::string_view project_id) {
-  const auto sql = fmt::format(
-      "SELECT id, {} FROM script_revisions WHERE project_id = ?1 ORDER BY imported_at, id",
-      revision_object);
-  auto listed = rows::list<ScriptRevision>(connection, sql, project_id);
+  auto listed = revision_rows.list(connection, project_id);
   if (!listed) return listed;
   // The stored text sorts wrongly across offsets ("10:00+02:00" is before
   // "09:00Z"); order by the instant itself.

@@ -62,37 +62,27 @@ void write_production(sqlite::Connection& c, std::string_view p) {
                       p, "Night Shoot", "Harbour Films", "uk", R"({"scene_locations":{}})"),
             "project");
   // Scene ids sort against their script order, so every list's order shows.
-  expect_ok(rows::replace(c, p, "s-b", "scenes", std::optional{scene("1", 8, 1)},
-                          rows::script::scene_upsert),
-            "s-b");
-  expect_ok(rows::replace(c, p, "s-a", "scenes", std::optional{scene("2", 4, 2)},
-                          rows::script::scene_upsert),
-            "s-a");
+  expect_ok(rows::script::scene_rows.put(c, p, "s-b", std::optional{scene("1", 8, 1)}), "s-b");
+  expect_ok(rows::script::scene_rows.put(c, p, "s-a", std::optional{scene("2", 4, 2)}), "s-a");
   expect_ok(
-      rows::replace(
-          c, p, "e1", "elements",
+      rows::script::element_rows.put(
+          c, p, "e1",
           std::optional{record<Element>(
-              R"({"category":"Cast","name":"Anna","cast_num":1,"notes":"","metadata":{"a":1}})")},
-          rows::script::element_upsert),
+              R"({"category":"Cast","name":"Anna","cast_num":1,"notes":"","metadata":{"a":1}})")}),
       "e1");
   expect_ok(rows::script::set_tag(c, "s-a", "e1",
                                   Tag{.span = ScriptSpan{0, 1, 3}, .quantity = 2, .notes = "n"}),
             "tag");
   expect_ok(
-      rows::replace(
-          c, p, "r1", "script_revisions",
+      rows::script::revision_rows.put(
+          c, p, "r1",
           std::optional{record<ScriptRevision>(
-              R"({"label":"White","color":"White","source_format":"Fdx","imported_at":"2025-03-14 18:00:00.0 +01:00:00"})")},
-          rows::script::revision_upsert),
+              R"({"label":"White","color":"White","source_format":"Fdx","imported_at":"2025-03-14 18:00:00.0 +01:00:00"})")}),
       "r1");
   expect_ok(c.execute("UPDATE projects SET active_rev_id = ?1 WHERE id = ?2", "r1", p), "active");
   // Day 2's id sorts first; days read back by number.
-  expect_ok(rows::replace(c, p, "d-a", "shoot_days", std::optional{day(2)},
-                          rows::schedule::shoot_day_upsert),
-            "d-a");
-  expect_ok(rows::replace(c, p, "d-b", "shoot_days", std::optional{day(1)},
-                          rows::schedule::shoot_day_upsert),
-            "d-b");
+  expect_ok(rows::schedule::shoot_day_rows.put(c, p, "d-a", std::optional{day(2)}), "d-a");
+  expect_ok(rows::schedule::shoot_day_rows.put(c, p, "d-b", std::optional{day(1)}), "d-b");
   const std::pair<std::string, StripItem> strips[] = {
       {"t1", scene_strip("d-a", 0, "s-a")},
       {"t2", scene_strip("d-b", 5, "s-b")},
@@ -101,9 +91,7 @@ void write_production(sqlite::Connection& c, std::string_view p) {
                        .kind = strip_kind::Banner{.label = "Move", .duration_minutes = {}}}},
   };
   for (const auto& [id, strip] : strips) {
-    expect_ok(
-        rows::replace(c, p, id, "strip_items", std::optional{strip}, rows::schedule::strip_upsert),
-        id);
+    expect_ok(rows::schedule::strip_rows.put(c, p, id, std::optional{strip}), id);
   }
   expect_ok(c.execute("INSERT INTO assets (id, project_id, sha256, mime, filename, width, height, "
                       "added_at, byte_size) VALUES ('a1', ?1, ?2, 'image/png', 'roof.png', 4, 3, "
@@ -151,20 +139,15 @@ void write_production(sqlite::Connection& c, std::string_view p) {
   Person person{
       .name = "Sam", .dept = "Camera", .role = "DP", .role_preset = RolePreset::AdDeptHead};
   person.overtime = {};
-  expect_ok(
-      rows::replace(c, p, "pe1", "people", std::optional{person}, rows::production::person_upsert),
-      "person");
+  expect_ok(rows::production::person_rows.put(c, p, "pe1", std::optional{person}), "person");
   Location place{
       .name = "Roof", .address = "1 High St", .lat = 51.5, .hospital_address = "2 Low St"};
-  expect_ok(rows::replace(c, p, "l1", "locations", std::optional{place},
-                          rows::production::location_upsert),
-            "location");
+  expect_ok(rows::production::location_rows.put(c, p, "l1", std::optional{place}), "location");
   CallSheet sheet{.shoot_day_id = "d-b", .version = 1, .safety_note = "Harness"};
   expect_ok(rows::production::set_call_sheet(c, p, "cs1", sheet), "sheet");
   AlternateStripboard alternate{.name = "Rain plan",
                                 .strips = {{"t1", scene_strip("d-b", 0, "s-a")}}};
-  expect_ok(rows::replace(c, p, "alt", "alternate_stripboards", std::optional{alternate},
-                          rows::production::alternate_stripboard_upsert),
+  expect_ok(rows::production::alternate_stripboard_rows.put(c, p, "alt", std::optional{alternate}),
             "alternate");
   Board board{.name = "Look"};
   board.items["i1"] = BoardItem{
@@ -321,36 +304,31 @@ TEST(BundleSummary, CountsStripsAndColoursThemByTheirScenes) {
       {"x4", InteriorExterior::Interior, TimeOfDay::Night, 1},
       {"x5", InteriorExterior::Unspecified, TimeOfDay::MagicHour, 1},
   };
-  expect_ok(rows::replace(c, p, "d1", "shoot_days", std::optional{day(1)},
-                          rows::schedule::shoot_day_upsert),
-            "d1");
+  expect_ok(rows::schedule::shoot_day_rows.put(c, p, "d1", std::optional{day(1)}), "d1");
   std::uint32_t sort = 0;
   int strip = 0;
   for (const auto& s : scenes) {
-    expect_ok(
-        rows::replace(c, p, s.id, "scenes", std::optional{scene(s.id, 2, sort++, s.place, s.time)},
-                      rows::script::scene_upsert),
-        s.id);
+    expect_ok(rows::script::scene_rows.put(c, p, s.id,
+                                           std::optional{scene(s.id, 2, sort++, s.place, s.time)}),
+              s.id);
     for (int i = 0; i < s.strips; ++i) {
       const auto id = "t" + std::to_string(strip++);
-      expect_ok(rows::replace(c, p, id, "strip_items",
-                              std::optional{scene_strip(
-                                  i == 0 ? std::optional<std::string>("d1") : std::nullopt,
-                                  static_cast<std::uint32_t>(strip), s.id)},
-                              rows::schedule::strip_upsert),
-                id);
+      expect_ok(
+          rows::schedule::strip_rows.put(
+              c, p, id,
+              std::optional{scene_strip(i == 0 ? std::optional<std::string>("d1") : std::nullopt,
+                                        static_cast<std::uint32_t>(strip), s.id)}),
+          id);
     }
   }
-  expect_ok(rows::replace(
-                c, p, "bn", "strip_items",
+  expect_ok(rows::schedule::strip_rows.put(
+                c, p, "bn",
                 std::optional{StripItem{
-                    .day_id = "d1", .position = 99, .kind = strip_kind::Banner{.label = "Lunch"}}},
-                rows::schedule::strip_upsert),
+                    .day_id = "d1", .position = 99, .kind = strip_kind::Banner{.label = "Lunch"}}}),
             "banner");
   Scene omitted = scene("x6", 16, 9);
   omitted.status = SceneStatus::Omitted;
-  expect_ok(rows::replace(c, p, "x6", "scenes", std::optional{omitted}, rows::script::scene_upsert),
-            "x6");
+  expect_ok(rows::script::scene_rows.put(c, p, "x6", std::optional{omitted}), "x6");
 
   const auto summary = created->summary();
   ASSERT_TRUE(summary) << debug_string(summary.error());

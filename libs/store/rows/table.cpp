@@ -1,0 +1,103 @@
+#include "store/rows/table.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace kelvo::store::rows {
+
+namespace {
+
+bool readable(const Column& column) { return column.use != Use::Write; }
+bool writable(const Column& column) { return column.use != Use::Read; }
+
+std::string read_expression(const Column& column) {
+  if (!column.read.empty()) return std::string(column.read);
+  switch (column.conversion) {
+    case Conversion::Json:
+      return fmt::format("json({})", column.column);
+    case Conversion::Flag:
+      return fmt::format("json(iif({}, 'true', 'false'))", column.column);
+    case Conversion::Value:
+    case Conversion::Whole:
+      break;
+  }
+  return std::string(column.column);
+}
+
+std::string write_expression(const Column& column) {
+  std::string value;
+  if (!column.write.empty()) {
+    value = column.write;
+  } else if (column.conversion == Conversion::Whole) {
+    value = "?3";
+  } else {
+    const std::string_view arrow = column.conversion == Conversion::Json ? "->" : "->>";
+    value = fmt::format("?3 {} '$.{}'", arrow, column.field);
+  }
+  if (column.fallback.empty()) return value;
+  return fmt::format("coalesce({}, {})", value, column.fallback);
+}
+
+// The json_object of every readable field under `prefix` (empty, or a path
+// ending in '.'), nested keys grouped in the order they first appear.
+std::string object_under(std::span<const Column> columns, std::string_view prefix) {
+  std::vector<std::string_view> keys;
+  std::vector<std::string> members;
+  for (const Column& column : columns) {
+    if (!readable(column) || !column.field.starts_with(prefix)) continue;
+    const std::string_view rest = column.field.substr(prefix.size());
+    const std::string_view key = rest.substr(0, rest.find('.'));
+    if (std::ranges::find(keys, key) != keys.end()) continue;
+    keys.push_back(key);
+    if (key.size() == rest.size()) {
+      members.push_back(fmt::format("'{}', {}", key, read_expression(column)));
+    } else {
+      const std::string nested = fmt::format("{}{}.", prefix, key);
+      members.push_back(fmt::format("'{}', {}", key, object_under(columns, nested)));
+    }
+  }
+  return fmt::format("json_object({})", fmt::join(members, ", "));
+}
+
+std::string object_of(const Table& table) {
+  for (const Column& column : table.columns) {
+    if (column.conversion == Conversion::Whole) return read_expression(column);
+  }
+  return object_under(table.columns, "");
+}
+
+std::string upsert_of(const Table& table) {
+  std::vector<std::string_view> names{"project_id", table.id};
+  std::vector<std::string> values{"?1", "?2"};
+  std::vector<std::string> updates;
+  for (const Column& column : table.columns) {
+    if (!writable(column)) continue;
+    names.push_back(column.column);
+    values.push_back(write_expression(column));
+    if (!column.insert_only) {
+      updates.push_back(fmt::format("{0} = excluded.{0}", column.column));
+    }
+  }
+  return fmt::format("INSERT INTO {} ({}) VALUES ({}) ON CONFLICT({}) DO UPDATE SET {}", table.name,
+                     fmt::join(names, ", "), fmt::join(values, ", "), table.id,
+                     fmt::join(updates, ", "));
+}
+
+}  // namespace
+
+Statements statements(const Table& table) {
+  Statements out{.object = object_of(table)};
+  out.select_one = fmt::format("SELECT {} FROM {} WHERE project_id = ?1 AND {} = ?2", out.object,
+                               table.name, table.id);
+  out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE project_id = ?1 ORDER BY {}", table.id,
+                               out.object, table.name, table.order);
+  out.upsert = upsert_of(table);
+  out.remove =
+      fmt::format("DELETE FROM {} WHERE project_id = ?1 AND {} = ?2", table.name, table.id);
+  return out;
+}
+
+}  // namespace kelvo::store::rows

@@ -1,0 +1,117 @@
+// One description per stored record: its table, id column, list order and,
+// per field of its JSON form (named by its Describe key, nested keys joined
+// with '.'), the column that stores it and how the value crosses. From that
+// description a Rows<T> builds, once, the statements of get, list, upsert
+// and remove; every statement is our own constant text and every value is
+// bound (?1 the project id, ?2 the record id, ?3 the record's compact JSON,
+// taken apart inside the INSERT with -> and ->>).
+//
+// Descriptions are constant data, so other tables (the deletion guards) name
+// a table through its description. A Rows<T> is immutable once built and safe
+// to share between threads; each call runs on the caller's connection, one
+// thread at a time, in the caller's transaction.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/json/codec.hpp"
+#include "store/error.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/guards.hpp"
+#include "store/sqlite/connection.hpp"
+
+namespace kelvo::store::rows {
+
+// How a field's value crosses between the JSON form and its column.
+enum class Conversion : std::uint8_t {
+  Value,  // a plain SQL value: text, number or NULL
+  Json,   // JSON text in the column, the value itself in the record
+  Flag,   // 0 or 1 in the column, false or true in the record
+  Whole,  // the column holds the whole record's JSON text
+};
+
+// Which way a field crosses.
+enum class Use : std::uint8_t {
+  Both,
+  Read,   // computed on read from other columns (`read` gives the expression)
+  Write,  // stored, but read back through another field's expression
+};
+
+struct Column {
+  std::string_view field = {};  // the Describe key path; empty for Conversion::Whole
+  std::string_view column = {};
+  Conversion conversion = Conversion::Value;
+  Use use = Use::Both;
+  std::string_view fallback = {};  // SQL value written when the JSON leaves the field out
+  bool insert_only = false;        // written when the row is inserted, kept on update
+  std::string_view read = {};      // SQL expression read in place of the column
+  std::string_view write = {};     // SQL expression written in place of the field's value
+};
+
+struct Table {
+  std::string_view name = {};
+  std::string_view id = "id";
+  std::string_view order = {};  // ORDER BY of the list
+  std::span<const Column> columns = {};
+};
+
+// The statements derived from one description.
+struct Statements {
+  std::string object = {};      // the json_object expression of one row
+  std::string select_one = {};  // the record of ?2
+  std::string select_all = {};  // id, record of every row, in the table's order
+  std::string upsert = {};
+  std::string remove = {};
+};
+
+[[nodiscard]] Statements statements(const Table& table);
+
+template <class T>
+class Rows {
+ public:
+  // Builds every statement of the table; `table` must outlive this object.
+  explicit Rows(const Table& table) : table_(table), sql_(statements(table)) {}
+
+  [[nodiscard]] std::string_view name() const { return table_.name; }
+  // The upsert: ?1 the project id, ?2 the record id, ?3 the record's JSON text.
+  [[nodiscard]] std::string_view upsert() const { return sql_.upsert; }
+  // The json_object expression of one row, for special queries over the table.
+  [[nodiscard]] std::string_view object() const { return sql_.object; }
+
+  // The record of `id`; none when the project has no such row.
+  [[nodiscard]] Result<std::optional<T>> get(sqlite::Connection& connection,
+                                             std::string_view project_id,
+                                             std::string_view id) const {
+    return rows::read<T>(connection, sql_.select_one, project_id, id);
+  }
+
+  // Every record of the project with its id, in the table's order.
+  [[nodiscard]] Result<json::Keyed<T>> list(sqlite::Connection& connection,
+                                            std::string_view project_id) const {
+    return rows::list<T>(connection, sql_.select_all, project_id);
+  }
+
+  // Writes the whole record, or deletes its row with none; a delete is
+  // refused first as guards::ensure_unreferenced says while something still
+  // names the row. Insert-only columns keep their stored value on update.
+  [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
+                           std::string_view id, const std::optional<T>& record) const {
+    if (!record) {
+      if (auto free = guards::ensure_unreferenced(connection, project_id, table_.name, id); !free) {
+        return free;
+      }
+      return execute(connection, sql_.remove, project_id, id);
+    }
+    return execute(connection, sql_.upsert, project_id, id, json::to_text(*record));
+  }
+
+ private:
+  const Table& table_;
+  Statements sql_;
+};
+
+}  // namespace kelvo::store::rows
