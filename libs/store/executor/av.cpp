@@ -18,33 +18,6 @@ namespace kelvo::store::executor::av {
 
 namespace {
 
-// Inserts only under a scene of the project and replaces only a row whose
-// current scene is of the project, so a row id can never cross projects.
-constexpr std::string_view row_write =
-    "INSERT INTO av_rows (id, scene_id, sort_key, video_text, audio_text, duration_seconds, "
-    "shot_id, notes)\n"
-    "SELECT ?2, s.id, ?4, ?5, ?6, ?7, ?8, ?9 FROM scenes s WHERE s.project_id = ?1 AND s.id = ?3\n"
-    "ON CONFLICT(id) DO UPDATE SET scene_id = excluded.scene_id, sort_key = excluded.sort_key,\n"
-    "video_text = excluded.video_text, audio_text = excluded.audio_text,\n"
-    "duration_seconds = excluded.duration_seconds, shot_id = excluded.shot_id, notes = "
-    "excluded.notes\n"
-    "WHERE av_rows.scene_id IN (SELECT id FROM scenes WHERE project_id = ?1)";
-
-constexpr std::string_view row_delete =
-    "DELETE FROM av_rows WHERE id = ?2 AND scene_id IN (SELECT id FROM scenes WHERE project_id = "
-    "?1)";
-
-Status write_row(sqlite::Connection& connection, std::string_view project_id,
-                 std::string_view row_id, const AvRow& row) {
-  auto statement = rows::detail::prepared(connection, row_write, project_id, row_id, row.scene_id,
-                                          row.sort_key, row.video_text, row.audio_text,
-                                          row.duration_seconds, row.shot_id, row.notes);
-  if (!statement) return std::unexpected(statement.error());
-  if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
-  if (statement->changes() == 0) return refuse(Refusal::AvRowOutsideProject);
-  return {};
-}
-
 Result<AvRow> stored_row(sqlite::Connection& connection, std::string_view project_id,
                          std::string_view row_id) {
   auto row = rows::av::get(connection, project_id, row_id);
@@ -81,7 +54,7 @@ Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_
   }
   auto previous = rows::av::get(connection, project_id, row_id);
   if (!previous) return std::unexpected(previous.error());
-  if (auto written = write_row(connection, project_id, row_id, row); !written) {
+  if (auto written = rows::av::put(connection, project_id, row_id, row); !written) {
     return std::unexpected(written.error());
   }
   Applied applied{.inverse = command::DeleteAvRow{std::string(row_id)},
@@ -97,7 +70,7 @@ Result<Applied> remove(sqlite::Connection& connection, std::string_view project_
                        std::string_view row_id) {
   auto row = stored_row(connection, project_id, row_id);
   if (!row) return std::unexpected(row.error());
-  if (auto ran = rows::execute(connection, row_delete, project_id, row_id); !ran) {
+  if (auto ran = rows::av::remove(connection, project_id, row_id); !ran) {
     return std::unexpected(ran.error());
   }
   DomainEvent event = changed(row->scene_id);
@@ -123,7 +96,7 @@ Result<Applied> reorder(sqlite::Connection& connection, std::string_view project
     inverse.push_back(restore(id, row));
     if (position > std::numeric_limits<std::uint32_t>::max()) return refuse(Refusal::TooManyAvRows);
     row.sort_key = static_cast<std::uint32_t>(position++);
-    if (auto written = write_row(connection, project_id, id, row); !written) {
+    if (auto written = rows::av::put(connection, project_id, id, row); !written) {
       return std::unexpected(written.error());
     }
   }
@@ -194,7 +167,7 @@ Result<std::vector<Command>> update_for_shot(sqlite::Connection& connection,
     restores.push_back(restore(id, row));
     scenes.insert(row.scene_id);
     row.shot_id.reset();
-    if (auto written = write_row(connection, project_id, id, row); !written) {
+    if (auto written = rows::av::put(connection, project_id, id, row); !written) {
       return std::unexpected(written.error());
     }
   }
@@ -209,7 +182,7 @@ Result<std::vector<Command>> remove_for_scene(sqlite::Connection& connection,
   if (!listed) return std::unexpected(listed.error());
   std::vector<Command> restores;
   for (auto& [id, row] : *listed) {
-    if (auto ran = rows::execute(connection, row_delete, project_id, id); !ran) {
+    if (auto ran = rows::av::remove(connection, project_id, id); !ran) {
       return std::unexpected(ran.error());
     }
     restores.push_back(restore(std::move(id), std::move(row)));

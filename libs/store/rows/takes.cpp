@@ -125,7 +125,39 @@ constexpr std::string_view av_select =
     "av.shot_id, av.notes FROM av_rows av JOIN scenes s ON s.id = av.scene_id "
     "WHERE s.project_id = ?1";
 
+// Inserts only under a scene of the project and replaces only a row whose
+// current scene is of the project, so a row id can never cross projects.
+constexpr std::string_view av_write =
+    "INSERT INTO av_rows (id, scene_id, sort_key, video_text, audio_text, duration_seconds, "
+    "shot_id, notes)\n"
+    "SELECT ?2, s.id, ?4, ?5, ?6, ?7, ?8, ?9 FROM scenes s WHERE s.project_id = ?1 AND s.id = ?3\n"
+    "ON CONFLICT(id) DO UPDATE SET scene_id = excluded.scene_id, sort_key = excluded.sort_key,\n"
+    "video_text = excluded.video_text, audio_text = excluded.audio_text,\n"
+    "duration_seconds = excluded.duration_seconds, shot_id = excluded.shot_id, notes = "
+    "excluded.notes\n"
+    "WHERE av_rows.scene_id IN (SELECT id FROM scenes WHERE project_id = ?1)";
+
+constexpr std::string_view av_delete =
+    "DELETE FROM av_rows WHERE id = ?2 AND scene_id IN (SELECT id FROM scenes WHERE project_id = "
+    "?1)";
+
 }  // namespace
+
+Status put(sqlite::Connection& connection, std::string_view project_id, std::string_view row_id,
+           const AvRow& row) {
+  auto statement = rows::detail::prepared(connection, av_write, project_id, row_id, row.scene_id,
+                                          row.sort_key, row.video_text, row.audio_text,
+                                          row.duration_seconds, row.shot_id, row.notes);
+  if (!statement) return std::unexpected(statement.error());
+  if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+  if (statement->changes() == 0) return refuse(Refusal::AvRowOutsideProject);
+  return {};
+}
+
+Status remove(sqlite::Connection& connection, std::string_view project_id,
+              std::string_view row_id) {
+  return rows::execute(connection, av_delete, project_id, row_id);
+}
 
 Result<std::pair<std::string, AvRow>> decode(const sqlite::Statement& row) {
   std::pair<std::string, AvRow> out;

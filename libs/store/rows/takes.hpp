@@ -64,6 +64,13 @@ namespace av {
                                               std::optional<std::string_view> scene_id,
                                               std::optional<std::string_view> shot_id);
 [[nodiscard]] Result<std::pair<std::string, AvRow>> decode(const sqlite::Statement& row);
+// Writes the row under its scene. Refusal::AvRowOutsideProject when the
+// scene is not of the project, or the stored row's scene is not.
+[[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
+                         std::string_view row_id, const AvRow& row);
+// Deletes the row when its scene is of the project; no row is no error.
+[[nodiscard]] Status remove(sqlite::Connection& connection, std::string_view project_id,
+                            std::string_view row_id);
 
 }  // namespace av
 
