@@ -10,6 +10,7 @@
 #include "core/daily/daily_records.hpp"
 #include "core/budget/line.hpp"
 #include "core/json/json.hpp"
+#include "core/model/script_revision.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstdint>
@@ -128,10 +129,13 @@ struct ProjectHeader {
   std::string revision_id = {};
   std::string revision_label = {};
   std::string revision_color = {};
-  std::string source_format = {};
+  ScriptFormat source_format = ScriptFormat::Fountain;
   OffsetDateTime imported_at = {};
   std::string title = {};
+  std::string prodco = {};
   std::string region_preset = {};
+  std::string office_address = {};  // the production office location's
+  std::string office_phone = {};
   std::vector<std::string> fixture_favorites = {};
   std::uint32_t voltage = 0;
   std::uint32_t target_page_eighths = 0;

@@ -194,7 +194,7 @@ TEST(SampleProjectHeader, RevisionAndSettings) {
   EXPECT_EQ(header.revision_id, "revision-white");
   EXPECT_EQ(header.revision_label, "White production draft");
   EXPECT_EQ(header.revision_color, "#FFFFFF");
-  EXPECT_EQ(header.source_format, "Fountain");
+  EXPECT_EQ(header.source_format, ScriptFormat::Fountain);
   EXPECT_EQ(text_form(header.imported_at), "2027-08-16 09:00:00.0 -05:00:00");
   EXPECT_EQ(header.title, "Martini Shot");
   EXPECT_EQ(header.region_preset, "US");

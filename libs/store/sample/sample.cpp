@@ -1,0 +1,130 @@
+#include "store/sample/sample.hpp"
+
+#include "store/files/temp_file.hpp"
+#include "store/sample/tables.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace kelvo::store::sample {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The hidden build folder; mkdtemp fills the six X with letters and digits.
+constexpr std::string_view staging_pattern = ".sample-XXXXXX";
+constexpr std::string_view bundle_folder = "bundle";
+
+// Removes the hidden build folder and everything in it on every way out;
+// a failure to remove changes nothing the caller can act on.
+class StagingFolder {
+ public:
+  static Result<StagingFolder> create(const fs::path& parent) {
+    std::string pattern = (parent / staging_pattern).string();
+    if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(Error{last_io_error()});
+    return StagingFolder(fs::path(std::move(pattern)));
+  }
+  StagingFolder(StagingFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  StagingFolder& operator=(StagingFolder&&) = delete;
+  ~StagingFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  [[nodiscard]] const fs::path& path() const { return path_; }
+
+ private:
+  explicit StagingFolder(fs::path path) : path_(std::move(path)) {}
+  fs::path path_;
+};
+
+fs::path parent_of(const fs::path& path) {
+  const fs::path parent = path.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+// Something at `path`, a link not followed; an error other than "not found"
+// is returned as Io.
+Result<bool> exists_unfollowed(const fs::path& path) {
+  std::error_code code;
+  const fs::file_status status = fs::symlink_status(path, code);
+  if (code && code != std::errc::no_such_file_or_directory) return std::unexpected(Error{io_error(code)});
+  return fs::exists(status);
+}
+
+bool is_folder_unfollowed(const fs::path& path) {
+  std::error_code code;
+  return fs::is_directory(fs::symlink_status(path, code)) && !code;
+}
+
+json::Value settings_of(const ProjectHeader& header) {
+  json::Value::Array favorites;
+  for (const std::string& id : header.fixture_favorites) favorites.emplace_back(id);
+  return json::Value::Object{
+      {"office_contact", json::Value::Object{{"address", header.office_address},
+                                             {"phone", header.office_phone}}},
+      {"fixture_favorites", std::move(favorites)},
+      {"voltage", header.voltage},
+      {"schedule_rules", json::Value::Object{{"target_page_eighths", header.target_page_eighths}}},
+  };
+}
+
+}  // namespace
+
+void append_project(std::vector<Command>& commands) {
+  const ProjectHeader& header = project_header();
+  commands.emplace_back(command::SetScriptRevision{
+      .id = header.revision_id,
+      .value = ScriptRevision{.label = header.revision_label,
+                              .color = header.revision_color,
+                              .source_format = header.source_format,
+                              .imported_at = header.imported_at}});
+  commands.emplace_back(command::SetActiveRevision{.id = header.revision_id});
+  commands.emplace_back(command::SetProjectDetails{.value = {.title = header.title,
+                                                             .prodco = header.prodco,
+                                                             .region_preset = header.region_preset,
+                                                             .settings = settings_of(header)}});
+}
+
+Status seed(Bundle& bundle) {
+  std::vector<Command> commands;
+  append_project(commands);
+  const auto applied = bundle.executor().apply(Command{command::Batch{std::move(commands)}},
+                                               executor::HistorySource::Ui);
+  if (!applied) return std::unexpected(applied.error());
+  return {};
+}
+
+Result<Bundle> sample_in_memory() {
+  auto bundle = Bundle::create_in_memory(project_id, title);
+  if (!bundle) return std::unexpected(bundle.error());
+  if (auto seeded = seed(*bundle); !seeded) return std::unexpected(seeded.error());
+  return bundle;
+}
+
+Result<Bundle> open_or_create_sample(const fs::path& path) {
+  const auto present = exists_unfollowed(path);
+  if (!present) return std::unexpected(present.error());
+  if (*present) return Bundle::open(path);
+
+  const auto staging = StagingFolder::create(parent_of(path));
+  if (!staging) return std::unexpected(staging.error());
+  const fs::path built = staging->path() / bundle_folder;
+  {
+    auto bundle = Bundle::create(built, project_id, title);
+    if (!bundle) return std::unexpected(bundle.error());
+    if (auto seeded = seed(*bundle); !seeded) return std::unexpected(seeded.error());
+    if (auto closed = std::move(*bundle).close(); !closed) return std::unexpected(closed.error());
+  }
+  // Never a plain rename: it would silently replace an empty folder that
+  // appeared at the path meanwhile. Whatever stands there now wins, and is
+  // opened as it is.
+  if (auto moved = files::rename_no_replace(built, path); !moved && !is_folder_unfollowed(path))
+    return std::unexpected(moved.error());
+  return Bundle::open(path);
+}
+
+}  // namespace kelvo::store::sample
