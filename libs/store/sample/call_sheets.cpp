@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
-#include <sstream>
 
 namespace kelvo::store::sample {
 namespace {
@@ -26,7 +25,6 @@ constexpr std::int64_t cast_makeup_after_call = 15 * minute;
 constexpr std::int64_t background_makeup_after_call = 30 * minute;
 constexpr std::int64_t early_crew_before_call = 30 * minute;
 constexpr std::uint32_t lowest_number_without_pickup = 13;
-constexpr std::string_view move_token = "|";
 
 // The sample's dates lie far inside the representable years.
 PrimitiveDateTime later(const PrimitiveDateTime& value, std::int64_t seconds) {
@@ -50,13 +48,6 @@ PrimitiveDateTime day_wrap(const DayPlanRow& day) {
   return day.est_wrap < day.general_call ? later(same_day, 24 * hour) : same_day;
 }
 
-std::vector<std::string> split_words(std::string_view list) {
-  std::vector<std::string> out;
-  std::istringstream in{std::string(list)};
-  for (std::string word; in >> word;) out.push_back(word);
-  return out;
-}
-
 // The entries whose token is one of the words of `scene_list`.
 struct Played {
   const ClockEntry* first = nullptr;
@@ -64,7 +55,7 @@ struct Played {
 };
 
 Played played(const DayClock& clock, std::string_view scene_list) {
-  const auto scenes = split_words(scene_list);
+  const auto scenes = list_entries(scene_list);
   const auto plays = [&](const ClockEntry& entry) {
     return std::find(scenes.begin(), scenes.end(), entry.token) != scenes.end();
   };
@@ -92,8 +83,8 @@ DayClock day_clock(const DayPlanRow& day, std::span<const std::uint32_t> estimat
   clock.meal_end = later(clock.meal_start, meal_length);
   PrimitiveDateTime now = later(general_call(day), first_shot_after_call);
   bool meal_taken = false;
-  for (std::string& token : split_words(day.scenes)) {
-    if (token == move_token) {
+  for (std::string& token : list_entries(day.scenes)) {
+    if (token == company_move_entry) {
       now = later(now, company_move);
       continue;
     }

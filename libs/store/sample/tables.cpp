@@ -1,6 +1,7 @@
 #include "store/sample/tables.hpp"
 
 #include <cassert>
+#include <sstream>
 #include <string_view>
 #include <tuple>
 
@@ -180,6 +181,13 @@ T read_document(std::string_view text) {
 }
 
 }  // namespace
+
+std::vector<std::string> list_entries(std::string_view list) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(list)};
+  for (std::string entry; in >> entry;) out.push_back(entry);
+  return out;
+}
 
 std::span<const DayPlanRow> day_plan() {
   static const auto rows =

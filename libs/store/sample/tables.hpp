@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvo::store::sample {
@@ -141,6 +142,12 @@ struct ProjectHeader {
   std::uint32_t target_page_eighths = 0;
   friend bool operator==(const ProjectHeader&, const ProjectHeader&) = default;
 };
+
+// The entry of a scene list that stands for a company move.
+inline constexpr std::string_view company_move_entry = "|";
+
+// The entries of a scene list, split at spaces: scene numbers and "|".
+[[nodiscard]] std::vector<std::string> list_entries(std::string_view list);
 
 // The 13 shoot days in day order.
 [[nodiscard]] std::span<const DayPlanRow> day_plan();

@@ -5,19 +5,11 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace kelvo::store::sample {
 namespace {
-
-std::vector<std::string> words(std::string_view list) {
-  std::vector<std::string> out;
-  std::istringstream in{std::string(list)};
-  for (std::string word; in >> word;) out.push_back(word);
-  return out;
-}
 
 PrimitiveDateTime at(std::string_view text) { return *parse_primitive_date_time(text); }
 
@@ -29,7 +21,7 @@ TEST(SampleDayPlan, PlacesEverySceneOnceOverThirteenDaysWithEightMoves) {
   std::size_t entries = 0;
   for (std::size_t i = 0; i < plan.size(); ++i) {
     EXPECT_EQ(plan[i].day_num, i + 1);
-    for (const std::string& entry : words(plan[i].scenes)) {
+    for (const std::string& entry : list_entries(plan[i].scenes)) {
       ++entries;
       if (entry == "|") {
         ++moves;
