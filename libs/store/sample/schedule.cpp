@@ -1,6 +1,7 @@
 #include "store/sample/schedule.hpp"
 
 #include "store/sample/call_sheets.hpp"
+#include "store/sample/ids.hpp"
 
 #include <fmt/format.h>
 
@@ -72,7 +73,7 @@ void append_schedule(std::vector<Command>& commands, std::span<const DayPlanRow>
           .day_id = day_id,
           .position = static_cast<std::uint32_t>(p),
           .kind = is_scene(entries[p])
-                      ? StripKind{strip_kind::Scene{.scene_id = "scene-" + entries[p]}}
+                      ? StripKind{strip_kind::Scene{.scene_id = scene_id(entries[p])}}
                       : StripKind{strip_kind::Banner{.label = move_label(sites, entries, p),
                                                      .duration_minutes = move_minutes}},
       };

@@ -1,0 +1,17 @@
+// The ids the sample's records refer to each other by, made by rule so no
+// part of the sample has to look another's up. Pure, safe from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvo::store::sample {
+
+// "scene-" and the scene number as written: "scene-45".
+[[nodiscard]] std::string scene_id(std::string_view number);
+
+// "shot-" and the code with ASCII A to Z lowered, nothing else changed:
+// "45A" gives "shot-45a".
+[[nodiscard]] std::string shot_id(std::string_view code);
+
+}  // namespace kelvo::store::sample
