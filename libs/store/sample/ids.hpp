@@ -7,6 +7,9 @@
 
 namespace kelvo::store::sample {
 
+// `text` with ASCII A to Z lowered, every other character unchanged.
+[[nodiscard]] std::string ascii_lower(std::string_view text);
+
 // "scene-" and the scene number as written: "scene-45".
 [[nodiscard]] std::string scene_id(std::string_view number);
 
