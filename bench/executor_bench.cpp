@@ -187,7 +187,7 @@ void MoveStripToBoneyard(benchmark::State& state) {
 
 void SceneTextEditWithFiftyTags(benchmark::State& state) {
   Film& production = film(state.range(0) != 0);
-  auto stored = rows::script::scene_rows.get(production.bundle().connection(), "p1", "s0");
+  auto stored = rows::script::scene_rows().get(production.bundle().connection(), "p1", "s0");
   if (!stored || !*stored) std::abort();
   Scene edited = **stored;
   // A new first block shifts every tag to the next block index.

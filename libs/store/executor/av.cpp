@@ -113,7 +113,7 @@ Result<Command> create_shot(sqlite::Connection& connection, std::string_view pro
       !free) {
     return std::unexpected(free.error());
   }
-  auto scene = rows::script::scene_rows.get(connection, project_id, row->scene_id);
+  auto scene = rows::script::scene_rows().get(connection, project_id, row->scene_id);
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", row->scene_id}});
 

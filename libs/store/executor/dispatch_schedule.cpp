@@ -12,7 +12,7 @@
 namespace kelvo::store::executor::mutation::internal {
 
 Result<Command> handle(Context& context, const command::SetShootDay& set) {
-  auto old = rows::schedule::shoot_day_rows.get(context.connection, context.project_id, set.id);
+  auto old = rows::schedule::shoot_day_rows().get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   if (auto written =
           rows::schedule::put_shoot_day(context.connection, context.project_id, set.id, set.value);
@@ -25,7 +25,7 @@ Result<Command> handle(Context& context, const command::SetShootDay& set) {
 
 Result<Command> handle(Context& context, const command::SetShootDayUnit& set) {
   auto day =
-      rows::schedule::shoot_day_rows.get(context.connection, context.project_id, set.shoot_day_id);
+      rows::schedule::shoot_day_rows().get(context.connection, context.project_id, set.shoot_day_id);
   if (!day) return std::unexpected(day.error());
   if (!*day) return std::unexpected(Error{Error::Missing{"Shoot day", set.shoot_day_id}});
   std::string old_unit = (*day)->unit;
@@ -48,7 +48,7 @@ Result<Command> handle(Context& context, const command::SetShootDayUnit& set) {
 }
 
 Result<Command> handle(Context& context, const command::SetStrip& set) {
-  auto old = rows::schedule::strip_rows.get(context.connection, context.project_id, set.id);
+  auto old = rows::schedule::strip_rows().get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   const auto& value = set.value;
   const bool placed_anew =
@@ -61,7 +61,7 @@ Result<Command> handle(Context& context, const command::SetStrip& set) {
     }
   }
   if (auto written =
-          rows::schedule::strip_rows.put(context.connection, context.project_id, set.id, value);
+          rows::schedule::strip_rows().put(context.connection, context.project_id, set.id, value);
       !written) {
     return std::unexpected(written.error());
   }

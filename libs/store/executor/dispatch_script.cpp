@@ -20,7 +20,7 @@ namespace kelvo::store::executor::mutation::internal {
 namespace {
 
 Status check_span(Context& context, const command::TagElement& tag) {
-  auto scene = rows::script::scene_rows.get(context.connection, context.project_id, tag.scene_id);
+  auto scene = rows::script::scene_rows().get(context.connection, context.project_id, tag.scene_id);
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", tag.scene_id}});
   const ScriptSpan& span = *tag.value->span;
@@ -37,7 +37,7 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   const bool removal = !set.value;
-  auto old = rows::script::scene_rows.get(connection, project, set.id);
+  auto old = rows::script::scene_rows().get(connection, project, set.id);
   if (!old) return std::unexpected(old.error());
   std::optional<std::uint32_t> estimate;
   if (removal) {
@@ -86,7 +86,7 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
 }
 
 Result<Command> handle(Context& context, const command::SetSceneScheduling& set) {
-  auto scene = rows::script::scene_rows.get(context.connection, context.project_id, set.scene_id);
+  auto scene = rows::script::scene_rows().get(context.connection, context.project_id, set.scene_id);
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", set.scene_id}});
   const Scene& old = **scene;
@@ -117,7 +117,7 @@ Result<Command> handle(Context& context, const command::SetElement& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   const bool removal = !set.value;
-  auto old = rows::script::element_rows.get(connection, project, set.id);
+  auto old = rows::script::element_rows().get(connection, project, set.id);
   if (!old) return std::unexpected(old.error());
   std::optional<std::string> actor;
   if (removal) {
@@ -126,7 +126,7 @@ Result<Command> handle(Context& context, const command::SetElement& set) {
     if (!stored) return std::unexpected(stored.error());
     actor = std::move(*stored);
   }
-  if (auto written = rows::script::element_rows.put(connection, project, set.id, set.value);
+  if (auto written = rows::script::element_rows().put(connection, project, set.id, set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -156,9 +156,9 @@ Result<Command> handle(Context& context, const command::TagElement& tag) {
 }
 
 Result<Command> handle(Context& context, const command::SetScriptRevision& set) {
-  auto old = rows::script::revision_rows.get(context.connection, context.project_id, set.id);
+  auto old = rows::script::revision_rows().get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
-  if (auto written = rows::script::revision_rows.put(context.connection, context.project_id, set.id,
+  if (auto written = rows::script::revision_rows().put(context.connection, context.project_id, set.id,
                                                      set.value);
       !written) {
     return std::unexpected(written.error());

@@ -187,7 +187,7 @@ TEST_F(Dispatch, BatchRunsMembersInOrderAndReversesTheirInverses) {
                                     }}}));
   EXPECT_EQ(events.size(), 2U);
   ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
-  EXPECT_EQ(*rows::schedule::strip_rows.get(c(), p, "st1"), std::nullopt);
+  EXPECT_EQ(*rows::schedule::strip_rows().get(c(), p, "st1"), std::nullopt);
 }
 
 TEST_F(Dispatch, FailingBatchMemberLeavesEarlierWritesToTheCaller) {
@@ -196,7 +196,7 @@ TEST_F(Dispatch, FailingBatchMemberLeavesEarlierWritesToTheCaller) {
       .commands = {scene_strip("st1", std::nullopt, 0, "s1"),
                    Command{command::SetShootDayUnit{.shoot_day_id = "nowhere", .unit = "B"}}}}});
   EXPECT_EQ(outcome(failed), "Shoot day nowhere could not be found.");
-  EXPECT_NE(*rows::schedule::strip_rows.get(c(), p, "st1"), std::nullopt);
+  EXPECT_NE(*rows::schedule::strip_rows().get(c(), p, "st1"), std::nullopt);
 }
 
 Command budget_account(std::string id, std::optional<std::string> name) {

@@ -129,7 +129,7 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
       return std::unexpected(image.error());
     }
   }
-  auto found = rows::production::location_rows.get(connection, project_id, location_id);
+  auto found = rows::production::location_rows().get(connection, project_id, location_id);
   if (!found) return std::unexpected(found.error());
   if (!*found) return refuse(Refusal::ScoutLocationNotInProduction);
   auto project = rows::production::project(connection, project_id);
@@ -143,7 +143,7 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
   auto change = set_scout_photo(settings, location.scout_asset_ids, location_id, asset_id, photo);
   if (!change) return refuse(to_string(change.error()));
 
-  if (auto written = rows::production::location_rows.put(connection, project_id, location_id,
+  if (auto written = rows::production::location_rows().put(connection, project_id, location_id,
                                                          std::optional{location});
       !written) {
     return std::unexpected(written.error());

@@ -78,14 +78,14 @@ class FinanceCommands : public ::testing::Test {
   }
 
   void put_production() {
-    expect_ok(rows::schedule::shoot_day_rows.put(
+    expect_ok(rows::schedule::shoot_day_rows().put(
                   c(), project, "d1",
                   std::optional{
                       record<ShootDay>(R"({"day_num":1,"date":"2025-03-14","general_call":null,)"
                                        R"("est_wrap":null,"location_id":null,"weather":null})")}),
               "day");
     expect_ok(
-        rows::script::scene_rows.put(
+        rows::script::scene_rows().put(
             c(), project, "s1",
             std::optional{record<Scene>(
                 R"({"script":{"number":"1","heading":"INT. HALL - DAY","int_ext":"Interior",)"

@@ -63,7 +63,7 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
       return std::unexpected(found.error());
     }
   }
-  auto stored = rows::production::person_rows.get(connection, project_id, command.id);
+  auto stored = rows::production::person_rows().get(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
   std::optional<Person> person = command.value;
   if (person && !person->role_preset) {
@@ -77,7 +77,7 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
       person->role_preset = for_contact(person->dept, person->role);
     }
   }
-  if (auto written = rows::production::person_rows.put(connection, project_id, command.id, person);
+  if (auto written = rows::production::person_rows().put(connection, project_id, command.id, person);
       !written) {
     return std::unexpected(written.error());
   }
@@ -117,7 +117,7 @@ Result<Command> set_location(sqlite::Connection& connection, std::string_view pr
       }
     }
   }
-  auto stored = rows::production::location_rows.get(connection, project_id, command.id);
+  auto stored = rows::production::location_rows().get(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
   std::optional<ProjectDetails> settings_before;
   if (!command.value && *stored) {
@@ -126,7 +126,7 @@ Result<Command> set_location(sqlite::Connection& connection, std::string_view pr
     settings_before = std::move(*dropped);
   }
   if (auto written =
-          rows::production::location_rows.put(connection, project_id, command.id, command.value);
+          rows::production::location_rows().put(connection, project_id, command.id, command.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -212,7 +212,7 @@ Result<Command> set_department_note(sqlite::Connection& connection, std::string_
     sheet_id = command.new_sheet_id;
     sheet = new_sheet(command.shoot_day_id);
   }
-  auto day = rows::schedule::shoot_day_rows.get(connection, project_id, command.shoot_day_id);
+  auto day = rows::schedule::shoot_day_rows().get(connection, project_id, command.shoot_day_id);
   if (!day) return std::unexpected(day.error());
   if (!*day) return std::unexpected(missing(command.shoot_day_id));
   sheet.department_notes.insert_or_assign(command.department, command.note);
@@ -280,9 +280,9 @@ Result<Command> set_alternate_stripboard(sqlite::Connection& connection,
       return std::unexpected(checked.error());
     }
   }
-  auto stored = rows::production::alternate_stripboard_rows.get(connection, project_id, command.id);
+  auto stored = rows::production::alternate_stripboard_rows().get(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
-  if (auto written = rows::production::alternate_stripboard_rows.put(connection, project_id,
+  if (auto written = rows::production::alternate_stripboard_rows().put(connection, project_id,
                                                                      command.id, command.value);
       !written) {
     return std::unexpected(written.error());

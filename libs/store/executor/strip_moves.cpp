@@ -34,7 +34,7 @@ Status write_strips(sqlite::Connection& connection, std::string_view project_id,
     }
     strip.position = static_cast<std::uint32_t>(counter++);
     if (auto written =
-            rows::schedule::strip_rows.put(connection, project_id, id, std::optional{strip});
+            rows::schedule::strip_rows().put(connection, project_id, id, std::optional{strip});
         !written) {
       return written;
     }
@@ -56,7 +56,7 @@ Status check_strip_unit(sqlite::Connection& connection, std::string_view project
 Result<Applied> move_strip(sqlite::Connection& connection, std::string_view project_id,
                            std::string_view strip_id, std::optional<std::string_view> to_day_id,
                            std::uint32_t position, MutationMode mode) {
-  auto stored = rows::schedule::strip_rows.get(connection, project_id, strip_id);
+  auto stored = rows::schedule::strip_rows().get(connection, project_id, strip_id);
   if (!stored) return std::unexpected(stored.error());
   if (!*stored) return std::unexpected(Error{Error::Missing{"Strip", std::string(strip_id)}});
   StripItem moving = std::move(**stored);

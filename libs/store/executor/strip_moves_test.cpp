@@ -50,7 +50,7 @@ struct StripMoves : testing::ProjectRows {
     ASSERT_NE(batch, nullptr);
     for (const Command& member : batch->commands) {
       const auto& set = std::get<command::SetStrip>(member);
-      testing::expect_ok(rows::schedule::strip_rows.put(c(), p, set.id, set.value), set.id);
+      testing::expect_ok(rows::schedule::strip_rows().put(c(), p, set.id, set.value), set.id);
     }
   }
 

@@ -28,7 +28,7 @@ struct TagRelocation : testing::ProjectRows {
     put_scene("s2", scene("2", "Main", old_blocks));
     for (const std::string_view id : {"e1", "e2"}) {
       const Element element{.category = "Props", .name = std::string(id), .metadata = {}};
-      testing::expect_ok(rows::script::element_rows.put(c(), p, id, std::optional{element}), id);
+      testing::expect_ok(rows::script::element_rows().put(c(), p, id, std::optional{element}), id);
     }
     tag("s1", "e1", spanned);
     tag("s1", "e2", whole_scene);

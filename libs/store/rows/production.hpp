@@ -77,9 +77,19 @@ inline constexpr Table alternate_stripboard_table{
 
 // People by department, then name, then id; locations by name, then id;
 // alternate stripboards by id.
-inline const Rows<Person> person_rows{person_table};
-inline const Rows<Location> location_rows{location_table};
-inline const Rows<AlternateStripboard> alternate_stripboard_rows{alternate_stripboard_table};
+// Built on first use, never at start-up: each builds its statements' text.
+inline const Rows<Person>& person_rows() {
+  static const Rows<Person> rows{person_table};
+  return rows;
+}
+inline const Rows<Location>& location_rows() {
+  static const Rows<Location> rows{location_table};
+  return rows;
+}
+inline const Rows<AlternateStripboard>& alternate_stripboard_rows() {
+  static const Rows<AlternateStripboard> rows{alternate_stripboard_table};
+  return rows;
+}
 
 // Sheets of the project's shoot days, by day number, then version.
 [[nodiscard]] Result<json::Keyed<CallSheet>> call_sheets(sqlite::Connection& connection,

@@ -34,18 +34,18 @@ struct Rows : ::testing::Test {
   sqlite::Connection& c() { return bundle->connection(); }
 
   void put_scene(std::string_view project, std::string_view id, const Scene& scene) {
-    expect_ok(rows::script::scene_rows.put(c(), project, id, std::optional{scene}), id);
+    expect_ok(rows::script::scene_rows().put(c(), project, id, std::optional{scene}), id);
   }
   void put_day(std::string_view project, std::string_view id, std::uint32_t number,
                std::string unit) {
     ShootDay day{.day_num = number, .date = {}, .weather = json::Value{}, .unit = std::move(unit)};
     day.date = record<Date>(R"("2025-03-14")");
-    expect_ok(rows::schedule::shoot_day_rows.put(c(), project, id, std::optional{day}), id);
+    expect_ok(rows::schedule::shoot_day_rows().put(c(), project, id, std::optional{day}), id);
   }
   void put_strip(std::string_view id, std::optional<std::string> day, std::uint32_t position,
                  StripKind kind) {
     StripItem strip{.day_id = std::move(day), .position = position, .kind = std::move(kind)};
-    expect_ok(rows::schedule::strip_rows.put(c(), p, id, std::optional{strip}), id);
+    expect_ok(rows::schedule::strip_rows().put(c(), p, id, std::optional{strip}), id);
   }
   std::string scalar(const std::string& sql) {
     auto text = c().query_text(sql);
@@ -85,7 +85,7 @@ TEST_F(Rows, CodecFailuresNameTheirKind) {
        "Invalid column type Null at index: 0, name: NULL"},
       {"a key that a NOT NULL column needs is missing from the JSON",
        [&] {
-         return outcome(rows::production::person_rows.put(c(), p, "pe1", std::optional{no_preset}));
+         return outcome(rows::production::person_rows().put(c(), p, "pe1", std::optional{no_preset}));
        },
        "NOT NULL constraint failed: people.role_preset"},
       {"a detail of an id the project lacks names the table",
@@ -95,7 +95,7 @@ TEST_F(Rows, CodecFailuresNameTheirKind) {
        },
        "elements e9 could not be found."},
       {"deleting an id that has no row",
-       [&] { return outcome(rows::script::scene_rows.put(c(), p, "nobody", std::nullopt)); }, "ok"},
+       [&] { return outcome(rows::script::scene_rows().put(c(), p, "nobody", std::nullopt)); }, "ok"},
   };
   for (const Case& k : cases) EXPECT_EQ(k.run(), k.expected) << k.what;
 }
@@ -148,7 +148,7 @@ TEST_F(Rows, SceneSchedulingFieldsAreSetOnInsertOnlyAndOmittedFollowsStatus) {
   expected.status = SceneStatus::Omitted;
   expected.synopsis = "cut";
   expected.script.omitted = true;
-  EXPECT_EQ(rows::script::scene_rows.get(c(), p, "s1"), Result<std::optional<Scene>>{expected});
+  EXPECT_EQ(rows::script::scene_rows().get(c(), p, "s1"), Result<std::optional<Scene>>{expected});
   EXPECT_EQ(scalar("SELECT is_cover_set || '/' || episode || '/' || unit FROM scenes"),
             "1/E1/Second");
 
@@ -157,8 +157,8 @@ TEST_F(Rows, SceneSchedulingFieldsAreSetOnInsertOnlyAndOmittedFollowsStatus) {
   expected.is_cover_set = false;
   expected.episode.reset();
   expected.unit = "Main";
-  EXPECT_EQ(rows::script::scene_rows.get(c(), p, "s1"), Result<std::optional<Scene>>{expected});
-  EXPECT_EQ(rows::script::scene_rows.get(c(), "p2", "s1"), Result<std::optional<Scene>>{});
+  EXPECT_EQ(rows::script::scene_rows().get(c(), p, "s1"), Result<std::optional<Scene>>{expected});
+  EXPECT_EQ(rows::script::scene_rows().get(c(), "p2", "s1"), Result<std::optional<Scene>>{});
 }
 
 TEST_F(Rows, WholeRecordWritesRefuseToChangeWhatOnlyTheirOwnCommandsChange) {
@@ -175,7 +175,7 @@ TEST_F(Rows, WholeRecordWritesRefuseToChangeWhatOnlyTheirOwnCommandsChange) {
   unit.unit = "Main";
   Scene synopsis = stored;
   synopsis.synopsis = "new";
-  ShootDay day = *rows::schedule::shoot_day_rows.get(c(), p, "d1").value();
+  ShootDay day = *rows::schedule::shoot_day_rows().get(c(), p, "d1").value();
   ShootDay moved = day;
   moved.unit = "Main";
   ShootDay renumbered = day;
@@ -196,14 +196,14 @@ TEST_F(Rows, WholeRecordWritesRefuseToChangeWhatOnlyTheirOwnCommandsChange) {
        "ok"},
   };
   for (const Case& k : cases) EXPECT_EQ(k.got, k.expected) << k.what;
-  EXPECT_EQ(rows::script::scene_rows.get(c(), p, "s1"), Result<std::optional<Scene>>{synopsis});
-  EXPECT_EQ(rows::schedule::shoot_day_rows.get(c(), p, "d1"),
+  EXPECT_EQ(rows::script::scene_rows().get(c(), p, "s1"), Result<std::optional<Scene>>{synopsis});
+  EXPECT_EQ(rows::schedule::shoot_day_rows().get(c(), p, "d1"),
             Result<std::optional<ShootDay>>{renumbered});
 }
 
 TEST_F(Rows, ScenesWhoseNumbersDifferInCaseCannotBothBeStored) {
   put_scene(p, "s1", scene("12A"));
-  EXPECT_EQ(outcome(rows::script::scene_rows.put(c(), p, "s2", std::optional{scene("12a")})),
+  EXPECT_EQ(outcome(rows::script::scene_rows().put(c(), p, "s2", std::optional{scene("12a")})),
             "UNIQUE constraint failed: scenes.project_id, scenes.scene_num");
   Scene unnumbered = scene("1");
   unnumbered.script.number.reset();
@@ -215,14 +215,14 @@ TEST_F(Rows, ShootDayUnitIsKeptOnRewriteAndDefaultsToMain) {
   put_day(p, "d1", 1, "Second");
   put_day(p, "d1", 3, "Main");
   testing::run_sql(c(), "SELECT 1");
-  const auto read = rows::schedule::shoot_day_rows.get(c(), p, "d1");
+  const auto read = rows::schedule::shoot_day_rows().get(c(), p, "d1");
   ASSERT_TRUE(read && *read);
   EXPECT_EQ((*read)->unit, "Second");
   EXPECT_EQ((*read)->day_num, 3u);
   EXPECT_EQ((*read)->weather, json::Value{});
   expect_ok(
       c().execute(
-          std::string(rows::schedule::shoot_day_rows.upsert()), p, "d2",
+          std::string(rows::schedule::shoot_day_rows().upsert()), p, "d2",
           R"({"day_num":2,"date":"2025-03-15","general_call":null,"est_wrap":null,"location_id":null,"weather":null,"unit":null})"),
       "null unit");
   EXPECT_EQ(scalar("SELECT unit FROM shoot_days WHERE id = 'd2'"), "Main");
@@ -293,7 +293,7 @@ TEST_F(Rows, RevisionsAreOrderedByTheirInstantNotTheirText) {
     const auto revision = record<ScriptRevision>(
         R"({"label":"L","color":"Blue","source_format":"Fountain","imported_at":")" +
         std::string(at) + R"("})");
-    expect_ok(rows::script::revision_rows.put(c(), p, id, std::optional{revision}), id);
+    expect_ok(rows::script::revision_rows().put(c(), p, id, std::optional{revision}), id);
   }
   const auto listed = rows::script::revisions(c(), p);
   ASSERT_TRUE(listed);
@@ -307,7 +307,7 @@ TEST_F(Rows, TagsAreScopedByTheirScenesProject) {
   put_scene("p2", "s2", scene("2"));
   const auto element =
       record<Element>(R"({"category":"Props","name":"Cup","notes":"","metadata":null})");
-  expect_ok(rows::script::element_rows.put(c(), p, "e1", std::optional{element}), "e1");
+  expect_ok(rows::script::element_rows().put(c(), p, "e1", std::optional{element}), "e1");
   expect_ok(rows::script::set_tag(c(), "s1", "e1", Tag{.quantity = 1, .notes = ""}), "s1");
   expect_ok(rows::script::set_tag(c(), "s2", "e1", Tag{.quantity = 1, .notes = ""}), "s2");
   EXPECT_EQ(scalar("SELECT script_span_json FROM scene_elements WHERE scene_id = 's1'"), "null");

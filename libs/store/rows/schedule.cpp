@@ -9,13 +9,13 @@ namespace kelvo::store::rows::schedule {
 Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id,
                      std::string_view shoot_day_id, const std::optional<ShootDay>& day) {
   if (day) {
-    auto stored = shoot_day_rows.get(connection, project_id, shoot_day_id);
+    auto stored = shoot_day_rows().get(connection, project_id, shoot_day_id);
     if (!stored) return std::unexpected(stored.error());
     if (*stored && (*stored)->unit != day->unit) {
       return refuse(Refusal::ShootDayUnitField);
     }
   }
-  return shoot_day_rows.put(connection, project_id, shoot_day_id, day);
+  return shoot_day_rows().put(connection, project_id, shoot_day_id, day);
 }
 
 Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::string_view project_id,
@@ -23,7 +23,7 @@ Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::strin
   const auto sql = fmt::format(
       "SELECT id, {} FROM strip_items WHERE project_id = ?1 AND shoot_day_id IS ?2 "
       "ORDER BY position, id",
-      strip_rows.object());
+      strip_rows().object());
   return rows::list<StripItem>(connection, sql, project_id, shoot_day_id);
 }
 
@@ -34,7 +34,7 @@ Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
       "LEFT JOIN shoot_days d ON d.id = s.shoot_day_id\n"
       "WHERE s.project_id = ?1\n"
       "ORDER BY s.shoot_day_id IS NULL, d.day_num, s.position, s.id",
-      strip_rows.object());
+      strip_rows().object());
   return rows::list<StripItem>(connection, sql, project_id);
 }
 

@@ -52,8 +52,15 @@ inline constexpr Column strip_columns[] = {
 inline constexpr Table strip_table{
     .name = "strip_items", .order = "position, id", .columns = strip_columns};
 
-inline const Rows<ShootDay> shoot_day_rows{shoot_day_table};
-inline const Rows<StripItem> strip_rows{strip_table};
+// Built on first use, never at start-up: each builds its statements' text.
+inline const Rows<ShootDay>& shoot_day_rows() {
+  static const Rows<ShootDay> rows{shoot_day_table};
+  return rows;
+}
+inline const Rows<StripItem>& strip_rows() {
+  static const Rows<StripItem> rows{strip_table};
+  return rows;
+}
 
 // Writes a whole shoot day through shoot_day_rows, or deletes it with none. The upsert keeps a
 // stored day's unit, so a record that would change it is refused (Refusal::ShootDayUnitField)

@@ -12,19 +12,19 @@ namespace kelvo::store::rows::script {
 Status put_scene(sqlite::Connection& connection, std::string_view project_id,
                  std::string_view scene_id, const std::optional<Scene>& record) {
   if (record) {
-    auto stored = scene_rows.get(connection, project_id, scene_id);
+    auto stored = scene_rows().get(connection, project_id, scene_id);
     if (!stored) return std::unexpected(stored.error());
     if (*stored && ((*stored)->is_cover_set != record->is_cover_set ||
                     (*stored)->episode != record->episode || (*stored)->unit != record->unit)) {
       return refuse(Refusal::SceneSchedulingFields);
     }
   }
-  return scene_rows.put(connection, project_id, scene_id, record);
+  return scene_rows().put(connection, project_id, scene_id, record);
 }
 
 Result<json::Keyed<ScriptRevision>> revisions(sqlite::Connection& connection,
                                               std::string_view project_id) {
-  auto listed = revision_rows.list(connection, project_id);
+  auto listed = revision_rows().list(connection, project_id);
   if (!listed) return listed;
   // The stored text sorts wrongly across offsets ("10:00+02:00" is before
   // "09:00Z"); order by the instant itself.

@@ -70,10 +70,21 @@ inline constexpr Column revision_columns[] = {
 inline constexpr Table revision_table{
     .name = "script_revisions", .order = "imported_at, id", .columns = revision_columns};
 
-inline const Rows<Scene> scene_rows{scene_table};
-inline const Rows<Element> element_rows{element_table};
+// Built on first use, never at start-up: each builds its statements' text.
+inline const Rows<Scene>& scene_rows() {
+  static const Rows<Scene> rows{scene_table};
+  return rows;
+}
+inline const Rows<Element>& element_rows() {
+  static const Rows<Element> rows{element_table};
+  return rows;
+}
 // Read one by one; revisions() gives the list in its true order.
-inline const Rows<ScriptRevision> revision_rows{revision_table};
+// Built on first use, never at start-up.
+inline const Rows<ScriptRevision>& revision_rows() {
+  static const Rows<ScriptRevision> rows{revision_table};
+  return rows;
+}
 
 // Writes a whole scene through scene_rows, or deletes it with none. The upsert keeps a stored
 // scene's cover-set flag, episode and unit, so a record that would change any of them is refused

@@ -21,7 +21,7 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
   out.budget = std::move(finance->budget);
   out.daily = std::move(finance->daily);
 
-  auto days = rows::schedule::shoot_day_rows.list(connection, project_id);
+  auto days = rows::schedule::shoot_day_rows().list(connection, project_id);
   if (!days) return std::unexpected(days.error());
   out.shoot_days = std::move(*days);
   follow_schedule(out.budget, out.shoot_days.size());
@@ -34,9 +34,9 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
   Status status;
   rows::detail::take(status, assets::list(connection, project_id), out.assets);
   rows::detail::take(status, boards::list(connection, project_id), out.boards);
-  rows::detail::take(status, rows::script::scene_rows.list(connection, project_id), out.scenes);
+  rows::detail::take(status, rows::script::scene_rows().list(connection, project_id), out.scenes);
   rows::detail::take(status, rows::script::revisions(connection, project_id), out.revisions);
-  rows::detail::take(status, rows::script::element_rows.list(connection, project_id), out.elements);
+  rows::detail::take(status, rows::script::element_rows().list(connection, project_id), out.elements);
   rows::detail::take(status, rows::script::tags(connection, project_id), out.tags);
   rows::detail::take(status, rows::schedule::all_strips(connection, project_id), out.strips);
   rows::detail::take(status, rows::visuals::shots(connection, project_id), out.shots);
@@ -48,14 +48,14 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
       status,
       rows::production::details<double>(connection, project_id, "overheads", "north_angle_deg"),
       out.overhead_north_angles);
-  rows::detail::take(status, rows::production::person_rows.list(connection, project_id),
+  rows::detail::take(status, rows::production::person_rows().list(connection, project_id),
                      out.people);
-  rows::detail::take(status, rows::production::location_rows.list(connection, project_id),
+  rows::detail::take(status, rows::production::location_rows().list(connection, project_id),
                      out.locations);
   rows::detail::take(status, rows::production::call_sheets(connection, project_id),
                      out.call_sheets);
   rows::detail::take(status,
-                     rows::production::alternate_stripboard_rows.list(connection, project_id),
+                     rows::production::alternate_stripboard_rows().list(connection, project_id),
                      out.alternate_stripboards);
   rows::detail::take(status,
                      rows::production::details<std::uint32_t>(connection, project_id, "scenes",

@@ -62,10 +62,10 @@ void write_production(sqlite::Connection& c, std::string_view p) {
                       p, "Night Shoot", "Harbour Films", "uk", R"({"scene_locations":{}})"),
             "project");
   // Scene ids sort against their script order, so every list's order shows.
-  expect_ok(rows::script::scene_rows.put(c, p, "s-b", std::optional{scene("1", 8, 1)}), "s-b");
-  expect_ok(rows::script::scene_rows.put(c, p, "s-a", std::optional{scene("2", 4, 2)}), "s-a");
+  expect_ok(rows::script::scene_rows().put(c, p, "s-b", std::optional{scene("1", 8, 1)}), "s-b");
+  expect_ok(rows::script::scene_rows().put(c, p, "s-a", std::optional{scene("2", 4, 2)}), "s-a");
   expect_ok(
-      rows::script::element_rows.put(
+      rows::script::element_rows().put(
           c, p, "e1",
           std::optional{record<Element>(
               R"({"category":"Cast","name":"Anna","cast_num":1,"notes":"","metadata":{"a":1}})")}),
@@ -74,15 +74,15 @@ void write_production(sqlite::Connection& c, std::string_view p) {
                                   Tag{.span = ScriptSpan{0, 1, 3}, .quantity = 2, .notes = "n"}),
             "tag");
   expect_ok(
-      rows::script::revision_rows.put(
+      rows::script::revision_rows().put(
           c, p, "r1",
           std::optional{record<ScriptRevision>(
               R"({"label":"White","color":"White","source_format":"Fdx","imported_at":"2025-03-14 18:00:00.0 +01:00:00"})")}),
       "r1");
   expect_ok(c.execute("UPDATE projects SET active_rev_id = ?1 WHERE id = ?2", "r1", p), "active");
   // Day 2's id sorts first; days read back by number.
-  expect_ok(rows::schedule::shoot_day_rows.put(c, p, "d-a", std::optional{day(2)}), "d-a");
-  expect_ok(rows::schedule::shoot_day_rows.put(c, p, "d-b", std::optional{day(1)}), "d-b");
+  expect_ok(rows::schedule::shoot_day_rows().put(c, p, "d-a", std::optional{day(2)}), "d-a");
+  expect_ok(rows::schedule::shoot_day_rows().put(c, p, "d-b", std::optional{day(1)}), "d-b");
   const std::pair<std::string, StripItem> strips[] = {
       {"t1", scene_strip("d-a", 0, "s-a")},
       {"t2", scene_strip("d-b", 5, "s-b")},
@@ -91,7 +91,7 @@ void write_production(sqlite::Connection& c, std::string_view p) {
                        .kind = strip_kind::Banner{.label = "Move", .duration_minutes = {}}}},
   };
   for (const auto& [id, strip] : strips) {
-    expect_ok(rows::schedule::strip_rows.put(c, p, id, std::optional{strip}), id);
+    expect_ok(rows::schedule::strip_rows().put(c, p, id, std::optional{strip}), id);
   }
   expect_ok(c.execute("INSERT INTO assets (id, project_id, sha256, mime, filename, width, height, "
                       "added_at, byte_size) VALUES ('a1', ?1, ?2, 'image/png', 'roof.png', 4, 3, "
@@ -139,15 +139,15 @@ void write_production(sqlite::Connection& c, std::string_view p) {
   Person person{
       .name = "Sam", .dept = "Camera", .role = "DP", .role_preset = RolePreset::AdDeptHead};
   person.overtime = {};
-  expect_ok(rows::production::person_rows.put(c, p, "pe1", std::optional{person}), "person");
+  expect_ok(rows::production::person_rows().put(c, p, "pe1", std::optional{person}), "person");
   Location place{
       .name = "Roof", .address = "1 High St", .lat = 51.5, .hospital_address = "2 Low St"};
-  expect_ok(rows::production::location_rows.put(c, p, "l1", std::optional{place}), "location");
+  expect_ok(rows::production::location_rows().put(c, p, "l1", std::optional{place}), "location");
   CallSheet sheet{.shoot_day_id = "d-b", .version = 1, .safety_note = "Harness"};
   expect_ok(rows::production::set_call_sheet(c, p, "cs1", sheet), "sheet");
   AlternateStripboard alternate{.name = "Rain plan",
                                 .strips = {{"t1", scene_strip("d-b", 0, "s-a")}}};
-  expect_ok(rows::production::alternate_stripboard_rows.put(c, p, "alt", std::optional{alternate}),
+  expect_ok(rows::production::alternate_stripboard_rows().put(c, p, "alt", std::optional{alternate}),
             "alternate");
   Board board{.name = "Look"};
   board.items["i1"] = BoardItem{
@@ -304,31 +304,31 @@ TEST(BundleSummary, CountsStripsAndColoursThemByTheirScenes) {
       {"x4", InteriorExterior::Interior, TimeOfDay::Night, 1},
       {"x5", InteriorExterior::Unspecified, TimeOfDay::MagicHour, 1},
   };
-  expect_ok(rows::schedule::shoot_day_rows.put(c, p, "d1", std::optional{day(1)}), "d1");
+  expect_ok(rows::schedule::shoot_day_rows().put(c, p, "d1", std::optional{day(1)}), "d1");
   std::uint32_t sort = 0;
   int strip = 0;
   for (const auto& s : scenes) {
-    expect_ok(rows::script::scene_rows.put(c, p, s.id,
+    expect_ok(rows::script::scene_rows().put(c, p, s.id,
                                            std::optional{scene(s.id, 2, sort++, s.place, s.time)}),
               s.id);
     for (int i = 0; i < s.strips; ++i) {
       const auto id = "t" + std::to_string(strip++);
       expect_ok(
-          rows::schedule::strip_rows.put(
+          rows::schedule::strip_rows().put(
               c, p, id,
               std::optional{scene_strip(i == 0 ? std::optional<std::string>("d1") : std::nullopt,
                                         static_cast<std::uint32_t>(strip), s.id)}),
           id);
     }
   }
-  expect_ok(rows::schedule::strip_rows.put(
+  expect_ok(rows::schedule::strip_rows().put(
                 c, p, "bn",
                 std::optional{StripItem{
                     .day_id = "d1", .position = 99, .kind = strip_kind::Banner{.label = "Lunch"}}}),
             "banner");
   Scene omitted = scene("x6", 16, 9);
   omitted.status = SceneStatus::Omitted;
-  expect_ok(rows::script::scene_rows.put(c, p, "x6", std::optional{omitted}), "x6");
+  expect_ok(rows::script::scene_rows().put(c, p, "x6", std::optional{omitted}), "x6");
 
   const auto summary = created->summary();
   ASSERT_TRUE(summary) << debug_string(summary.error());

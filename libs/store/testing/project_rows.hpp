@@ -57,18 +57,18 @@ struct ProjectRows : ::testing::Test {
     return out;
   }
   void put_scene(std::string_view id, const Scene& value, std::string_view project = p) {
-    expect_ok(rows::script::scene_rows.put(c(), project, id, std::optional{value}), id);
+    expect_ok(rows::script::scene_rows().put(c(), project, id, std::optional{value}), id);
   }
   void put_day(std::string_view id, std::uint32_t number, std::string unit = "Main",
                std::string_view project = p) {
     ShootDay day{.day_num = number, .date = {}, .weather = json::Value{}, .unit = std::move(unit)};
     day.date = record<Date>(R"("2025-03-14")");
-    expect_ok(rows::schedule::shoot_day_rows.put(c(), project, id, std::optional{day}), id);
+    expect_ok(rows::schedule::shoot_day_rows().put(c(), project, id, std::optional{day}), id);
   }
   void put_strip(std::string_view id, std::optional<std::string> day, std::uint32_t position,
                  StripKind kind) {
     const StripItem strip{.day_id = std::move(day), .position = position, .kind = std::move(kind)};
-    expect_ok(rows::schedule::strip_rows.put(c(), p, id, std::optional{strip}), id);
+    expect_ok(rows::schedule::strip_rows().put(c(), p, id, std::optional{strip}), id);
   }
   static Shot shot(std::string scene_id, std::string code, std::uint32_t sort_key) {
     return Shot{.scene_id = std::move(scene_id),
