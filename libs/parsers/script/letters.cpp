@@ -1,5 +1,6 @@
 #include "parsers/script/letters.hpp"
 
+#include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
 
 #include <unicode/locid.h>
@@ -50,36 +51,10 @@ std::string_view trim_end(std::string_view value) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* const end = at + bytes.size();
-  while (at < end) {
-    const unsigned char lead = *at;
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the bounds of the second byte rule out
-    unsigned char high = 0xBF;  // overlong forms, surrogates and values past U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (static_cast<std::size_t>(end - at) < length) return false;
-    if (at[1] < low || at[1] > high) return false;
-    for (std::size_t i = 2; i < length; ++i) {
-      if (at[i] < 0x80 || at[i] > 0xBF) return false;
-    }
-    at += length;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto step = text::utf8_step(bytes, at);
+    if (!step.well_formed) return false;
+    at += step.length;
   }
   return true;
 }
