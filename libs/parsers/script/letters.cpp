@@ -52,7 +52,7 @@ std::string_view trim_end(std::string_view value) {
 
 bool is_valid_utf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
-    const auto step = text::utf8_step(bytes, at);
+    const auto step = kelvo::text::utf8_step(bytes, at);
     if (!step.well_formed) return false;
     at += step.length;
   }
