@@ -3,32 +3,15 @@
 #include "core/text/white_space.hpp"
 #include "core/validation/identifier.hpp"
 
-#include <algorithm>
 #include <array>
 
 namespace kelvo {
-namespace {
-
-[[nodiscard]] bool is_url_safe_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '@';
-}
-
-// Length was checked before; "." and ".." would walk the URL's path.
-[[nodiscard]] bool is_url_safe(std::string_view id) {
-  return !id.empty() && id != "." && id != ".." && std::ranges::all_of(id, is_url_safe_character);
-}
-
-}  // namespace
 
 std::string_view to_string(LiveEnrollmentError error) {
   switch (error) {
     case LiveEnrollmentError::NotStandalone: return "Live enrollment must be a standalone local edit.";
     case LiveEnrollmentError::BlankId: return "Expected a nonempty identifier.";
     case LiveEnrollmentError::IdTooLong: return "Live ID is too long.";
-    case LiveEnrollmentError::IdNotUrlSafe:
-      return "Live IDs may hold only ASCII letters, digits, hyphens, full stops, underscores and "
-             "at signs, and cannot be \".\" or \"..\".";
     case LiveEnrollmentError::EndpointRequired: return "Live endpoint is required.";
   }
   return {};
@@ -44,9 +27,6 @@ std::expected<void, LiveEnrollmentError> validate_live_enrollment(
   }
   for (const std::string_view id : ids) {
     if (id.size() > max_live_id_bytes) return std::unexpected(LiveEnrollmentError::IdTooLong);
-  }
-  for (const std::string_view id : ids) {
-    if (!is_url_safe(id)) return std::unexpected(LiveEnrollmentError::IdNotUrlSafe);
   }
   if (text::is_blank(value->endpoint)) return std::unexpected(LiveEnrollmentError::EndpointRequired);
   return {};

@@ -4,10 +4,8 @@
 // It travels only as the payload of the enrollment command, which must stand
 // alone (never inside a batch).
 //
-// Both ids become path segments of the service's URLs, so besides being
-// nonblank they must be 1 to 128 bytes of ASCII letters, digits and "-", ".",
-// "_", "@", and neither "." nor "..": anything else could change which
-// resource a request names.
+// The ids are checked only as ids of at most 128 bytes: whatever reaches a
+// URL is percent-encoded by the transport that builds it.
 // Plain values; pure functions, safe from any thread.
 #pragma once
 
@@ -35,7 +33,6 @@ enum class LiveEnrollmentError : std::uint8_t {
   NotStandalone,
   BlankId,
   IdTooLong,
-  IdNotUrlSafe,
   EndpointRequired,
 };
 
@@ -46,8 +43,8 @@ inline constexpr std::size_t max_live_id_bytes = 128;
 
 // Checks an enrollment command at batch depth `depth` (0: standing alone)
 // carrying `value` (none: detach). In order: not standing alone; `live_id`
-// then `client_id` blank or holding NUL; either longer than 128 bytes;
-// either not URL-safe; a blank endpoint. The flags are not examined.
+// then `client_id` blank or holding NUL; either longer than 128 bytes; a
+// blank endpoint. The flags are not examined.
 [[nodiscard]] std::expected<void, LiveEnrollmentError> validate_live_enrollment(
     const std::optional<LiveEnrollment>& value, std::size_t depth);
 

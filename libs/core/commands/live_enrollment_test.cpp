@@ -17,7 +17,7 @@ std::string repeated(std::string_view piece, std::size_t times) {
   return out;
 }
 
-TEST(LiveEnrollmentValidate, ChecksInOrderAndKeepsIdsUrlSafe) {
+TEST(LiveEnrollmentValidate, ChecksInOrderAndAcceptsAnyShortId) {
   const LiveEnrollment good{.live_id = "proj-1", .endpoint = "https://live.example", .client_id = "c@1"};
   const auto with = [&](auto change) {
     LiveEnrollment e = good;
@@ -30,9 +30,6 @@ TEST(LiveEnrollmentValidate, ChecksInOrderAndKeepsIdsUrlSafe) {
     std::size_t depth;
     std::string_view error;  // empty: accepted
   };
-  constexpr std::string_view not_url_safe =
-      "Live IDs may hold only ASCII letters, digits, hyphens, full stops, underscores and at "
-      "signs, and cannot be \".\" or \"..\".";
   const Case cases[] = {
       {"standalone attach", good, 0, ""},
       {"standalone detach", std::nullopt, 0, ""},
@@ -53,17 +50,18 @@ TEST(LiveEnrollmentValidate, ChecksInOrderAndKeepsIdsUrlSafe) {
       {"129-byte client id", with([](auto& e) { e.client_id = repeated("c", 129); }), 0, "Live ID is too long."},
       {"blank endpoint", with([](auto& e) { e.endpoint = "   "; }), 0, "Live endpoint is required."},
       {"endpoint not parsed", with([](auto& e) { e.endpoint = "not a url"; }), 0, ""},
-      {"slash in the live id", with([](auto& e) { e.live_id = "a/b"; }), 0, not_url_safe},
-      {"dot-dot client id", with([](auto& e) { e.client_id = ".."; }), 0, not_url_safe},
-      {"dot live id", with([](auto& e) { e.live_id = "."; }), 0, not_url_safe},
-      {"padded id", with([](auto& e) { e.live_id = " a"; }), 0, not_url_safe},
-      {"non-ASCII letter", with([](auto& e) { e.client_id = "caf\u00E9"; }), 0, not_url_safe},
-      {"query characters", with([](auto& e) { e.live_id = "a?b=c"; }), 0, not_url_safe},
-      {"url-safe id checked before the endpoint", with([](auto& e) {
+      // Any id is accepted, whatever it would do unencoded in a URL.
+      {"slash in the live id", with([](auto& e) { e.live_id = "a/b"; }), 0, ""},
+      {"dot-dot client id", with([](auto& e) { e.client_id = ".."; }), 0, ""},
+      {"dot live id", with([](auto& e) { e.live_id = "."; }), 0, ""},
+      {"padded id", with([](auto& e) { e.live_id = " a"; }), 0, ""},
+      {"non-ASCII letter", with([](auto& e) { e.client_id = "caf\u00E9"; }), 0, ""},
+      {"query characters", with([](auto& e) { e.live_id = "a?b=c"; }), 0, ""},
+      {"percent-encoded id, blank endpoint", with([](auto& e) {
          e.live_id = "a%2F";
          e.endpoint = "";
        }),
-       0, not_url_safe},
+       0, "Live endpoint is required."},
       {"dots inside an id are fine", with([](auto& e) { e.live_id = "a..b"; }), 0, ""},
   };
   for (const Case& c : cases) {

@@ -211,8 +211,6 @@ template <class Value>
   return in_order([&] { return identifier(c.row_id); }, [&] { return identifier(c.shot_id); });
 }
 
-// The enrollment's own check also keeps both ids to URL-safe characters,
-// since they become path segments of the service's URLs.
 [[nodiscard]] Validated rule(const command::SetLiveEnrollment& c, std::uint8_t depth) {
   if (const auto valid = validate_live_enrollment(c.value, depth); !valid) {
     return refuse(to_string(valid.error()));

@@ -166,7 +166,7 @@ Command enroll(std::string live_id, std::string client_id, std::string endpoint 
                                                std::move(endpoint))};
 }
 
-TEST(CommandValidation, LiveIdsAreShortUrlSafeIdsBeforeTheEndpoint) {
+TEST(CommandValidation, LiveIdsAreShortIdsBeforeTheEndpoint) {
   std::string three_byte;
   for (int i = 0; i < 64; ++i) three_byte += "\u20AC";
   const ValidationCase cases[] = {
@@ -179,13 +179,9 @@ TEST(CommandValidation, LiveIdsAreShortUrlSafeIdsBeforeTheEndpoint) {
       {"length before endpoint", enroll(std::string(129, 'p'), "c", " "), "Live ID is too long."},
       {"blank endpoint", enroll("p", "c", "   "), "Live endpoint is required."},
       {"endpoint not an address", enroll("p", "c", "not a url"), ""},
-      // The ids become URL path segments.
-      {"slash in live id", enroll("a/b", "c"),
-       "Live IDs may hold only ASCII letters, digits, hyphens, full stops, underscores and at "
-       "signs, and cannot be \".\" or \"..\"."},
-      {"dot-dot client id", enroll("p", ".."),
-       "Live IDs may hold only ASCII letters, digits, hyphens, full stops, underscores and at "
-       "signs, and cannot be \".\" or \"..\"."},
+      // Ids that would change a URL unencoded are still ids.
+      {"slash in live id", enroll("a/b", "c"), ""},
+      {"dot-dot client id", enroll("p", ".."), ""},
   };
   expect_validation(cases);
 }
