@@ -36,6 +36,7 @@ namespace kelvo::store {
   X(ImageDimensions, "The image dimensions could not be read.") \
   X(StoredAssetTooLarge, "Assets must be 32 MiB or smaller.") \
   X(AssetsFolderNotDirectory, "The bundle assets folder must be a real directory.") \
+  X(SnapshotsFolderNotDirectory, "The bundle snapshots folder must be a real directory.") \
   X(AssetNotBundleFile, "The asset must be a regular bundle file.") \
   X(AssetContentsMismatch, "The asset contents do not match their digest.") \
   X(AssetMetadataImmutable, "Imported asset metadata is immutable.") \

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <sys/stat.h>
 
@@ -27,11 +28,15 @@ Status make_folder(const fs::path& folder) {
   return {};
 }
 
-Status make_folders(const fs::path& folder) {
-  std::error_code code;
-  fs::create_directories(folder, code);
-  if (code) return std::unexpected(io_error(code));
-  return {};
+// Made when missing; refused when it is a link or anything but a folder, as
+// assets/ is, so no copy of the database is written outside the bundle.
+Result<fs::path> snapshot_folder(const fs::path& bundle_folder) {
+  fs::path folder = bundle_folder / snapshots_folder;
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return std::unexpected(last_io_error());
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return std::unexpected(last_io_error());
+  if (!S_ISDIR(info.st_mode)) return refuse(Refusal::SnapshotsFolderNotDirectory);
+  return folder;
 }
 
 Result<sqlite::Connection> open_database(const fs::path& folder, int flags) {
@@ -97,12 +102,12 @@ Status upgrade(sqlite::Connection& connection, const fs::path& folder) {
 
   auto before = open_waiting(folder, read_only_no_links);
   if (!before) return std::unexpected(before.error());
-  const fs::path snapshots = folder / snapshots_folder;
-  if (auto made = make_folders(snapshots); !made) return made;
+  const auto snapshots = snapshot_folder(folder);
+  if (!snapshots) return std::unexpected(snapshots.error());
   const auto now = nanoseconds_now();
   if (!now) return std::unexpected(now.error());
   const fs::path target =
-      snapshots / ("pre-migration-v" + std::to_string(version) + "-" + std::to_string(*now) + ".sqlite");
+      *snapshots / ("pre-migration-v" + std::to_string(version) + "-" + std::to_string(*now) + ".sqlite");
   if (auto saved = backup(*before, target, IntegrityCheck::Run); !saved) return saved;
   if (auto migrated = migrate(connection, version); !migrated) return migrated;
   { [[maybe_unused]] const auto closed = std::move(*before); }
@@ -230,9 +235,9 @@ Result<fs::path> Bundle::snapshot(std::string_view name) {
   if (disk == nullptr) return refuse(Refusal::SandboxSnapshot);
   if (!is_plain_snapshot_name(name)) return std::unexpected(Error::SnapshotName{});
   if (auto saved = save(); !saved) return std::unexpected(saved.error());
-  const fs::path folder = disk->folder / snapshots_folder;
-  if (auto made = make_folders(folder); !made) return std::unexpected(made.error());
-  fs::path target = folder / fs::path(name);
+  const auto folder = snapshot_folder(disk->folder);
+  if (!folder) return std::unexpected(folder.error());
+  fs::path target = *folder / fs::path(name);
   if (auto written = backup(connection_, target, IntegrityCheck::Skip); !written) {
     return std::unexpected(written.error());
   }

@@ -78,8 +78,10 @@ class Bundle {
   // Opens for reading and writing. A database older than the current schema
   // is upgraded in one IMMEDIATE transaction after a verified backup
   // "snapshots/pre-migration-v<version>-<nanoseconds>.sqlite"; a failed
-  // upgrade rolls back completely (the backup stays). Missing asset sizes
-  // are then filled from the stored files.
+  // upgrade rolls back completely (the backup stays); a "snapshots" entry
+  // that is a link or not a folder refuses the upgrade with
+  // Refusal::SnapshotsFolderNotDirectory. Missing asset sizes are then
+  // filled from the stored files.
   // Refusal::DatabaseNotRegular; for a
   // -wal or -shm side file that is a link, folder or other non-regular
   // entry, Refusal::DatabaseFilesNotRegular;
@@ -113,8 +115,9 @@ class Bundle {
   // Writes a named copy of the database to "snapshots/<name>" and returns its path. Checks in
   // order: Refusal::BundleReadOnly, Refusal::SandboxSnapshot, then SnapshotName unless `name` is
   // one plain file name that does not begin with "." (names beginning with a dot are hidden and
-  // collide with the store's temporary files). Saves first; an existing file of that name fails
-  // with Io and stays unchanged.
+  // collide with the store's temporary files). A missing "snapshots" folder is made; one that is
+  // a link or not a folder is Refusal::SnapshotsFolderNotDirectory. Saves first; an existing file
+  // of that name fails with Io and stays unchanged.
   [[nodiscard]] Result<std::filesystem::path> snapshot(std::string_view name);
 
   // The whole production, read in one deferred transaction of its own so

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 
 namespace kelvo::store::bundle {
@@ -312,6 +313,42 @@ TEST(BundleSnapshot, WritesAPlainNameOnceAndRefusesOthers) {
   }
   EXPECT_EQ(entries(dir.path() / "film.kelvo" / "snapshots"), std::vector<std::string>{"before.sqlite"});
   EXPECT_TRUE(bundle->snapshot(" spaced name").has_value());
+}
+
+// A snapshots/ entry that is not a real folder would send copies of the
+// database wherever it points.
+TEST(BundleSnapshot, RefusesASnapshotsFolderThatIsNotARealDirectory) {
+  constexpr std::string_view refused =
+      "Invalid command: The bundle snapshots folder must be a real directory.";
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path& snapshots, const fs::path& outside)> make;
+  };
+  const Case cases[] = {
+      {"link to a folder", [](const fs::path& s, const fs::path& o) { fs::create_directory_symlink(o, s); }},
+      {"dangling link", [](const fs::path& s, const fs::path& o) { fs::create_directory_symlink(o / "gone", s); }},
+      {"plain file", [](const fs::path& s, const fs::path&) { std::ofstream(s) << "x"; }},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    const fs::path outside = dir.path() / "elsewhere";
+    fs::create_directory(outside);
+    const fs::path current = dir.path() / "film.kelvo";
+    const fs::path old = dir.path() / "old.kelvo";
+    ASSERT_TRUE(Bundle::create(current, "p1", "Film"));
+    testing::write_old_bundle(old, 11);
+    for (const fs::path& folder : {current, old}) {
+      fs::remove_all(folder / "snapshots");
+      c.make(folder / "snapshots", outside);
+    }
+
+    auto bundle = Bundle::open(current);
+    ASSERT_TRUE(bundle) << error_text(bundle);
+    EXPECT_EQ(error_text(bundle->snapshot("before.sqlite")), refused) << c.what;
+    EXPECT_EQ(error_text(Bundle::open(old)), refused) << c.what;
+    EXPECT_EQ(integer_of(old / "project.sqlite", "PRAGMA user_version"), 11) << c.what;
+    EXPECT_EQ(entries(outside), std::vector<std::string>{}) << c.what;
+  }
 }
 
 TEST(BundleSnapshot, ReadOnlyIsRefusedBeforeTheName) {
