@@ -13,6 +13,8 @@ namespace kelvo::store {
 // X(kind, sentence), grouped by the records they guard.
 #define KELVO_STORE_REFUSALS(X) \
   X(BundleReadOnly, "This bundle is open read-only.") \
+  X(TextNotUtf8, "Command texts must be valid UTF-8.") \
+  X(TextHoldsNul, "Command texts cannot contain the NUL character (U+0000).") \
   X(SandboxSnapshot, "Sandbox projects cannot write snapshots.") \
   X(DatabaseNotRegular, "The project database must be a regular file.") \
   X(DatabaseFilesNotRegular, "Project database files must be regular files.") \

@@ -33,6 +33,15 @@ Utf8Step utf8_step(std::string_view bytes, std::size_t at) {
   return {.length = valid, .well_formed = valid == length};
 }
 
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Step step = utf8_step(text, at);
+    if (!step.well_formed) return false;
+    at += step.length;
+  }
+  return true;
+}
+
 std::string to_valid_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

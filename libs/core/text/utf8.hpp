@@ -18,6 +18,10 @@ struct Utf8Step {
 // past U+10FFFF or truncated sequences are well formed).
 [[nodiscard]] Utf8Step utf8_step(std::string_view bytes, std::size_t at);
 
+// True when every step of `text` is well formed (the empty text is valid),
+// as the JSON reader and SQLite's text functions expect it.
+[[nodiscard]] bool is_valid_utf8(std::string_view text);
+
 // `bytes` with every maximal ill-formed prefix replaced by one U+FFFD.
 [[nodiscard]] std::string to_valid_utf8(std::string_view bytes);
 

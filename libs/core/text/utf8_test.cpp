@@ -33,5 +33,28 @@ TEST(ToValidUtf8, ReplacesEachMaximalIllFormedPrefixOnce) {
   }
 }
 
+TEST(Utf8Validity, AcceptsShortestFormsOnly) {
+  struct Case {
+    std::string what, text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"ASCII with NUL", std::string("a\0b", 3), true},
+      {"two, three and four bytes", "\u00E9\u20AC\U0001F3AC", true},
+      {"largest scalar", "\U0010FFFF", true},
+      {"stray continuation byte", "a\x80", false},
+      {"lead byte cut at the end", "caf\xC3", false},
+      {"three-byte sequence cut short", "\xE2\x82", false},
+      {"overlong slash", "\xC0\xAF", false},
+      {"overlong three-byte NUL", "\xE0\x80\x80", false},
+      {"surrogate half", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"five-byte lead", "\xF8\x88\x80\x80\x80", false},
+      {"Latin-1 byte", "caf\xE9", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.what;
+}
+
 }  // namespace
 }  // namespace kelvo::text

@@ -1,5 +1,6 @@
 #include "store/assets/content.hpp"
 
+#include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
 #include "store/assets/codecs.hpp"
 #include "store/assets/digest.hpp"
@@ -25,25 +26,6 @@ std::string_view mime_of(ImageFormat format) {
     case ImageFormat::WebP: return "image/webp";
   }
   return "";
-}
-
-bool valid_utf8(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return false;
-    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      value = (value << 6) | (next & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    at += length;
-  }
-  return true;
 }
 
 }  // namespace
@@ -121,7 +103,7 @@ std::optional<std::string> asset_filename(std::string_view name) {
   const std::size_t slash = name.rfind('/');
   const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
   if (last.empty() || last == "." || last == "..") return std::nullopt;
-  if (!valid_utf8(last) || text::is_blank(last)) return std::nullopt;
+  if (!text::is_valid_utf8(last) || text::is_blank(last)) return std::nullopt;
   return std::string(last);
 }
 

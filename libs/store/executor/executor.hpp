@@ -51,8 +51,9 @@ class CommandExecutor {
 
   // Applies `command` as one new edit and returns its events in the order the dispatch produced
   // them. Refusal::BundleReadOnly before anything starts; Validation when the command is refused
-  // before any write; any refusal of the dispatch or the budget check; the Sql error of a busy
-  // database.
+  // before any write, then Refusal::TextNotUtf8 or Refusal::TextHoldsNul when one of its texts
+  // (map keys included) is not valid UTF-8 or holds U+0000, also before any write; any refusal
+  // of the dispatch or the budget check; the Sql error of a busy database.
   [[nodiscard]] Result<Events> apply(const Command& command, HistorySource source);
 
   // The whole edit of apply inside `transaction`, an IMMEDIATE transaction

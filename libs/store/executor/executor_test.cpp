@@ -155,6 +155,47 @@ TEST_F(ExecutorTest, RefusedCommandLeavesNoTrace) {
   EXPECT_EQ(text("SELECT updated_at FROM projects"), "2000-01-01 00:00:00");
 }
 
+// The row writes read texts back out of JSON with SQLite, which stops at
+// U+0000 and cannot read malformed UTF-8: such texts never reach a row.
+TEST_F(ExecutorTest, TextsTheRowsCouldNotKeepAreRefusedBeforeAnyWrite) {
+  const struct Case {
+    std::string what;
+    Command command;
+    Refusal refusal;
+  } cases[] = {
+      {"NUL inside a name", element("e1", std::string_view("LAMP\0SHADE", 10)), Refusal::TextHoldsNul},
+      {"NUL alone", element("e1", std::string_view("\0", 1)), Refusal::TextHoldsNul},
+      {"Latin-1 byte", element("e1", "caf\xE9"), Refusal::TextNotUtf8},
+      {"surrogate half", element("e1", "\xED\xA0\x80"), Refusal::TextNotUtf8},
+      {"second batch member",
+       Command{command::Batch{.commands = {element("e1", "LAMP"), element("e2", "\xC0\xAF")}}},
+       Refusal::TextNotUtf8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcome(executor().apply(c.command, HistorySource::Ui)), testing::refused(c.refusal))
+        << c.what;
+  }
+  EXPECT_EQ(names(), "");
+  EXPECT_EQ(depths(), (HistoryDepths{.undo = 0, .redo = 0}));
+}
+
+TEST_F(ExecutorTest, TextsThatOnlyLookLikeEscapesAreKeptExactly) {
+  const std::string kept[] = {
+      "LAMP\\u0000SHADE",      // a backslash, then the letters: no NUL
+      "\\\\u0000",             // two backslashes, then the letters
+      "ends in a backslash \\",
+      "\x01 control and \u00E9\U0001F3AC",
+  };
+  for (const std::string& name : kept) {
+    ASSERT_EQ(outcome(executor().apply(element("e1", name), HistorySource::Ui)), "ok") << name;
+    EXPECT_EQ(names(), name);
+  }
+  for (const std::string& name : kept) {
+    EXPECT_EQ(outcome(executor().undo()), "ok") << name;
+  }
+  EXPECT_EQ(names(), "");
+}
+
 TEST_F(ExecutorTest, HistoryHoldsCompactCommandAndInverse) {
   ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Mcp)), "ok");
   EXPECT_EQ(text("SELECT command_json FROM undo_log"),
