@@ -1,13 +1,15 @@
-// The command executor on a feature-sized bundle on disk: 250 scenes over 45
-// shoot days, 300 elements, one scene carrying 50 spanned tags, and for the
-// "budget" runs 1,500 budget lines. Each benchmark times one phase of an
-// apply / undo / redo cycle with manual timing, so the other phases do not
-// count. The floor is one bare INSERT transaction on the same database.
+// The command executor on generated productions on disk (see
+// production_generator.hpp): the feature film with and without its linked
+// 1,500-line budget, and the series for the snapshot read. Each benchmark
+// times one phase of an apply / undo / redo cycle with manual timing, so the
+// other phases do not count. The floor is one bare INSERT transaction on the
+// same disk, run in the same program so the figures sit side by side.
+#include "production_generator.hpp"
+
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/executor/executor.hpp"
 #include "store/executor/finance_commands.hpp"
-#include "store/rows/finance.hpp"
 #include "store/rows/script.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/sqlite/transaction.hpp"
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,125 +28,47 @@
 namespace kelvo::store {
 namespace {
 
+using bench::must;
 
-constexpr int scene_count = 250;
-constexpr int day_count = 45;
-constexpr int element_count = 300;
-constexpr int tagged_elements = 50;
-constexpr int line_count = 1'500;
-
-void must(const Status& status, std::string_view what) {
-  if (!status) {
-    fmt::print(stderr, "{}: {}\n", what, debug_string(status.error()));
-    std::abort();
-  }
-}
 void must(const Result<executor::Events>& result, std::string_view what) {
   must(result ? Status{} : Status{std::unexpect, result.error()}, what);
 }
 
-std::string production_sql() {
-  std::string sql = "BEGIN;";
-  for (int i = 0; i < element_count; ++i) {
-    sql += fmt::format(
-        "INSERT INTO elements (id, project_id, category, name, notes, metadata_json) "
-        "VALUES ('e{0}', 'p1', 'Props', 'PROP {0}', '', 'null');",
-        i);
-  }
-  // Scene 0's one block names every tagged element once, so each tag has
-  // its own words to follow.
-  std::string text;
-  for (int i = 0; i < tagged_elements; ++i) text += fmt::format("word{:03} ", i);
-  for (int i = 0; i < scene_count; ++i) {
-    sql += fmt::format(
-        "INSERT INTO scenes (id, project_id, scene_num, sort_key, heading, int_ext, "
-        "location_text, day_night, synopsis, page_eighths, page_eighths_manual, status, "
-        "blocks_json) VALUES ('s{0}', 'p1', '{0}', {0}, 'INT. ROOM {0} - DAY', 'Interior', "
-        "'ROOM', 'Day', '', 8, 0, 'Unchanged', json_array(json_object('kind', 'Action', "
-        "'text', '{1}')));",
-        i, i == 0 ? text : "A room.");
-  }
-  for (int i = 0; i < tagged_elements; ++i) {
-    sql += fmt::format(
-        "INSERT INTO scene_elements (scene_id, element_id, qty, notes, script_span_json) "
-        "VALUES ('s0', 'e{0}', 1, '', '{{\"block\":0,\"start\":{1},\"end\":{2}}}');",
-        i, i * 8, i * 8 + 7);
-  }
-  for (int day = 0; day < day_count; ++day) {
-    sql += fmt::format(
-        "INSERT INTO shoot_days (id, project_id, day_num, shoot_date, weather_json) "
-        "VALUES ('d{0}', 'p1', {1}, date('2025-03-01', '+{0} days'), 'null');",
-        day, day + 1);
-  }
-  // Five or six scene strips a day; the last twenty scenes wait in the boneyard.
-  for (int i = 0; i < scene_count; ++i) {
-    const int scheduled = scene_count - 20;
-    if (i < scheduled) {
-      sql += fmt::format(
-          "INSERT INTO strip_items (project_id, id, shoot_day_id, position, item_type, scene_id) "
-          "VALUES ('p1', 'st{0}', 'd{1}', {2}, 'Scene', 's{0}');",
-          i, i % day_count, i / day_count);
-    } else {
-      sql += fmt::format(
-          "INSERT INTO strip_items (project_id, id, shoot_day_id, position, item_type, scene_id) "
-          "VALUES ('p1', 'st{0}', NULL, {1}, 'Scene', 's{0}');",
-          i, i - scheduled);
-    }
-  }
-  sql += "CREATE TABLE bench_floor (id INTEGER PRIMARY KEY, value TEXT NOT NULL);COMMIT;";
-  return sql;
-}
-
-Budget feature_budget() {
-  Budget budget;
-  for (int a = 0; a < 50; ++a) {
-    budget.accounts.emplace(fmt::format("acct{}", a),
-                            BudgetAccount{.code = fmt::format("{}", 1000 + a * 10),
-                                          .name = fmt::format("Account {}", a)});
-  }
-  for (int i = 0; i < line_count; ++i) {
-    budget.lines.emplace(fmt::format("line{}", i),
-                         BudgetLine{.account_id = fmt::format("acct{}", i % 50),
-                                    .description = fmt::format("Line {}", i),
-                                    .quantity_hundredths = 100,
-                                    .rate_cents = 10'000 + i});
-  }
-  return budget;
-}
-
-// One bundle per budget setting, built once and kept for the whole run.
+// One bundle per production, built once and kept for the whole run.
 class Film {
  public:
-  explicit Film(bool with_budget) {
+  Film(const bench::ProductionSize& size, bench::WithBudget budget) {
     auto created = bundle::Bundle::create(folder_.path() / "film.kelvo", "p1", "Feature");
     if (!created) std::abort();
     bundle_.emplace(std::move(*created));
-    must(bundle_->connection().execute_batch(production_sql()), "production");
-    if (with_budget) {
-      auto began = sqlite::Transaction::begin(bundle_->connection(),
-                                              sqlite::Transaction::Behaviour::Immediate);
-      if (!began) std::abort();
-      must(rows::finance::write_raw(bundle_->connection(), "p1", feature_budget(),
-                                    DailyRecords{}),
-           "budget");
-      must(began->commit(), "commit");
-    }
+    bench::fill(*bundle_, size, budget);
+    must(bundle_->save(), "save");
+    std::error_code code;
+    file_bytes_ = std::filesystem::file_size(folder_.path() / "film.kelvo" / "project.sqlite", code);
   }
   Film(const Film&) = delete;
   Film& operator=(const Film&) = delete;
 
   bundle::Bundle& bundle() { return *bundle_; }
   executor::CommandExecutor executor() { return bundle_->executor(); }
+  // The database file once filled, to set the snapshot's memory against.
+  [[nodiscard]] double file_mib() const { return static_cast<double>(file_bytes_) / (1 << 20); }
 
  private:
   testing::TempDir folder_;  // outlives the bundle in it
   std::optional<bundle::Bundle> bundle_;
+  std::uintmax_t file_bytes_ = 0;
 };
 
 Film& film(bool with_budget) {
-  static Film without(false);
-  static Film with(true);
+  static Film without(bench::feature_size, bench::WithBudget::No);
+  static Film with(bench::feature_size, bench::WithBudget::Yes);
   return with_budget ? with : without;
+}
+
+Film& series() {
+  static Film season(bench::series_size, bench::WithBudget::Yes);
+  return season;
 }
 
 enum class Phase { Apply, Undo, Redo };
@@ -186,6 +111,7 @@ void MoveStripToBoneyard(benchmark::State& state) {
 }
 
 void SceneTextEditWithFiftyTags(benchmark::State& state) {
+  static_assert(bench::scene_zero_tags == 50);
   Film& production = film(state.range(0) != 0);
   auto stored = rows::script::scene_rows().get(production.bundle().connection(), "p1", "s0");
   if (!stored || !*stored) std::abort();
@@ -194,6 +120,14 @@ void SceneTextEditWithFiftyTags(benchmark::State& state) {
   edited.script.blocks.insert(edited.script.blocks.begin(),
                               ScriptBlock{.kind = BlockKind::Action, .text = "Dawn."});
   cycle(state, Command{command::SetScene{.id = "s0", .value = edited}});
+}
+
+// A crew line's rate: the edit a budget check follows.
+void BudgetLineEdit(benchmark::State& state) {
+  BudgetLine line = bench::linked_budget(bench::feature_size).lines.at("line1");
+  line.rate_cents += 500;
+  cycle(state, Command{command::EditBudget{
+                   .edit = budget_edit::Line{{.id = "line1", .value = std::move(line)}}}});
 }
 
 void BareInsertTransaction(benchmark::State& state) {
@@ -224,8 +158,11 @@ void BudgetCheck(benchmark::State& state) {
   }
 }
 
+// budget 0 and 1: the feature without and with its budget; 2: the series.
 void SnapshotRead(benchmark::State& state) {
-  auto& connection = film(state.range(0) != 0).bundle().connection();
+  Film& production = state.range(0) == 2 ? series() : film(state.range(0) != 0);
+  state.counters["file_MiB"] = production.file_mib();
+  auto& connection = production.bundle().connection();
   for (auto _ : state) {
     const double timed = seconds_of([&] {
       auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
@@ -250,6 +187,15 @@ void phases(benchmark::internal::Benchmark* bench) {
 BENCHMARK(MoveStripWithinDay)->Apply(phases);
 BENCHMARK(MoveStripToBoneyard)->Apply(phases);
 BENCHMARK(SceneTextEditWithFiftyTags)->Apply(phases);
+BENCHMARK(BudgetLineEdit)
+    ->ArgNames({"budget", "phase"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
 BENCHMARK(BareInsertTransaction)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
@@ -260,6 +206,7 @@ BENCHMARK(SnapshotRead)
     ->ArgName("budget")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
