@@ -1,0 +1,28 @@
+// Export files that never replace anything: the target must not exist when
+// the export starts, and the finished bytes take the target name only by a
+// move that refuses to replace a file, so a file that appeared meanwhile is
+// kept and a half-written file never carries the name. Neither function
+// creates folders. Exported files get 0666 less the process's umask whichever
+// way they are written. Safe from any thread; `save_new` blocks on the disk.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kelvo::desktop::output {
+
+// Fails with "Choose an export file." for a path without a parent, with the
+// system's text when the test itself fails, and with "<path> already exists.
+// Choose a different filename." when the path exists.
+[[nodiscard]] std::expected<void, std::string> ensure_new_target(const std::filesystem::path& path);
+
+// Writes `bytes` to a fresh ".tmp??????" file beside the target, syncs it,
+// moves it to the target without replacing and syncs the folder. Where the
+// file system refuses exclusive moves, the target is created exclusively and
+// written directly; a failed write removes it again.
+[[nodiscard]] std::expected<void, std::string> save_new(const std::filesystem::path& path,
+                                                        std::string_view bytes);
+
+}  // namespace kelvo::desktop::output
