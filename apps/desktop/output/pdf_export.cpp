@@ -1,0 +1,95 @@
+#include "desktop/output/pdf_export.hpp"
+
+#include "core/reports/call_sheet_content.hpp"
+#include "desktop/app/app.hpp"
+#include "desktop/ipc/paths.hpp"
+#include "desktop/output/export_file.hpp"
+#include "pdf/project/project.hpp"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <vector>
+
+namespace kelvo::desktop {
+namespace output {
+namespace {
+
+// Exports read no bundle assets yet: a document that needs one says so.
+std::expected<pdf::Bytes, std::string> no_assets(std::string_view asset_id) {
+  return std::unexpected(fmt::format("The asset {} cannot be read for this document.", asset_id));
+}
+
+}  // namespace
+
+std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report) {
+  const pdf::Project project = pdf::Project::make(snapshot);
+  auto bytes = project.render(document_request(report), no_assets);
+  if (!bytes) return std::unexpected(pdf::to_string(bytes.error()));
+  return std::move(*bytes);
+}
+
+std::expected<void, std::string> require_call_sheet_hospitals(const ProjectSnapshot& snapshot,
+                                                              std::optional<std::string_view> shoot_day_id) {
+  std::vector<std::string> missing;
+  for (const auto& [id, day] : snapshot.ordered_shoot_days()) {
+    if (shoot_day_id && id != *shoot_day_id) continue;
+    if (reports::call_sheet_missing_hospital(snapshot, id)) missing.push_back(std::to_string(day->day_num));
+  }
+  if (missing.empty()) return {};
+  const std::string days = missing.size() == 1 ? fmt::format("day {}", missing.front())
+                                               : fmt::format("days {}", fmt::join(missing, ", "));
+  return std::unexpected(fmt::format(
+      "Add the nearest hospital name, address and phone before exporting the call sheet for shoot {}.", days));
+}
+
+std::expected<void, std::string> require_unit_call_sheet_hospitals(const ProjectSnapshot& snapshot,
+                                                                   std::string_view shoot_day_id,
+                                                                   const scheduling::ScheduleFilter& filter) {
+  const auto projection = scheduling::call_sheet_projection(snapshot, shoot_day_id, filter);
+  if (!projection) return std::unexpected(fmt::format("Shoot day {} was not found in this schedule.", shoot_day_id));
+  const ProjectSnapshot& narrowed = projection->snapshot();
+  if (auto refused = require_call_sheet_hospitals(narrowed, shoot_day_id); !refused) return refused;
+  for (const Location* location : narrowed.shoot_day_locations(shoot_day_id)) {
+    if (reports::location_missing_hospital(*location)) {
+      return std::unexpected(fmt::format(
+          "Add the nearest hospital name, address and phone for {} before exporting this call sheet.",
+          location->name));
+    }
+  }
+  return {};
+}
+
+}  // namespace output
+
+Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path) {
+  std::filesystem::path target;
+  std::expected<ProjectSnapshot, std::string> snapshot;
+  {
+    auto session = app.lock_session();
+    auto absolute = absolute_path(path);
+    if (!absolute) return std::unexpected(std::move(absolute.error()));
+    target = std::move(*absolute);
+    if (auto fresh = output::ensure_new_target(target); !fresh) return std::unexpected(std::move(fresh.error()));
+    snapshot = session->snapshot();
+  }
+  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+  std::expected<void, std::string> hospitals;
+  if (const auto* sheet = std::get_if<output::pdf_report::CallSheet>(&report)) {
+    hospitals = output::require_unit_call_sheet_hospitals(*snapshot, sheet->shoot_day_id, {});
+  } else if (const auto* filtered = std::get_if<output::pdf_report::FilteredCallSheet>(&report)) {
+    hospitals = output::require_unit_call_sheet_hospitals(*snapshot, filtered->shoot_day_id, filtered->filter);
+  }
+  if (!hospitals) return std::unexpected(std::move(hospitals.error()));
+  try {
+    auto bytes = output::pdf(*snapshot, report);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (auto saved = output::save_new(target, data); !saved) return std::unexpected(std::move(saved.error()));
+  } catch (const std::exception& failure) {
+    return std::unexpected(std::string(failure.what()));
+  }
+  return Null{};
+}
+
+}  // namespace kelvo::desktop

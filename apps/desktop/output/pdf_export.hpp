@@ -1,0 +1,41 @@
+// PDF documents of the open production written to a new file. The snapshot
+// is taken under the session lock; rendering and writing run after it is
+// released, on the command's own task.
+#pragma once
+
+#include "core/reports/schedule_filter.hpp"
+#include "core/snapshot/project_snapshot.hpp"
+#include "desktop/ipc/command.hpp"
+#include "desktop/ipc/values.hpp"
+#include "desktop/output/request.hpp"
+#include "pdf/engine/typesetter.hpp"
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvo::desktop {
+
+// Writes the document `report` names to the new file `path` (absolute, not
+// yet there). A call sheet whose locations lack their nearest hospital is
+// refused before anything is rendered.
+[[nodiscard]] Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path);
+
+namespace output {
+
+// The PDF of `report` over `snapshot`; a document failure as its text.
+[[nodiscard]] std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report);
+
+// Refuses when a shoot day (the one given, else every day) lacks a complete
+// nearest hospital, naming the days in schedule order.
+[[nodiscard]] std::expected<void, std::string> require_call_sheet_hospitals(
+    const ProjectSnapshot& snapshot, std::optional<std::string_view> shoot_day_id);
+
+// The same for one day's call sheet under `filter`, then each of the day's
+// locations by name.
+[[nodiscard]] std::expected<void, std::string> require_unit_call_sheet_hospitals(
+    const ProjectSnapshot& snapshot, std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter);
+
+}  // namespace output
+}  // namespace kelvo::desktop

@@ -1,0 +1,99 @@
+#include "desktop/output/pdf_export.hpp"
+
+#include "core/json/json.hpp"
+#include "desktop/testing/test_app.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace kelvo::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using store::testing::TempDir;
+using testing::make_bundle;
+using testing::TestApp;
+
+Reply text_error(std::string_view text) { return failure_reply(ErrorForm::Text, std::string(text)); }
+
+std::string export_args(std::string_view report, const fs::path& path) {
+  return fmt::format(R"({{"report":{},"path":{}}})", report, json::to_text(path.string()));
+}
+
+// The tool's standard output and its exit status.
+std::pair<std::string, int> run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {"", -1};
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  return {out, ::pclose(pipe)};
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(ExportPdf, WritesAValidPdfUnderTheUmaskAndNeverReplacesAFile) {
+  const TempDir dir;
+  make_bundle(dir.path() / "film.kelvo");
+  TestApp app(dir.path() / "film.kelvo", true);
+  const fs::path target = dir.path() / "board.pdf";
+  const mode_t previous = ::umask(022);
+  const Reply written = app.invoke("export_pdf", export_args(R"("Stripboard")", target));
+  ::umask(previous);
+  ASSERT_EQ(written, (Reply{.ok = true, .json = "null"}));
+  const auto [checked, status] = run(fmt::format("qpdf --check '{}' 2>&1", target.string()));
+  EXPECT_EQ(status, 0) << checked;
+  const auto [text, text_status] = run(fmt::format("pdftotext '{}' - 2>&1", target.string()));
+  EXPECT_EQ(text_status, 0) << text;
+  EXPECT_NE(text.find("Night Shift"), std::string::npos) << text;
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644U);
+
+  const std::string before = contents(target);
+  EXPECT_EQ(app.invoke("export_pdf", export_args(R"("Dood")", target)),
+            text_error(target.string() + " already exists. Choose a different filename."));
+  EXPECT_EQ(contents(target), before);
+}
+
+TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
+  const TempDir dir;
+  make_bundle(dir.path() / "film.kelvo");
+  TestApp app(dir.path() / "film.kelvo", true);
+  const fs::path target = dir.path() / "sheet.pdf";
+  struct Case {
+    std::string args;
+    Reply expected;
+  };
+  const Case cases[] = {
+      {export_args(R"("Stripboard")", "sheet.pdf"), text_error("Choose an absolute file or project path.")},
+      {export_args(R"("Stripboard")", "/"), text_error("Choose an export file.")},
+      {export_args(R"({"CallSheet":{"shoot_day_id":"d9","compact":false}})", target),
+       text_error("Shoot day d9 was not found in this schedule.")},
+      {export_args(R"({"FilteredCallSheet":{"shoot_day_id":"d9","compact":true,"filter":{}}})", target),
+       text_error("Shoot day d9 was not found in this schedule.")},
+      {export_args(R"("CallSheet")", target),
+       dispatch_failure("invalid args `report` for command `export_pdf`: invalid type: unit variant, expected "
+                        "struct variant")},
+      {fmt::format(R"({{"path":{}}})", json::to_text(target.string())),
+       dispatch_failure("invalid args `report` for command `export_pdf`: command export_pdf missing required key "
+                        "report")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app.invoke("export_pdf", c.args), c.expected) << c.args;
+  EXPECT_FALSE(fs::exists(target));
+}
+
+}  // namespace
+}  // namespace kelvo::desktop
