@@ -27,9 +27,9 @@ std::vector<CommandDef> build() {
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),
       command<&delete_bundle>("delete_bundle", async, message, {"path"}),
+      command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
       command<&export_pdf>("export_pdf", async, text, {"report", "path"},
                            " Writes the document the report names to a new PDF file; never replaces a file."),
-      command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
   };
   if (auto duplicate = duplicate_registration(commands)) {
     fmt::print(stderr, "{}\n", *duplicate);

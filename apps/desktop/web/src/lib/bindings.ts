@@ -29,14 +29,14 @@ export const commands = {
   async deleteBundle(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("delete_bundle", { path }, options));
   },
+  async revealInFileManager(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("reveal_in_file_manager", { path }, options));
+  },
   /**
    * Writes the document the report names to a new PDF file; never replaces a file.
    */
   async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("export_pdf", { report, path }, options));
-  },
-  async revealInFileManager(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("reveal_in_file_manager", { path }, options));
   },
 };
 
