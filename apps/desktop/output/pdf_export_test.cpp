@@ -95,5 +95,39 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
   EXPECT_FALSE(fs::exists(target));
 }
 
+TEST(CallSheetHospitals, NameTheDaysWithoutACompleteNearestHospitalInScheduleOrder) {
+  ProjectSnapshot snapshot;
+  snapshot.locations.emplace_back("full", Location{.name = "Mill",
+                                                   .hospital_name = "St Mary",
+                                                   .hospital_address = "1 Road",
+                                                   .hospital_phone = "555"});
+  snapshot.locations.emplace_back("blank", Location{.name = "Quay",
+                                                    .hospital_name = "St Ann",
+                                                    .hospital_address = "2 Road",
+                                                    .hospital_phone = "  "});
+  snapshot.shoot_days.emplace_back("d3", ShootDay{.day_num = 3});
+  snapshot.shoot_days.emplace_back("d1", ShootDay{.day_num = 1, .location_id = "full"});
+  snapshot.shoot_days.emplace_back("d2", ShootDay{.day_num = 2, .location_id = "blank"});
+  snapshot.shoot_days.emplace_back("d4", ShootDay{.day_num = 4, .location_id = "gone"});
+  const std::string ask = "Add the nearest hospital name, address and phone before exporting the call sheet for shoot ";
+  struct Case {
+    std::optional<std::string_view> day;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {std::nullopt, ask + "days 2, 3, 4."},
+      {"d1", ""},
+      {"d2", ask + "day 2."},
+      {"d4", ask + "day 4."},
+  };
+  for (const Case& c : cases) {
+    const auto checked = output::require_call_sheet_hospitals(snapshot, c.day);
+    EXPECT_EQ(checked ? std::string() : checked.error(), c.error) << c.day.value_or("every day");
+  }
+  const auto unit = output::require_unit_call_sheet_hospitals(snapshot, "d2", {});
+  EXPECT_EQ(unit ? std::string() : unit.error(), ask + "day 2.");
+  EXPECT_TRUE(output::require_unit_call_sheet_hospitals(snapshot, "d1", {}));
+}
+
 }  // namespace
 }  // namespace kelvo::desktop
