@@ -2,6 +2,7 @@
 
 #include "desktop/dialogs/dialogs.hpp"
 #include "desktop/project_files/project_files.hpp"
+#include "desktop/commands/history.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
 
@@ -23,11 +24,15 @@ std::vector<CommandDef> build() {
       command<&pick_save_path>("pick_save_path", async, text, {"kind", "suggested_name"}),
       command<&pick_directory>("pick_directory", async, text, {}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+      command<&get_history_status>("get_history_status", async, text, {}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),
       command<&delete_bundle>("delete_bundle", async, message, {"path"}),
       command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
+      command<&apply_command>("apply_command", async, message, {"command", "source"}),
+      command<&undo>("undo", async, message, {}),
+      command<&redo>("redo", async, message, {}),
       command<&export_pdf>("export_pdf", async, text, {"report", "path"},
                            " Writes the document the report names to a new PDF file; never replaces a file."),
   };

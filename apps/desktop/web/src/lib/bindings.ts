@@ -17,6 +17,9 @@ export const commands = {
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
+  async getHistoryStatus(options?: InvokeOptions): Promise<Result<HistoryChanged, string>> {
+    return __wrap<HistoryChanged, string>(__invoke<HistoryChanged>("get_history_status", undefined, options));
+  },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
   },
@@ -32,11 +35,14 @@ export const commands = {
   async revealInFileManager(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("reveal_in_file_manager", { path }, options));
   },
-  /**
-   * Writes the document the report names to a new PDF file; never replaces a file.
-   */
-  async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("export_pdf", { report, path }, options));
+  async applyCommand(command: Command, source: EditSource, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("apply_command", { command, source }, options));
+  },
+  async undo(options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("undo", undefined, options));
+  },
+  async redo(options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("redo", undefined, options));
   },
 };
 
@@ -697,76 +703,263 @@ export type BoardItemKind =
     scene_id: string;
   } };
 
+export type HistoryChanged = {
+  undo_depth: number;
+  redo_depth: number;
+};
+
 export type MessageObject = {
   Message: string;
 };
 
-export type PdfReport =
-  | { CallSheet: {
-    shoot_day_id: string;
-    compact: boolean;
+export type Command =
+  | { SetScene: {
+    id: string;
+    value: Scene | null;
   } }
-  | { FilteredCallSheet: {
-    shoot_day_id: string;
-    compact: boolean;
-    filter: ScheduleFilter;
-  } }
-  | { FilteredDood: {
-    filter: ScheduleFilter;
-  } }
-  | { FilteredStripboard: {
-    filter: ScheduleFilter;
-  } }
-  | { DailySides: {
-    shoot_day_id: string;
-  } }
-  | "Stripboard"
-  | "Dood"
-  | { DepartmentBreakdown: {
-    category: string | null;
-    day_ids: string[];
-  } }
-  | "FullScript"
-  | "AvScript"
-  | { Storyboard: {
-    scene_id: string | null;
-    columns: number;
-    rows: number;
-  } }
-  | { DealMemo: {
-    person_id: string;
-  } }
-  | { LocationRelease: {
-    location_id: string;
-  } }
-  | { RentalRfq: {
-    vendor: string | null;
-    department: string | null;
-  } }
-  | "Budget"
-  | { Board: {
-    board_id: string;
-  } }
-  | { CameraReport: {
-    shoot_day_id: string;
-  } }
-  | { DailyProgress: {
-    shoot_day_id: string;
-  } }
-  | { DpDayPacket: {
-    shoot_day_id: string;
-  } }
-  | { DpPacket: {
+  | { SetSceneScheduling: {
     scene_id: string;
+    is_cover_set: boolean;
+    episode: string | null;
+    unit: string;
+  } }
+  | { SetElement: {
+    id: string;
+    value: Element | null;
+  } }
+  | { SetShootDay: {
+    id: string;
+    value: ShootDay | null;
+  } }
+  | { SetShootDayUnit: {
+    shoot_day_id: string;
+    unit: string;
+  } }
+  | { RainSwapDay: {
+    shoot_day_id: string;
+    cover_scene_ids: string[];
+  } }
+  | { SetStrip: {
+    id: string;
+    value: StripItem | null;
+  } }
+  | { MoveStrip: {
+    id: string;
+    to_day_id: string | null;
+    position: number;
+  } }
+  | { TagElement: {
+    scene_id: string;
+    element_id: string;
+    value: Tag | null;
+  } }
+  | { SetShot: {
+    id: string;
+    value: Shot | null;
+  } }
+  | { SetOverhead: {
+    id: string;
+    value: Overhead | null;
+  } }
+  /**
+   * Clockwise degrees from diagram up to true north. None clears the calibration.
+   */
+  | { SetOverheadNorth: {
     overhead_id: string;
-  } };
+    north_angle_deg: number | null;
+  } }
+  | { UpsertOverheadNode: {
+    overhead_id: string;
+    node_id: string;
+    value: OverheadNode | null;
+  } }
+  | { SetScriptRevision: {
+    id: string;
+    value: ScriptRevision | null;
+  } }
+  | { SetActiveRevision: {
+    id: string | null;
+  } }
+  | { SetProjectDetails: {
+    value: ProjectDetails;
+  } }
+  | { SetPerson: {
+    id: string;
+    value: Person | null;
+  } }
+  | { SetLocation: {
+    id: string;
+    value: Location | null;
+  } }
+  | { SetCallSheet: {
+    id: string;
+    value: CallSheet | null;
+  } }
+  | { SetDepartmentNote: {
+    shoot_day_id: string;
+    new_sheet_id: string;
+    department: string;
+    note: string;
+  } }
+  | { SetSceneEstimate: {
+    id: string;
+    value: number | null;
+  } }
+  | { SetShotDetails: {
+    id: string;
+    value: ShotDetails | null;
+  } }
+  | { SetActorName: {
+    id: string;
+    value: string | null;
+  } }
+  | { SetAlternateStripboard: {
+    id: string;
+    value: AlternateStripboard | null;
+  } }
+  | { PushGearToBudget: {
+    gear_ids: string[];
+    account_id: string;
+  } }
+  | { EditBudget: {
+    edit: BudgetEdit;
+  } }
+  | { SetDailyActuals: {
+    shoot_day_id: string;
+    value: DailyActuals | null;
+  } }
+  | { SetDailyShotStatus: {
+    shoot_day_id: string;
+    shot_id: string;
+    value: DailyShotStatus | null;
+  } }
+  | { ApplyFieldCapture: {
+    edit: FieldEdit;
+  } }
+  | { SetDailyShotElapsed: {
+    shoot_day_id: string;
+    shot_id: string;
+    value: number | null;
+  } }
+  | { SetDailyShotCapture: {
+    shoot_day_id: string;
+    shot_id: string;
+    value: string | null;
+  } }
+  | { SetBoard: {
+    id: string;
+    value: Board | null;
+  } }
+  | { SetBoardItem: {
+    board_id: string;
+    item_id: string;
+    value: BoardItem | null;
+  } }
+  | { UpsertTake: {
+    id: string;
+    take: Take;
+  } }
+  | { DeleteTake: {
+    id: string;
+  } }
+  | { UpsertAvRow: {
+    id: string;
+    row: AvRow;
+  } }
+  | { DeleteAvRow: {
+    id: string;
+  } }
+  | { ReorderAvRows: {
+    scene_id: string;
+    row_ids: string[];
+  } }
+  | { CreateShotFromAvRow: {
+    row_id: string;
+    shot_id: string;
+  } }
+  | { Batch: Command[] };
 
-export type ScheduleFilter = {
-  unit: string | null;
-  episode: string | null;
+export type ProjectDetails = {
+  title: string;
+  prodco: string;
+  region_preset: string;
+  settings: JsValue;
 };
 
-export type ProjectEvents = DomainEvent[];
+export type BudgetEdit =
+  | { Account: {
+    id: string;
+    value: BudgetAccount | null;
+  } }
+  | { Line: {
+    id: string;
+    value: BudgetLine | null;
+  } }
+  | { Variable: {
+    id: string;
+    value: BudgetVariable | null;
+  } }
+  | { Fringe: {
+    id: string;
+    value: BudgetFringe | null;
+  } }
+  | { PurchaseOrder: {
+    id: string;
+    value: PurchaseOrder | null;
+  } }
+  | { Payment: {
+    id: string;
+    value: Payment | null;
+  } }
+  | { Group: {
+    id: string;
+    value: BudgetGroup | null;
+  } }
+  | { Template: {
+    value: BudgetTemplate | null;
+  } };
+
+export type FieldEdit =
+  | { Shot: {
+    shoot_day_id: string;
+    shot_id: string;
+    captured_at: string;
+    elapsed_seconds: number | null;
+  } }
+  | { Take: {
+    shoot_day_id: string;
+    take_id: string;
+    value: Take;
+  } }
+  | { Dpr: {
+    shoot_day_id: string;
+    patch: DprPatch;
+  } }
+  | { ScoutPhoto: {
+    location_id: string;
+    asset_id: string;
+    value: ScoutPhoto | null;
+  } };
+
+export type DprPatch = {
+  call: string | null;
+  first_shot: string | null;
+  meal_1: CallSheetMeal | null;
+  meal_2: CallSheetMeal | null;
+  pushed_scene_ids: string[];
+  wrap: string | null;
+};
+
+export type ScoutPhoto = {
+  latitude: number | null;
+  longitude: number | null;
+  compass_heading: number | null;
+  captured_at: string;
+};
+
+export type EditSource =
+  | "Ui"
+  | "Keyboard";
 
 export type DomainEvent =
   | { SceneChanged: {
@@ -818,7 +1011,4 @@ export type DomainEvent =
     scene_id: string;
   } };
 
-export type HistoryChanged = {
-  undo_depth: number;
-  redo_depth: number;
-};
+export type ProjectEvents = DomainEvent[];
