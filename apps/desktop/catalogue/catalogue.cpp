@@ -3,6 +3,7 @@
 #include "desktop/dialogs/dialogs.hpp"
 #include "desktop/project_files/project_files.hpp"
 #include "desktop/commands/history.hpp"
+#include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
 
@@ -24,6 +25,7 @@ std::vector<CommandDef> build() {
       command<&pick_save_path>("pick_save_path", async, text, {"kind", "suggested_name"}),
       command<&pick_directory>("pick_directory", async, text, {}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+      command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
@@ -33,6 +35,11 @@ std::vector<CommandDef> build() {
       command<&apply_command>("apply_command", async, message, {"command", "source"}),
       command<&undo>("undo", async, message, {}),
       command<&redo>("redo", async, message, {}),
+      command<&open_bundle>("open_bundle", async, text, {"path"}),
+      command<&create_project>("create_project", async, message, {"path", "title"}),
+      command<&create_sandbox_project>("create_sandbox_project", async, text, {"title"}),
+      command<&save_bundle>("save_bundle", async, message, {}),
+      command<&save_sandbox_as>("save_sandbox_as", async, message, {"path"}),
       command<&export_pdf>("export_pdf", async, text, {"report", "path"},
                            " Writes the document the report names to a new PDF file; never replaces a file."),
   };

@@ -1,11 +1,13 @@
 #include "desktop/commands/project_snapshot.hpp"
 
 #include "core/json/json.hpp"
+#include "desktop/testing/disk_project.hpp"
 #include "desktop/testing/test_app.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace kelvo::desktop {
 namespace {
@@ -17,7 +19,8 @@ void apply_edit(TestApp& app, const Command& command) {
   auto session = app.app().lock_session();
   auto bundle = session->editable_bundle();
   ASSERT_TRUE(bundle) << bundle.error();
-  ASSERT_TRUE((*bundle)->executor().apply(command, HistorySource::Ui));
+  const auto applied = (*bundle)->executor().apply(command, HistorySource::Ui);
+  ASSERT_TRUE(applied) << store::to_string(applied.error());
 }
 
 TEST(GetProjectSnapshot, AnswersTheSnapshotsJson) {
@@ -38,6 +41,54 @@ TEST(GetProjectSnapshot, RefusesNumbersTheInterfaceCannotHoldExactly) {
   apply_edit(app, Command{command::SetElement{.id = "e1", .value = wide}});
   EXPECT_EQ(app.invoke("get_project_snapshot"),
             dispatch_failure("Project JSON exceeds the supported JavaScript integer range."));
+}
+
+Command scene(std::string id, std::uint32_t sort_key, SceneStatus status = SceneStatus::Unchanged) {
+  const bool omitted = status == SceneStatus::Omitted;
+  return Command{command::SetScene{
+      .id = std::move(id),
+      .value = Scene{.script = ScriptScene{.heading = "INT. HOUSE - DAY", .length = PageLength{.eighths = 8}, .omitted = omitted},
+                     .sort_key = sort_key,
+                     .status = status}}};
+}
+
+Command av_row(std::string id, std::string scene_id, std::uint32_t sort_key, std::uint32_t seconds) {
+  return Command{command::UpsertAvRow{
+      .id = std::move(id),
+      .row = AvRow{.scene_id = std::move(scene_id), .sort_key = sort_key, .duration_seconds = seconds}}};
+}
+
+TEST(GetAvScript, GroupsRowsByTakingPartScenesInOrderWithTheirTotals) {
+  testing::DiskProject project;
+  {
+    TestApp app(project.folder, true);
+    for (const Command& c : {scene("s1", 2), scene("s2", 1), scene("s3", 0, SceneStatus::Omitted),
+                             av_row("r2", "s1", 5, 30), av_row("r1", "s1", 5, 12),
+                             av_row("r0", "s1", 9, 4'000'000'000u), av_row("x", "s3", 0, 99)}) {
+      apply_edit(app, c);
+    }
+  }
+  TestApp app(project.folder, false);
+  const Reply reply = app.invoke("get_av_script");
+  ASSERT_TRUE(reply.ok) << reply.json;
+  const auto script = json::from_text<json::Value>(reply.json);
+  ASSERT_TRUE(script) << reply.json;
+  // s2 first by sort key with no rows; equal sort keys order by row id; the
+  // omitted scene's row counts nowhere; the totals pass 32 bits.
+  EXPECT_EQ(reply.json,
+            R"({"scenes":[{"scene_id":"s2","rows":[],"total_duration_seconds":0},)"
+            R"({"scene_id":"s1","rows":[["r1",{"scene_id":"s1","sort_key":5,"video_text":"","audio_text":"",)"
+            R"("duration_seconds":12,"shot_id":null,"notes":""}],["r2",{"scene_id":"s1","sort_key":5,)"
+            R"("video_text":"","audio_text":"","duration_seconds":30,"shot_id":null,"notes":""}],)"
+            R"(["r0",{"scene_id":"s1","sort_key":9,"video_text":"","audio_text":"","duration_seconds":4000000000,)"
+            R"("shot_id":null,"notes":""}]],"total_duration_seconds":4000000042}],)"
+            R"("total_duration_seconds":4000000042})");
+}
+
+TEST(GetAvScript, AProjectWithoutScenesHasAnEmptyScript) {
+  TestApp app;
+  EXPECT_EQ(app.invoke("get_av_script"),
+            (Reply{.ok = true, .json = R"({"scenes":[],"total_duration_seconds":0})"}));
 }
 
 }  // namespace

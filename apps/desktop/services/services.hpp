@@ -89,6 +89,8 @@ class RecentProjects {
                                              const store::summary::BundleSummary& summary) = 0;
   // Drops the project at `path` from the list.
   [[nodiscard]] virtual Outcome remove_project(const std::filesystem::path& path) = 0;
+  // Stamps the listed project at `path` as opened now.
+  [[nodiscard]] virtual Outcome note_opened(const std::filesystem::path& path) = 0;
 };
 
 // The application's handle on its services, as every command receives it.

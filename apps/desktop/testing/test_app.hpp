@@ -194,11 +194,22 @@ class RecordingRecentProjects final : public RecentProjects {
     removed_.push_back(path);
     return {};
   }
+  [[nodiscard]] std::vector<fs::path> opened() const {
+    const std::lock_guard lock(mutex_);
+    return opened_;
+  }
+  Outcome note_opened(const fs::path& path) override {
+    const std::lock_guard lock(mutex_);
+    if (failure) return std::unexpected(*failure);
+    opened_.push_back(path);
+    return {};
+  }
 
  private:
   mutable std::mutex mutex_;
   std::vector<std::pair<fs::path, store::summary::BundleSummary>> noted_;
   std::vector<fs::path> removed_;
+  std::vector<fs::path> opened_;
 };
 
 // Creates a project bundle folder at `folder` and closes it again.

@@ -125,4 +125,9 @@ Refusal check_snapshot(const ProjectSnapshot& snapshot) {
   return std::nullopt;
 }
 
+Refusal check_av_script(const AvScript& script) {
+  if (script.total_duration_seconds <= static_cast<std::uint64_t>(max_safe_integer)) return std::nullopt;
+  return refuse("The AV script duration exceeds the desktop interface's numeric range.");
+}
+
 }  // namespace kelvo::desktop::wire

@@ -6,6 +6,7 @@
 // allocation is the returned sentence.
 #pragma once
 
+#include "core/av/av_script.hpp"
 #include "core/commands/command.hpp"
 #include "core/json/value.hpp"
 #include "core/snapshot/project_snapshot.hpp"
@@ -35,5 +36,10 @@ inline constexpr std::int64_t max_safe_integer = 9'007'199'254'740'991;  // 2^53
 // purchase-order and payment amounts ("The rate exceeds the supported
 // JavaScript integer range."). Nothing else is looked at.
 [[nodiscard]] std::optional<std::string> check_snapshot(const ProjectSnapshot& snapshot);
+
+// A script whose total running time is 2^53 seconds or more: "The AV script
+// duration exceeds the desktop interface's numeric range.". No scene total
+// can exceed the script's, so that one figure is looked at.
+[[nodiscard]] std::optional<std::string> check_av_script(const AvScript& script);
 
 }  // namespace kelvo::desktop::wire

@@ -140,5 +140,23 @@ TEST(CheckSnapshot, ChecksTheListedFieldsInOrder) {
   }
 }
 
+TEST(CheckAvScript, RefusesATotalOfTwoToTheFiftyThirdSeconds) {
+  const std::optional<std::string> duration_refusal =
+      "The AV script duration exceeds the desktop interface's numeric range.";
+  struct Case {
+    std::uint64_t total;
+    std::optional<std::string> refused;
+  };
+  const Case cases[] = {
+      {0, std::nullopt},
+      {static_cast<std::uint64_t>(limit), std::nullopt},  // the largest exact integer
+      {static_cast<std::uint64_t>(limit) + 1, duration_refusal},
+      {UINT64_MAX, duration_refusal},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(check_av_script(AvScript{.total_duration_seconds = c.total}), c.refused) << "total " << c.total;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::desktop::wire

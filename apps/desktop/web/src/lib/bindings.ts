@@ -17,6 +17,9 @@ export const commands = {
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
+  async getAvScript(options?: InvokeOptions): Promise<Result<AvScript, string>> {
+    return __wrap<AvScript, string>(__invoke<AvScript>("get_av_script", undefined, options));
+  },
   async getHistoryStatus(options?: InvokeOptions): Promise<Result<HistoryChanged, string>> {
     return __wrap<HistoryChanged, string>(__invoke<HistoryChanged>("get_history_status", undefined, options));
   },
@@ -43,6 +46,21 @@ export const commands = {
   },
   async redo(options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("redo", undefined, options));
+  },
+  async openBundle(path: string, options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
+    return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("open_bundle", { path }, options));
+  },
+  async createProject(path: string, title: string, options?: InvokeOptions): Promise<Result<ProjectSnapshot, MessageObject>> {
+    return __wrap<ProjectSnapshot, MessageObject>(__invoke<ProjectSnapshot>("create_project", { path, title }, options));
+  },
+  async createSandboxProject(title: string, options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
+    return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("create_sandbox_project", { title }, options));
+  },
+  async saveBundle(options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("save_bundle", undefined, options));
+  },
+  async saveSandboxAs(path: string, options?: InvokeOptions): Promise<Result<ProjectSnapshot, MessageObject>> {
+    return __wrap<ProjectSnapshot, MessageObject>(__invoke<ProjectSnapshot>("save_sandbox_as", { path }, options));
   },
 };
 
@@ -702,6 +720,17 @@ export type BoardItemKind =
   | { SceneLink: {
     scene_id: string;
   } };
+
+export type AvScript = {
+  scenes: AvScene[];
+  total_duration_seconds: number | null;
+};
+
+export type AvScene = {
+  scene_id: string;
+  rows: [string, AvRow][];
+  total_duration_seconds: number | null;
+};
 
 export type HistoryChanged = {
   undo_depth: number;
