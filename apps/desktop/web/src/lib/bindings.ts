@@ -62,6 +62,12 @@ export const commands = {
   async saveSandboxAs(path: string, options?: InvokeOptions): Promise<Result<ProjectSnapshot, MessageObject>> {
     return __wrap<ProjectSnapshot, MessageObject>(__invoke<ProjectSnapshot>("save_sandbox_as", { path }, options));
   },
+  /**
+   * Writes the document the report names to a new PDF file; never replaces a file.
+   */
+  async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("export_pdf", { report, path }, options));
+  },
 };
 
 export const events = {
@@ -1039,5 +1045,70 @@ export type DomainEvent =
   | { AvScriptChanged: {
     scene_id: string;
   } };
+
+export type PdfReport =
+  | { CallSheet: {
+    shoot_day_id: string;
+    compact: boolean;
+  } }
+  | { FilteredCallSheet: {
+    shoot_day_id: string;
+    compact: boolean;
+    filter: ScheduleFilter;
+  } }
+  | { FilteredDood: {
+    filter: ScheduleFilter;
+  } }
+  | { FilteredStripboard: {
+    filter: ScheduleFilter;
+  } }
+  | { DailySides: {
+    shoot_day_id: string;
+  } }
+  | "Stripboard"
+  | "Dood"
+  | { DepartmentBreakdown: {
+    category: string | null;
+    day_ids: string[];
+  } }
+  | "FullScript"
+  | "AvScript"
+  | { Storyboard: {
+    scene_id: string | null;
+    columns: number;
+    rows: number;
+  } }
+  | { DealMemo: {
+    person_id: string;
+  } }
+  | { LocationRelease: {
+    location_id: string;
+  } }
+  | { RentalRfq: {
+    vendor: string | null;
+    department: string | null;
+  } }
+  | "Budget"
+  | { Board: {
+    board_id: string;
+  } }
+  | { CameraReport: {
+    shoot_day_id: string;
+  } }
+  | { DailyProgress: {
+    shoot_day_id: string;
+  } }
+  | { DpDayPacket: {
+    shoot_day_id: string;
+  } }
+  | { DpPacket: {
+    scene_id: string;
+    overhead_id: string;
+  } };
+
+export type ScheduleFilter = {
+  unit: string | null;
+  episode: string | null;
+};
 
 export type ProjectEvents = DomainEvent[];
