@@ -2,7 +2,7 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/commands/edit_road.hpp"
-#include "desktop/wire/wire.hpp"
+#include "core/commands/validation/range_check.hpp"
 
 namespace kelvo::desktop {
 namespace {

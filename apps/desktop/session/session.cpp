@@ -16,7 +16,7 @@
 #include "desktop/session/events.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/runtime/report.hpp"
-#include "desktop/wire/wire.hpp"
+#include "core/commands/validation/range_check.hpp"
 
 #include <fmt/format.h>
 #include <openssl/rand.h>

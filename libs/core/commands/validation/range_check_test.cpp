@@ -1,4 +1,4 @@
-#include "desktop/wire/wire.hpp"
+#include "core/commands/validation/range_check.hpp"
 
 #include "core/commands/validation/validate.hpp"
 #include "core/json/json.hpp"
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::wire {
+namespace kelvo::wire {
 namespace {
 
 constexpr std::string_view json_refusal = "Project JSON exceeds the supported JavaScript integer range.";
@@ -159,4 +159,4 @@ TEST(CheckAvScript, RefusesATotalOfTwoToTheFiftyThirdSeconds) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::wire
+}  // namespace kelvo::wire

@@ -1,11 +1,11 @@
-#include "desktop/wire/wire.hpp"
+#include "core/commands/validation/range_check.hpp"
 
 #include "core/commands/validation/validate.hpp"
 
 #include <type_traits>
 #include <variant>
 
-namespace kelvo::desktop::wire {
+namespace kelvo::wire {
 namespace {
 
 constexpr std::string_view json_sentence = "Project JSON exceeds the supported JavaScript integer range.";
@@ -130,4 +130,4 @@ Refusal check_av_script(const AvScript& script) {
   return refuse("The AV script duration exceeds the desktop interface's numeric range.");
 }
 
-}  // namespace kelvo::desktop::wire
+}  // namespace kelvo::wire

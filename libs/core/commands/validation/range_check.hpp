@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvo::desktop::wire {
+namespace kelvo::wire {
 
 inline constexpr std::int64_t max_safe_integer = 9'007'199'254'740'991;  // 2^53 − 1
 
@@ -42,4 +42,4 @@ inline constexpr std::int64_t max_safe_integer = 9'007'199'254'740'991;  // 2^53
 // can exceed the script's, so that one figure is looked at.
 [[nodiscard]] std::optional<std::string> check_av_script(const AvScript& script);
 
-}  // namespace kelvo::desktop::wire
+}  // namespace kelvo::wire
