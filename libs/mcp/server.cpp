@@ -1,6 +1,12 @@
 #include "mcp/server.hpp"
 
+#include "core/commands/validation/range_check.hpp"
+
+#include <sqlite3.h>
+
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace kelvo::mcp {
 namespace {
@@ -34,6 +40,31 @@ std::shared_ptr<const ToolTable> table_for(McpScope scope) {
   return std::make_shared<const ToolTable>(std::move(table));
 }
 
+// The tool error of a store error: the user's sentence where the store has
+// one for the client, a fixed one for a conflicting batch, otherwise a
+// sentence that leaves the store's internals out.
+std::string write_error_text(const store::Error& error) {
+  using E = store::Error;
+  return std::visit(
+      [&error](const auto& payload) -> std::string {
+        using P = std::decay_t<decltype(payload)>;
+        if constexpr (std::is_same_v<P, store::sqlite::Error>) {
+          if ((payload.code & 0xFF) == SQLITE_CONSTRAINT) {
+            return "The batch conflicts with a record or references a missing record.";
+          }
+        } else if constexpr (std::is_same_v<P, ValidationError> || std::is_same_v<P, BudgetError> ||
+                             std::is_same_v<P, E::Missing> ||
+                             std::is_same_v<P, E::LinkedCallSheetId> ||
+                             std::is_same_v<P, E::InvalidCommand> ||
+                             std::is_same_v<P, E::DuplicateCallSheetId> ||
+                             std::is_same_v<P, E::TagRange> || std::is_same_v<P, store::Refusal>) {
+          return store::to_string(error);
+        }
+        return "The project could not be updated.";
+      },
+      error.value);
+}
+
 }  // namespace
 
 std::expected<McpScope, std::string> scope_from_str(std::string_view text) {
@@ -62,6 +93,12 @@ McpServer McpServer::scoped(std::shared_ptr<SharedBundle> bundle, McpScope scope
   static const std::shared_ptr<const ToolTable> read_only = table_for(McpScope::ReadOnly);
   static const std::shared_ptr<const ToolTable> edit = table_for(McpScope::Edit);
   return McpServer(std::move(bundle), scope == McpScope::Edit ? edit : read_only, scope);
+}
+
+McpServer McpServer::with_events(EventsCallback callback) const {
+  McpServer copy = *this;
+  copy.on_events_ = std::make_shared<const EventsCallback>(std::move(callback));
+  return copy;
 }
 
 json::Value McpServer::list_tools() const {
@@ -96,6 +133,68 @@ std::expected<ProjectSnapshot, ProtocolError> McpServer::snapshot() const {
     return std::unexpected(ProtocolError{error_code::internal_error, "The project could not be read."});
   }
   return std::move(**read);
+}
+
+template <class Apply>
+CallOutcome McpServer::write_with(const Apply& apply) const {
+  if (scope_ != McpScope::Edit) {
+    return std::unexpected(ProtocolError{error_code::invalid_request, "The MCP connection is read-only."});
+  }
+  std::optional<store::Result<store::executor::Events>> outcome;
+  {
+    auto guard = bundle_->lock();
+    if (!guard) {
+      return std::unexpected(ProtocolError{error_code::internal_error, "The project is unavailable."});
+    }
+    auto executor = (*guard)->executor();
+    outcome = apply(executor);
+  }
+  if (*outcome && on_events_ && !(*outcome)->empty()) (*on_events_)(**outcome);
+  return write_result(*outcome);
+}
+
+CallOutcome McpServer::write(const WriteBuild& build) const {
+  // The builder's own error and the range check's sentence do not fit the
+  // executor's static refusal texts; they are held here and answered after
+  // the executor has rolled the transaction back.
+  std::optional<json::Value> refused;
+  auto answer = write_with([&](store::executor::CommandExecutor& executor) {
+    return executor.apply_optional_from_snapshot(
+        store::executor::HistorySource::Mcp,
+        [&](const ProjectSnapshot& project)
+            -> std::expected<std::optional<Command>, std::string_view> {
+          auto command = build(project);
+          if (!command) {
+            refused = write_result(std::unexpected(std::move(command.error())));
+          } else if (auto range = wire::check_command(*command)) {
+            refused = error_result(std::move(*range));
+          } else {
+            return std::optional<Command>{std::move(*command)};
+          }
+          return std::unexpected(std::string_view{});
+        });
+  });
+  if (refused && answer) return std::move(*refused);
+  return answer;
+}
+
+CallOutcome McpServer::write(const Command& command) const {
+  if (scope_ == McpScope::Edit) {
+    if (auto range = wire::check_command(command)) return error_result(std::move(*range));
+  }
+  return write_with([&command](store::executor::CommandExecutor& executor) {
+    return executor.apply(command, store::executor::HistorySource::Mcp);
+  });
+}
+
+json::Value error_result(std::string text) {
+  return Object{{"content", json::Value::Array{Object{{"type", "text"}, {"text", std::move(text)}}}},
+                {"isError", true}};
+}
+
+json::Value write_result(const store::Result<store::executor::Events>& outcome) {
+  if (!outcome) return error_result(write_error_text(outcome.error()));
+  return structured_result(Object{{"events", json::to_value(*outcome)}});
 }
 
 json::Value structured_result(json::Value object) {

@@ -2,10 +2,11 @@
 // read path every read tool shares.
 //
 // A server is a cheap handle: copies share the bundle, the (scoped) tool
-// table and nothing else; it keeps no state between calls. Tool calls are
-// synchronous and meet other users of the bundle at its one lock, held only
-// while a snapshot is read; answers are built after the lock is released.
-// Safe to call from several threads at once.
+// table and the events callback, nothing else; it keeps no state between
+// calls. Tool calls are synchronous and meet other users of the bundle at its
+// one lock, held while a snapshot is read or one write is committed; answers
+// are built after the lock is released. Safe to call from several threads at
+// once.
 #pragma once
 
 #include "core/json/json.hpp"
@@ -13,10 +14,12 @@
 #include "mcp/scope.hpp"
 #include "store/bundle/shared_bundle.hpp"
 #include "store/error.hpp"
+#include "store/executor/mode.hpp"
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,9 +70,15 @@ using ToolTable = std::map<std::string_view, ToolDef, std::less<>>;
 // Every tool, keyed (and so listed) by name; built once.
 [[nodiscard]] const ToolTable& full_tool_table();
 
+// A write tool's command, built from the project state it is committed on.
+using WriteBuild = std::function<store::Result<Command>(const ProjectSnapshot&)>;
+
 class McpServer {
  public:
   using SharedBundle = store::bundle::SharedBundle;
+  // Told of every committed write's events, in order, once per write, after
+  // the bundle lock is released.
+  using EventsCallback = std::function<void(const store::executor::Events&)>;
 
   // Opens the bundle folder for this process alone: read-write (an older
   // project migrated) for Edit, read-only for ReadOnly. The store error is
@@ -82,6 +91,9 @@ class McpServer {
   [[nodiscard]] static McpServer scoped(std::shared_ptr<SharedBundle> bundle, McpScope scope);
 
   [[nodiscard]] McpScope scope() const { return scope_; }
+
+  // This server, telling `callback` of its writes' events.
+  [[nodiscard]] McpServer with_events(EventsCallback callback) const;
 
   // The tools/list result: every tool of the scope, by name, one page.
   [[nodiscard]] json::Value list_tools() const;
@@ -100,19 +112,42 @@ class McpServer {
   // "The project could not be read." when the read fails.
   [[nodiscard]] std::expected<ProjectSnapshot, ProtocolError> snapshot() const;
 
+  // One undoable edit with the history source "mcp": `build` runs on the
+  // snapshot read inside the writing transaction and its command is
+  // committed in that transaction. -32600 "The MCP connection is
+  // read-only." outside the edit scope, -32603 "The project is
+  // unavailable." when the lock is poisoned; every other outcome is a tool
+  // result (write_result). A command outside the interface's number ranges
+  // is refused with the range check's sentence and nothing is written.
+  [[nodiscard]] CallOutcome write(const WriteBuild& build) const;
+  // As write, for a command that needs no project state.
+  [[nodiscard]] CallOutcome write(const Command& command) const;
+
  private:
   McpServer(std::shared_ptr<SharedBundle> bundle, std::shared_ptr<const ToolTable> tools,
             McpScope scope)
       : bundle_(std::move(bundle)), tools_(std::move(tools)), scope_(scope) {}
 
+  template <class Apply>
+  [[nodiscard]] CallOutcome write_with(const Apply& apply) const;
+
   std::shared_ptr<SharedBundle> bundle_;
   std::shared_ptr<const ToolTable> tools_;  // this scope's tools
+  std::shared_ptr<const EventsCallback> on_events_;  // none: nobody is told
   McpScope scope_;
 };
 
 // The tool result of a read: structured content `object`, the same JSON as
 // one compact text item, isError false.
 [[nodiscard]] json::Value structured_result(json::Value object);
+
+// A refused tool call's result: `text` as the one text item, isError true.
+[[nodiscard]] json::Value error_result(std::string text);
+
+// A write's tool result: its events as {"events": [...]}, or the error's
+// text for the client (store failures beneath the user's level are not
+// passed on).
+[[nodiscard]] json::Value write_result(const store::Result<store::executor::Events>& outcome);
 
 // Reads a tool's input record from its arguments (null counts as {}).
 template <json::NamedRecord Input>

@@ -22,11 +22,9 @@ const std::vector<std::string> read_tools = {
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto written = testing::write_fixture(dir_.path() / "film");
-    ASSERT_TRUE(written) << store::to_string(written.error());
-    auto bundle = store::bundle::Bundle::open(dir_.path() / "film");
-    ASSERT_TRUE(bundle) << store::to_string(bundle.error());
-    shared_ = std::make_shared<store::bundle::SharedBundle>(std::move(*bundle));
+    auto shared = testing::share_fixture(dir_.path() / "film");
+    ASSERT_TRUE(shared) << store::to_string(shared.error());
+    shared_ = std::move(*shared);
   }
 
   // Makes the next lock of the shared bundle fail as after a crashed holder.

@@ -83,4 +83,12 @@ store::Result<McpServer> serve_fixture(const std::filesystem::path& folder, McpS
   return McpServer::for_path(folder, scope);
 }
 
+store::Result<std::shared_ptr<store::bundle::SharedBundle>> share_fixture(
+    const std::filesystem::path& folder) {
+  if (auto written = write_fixture(folder); !written) return std::unexpected(std::move(written.error()));
+  auto bundle = store::bundle::Bundle::open(folder);
+  if (!bundle) return std::unexpected(std::move(bundle.error()));
+  return std::make_shared<store::bundle::SharedBundle>(std::move(*bundle));
+}
+
 }  // namespace kelvo::mcp::testing

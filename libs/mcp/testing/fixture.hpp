@@ -13,6 +13,7 @@
 #include "store/bundle/bundle.hpp"
 
 #include <filesystem>
+#include <memory>
 
 namespace kelvo::mcp::testing {
 
@@ -22,5 +23,10 @@ namespace kelvo::mcp::testing {
 // Writes the bundle as write_fixture does and opens a server on it.
 [[nodiscard]] store::Result<McpServer> serve_fixture(const std::filesystem::path& folder,
                                                      McpScope scope);
+
+// Writes the bundle as write_fixture does and opens it read-write behind a
+// new shared lock.
+[[nodiscard]] store::Result<std::shared_ptr<store::bundle::SharedBundle>> share_fixture(
+    const std::filesystem::path& folder);
 
 }  // namespace kelvo::mcp::testing

@@ -1,9 +1,12 @@
 // The tool table: each tool's name, description, hints, input schema and
 // handler, declared once. Read handlers share one shape: read the input,
-// take one snapshot under the bundle lock, build the answer after it.
+// take one snapshot under the bundle lock, build the answer after it. Write
+// handlers share another: read the input, then commit the builder's command
+// through the server's write flow.
 #include "mcp/schema.hpp"
 #include "mcp/server.hpp"
 #include "mcp/tools/reads.hpp"
+#include "mcp/writes/writes.hpp"
 
 namespace kelvo::mcp {
 namespace {
@@ -43,6 +46,54 @@ ToolDef read_tool(std::string_view name, std::string_view description) {
           .kind = ToolKind::Read,
           .input_schema = &input_schema<Input>(),
           .handler = &read_with_input<Input, Build>};
+}
+
+template <class Input, store::Result<Command> (*Build)(const ProjectSnapshot&, const Input&)>
+CallOutcome write_from_snapshot(const McpServer& server, const json::Value& arguments) {
+  auto input = read_arguments<Input>(arguments);
+  if (!input) return std::unexpected(std::move(input.error()));
+  return server.write([&input](const ProjectSnapshot& project) { return Build(project, *input); });
+}
+
+template <class Input, store::Result<Command> (*Build)(const ProjectSnapshot&, const Input&)>
+ToolDef write_tool(std::string_view name, ToolKind kind, std::string_view description) {
+  return {.name = name,
+          .description = description,
+          .kind = kind,
+          .input_schema = &input_schema<Input>(),
+          .handler = &write_from_snapshot<Input, Build>};
+}
+
+// The write tools.
+void add_write_tools(ToolTable& table) {
+  using namespace writes;
+  for (ToolDef tool : {
+           write_tool<SceneTags, &tag_command>(
+               "tag_scene_elements", ToolKind::DestructiveWrite,
+               "Tag a scene with named elements, creating any missing elements and updating "
+               "matching tags as one undoable batch."),
+           write_tool<RecordEdit, &person>(
+               "upsert_person", ToolKind::DestructiveWrite,
+               "Create or patch a project directory person by ID. To create, provide name and "
+               "optionally dept and role. Changes accept fields returned by list_people except "
+               "is_global_saved."),
+           write_tool<RecordEdit, &location>(
+               "upsert_location", ToolKind::DestructiveWrite,
+               "Create or patch a location by ID. To create, provide name. Changes accept the "
+               "location fields returned by list_locations."),
+           write_tool<RecordEdit, &line>(
+               "upsert_budget_line", ToolKind::DestructiveWrite,
+               "Create or patch a budget line by ID. To create, provide account_id, description and "
+               "rate_cents. Quantity is quantity_hundredths (default 100). Changes can also include "
+               "unit, locked, schedule_link, day_breakdown, fringe_enabled, fringe_ids, "
+               "quantity_variable_id and rate_multiplier_variable_id."),
+           write_tool<RecordEdit, &order>(
+               "record_purchase_order", ToolKind::DestructiveWrite,
+               "Create or patch a purchase order by ID. To create, provide line_id, number, vendor "
+               "and integer amount_cents."),
+       }) {
+    table.emplace(tool.name, tool);
+  }
 }
 
 // The script and schedule group.
@@ -124,6 +175,7 @@ const ToolTable& full_tool_table() {
     ToolTable built;
     add_script_tools(built);
     add_production_tools(built);
+    add_write_tools(built);
     return built;
   }();
   return table;

@@ -1,0 +1,90 @@
+#include "core/text/case_folding.hpp"
+#include "core/text/white_space.hpp"
+#include "mcp/writes/writes.hpp"
+#include "store/random_id.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace kelvo::mcp::writes {
+namespace {
+
+// Shown after "Invalid command: ".
+constexpr std::string_view no_tags = "Provide at least one element tag.";
+constexpr std::string_view blank_element = "Element category and name are required.";
+constexpr std::string_view no_cast_number = "No more cast numbers are available.";
+constexpr std::string_view tagged_twice = "Tag each element only once per scene.";
+
+// Category and name, each trimmed and lower-cased; kept apart so no joined
+// text can make two different pairs equal.
+using ElementKey = std::pair<std::string, std::string>;
+
+struct KeyHash {
+  std::size_t operator()(const ElementKey& key) const {
+    const std::hash<std::string> hash;
+    return hash(key.first) * 31 + hash(key.second);
+  }
+};
+
+ElementKey key_of(std::string_view category, std::string_view name) {
+  return {text::to_lower(text::trim_white_space(category)), text::to_lower(text::trim_white_space(name))};
+}
+
+}  // namespace
+
+store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneTags& input) {
+  const bool scene_exists = std::ranges::any_of(
+      snapshot.scenes, [&input](const auto& entry) { return entry.first == input.scene_id; });
+  if (!scene_exists) return std::unexpected(store::Error::Missing{"Scene", input.scene_id});
+  if (input.elements.empty()) return store::refuse(no_tags);
+
+  // Among elements with equal keys the smallest id (the first in the
+  // snapshot's order) is the one tagged.
+  std::unordered_map<ElementKey, std::string, KeyHash> index;
+  std::uint32_t cast_number = 0;
+  for (const auto& [id, element] : snapshot.elements) {
+    index.try_emplace(key_of(element.category, element.name), id);
+    if (element.cast_num) cast_number = std::max(cast_number, *element.cast_num);
+  }
+
+  std::unordered_set<std::string> tagged;
+  std::vector<Command> commands;
+  for (const ElementTag& entry : input.elements) {
+    const std::string_view category = text::trim_white_space(entry.category);
+    const std::string_view name = text::trim_white_space(entry.name);
+    if (category.empty() || name.empty()) {
+      return store::refuse(blank_element);
+    }
+    auto found = index.find(key_of(category, name));
+    if (found == index.end()) {
+      Element element{.category = std::string(category),
+                      .name = std::string(name),
+                      .notes = {},
+                      .metadata = json::Value::Object{}};
+      if (text::equals_ignoring_ascii_case(category, "cast")) {
+        if (cast_number == std::numeric_limits<std::uint32_t>::max()) {
+          return store::refuse(no_cast_number);
+        }
+        element.cast_num = ++cast_number;
+      }
+      std::string id = store::random_uuid();
+      commands.emplace_back(command::SetElement{.id = id, .value = std::move(element)});
+      found = index.emplace(key_of(category, name), std::move(id)).first;
+    }
+    if (!tagged.insert(found->second).second) {
+      return store::refuse(tagged_twice);
+    }
+    std::optional<ScriptSpan> span;
+    if (entry.span) span = ScriptSpan{.block = entry.span->block, .start = entry.span->start, .end = entry.span->end};
+    commands.emplace_back(command::TagElement{
+        .scene_id = input.scene_id,
+        .element_id = found->second,
+        .value = Tag{.span = span, .quantity = entry.quantity, .notes = entry.notes}});
+  }
+  return Command{command::Batch{std::move(commands)}};
+}
+
+}  // namespace kelvo::mcp::writes

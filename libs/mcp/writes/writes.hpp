@@ -1,0 +1,132 @@
+// The write tools' input records and the builders that turn an input and the
+// project state into one command. Builders read nothing but their arguments,
+// write nothing and refuse with store errors; a refusal sentence travels as
+// InvalidCommand. Pure apart from drawing random ids, safe from any thread.
+#pragma once
+
+#include "core/commands/command.hpp"
+#include "core/json/json.hpp"
+#include "core/snapshot/project_snapshot.hpp"
+#include "store/error.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::mcp::writes {
+
+struct Span {
+  std::uint32_t block = 0;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+struct ElementTag {
+  std::string category = {};
+  std::string name = {};
+  std::uint32_t quantity = 0;
+  std::string notes = {};
+  std::optional<Span> span = {};  // none: the whole scene
+  friend bool operator==(const ElementTag&, const ElementTag&) = default;
+};
+
+// Shown after "Invalid command: " when a patched record does not read back.
+inline constexpr std::string_view invalid_field = "A field is missing or has an invalid value.";
+
+struct SceneTags {
+  std::string scene_id = {};
+  std::vector<ElementTag> elements = {};
+  friend bool operator==(const SceneTags&, const SceneTags&) = default;
+};
+
+// One batch: each entry's new element (when none matches its category and
+// name, trimmed and lower-cased) followed by its tag on the scene.
+[[nodiscard]] store::Result<Command> tag_command(const ProjectSnapshot& snapshot,
+                                                 const SceneTags& input);
+
+// One record named by id, with the fields to change; null clears a field
+// that may be absent.
+struct RecordEdit {
+  std::string id = {};
+  std::map<std::string, json::Value> changes = {};
+  friend bool operator==(const RecordEdit&, const RecordEdit&) = default;
+};
+
+// The record patch: `base` (the stored record as JSON, or a new record's
+// starting object) with every key of `changes` replaced whole, read back as
+// the record type. Refuses an empty change set, any key outside `accepted`
+// (all checked before anything is applied), a base that is not an object and
+// an object the record's reader refuses, each with its sentence.
+[[nodiscard]] store::Result<json::Value> patch_object(json::Value base,
+                                                      const std::map<std::string, json::Value>& changes,
+                                                      std::span<const std::string_view> accepted);
+
+template <json::NamedRecord Record>
+[[nodiscard]] store::Result<Record> patch_record(const Record* stored, json::Value start,
+                                                 const std::map<std::string, json::Value>& changes,
+                                                 std::span<const std::string_view> accepted) {
+  auto patched = patch_object(stored != nullptr ? json::to_value(*stored) : std::move(start), changes,
+                              accepted);
+  if (!patched) return std::unexpected(std::move(patched.error()));
+  auto record = json::from_value<Record>(*patched);
+  if (!record) return store::refuse(invalid_field);
+  return std::move(*record);
+}
+
+// The record upserts: one SetPerson, SetLocation or budget edit of the
+// patched record under the edit's id.
+[[nodiscard]] store::Result<Command> person(const ProjectSnapshot& snapshot, const RecordEdit& edit);
+[[nodiscard]] store::Result<Command> location(const ProjectSnapshot& snapshot, const RecordEdit& edit);
+[[nodiscard]] store::Result<Command> line(const ProjectSnapshot& snapshot, const RecordEdit& edit);
+[[nodiscard]] store::Result<Command> order(const ProjectSnapshot& snapshot, const RecordEdit& edit);
+
+}  // namespace kelvo::mcp::writes
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::RecordEdit> {
+  static constexpr std::string_view name = "RecordEdit";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{
+      field("id", &mcp::writes::RecordEdit::id)
+          .documented("Existing record ID to update or a new unique ID to create."),
+      field("changes", &mcp::writes::RecordEdit::changes)
+          .documented("Fields to change. Omitted fields retain their value. Null clears a nullable field.")};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::Span> {
+  static constexpr std::string_view name = "Span";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{field("block", &mcp::writes::Span::block),
+                                            field("start", &mcp::writes::Span::start),
+                                            field("end", &mcp::writes::Span::end)};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::ElementTag> {
+  static constexpr std::string_view name = "ElementTag";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{
+      field("category", &mcp::writes::ElementTag::category),
+      field("name", &mcp::writes::ElementTag::name),
+      field("quantity", &mcp::writes::ElementTag::quantity),
+      field("notes", &mcp::writes::ElementTag::notes).with_default(),
+      field("span", &mcp::writes::ElementTag::span).with_default()};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::SceneTags> {
+  static constexpr std::string_view name = "SceneTags";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{field("scene_id", &mcp::writes::SceneTags::scene_id),
+                                            field("elements", &mcp::writes::SceneTags::elements)};
+};

@@ -1,0 +1,391 @@
+#include "mcp/writes/writes.hpp"
+
+#include "mcp/server.hpp"
+#include "mcp/testing/fixture.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kelvo::mcp {
+namespace {
+
+using writes::ElementTag;
+using writes::SceneTags;
+
+ProjectSnapshot project_with(json::Keyed<Element> elements) {
+  ProjectSnapshot project;
+  project.scenes.emplace_back("s1", Scene{});
+  project.elements = std::move(elements);
+  return project;
+}
+
+Element element(std::string category, std::string name, std::optional<std::uint32_t> cast = {}) {
+  return Element{.category = std::move(category), .name = std::move(name), .cast_num = cast};
+}
+
+ElementTag tag(std::string category, std::string name) {
+  return ElementTag{.category = std::move(category), .name = std::move(name), .quantity = 1};
+}
+
+const std::vector<Command>& members(const Command& batch) {
+  return std::get<command::Batch>(static_cast<const CommandVariant&>(batch)).commands;
+}
+
+// The element each TagElement names, and the cast number of each element created.
+struct Built {
+  std::vector<std::string> tagged;
+  std::vector<std::optional<std::uint32_t>> created_cast;
+};
+
+Built summary(const Command& batch) {
+  Built built;
+  for (const Command& member : members(batch)) {
+    if (const auto* set = std::get_if<command::SetElement>(&static_cast<const CommandVariant&>(member))) {
+      built.created_cast.push_back(set->value->cast_num);
+      EXPECT_EQ(set->id.size(), 36U);
+    } else {
+      const auto& tagged = std::get<command::TagElement>(static_cast<const CommandVariant&>(member));
+      built.tagged.push_back(tagged.element_id.size() == 36 ? "new" : tagged.element_id);
+    }
+  }
+  return built;
+}
+
+TEST(TagCommand, MatchesTrimmedNamesIgnoringCaseAndNumbersNewCast) {
+  struct Case {
+    std::string_view what;
+    json::Keyed<Element> elements;
+    std::vector<ElementTag> entries;
+    std::vector<std::string> tagged;
+    std::vector<std::optional<std::uint32_t>> created_cast;
+  };
+  const Case cases[] = {
+      {"surrounding blanks and case are ignored",
+       {{"e1", element("cast", "Bob", 1)}},
+       {tag(" Cast ", "  bob")},
+       {"e1"},
+       {}},
+      {"the smallest id wins among equal keys",
+       {{"a", element("cast", "BOB", 1)}, {"b", element("cast", "Bob", 2)}},
+       {tag("cast", "bob")},
+       {"a"},
+       {}},
+      {"new cast follows the highest number of any category",
+       {{"e1", element("cast", "Ann", 1)}, {"e2", element("props", "Cup", 7)},
+        {"e3", element("cast", "Bea", 2)}},
+       {tag("cast", "Cy"), tag("Props", "Lamp"), tag("CAST", "Di"), tag("Cast members", "Ed")},
+       {"new", "new", "new", "new"},
+       {8, std::nullopt, 9, std::nullopt}},
+      {"non-ASCII names fold their case",
+       {{"e1", element("props", "ÉPÉE")}},
+       {tag("PROPS", "épée")},
+       {"e1"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SceneTags input{.scene_id = "s1", .elements = c.entries};
+    const auto built = writes::tag_command(project_with(c.elements), input);
+    ASSERT_TRUE(built) << c.what << ": " << store::to_string(built.error());
+    const Built got = summary(*built);
+    EXPECT_EQ(got.tagged, c.tagged) << c.what;
+    EXPECT_EQ(got.created_cast, c.created_cast) << c.what;
+  }
+}
+
+TEST(TagCommand, RefusesWithTheStoreErrorsTheClientReads) {
+  struct Case {
+    std::string_view what;
+    json::Keyed<Element> elements;
+    SceneTags input;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"scene id differs in case", {}, {.scene_id = "S1", .elements = {tag("cast", "Ann")}},
+       "Scene S1 could not be found."},
+      {"no entries", {}, {.scene_id = "s1", .elements = {}},
+       "Invalid command: Provide at least one element tag."},
+      {"blank name", {}, {.scene_id = "s1", .elements = {tag("cast", " \t")}},
+       "Invalid command: Element category and name are required."},
+      {"one new element named twice", {},
+       {.scene_id = "s1", .elements = {tag("Cast", "Ann"), tag("cast", "ANN")}},
+       "Invalid command: Tag each element only once per scene."},
+      {"cast numbers exhausted", {{"e1", element("props", "Cup", 4'294'967'295U)}},
+       {.scene_id = "s1", .elements = {tag("cast", "Ann")}},
+       "Invalid command: No more cast numbers are available."},
+  };
+  for (const Case& c : cases) {
+    const auto built = writes::tag_command(project_with(c.elements), c.input);
+    ASSERT_FALSE(built) << c.what;
+    EXPECT_EQ(store::to_string(built.error()), c.text) << c.what;
+  }
+}
+
+writes::RecordEdit edit(std::string id, std::string_view changes) {
+  return *json::from_text<writes::RecordEdit>(
+      R"({"id":")" + id + R"(","changes":)" + std::string(changes) + "}");
+}
+
+TEST(RecordPatch, NewBudgetLineStartsAsOneUnlockedUnitWithFringes) {
+  const auto built = writes::line(
+      ProjectSnapshot{}, edit("l1", R"({"account_id":"a1","description":"Lens","rate_cents":500})"));
+  ASSERT_TRUE(built) << store::to_string(built.error());
+  const auto& change = std::get<budget_edit::Line>(
+      std::get<command::EditBudget>(static_cast<const CommandVariant&>(*built)).edit);
+  EXPECT_EQ(change.id, "l1");
+  EXPECT_EQ(change.value->quantity_hundredths, 100);
+  EXPECT_FALSE(change.value->locked);
+  EXPECT_TRUE(change.value->fringe_enabled);
+
+  ProjectSnapshot stored;
+  BudgetLine locked = *change.value;
+  locked.locked = true;
+  stored.budget.lines.emplace("l1", locked);
+  const auto patched = writes::line(stored, edit("l1", R"({"quantity_hundredths":250})"));
+  ASSERT_TRUE(patched);
+  const auto& kept = std::get<budget_edit::Line>(
+      std::get<command::EditBudget>(static_cast<const CommandVariant&>(*patched)).edit);
+  EXPECT_EQ(kept.value->quantity_hundredths, 250);
+  EXPECT_TRUE(kept.value->locked);
+  EXPECT_EQ(kept.value->description, "Lens");
+}
+
+TEST(WriteResult, StoreErrorsBecomeTheClientsText) {
+  struct Case {
+    store::Error error;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {store::Error::Missing{"Scene", "s9"}, "Scene s9 could not be found."},
+      {store::Error::TagRange{}, "The script tag lies outside its scene text."},
+      {store::Error{store::sqlite::Error{SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed"}},
+       "The batch conflicts with a record or references a missing record."},
+      {store::Error{store::sqlite::Error{SQLITE_BUSY, "database is locked"}},
+       "The project could not be updated."},
+      {store::Error{store::io_error(std::make_error_code(std::errc::no_space_on_device))},
+       "The project could not be updated."},
+  };
+  for (const Case& c : cases) {
+    const json::Value result = write_result(std::unexpected(c.error));
+    EXPECT_EQ(result.to_text(),
+              json::Value(json::Value::Object{
+                              {"content", json::Value::Array{json::Value::Object{
+                                              {"type", "text"}, {"text", std::string(c.text)}}}},
+                              {"isError", true}})
+                  .to_text())
+        << store::debug_string(c.error);
+  }
+}
+
+class WriteFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto shared = testing::share_fixture(dir_.path() / "film");
+    ASSERT_TRUE(shared) << store::to_string(shared.error());
+    shared_ = std::move(*shared);
+  }
+
+  std::uint32_t undo_depth() {
+    auto guard = shared_->lock();
+    EXPECT_TRUE(guard);
+    auto depths = (*guard)->history_depths();
+    EXPECT_TRUE(depths);
+    return depths->undo;
+  }
+
+  ProjectSnapshot read() {
+    auto guard = shared_->lock();
+    EXPECT_TRUE(guard);
+    auto project = (*guard)->project_snapshot();
+    EXPECT_TRUE(project);
+    return std::move(*project);
+  }
+
+  store::testing::TempDir dir_;
+  std::shared_ptr<store::bundle::SharedBundle> shared_;
+};
+
+TEST_F(WriteFlowTest, TagCallCommitsOneUndoableEditAndTellsTheCallbackOnce) {
+  const std::uint32_t before = undo_depth();
+  std::vector<store::executor::Events> told;
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit)
+                               .with_events([&told](const auto& events) { told.push_back(events); });
+  const auto result = server.call_tool(
+      "tag_scene_elements",
+      *json::parse(R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":2,)"
+                   R"("notes":"lead"}]})"));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(*result->find("isError"), json::Value(false));
+  const json::Value& events = *result->find("structuredContent")->find("events");
+  ASSERT_EQ(events.as_array().size(), 2U);
+  EXPECT_NE(events.as_array()[0].find("ElementChanged"), nullptr);
+  EXPECT_EQ(events.as_array()[1].to_text(), R"({"BreakdownChanged":{"scene_id":"s1"}})");
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_EQ(json::to_value(told[0]), events);
+
+  const ProjectSnapshot after = read();
+  ASSERT_EQ(after.elements.size(), 1U);
+  EXPECT_EQ(after.elements[0].second.name, "Ann");
+  ASSERT_EQ(after.tags.size(), 1U);
+  EXPECT_EQ(after.tags[0].tag.notes, "lead");
+  EXPECT_EQ(undo_depth(), before + 1);
+  {
+    auto guard = shared_->lock();
+    ASSERT_TRUE((*guard)->executor().undo());
+  }
+  EXPECT_TRUE(read().elements.empty());
+  EXPECT_TRUE(read().tags.empty());
+}
+
+TEST_F(WriteFlowTest, RefusedWritesChangeNothingAndTellNobody) {
+  const std::uint32_t before = undo_depth();
+  int told = 0;
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit)
+                               .with_events([&told](const auto&) { ++told; });
+  struct Case {
+    std::string_view arguments;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":0}]})",
+       "Tag quantity must be positive."},
+      {R"({"scene_id":"nope","elements":[{"category":"cast","name":"Ann","quantity":1}]})",
+       "Scene nope could not be found."},
+      {R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":1,)"
+       R"("span":{"block":0,"start":0,"end":1}}]})",
+       "The script tag lies outside its scene text."},
+  };
+  for (const Case& c : cases) {
+    const auto result = server.call_tool("tag_scene_elements", *json::parse(c.arguments));
+    ASSERT_TRUE(result) << c.arguments;
+    EXPECT_EQ(*result, error_result(std::string(c.text))) << c.arguments;
+  }
+  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(read().elements.empty());
+  EXPECT_EQ(undo_depth(), before);
+}
+
+TEST_F(WriteFlowTest, RecordUpsertsRefuseBadPatchesAndChangeNothing) {
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  struct Case {
+    std::string_view tool;
+    std::string_view arguments;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"upsert_person", R"({"id":"pe1","changes":{}})",
+       "Invalid command: Supply at least one field to update."},
+      {"upsert_person", R"({"id":"pe1","changes":{"name":"Bo","is_global_saved":true}})",
+       "Invalid command: The update contains an unsupported field."},
+      {"upsert_person", R"({"id":"pe1","changes":{"name":null}})",
+       "Invalid command: A field is missing or has an invalid value."},
+      {"upsert_person", R"({"id":"pe1","changes":{"rate_cents":"100"}})",
+       "Invalid command: A field is missing or has an invalid value."},
+      {"upsert_person", R"({"id":"pe1","changes":{"rate_cents":9007199254740992}})",
+       "The rate exceeds the supported JavaScript integer range."},
+      {"upsert_location", R"({"id":"lo1","changes":{"lat":"north"}})",
+       "Invalid command: A field is missing or has an invalid value."},
+      {"upsert_budget_line", R"({"id":"l1","changes":{"description":"Lens"}})",
+       "Invalid command: A field is missing or has an invalid value."},
+      {"upsert_budget_line", R"({"id":"l1","changes":{"account_id":"a1","description":"Lens",)"
+                             R"("rate_cents":9007199254740992}})",
+       "The rate exceeds the supported JavaScript integer range."},
+      {"record_purchase_order", R"({"id":"po1","changes":{"line_id":"l1","number":"1","amount_cents":5}})",
+       "Invalid command: A field is missing or has an invalid value."},
+  };
+  const ProjectSnapshot before = read();
+  for (const Case& c : cases) {
+    const auto result = server.call_tool(c.tool, *json::parse(c.arguments));
+    ASSERT_TRUE(result) << c.tool << ' ' << c.arguments;
+    EXPECT_EQ(*result, error_result(std::string(c.text))) << c.tool << ' ' << c.arguments;
+  }
+  EXPECT_EQ(read(), before);
+  EXPECT_EQ(server.call_tool("upsert_person", *json::parse(R"({"id":"pe1","changes":[]})")).error().code,
+            error_code::invalid_params);
+}
+
+TEST_F(WriteFlowTest, PersonUpsertCreatesAndPatchesKeepingOtherFields) {
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  const auto created =
+      server.call_tool("upsert_person", *json::parse(R"({"id":"pe2","changes":{"name":"Bo"}})"));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->find("structuredContent")->to_text(), R"({"events":[{"PersonChanged":{"id":"pe2"}}]})");
+  const auto patched = server.call_tool(
+      "upsert_person", *json::parse(R"({"id":"pe1","changes":{"phone":"555","work_days":[]}})"));
+  ASSERT_TRUE(patched);
+  EXPECT_EQ(*patched->find("isError"), json::Value(false));
+  const ProjectSnapshot after = read();
+  ASSERT_EQ(after.people.size(), 2U);
+  const auto person = [&after](std::string_view id) -> const Person& {
+    return std::ranges::find(after.people, id, &std::pair<std::string, Person>::first)->second;
+  };
+  const Person& ada = person("pe1");
+  EXPECT_EQ(ada.name, "Ada Park");
+  EXPECT_EQ(ada.dept, "Camera");
+  EXPECT_EQ(ada.phone, "555");
+  const Person& bo = person("pe2");
+  EXPECT_EQ(bo.name, "Bo");
+  EXPECT_EQ(bo.dept, "");
+  EXPECT_FALSE(bo.is_global_saved);
+}
+
+TEST_F(WriteFlowTest, NumbersBeyondTheInterfacesRangeAreRefusedBeforeAnyWrite) {
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  Person person{.name = "Rich"};
+  person.rate_cents = std::int64_t{1} << 53;
+  const Command command{command::SetPerson{.id = "pe9", .value = person}};
+  EXPECT_EQ(server.write(command),
+            error_result("The rate exceeds the supported JavaScript integer range."));
+  const auto built = server.write([&command](const ProjectSnapshot&) -> store::Result<Command> {
+    return command;
+  });
+  EXPECT_EQ(built, error_result("The rate exceeds the supported JavaScript integer range."));
+  const ProjectSnapshot after = read();
+  EXPECT_EQ(after.people.size(), 1U);  // the fixture's one person
+  person.rate_cents = (std::int64_t{1} << 53) - 1;
+  const auto accepted = server.write(Command{command::SetPerson{.id = "pe9", .value = person}});
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(*accepted->find("isError"), json::Value(false));
+}
+
+TEST_F(WriteFlowTest, ReadOnlyScopeAndPoisonedLockAreProtocolErrors) {
+  const McpServer reader = McpServer::scoped(shared_, McpScope::ReadOnly);
+  const Command command{command::SetPerson{.id = "pe9", .value = Person{.name = "Ann"}}};
+  EXPECT_EQ(reader.write(command),
+            std::unexpected(ProtocolError{error_code::invalid_request, "The MCP connection is read-only."}));
+  const McpServer editor = McpServer::scoped(shared_, McpScope::Edit);
+  try {
+    auto guard = shared_->lock();
+    throw std::runtime_error("failed while holding the bundle");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(editor.write(command),
+            std::unexpected(ProtocolError{error_code::internal_error, "The project is unavailable."}));
+}
+
+TEST(WriteFlow, ReadOnlyBundleAnswersWithTheStoresRefusal) {
+  store::testing::TempDir dir;
+  ASSERT_TRUE(testing::write_fixture(dir.path() / "film"));
+  auto bundle = store::bundle::Bundle::open_read_only(dir.path() / "film");
+  ASSERT_TRUE(bundle);
+  const McpServer server = McpServer::scoped(
+      std::make_shared<store::bundle::SharedBundle>(std::move(*bundle)), McpScope::Edit);
+  const auto result = server.call_tool(
+      "tag_scene_elements",
+      *json::parse(R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":1}]})"));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(*result->find("isError"), json::Value(true));
+  EXPECT_EQ(result->find("content")->as_array()[0].find("text")->as_string(),
+            "Invalid command: This bundle is open read-only.");
+}
+
+}  // namespace
+}  // namespace kelvo::mcp
