@@ -115,6 +115,53 @@ test("refused calls are JSON-RPC errors with the server's messages", async () =>
   }
 });
 
+test("an edit server commits write tools that the read tools then show", async () => {
+  const editBundle = path.join(folder, "edit-film");
+  execFileSync(fixture, [editBundle]);
+  const editor = new Client({ name: "kelvo-sdk-test", version: "1.0.0" });
+  await editor.connect(new StdioClientTransport({ command: kelvo, args: ["--mcp-stdio", editBundle, "edit"] }));
+  try {
+    const { tools } = await editor.listTools();
+    for (const name of ["tag_scene_elements", "upsert_person", "upsert_location", "upsert_budget_line",
+      "record_purchase_order"]) {
+      const tool = tools.find((listed) => listed.name === name);
+      assert.deepEqual(tool?.annotations,
+        { readOnlyHint: false, destructiveHint: true, openWorldHint: false }, name);
+    }
+
+    const tagged = await editor.callTool({
+      name: "tag_scene_elements",
+      arguments: { scene_id: "s1", elements: [{ category: "Cast", name: "Ann", quantity: 1 }] },
+    });
+    assert.equal(tagged.isError, false);
+    assert.deepEqual(tagged.structuredContent.events.at(-1), { BreakdownChanged: { scene_id: "s1" } });
+    const scenes = await editor.callTool({ name: "list_scenes", arguments: {} });
+    assert.ok(JSON.stringify(scenes.structuredContent).includes("Ann"));
+
+    const person = await editor.callTool({
+      name: "upsert_person", arguments: { id: "pe2", changes: { name: "Bo", dept: "Grip" } },
+    });
+    assert.deepEqual(person.structuredContent, { events: [{ PersonChanged: { id: "pe2" } }] });
+    const people = await editor.callTool({ name: "list_people", arguments: {} });
+    assert.ok(JSON.stringify(people.structuredContent).includes("Bo"));
+
+    const cases = [
+      [{ name: "upsert_person", arguments: { id: "pe2", changes: { rate_cents: 2 ** 53 } } },
+        "The rate exceeds the supported JavaScript integer range."],
+      [{ name: "upsert_person", arguments: { id: "pe2", changes: { is_global_saved: true } } },
+        "Invalid command: The update contains an unsupported field."],
+      [{ name: "tag_scene_elements", arguments: { scene_id: "s9", elements: [] } },
+        "Scene s9 could not be found."],
+    ];
+    for (const [call, text] of cases) {
+      const refused = await editor.callTool(call);
+      assert.deepEqual(refused, { content: [{ type: "text", text }], isError: true }, call.name);
+    }
+  } finally {
+    await editor.close();
+  }
+});
+
 // The exit status and standard error of the MCP mode given `input` on its
 // standard input, which is then closed.
 function runHost(input) {
