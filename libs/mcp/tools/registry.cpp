@@ -64,10 +64,23 @@ ToolDef write_tool(std::string_view name, ToolKind kind, std::string_view descri
           .handler = &write_from_snapshot<Input, Build>};
 }
 
+template <class Input, Command (*Build)(const Input&)>
+CallOutcome write_without_snapshot(const McpServer& server, const json::Value& arguments) {
+  auto input = read_arguments<Input>(arguments);
+  if (!input) return std::unexpected(std::move(input.error()));
+  return server.write(Build(*input));
+}
+
 // The write tools.
 void add_write_tools(ToolTable& table) {
   using namespace writes;
   for (ToolDef tool : {
+           {.name = "add_lookbook_note",
+            .description = "Append a note at x,y on an existing lookbook board, optionally "
+                           "referencing scene IDs.",
+            .kind = ToolKind::AdditiveWrite,
+            .input_schema = &input_schema<LookbookNote>(),
+            .handler = &write_without_snapshot<LookbookNote, &note>},
            write_tool<SceneTags, &tag_command>(
                "tag_scene_elements", ToolKind::DestructiveWrite,
                "Tag a scene with named elements, creating any missing elements and updating "

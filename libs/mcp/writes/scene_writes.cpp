@@ -87,4 +87,16 @@ store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneT
   return Command{command::Batch{std::move(commands)}};
 }
 
+Command note(const LookbookNote& input) {
+  return Command{command::SetBoardItem{
+      .board_id = input.board_id,
+      .item_id = store::random_uuid(),
+      .value = BoardItem{.x = input.x,
+                         .y = input.y,
+                         .width = 208,
+                         .height = 80,
+                         .kind = board_item::Note{.text = input.text},
+                         .scene_ids = input.scene_ids}}};
+}
+
 }  // namespace kelvo::mcp::writes

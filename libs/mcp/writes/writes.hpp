@@ -85,7 +85,32 @@ template <json::NamedRecord Record>
 [[nodiscard]] store::Result<Command> line(const ProjectSnapshot& snapshot, const RecordEdit& edit);
 [[nodiscard]] store::Result<Command> order(const ProjectSnapshot& snapshot, const RecordEdit& edit);
 
+// A text note to pin on a lookbook board, optionally linked to scenes.
+struct LookbookNote {
+  std::string board_id = {};
+  std::string text = {};
+  double x = 0;
+  double y = 0;
+  std::vector<std::string> scene_ids = {};
+  friend bool operator==(const LookbookNote&, const LookbookNote&) = default;
+};
+
+// The note as a new item of its board (208 by 80), under a random id.
+[[nodiscard]] Command note(const LookbookNote& input);
+
 }  // namespace kelvo::mcp::writes
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::LookbookNote> {
+  static constexpr std::string_view name = "LookbookNote";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{
+      field("board_id", &mcp::writes::LookbookNote::board_id),
+      field("text", &mcp::writes::LookbookNote::text), field("x", &mcp::writes::LookbookNote::x),
+      field("y", &mcp::writes::LookbookNote::y),
+      field("scene_ids", &mcp::writes::LookbookNote::scene_ids).with_default()};
+};
 
 template <>
 struct kelvo::json::Describe<kelvo::mcp::writes::RecordEdit> {

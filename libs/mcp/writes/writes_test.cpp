@@ -337,6 +337,30 @@ TEST_F(WriteFlowTest, PersonUpsertCreatesAndPatchesKeepingOtherFields) {
   EXPECT_FALSE(bo.is_global_saved);
 }
 
+TEST_F(WriteFlowTest, LookbookNoteIsANewItemOfAnExistingBoard) {
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  ASSERT_TRUE(server.write(Command{command::SetBoard{.id = "b1", .value = Board{.name = "Looks"}}}));
+  const auto added = server.call_tool(
+      "add_lookbook_note",
+      *json::parse(R"({"board_id":"b1","text":"warm light","x":12.5,"y":-3,"scene_ids":["s2","s1"]})"));
+  ASSERT_TRUE(added);
+  EXPECT_EQ(*added->find("isError"), json::Value(false));
+  const ProjectSnapshot after = read();
+  ASSERT_EQ(after.boards.size(), 1U);
+  const auto& items = after.boards[0].second.items;
+  ASSERT_EQ(items.size(), 1U);
+  EXPECT_EQ(items.begin()->first.size(), 36U);
+  EXPECT_EQ(items.begin()->second,
+            (BoardItem{.x = 12.5, .y = -3, .width = 208, .height = 80,
+                       .kind = board_item::Note{.text = "warm light"}, .scene_ids = {"s2", "s1"}}));
+
+  const auto missing = server.call_tool(
+      "add_lookbook_note", *json::parse(R"({"board_id":"b9","text":"x","x":0,"y":0})"));
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(*missing->find("isError"), json::Value(true));
+  EXPECT_EQ(read(), after);
+}
+
 TEST_F(WriteFlowTest, NumbersBeyondTheInterfacesRangeAreRefusedBeforeAnyWrite) {
   const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
   Person person{.name = "Rich"};
