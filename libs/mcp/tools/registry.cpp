@@ -75,6 +75,12 @@ CallOutcome write_without_snapshot(const McpServer& server, const json::Value& a
 void add_write_tools(ToolTable& table) {
   using namespace writes;
   for (ToolDef tool : {
+           {.name = "add_department_note",
+            .description = "Set a department note on the current version of a shoot day's call "
+                           "sheet, or create the first version.",
+            .kind = ToolKind::DestructiveWrite,
+            .input_schema = &input_schema<DepartmentNote>(),
+            .handler = &write_without_snapshot<DepartmentNote, &department_note>},
            {.name = "add_lookbook_note",
             .description = "Append a note at x,y on an existing lookbook board, optionally "
                            "referencing scene IDs.",

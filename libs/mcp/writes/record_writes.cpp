@@ -1,5 +1,8 @@
 #include "mcp/writes/writes.hpp"
 
+#include "core/text/white_space.hpp"
+#include "store/random_id.hpp"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -51,6 +54,13 @@ store::Result<json::Value> patch_object(json::Value base, const std::map<std::st
   if (!base.is_object()) return store::refuse(invalid_stored);
   for (const auto& [key, value] : changes) base.as_object()[key] = value;
   return base;
+}
+
+Command department_note(const DepartmentNote& input) {
+  return Command{command::SetDepartmentNote{.shoot_day_id = input.shoot_day_id,
+                                            .new_sheet_id = store::random_uuid(),
+                                            .department = std::string(text::trim_white_space(input.department)),
+                                            .note = input.note}};
 }
 
 store::Result<Command> person(const ProjectSnapshot& snapshot, const RecordEdit& edit) {

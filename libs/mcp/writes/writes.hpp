@@ -98,6 +98,18 @@ struct LookbookNote {
 // The note as a new item of its board (208 by 80), under a random id.
 [[nodiscard]] Command note(const LookbookNote& input);
 
+// One department's note on a shoot day's latest call sheet.
+struct DepartmentNote {
+  std::string shoot_day_id = {};
+  std::string department = {};
+  std::string note = {};
+  friend bool operator==(const DepartmentNote&, const DepartmentNote&) = default;
+};
+
+// The note under the trimmed department; the drawn sheet id is used only
+// when the day has no call sheet yet.
+[[nodiscard]] Command department_note(const DepartmentNote& input);
+
 }  // namespace kelvo::mcp::writes
 
 template <>
@@ -110,6 +122,17 @@ struct kelvo::json::Describe<kelvo::mcp::writes::LookbookNote> {
       field("text", &mcp::writes::LookbookNote::text), field("x", &mcp::writes::LookbookNote::x),
       field("y", &mcp::writes::LookbookNote::y),
       field("scene_ids", &mcp::writes::LookbookNote::scene_ids).with_default()};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::DepartmentNote> {
+  static constexpr std::string_view name = "DepartmentNote";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields =
+      std::tuple{field("shoot_day_id", &mcp::writes::DepartmentNote::shoot_day_id),
+                 field("department", &mcp::writes::DepartmentNote::department),
+                 field("note", &mcp::writes::DepartmentNote::note)};
 };
 
 template <>

@@ -361,6 +361,44 @@ TEST_F(WriteFlowTest, LookbookNoteIsANewItemOfAnExistingBoard) {
   EXPECT_EQ(read(), after);
 }
 
+TEST_F(WriteFlowTest, DepartmentNoteGoesOnTheLatestSheetOrStartsTheFirst) {
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  struct Case {
+    std::string_view arguments;
+    std::string_view text;  // empty: accepted
+  };
+  const Case cases[] = {
+      {R"({"shoot_day_id":"d1","department":"  Camera ","note":"Bring the long lens"})", ""},
+      {R"({"shoot_day_id":"d2","department":"Grip","note":"Dolly track"})", ""},
+      {R"({"shoot_day_id":"d9","department":"Grip","note":"x"})", "Shoot day d9 could not be found."},
+      {R"({"shoot_day_id":"d1","department":" ","note":"x"})", "Expected nonempty text."},
+      {R"({"shoot_day_id":" ","department":"Grip","note":"x"})", "Expected a nonempty identifier."},
+  };
+  for (const Case& c : cases) {
+    const auto result = server.call_tool("add_department_note", *json::parse(c.arguments));
+    ASSERT_TRUE(result) << c.arguments;
+    if (c.text.empty()) {
+      EXPECT_EQ(*result->find("isError"), json::Value(false)) << result->to_text();
+    } else {
+      EXPECT_EQ(*result, error_result(std::string(c.text))) << c.arguments;
+    }
+  }
+  const ProjectSnapshot after = read();
+  for (const auto& [id, sheet] : after.call_sheets) {
+    if (id == "c2") {
+      EXPECT_EQ(sheet.department_notes.at("Camera"), "Bring the long lens");
+    }
+    if (id == "c1") {
+      EXPECT_TRUE(sheet.department_notes.empty());
+    }
+    if (sheet.shoot_day_id == "d2") {
+      EXPECT_EQ(sheet.version, 1U);
+      EXPECT_EQ(sheet.department_notes.at("Grip"), "Dolly track");
+    }
+  }
+  EXPECT_EQ(after.call_sheets.size(), 3U);
+}
+
 TEST_F(WriteFlowTest, NumbersBeyondTheInterfacesRangeAreRefusedBeforeAnyWrite) {
   const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
   Person person{.name = "Rich"};
