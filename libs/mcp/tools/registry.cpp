@@ -87,6 +87,9 @@ void add_write_tools(ToolTable& table) {
             .kind = ToolKind::AdditiveWrite,
             .input_schema = &input_schema<LookbookNote>(),
             .handler = &write_without_snapshot<LookbookNote, &note>},
+           write_tool<SceneShots, &shots_command>(
+               "create_shots_for_scene", ToolKind::AdditiveWrite,
+               "Append shots in the supplied order to one scene as an undoable batch."),
            write_tool<SceneTags, &tag_command>(
                "tag_scene_elements", ToolKind::DestructiveWrite,
                "Tag a scene with named elements, creating any missing elements and updating "

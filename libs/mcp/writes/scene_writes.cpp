@@ -17,6 +17,8 @@ constexpr std::string_view no_tags = "Provide at least one element tag.";
 constexpr std::string_view blank_element = "Element category and name are required.";
 constexpr std::string_view no_cast_number = "No more cast numbers are available.";
 constexpr std::string_view tagged_twice = "Tag each element only once per scene.";
+constexpr std::string_view no_shots = "Provide at least one shot.";
+constexpr std::string_view shot_list_full = "The shot list is full.";
 
 // Category and name, each trimmed and lower-cased; kept apart so no joined
 // text can make two different pairs equal.
@@ -33,12 +35,53 @@ ElementKey key_of(std::string_view category, std::string_view name) {
   return {text::to_lower(text::trim_white_space(category)), text::to_lower(text::trim_white_space(name))};
 }
 
+bool scene_exists(const ProjectSnapshot& snapshot, const std::string& id) {
+  return std::ranges::any_of(snapshot.scenes, [&id](const auto& entry) { return entry.first == id; });
+}
+
 }  // namespace
 
+store::Result<Command> shots_command(const ProjectSnapshot& snapshot, const SceneShots& input) {
+  if (!scene_exists(snapshot, input.scene_id)) {
+    return std::unexpected(store::Error::Missing{"Scene", input.scene_id});
+  }
+  if (input.shots.empty()) return store::refuse(no_shots);
+  std::uint32_t next = 0;
+  for (const auto& [id, shot] : snapshot.shots) {
+    if (shot.scene_id == input.scene_id) next = std::max(next, shot.sort_key);
+  }
+  ++next;  // wraps to 0 past the largest key: the list is full
+  std::vector<Command> commands;
+  for (const NewShot& planned : input.shots) {
+    if (next == 0) return store::refuse(shot_list_full);
+    std::string id = store::random_uuid();
+    commands.emplace_back(command::SetShot{
+        .id = id,
+        .value = Shot{.scene_id = input.scene_id,
+                      .code = std::string(text::trim_white_space(planned.code)),
+                      .sort_key = next,
+                      .framing = planned.framing,
+                      .angle = planned.angle,
+                      .movement = planned.movement,
+                      .lens_mm = planned.lens_mm,
+                      .sensor_id = planned.sensor_id,
+                      .camera_label = planned.camera_label,
+                      .setup_minutes = planned.setup_minutes,
+                      .shoot_minutes = planned.shoot_minutes,
+                      .status = "Pending",
+                      .notes = planned.notes}});
+    if (!planned.subject.empty() || !planned.lens_text.empty()) {
+      commands.emplace_back(command::SetShotDetails{
+          .id = std::move(id),
+          .value = ShotDetails{.subject = planned.subject, .lens_text = planned.lens_text}});
+    }
+    ++next;
+  }
+  return Command{command::Batch{std::move(commands)}};
+}
+
 store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneTags& input) {
-  const bool scene_exists = std::ranges::any_of(
-      snapshot.scenes, [&input](const auto& entry) { return entry.first == input.scene_id; });
-  if (!scene_exists) return std::unexpected(store::Error::Missing{"Scene", input.scene_id});
+  if (!scene_exists(snapshot, input.scene_id)) return std::unexpected(store::Error::Missing{"Scene", input.scene_id});
   if (input.elements.empty()) return store::refuse(no_tags);
 
   // Among elements with equal keys the smallest id (the first in the

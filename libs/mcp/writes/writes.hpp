@@ -85,6 +85,34 @@ template <json::NamedRecord Record>
 [[nodiscard]] store::Result<Command> line(const ProjectSnapshot& snapshot, const RecordEdit& edit);
 [[nodiscard]] store::Result<Command> order(const ProjectSnapshot& snapshot, const RecordEdit& edit);
 
+// One planned shot; everything but the code may be left out.
+struct NewShot {
+  std::string code = {};
+  std::string framing = {};
+  std::string angle = {};
+  std::string movement = {};
+  std::optional<double> lens_mm = {};
+  std::optional<std::string> sensor_id = {};
+  std::string camera_label = {};
+  std::uint32_t setup_minutes = 0;
+  std::uint32_t shoot_minutes = 0;
+  std::string notes = {};
+  std::string subject = {};
+  std::string lens_text = {};
+  friend bool operator==(const NewShot&, const NewShot&) = default;
+};
+
+struct SceneShots {
+  std::string scene_id = {};
+  std::vector<NewShot> shots = {};
+  friend bool operator==(const SceneShots&, const SceneShots&) = default;
+};
+
+// One batch: each shot (Pending, after the scene's existing shots in the
+// order given) followed by its details when it has a subject or lens text.
+[[nodiscard]] store::Result<Command> shots_command(const ProjectSnapshot& snapshot,
+                                                   const SceneShots& input);
+
 // A text note to pin on a lookbook board, optionally linked to scenes.
 struct LookbookNote {
   std::string board_id = {};
@@ -111,6 +139,36 @@ struct DepartmentNote {
 [[nodiscard]] Command department_note(const DepartmentNote& input);
 
 }  // namespace kelvo::mcp::writes
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::NewShot> {
+  using S = kelvo::mcp::writes::NewShot;
+  static constexpr std::string_view name = "NewShot";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{
+      field("code", &S::code),
+      field("framing", &S::framing).with_default(),
+      field("angle", &S::angle).with_default(),
+      field("movement", &S::movement).with_default(),
+      field("lens_mm", &S::lens_mm),
+      field("sensor_id", &S::sensor_id),
+      field("camera_label", &S::camera_label).with_default(),
+      field("setup_minutes", &S::setup_minutes).with_default(),
+      field("shoot_minutes", &S::shoot_minutes).with_default(),
+      field("notes", &S::notes).with_default(),
+      field("subject", &S::subject).with_default(),
+      field("lens_text", &S::lens_text).with_default()};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::SceneShots> {
+  static constexpr std::string_view name = "SceneShots";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{field("scene_id", &mcp::writes::SceneShots::scene_id),
+                                            field("shots", &mcp::writes::SceneShots::shots)};
+};
 
 template <>
 struct kelvo::json::Describe<kelvo::mcp::writes::LookbookNote> {

@@ -158,6 +158,62 @@ TEST(RecordPatch, NewBudgetLineStartsAsOneUnlockedUnitWithFringes) {
   EXPECT_EQ(kept.value->description, "Lens");
 }
 
+TEST(ShotsCommand, NewShotsFollowTheScenesLastSortKey) {
+  struct Case {
+    std::string_view what;
+    std::vector<std::uint32_t> existing;  // sort keys of s1's shots
+    std::size_t count;
+    std::vector<std::uint32_t> keys;  // empty: refused as full
+  };
+  const Case cases[] = {
+      {"after keys 1, 2 and 5", {1, 2, 5}, 3, {6, 7, 8}},
+      {"a scene without shots", {}, 2, {1, 2}},
+      {"one below the largest key", {4'294'967'294U}, 1, {4'294'967'295U}},
+      {"past the largest key", {4'294'967'294U}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    ProjectSnapshot project = project_with({});
+    for (std::size_t i = 0; i < c.existing.size(); ++i) {
+      project.shots.emplace_back("h" + std::to_string(i), Shot{.scene_id = "s1", .sort_key = c.existing[i]});
+    }
+    project.shots.emplace_back("other", Shot{.scene_id = "s2", .sort_key = 90});
+    writes::SceneShots input{.scene_id = "s1", .shots = std::vector<writes::NewShot>(c.count, {.code = " A "})};
+    const auto built = writes::shots_command(project, input);
+    if (c.keys.empty()) {
+      ASSERT_FALSE(built) << c.what;
+      EXPECT_EQ(store::to_string(built.error()), "Invalid command: The shot list is full.") << c.what;
+      continue;
+    }
+    ASSERT_TRUE(built) << c.what;
+    std::vector<std::uint32_t> keys;
+    for (const Command& member : members(*built)) {
+      const auto& set = std::get<command::SetShot>(static_cast<const CommandVariant&>(member));
+      EXPECT_EQ(set.value->code, "A") << c.what;
+      EXPECT_EQ(set.value->status, "Pending") << c.what;
+      keys.push_back(set.value->sort_key);
+    }
+    EXPECT_EQ(keys, c.keys) << c.what;
+  }
+}
+
+TEST(ShotsCommand, DetailsFollowAShotWithASubjectOrLensText) {
+  const writes::SceneShots input{
+      .scene_id = "s1", .shots = {{.code = "1"}, {.code = "2", .subject = " "}, {.code = "3", .lens_text = "35"}}};
+  const auto built = writes::shots_command(project_with({}), input);
+  ASSERT_TRUE(built);
+  std::vector<std::string> kinds;
+  for (const Command& member : members(*built)) {
+    kinds.push_back(std::holds_alternative<command::SetShot>(static_cast<const CommandVariant&>(member))
+                        ? "shot"
+                        : "details");
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"shot", "shot", "details", "shot", "details"}));
+  EXPECT_EQ(store::to_string(writes::shots_command(project_with({}), {.scene_id = "s1"}).error()),
+            "Invalid command: Provide at least one shot.");
+  EXPECT_EQ(store::to_string(writes::shots_command(project_with({}), {.scene_id = "x", .shots = {{}}}).error()),
+            "Scene x could not be found.");
+}
+
 TEST(WriteResult, StoreErrorsBecomeTheClientsText) {
   struct Case {
     store::Error error;
@@ -335,6 +391,31 @@ TEST_F(WriteFlowTest, PersonUpsertCreatesAndPatchesKeepingOtherFields) {
   EXPECT_EQ(bo.name, "Bo");
   EXPECT_EQ(bo.dept, "");
   EXPECT_FALSE(bo.is_global_saved);
+}
+
+TEST_F(WriteFlowTest, ShotCallsCommitOrAreRefusedByValidation) {
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  struct Case {
+    std::string_view arguments;
+    std::string_view text;  // empty: accepted
+  };
+  const Case cases[] = {
+      {R"({"scene_id":"s1","shots":[{"code":"1C","lens_mm":35}]})", ""},
+      {R"({"scene_id":"s1","shots":[{"code":"1A"}]})",  // the fixture's h1
+       "The batch conflicts with a record or references a missing record."},
+      {R"({"scene_id":"s1","shots":[{"code":"  "}]})", "Shot code cannot be blank."},
+      {R"({"scene_id":"s1","shots":[{"code":"1B","lens_mm":0}]})", "Expected a finite positive measurement."},
+  };
+  for (const Case& c : cases) {
+    const auto result = server.call_tool("create_shots_for_scene", *json::parse(c.arguments));
+    ASSERT_TRUE(result) << c.arguments;
+    if (c.text.empty()) {
+      EXPECT_EQ(*result->find("isError"), json::Value(false)) << result->to_text();
+    } else {
+      EXPECT_EQ(*result, error_result(std::string(c.text))) << c.arguments;
+    }
+  }
+  EXPECT_EQ(read().shots.size(), 3U);  // the fixture's two and 1C
 }
 
 TEST_F(WriteFlowTest, LookbookNoteIsANewItemOfAnExistingBoard) {
