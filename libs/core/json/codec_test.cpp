@@ -36,6 +36,11 @@ struct Strict {
 enum class Tone : std::uint8_t { Day, Night, MagicHour };
 enum class Format : std::uint8_t { FullFrame, Super35 };
 
+// Declared with its names from one list: its own spelling, a name of its own,
+// and a name with documentation.
+#define KELVO_LENS_MOUNT(X) X(Pl) X(Lpl, "LPL") X(Ef, "EF", " Canon's mount.")
+enum class LensMount : std::uint8_t { KELVO_LENS_MOUNT(KELVO_ENUMERATOR) };
+
 namespace mark {
 struct Scene {
   std::string scene_id = {};
@@ -134,6 +139,14 @@ struct Describe<Format> {
   static constexpr std::array aliases{EnumName{Format::Super35, "super-35"},
                                       EnumName{Format::FullFrame, "full-frame"}};
 };
+
+template <>
+struct Describe<LensMount> {
+  static constexpr std::string_view name = "LensMount";
+  static constexpr std::string_view module = "kelvo_core::test";
+  static constexpr auto variants = KELVO_ENUM_NAMES(LensMount, KELVO_LENS_MOUNT);
+};
+#undef KELVO_LENS_MOUNT
 
 template <>
 struct Describe<mark::Scene> {
@@ -378,6 +391,33 @@ TEST(EnumCodec, AliasesReadAsTheirVariantAndAreNeverWritten) {
     const auto from_parsed = from_value<Format>(*parsed);
     EXPECT_EQ(from_parsed.has_value(), read.has_value()) << c.text;
   }
+}
+
+TEST(EnumCodec, ListedEnumeratorsTakeTheNameAndDocumentationTheListGives) {
+  struct Case {
+    LensMount value;
+    std::string_view text;
+    std::string_view doc;
+  };
+  const Case cases[] = {
+      {LensMount::Pl, R"("Pl")", ""},
+      {LensMount::Lpl, R"("LPL")", ""},
+      {LensMount::Ef, R"("EF")", " Canon's mount."},
+  };
+  TypeRegistry types;
+  (void)types.add<LensMount>();
+  const TypeDef* def = types.find("LensMount");
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(def->variants.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(to_text(c.value), c.text) << c.text;
+    EXPECT_EQ(from_text<LensMount>(c.text), Result<LensMount>{c.value}) << c.text;
+    EXPECT_EQ(def->variants[i].doc, c.doc) << c.text;
+  }
+  // A renamed enumerator's own spelling is not a name.
+  EXPECT_EQ(to_string(from_text<LensMount>(R"("Lpl")").error()),
+            "unknown variant `Lpl`, expected one of `Pl`, `LPL`, `EF` at line 1 column 5");
 }
 
 TEST(EnumCodec, ValueFormRefusesObjectsWithoutExactlyOneKey) {

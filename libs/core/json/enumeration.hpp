@@ -4,9 +4,13 @@
 // "unknown variant `x`, expected one of ..." in declaration order.
 //
 // Two shapes of declaration:
-//   - an `enum class` whose variants all lack data:
+//   - an `enum class` whose variants all lack data, declared with its names
+//     from one list (below), or by a hand-written table:
 //       static constexpr std::array variants{
 //           EnumName{TimeOfDay::Day, "Day"}, EnumName{TimeOfDay::Night, "Night"}};
+//     listing every enumerator once, in declaration order, with the values
+//     0..N-1 it has when no enumerator sets its own; the codec refuses to
+//     compile any other table.
 //   - a std::variant of one struct per variant:
 //       static constexpr auto variants = std::tuple{
 //           struct_variant<strip_kind::Scene>("Scene"),
@@ -25,7 +29,9 @@
 
 #include "core/json/record.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -45,6 +51,43 @@ struct EnumName {
 // Clang before 17 deduces no aggregate's arguments without a guide.
 template <class E, class... Text>
 EnumName(E, Text...) -> EnumName<E>;
+
+// One list declares a data-less enumeration and its JSON names, so that no
+// enumerator can lack its name. The list is a macro of X, defined beside the
+// enumeration and #undef'ed after its Describe entry. Each entry is one of
+//   X(Enumerator)                        written as "Enumerator"
+//   X(Enumerator, "name")                written as "name"
+//   X(Enumerator, "name", " Doc text.")  with its interface documentation
+// and a comment beside an entry is a /* */ one, as a // comment would
+// swallow the line continuation. The list expands into both halves:
+//   #define KELVO_LENS_MOUNT(X) X(Pl) X(Lpl, "LPL") X(Ef, "EF", " Canon's mount.")
+//   enum class LensMount : std::uint8_t { KELVO_LENS_MOUNT(KELVO_ENUMERATOR) };
+//   ...
+//   template <> struct kelvo::json::Describe<kelvo::LensMount> {
+//     ...
+//     static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::LensMount, KELVO_LENS_MOUNT);
+//   };
+//   #undef KELVO_LENS_MOUNT
+#define KELVO_ENUMERATOR(enumerator, ...) enumerator,
+#define KELVO_ENUM_NAME(enumerator, ...)                                          \
+  ::kelvo::json::listed_name(enumerator, #enumerator __VA_OPT__(, ) __VA_ARGS__),
+#define KELVO_ENUM_NAMES(Enum, LIST)          \
+  [] {                                        \
+    using enum Enum;                          \
+    return std::array{LIST(KELVO_ENUM_NAME)}; \
+  }()
+
+// The entry of a listed enumerator: its own spelling, or the name and
+// documentation the list gives it.
+template <class E>
+[[nodiscard]] constexpr EnumName<E> listed_name(E value, std::string_view spelling) {
+  return {value, spelling};
+}
+template <class E>
+[[nodiscard]] constexpr EnumName<E> listed_name(E value, std::string_view /*spelling*/,
+                                                std::string_view name, std::string_view doc = {}) {
+  return {value, name, doc};
+}
 
 // Common to the variant declarations: documentation, and `withheld()` for a
 // variant that is read and written like any other but kept out of the
@@ -146,17 +189,36 @@ class VariantIdentifier final : public Visitor {
   std::size_t& index_;
 };
 
+// True when `variants` names each enumerator once, at its value's position.
+template <class E, std::size_t N>
+[[nodiscard]] constexpr bool in_declaration_order(const std::array<EnumName<E>, N>& variants) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<std::size_t>(std::to_underlying(variants[i].value)) != i) return false;
+  }
+  return true;
+}
+
 // The JSON name of a data-less enumerator.
 template <UnitEnum E>
 [[nodiscard]] constexpr std::string_view variant_name(E value) {
-  for (const auto& entry : Describe<E>::variants) {
-    if (entry.value == value) return entry.name;
-  }
-  return {};
+  const auto index = static_cast<std::size_t>(std::to_underlying(value));
+  assert(index < Codec<E>::names.size());
+  return Codec<E>::names[index];
 }
+
+// Every enumerator of a data-less enumeration, in declaration order.
+template <UnitEnum E>
+inline constexpr auto enumerators = [] {
+  std::array<E, Describe<E>::variants.size()> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Describe<E>::variants[i].value;
+  return out;
+}();
 
 template <UnitEnum E>
 struct Codec<E> {
+  static_assert(in_declaration_order(Describe<E>::variants),
+                "Describe<E>::variants lists every enumerator once, in declaration order");
+
   static constexpr auto names = [] {
     std::array<std::string_view, Describe<E>::variants.size()> out{};
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = Describe<E>::variants[i].name;
@@ -168,15 +230,16 @@ struct Codec<E> {
       std::array<VariantAlias, Describe<E>::aliases.size()> out{};
       for (std::size_t i = 0; i < out.size(); ++i) {
         out[i].name = Describe<E>::aliases[i].name;
-        for (std::size_t v = 0; v < names.size(); ++v) {
-          if (Describe<E>::variants[v].value == Describe<E>::aliases[i].value) out[i].index = v;
-        }
+        out[i].index = static_cast<std::size_t>(std::to_underlying(Describe<E>::aliases[i].value));
       }
       return out;
     } else {
       return std::array<VariantAlias, 0>{};
     }
   }();
+  static_assert(std::ranges::all_of(aliases,
+                                    [](const VariantAlias& a) { return a.index < names.size(); }),
+                "each alias names a listed enumerator");
 
   static constexpr auto spellings = [] {
     std::array<std::string_view, names.size() + aliases.size()> out{};
