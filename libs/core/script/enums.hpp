@@ -11,23 +11,26 @@
 
 namespace kelvo {
 
-enum class BlockKind : std::uint8_t {
-  Heading,  // the scene heading; as the first block it is the scene's heading block
-  Action,
-  Character,  // the name of the character who speaks the following dialogue
-  Dialogue,
-  Parenthetical,
-  Transition,
-  Shot,
-  Lyrics,
-  Other,
-};
+#define KELVO_BLOCK_KIND(X)                                                              \
+  X(Heading) /* the scene heading; as the first block it is the scene's heading block */ \
+  X(Action)                                                                              \
+  X(Character) /* the name of the character who speaks the following dialogue */         \
+  X(Dialogue)                                                                            \
+  X(Parenthetical)                                                                       \
+  X(Transition)                                                                          \
+  X(Shot)                                                                                \
+  X(Lyrics)                                                                              \
+  X(Other)
+enum class BlockKind : std::uint8_t { KELVO_BLOCK_KIND(KELVO_ENUMERATOR) };
 
-enum class TimeOfDay : std::uint8_t { Day, Night, Dawn, Dusk, MagicHour, Unspecified };
+#define KELVO_TIME_OF_DAY(X) X(Day) X(Night) X(Dawn) X(Dusk) X(MagicHour) X(Unspecified)
+enum class TimeOfDay : std::uint8_t { KELVO_TIME_OF_DAY(KELVO_ENUMERATOR) };
 
-enum class InteriorExterior : std::uint8_t { Interior, Exterior, Both, Unspecified };
+#define KELVO_INTERIOR_EXTERIOR(X) X(Interior) X(Exterior) X(Both) X(Unspecified)
+enum class InteriorExterior : std::uint8_t { KELVO_INTERIOR_EXTERIOR(KELVO_ENUMERATOR) };
 
-enum class ScriptFormat : std::uint8_t { Fdx, Fountain, Pdf };
+#define KELVO_SCRIPT_FORMAT(X) X(Fdx) X(Fountain) X(Pdf)
+enum class ScriptFormat : std::uint8_t { KELVO_SCRIPT_FORMAT(KELVO_ENUMERATOR) };
 
 namespace page_start {
 // The source starts a new page before this block.
@@ -49,55 +52,34 @@ template <>
 struct kelvo::json::Describe<kelvo::BlockKind> {
   static constexpr std::string_view name = "BlockKind";
   static constexpr std::string_view module = "kelvo_core::script";
-  static constexpr std::array variants{
-      EnumName{BlockKind::Heading, "Heading"},
-      EnumName{BlockKind::Action, "Action"},
-      EnumName{BlockKind::Character, "Character"},
-      EnumName{BlockKind::Dialogue, "Dialogue"},
-      EnumName{BlockKind::Parenthetical, "Parenthetical"},
-      EnumName{BlockKind::Transition, "Transition"},
-      EnumName{BlockKind::Shot, "Shot"},
-      EnumName{BlockKind::Lyrics, "Lyrics"},
-      EnumName{BlockKind::Other, "Other"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::BlockKind, KELVO_BLOCK_KIND);
 };
+#undef KELVO_BLOCK_KIND
 
 template <>
 struct kelvo::json::Describe<kelvo::TimeOfDay> {
   static constexpr std::string_view name = "TimeOfDay";
   static constexpr std::string_view module = "kelvo_core::script";
-  static constexpr std::array variants{
-      EnumName{TimeOfDay::Day, "Day"},
-      EnumName{TimeOfDay::Night, "Night"},
-      EnumName{TimeOfDay::Dawn, "Dawn"},
-      EnumName{TimeOfDay::Dusk, "Dusk"},
-      EnumName{TimeOfDay::MagicHour, "MagicHour"},
-      EnumName{TimeOfDay::Unspecified, "Unspecified"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::TimeOfDay, KELVO_TIME_OF_DAY);
 };
+#undef KELVO_TIME_OF_DAY
 
 template <>
 struct kelvo::json::Describe<kelvo::InteriorExterior> {
   static constexpr std::string_view name = "InteriorExterior";
   static constexpr std::string_view module = "kelvo_core::script";
-  static constexpr std::array variants{
-      EnumName{InteriorExterior::Interior, "Interior"},
-      EnumName{InteriorExterior::Exterior, "Exterior"},
-      EnumName{InteriorExterior::Both, "Both"},
-      EnumName{InteriorExterior::Unspecified, "Unspecified"},
-  };
+  static constexpr auto variants =
+      KELVO_ENUM_NAMES(kelvo::InteriorExterior, KELVO_INTERIOR_EXTERIOR);
 };
+#undef KELVO_INTERIOR_EXTERIOR
 
 template <>
 struct kelvo::json::Describe<kelvo::ScriptFormat> {
   static constexpr std::string_view name = "ScriptFormat";
   static constexpr std::string_view module = "kelvo_core::script";
-  static constexpr std::array variants{
-      EnumName{ScriptFormat::Fdx, "Fdx"},
-      EnumName{ScriptFormat::Fountain, "Fountain"},
-      EnumName{ScriptFormat::Pdf, "Pdf"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::ScriptFormat, KELVO_SCRIPT_FORMAT);
 };
+#undef KELVO_SCRIPT_FORMAT
 
 template <>
 struct kelvo::json::Describe<kelvo::ScriptPageStart> {
