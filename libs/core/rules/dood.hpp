@@ -20,7 +20,9 @@
 
 namespace kelvo {
 
-enum class DoodCode : std::uint8_t { Sw, W, Wf, Swf, H, T, R, F, Wd, P };
+#define KELVO_DOOD_CODE(X)                                                        \
+  X(Sw, "SW") X(W) X(Wf, "WF") X(Swf, "SWF") X(H) X(T) X(R) X(F) X(Wd, "WD") X(P)
+enum class DoodCode : std::uint8_t { KELVO_DOOD_CODE(KELVO_ENUMERATOR) };
 
 // Codes a person marks by hand: travel, rehearsal, fitting, work then
 // dropped, picked up.
@@ -52,10 +54,6 @@ template <>
 struct kelvo::json::Describe<kelvo::DoodCode> {
   static constexpr std::string_view name = "Code";
   static constexpr std::string_view module = "kelvo_core::rules::dood";
-  static constexpr std::array variants{
-      EnumName{DoodCode::Sw, "SW"},  EnumName{DoodCode::W, "W"},   EnumName{DoodCode::Wf, "WF"},
-      EnumName{DoodCode::Swf, "SWF"}, EnumName{DoodCode::H, "H"},  EnumName{DoodCode::T, "T"},
-      EnumName{DoodCode::R, "R"},    EnumName{DoodCode::F, "F"},   EnumName{DoodCode::Wd, "WD"},
-      EnumName{DoodCode::P, "P"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::DoodCode, KELVO_DOOD_CODE);
 };
+#undef KELVO_DOOD_CODE

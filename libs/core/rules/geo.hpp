@@ -21,12 +21,12 @@
 
 namespace kelvo {
 
-enum class StudioZone : std::uint8_t {
-  LosAngelesThirtyMile,
-  LosAngelesSecondary,  // beyond 30 miles, within 50
-  NewYorkTwentyFiveMile,
-  Outside,
-};
+#define KELVO_STUDIO_ZONE(X)                                                       \
+  X(LosAngelesThirtyMile, "los_angeles_thirty_mile")                               \
+  X(LosAngelesSecondary, "los_angeles_secondary") /* beyond 30 miles, within 50 */ \
+  X(NewYorkTwentyFiveMile, "new_york_twenty_five_mile")                            \
+  X(Outside, "outside")
+enum class StudioZone : std::uint8_t { KELVO_STUDIO_ZONE(KELVO_ENUMERATOR) };
 
 struct StudioZoneResult {
   StudioZone zone = StudioZone::Outside;
@@ -85,13 +85,9 @@ template <>
 struct kelvo::json::Describe<kelvo::StudioZone> {
   static constexpr std::string_view name = "StudioZone";
   static constexpr std::string_view module = "kelvo_core::rules::geo";
-  static constexpr std::array variants{
-      EnumName{StudioZone::LosAngelesThirtyMile, "los_angeles_thirty_mile"},
-      EnumName{StudioZone::LosAngelesSecondary, "los_angeles_secondary"},
-      EnumName{StudioZone::NewYorkTwentyFiveMile, "new_york_twenty_five_mile"},
-      EnumName{StudioZone::Outside, "outside"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::StudioZone, KELVO_STUDIO_ZONE);
 };
+#undef KELVO_STUDIO_ZONE
 
 template <>
 struct kelvo::json::Describe<kelvo::StudioZoneResult> {

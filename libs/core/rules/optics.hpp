@@ -9,7 +9,12 @@
 
 namespace kelvo {
 
-enum class Sensor : std::uint8_t { FullFrame, Super35, ArriLf, Anamorphic2x };
+#define KELVO_SENSOR(X)      \
+  X(FullFrame, "full_frame") \
+  X(Super35, "super_35")     \
+  X(ArriLf, "arri_lf")       \
+  X(Anamorphic2x, "anamorphic_2x")
+enum class Sensor : std::uint8_t { KELVO_SENSOR(KELVO_ENUMERATOR) };
 
 }  // namespace kelvo
 
@@ -17,12 +22,7 @@ template <>
 struct kelvo::json::Describe<kelvo::Sensor> {
   static constexpr std::string_view name = "Sensor";
   static constexpr std::string_view module = "kelvo_core::rules::optics";
-  static constexpr std::array variants{
-      EnumName{Sensor::FullFrame, "full_frame"},
-      EnumName{Sensor::Super35, "super_35"},
-      EnumName{Sensor::ArriLf, "arri_lf"},
-      EnumName{Sensor::Anamorphic2x, "anamorphic_2x"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::Sensor, KELVO_SENSOR);
   static constexpr std::array aliases{
       EnumName{Sensor::FullFrame, "full-frame"},
       EnumName{Sensor::Super35, "super-35"},
@@ -30,3 +30,4 @@ struct kelvo::json::Describe<kelvo::Sensor> {
       EnumName{Sensor::Anamorphic2x, "anamorphic-2x"},
   };
 };
+#undef KELVO_SENSOR

@@ -9,7 +9,8 @@
 
 namespace kelvo {
 
-enum class PublishedRate : std::uint8_t { Theatrical, Television, LowBudget, UltraLowBudget };
+#define KELVO_PUBLISHED_RATE(X) X(Theatrical) X(Television) X(LowBudget) X(UltraLowBudget)
+enum class PublishedRate : std::uint8_t { KELVO_PUBLISHED_RATE(KELVO_ENUMERATOR) };
 
 }  // namespace kelvo
 
@@ -17,10 +18,6 @@ template <>
 struct kelvo::json::Describe<kelvo::PublishedRate> {
   static constexpr std::string_view name = "PublishedRate";
   static constexpr std::string_view module = "kelvo_core::rules::sag";
-  static constexpr std::array variants{
-      EnumName{PublishedRate::Theatrical, "Theatrical"},
-      EnumName{PublishedRate::Television, "Television"},
-      EnumName{PublishedRate::LowBudget, "LowBudget"},
-      EnumName{PublishedRate::UltraLowBudget, "UltraLowBudget"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::PublishedRate, KELVO_PUBLISHED_RATE);
 };
+#undef KELVO_PUBLISHED_RATE
