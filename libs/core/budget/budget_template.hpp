@@ -6,7 +6,6 @@
 
 #include "core/json/enumeration.hpp"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,16 +13,9 @@
 
 namespace kelvo {
 
-enum class BudgetTemplate : std::uint8_t {
-  AicpCommercial,
-  IndieNarrative,
-  MusicVideoOrShort,
-  VerticalMicrodrama,
-};
-
-inline constexpr std::array all_budget_templates{
-    BudgetTemplate::AicpCommercial, BudgetTemplate::IndieNarrative,
-    BudgetTemplate::MusicVideoOrShort, BudgetTemplate::VerticalMicrodrama};
+#define KELVO_BUDGET_TEMPLATE(X)                                                 \
+  X(AicpCommercial) X(IndieNarrative) X(MusicVideoOrShort) X(VerticalMicrodrama)
+enum class BudgetTemplate : std::uint8_t { KELVO_BUDGET_TEMPLATE(KELVO_ENUMERATOR) };
 
 // One group a layout creates; its position is its index in the layout's rows.
 struct TemplateGroupRow {
@@ -50,10 +42,6 @@ template <>
 struct kelvo::json::Describe<kelvo::BudgetTemplate> {
   static constexpr std::string_view name = "BudgetTemplate";
   static constexpr std::string_view module = "kelvo_core::budget::templates";
-  static constexpr std::array variants{
-      EnumName{BudgetTemplate::AicpCommercial, "AicpCommercial"},
-      EnumName{BudgetTemplate::IndieNarrative, "IndieNarrative"},
-      EnumName{BudgetTemplate::MusicVideoOrShort, "MusicVideoOrShort"},
-      EnumName{BudgetTemplate::VerticalMicrodrama, "VerticalMicrodrama"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::BudgetTemplate, KELVO_BUDGET_TEMPLATE);
 };
+#undef KELVO_BUDGET_TEMPLATE

@@ -34,7 +34,8 @@ struct Crew {
 using ScheduleLink = std::variant<schedule_link::Cast, schedule_link::Crew>;
 
 // Shoot before Prep wherever dated quantities are sorted.
-enum class BudgetDayKind : std::uint8_t { Shoot, Prep };
+#define KELVO_BUDGET_DAY_KIND(X) X(Shoot) X(Prep)
+enum class BudgetDayKind : std::uint8_t { KELVO_BUDGET_DAY_KIND(KELVO_ENUMERATOR) };
 
 // One dated quantity of a line.
 struct BudgetDay {
@@ -45,7 +46,8 @@ struct BudgetDay {
 };
 
 // How a line's quantity reads; it never changes an amount.
-enum class BudgetUnit : std::uint8_t { Days, Weeks, Flat, Each };
+#define KELVO_BUDGET_UNIT(X) X(Days) X(Weeks) X(Flat) X(Each)
+enum class BudgetUnit : std::uint8_t { KELVO_BUDGET_UNIT(KELVO_ENUMERATOR) };
 
 struct BudgetLine {
   std::string account_id = {};
@@ -92,9 +94,9 @@ template <>
 struct kelvo::json::Describe<kelvo::BudgetDayKind> {
   static constexpr std::string_view name = "BudgetDayKind";
   static constexpr std::string_view module = "kelvo_core::budget";
-  static constexpr std::array variants{EnumName{BudgetDayKind::Shoot, "Shoot"},
-                                       EnumName{BudgetDayKind::Prep, "Prep"}};
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::BudgetDayKind, KELVO_BUDGET_DAY_KIND);
 };
+#undef KELVO_BUDGET_DAY_KIND
 
 template <>
 struct kelvo::json::Describe<kelvo::BudgetDay> {
@@ -113,10 +115,9 @@ struct kelvo::json::Describe<kelvo::BudgetUnit> {
   static constexpr std::string_view module = "kelvo_core::budget";
   static constexpr std::string_view doc =
       R"( How a line's quantity reads: "15 days", "2 wks", "Flat".)";
-  static constexpr std::array variants{
-      EnumName{BudgetUnit::Days, "Days"}, EnumName{BudgetUnit::Weeks, "Weeks"},
-      EnumName{BudgetUnit::Flat, "Flat"}, EnumName{BudgetUnit::Each, "Each"}};
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::BudgetUnit, KELVO_BUDGET_UNIT);
 };
+#undef KELVO_BUDGET_UNIT
 
 template <>
 struct kelvo::json::Describe<kelvo::BudgetLine> {

@@ -204,7 +204,7 @@ TEST(BudgetTemplateGroups, FilesCodesByShapeAndFirstCharacter) {
 //   L4 1 x 100.00 with FICA listed but fringes off: base 10,000.
 // Estimated 1,267,899; contingency 10 % = 126,789.9 -> 126,790.
 TEST(BudgetTemplates, EveryLayoutEvaluatesAndSummarisesToExactCents) {
-  for (const BudgetTemplate layout : all_budget_templates) {
+  for (const BudgetTemplate layout : json::enumerators<BudgetTemplate>) {
     Budget budget;
     for (const BudgetEdit& edit : template_edits(layout, 0))
       static_cast<void>(apply_edit(budget, edit));
