@@ -36,7 +36,8 @@ enum class CallSheetStarterError : std::uint8_t {
 // The complete sentence shown to the user.
 [[nodiscard]] std::string to_string(CallSheetStarterError error);
 
-enum class CallSheetFormat : std::uint8_t { CallSheet };
+#define KELVO_CALL_SHEET_FORMAT(X) X(CallSheet)
+enum class CallSheetFormat : std::uint8_t { KELVO_CALL_SHEET_FORMAT(KELVO_ENUMERATOR) };
 
 struct CrewCall {
   std::string department = {};
@@ -97,8 +98,10 @@ template <>
 struct kelvo::json::Describe<kelvo::CallSheetFormat> {
   static constexpr std::string_view name = "CallSheetFormat";
   static constexpr std::string_view module = "kelvo_core::call_sheet_starter";
-  static constexpr std::array variants{EnumName{CallSheetFormat::CallSheet, "CallSheet"}};
+  static constexpr auto variants =
+      KELVO_ENUM_NAMES(kelvo::CallSheetFormat, KELVO_CALL_SHEET_FORMAT);
 };
+#undef KELVO_CALL_SHEET_FORMAT
 
 template <>
 struct kelvo::json::Describe<kelvo::CrewCall> {

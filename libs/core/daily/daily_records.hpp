@@ -23,12 +23,12 @@
 
 namespace kelvo {
 
-enum class DailyShotStatus : std::uint8_t {
-  Pending,  // not yet shot
-  Shot,     // filmed on that shoot day
-  Carried,  // carried over
-  Dropped,
-};
+#define KELVO_DAILY_SHOT_STATUS(X)          \
+  X(Pending) /* not yet shot */             \
+  X(Shot)    /* filmed on that shoot day */ \
+  X(Carried) /* carried over */             \
+  X(Dropped)
+enum class DailyShotStatus : std::uint8_t { KELVO_DAILY_SHOT_STATUS(KELVO_ENUMERATOR) };
 
 struct DailyActuals {
   std::optional<PrimitiveDateTime> call = {};
@@ -72,13 +72,10 @@ template <>
 struct kelvo::json::Describe<kelvo::DailyShotStatus> {
   static constexpr std::string_view name = "DailyShotStatus";
   static constexpr std::string_view module = "kelvo_core::daily";
-  static constexpr std::array variants{
-      EnumName{DailyShotStatus::Pending, "Pending"},
-      EnumName{DailyShotStatus::Shot, "Shot"},
-      EnumName{DailyShotStatus::Carried, "Carried"},
-      EnumName{DailyShotStatus::Dropped, "Dropped"},
-  };
+  static constexpr auto variants =
+      KELVO_ENUM_NAMES(kelvo::DailyShotStatus, KELVO_DAILY_SHOT_STATUS);
 };
+#undef KELVO_DAILY_SHOT_STATUS
 
 template <>
 struct kelvo::json::Describe<kelvo::DailyActuals> {

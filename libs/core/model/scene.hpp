@@ -21,12 +21,12 @@ namespace kelvo {
 // True for exactly "Main"; the writers leave such a unit out.
 [[nodiscard]] bool is_main_unit(std::string_view unit);
 
-enum class SceneStatus : std::uint8_t {
-  Unchanged,  // the latest revision left the scene as it was
-  Modified,
-  Added,
-  Omitted,  // dropped by the latest revision; its screenplay is marked omitted
-};
+#define KELVO_SCENE_STATUS(X)                                                       \
+  X(Unchanged) /* the latest revision left the scene as it was */                   \
+  X(Modified)                                                                       \
+  X(Added)                                                                          \
+  X(Omitted) /* dropped by the latest revision; its screenplay is marked omitted */
+enum class SceneStatus : std::uint8_t { KELVO_SCENE_STATUS(KELVO_ENUMERATOR) };
 
 struct Scene {
   ScriptScene script = {};
@@ -52,13 +52,9 @@ template <>
 struct kelvo::json::Describe<kelvo::SceneStatus> {
   static constexpr std::string_view name = "SceneStatus";
   static constexpr std::string_view module = "kelvo_core::model";
-  static constexpr std::array variants{
-      EnumName{SceneStatus::Unchanged, "Unchanged"},
-      EnumName{SceneStatus::Modified, "Modified"},
-      EnumName{SceneStatus::Added, "Added"},
-      EnumName{SceneStatus::Omitted, "Omitted"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::SceneStatus, KELVO_SCENE_STATUS);
 };
+#undef KELVO_SCENE_STATUS
 
 template <>
 struct kelvo::json::Describe<kelvo::Scene> {

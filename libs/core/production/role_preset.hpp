@@ -11,13 +11,19 @@
 
 namespace kelvo {
 
-enum class RolePreset : std::uint8_t {
-  ProducerUpm,           // the full producer pack; the one view without a named recipient
-  AdDeptHead,            // unit schedule, crew contacts, sides, shots, plans, notes
-  CrewDayScoped,         // own call, schedule, sides; the preset when nothing else decides
-  CastAgentIsolated,     // own calls, scenes and sides; no other performer's details
-  ClientAgencyReadOnly,  // general call, progress and shared boards; no personal calls
-};
+// Snake-case names, but "readonly" is one word.
+#define KELVO_ROLE_PRESET(X)                                            \
+  /* the full producer pack; the one view without a named recipient */  \
+  X(ProducerUpm, "producer_upm")                                        \
+  /* unit schedule, crew contacts, sides, shots, plans, notes */        \
+  X(AdDeptHead, "ad_dept_head")                                         \
+  /* own call, schedule, sides; the preset when nothing else decides */ \
+  X(CrewDayScoped, "crew_day_scoped")                                   \
+  /* own calls, scenes and sides; no other performer's details */       \
+  X(CastAgentIsolated, "cast_agent_isolated")                           \
+  /* general call, progress and shared boards; no personal calls */     \
+  X(ClientAgencyReadOnly, "client_agency_readonly")
+enum class RolePreset : std::uint8_t { KELVO_ROLE_PRESET(KELVO_ENUMERATOR) };
 
 // The preset a contact gets from its department and job title alone: the
 // department, trimmed of Unicode White_Space and lower-cased in ASCII only,
@@ -32,12 +38,6 @@ template <>
 struct kelvo::json::Describe<kelvo::RolePreset> {
   static constexpr std::string_view name = "RolePreset";
   static constexpr std::string_view module = "kelvo_core::production";
-  // Snake-case names, but "readonly" is one word.
-  static constexpr std::array variants{
-      EnumName{RolePreset::ProducerUpm, "producer_upm"},
-      EnumName{RolePreset::AdDeptHead, "ad_dept_head"},
-      EnumName{RolePreset::CrewDayScoped, "crew_day_scoped"},
-      EnumName{RolePreset::CastAgentIsolated, "cast_agent_isolated"},
-      EnumName{RolePreset::ClientAgencyReadOnly, "client_agency_readonly"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::RolePreset, KELVO_ROLE_PRESET);
 };
+#undef KELVO_ROLE_PRESET

@@ -20,7 +20,8 @@
 
 namespace kelvo {
 
-enum class StripPalette : std::uint8_t { Classic, Modern };
+#define KELVO_STRIP_PALETTE(X) X(Classic, "classic") X(Modern, "modern")
+enum class StripPalette : std::uint8_t { KELVO_STRIP_PALETTE(KELVO_ENUMERATOR) };
 
 struct ProjectDefaults {
   std::string region_preset = {};
@@ -60,11 +61,9 @@ template <>
 struct kelvo::json::Describe<kelvo::StripPalette> {
   static constexpr std::string_view name = "StripPalette";
   static constexpr std::string_view module = "kelvo_core::production_settings";
-  static constexpr std::array variants{
-      EnumName{StripPalette::Classic, "classic"},
-      EnumName{StripPalette::Modern, "modern"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::StripPalette, KELVO_STRIP_PALETTE);
 };
+#undef KELVO_STRIP_PALETTE
 
 template <>
 struct kelvo::json::Describe<kelvo::ProjectDefaults> {

@@ -11,7 +11,6 @@
 #include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,18 +20,18 @@
 namespace kelvo::reports {
 
 // Whether the pace figures can be trusted and, when not, why.
-enum class PaceState : std::uint8_t {
-  MissingCall,          // the day has no general call
-  MissingTimeZone,      // no usable UTC offset for the day
-  InvalidObservation,   // the observation falls outside the years -9999..9999 there
-  BeforeCall,           // observed before both the planned and the actual call
-  NoShots,              // the day's scenes have no planned shots
-  IncompletePlan,       // a planned shot has no minutes
-  MissingCaptureTimes,  // a shot counted as shot has no usable capture time
-  MissingWrap,          // a day past its window without a recorded wrap
-  Tracking,
-  Finished,  // every planned shot captured, or the recorded wrap reached
-};
+#define KELVO_PACE_STATE(X)                                                              \
+  X(MissingCall)         /* the day has no general call */                               \
+  X(MissingTimeZone)     /* no usable UTC offset for the day */                          \
+  X(InvalidObservation)  /* the observation falls outside the years -9999..9999 there */ \
+  X(BeforeCall)          /* observed before both the planned and the actual call */      \
+  X(NoShots)             /* the day's scenes have no planned shots */                    \
+  X(IncompletePlan)      /* a planned shot has no minutes */                             \
+  X(MissingCaptureTimes) /* a shot counted as shot has no usable capture time */         \
+  X(MissingWrap)         /* a day past its window without a recorded wrap */             \
+  X(Tracking)                                                                            \
+  X(Finished) /* every planned shot captured, or the recorded wrap reached */
+enum class PaceState : std::uint8_t { KELVO_PACE_STATE(KELVO_ENUMERATOR) };
 
 struct ShootDayPace {
   std::string shoot_day_id = {};
@@ -76,19 +75,9 @@ template <>
 struct kelvo::json::Describe<kelvo::reports::PaceState> {
   static constexpr std::string_view name = "PaceState";
   static constexpr std::string_view module = "kelvo_core::reports::pace";
-  static constexpr std::array variants{
-      EnumName{reports::PaceState::MissingCall, "MissingCall"},
-      EnumName{reports::PaceState::MissingTimeZone, "MissingTimeZone"},
-      EnumName{reports::PaceState::InvalidObservation, "InvalidObservation"},
-      EnumName{reports::PaceState::BeforeCall, "BeforeCall"},
-      EnumName{reports::PaceState::NoShots, "NoShots"},
-      EnumName{reports::PaceState::IncompletePlan, "IncompletePlan"},
-      EnumName{reports::PaceState::MissingCaptureTimes, "MissingCaptureTimes"},
-      EnumName{reports::PaceState::MissingWrap, "MissingWrap"},
-      EnumName{reports::PaceState::Tracking, "Tracking"},
-      EnumName{reports::PaceState::Finished, "Finished"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::reports::PaceState, KELVO_PACE_STATE);
 };
+#undef KELVO_PACE_STATE
 
 template <>
 struct kelvo::json::Describe<kelvo::reports::ShootDayPace> {

@@ -46,7 +46,8 @@ struct ResolveMarkerSource {
   friend bool operator==(const ResolveMarkerSource&, const ResolveMarkerSource&) = default;
 };
 
-enum class AleFrameRate : std::uint8_t { Fps23976, Fps24, Fps25, Fps2997 };
+#define KELVO_ALE_FRAME_RATE(X) X(Fps23976) X(Fps24) X(Fps25) X(Fps2997)
+enum class AleFrameRate : std::uint8_t { KELVO_ALE_FRAME_RATE(KELVO_ENUMERATOR) };
 
 // How a rate is counted in timecode and named in an ALE heading.
 struct AleRateInfo {
@@ -108,10 +109,6 @@ struct kelvo::json::Describe<kelvo::AleFrameRate> {
   static constexpr std::string_view name = "AleFrameRate";
   static constexpr std::string_view module = "kelvo_core::slate";
   static constexpr std::string_view doc = " Avid-supported rates for the non-drop ALE interchange.";
-  static constexpr std::array variants{
-      EnumName{AleFrameRate::Fps23976, "Fps23976"},
-      EnumName{AleFrameRate::Fps24, "Fps24"},
-      EnumName{AleFrameRate::Fps25, "Fps25"},
-      EnumName{AleFrameRate::Fps2997, "Fps2997"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::AleFrameRate, KELVO_ALE_FRAME_RATE);
 };
+#undef KELVO_ALE_FRAME_RATE
