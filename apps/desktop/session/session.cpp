@@ -19,12 +19,9 @@
 #include "core/commands/validation/range_check.hpp"
 
 #include <fmt/format.h>
-#include <openssl/rand.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 
 namespace kelvo::desktop {
 namespace fs = std::filesystem;
@@ -46,19 +43,6 @@ void note_project(RecentProjects& recent, const fs::path& path, Bundle& bundle) 
 }
 
 }  // namespace
-
-std::string random_uuid() {
-  std::array<unsigned char, 16> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) std::terminate();
-  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += fmt::format("{:02x}", bytes[i]);
-  }
-  return text;
-}
 
 void publish(const Services& services, const fs::path& path, Bundle& bundle, const Events& events) {
   if (!path.empty()) note_project(services.recent, path, bundle);

@@ -20,6 +20,7 @@
 #include "desktop/session/values.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/bundle/shared_bundle.hpp"
+#include "store/random_id.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -142,7 +143,6 @@ class Session {
   std::shared_ptr<PublishGate> gate_;
 };
 
-// A random version-4 UUID in its hyphenated lower-case form.
-[[nodiscard]] std::string random_uuid();
+using store::random_uuid;
 
 }  // namespace kelvo::desktop
