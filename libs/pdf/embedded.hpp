@@ -3,15 +3,11 @@
 // Read-only data; safe from any thread.
 #pragma once
 
+#include "core/embedded/file.hpp"
+
 #include <span>
-#include <string_view>
 
 namespace kelvo::embedded {
-
-struct File {
-  std::string_view name;   // a plain file name, no folder
-  std::string_view bytes;
-};
 
 // Every template source and library, by its file name ("print.typ", ...).
 [[nodiscard]] std::span<const File> document_templates();
