@@ -1,6 +1,7 @@
 #include "store/sample/tables.hpp"
 
-#include <cassert>
+#include "store/sample/document.hpp"
+
 #include <sstream>
 #include <string_view>
 #include <tuple>
@@ -11,27 +12,13 @@ std::string_view sample_tag_quantities_document();
 std::string_view sample_budget_document();
 std::string_view sample_daily_document();
 std::string_view sample_project_document();
+std::string_view sample_overheads_document();
+std::string_view sample_call_sheet_notes_document();
 }  // namespace kelvo::embedded
-
-namespace kelvo::store::sample {
-
-// The documents that carry a list hold it under "records".
-template <class T>
-struct RowList {
-  std::vector<T> records = {};
-};
-
-}  // namespace kelvo::store::sample
 
 namespace kelvo::json {
 
 namespace sample = kelvo::store::sample;
-
-template <class T>
-struct Describe<sample::RowList<T>> {
-  static constexpr std::string_view name = "RowList";
-  static constexpr auto fields = std::tuple{field("records", &sample::RowList<T>::records)};
-};
 
 template <>
 struct Describe<sample::DayPlanRow> {
@@ -163,24 +150,108 @@ struct Describe<sample::ProjectHeader> {
       field("fixture_favorites", &R::fixture_favorites),
       field("voltage", &R::voltage),
       field("target_page_eighths", &R::target_page_eighths),
+      field("crew_phone_prefix", &R::crew_phone_prefix),
+      field("mail_domain", &R::mail_domain),
   };
+};
+
+template <>
+struct Describe<sample::PlanPoint> {
+  static constexpr std::string_view name = "PlanPoint";
+  static constexpr auto fields =
+      std::tuple{field("x", &sample::PlanPoint::x), field("y", &sample::PlanPoint::y)};
+};
+
+template <>
+struct Describe<sample::PlanPolyline> {
+  using R = sample::PlanPolyline;
+  static constexpr std::string_view name = "PlanPolyline";
+  static constexpr auto fields =
+      std::tuple{field("id", &R::id), field("kind", &R::kind), field("points", &R::points)};
+};
+
+template <>
+struct Describe<sample::PlanCamera> {
+  using R = sample::PlanCamera;
+  static constexpr std::string_view name = "PlanCamera";
+  static constexpr auto fields = std::tuple{
+      field("id", &R::id),       field("x", &R::x),         field("y", &R::y),
+      field("label", &R::label), field("shots", &R::shots), field("angle_deg", &R::angle_deg),
+      field("fov_deg", &R::fov_deg),
+  };
+};
+
+template <>
+struct Describe<sample::PlanCastMark> {
+  using R = sample::PlanCastMark;
+  static constexpr std::string_view name = "PlanCastMark";
+  static constexpr auto fields =
+      std::tuple{field("x", &R::x), field("y", &R::y), field("cast_num", &R::cast_num)};
+};
+
+template <>
+struct Describe<sample::PlanLight> {
+  using R = sample::PlanLight;
+  static constexpr std::string_view name = "PlanLight";
+  static constexpr auto fields = std::tuple{
+      field("id", &R::id),
+      field("x", &R::x),
+      field("y", &R::y),
+      field("label", &R::label),
+      field("fixture_id", &R::fixture_id),
+      field("circuit", &R::circuit),
+      field("angle_deg", &R::angle_deg),
+  };
+};
+
+template <>
+struct Describe<sample::PlanNode> {
+  using R = sample::PlanNode;
+  static constexpr std::string_view name = "PlanNode";
+  static constexpr auto fields = std::tuple{field("id", &R::id), field("kind", &R::kind),
+                                            field("x", &R::x),   field("y", &R::y),
+                                            field("properties", &R::properties)};
+};
+
+template <>
+struct Describe<sample::OverheadPlan> {
+  using R = sample::OverheadPlan;
+  static constexpr std::string_view name = "OverheadPlan";
+  static constexpr auto fields = std::tuple{
+      field("id", &R::id),
+      field("scene", &R::scene),
+      field("name", &R::name),
+      field("grid_width", &R::grid_width),
+      field("grid_height", &R::grid_height),
+      field("polylines", &R::polylines),
+      field("cameras", &R::cameras),
+      field("cast_marks", &R::cast_marks),
+      field("lights", &R::lights),
+      field("other_nodes", &R::other_nodes),
+  };
+};
+
+template <>
+struct Describe<sample::DepartmentNoteRow> {
+  using R = sample::DepartmentNoteRow;
+  static constexpr std::string_view name = "DepartmentNoteRow";
+  static constexpr auto fields = std::tuple{
+      field("first_day", &R::first_day), field("last_day", &R::last_day),
+      field("department", &R::department), field("note", &R::note)};
+};
+
+template <>
+struct Describe<sample::CallSheetNotes> {
+  using R = sample::CallSheetNotes;
+  static constexpr std::string_view name = "CallSheetNotes";
+  static constexpr auto fields = std::tuple{field("safety_note", &R::safety_note),
+                                            field("background", &R::background),
+                                            field("department_notes", &R::department_notes)};
 };
 
 }  // namespace kelvo::json
 
 namespace kelvo::store::sample {
-namespace {
-
-// The documents are part of the build, so one that does not read is caught
-// by the tests, never by a user.
-template <class T>
-T read_document(std::string_view text) {
-  auto read = json::from_text<T>(text);
-  assert(read && "an embedded sample table does not read");
-  return read ? std::move(*read) : T{};
-}
-
-}  // namespace
 
 std::vector<std::string> list_entries(std::string_view list) {
   std::vector<std::string> out;
@@ -191,13 +262,13 @@ std::vector<std::string> list_entries(std::string_view list) {
 
 std::span<const DayPlanRow> day_plan() {
   static const auto rows =
-      read_document<RowList<DayPlanRow>>(embedded::sample_day_plan_document()).records;
+      read_records<DayPlanRow>(embedded::sample_day_plan_document());
   return rows;
 }
 
 std::span<const TagQuantity> tag_quantities() {
   static const auto rows =
-      read_document<RowList<TagQuantity>>(embedded::sample_tag_quantities_document()).records;
+      read_records<TagQuantity>(embedded::sample_tag_quantities_document());
   return rows;
 }
 
@@ -214,6 +285,18 @@ const DailyValues& daily_values() {
 const ProjectHeader& project_header() {
   static const auto header = read_document<ProjectHeader>(embedded::sample_project_document());
   return header;
+}
+
+std::span<const OverheadPlan> overhead_plans() {
+  static const auto plans =
+      read_records<OverheadPlan>(embedded::sample_overheads_document());
+  return plans;
+}
+
+const CallSheetNotes& call_sheet_notes() {
+  static const auto notes =
+      read_document<CallSheetNotes>(embedded::sample_call_sheet_notes_document());
+  return notes;
 }
 
 }  // namespace kelvo::store::sample

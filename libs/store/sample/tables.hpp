@@ -125,6 +125,93 @@ struct DailyValues {
   friend bool operator==(const DailyValues&, const DailyValues&) = default;
 };
 
+// A point on an overhead plan, in feet.
+struct PlanPoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const PlanPoint&, const PlanPoint&) = default;
+};
+
+// A drawn line of a plan: walls, windows, furniture, moves.
+struct PlanPolyline {
+  std::string id = {};
+  std::string kind = {};
+  std::vector<PlanPoint> points = {};
+  friend bool operator==(const PlanPolyline&, const PlanPolyline&) = default;
+};
+
+struct PlanCamera {
+  std::string id = {};
+  double x = 0;
+  double y = 0;
+  std::string label = {};
+  std::vector<std::string> shots = {};  // shot codes, "1A"
+  double angle_deg = 0;
+  double fov_deg = 0;
+  friend bool operator==(const PlanCamera&, const PlanCamera&) = default;
+};
+
+// Where a performer stands; the node is named after the character.
+struct PlanCastMark {
+  double x = 0;
+  double y = 0;
+  std::uint32_t cast_num = 0;
+  friend bool operator==(const PlanCastMark&, const PlanCastMark&) = default;
+};
+
+// A light from the fixture list; on a circuit it has a 20 A breaker.
+struct PlanLight {
+  std::string id = {};
+  double x = 0;
+  double y = 0;
+  std::string label = {};
+  std::string fixture_id = {};
+  std::optional<std::string> circuit = {};
+  double angle_deg = 0;
+  friend bool operator==(const PlanLight&, const PlanLight&) = default;
+};
+
+// A node whose properties are given as they are stored.
+struct PlanNode {
+  std::string id = {};
+  std::string kind = {};
+  double x = 0;
+  double y = 0;
+  json::Value properties = {};
+  friend bool operator==(const PlanNode&, const PlanNode&) = default;
+};
+
+struct OverheadPlan {
+  std::string id = {};
+  std::string scene = {};  // the scene number
+  std::string name = {};
+  double grid_width = 0;   // feet
+  double grid_height = 0;
+  std::vector<PlanPolyline> polylines = {};
+  std::vector<PlanCamera> cameras = {};
+  std::vector<PlanCastMark> cast_marks = {};
+  std::vector<PlanLight> lights = {};
+  std::vector<PlanNode> other_nodes = {};
+  friend bool operator==(const OverheadPlan&, const OverheadPlan&) = default;
+};
+
+// The notes a department gets on the call sheets of days `first_day` to
+// `last_day`.
+struct DepartmentNoteRow {
+  std::uint32_t first_day = 0;
+  std::uint32_t last_day = 0;
+  std::string department = {};
+  std::string note = {};
+  friend bool operator==(const DepartmentNoteRow&, const DepartmentNoteRow&) = default;
+};
+
+struct CallSheetNotes {
+  std::string safety_note = {};  // on the days a safety element plays
+  std::string background = {};   // the one day crew members play background
+  std::vector<DepartmentNoteRow> department_notes = {};
+  friend bool operator==(const CallSheetNotes&, const CallSheetNotes&) = default;
+};
+
 // The script revision, the title and the settings the project opens with.
 struct ProjectHeader {
   std::string revision_id = {};
@@ -140,6 +227,8 @@ struct ProjectHeader {
   std::vector<std::string> fixture_favorites = {};
   std::uint32_t voltage = 0;
   std::uint32_t target_page_eighths = 0;
+  std::string crew_phone_prefix = {};  // the office's number without its last three digits
+  std::string mail_domain = {};
   friend bool operator==(const ProjectHeader&, const ProjectHeader&) = default;
 };
 
@@ -156,5 +245,8 @@ inline constexpr std::string_view company_move_entry = "|";
 [[nodiscard]] const BudgetTables& budget_tables();
 [[nodiscard]] const DailyValues& daily_values();
 [[nodiscard]] const ProjectHeader& project_header();
+// The four overhead plans in order.
+[[nodiscard]] std::span<const OverheadPlan> overhead_plans();
+[[nodiscard]] const CallSheetNotes& call_sheet_notes();
 
 }  // namespace kelvo::store::sample
