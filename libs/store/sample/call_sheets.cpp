@@ -1,8 +1,12 @@
 #include "store/sample/call_sheets.hpp"
 
 #include "core/time/date_time_arithmetic.hpp"
+#include "store/sample/breakdown.hpp"
+
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <charconv>
 
@@ -25,6 +29,10 @@ constexpr std::int64_t cast_makeup_after_call = 15 * minute;
 constexpr std::int64_t background_makeup_after_call = 30 * minute;
 constexpr std::int64_t early_crew_before_call = 30 * minute;
 constexpr std::uint32_t lowest_number_without_pickup = 13;
+constexpr std::array minor_cast_numbers{12u, 25u};  // wrap early: child labour rules
+constexpr std::uint32_t background_day = 10;       // the crew plays background on the wharf
+constexpr std::string_view background_category = "Background";
+constexpr std::string_view safety_category = "Safety";
 
 // The sample's dates lie far inside the representable years.
 PrimitiveDateTime later(const PrimitiveDateTime& value, std::int64_t seconds) {
@@ -149,6 +157,73 @@ CallTimes crew_call(const DayPlanRow& day, std::string_view department) {
 
 Time first_shot(const DayPlanRow& day) {
   return shifted(day.general_call, first_shot_after_call);
+}
+
+std::map<std::string, std::string> department_notes(const CallSheetNotes& notes,
+                                                    std::uint32_t day_num) {
+  std::map<std::string, std::string> out;
+  for (const DepartmentNoteRow& row : notes.department_notes)
+    if (row.first_day <= day_num && day_num <= row.last_day) out.emplace(row.department, row.note);
+  return out;
+}
+
+CallSheet call_sheet(const CallSheetSources& sources, std::size_t day) {
+  const DayPlanRow& row = sources.plan[day];
+  const auto day_num = static_cast<std::uint32_t>(day + 1);
+  std::vector<std::uint32_t> estimates;
+  for (const SceneExtra& extra : sources.extras) estimates.push_back(extra.estimate);
+  const DayClock clock = day_clock(row, estimates);
+
+  CallSheet sheet{
+      .shoot_day_id = fmt::format("day-{}", day_num),
+      .version = 1,
+      .department_notes = department_notes(sources.notes, day_num),
+      .weather = CallSheetWeather{.conditions = row.conditions,
+                                  .high_f = row.high_f,
+                                  .low_f = row.low_f,
+                                  .wind_mph = row.wind_mph},
+      .background = day_num == background_day ? sources.notes.background : std::string(),
+      .meals = {{.start = clock.meal_start, .end = clock.meal_end}},
+      .first_shot = first_shot(row),
+  };
+  for (const CastRow& member : sources.cast) {
+    const bool minor = std::find(minor_cast_numbers.begin(), minor_cast_numbers.end(),
+                                 member.cast_num) != minor_cast_numbers.end();
+    auto times = cast_call(row, clock, member.scenes, member.cast_num,
+                           minor ? Performer::Minor : Performer::Adult);
+    if (times) sheet.cast_calls.emplace(member.element_id, *times);
+  }
+  for (const BreakdownRow& element : sources.elements) {
+    if (element.category != background_category) continue;
+    auto times = background_call(row, clock, element.scenes);
+    if (times) sheet.background_calls.emplace(element.element_id, *times);
+  }
+  for (const CrewRow& member : sources.crew) {
+    const bool working = member.work_days.empty() ||
+                         std::find(member.work_days.begin(), member.work_days.end(), day_num) !=
+                             member.work_days.end();
+    if (working) sheet.crew_calls.emplace(member.person_id, crew_call(row, member.department));
+  }
+  const bool safety_plays = std::any_of(
+      sources.elements.begin(), sources.elements.end(), [&](const BreakdownRow& element) {
+        return element.category == safety_category &&
+               std::any_of(clock.entries.begin(), clock.entries.end(), [&](const ClockEntry& e) {
+                 return in_scene(element.scenes, e.token);
+               });
+      });
+  if (safety_plays) sheet.safety_note = sources.notes.safety_note;
+  sheet.second_location_id = second_location(clock, [&](std::uint32_t scene) -> std::string {
+    const SceneExtra* extra = extra_of(sources.extras, scene);
+    return extra ? extra->location_id : std::string();
+  });
+  return sheet;
+}
+
+void append_call_sheets(std::vector<Command>& commands, const CallSheetSources& sources) {
+  for (std::size_t day = 0; day < sources.plan.size(); ++day) {
+    commands.emplace_back(command::SetCallSheet{.id = fmt::format("call-sheet-{}", day + 1),
+                                                .value = call_sheet(sources, day)});
+  }
 }
 
 }  // namespace kelvo::store::sample

@@ -7,11 +7,15 @@
 // the representable years, which the sample's all are.
 #pragma once
 
+#include "core/commands/command.hpp"
+#include "core/production/call_sheet.hpp"
 #include "core/production/call_times.hpp"
 #include "core/time/date_time.hpp"
+#include "store/sample/content.hpp"
 #include "store/sample/tables.hpp"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -95,5 +99,29 @@ template <class LocationOf>
   }
   return std::nullopt;
 }
+
+// The tables the sheets are made from.
+struct CallSheetSources {
+  std::span<const DayPlanRow> plan;
+  std::span<const SceneExtra> extras;
+  std::span<const CastRow> cast;
+  std::span<const BreakdownRow> elements;
+  std::span<const CrewRow> crew;
+  const CallSheetNotes& notes;
+};
+
+// The department notes of shoot day `day_num`, by department.
+[[nodiscard]] std::map<std::string, std::string> department_notes(const CallSheetNotes& notes,
+                                                                  std::uint32_t day_num);
+
+// The sheet of the day-plan row `day` (from 0), every field filled: the
+// day's weather and meal, the calls of the performers, background and crew
+// who work that day, the safety sentence when a safety element plays, the
+// background sentence on the tenth day, the second location and the first
+// shot.
+[[nodiscard]] CallSheet call_sheet(const CallSheetSources& sources, std::size_t day);
+
+// Per day, in order, a SetCallSheet "call-sheet-<n>", version 1.
+void append_call_sheets(std::vector<Command>& commands, const CallSheetSources& sources);
 
 }  // namespace kelvo::store::sample

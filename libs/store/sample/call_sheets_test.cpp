@@ -1,9 +1,13 @@
 #include "store/sample/call_sheets.hpp"
 
+#include "store/sample/breakdown.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -179,6 +183,124 @@ TEST(SampleSecondLocation, FirstSceneAtAnotherLocation) {
   EXPECT_EQ(run("24 25"), std::nullopt);
   EXPECT_EQ(run("24 bogus"), "") << "an entry naming no scene is at the empty location";
   EXPECT_EQ(run(""), std::nullopt);
+}
+
+// The sheets of the embedded sample.
+const CallSheetSources sources{.plan = day_plan(),
+                               .extras = content().scene_extras,
+                               .cast = content().cast,
+                               .elements = content().breakdown,
+                               .crew = content().crew,
+                               .notes = call_sheet_notes()};
+
+CallSheet sheet_of_day(std::uint32_t day_num) { return call_sheet(sources, day_num - 1); }
+
+// The performer numbered `number` in the cast table.
+const CastRow& cast_numbered(std::uint32_t number) { return content().cast.at(number - 1); }
+
+TEST(SampleCallSheets, TheFirstNightAsWorkedOut) {
+  const CallSheet sheet = sheet_of_day(1);
+  EXPECT_EQ(sheet.shoot_day_id, "day-1");
+  EXPECT_EQ(sheet.version, 1u);
+  EXPECT_EQ(sheet.first_shot, t("19:30"));
+  EXPECT_EQ(sheet.meals, (std::vector<CallSheetMeal>{{.start = at("2027-09-14 00:00"),
+                                                      .end = at("2027-09-14 00:30")}}));
+  EXPECT_EQ(sheet.weather, (CallSheetWeather{.conditions = "Humid, clear", .high_f = std::int16_t{88},
+                                             .low_f = std::int16_t{76}, .wind_mph = std::uint16_t{6}}));
+  EXPECT_EQ(sheet.second_location_id, std::nullopt);
+  EXPECT_EQ(sheet.background, "");
+  EXPECT_EQ(sheet.safety_note, "");
+  // The minor of scenes 1 and 7 wraps 15 minutes after scene 7 ends at
+  // 23:20: the clock's answer, 23:35.
+  EXPECT_EQ(sheet.cast_calls.at(cast_numbered(12).element_id),
+            (CastCallTimes{.call = t("18:30"), .wrap = t("23:35"), .pickup = t("18:00"),
+                           .makeup = t("18:45"), .on_set = t("19:30")}));
+  const auto only_forty = std::find_if(content().cast.begin(), content().cast.end(), [](const CastRow& row) {
+    return in_scene(row.scenes, "40") && !in_scene(row.scenes, "1") && !in_scene(row.scenes, "7") &&
+           !in_scene(row.scenes, "23") && !in_scene(row.scenes, "36");
+  });
+  ASSERT_NE(only_forty, content().cast.end());
+  CastCallTimes forty{.call = t("23:30"), .wrap = t("03:05"), .makeup = t("23:45"), .on_set = t("01:45")};
+  if (only_forty->cast_num < 13) forty.pickup = t("23:00");
+  EXPECT_EQ(sheet.cast_calls.at(only_forty->element_id), forty);
+  for (const CastRow& row : content().cast) {
+    const bool plays = in_scene(row.scenes, "1") || in_scene(row.scenes, "7") ||
+                       in_scene(row.scenes, "23") || in_scene(row.scenes, "36") ||
+                       in_scene(row.scenes, "40");
+    EXPECT_EQ(sheet.cast_calls.contains(row.element_id), plays) << row.element_id;
+    if (plays && row.cast_num >= 13) {
+      EXPECT_EQ(sheet.cast_calls.at(row.element_id).pickup, std::nullopt) << row.element_id;
+    }
+  }
+}
+
+TEST(SampleCallSheets, NotesSafetyBackgroundAndSecondLocationsFallOnTheirDays) {
+  const std::set<std::uint32_t> safety_days = {2, 10, 11, 12};
+  const std::set<std::uint32_t> moving_days = {6, 7, 8, 9, 11, 12};
+  using Departments = std::set<std::string>;
+  const auto departments_of = [](std::uint32_t day) -> Departments {
+    if (day <= 5) return {"Grip and electric", "Production"};
+    if (day <= 9) return {"Production"};
+    if (day == 10) return {"Art", "Camera", "Grip and electric", "Production", "Safety and catering"};
+    return {"Locations", "Production"};
+  };
+  for (std::uint32_t day = 1; day <= 13; ++day) {
+    const CallSheet sheet = sheet_of_day(day);
+    Departments departments;
+    for (const auto& [department, note] : sheet.department_notes) {
+      departments.insert(department);
+      EXPECT_FALSE(note.empty()) << "day " << day << " " << department;
+    }
+    EXPECT_EQ(departments, departments_of(day)) << "day " << day;
+    EXPECT_EQ(sheet.safety_note.empty(), !safety_days.contains(day)) << "day " << day;
+    EXPECT_EQ(sheet.background.empty(), day != 10) << "day " << day;
+    EXPECT_EQ(sheet.second_location_id.has_value(), moving_days.contains(day)) << "day " << day;
+  }
+  EXPECT_EQ(sheet_of_day(2).safety_note.size(), 70u);
+  EXPECT_EQ(sheet_of_day(10).background.size(), 76u);
+}
+
+TEST(SampleCallSheets, CrewWithWorkDaysAppearOnlyOnThem) {
+  for (const CrewRow& row : content().crew) {
+    for (std::uint32_t day = 1; day <= 13; ++day) {
+      const bool listed = row.work_days.empty() ||
+                          std::find(row.work_days.begin(), row.work_days.end(), day) != row.work_days.end();
+      EXPECT_EQ(sheet_of_day(day).crew_calls.contains(row.person_id), listed)
+          << row.person_id << " on day " << day;
+    }
+  }
+  const auto first = std::find_if(content().crew.begin(), content().crew.end(),
+                                  [](const CrewRow& r) { return r.department == "Camera"; });
+  ASSERT_NE(first, content().crew.end());
+  EXPECT_EQ(sheet_of_day(1).crew_calls.at(first->person_id),
+            (CallTimes{.call = t("18:00"), .wrap = t("06:00")}));
+}
+
+TEST(SampleCallSheets, BackgroundIsCalledOnTheDaysItPlays) {
+  for (std::uint32_t day = 1; day <= 13; ++day) {
+    const CallSheet sheet = sheet_of_day(day);
+    for (const BreakdownRow& row : content().breakdown) {
+      const bool plays = std::ranges::any_of(list_entries(day_plan()[day - 1].scenes),
+                                             [&](const std::string& e) { return in_scene(row.scenes, e); });
+      EXPECT_EQ(sheet.background_calls.contains(row.element_id), plays && row.category == "Background")
+          << row.element_id << " on day " << day;
+    }
+  }
+  // Sixty crew members in scene 45, the tenth day's first: called at general call.
+  EXPECT_EQ(sheet_of_day(10).background_calls.at("bg-crew"),
+            (CastCallTimes{.call = t("12:00"), .wrap = t("21:00"), .makeup = t("12:30"),
+                           .on_set = t("13:00")}));
+}
+
+TEST(SampleCallSheets, OneSheetPerDayInOrder) {
+  std::vector<Command> commands;
+  append_call_sheets(commands, sources);
+  ASSERT_EQ(commands.size(), 13u);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const auto& set = std::get<command::SetCallSheet>(commands[i]);
+    EXPECT_EQ(set.id, "call-sheet-" + std::to_string(i + 1));
+    EXPECT_EQ(set.value, sheet_of_day(static_cast<std::uint32_t>(i + 1)));
+  }
 }
 
 }  // namespace

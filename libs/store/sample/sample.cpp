@@ -1,6 +1,15 @@
 #include "store/sample/sample.hpp"
 
 #include "store/files/temp_file.hpp"
+#include "store/sample/art.hpp"
+#include "store/sample/breakdown.hpp"
+#include "store/sample/call_sheets.hpp"
+#include "store/sample/content.hpp"
+#include "store/sample/daily.hpp"
+#include "store/sample/directory.hpp"
+#include "store/sample/finance.hpp"
+#include "store/sample/overheads.hpp"
+#include "store/sample/schedule.hpp"
 #include "store/sample/tables.hpp"
 
 #include <cerrno>
@@ -72,7 +81,71 @@ json::Value settings_of(const ProjectHeader& header) {
   };
 }
 
+SceneSites sites_of(const Content& tables) {
+  return {
+      .location_id =
+          [&tables](std::uint32_t scene) {
+            const SceneExtra* extra = extra_of(tables.scene_extras, scene);
+            return extra ? extra->location_id : std::string();
+          },
+      .name = [&tables](std::string_view id) { return location_name(tables.locations, id); },
+  };
+}
+
+std::vector<CastLineSource> cast_lines(std::span<const CastRow> cast) {
+  std::vector<CastLineSource> out;
+  for (const CastRow& row : cast)
+    out.push_back({.element_id = row.element_id,
+                   .number = row.cast_num,
+                   .actor = row.actor,
+                   .character = row.character});
+  return out;
+}
+
+std::vector<CrewLineSource> crew_lines(std::span<const CrewRow> crew) {
+  std::vector<CrewLineSource> out;
+  for (const CrewRow& row : crew)
+    out.push_back({.person_id = row.person_id,
+                   .name = row.name,
+                   .department = row.department,
+                   .role = row.role,
+                   .day_rate = row.day_rate});
+  return out;
+}
+
 }  // namespace
+
+Result<std::vector<Command>> sample_commands(const StoredArt& art) {
+  const Content& tables = content();
+  const Breakdown breakdown{.cast = tables.cast,
+                            .elements = tables.breakdown,
+                            .quantities = tag_quantities()};
+  std::vector<Command> commands;
+  append_project(commands);
+  append_assets(commands, art);
+  append_locations(commands, tables.locations);
+  append_cast(commands, tables.cast);
+  append_elements(commands, tables.breakdown);
+  if (auto script = append_script(commands, screenplay_text(), tables.scene_extras, breakdown);
+      !script)
+    return std::unexpected(script.error());
+  append_crew(commands, tables.crew, project_header());
+  append_schedule(commands, day_plan(), sites_of(tables));
+  append_call_sheets(commands, {.plan = day_plan(),
+                                .extras = tables.scene_extras,
+                                .cast = tables.cast,
+                                .elements = tables.breakdown,
+                                .crew = tables.crew,
+                                .notes = call_sheet_notes()});
+  if (auto shots = append_shots(commands, art, tables.shots); !shots)
+    return std::unexpected(shots.error());
+  append_overheads(commands, overhead_plans(), tables.cast);
+  if (auto boards = append_boards(commands, art, tables.boards); !boards)
+    return std::unexpected(boards.error());
+  append_budget(commands, cast_lines(tables.cast), crew_lines(tables.crew));
+  append_daily(commands);
+  return commands;
+}
 
 void append_project(std::vector<Command>& commands) {
   const ProjectHeader& header = project_header();
@@ -90,9 +163,11 @@ void append_project(std::vector<Command>& commands) {
 }
 
 Status seed(Bundle& bundle) {
-  std::vector<Command> commands;
-  append_project(commands);
-  const auto applied = bundle.executor().apply(Command{command::Batch{std::move(commands)}},
+  const auto art = store_art(bundle, art_files());
+  if (!art) return std::unexpected(art.error());
+  auto commands = sample_commands(*art);
+  if (!commands) return std::unexpected(commands.error());
+  const auto applied = bundle.executor().apply(Command{command::Batch{std::move(*commands)}},
                                                executor::HistorySource::Ui);
   if (!applied) return std::unexpected(applied.error());
   return {};

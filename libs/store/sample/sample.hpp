@@ -13,6 +13,7 @@
 #include "core/commands/command.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/error.hpp"
+#include "store/sample/art.hpp"
 
 #include <filesystem>
 #include <string_view>
@@ -38,10 +39,19 @@ inline constexpr std::string_view title = "Martini Shot";
 // A new in-memory bundle holding the sample.
 [[nodiscard]] Result<Bundle> sample_in_memory();
 
-// Fills a freshly created, empty, writable bundle with the sample in one
-// batch; the executor's refusal is returned unchanged and nothing of the
-// batch is left. The bundle stays open and the caller's.
+// Fills a freshly created, empty, writable bundle with the sample: stores
+// its images in the bundle's asset store, outside any transaction, then
+// applies the one batch. The store's refusal of an image, an error of
+// sample_commands or the executor's refusal is returned unchanged; a refused
+// batch leaves none of its records, and the images stay stored until the
+// bundle is dropped. The bundle stays open and the caller's.
 [[nodiscard]] Status seed(Bundle& bundle);
+
+// The members of the seeding batch in their binding order, each referring
+// only to records of members before it, made from the embedded tables and
+// the images `art` stored: the screenplay's reader error, or the art's
+// "The sample art is incomplete." / "The sample art is missing its size.".
+[[nodiscard]] Result<std::vector<Command>> sample_commands(const StoredArt& art);
 
 // The project's own members of the batch: its script revision, that
 // revision made active, and its header and settings.

@@ -2,12 +2,14 @@
 
 #include "core/json/json.hpp"
 #include "core/snapshot/project_snapshot.hpp"
+#include "store/sample/content.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <unistd.h>
 
 namespace kelvo::store::sample {
@@ -150,6 +152,103 @@ TEST(SampleInMemory, TwoSamplesAreEqualAndIndependent) {
   const auto untouched = second->project_snapshot();
   ASSERT_TRUE(untouched);
   EXPECT_EQ(untouched->project.active_revision, "revision-white");
+}
+
+// A closed disk sample, reopened, and its snapshot.
+struct DiskSample {
+  TempDir dir;
+  fs::path path = dir.path() / "sample-production.kelvo";
+  ProjectSnapshot snapshot;
+
+  DiskSample() {
+    {
+      auto bundle = open_or_create_sample(path);
+      if (!bundle || !std::move(*bundle).close()) std::abort();
+    }
+    auto reopened = Bundle::open(path);
+    if (!reopened) std::abort();
+    auto read = reopened->project_snapshot();
+    if (!read) std::abort();
+    snapshot = std::move(*read);
+  }
+};
+
+TEST(SampleSeed, TheBundleHoldsEveryRecordOfTheSample) {
+  const DiskSample sample;
+  const ProjectSnapshot& s = sample.snapshot;
+  struct Case {
+    std::string_view records;
+    std::size_t count, expected;
+  };
+  const Case cases[] = {
+      {"scenes", s.scenes.size(), 88},
+      {"elements", s.elements.size(), 110},
+      {"actor names", s.actor_names.size(), 36},
+      {"tags", s.tags.size(), 594},
+      {"locations", s.locations.size(), 14},
+      {"people", s.people.size(), 35},
+      {"shoot days", s.shoot_days.size(), 13},
+      {"strips", s.strips.size(), 96},
+      {"call sheets", s.call_sheets.size(), 13},
+      {"shots", s.shots.size(), 22},
+      {"shot details", s.shot_details.size(), 22},
+      {"overheads", s.overheads.size(), 4},
+      {"boards", s.boards.size(), 5},
+      {"assets", s.assets.size(), 52},
+      {"budget groups", s.budget.groups.size(), 4},
+      {"budget fringes", s.budget.fringes.size(), 7},
+      {"budget variables", s.budget.variables.size(), 2},
+      {"budget accounts", s.budget.accounts.size(), 14},
+      {"budget lines", s.budget.lines.size(), 69},
+      {"purchase orders", s.budget.purchase_orders.size(), 4},
+      {"payments", s.budget.payments.size(), 4},
+      {"daily actuals", s.daily.actuals.size(), 1},
+      {"revisions", s.revisions.size(), 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.count, c.expected) << c.records;
+  EXPECT_EQ(s.budget.template_, BudgetTemplate::IndieNarrative);
+  EXPECT_TRUE(s.daily.actuals.contains("day-1"));
+  for (const auto& [id, asset] : s.assets) {
+    EXPECT_EQ(id, asset.sha256);
+    EXPECT_EQ(asset.added_at, "2027-08-16T09:00:00-05:00") << id;
+  }
+}
+
+TEST(SampleSeed, HistoryHoldsTheOneBatchFromTheUserInterface) {
+  const DiskSample sample;
+  auto bundle = Bundle::open(sample.path);
+  ASSERT_TRUE(bundle) << to_string(bundle.error());
+  const auto source = bundle->connection().query_text("SELECT group_concat(source) FROM undo_log");
+  ASSERT_TRUE(source) << to_string(source.error());
+  EXPECT_EQ(*source, "ui");
+  const auto text = bundle->connection().query_text("SELECT command_json FROM undo_log");
+  ASSERT_TRUE(text) << to_string(text.error());
+  const auto recorded = json::from_text<Command>(*text);
+  ASSERT_TRUE(recorded) << json::to_string(recorded.error());
+
+  auto scratch = Bundle::create_in_memory(project_id, title);
+  ASSERT_TRUE(scratch) << to_string(scratch.error());
+  const auto art = store_art(*scratch, art_files());
+  ASSERT_TRUE(art) << to_string(art.error());
+  auto members = sample_commands(*art);
+  ASSERT_TRUE(members) << to_string(members.error());
+  EXPECT_EQ(members->size(), 1306u);
+  EXPECT_EQ(*recorded, Command{command::Batch{std::move(*members)}});
+}
+
+TEST(SampleSeed, ArtMissingAPictureOrAFrameIsIncomplete) {
+  auto scratch = Bundle::create_in_memory(project_id, title);
+  ASSERT_TRUE(scratch) << to_string(scratch.error());
+  const auto art = store_art(*scratch, art_files());
+  ASSERT_TRUE(art) << to_string(art.error());
+  for (const std::string_view path :
+       {"storyboards/shot-58e.jpg", "lookbook/board-ferry/06-ferry-6.jpg"}) {
+    StoredArt partial = *art;
+    ASSERT_EQ(partial.erase(std::string(path)), 1u) << path;
+    const auto commands = sample_commands(partial);
+    ASSERT_FALSE(commands) << path;
+    EXPECT_EQ(to_string(commands.error()), "Invalid command: The sample art is incomplete.") << path;
+  }
 }
 
 }  // namespace
