@@ -236,6 +236,22 @@ TEST(SampleSeed, HistoryHoldsTheOneBatchFromTheUserInterface) {
   EXPECT_EQ(*recorded, Command{command::Batch{std::move(*members)}});
 }
 
+// Two installations get the same project, byte for byte, and the same images.
+TEST(SampleSeed, SeedingTwiceGivesIdenticalSnapshotsAndAssets) {
+  const DiskSample first;
+  const DiskSample second;
+  EXPECT_EQ(json::to_text(first.snapshot), json::to_text(second.snapshot));
+  const auto files_of = [](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder / "assets"))
+      files.emplace(entry.path().filename().string(), text_of(entry.path()));
+    return files;
+  };
+  const auto assets = files_of(first.path);
+  EXPECT_EQ(assets.size(), 52u);
+  EXPECT_EQ(assets, files_of(second.path));
+}
+
 TEST(SampleSeed, ArtMissingAPictureOrAFrameIsIncomplete) {
   auto scratch = Bundle::create_in_memory(project_id, title);
   ASSERT_TRUE(scratch) << to_string(scratch.error());
