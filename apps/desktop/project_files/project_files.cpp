@@ -2,6 +2,7 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/render_asset.hpp"
 #include "desktop/runtime/report.hpp"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ Answer<Null> save_as_project_template(App& app, std::string path) {
     shared = session->shared_bundle();
   }
   auto bundle = shared->lock();
-  if (!bundle) return std::unexpected("poisoned lock: another task failed inside");
+  if (!bundle) return std::unexpected(std::string(poisoned_lock));
   if (auto saved = (*bundle)->save_template(destination, random_uuid()); !saved) {
     return std::unexpected(store::to_string(saved.error()));
   }
