@@ -40,6 +40,8 @@ std::vector<CommandDef> build() {
       command<&create_sandbox_project>("create_sandbox_project", async, text, {"title"}),
       command<&save_bundle>("save_bundle", async, message, {}),
       command<&save_sandbox_as>("save_sandbox_as", async, message, {"path"}),
+      command<&render_pdf_preview>("render_pdf_preview", async, text, {"report"},
+                                   " The PDF bytes of the document the report names, for the viewer."),
       command<&export_pdf>("export_pdf", async, text, {"report", "path"},
                            " Writes the document the report names to a new PDF file; never replaces a file."),
   };

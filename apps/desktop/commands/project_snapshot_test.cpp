@@ -12,16 +12,9 @@
 namespace kelvo::desktop {
 namespace {
 
-using store::executor::HistorySource;
 using testing::TestApp;
 
-void apply_edit(TestApp& app, const Command& command) {
-  auto session = app.app().lock_session();
-  auto bundle = session->editable_bundle();
-  ASSERT_TRUE(bundle) << bundle.error();
-  const auto applied = (*bundle)->executor().apply(command, HistorySource::Ui);
-  ASSERT_TRUE(applied) << store::to_string(applied.error());
-}
+void apply_edit(TestApp& app, const Command& command) { ASSERT_EQ(testing::edit_failure(app, command), ""); }
 
 TEST(GetProjectSnapshot, AnswersTheSnapshotsJson) {
   TestApp app;

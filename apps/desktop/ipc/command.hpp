@@ -44,10 +44,13 @@ enum class ErrorForm : std::uint8_t {
   Message,  // {"Message": sentence}
 };
 
-// What goes back to the interface: the result, or the error value.
+// What goes back to the interface: the result, or the error value, as JSON
+// text; or, for a command answering `BinaryResponse`, its raw bytes, which
+// the window hands to the page as they are (json stays empty then).
 struct Reply {
   bool ok = false;
   std::string json = {};
+  std::optional<std::vector<std::uint8_t>> bytes = {};
   friend bool operator==(const Reply&, const Reply&) = default;
 };
 
@@ -135,7 +138,11 @@ Reply run(App& app, const CommandDef& def, const json::Value& payload) {
   if (!decoded) return dispatch_failure(std::move(refusal));
   auto answer = std::apply([&](auto&&... a) { return Fn(app, std::move(a)...); }, std::move(arguments));
   if (!answer) return failure_reply(def.error, std::move(answer.error()));
-  return Reply{.ok = true, .json = json::to_text(*answer)};
+  if constexpr (std::is_same_v<typename S::result, BinaryResponse>) {
+    return Reply{.ok = true, .bytes = std::move(answer->bytes)};
+  } else {
+    return Reply{.ok = true, .json = json::to_text(*answer)};
+  }
 }
 
 template <auto Fn>

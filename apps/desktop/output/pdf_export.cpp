@@ -3,28 +3,23 @@
 #include "core/reports/call_sheet_content.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/render_asset.hpp"
 #include "desktop/output/export_file.hpp"
 #include "pdf/project/project.hpp"
 
 #include <fmt/format.h>
 
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace kelvo::desktop {
 namespace output {
-namespace {
 
-// Exports read no bundle assets yet: a document that needs one says so.
-std::expected<pdf::Bytes, std::string> no_assets(std::string_view asset_id) {
-  return std::unexpected(fmt::format("The asset {} cannot be read for this document.", asset_id));
-}
-
-}  // namespace
-
-std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report) {
+std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report,
+                                           const pdf::AssetReader& assets) {
   const pdf::Project project = pdf::Project::make(snapshot);
-  auto bytes = project.render(document_request(report), no_assets);
+  auto bytes = project.render(document_request(report), assets);
   if (!bytes) return std::unexpected(pdf::to_string(bytes.error()));
   return std::move(*bytes);
 }
@@ -62,34 +57,69 @@ std::expected<void, std::string> require_unit_call_sheet_hospitals(const Project
 
 }  // namespace output
 
+namespace {
+
+// What a render needs once the session is released: the private snapshot
+// and the bundle its images come from.
+struct RenderSource {
+  ProjectSnapshot snapshot = {};
+  std::shared_ptr<SharedBundle> bundle = {};
+};
+
+// Taken with the session held by the caller.
+Answer<RenderSource> render_source(Session& session) {
+  auto snapshot = session.snapshot();
+  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+  return RenderSource{.snapshot = std::move(*snapshot), .bundle = session.shared_bundle()};
+}
+
+// The document's bytes; a fault that stops the render is its text, as a
+// failed blocking task reports it.
+Answer<pdf::Bytes> render(const RenderSource& source, const output::PdfReport& report) {
+  const pdf::AssetReader assets = [bundle = source.bundle](std::string_view asset_id) {
+    return read_render_asset(*bundle, asset_id);
+  };
+  try {
+    return output::pdf(source.snapshot, report, assets);
+  } catch (const std::exception& failure) {
+    return std::unexpected(std::string(failure.what()));
+  }
+}
+
+}  // namespace
+
 Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path) {
   std::filesystem::path target;
-  std::expected<ProjectSnapshot, std::string> snapshot;
+  Answer<RenderSource> source;
   {
     auto session = app.lock_session();
     auto absolute = absolute_path(path);
     if (!absolute) return std::unexpected(std::move(absolute.error()));
     target = std::move(*absolute);
     if (auto fresh = output::ensure_new_target(target); !fresh) return std::unexpected(std::move(fresh.error()));
-    snapshot = session->snapshot();
+    source = render_source(*session);
   }
-  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+  if (!source) return std::unexpected(std::move(source.error()));
   std::expected<void, std::string> hospitals;
   if (const auto* sheet = std::get_if<output::pdf_report::CallSheet>(&report)) {
-    hospitals = output::require_unit_call_sheet_hospitals(*snapshot, sheet->shoot_day_id, {});
+    hospitals = output::require_unit_call_sheet_hospitals(source->snapshot, sheet->shoot_day_id, {});
   } else if (const auto* filtered = std::get_if<output::pdf_report::FilteredCallSheet>(&report)) {
-    hospitals = output::require_unit_call_sheet_hospitals(*snapshot, filtered->shoot_day_id, filtered->filter);
+    hospitals = output::require_unit_call_sheet_hospitals(source->snapshot, filtered->shoot_day_id, filtered->filter);
   }
   if (!hospitals) return std::unexpected(std::move(hospitals.error()));
-  try {
-    auto bytes = output::pdf(*snapshot, report);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (auto saved = output::save_new(target, data); !saved) return std::unexpected(std::move(saved.error()));
-  } catch (const std::exception& failure) {
-    return std::unexpected(std::string(failure.what()));
-  }
+  auto bytes = render(*source, report);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (auto saved = output::save_new(target, data); !saved) return std::unexpected(std::move(saved.error()));
   return Null{};
+}
+
+Answer<BinaryResponse> render_pdf_preview(App& app, output::PdfReport report) {
+  auto source = render_source(*app.lock_session());
+  if (!source) return std::unexpected(std::move(source.error()));
+  auto bytes = render(*source, report);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  return BinaryResponse{.bytes = std::move(*bytes)};
 }
 
 }  // namespace kelvo::desktop

@@ -1,6 +1,8 @@
-// PDF documents of the open production written to a new file. The snapshot
-// is taken under the session lock; rendering and writing run after it is
-// released, on the command's own task.
+// PDF documents of the open production, written to a new file or handed to
+// the interface's viewer. The snapshot (and a second reference to the shared
+// bundle, for the images a document prints) is taken under the session lock;
+// rendering and writing run after it is released, on the command's own task,
+// and each image read locks the bundle for that read only.
 #pragma once
 
 #include "core/reports/schedule_filter.hpp"
@@ -9,6 +11,7 @@
 #include "desktop/ipc/values.hpp"
 #include "desktop/output/request.hpp"
 #include "pdf/engine/typesetter.hpp"
+#include "pdf/project/project.hpp"
 
 #include <expected>
 #include <optional>
@@ -22,10 +25,16 @@ namespace kelvo::desktop {
 // refused before anything is rendered.
 [[nodiscard]] Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path);
 
+// The bytes of the document `report` names, for the viewer. No hospital
+// check and no file: only exports are refused for a missing hospital.
+[[nodiscard]] Answer<BinaryResponse> render_pdf_preview(App& app, output::PdfReport report);
+
 namespace output {
 
-// The PDF of `report` over `snapshot`; a document failure as its text.
-[[nodiscard]] std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report);
+// The PDF of `report` over `snapshot`, its images read through `assets`; a
+// document failure as its text.
+[[nodiscard]] std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report,
+                                                         const pdf::AssetReader& assets);
 
 // Refuses when a shoot day (the one given, else every day) lacks a complete
 // nearest hospital, naming the days in schedule order.

@@ -95,6 +95,58 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
   EXPECT_FALSE(fs::exists(target));
 }
 
+// A day at a location whose nearest hospital has no address.
+void add_day_without_hospital_address(TestApp& app) {
+  const Command location{command::SetLocation{
+      .id = "mill", .value = Location{.name = "Mill", .hospital_name = "St Mary", .hospital_phone = "555"}}};
+  const Command day{command::SetShootDay{
+      .id = "d1",
+      .value = ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
+  ASSERT_EQ(testing::edit_failure(app, location), "");
+  ASSERT_EQ(testing::edit_failure(app, day), "");
+}
+
+TEST(RenderPdfPreview, AnswersRawPdfBytesEvenWhereTheExportWantsAHospital) {
+  const TempDir dir;
+  make_bundle(dir.path() / "film.kelvo");
+  TestApp app(dir.path() / "film.kelvo", true);
+  add_day_without_hospital_address(app);
+  const std::string report = R"({"CallSheet":{"shoot_day_id":"d1","compact":false}})";
+  const fs::path target = dir.path() / "sheet.pdf";
+  EXPECT_EQ(app.invoke("export_pdf", export_args(report, target)),
+            text_error("Add the nearest hospital name, address and phone before exporting the call sheet for "
+                       "shoot day 1."));
+  EXPECT_FALSE(fs::exists(target));
+
+  const Reply preview = app.invoke("render_pdf_preview", fmt::format(R"({{"report":{}}})", report));
+  ASSERT_TRUE(preview.ok) << preview.json;
+  ASSERT_TRUE(preview.bytes);
+  EXPECT_EQ(preview.json, "");  // the bytes travel alone, never as JSON text
+  const fs::path viewed = dir.path() / "viewed.pdf";
+  std::ofstream(viewed, std::ios::binary)
+      .write(reinterpret_cast<const char*>(preview.bytes->data()), static_cast<std::streamsize>(preview.bytes->size()));
+  const auto [checked, status] = run(fmt::format("qpdf --check '{}' 2>&1", viewed.string()));
+  EXPECT_EQ(status, 0) << checked;
+  const auto [text, text_status] = run(fmt::format("pdftotext '{}' - 2>&1", viewed.string()));
+  EXPECT_NE(text.find("St Mary"), std::string::npos) << text;
+}
+
+TEST(RenderPdfPreview, AnswersTheDocumentsFailureAsItsText) {
+  TestApp app;
+  struct Case {
+    std::string args;
+    Reply expected;
+  };
+  const Case cases[] = {
+      {R"({"report":{"CallSheet":{"shoot_day_id":"d9","compact":true}}})",
+       text_error("invalid report data: shoot day d9 was not found in this schedule")},
+      {R"({"report":"Budget"})", text_error("invalid report data: budget documents are not available in this version")},
+      {"{}", dispatch_failure("invalid args `report` for command `render_pdf_preview`: command render_pdf_preview "
+                              "missing required key report")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app.invoke("render_pdf_preview", c.args), c.expected) << c.args;
+}
+
 TEST(CallSheetHospitals, NameTheDaysWithoutACompleteNearestHospitalInScheduleOrder) {
   ProjectSnapshot snapshot;
   snapshot.locations.emplace_back("full", Location{.name = "Mill",

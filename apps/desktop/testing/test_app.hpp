@@ -30,6 +30,7 @@ namespace kelvo::desktop {
 
 inline void PrintTo(const Reply& reply, std::ostream* out) {
   *out << (reply.ok ? "ok " : "error ") << reply.json;
+  if (reply.bytes) *out << reply.bytes->size() << " bytes";
 }
 
 }  // namespace kelvo::desktop
@@ -277,5 +278,16 @@ class TestApp {
  private:
   std::unique_ptr<App> app_;
 };
+
+// Applies `command` to the open project as one "ui" edit, outside the
+// dispatcher, so a test can set up what it then asks about; "" or the
+// store error's sentence.
+inline std::string edit_failure(TestApp& app, const Command& command) {
+  auto session = app.app().lock_session();
+  auto bundle = session->editable_bundle();
+  if (!bundle) return bundle.error();
+  const auto applied = (*bundle)->executor().apply(command, store::executor::HistorySource::Ui);
+  return applied ? std::string() : store::to_string(applied.error());
+}
 
 }  // namespace kelvo::desktop::testing

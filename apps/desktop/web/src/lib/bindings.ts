@@ -63,6 +63,12 @@ export const commands = {
     return __wrap<ProjectSnapshot, MessageObject>(__invoke<ProjectSnapshot>("save_sandbox_as", { path }, options));
   },
   /**
+   * The PDF bytes of the document the report names, for the viewer.
+   */
+  async renderPdfPreview(report: PdfReport, options?: InvokeOptions): Promise<Result<ArrayBuffer, string>> {
+    return __wrap<ArrayBuffer, string>(__invoke<ArrayBuffer>("render_pdf_preview", { report }, options));
+  },
+  /**
    * Writes the document the report names to a new PDF file; never replaces a file.
    */
   async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, string>> {
