@@ -1,6 +1,9 @@
 #include "desktop/catalogue/catalogue.hpp"
 
 #include "desktop/dialogs/dialogs.hpp"
+#include "desktop/finance/budget_queries.hpp"
+#include "desktop/finance/budget_templates.hpp"
+#include "desktop/finance/daily_progress.hpp"
 #include "desktop/project_files/project_files.hpp"
 #include "desktop/commands/history.hpp"
 #include "desktop/commands/project_lifecycle.hpp"
@@ -44,6 +47,20 @@ std::vector<CommandDef> build() {
                                    " The PDF bytes of the document the report names, for the viewer."),
       command<&export_pdf>("export_pdf", async, text, {"report", "path"},
                            " Writes the document the report names to a new PDF file; never replaces a file."),
+      command<&get_budget_totals>("get_budget_totals", async, text, {},
+                                  " Every line's quantities, rate and cost totals, every account's totals and the "
+                                  "grand totals."),
+      command<&preview_board_budget>("preview_board_budget", async, text, {"board_id"},
+                                     " The budget totals and summary as they would stand with the alternate board's "
+                                     "strip order."),
+      command<&initialize_budget_template>("initialize_budget_template", async, text, {"template"},
+                                           " Lays a built-in template out on a budget that is still empty."),
+      command<&get_budget_summary>("get_budget_summary", async, text, {},
+                                   " Groups, accounts with fringes and actuals, payments, contingency and total."),
+      command<&replace_budget_template>("replace_budget_template", async, text, {"template"},
+                                        " Replaces the whole budget with a built-in template, as one undo step."),
+      command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"},
+                                   " What a shoot day scheduled against what was recorded."),
   };
   if (auto duplicate = duplicate_registration(commands)) {
     fmt::print(stderr, "{}\n", *duplicate);

@@ -74,6 +74,42 @@ export const commands = {
   async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("export_pdf", { report, path }, options));
   },
+  /**
+   * Every line's quantities, rate and cost totals, every account's totals and the grand totals.
+   */
+  async getBudgetTotals(options?: InvokeOptions): Promise<Result<EvaluatedBudget, string>> {
+    return __wrap<EvaluatedBudget, string>(__invoke<EvaluatedBudget>("get_budget_totals", undefined, options));
+  },
+  /**
+   * The budget totals and summary as they would stand with the alternate board's strip order.
+   */
+  async previewBoardBudget(boardId: string, options?: InvokeOptions): Promise<Result<[EvaluatedBudget, BudgetSummary], string>> {
+    return __wrap<[EvaluatedBudget, BudgetSummary], string>(__invoke<[EvaluatedBudget, BudgetSummary]>("preview_board_budget", { boardId }, options));
+  },
+  /**
+   * Lays a built-in template out on a budget that is still empty.
+   */
+  async initializeBudgetTemplate(template: BudgetTemplate, options?: InvokeOptions): Promise<Result<DomainEvent[], string>> {
+    return __wrap<DomainEvent[], string>(__invoke<DomainEvent[]>("initialize_budget_template", { template }, options));
+  },
+  /**
+   * Groups, accounts with fringes and actuals, payments, contingency and total.
+   */
+  async getBudgetSummary(options?: InvokeOptions): Promise<Result<BudgetSummary, string>> {
+    return __wrap<BudgetSummary, string>(__invoke<BudgetSummary>("get_budget_summary", undefined, options));
+  },
+  /**
+   * Replaces the whole budget with a built-in template, as one undo step.
+   */
+  async replaceBudgetTemplate(template: BudgetTemplate, options?: InvokeOptions): Promise<Result<DomainEvent[], string>> {
+    return __wrap<DomainEvent[], string>(__invoke<DomainEvent[]>("replace_budget_template", { template }, options));
+  },
+  /**
+   * What a shoot day scheduled against what was recorded.
+   */
+  async getDailyProgress(shootDayId: string, options?: InvokeOptions): Promise<Result<DailyProgress, string>> {
+    return __wrap<DailyProgress, string>(__invoke<DailyProgress>("get_daily_progress", { shootDayId }, options));
+  },
 };
 
 export const events = {
@@ -1116,5 +1152,189 @@ export type ScheduleFilter = {
   unit: string | null;
   episode: string | null;
 };
+
+export type EvaluatedBudget = {
+  lines: { [key in string]: EvaluatedLine };
+  accounts: { [key in string]: CostTotals };
+  totals: CostTotals;
+};
+
+export type EvaluatedLine = {
+  quantity_hundredths: number;
+  shoot_quantity_hundredths: number;
+  prep_quantity_hundredths: number;
+  day_breakdown: BudgetDay[];
+  rate_cents: number | null;
+  fringe_basis_points: number;
+  totals: CostTotals;
+};
+
+export type CostTotals = {
+  base_cents: number | null;
+  fringe_cents: number | null;
+  estimated_cents: number | null;
+  committed_cents: number | null;
+  actual_cents: number | null;
+  variance_cents: number | null;
+};
+
+export type BudgetSummary = {
+  template: BudgetTemplate | null;
+  /**
+   * In group order.
+   */
+  groups: GroupSummary[];
+  accounts: { [key in string]: AccountSummary };
+  lines: { [key in string]: ActualsTotals };
+  payments: { [key in string]: PaymentSummary };
+  /**
+   * Estimated total of every line, the same figure as EvaluatedBudget totals.
+   */
+  subtotal_cents: number | null;
+  /**
+   * The CONTINGENCY variable in hundredths of a percent; 0 without one.
+   */
+  contingency_basis_points: number;
+  contingency_cents: number | null;
+  total_cents: number | null;
+  actuals: ActualsTotals;
+};
+
+export type GroupSummary = {
+  id: string;
+  name: string;
+  /**
+   * In account code order.
+   */
+  account_ids: string[];
+  totals: CostTotals;
+  actuals: ActualsTotals;
+};
+
+/**
+ * Remaining = estimated - actual - open commitments. An open commitment is a purchase
+ * order's amount less the payments made against it, floored at zero.
+ */
+export type ActualsTotals = {
+  open_commitment_cents: number | null;
+  remaining_cents: number | null;
+  /**
+   * Remaining is below zero.
+   */
+  over: boolean;
+};
+
+export type AccountSummary = {
+  group_id: string | null;
+  /**
+   * Base of the lines that carry any fringe.
+   */
+  labor_base_cents: number | null;
+  /**
+   * The account's own fringe rate, which its lines inherit.
+   */
+  fringe_basis_points: number;
+  /**
+   * The account's fringes first, then any that lines add.
+   */
+  fringes: FringeAmount[];
+  actuals: ActualsTotals;
+};
+
+export type FringeAmount = {
+  fringe_id: string;
+  name: string;
+  basis_points: number;
+  /**
+   * Base of the account's lines that carry this fringe.
+   */
+  base_cents: number | null;
+  /**
+   * base_cents x basis_points / 10,000, rounded half up to the cent like line fringes.
+   * Lines round their combined fringe, so these can differ from fringe_cents by cents.
+   */
+  amount_cents: number | null;
+};
+
+export type PaymentSummary = {
+  purchase_order_id: string | null;
+  purchase_order_number: string | null;
+  /**
+   * The purchase order's vendor; payments carry no payee of their own.
+   */
+  payee: string | null;
+};
+
+export type DailyProgress = {
+  shoot_day_id: string;
+  day_number: number;
+  date: string;
+  scheduled_call: string | null;
+  scheduled_wrap: string | null;
+  scheduled_meals: CallSheetMeal[];
+  actuals: DailyActuals;
+  scheduled: ProgressCount;
+  completed: ProgressCount;
+  meal_penalties: MealPenalty[];
+  /**
+   * Shooting call from the latest call sheet.
+   */
+  scheduled_first_shot?: string | null;
+  scenes?: DailySceneRow[];
+};
+
+export type ProgressCount = {
+  scenes: number;
+  page_eighths: number | null;
+  setups: number;
+};
+
+export type MealPenalty = {
+  interval: number;
+  worked_minutes: number;
+  late_minutes: number;
+  /**
+   * `None` means the whole company, from the day's actual meals.
+   */
+  person_id?: string | null;
+  /**
+   * Number of started penalty increments in this interval.
+   */
+  penalty_count: number;
+  /**
+   * Per-person planning estimate. `None` until a rate is known.
+   */
+  amount_cents?: number | null;
+};
+
+export type DailySceneRow = {
+  scene_id: string;
+  scene_number: string | null;
+  /**
+   * The set as the heading names it.
+   */
+  set: string;
+  int_ext: InteriorExterior;
+  time_of_day: TimeOfDay;
+  scheduled_eighths: number;
+  /**
+   * The full scene once complete; partial pages are not recorded, so they count as zero.
+   */
+  shot_eighths: number;
+  setups_done: number;
+  setups_planned: number;
+  status: DailySceneStatus;
+};
+
+export type DailySceneStatus =
+  | "NotStarted"
+  | "Partial"
+  | "Complete"
+  /**
+   * Not complete and scheduled again on a later shoot day.
+   */
+  | { Pushed: {
+    shoot_day_id: string;
+  } };
 
 export type ProjectEvents = DomainEvent[];
