@@ -16,7 +16,13 @@
 // the crew calls on page 2 (three scenes): one compile. The first day's advance schedule
 // makes three pages even so, and the standard layout then compiles again
 // without the break: two compiles, so about twice the bare compile.
+// The export command on the same call sheet, from a bundle on disk:
+// ExportPdfCallSheet (App::invoke of export_pdf: session lock, path checks,
+// snapshot read, hospital check, render, a new file synced into place)
+// beside CallSheetDocumentAlone, the render of the snapshot that bundle
+// reads back (target: the command adds at most 10 ms).
 #include "core/time/date_time.hpp"
+#include "desktop/testing/test_app.hpp"
 #include "pdf/embedded.hpp"
 #include "pdf/memos/dood.hpp"
 #include "pdf/project/project.hpp"
@@ -30,6 +36,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -251,5 +259,78 @@ BENCHMARK_CAPTURE(BareTypstCompile, EmptyDood, empty_dood_document)->Unit(benchm
 BENCHMARK_CAPTURE(BareTypstCompile, LastDayCallSheet, last_day_call_sheet_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, FirstDayCallSheet, first_day_call_sheet_document)
     ->Unit(benchmark::kMillisecond);
+
+// The call-sheet feature as the edits that store it: each scene with the
+// heading an edit requires, every location with a complete nearest hospital
+// so the export is not refused.
+Command feature_call_sheet_edits() {
+  ProjectSnapshot snapshot = feature_call_sheet();
+  std::vector<Command> edits;
+  for (auto& [id, location] : snapshot.locations) {
+    location.hospital_address = "1 Hill Street";
+    location.hospital_phone = "555-0100";
+    edits.emplace_back(command::SetLocation{.id = id, .value = location});
+  }
+  for (auto& [id, element] : snapshot.elements) edits.emplace_back(command::SetElement{.id = id, .value = element});
+  for (auto& [id, scene] : snapshot.scenes) {
+    scene.script.heading = "INT. " + scene.script.location + " - DAY";
+    edits.emplace_back(command::SetScene{.id = id, .value = scene});
+  }
+  for (const SceneTag& tag : snapshot.tags) {
+    edits.emplace_back(command::TagElement{.scene_id = tag.scene_id, .element_id = tag.element_id, .value = Tag{.quantity = 1}});
+  }
+  for (auto& [id, minutes] : snapshot.scene_estimates) edits.emplace_back(command::SetSceneEstimate{.id = id, .value = minutes});
+  for (auto& [id, day] : snapshot.shoot_days) edits.emplace_back(command::SetShootDay{.id = id, .value = day});
+  for (auto& [id, strip] : snapshot.strips) edits.emplace_back(command::SetStrip{.id = id, .value = strip});
+  for (auto& [id, person] : snapshot.people) edits.emplace_back(command::SetPerson{.id = id, .value = person});
+  for (auto& [id, sheet] : snapshot.call_sheets) edits.emplace_back(command::SetCallSheet{.id = id, .value = sheet});
+  return Command{command::Batch{.commands = std::move(edits)}};
+}
+
+struct CallSheetBundle {
+  store::testing::TempDir dir;
+  std::filesystem::path folder = dir.path() / "feature.kelvo";
+  CallSheetBundle() {
+    auto bundle = store::bundle::Bundle::create(folder, "feature", "Benchmark Feature");
+    must(bundle.has_value(), "bundle");
+    const auto applied = bundle->executor().apply(feature_call_sheet_edits(), store::executor::HistorySource::Ui);
+    if (!applied) std::fprintf(stderr, "%s\n", store::to_string(applied.error()).c_str());
+    must(applied.has_value(), "call-sheet edits");
+    must(std::move(*bundle).close().has_value(), "closing the bundle");
+  }
+};
+
+const CallSheetBundle& call_sheet_bundle() {
+  static const CallSheetBundle bundle;
+  return bundle;
+}
+
+void ExportPdfCallSheet(benchmark::State& state) {
+  desktop::testing::TestApp app(call_sheet_bundle().folder, true);
+  const store::testing::TempDir out;
+  std::size_t n = 0;
+  for (auto _ : state) {
+    const std::filesystem::path target = out.path() / fmt::format("sheet-{}.pdf", n++);
+    const desktop::Reply reply = app.invoke(
+        "export_pdf", fmt::format(R"({{"report":{{"CallSheet":{{"shoot_day_id":"{}","compact":false}}}},"path":{}}})",
+                                  last_day, json::to_text(target.string())));
+    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+  }
+}
+// Real time: the command runs on a task thread, not the calling one.
+BENCHMARK(ExportPdfCallSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CallSheetDocumentAlone(benchmark::State& state) {
+  auto bundle = store::bundle::Bundle::open(call_sheet_bundle().folder);
+  must(bundle.has_value(), "opening the bundle");
+  const auto snapshot = bundle->project_snapshot();
+  must(snapshot.has_value(), "snapshot");
+  for (auto _ : state) {
+    auto pdf = pdf::Project::make(*snapshot).call_sheet(last_day, pdf::CallSheetLayout::Standard);
+    must(pdf.has_value(), "call sheet");
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(CallSheetDocumentAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
