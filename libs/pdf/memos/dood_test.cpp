@@ -45,6 +45,9 @@ TEST(DoodRender, TwelveDaysGiveABlockOfElevenAndDayTwelveOnItsOwnPage) {
   EXPECT_NE(checked.page_text[0].find("Paid"), std::string::npos);
   EXPECT_NE(checked.page_text[0].find("Ines Park"), std::string::npos);
   EXPECT_NE(checked.page_text[0].find("HARBOUR MASTER"), std::string::npos);
+  // A two-digit date keeps its month on its line: the header stays two lines.
+  EXPECT_NE(checked.page_text[0].find("Mar 10"), std::string::npos) << checked.page_text[0];
+  EXPECT_NE(checked.page_text[0].find("Mar 11"), std::string::npos);
   EXPECT_NE(checked.page_text[1].find("Day 12"), std::string::npos) << checked.page_text[1];
   EXPECT_EQ(checked.page_text[1].find("Days 1 to 11"), std::string::npos);
   EXPECT_NE(checked.page_text[1].find("WF"), std::string::npos);  // the finish falls on day 12

@@ -161,6 +161,7 @@ TEST(StripboardRender, ThirteenDaysGiveASecondDoodBlockOnAPageOfItsOwn) {
   const auto checked = check_pdf(*pdf, "stripboard-thirteen-days");
   ASSERT_EQ(checked.pages, 2);  // all the day banners fit on the first
   EXPECT_NE(checked.page_text[0].find("MAYA"), std::string::npos);
+  EXPECT_NE(checked.page_text[0].find("Mar 12"), std::string::npos) << checked.page_text[0];  // never wrapped
   EXPECT_NE(checked.page_text[1].find("Day out of days"), std::string::npos);
   EXPECT_NE(checked.page_text[1].find("MAYA"), std::string::npos);
   EXPECT_EQ(checked.page_text[1].find("Monday, March"), std::string::npos) << checked.page_text[1];
