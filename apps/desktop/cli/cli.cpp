@@ -50,7 +50,7 @@ std::expected<McpArguments, std::string> parse_mcp_arguments(std::span<const std
   return McpArguments{.bundle = std::filesystem::path(after_switch[0]), .scope = *scope};
 }
 
-int run(std::span<const std::string_view> arguments) {
+int run(std::span<const std::string_view> arguments, const std::function<int()>& window_application) {
   const Mode mode = select_mode(arguments);
   if (mode == Mode::McpStdio) {
     auto parsed = parse_mcp_arguments(arguments.subspan(1));
@@ -63,8 +63,7 @@ int run(std::span<const std::string_view> arguments) {
     if (auto written = export_bindings(KELVO_BINDINGS_PATH); !written) return fail(written.error());
     return 0;
   }
-  // TODO(issue window application): start the window.
-  return fail("The Kelvo window is not built yet; only --generate-bindings and --mcp-stdio run.");
+  return window_application();
 }
 
 }  // namespace kelvo::desktop

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,7 +37,9 @@ struct McpArguments {
 [[nodiscard]] std::expected<McpArguments, std::string> parse_mcp_arguments(
     std::span<const std::string_view> after_switch);
 
-// The whole program: picks the mode and returns the exit status.
-[[nodiscard]] int run(std::span<const std::string_view> arguments);
+// The whole program: picks the mode and returns the exit status;
+// `window_application` runs the window mode.
+[[nodiscard]] int run(std::span<const std::string_view> arguments,
+                      const std::function<int()>& window_application);
 
 }  // namespace kelvo::desktop

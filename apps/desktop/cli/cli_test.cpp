@@ -45,9 +45,17 @@ Ran run_kelvo(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // Without a display the window mode stops at once, so the mode choice
+  // shows without a window.
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=")) environment.push_back(*entry);
+  }
+  environment.push_back(nullptr);
   pid_t child = 0;
   Ran ran;
-  if (posix_spawn(&child, KELVO_EXECUTABLE, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&child, KELVO_EXECUTABLE, &actions, nullptr, argv.data(), environment.data()) == 0) {
     int status = 0;
     waitpid(child, &status, 0);
     ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -62,12 +70,13 @@ constexpr std::string_view no_path = "Expected an absolute bundle path after --m
 constexpr std::string_view no_scope = "Expected read-only or edit scope.\n";
 constexpr std::string_view extra = "Unexpected argument after the MCP scope.\n";
 constexpr std::string_view no_bundle = "No such file or directory\n";  // the store's sentence
-constexpr std::string_view no_window = "The Kelvo window is not built yet; only --generate-bindings and --mcp-stdio run.\n";
+constexpr std::string_view no_display = "Failed to setup app: The display cannot be opened.\n";
 
 TEST(Executable, ChecksTheMcpArgumentsInOrder) {
   struct Case {
     std::vector<std::string> arguments;
     std::string_view err;
+    int status = 1;
   };
   const Case cases[] = {
       {{"--mcp-stdio"}, no_path},
@@ -83,15 +92,15 @@ TEST(Executable, ChecksTheMcpArgumentsInOrder) {
       {{"--mcp-stdio", "/films/\xfe/film.kelvo", "edit"}, no_bundle},
       {{"--mcp-stdio", "/nowhere/film.kelvo", "read-only"}, no_bundle},
       // Only the first argument picks the mode.
-      {{"/films/film.kelvo", "--mcp-stdio", "/films/film.kelvo", "edit"}, no_window},
-      {{"--MCP-STDIO", "/films/film.kelvo", "edit"}, no_window},
-      {{}, no_window},
+      {{"/films/film.kelvo", "--mcp-stdio", "/films/film.kelvo", "edit"}, no_display, 101},
+      {{"--MCP-STDIO", "/films/film.kelvo", "edit"}, no_display, 101},
+      {{}, no_display, 101},
   };
   for (const Case& c : cases) {
     const Ran ran = run_kelvo(c.arguments);
     std::string shown;
     for (const std::string& argument : c.arguments) shown += argument + " ";
-    EXPECT_EQ(ran.status, 1) << shown;
+    EXPECT_EQ(ran.status, c.status) << shown;
     EXPECT_EQ(ran.err, c.err) << shown;
     EXPECT_EQ(ran.out, "") << shown << ": standard output carries the protocol only";
   }

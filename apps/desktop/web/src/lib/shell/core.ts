@@ -41,8 +41,3 @@ export async function invoke<T>(
   if (reply.ok) return reply.value as T;
   throw reply.value;
 }
-
-/** Sends a message to the application that expects no answer. */
-export function post(message: Record<string, unknown>): void {
-  void bridge()?.postMessage(message);
-}

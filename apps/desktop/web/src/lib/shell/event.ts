@@ -1,8 +1,10 @@
-// The page side of the event bus. The application delivers each event by
-// calling the global `__kelvoDeliver(event, target, payload)`; events the
-// page emits go to its own listeners and to the application.
+// The page side of the event bus. A subscription and its end go through the
+// shell's listen and unlisten operations; the application then delivers each
+// event by calling the global `__kelvoDeliver(event, target, payload)`.
+// Events the page emits go to its own listeners and to the shell, whose
+// access rule decides whether it takes them.
 
-import { post } from "./core";
+import { invoke } from "./core";
 
 /** A window or view, named by its label. */
 export interface WindowHandle {
@@ -51,9 +53,11 @@ export async function listen<T>(
   handle?: WindowHandle,
 ): Promise<UnlistenFn> {
   const listener: Listener = { event, target: label(handle), handler: handler as EventCallback<unknown> };
+  await invoke<null>("shell:event.listen", { event });
   listeners.add(listener);
   return () => {
     listeners.delete(listener);
+    void invoke<null>("shell:event.unlisten", { event }).catch(() => undefined);
   };
 }
 
@@ -76,12 +80,12 @@ export async function once<T>(
 
 /** Sends `event` to every window. */
 export async function emit<T>(event: string, payload?: T): Promise<void> {
+  await invoke<null>("shell:event.emit", { event, target: null, payload: payload ?? null });
   deliver(event, null, payload ?? null);
-  post({ kind: "emit", event, target: null, payload: payload ?? null });
 }
 
 /** Sends `event` to the windows and views named by `target`. */
 export async function emitTo<T>(target: EmitTarget, event: string, payload?: T): Promise<void> {
+  await invoke<null>("shell:event.emit", { event, target: label(target), payload: payload ?? null });
   deliver(event, label(target), payload ?? null);
-  post({ kind: "emit", event, target: label(target), payload: payload ?? null });
 }

@@ -1,0 +1,125 @@
+#include "desktop/window/application.hpp"
+
+#include "desktop/app/app.hpp"
+#include "desktop/app/data_folder.hpp"
+#include "desktop/catalogue/catalogue.hpp"
+#include "desktop/ipc/paths.hpp"
+#include "desktop/shell/linux_services.hpp"
+#include "desktop/window/assets.hpp"
+#include "desktop/window/change_poll.hpp"
+#include "desktop/window/instance.hpp"
+#include "desktop/window/main_window.hpp"
+#include "store/sample/sample.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <fmt/format.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace kelvo::desktop::window {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view sample_title = "sample-production";
+
+// TODO(issue 24): the recent-projects list lives in the preferences; until
+// they exist the window keeps none.
+class NoRecentProjects final : public RecentProjects {
+ public:
+  Outcome note_summary(const fs::path&, const store::summary::BundleSummary&) override { return {}; }
+  Outcome remove_project(const fs::path&) override { return {}; }
+  Outcome note_opened(const fs::path&) override { return {}; }
+};
+
+struct Platform {
+  shell::GtkFileDialogs dialogs;
+  shell::DesktopLauncher launcher;
+  shell::GioTrash trash;
+  WindowEvents events;
+  NoRecentProjects recent;
+  [[nodiscard]] Services services() {
+    return Services{.dialogs = dialogs, .launcher = launcher, .trash = trash, .events = events, .recent = recent};
+  }
+};
+
+int setup_failed(std::string_view text) {
+  fmt::print(stderr, "Failed to setup app: {}\n", text);
+  return setup_failure_status;
+}
+
+struct Opened {
+  fs::path data_folder;
+  Session session;
+};
+
+std::expected<Opened, std::string> open_sample() {
+  auto data_folder = data_folder_path(identifier);
+  if (!data_folder) return std::unexpected(data_folder.error());
+  if (auto made = ensure_data_folder(*data_folder); !made) return std::unexpected(made.error());
+  const fs::path sample = *data_folder / Bundle::default_folder_name(sample_title);
+  auto bundle = store::sample::open_or_create_sample(sample);
+  if (!bundle) return std::unexpected(std::string(store::to_string(bundle.error())));
+  std::error_code error;
+  const fs::path canonical = fs::canonical(sample, error);
+  if (error) return std::unexpected(system_text(error));
+  auto session = Session::create(std::move(*bundle), canonical, false);
+  if (!session) return std::unexpected(session.error());
+  return Opened{.data_folder = std::move(*data_folder), .session = std::move(*session)};
+}
+
+// The exit sequence; the session stays open, without its MCP server.
+std::expected<void, std::string> close_project(App& app) {
+  auto session = app.lock_session();
+  auto stopped = session->stop_mcp();
+  if (!session->read_only() && !session->path().empty()) {
+    auto bundle = session->bundle();
+    if (!bundle) return std::unexpected(bundle.error());
+    if (auto saved = (*bundle)->save(); !saved) return std::unexpected(std::string(store::to_string(saved.error())));
+  }
+  return stopped;
+}
+
+gboolean quit_on_signal(gpointer /*data*/) {
+  gtk_main_quit();
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+int run_window_application(std::span<const std::string> arguments) {
+  if (!gtk_init_check(nullptr, nullptr)) return setup_failed("The display cannot be opened.");
+  auto instance = claim_instance(identifier, arguments);
+  if (!instance) return setup_failed(instance.error());
+  if (!*instance) return 0;
+
+  auto opened = open_sample();
+  if (!opened) return setup_failed(opened.error());
+  Platform platform;
+  App app(platform.services(), std::move(opened->session), catalogue());
+  std::optional<ChangePoll> poll(std::in_place, app);
+  auto window = MainWindow::open(app, webview::embedded_assets(), opened->data_folder / "webview");
+  if (!window) return setup_failed(window.error());
+  platform.events.attach(window->get());
+  // The links a second launch brings belong to web import.
+  (*instance)->listen([&window](std::vector<std::string> /*links*/) { (*window)->present(); });
+
+  const unsigned interrupt = g_unix_signal_add(SIGINT, quit_on_signal, nullptr);
+  const unsigned terminate = g_unix_signal_add(SIGTERM, quit_on_signal, nullptr);
+  gtk_main();
+  g_source_remove(interrupt);
+  g_source_remove(terminate);
+
+  if (auto closed = close_project(app); !closed) {
+    fmt::print(stderr, "Could not close the active project cleanly: {}\n", closed.error());
+  }
+  poll.reset();
+  platform.events.attach(nullptr);
+  return 0;
+}
+
+}  // namespace kelvo::desktop::window

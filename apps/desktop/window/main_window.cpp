@@ -1,0 +1,301 @@
+#include "desktop/window/main_window.hpp"
+
+#include "core/json/json.hpp"
+#include "desktop/webview/access.hpp"
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <fmt/format.h>
+
+#include <map>
+#include <utility>
+
+namespace kelvo::desktop::window {
+namespace {
+
+constexpr int default_width = 1440;
+constexpr int default_height = 900;
+constexpr int minimum_width = 1024;
+constexpr int minimum_height = 640;
+
+template <typename T>
+struct Unref {
+  void operator()(T* object) const noexcept { g_object_unref(object); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, Unref<T>>;
+
+struct FreeText {
+  void operator()(char* text) const noexcept { g_free(text); }
+};
+using GText = std::unique_ptr<char, FreeText>;
+
+bool same_origin(std::string_view uri) {
+  return uri == origin || (uri.starts_with(origin) && uri[origin.size()] == '/');
+}
+
+}  // namespace
+
+struct MainWindow::State {
+  App& app;
+  webview::AssetTable assets;
+  WebKitWebView* view = nullptr;
+  GtkWindow* window = nullptr;
+  std::map<std::string, int, std::less<>> subscriptions = {};  // event -> listeners
+};
+
+namespace {
+
+using State = MainWindow::State;
+
+void serve_request(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& state = *static_cast<State*>(data);
+  const auto response = webview::serve(state.assets, webkit_uri_scheme_request_get_uri(request), origin);
+  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+  const Owned<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  const Owned<WebKitURISchemeResponse> answer(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
+  webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) {
+    if (name == "Content-Type") webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(answer.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, answer.get());
+}
+
+gboolean decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                       WebKitPolicyDecisionType type, gpointer /*data*/) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri != nullptr && same_origin(uri)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// One reply to a page's call, answered on the main thread whichever thread
+// produced it.
+struct PendingReply {
+  WebKitScriptMessageReply* reply = nullptr;  // one reference, ours
+  JSCContext* context = nullptr;               // one reference, ours
+  std::string text = {};                        // {"ok": …, "value": …}
+};
+
+void answer(PendingReply* pending) {
+  const Owned<JSCValue> value(
+      jsc_value_new_from_json(pending->context, pending->text.c_str()));
+  webkit_script_message_reply_return_value(pending->reply, value.get());
+  webkit_script_message_reply_unref(pending->reply);
+  g_object_unref(pending->context);
+  delete pending;
+}
+
+std::string reply_text(bool ok, std::string_view value_json) {
+  return fmt::format("{{\"ok\":{},\"value\":{}}}", ok ? "true" : "false", value_json);
+}
+
+std::string property_text(JSCValue* object, const char* name) {
+  const Owned<JSCValue> value(jsc_value_object_get_property(object, name));
+  if (!jsc_value_is_string(value.get())) return {};
+  const GText text(jsc_value_to_string(value.get()));
+  return text ? std::string(text.get()) : std::string();
+}
+
+std::string property_json(JSCValue* object, const char* name) {
+  const Owned<JSCValue> value(jsc_value_object_get_property(object, name));
+  const GText text(jsc_value_to_json(value.get(), 0));
+  return text ? std::string(text.get()) : std::string("{}");
+}
+
+void start_dragging(GtkWindow* window) {
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window)));
+  gint x = 0;
+  gint y = 0;
+  gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+  gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
+}
+
+std::string event_argument(JSCValue* message) {
+  const Owned<JSCValue> args(jsc_value_object_get_property(message, "args"));
+  return jsc_value_is_object(args.get()) ? property_text(args.get(), "event") : std::string();
+}
+
+// A granted shell operation; each answers null.
+void run_shell(State& state, std::string_view key, JSCValue* message) {
+  if (key == webview::event_listen_key) {
+    ++state.subscriptions[event_argument(message)];
+  } else if (key == webview::event_unlisten_key) {
+    const auto found = state.subscriptions.find(event_argument(message));
+    if (found != state.subscriptions.end() && --found->second == 0) state.subscriptions.erase(found);
+  } else if (key == webview::start_dragging_key) {
+    start_dragging(state.window);
+  } else if (key == webview::close_window_key) {
+    gtk_window_close(state.window);
+  }
+}
+
+void queue_answer(PendingReply* pending) {
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer data) -> gboolean {
+        answer(static_cast<PendingReply*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      pending);
+}
+
+gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
+                      WebKitScriptMessageReply* reply, gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  auto* pending = new PendingReply{.reply = webkit_script_message_reply_ref(reply),
+                                   .context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
+  const char* page = webkit_web_view_get_uri(state.view);
+  const std::string key = jsc_value_is_object(message) ? property_text(message, "command") : std::string();
+  const auto route = webview::check_access(key, main_label, page != nullptr && same_origin(page));
+  if (!route) {
+    pending->text = reply_text(false, json::to_text(route.error()));
+    answer(pending);
+    return TRUE;
+  }
+  if (*route == webview::Route::Shell) {
+    run_shell(state, key, message);
+    pending->text = reply_text(true, "null");
+    answer(pending);
+    return TRUE;
+  }
+  const bool known = state.app.invoke(key, property_json(message, "args"), main_label, [pending](Reply result) {
+    pending->text = reply_text(result.ok, result.json);
+    queue_answer(pending);
+  });
+  if (!known) {
+    pending->text = reply_text(false, json::to_text(command_not_found(key)));
+    answer(pending);
+  }
+  return TRUE;
+}
+
+GVariant* event_arguments(std::string_view event, const std::string& payload_json) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&builder, "{sv}", "event", g_variant_new_string(std::string(event).c_str()));
+  g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+  return g_variant_builder_end(&builder);
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(App& app, webview::AssetTable assets,
+                                                                         const std::filesystem::path& web_data) {
+  auto state = std::make_unique<State>(State{.app = app, .assets = assets});
+  const Owned<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", (web_data / "data").c_str(), "base-cache-directory",
+      (web_data / "cache").c_str(), nullptr));
+  const Owned<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+  const std::string scheme_name(scheme);
+  webkit_web_context_register_uri_scheme(context.get(), scheme_name.c_str(), serve_request, state.get(), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme_name.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme_name.c_str());
+
+  const Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "kelvo", nullptr)) {
+    return std::unexpected("The window bridge could not be installed.");
+  }
+  g_signal_connect(content.get(), "script-message-with-reply-received::kelvo", G_CALLBACK(receive_call),
+                   state.get());
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                            "user-content-manager", content.get(), nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+
+  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_role(window, std::string(main_label).c_str());
+  gtk_window_set_title(window, "Kelvo");
+  gtk_window_set_default_size(window, default_width, default_height);
+  GdkGeometry minimum{};
+  minimum.min_width = minimum_width;
+  minimum.min_height = minimum_height;
+  gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     auto& closed = *static_cast<State*>(data);
+                     closed.window = nullptr;
+                     closed.view = nullptr;
+                     gtk_main_quit();
+                   }),
+                   state.get());
+
+  state->view = view;
+  state->window = window;
+  std::unique_ptr<MainWindow> opened(new MainWindow(std::move(state)));
+  webkit_web_view_load_uri(view, fmt::format("{}/index.html", origin).c_str());
+  gtk_widget_show_all(GTK_WIDGET(window));
+  return opened;
+}
+
+MainWindow::MainWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+MainWindow::~MainWindow() {
+  // Closing by the user already destroyed it; otherwise it goes with us.
+  if (state_->window == nullptr) return;
+  GtkWidget* window = GTK_WIDGET(state_->window);
+  g_signal_handlers_disconnect_by_data(window, state_.get());
+  gtk_widget_destroy(window);
+}
+
+GtkWindow* MainWindow::gtk_window() const { return state_->window; }
+WebKitWebView* MainWindow::view() const { return state_->view; }
+
+void MainWindow::present() {
+  if (state_->window == nullptr) return;
+  gtk_window_deiconify(state_->window);
+  gtk_window_present(state_->window);
+}
+
+void MainWindow::deliver(std::string_view event, const std::string& payload_json) {
+  if (state_->view == nullptr || !state_->subscriptions.contains(event)) return;
+  constexpr std::string_view body =
+      "if (typeof __kelvoDeliver === \"function\") __kelvoDeliver(event, null, JSON.parse(payload));";
+  webkit_web_view_call_async_javascript_function(state_->view, body.data(), static_cast<gssize>(body.size()),
+                                                 event_arguments(event, payload_json), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+}
+
+void WindowEvents::attach(MainWindow* window) {
+  const std::lock_guard lock(target_->mutex);
+  target_->window = window;
+}
+
+Outcome WindowEvents::emit(std::string_view name, std::string payload_json) {
+  struct Delivery {
+    std::shared_ptr<Target> target;
+    std::string name;
+    std::string payload;
+  };
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        const auto& delivery = *static_cast<Delivery*>(data);
+        const std::lock_guard lock(delivery.target->mutex);
+        if (delivery.target->window != nullptr) delivery.target->window->deliver(delivery.name, delivery.payload);
+        return G_SOURCE_REMOVE;
+      },
+      new Delivery{target_, std::string(name), std::move(payload_json)},
+      [](gpointer data) { delete static_cast<Delivery*>(data); });
+  return {};
+}
+
+}  // namespace kelvo::desktop::window
