@@ -1,0 +1,248 @@
+// The window on a real display (run under xvfb-run): the executable as a
+// user starts it, and the main window's page under our own origin, driven
+// by scripts the test runs in it.
+#include "desktop/testing/test_app.hpp"
+#include "desktop/window/assets.hpp"
+#include "desktop/window/main_window.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace kelvo::desktop::window {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::steady_clock;
+
+// How long a starting window may take on a loaded machine.
+constexpr auto start_patience = std::chrono::seconds(30);
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t read = std::fread(buffer, 1, sizeof(buffer), pipe)) out.append(buffer, read);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+std::size_t kelvo_windows() {
+  const std::string tree = output_of("xwininfo -root -tree");
+  std::size_t count = 0;
+  for (std::size_t at = tree.find("\"Kelvo\": ("); at != std::string::npos; at = tree.find("\"Kelvo\": (", at + 1)) ++count;
+  return count;
+}
+
+// A user's session of its own: home, data, runtime and cache folders.
+class UserFolders {
+ public:
+  UserFolders() {
+    for (const char* name : {"data", "run", "cache", "config"}) fs::create_directories(dir_.path() / name);
+    fs::permissions(dir_.path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string home = dir_.path().string();
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view variable(*entry);
+      if (!variable.starts_with("HOME=") && !variable.starts_with("XDG_")) environment_.emplace_back(variable);
+    }
+    environment_.push_back("HOME=" + home);
+    environment_.push_back("XDG_DATA_HOME=" + home + "/data");
+    environment_.push_back("XDG_RUNTIME_DIR=" + home + "/run");
+    environment_.push_back("XDG_CACHE_HOME=" + home + "/cache");
+    environment_.push_back("XDG_CONFIG_HOME=" + home + "/config");
+  }
+
+  // Starts the executable with `arguments`; its standard error goes to `err`.
+  pid_t start(const std::vector<std::string>& arguments, const fs::path& err) {
+    std::vector<char*> argv{const_cast<char*>(KELVO_EXECUTABLE)};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (auto& variable : environment_) env.push_back(variable.data());
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = -1;
+    posix_spawn(&child, KELVO_EXECUTABLE, &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+  }
+
+  [[nodiscard]] fs::path path() const { return dir_.path(); }
+
+ private:
+  store::testing::TempDir dir_;
+  std::vector<std::string> environment_;
+};
+
+int wait_for(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string read_all(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(WindowExecutable, OneWindowForTwoLaunchesAndACleanCloseOnSigterm) {
+  UserFolders user;
+  const pid_t first = user.start({}, user.path() / "first.err");
+  ASSERT_GT(first, 0);
+  const auto give_up = steady_clock::now() + start_patience;
+  while (kelvo_windows() == 0 && steady_clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(kelvo_windows(), 1u) << read_all(user.path() / "first.err");
+  const std::string info = output_of("xwininfo -name Kelvo");
+  EXPECT_NE(info.find("Width: 1440"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 900"), std::string::npos) << info;
+
+  // A second launch hands its link over and ends; no second window opens.
+  const pid_t second = user.start({"kelvo://import?from=tools", "/some/file.fdx"}, user.path() / "second.err");
+  EXPECT_EQ(wait_for(second), 0) << read_all(user.path() / "second.err");
+  EXPECT_EQ(kelvo_windows(), 1u);
+
+  // The page painted: its dark background, from our style sheet, fills the window.
+  const auto paint_deadline = steady_clock::now() + start_patience;
+  while (output_of("import -window root -crop 1x1+700+450 -depth 8 txt:-").find("#15171A") == std::string::npos &&
+         steady_clock::now() < paint_deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(output_of("import -window root -crop 1x1+700+450 -depth 8 txt:-").find("#15171A"), std::string::npos);
+  output_of(std::string("import -window root ") + KELVO_SCREENSHOT);
+  EXPECT_TRUE(fs::exists(KELVO_SCREENSHOT));
+
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(wait_for(first), 0);
+  EXPECT_EQ(read_all(user.path() / "first.err"), "");
+  const fs::path bundle = user.path() / "data" / "app.kelvo.desktop" / "sample-production.kelvo";
+  EXPECT_TRUE(fs::exists(bundle / "project.sqlite"));
+  const fs::path wal = bundle / "project.sqlite-wal";
+  EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0) << "the close left write-ahead content behind";
+}
+
+// The main window over a test core, its page driven by scripts.
+class MainPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    auto opened = MainWindow::open(core_.app(), webview::embedded_assets(), web_data_.path());
+    ASSERT_TRUE(opened) << opened.error();
+    window_ = std::move(*opened);
+    wait_until_loaded();
+  }
+
+  void wait_until_loaded() {
+    const auto give_up = steady_clock::now() + start_patience;
+    while ((webkit_web_view_is_loading(window_->view()) || run("return document.readyState") != "complete") &&
+           steady_clock::now() < give_up) {
+      g_main_context_iteration(nullptr, FALSE);
+    }
+  }
+
+  // Runs `body` as an async function in the page; its result as text.
+  std::string run(const std::string& body) {
+    struct Outcome {
+      bool done = false;
+      std::string text;
+    } outcome;
+    webkit_web_view_call_async_javascript_function(
+        window_->view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto& out = *static_cast<Outcome*>(data);
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+          if (value != nullptr) {
+            char* text = jsc_value_to_string(value);
+            out.text = text;
+            g_free(text);
+            g_object_unref(value);
+          } else {
+            out.text = std::string("error: ") + error->message;
+            g_error_free(error);
+          }
+          out.done = true;
+        },
+        &outcome);
+    while (!outcome.done) g_main_context_iteration(nullptr, TRUE);
+    return outcome.text;
+  }
+
+  std::string call(const std::string& command) {
+    return run("const r = await window.webkit.messageHandlers.kelvo.postMessage("
+               "{kind: 'invoke', command: '" + command + "', args: {}});"
+               "return String(r.ok) + ' ' + (typeof r.value !== 'object' || r.value === null ? String(r.value) :"
+               " 'undo ' + r.value.undo_depth + ' redo ' + r.value.redo_depth);");
+  }
+
+  store::testing::TempDir web_data_;
+  testing::TestApp core_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainPage, RunsNoInlineScriptAndReachesNoOtherOrigin) {
+  EXPECT_EQ(run("const s = document.createElement('script'); s.textContent = 'window.inlineRan = true;';"
+                "document.head.append(s); return String(window.inlineRan === true);"),
+            "false");
+  EXPECT_EQ(run("try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch { return 'refused'; }"),
+            "refused");
+  // Inline styles still apply.
+  EXPECT_EQ(run("const d = document.createElement('div'); d.style.width = '7px'; document.body.append(d);"
+                "return getComputedStyle(d).width;"),
+            "7px");
+}
+
+TEST_F(MainPage, RefusesShellOperationsTheWindowIsNotGranted) {
+  EXPECT_EQ(call("shell:window.close"), "false Command shell:window.close not allowed by ACL");
+  EXPECT_EQ(call("shell:window.toggle_maximize"), "false Command shell:window.toggle_maximize not allowed by ACL");
+  EXPECT_EQ(call("shell:event.emit"), "false Command shell:event.emit not allowed by ACL");
+  EXPECT_EQ(call("shell:event.listen"), "true null");
+  // Interface commands reach the dispatcher, which answers unknown names.
+  EXPECT_EQ(call("no_such_command"), "false Command no_such_command not found");
+  EXPECT_EQ(call("get_history_status"), "true undo 0 redo 0");
+  EXPECT_NE(window_->gtk_window(), nullptr) << "the refused close closed the window";
+}
+
+TEST_F(MainPage, AppliesTheStoredLightThemeBeforeTheFirstPaint) {
+  EXPECT_EQ(run("return document.documentElement.getAttribute('data-theme');"), "dark");
+  run("localStorage.setItem('theme', 'light'); return '';");
+  webkit_web_view_reload(window_->view());
+  wait_until_loaded();
+  EXPECT_EQ(run("return document.documentElement.getAttribute('data-theme');"), "light");
+  EXPECT_EQ(run("return getComputedStyle(document.body).backgroundColor;"), "rgb(247, 247, 245)");
+  run("localStorage.setItem('theme', 'system'); return '';");
+  webkit_web_view_reload(window_->view());
+  wait_until_loaded();
+  EXPECT_EQ(run("return String(document.documentElement.hasAttribute('data-theme'));"), "false");
+}
+
+TEST_F(MainPage, StaysOnOurOwnOrigin) {
+  run("location.href = 'file:///etc/hostname'; return '';");
+  wait_until_loaded();
+  EXPECT_EQ(std::string(webkit_web_view_get_uri(window_->view())), "kelvo-ui://app/index.html");
+  EXPECT_EQ(run("return String(window.open('kelvo-ui://app/web-import.html') === null);"), "true");
+}
+
+}  // namespace
+}  // namespace kelvo::desktop::window
