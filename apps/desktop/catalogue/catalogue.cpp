@@ -9,6 +9,7 @@
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
+#include "desktop/product/product.hpp"
 
 #include <fmt/format.h>
 
@@ -19,6 +20,7 @@ namespace kelvo::desktop {
 namespace {
 
 constexpr auto async = Execution::Async;
+constexpr auto sync = Execution::Sync;
 constexpr auto text = ErrorForm::Text;
 constexpr auto message = ErrorForm::Message;
 
@@ -35,6 +37,8 @@ std::vector<CommandDef> build() {
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),
       command<&delete_bundle>("delete_bundle", async, message, {"path"}),
       command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
+      command<&product::get_product_info>("get_product_info", sync, text, {}),
+      command<&product::check_for_updates>("check_for_updates", async, text, {}),
       command<&apply_command>("apply_command", async, message, {"command", "source"}),
       command<&undo>("undo", async, message, {}),
       command<&redo>("redo", async, message, {}),
@@ -47,6 +51,7 @@ std::vector<CommandDef> build() {
                                    " The PDF bytes of the document the report names, for the viewer."),
       command<&export_pdf>("export_pdf", async, text, {"report", "path"},
                            " Writes the document the report names to a new PDF file; never replaces a file."),
+      command<&product::finish_smoke>("finish_smoke", sync, text, {"error"}),
       command<&get_budget_totals>("get_budget_totals", async, text, {},
                                   " Every line's quantities, rate and cost totals, every account's totals and the "
                                   "grand totals."),

@@ -1,0 +1,222 @@
+// The update check against a local HTTPS server on 127.0.0.1 whose
+// certificate the test makes and trusts; nothing leaves the machine.
+#include "desktop/product/product.hpp"
+
+#include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <chrono>
+#include <cstdio>
+#include <fmt/format.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kelvo::desktop::product {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+struct Key {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_EC_gen("P-256"), &EVP_PKEY_free};
+  std::unique_ptr<X509, decltype(&X509_free)> certificate{X509_new(), &X509_free};
+
+  // A self-signed certificate for the address 127.0.0.1, written to `pem`.
+  explicit Key(const fs::path& pem) {
+    X509* cert = certificate.get();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key.get());
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX context;
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+      X509_add_ext(cert, extension, -1);
+      X509_EXTENSION_free(extension);
+    }
+    X509_sign(cert, key.get(), EVP_sha256());
+    FILE* out = std::fopen(pem.c_str(), "w");
+    PEM_write_X509(out, cert);
+    std::fclose(out);
+  }
+};
+
+// One scripted answer: the response's bytes, sent in the given chunks with
+// the given pause between them.
+struct Script {
+  std::vector<std::string> chunks;
+  milliseconds pause{0};
+};
+
+class FeedServer {
+ public:
+  FeedServer(const Key& key, Script script) : script_(std::move(script)) {
+    // A client that gave up must not end the test process on our next write.
+    ::signal(SIGPIPE, SIG_IGN);
+    SSL_CTX_use_certificate(context_.get(), key.certificate.get());
+    SSL_CTX_use_PrivateKey(context_.get(), key.key.get());
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t size = sizeof(address);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    ::listen(listener_, 4);
+    thread_ = std::jthread([this] { serve(); });
+  }
+  ~FeedServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+  }
+
+  [[nodiscard]] std::string url(std::string_view path = "/latest.json") const {
+    return fmt::format("https://127.0.0.1:{}{}", port_, path);
+  }
+  [[nodiscard]] int requests() const { return requests_.load(); }
+
+ private:
+  void serve() {
+    while (true) {
+      const int peer = ::accept(listener_, nullptr, nullptr);
+      if (peer < 0) return;
+      ++requests_;
+      std::unique_ptr<SSL, decltype(&SSL_free)> tls(SSL_new(context_.get()), &SSL_free);
+      SSL_set_fd(tls.get(), peer);
+      if (SSL_accept(tls.get()) == 1) {
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+          const int read = SSL_read(tls.get(), buffer, sizeof(buffer));
+          if (read <= 0) break;
+          request.append(buffer, static_cast<std::size_t>(read));
+        }
+        for (const auto& chunk : script_.chunks) {
+          if (SSL_write(tls.get(), chunk.data(), static_cast<int>(chunk.size())) <= 0) break;
+          // The server's own pace, never the test's wait for a result.
+          if (script_.pause.count() > 0) std::this_thread::sleep_for(script_.pause);
+        }
+        SSL_shutdown(tls.get());
+      }
+      ::close(peer);
+    }
+  }
+
+  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_{SSL_CTX_new(TLS_server_method()), &SSL_CTX_free};
+  Script script_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<int> requests_{0};
+  std::jthread thread_;
+};
+
+std::string response(std::string_view status_line, std::string_view body, std::string_view extra = {}) {
+  return fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nConnection: close\r\n{}\r\n{}", status_line, body.size(),
+                     extra, body);
+}
+
+std::string shown(const std::expected<UpdateStatus, std::string>& status) {
+  return status ? json::to_text(*status) : "error: " + status.error();
+}
+
+class UpdateCheck : public ::testing::Test {
+ protected:
+  std::string check(const Script& script, milliseconds timeout = milliseconds(10'000)) {
+    FeedServer server(key_, script);
+    const auto status = check_feed(server.url(), "0.2.0", {.total_timeout = timeout, .ca_file = ca_});
+    requests_ = server.requests();
+    return shown(status);
+  }
+
+  store::testing::TempDir dir_;
+  fs::path ca_ = dir_.path() / "ca.pem";
+  Key key_{ca_};
+  int requests_ = 0;
+};
+
+TEST_F(UpdateCheck, ReportsANewerReleaseFromTheFeed) {
+  const std::string feed = R"({"version": "0.3.0", "url": "https://kelvo.app/download"})";
+  EXPECT_EQ(check({.chunks = {response("200 OK", feed)}}),
+            R"({"Available":{"version":"0.3.0","url":"https://kelvo.app/download"}})");
+  EXPECT_EQ(check({.chunks = {response("200 OK", R"({"release": null})")}}), R"("Current")");
+  EXPECT_EQ(requests_, 1);
+}
+
+TEST_F(UpdateCheck, RefusesStatusesOutsideSuccessWithoutFollowing) {
+  struct Case {
+    std::string_view status_line;
+    std::string_view message;
+  };
+  constexpr Case cases[] = {
+      {"301 Moved Permanently", "error: Update feed returned HTTP 301 Moved Permanently."},
+      {"302 Found", "error: Update feed returned HTTP 302 Found."},
+      {"404 Not Found", "error: Update feed returned HTTP 404 Not Found."},
+      {"599 Whatever", "error: Update feed returned HTTP 599 <unknown status code>."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(check({.chunks = {response(c.status_line, "{\"release\": null}", "Location: https://127.0.0.1:1/\r\n")}}),
+              c.message)
+        << c.status_line;
+    EXPECT_EQ(requests_, 1) << "the redirect target was fetched";
+  }
+}
+
+TEST_F(UpdateCheck, CapsTheBodyAt64KiBHoweverItIsChunked) {
+  const auto padded = [](std::size_t size) {
+    std::string body = R"({"release": null})";
+    body.append(size - body.size(), ' ');
+    return body;
+  };
+  const std::string exact = response("200 OK", padded(65'536));
+  EXPECT_EQ(check({.chunks = {exact}}), R"("Current")");
+  const std::string over = response("200 OK", padded(65'537));
+  EXPECT_EQ(check({.chunks = {over}}), "error: The update feed exceeds 64 KiB.");
+  // Without a length the server keeps sending in small pieces.
+  std::vector<std::string> pieces{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"};
+  for (std::size_t sent = 0; sent <= 70'000; sent += 1'000) pieces.emplace_back(1'000, ' ');
+  EXPECT_EQ(check({.chunks = pieces}), "error: The update feed exceeds 64 KiB.");
+}
+
+TEST_F(UpdateCheck, GivesTheReadersMessageForAnEmptyBody) {
+  const std::string status = check({.chunks = {response("200 OK", "")}});
+  EXPECT_TRUE(status.starts_with("error: ") && status.find("line 1 column") != std::string::npos) << status;
+}
+
+TEST_F(UpdateCheck, EndsASlowFeedAtTheTotalTimeout) {
+  // Each piece arrives in time; the whole does not.
+  std::vector<std::string> pieces{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"};
+  for (int i = 0; i < 12; ++i) pieces.emplace_back(" ");
+  const std::string status = check({.chunks = pieces, .pause = milliseconds(100)}, milliseconds(500));
+  EXPECT_NE(status.find("imed out"), std::string::npos) << status;
+}
+
+TEST_F(UpdateCheck, RefusesACertificateItDoesNotTrust) {
+  FeedServer server(key_, {.chunks = {response("200 OK", R"({"release": null})")}});
+  const auto status = check_feed(server.url(), "0.2.0", {});
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.error().find("certificate"), std::string::npos) << status.error();
+}
+
+}  // namespace
+}  // namespace kelvo::desktop::product
