@@ -83,22 +83,29 @@ gboolean decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-// One reply to a page's call, answered on the main thread whichever thread
+// One call's reply, answered once, on the main thread, whichever thread
 // produced it.
-struct PendingReply {
-  WebKitScriptMessageReply* reply = nullptr;  // one reference, ours
-  JSCContext* context = nullptr;               // one reference, ours
-  std::string text = {};                        // {"ok": …, "value": …}
-};
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
 
-void answer(PendingReply* pending) {
-  const Owned<JSCValue> value(
-      jsc_value_new_from_json(pending->context, pending->text.c_str()));
-  webkit_script_message_reply_return_value(pending->reply, value.get());
-  webkit_script_message_reply_unref(pending->reply);
-  g_object_unref(pending->context);
-  delete pending;
-}
+  // `text` is {"ok": …, "value": …}.
+  void answer(const std::string& text) {
+    const Owned<JSCValue> value(jsc_value_new_from_json(context_, text.c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
 
 std::string reply_text(bool ok, std::string_view value_json) {
   return fmt::format("{{\"ok\":{},\"value\":{}}}", ok ? "true" : "false", value_json);
@@ -144,43 +151,46 @@ void run_shell(State& state, std::string_view key, JSCValue* message) {
   }
 }
 
-void queue_answer(PendingReply* pending) {
-  g_main_context_invoke(
-      nullptr,
+// Hands the answer to the main loop; the reply is released there too.
+void queue_answer(std::unique_ptr<PendingReply> pending, std::string text) {
+  struct Queued {
+    std::unique_ptr<PendingReply> pending;
+    std::string text;
+  };
+  auto queued = std::make_unique<Queued>(Queued{std::move(pending), std::move(text)});
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        answer(static_cast<PendingReply*>(data));
+        const auto& ready = *static_cast<Queued*>(data);
+        ready.pending->answer(ready.text);
         return G_SOURCE_REMOVE;
       },
-      pending);
+      queued.release(), [](gpointer data) { std::unique_ptr<Queued>(static_cast<Queued*>(data)).reset(); });
 }
 
 gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
                       WebKitScriptMessageReply* reply, gpointer data) {
   auto& state = *static_cast<State*>(data);
-  auto* pending = new PendingReply{.reply = webkit_script_message_reply_ref(reply),
-                                   .context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
+  JSCContext* context = jsc_value_get_context(message);
   const char* page = webkit_web_view_get_uri(state.view);
   const std::string key = jsc_value_is_object(message) ? property_text(message, "command") : std::string();
   const auto route = webview::check_access(key, main_label, page != nullptr && same_origin(page));
   if (!route) {
-    pending->text = reply_text(false, json::to_text(route.error()));
-    answer(pending);
+    PendingReply(reply, context).answer(reply_text(false, json::to_text(route.error())));
     return TRUE;
   }
   if (*route == webview::Route::Shell) {
     run_shell(state, key, message);
-    pending->text = reply_text(true, "null");
-    answer(pending);
+    PendingReply(reply, context).answer(reply_text(true, "null"));
     return TRUE;
   }
-  const bool known = state.app.invoke(key, property_json(message, "args"), main_label, [pending](Reply result) {
-    pending->text = reply_text(result.ok, result.json);
-    queue_answer(pending);
-  });
-  if (!known) {
-    pending->text = reply_text(false, json::to_text(command_not_found(key)));
-    answer(pending);
-  }
+  const bool known = state.app.invoke(
+      key, property_json(message, "args"), main_label,
+      [waiting = std::make_unique<PendingReply>(reply, context)](Reply result) mutable {
+        queue_answer(std::move(waiting), reply_text(result.ok, result.json));
+      });
+  // A declined call dropped its handler unanswered; WebKit still holds the reply.
+  if (!known) PendingReply(reply, context).answer(reply_text(false, json::to_text(command_not_found(key))));
   return TRUE;
 }
 
@@ -240,7 +250,7 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(App& ap
 
   state->view = view;
   state->window = window;
-  std::unique_ptr<MainWindow> opened(new MainWindow(std::move(state)));
+  auto opened = std::unique_ptr<MainWindow>(new MainWindow(std::move(state)));  // private constructor
   webkit_web_view_load_uri(view, fmt::format("{}/index.html", origin).c_str());
   gtk_widget_show_all(GTK_WIDGET(window));
   return opened;
@@ -293,8 +303,8 @@ Outcome WindowEvents::emit(std::string_view name, std::string payload_json) {
         if (delivery.target->window != nullptr) delivery.target->window->deliver(delivery.name, delivery.payload);
         return G_SOURCE_REMOVE;
       },
-      new Delivery{target_, std::string(name), std::move(payload_json)},
-      [](gpointer data) { delete static_cast<Delivery*>(data); });
+      std::make_unique<Delivery>(Delivery{target_, std::string(name), std::move(payload_json)}).release(),
+      [](gpointer data) { std::unique_ptr<Delivery>(static_cast<Delivery*>(data)).reset(); });
   return {};
 }
 

@@ -142,6 +142,15 @@ TEST(WindowExecutable, OneWindowForTwoLaunchesAndACleanCloseOnSigterm) {
   EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0) << "the close left write-ahead content behind";
 }
 
+TEST(WindowExecutable, StopsWithStatus101WhenTheDataFolderCannotBeMade) {
+  UserFolders user;
+  std::ofstream(user.path() / "data" / "app.kelvo.desktop") << "a file where the folder goes";
+  const pid_t launch = user.start({}, user.path() / "launch.err");
+  EXPECT_EQ(wait_for(launch), 101);
+  EXPECT_EQ(read_all(user.path() / "launch.err"), "Failed to setup app: Not a directory\n");
+  EXPECT_EQ(kelvo_windows(), 0u);
+}
+
 // The main window over a test core, its page driven by scripts.
 class MainPage : public ::testing::Test {
  protected:
