@@ -246,6 +246,21 @@ TEST_F(MainPage, AppliesTheStoredLightThemeBeforeTheFirstPaint) {
   EXPECT_EQ(run("return String(document.documentElement.hasAttribute('data-theme'));"), "false");
 }
 
+TEST_F(MainPage, ReceivesTheEventsItSubscribedTo) {
+  run("window.received = []; for (const name of ['history-changed', 'web-result-ready'])"
+      " document.addEventListener(name, (e) => window.received.push(name + ' ' + JSON.stringify(e.detail)));"
+      " return '';");
+  // The page subscribes while it starts; until then nothing reaches it.
+  const auto give_up = steady_clock::now() + start_patience;
+  while (run("return String(window.received.length);") == "0" && steady_clock::now() < give_up) {
+    window_->deliver("web-result-ready", "null");  // the main page never subscribes to it
+    window_->deliver("history-changed", R"({"undo_depth":3,"redo_depth":1})");
+    g_main_context_iteration(nullptr, FALSE);
+  }
+  EXPECT_EQ(run("return window.received[0];"), R"(history-changed {"undo_depth":3,"redo_depth":1})");
+  EXPECT_EQ(run("return String(window.received.some((r) => r.startsWith('web-result-ready')));"), "false");
+}
+
 TEST_F(MainPage, StaysOnOurOwnOrigin) {
   run("location.href = 'file:///etc/hostname'; return '';");
   wait_until_loaded();
