@@ -158,8 +158,10 @@ void queue_answer(std::unique_ptr<PendingReply> pending, std::string text) {
     std::string text;
   };
   auto queued = std::make_unique<Queued>(Queued{std::move(pending), std::move(text)});
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  // Always queued, never run on the calling thread: after the main loop
+  // ended, nothing may touch the view any more.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         const auto& ready = *static_cast<Queued*>(data);
         ready.pending->answer(ready.text);
@@ -295,8 +297,8 @@ Outcome WindowEvents::emit(std::string_view name, std::string payload_json) {
     std::string name;
     std::string payload;
   };
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         const auto& delivery = *static_cast<Delivery*>(data);
         const std::lock_guard lock(delivery.target->mutex);
