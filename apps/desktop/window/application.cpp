@@ -7,6 +7,7 @@
 #include "desktop/shell/linux_services.hpp"
 #include "desktop/window/assets.hpp"
 #include "desktop/window/change_poll.hpp"
+#include "desktop/window/exit_sequence.hpp"
 #include "desktop/window/instance.hpp"
 #include "desktop/window/main_window.hpp"
 #include "store/sample/sample.hpp"
@@ -70,18 +71,6 @@ std::expected<Opened, std::string> open_sample() {
   auto session = Session::create(std::move(*bundle), canonical, false);
   if (!session) return std::unexpected(session.error());
   return Opened{.data_folder = std::move(*data_folder), .session = std::move(*session)};
-}
-
-// The exit sequence; the session stays open, without its MCP server.
-std::expected<void, std::string> close_project(App& app) {
-  auto session = app.lock_session();
-  auto stopped = session->stop_mcp();
-  if (!session->read_only() && !session->path().empty()) {
-    auto bundle = session->bundle();
-    if (!bundle) return std::unexpected(bundle.error());
-    if (auto saved = (*bundle)->save(); !saved) return std::unexpected(std::string(store::to_string(saved.error())));
-  }
-  return stopped;
 }
 
 gboolean quit_on_signal(gpointer /*data*/) {
