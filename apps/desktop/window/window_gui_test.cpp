@@ -261,6 +261,20 @@ TEST_F(MainPage, ReceivesTheEventsItSubscribedTo) {
   EXPECT_EQ(run("return String(window.received.some((r) => r.startsWith('web-result-ready')));"), "false");
 }
 
+TEST_F(MainPage, OpensAt1440By900AndKeeps1024By640AtLeast) {
+  const auto size = [this] {
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window_->gtk_window(), &width, &height);
+    return std::pair{width, height};
+  };
+  EXPECT_EQ(size(), (std::pair{1440, 900}));
+  gtk_window_resize(window_->gtk_window(), 600, 400);
+  const auto give_up = steady_clock::now() + start_patience;
+  while (size() == std::pair{1440, 900} && steady_clock::now() < give_up) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(size(), (std::pair{1024, 640}));
+}
+
 TEST_F(MainPage, StaysOnOurOwnOrigin) {
   run("location.href = 'file:///etc/hostname'; return '';");
   wait_until_loaded();
