@@ -86,6 +86,10 @@ int run_window_application(std::span<const std::string> arguments) {
   if (!instance) return setup_failed(instance.error());
   if (!*instance) return 0;
 
+  // A signal during the start-up ends the loop as soon as it runs, so the
+  // project is still closed cleanly.
+  const unsigned interrupt = g_unix_signal_add(SIGINT, quit_on_signal, nullptr);
+  const unsigned terminate = g_unix_signal_add(SIGTERM, quit_on_signal, nullptr);
   auto opened = open_sample();
   if (!opened) return setup_failed(opened.error());
   Platform platform;
@@ -97,8 +101,6 @@ int run_window_application(std::span<const std::string> arguments) {
   // The links a second launch brings belong to web import.
   (*instance)->listen([&window](std::vector<std::string> /*links*/) { (*window)->present(); });
 
-  const unsigned interrupt = g_unix_signal_add(SIGINT, quit_on_signal, nullptr);
-  const unsigned terminate = g_unix_signal_add(SIGTERM, quit_on_signal, nullptr);
   gtk_main();
   g_source_remove(interrupt);
   g_source_remove(terminate);
