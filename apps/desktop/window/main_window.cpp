@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <span>
 #include <utility>
 
 namespace kelvo::desktop::window {
@@ -102,6 +103,13 @@ class PendingReply {
     webkit_script_message_reply_return_value(reply_, value.get());
   }
 
+  // Raw bytes cross to the page as Base64 (a reply carries no ArrayBuffer),
+  // which the page turns back into an ArrayBuffer.
+  void answer_bytes(std::span<const std::uint8_t> bytes) {
+    const std::unique_ptr<gchar, decltype(&g_free)> base64(g_base64_encode(bytes.data(), bytes.size()), &g_free);
+    answer(fmt::format(R"({{"ok":true,"value":"{}","encoding":"base64"}})", base64.get()));
+  }
+
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
@@ -152,19 +160,23 @@ void run_shell(State& state, std::string_view key, JSCValue* message) {
 }
 
 // Hands the answer to the main loop; the reply is released there too.
-void queue_answer(std::unique_ptr<PendingReply> pending, std::string text) {
+void queue_answer(std::unique_ptr<PendingReply> pending, Reply result) {
   struct Queued {
     std::unique_ptr<PendingReply> pending;
-    std::string text;
+    Reply result;
   };
-  auto queued = std::make_unique<Queued>(Queued{std::move(pending), std::move(text)});
+  auto queued = std::make_unique<Queued>(Queued{std::move(pending), std::move(result)});
   // Always queued, never run on the calling thread: after the main loop
   // ended, nothing may touch the view any more.
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         const auto& ready = *static_cast<Queued*>(data);
-        ready.pending->answer(ready.text);
+        if (ready.result.ok && ready.result.bytes) {
+          ready.pending->answer_bytes(*ready.result.bytes);
+        } else {
+          ready.pending->answer(reply_text(ready.result.ok, ready.result.json));
+        }
         return G_SOURCE_REMOVE;
       },
       queued.release(), [](gpointer data) { std::unique_ptr<Queued>(static_cast<Queued*>(data)).reset(); });
@@ -189,7 +201,7 @@ gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
   const bool known = state.app.invoke(
       key, property_json(message, "args"), main_label,
       [waiting = std::make_unique<PendingReply>(reply, context)](Reply result) mutable {
-        queue_answer(std::move(waiting), reply_text(result.ok, result.json));
+        queue_answer(std::move(waiting), std::move(result));
       });
   // A declined call dropped its handler unanswered; WebKit still holds the reply.
   if (!known) PendingReply(reply, context).answer(reply_text(false, json::to_text(command_not_found(key))));

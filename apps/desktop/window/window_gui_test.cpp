@@ -275,6 +275,23 @@ TEST_F(MainPage, OpensAt1440By900AndKeeps1024By640AtLeast) {
   EXPECT_EQ(size(), (std::pair{1024, 640}));
 }
 
+TEST_F(MainPage, ReceivesAPreviewAsBytesAndShowsItInThePdfViewer) {
+  const Command location{command::SetLocation{.id = "mill", .value = Location{.name = "Mill"}}};
+  const Command day{command::SetShootDay{
+      .id = "d1", .value = ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
+  ASSERT_EQ(testing::edit_failure(core_, location), "");
+  ASSERT_EQ(testing::edit_failure(core_, day), "");
+  // The bridge's reply, then the viewer on the bytes the page's invoke makes of it.
+  EXPECT_EQ(run("const r = await window.webkit.messageHandlers.kelvo.postMessage({kind: 'invoke',"
+                " command: 'render_pdf_preview', args: {report: {CallSheet: {shoot_day_id: 'd1', compact: false}}}});"
+                "const bytes = Uint8Array.from(atob(r.value), (c) => c.charCodeAt(0));"
+                "const head = new TextDecoder().decode(bytes.subarray(0, 5));"
+                "const viewer = await globalThis.kelvoModules.loadPdfViewer();"
+                "const pdf = await viewer.openPdf(bytes);"  // hands the bytes to its worker
+                "return r.encoding + ' ' + head + ' ' + pdf.numPages;"),
+            "base64 %PDF- 1");
+}
+
 TEST_F(MainPage, StaysOnOurOwnOrigin) {
   run("location.href = 'file:///etc/hostname'; return '';");
   wait_until_loaded();

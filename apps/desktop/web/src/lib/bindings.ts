@@ -38,6 +38,12 @@ export const commands = {
   async revealInFileManager(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("reveal_in_file_manager", { path }, options));
   },
+  async getProductInfo(options?: InvokeOptions): Promise<Result<ProductInfo, string>> {
+    return __wrap<ProductInfo, string>(__invoke<ProductInfo>("get_product_info", undefined, options));
+  },
+  async checkForUpdates(options?: InvokeOptions): Promise<Result<UpdateStatus, string>> {
+    return __wrap<UpdateStatus, string>(__invoke<UpdateStatus>("check_for_updates", undefined, options));
+  },
   async applyCommand(command: Command, source: EditSource, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("apply_command", { command, source }, options));
   },
@@ -73,6 +79,9 @@ export const commands = {
    */
   async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("export_pdf", { report, path }, options));
+  },
+  async finishSmoke(error: string | null, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("finish_smoke", { error }, options));
   },
   /**
    * Every line's quantities, rate and cost totals, every account's totals and the grand totals.
@@ -788,6 +797,20 @@ export type HistoryChanged = {
 export type MessageObject = {
   Message: string;
 };
+
+export type ProductInfo = {
+  version: string;
+  build_date: string;
+  update_check_configured: boolean;
+};
+
+export type UpdateStatus =
+  | "Unconfigured"
+  | "Current"
+  | { Available: {
+    version: string;
+    url: string;
+  } };
 
 export type Command =
   | { SetScene: {
