@@ -46,7 +46,7 @@ Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_
                        std::string_view row_id, const AvRow& row, Events& events,
                        MutationMode mode) {
   if (row.shot_id && checks_new_input(mode)) {
-    auto shot = rows::visuals::shot(connection, project_id, *row.shot_id);
+    auto shot = rows::visuals::shot_rows().get(connection, project_id, *row.shot_id);
     if (!shot) return std::unexpected(shot.error());
     if (!*shot || (*shot)->scene_id != row.scene_id) {
       return refuse(Refusal::AvShotOutsideScene);
@@ -117,7 +117,7 @@ Result<Command> create_shot(sqlite::Connection& connection, std::string_view pro
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", row->scene_id}});
 
-  auto shots = rows::visuals::shots(connection, project_id);
+  auto shots = rows::visuals::shot_rows().list(connection, project_id);
   if (!shots) return std::unexpected(shots.error());
   std::erase_if(*shots, [&](const auto& entry) { return entry.second.scene_id != row->scene_id; });
   const Shot* last = shots->empty() ? nullptr : &shots->back().second;

@@ -76,7 +76,8 @@ struct AvCommands : testing::ProjectRows {
           } else if constexpr (std::is_same_v<T, command::DeleteAvRow>) {
             expect_ok(remove(c(), p, command.id), command.id);
           } else if constexpr (std::is_same_v<T, command::SetShot>) {
-            expect_ok(rows::visuals::set_shot(c(), p, command.id, command.value), command.id);
+            expect_ok(rows::visuals::shot_rows().put(c(), p, command.id, command.value),
+                      command.id);
           } else {
             ADD_FAILURE() << "unexpected inverse " << json::to_text(Command{command});
           }

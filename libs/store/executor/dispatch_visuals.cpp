@@ -26,7 +26,7 @@ Result<Command> handle(Context& context, const command::SetShot& set) {
       return std::unexpected(image.error());
     }
   }
-  auto old = rows::visuals::shot(connection, project, set.id);
+  auto old = rows::visuals::shot_rows().get(connection, project, set.id);
   if (!old) return std::unexpected(old.error());
   std::optional<ShotDetails> details;
   if (!set.value) {
@@ -45,7 +45,8 @@ Result<Command> handle(Context& context, const command::SetShot& set) {
     if (!takes) return std::unexpected(takes.error());
     for (Command& take : *takes) restores.push_back(std::move(take));
   }
-  if (auto written = rows::visuals::set_shot(connection, project, set.id, set.value); !written) {
+  if (auto written = rows::visuals::shot_rows().put(connection, project, set.id, set.value);
+      !written) {
     return std::unexpected(written.error());
   }
   Command inverse{command::SetShot{.id = set.id, .value = std::move(*old)}};
@@ -68,7 +69,7 @@ Result<Command> handle(Context& context, const command::SetOverhead& set) {
       return std::unexpected(image.error());
     }
   }
-  auto old = rows::visuals::overhead(connection, project, set.id);
+  auto old = rows::visuals::overhead_rows().get(connection, project, set.id);
   if (!old) return std::unexpected(old.error());
   std::optional<double> north;
   if (!set.value) {
@@ -77,7 +78,7 @@ Result<Command> handle(Context& context, const command::SetOverhead& set) {
     if (!stored) return std::unexpected(stored.error());
     north = *stored;
   }
-  if (auto written = rows::visuals::set_overhead(connection, project, set.id, set.value);
+  if (auto written = rows::visuals::overhead_rows().put(connection, project, set.id, set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -107,7 +108,8 @@ Result<Command> handle(Context& context, const command::SetOverheadNorth& set) {
 }
 
 Result<Command> handle(Context& context, const command::UpsertOverheadNode& set) {
-  auto plan = rows::visuals::overhead(context.connection, context.project_id, set.overhead_id);
+  auto plan = rows::visuals::overhead_rows().get(context.connection, context.project_id,
+                                                 set.overhead_id);
   if (!plan) return std::unexpected(plan.error());
   if (!*plan) return std::unexpected(Error{Error::Missing{"Overhead", set.overhead_id}});
   Overhead overhead = std::move(**plan);
@@ -117,8 +119,8 @@ Result<Command> handle(Context& context, const command::UpsertOverheadNode& set)
     overhead.nodes.erase(found);
   }
   if (set.value) overhead.nodes.insert_or_assign(set.node_id, *set.value);
-  if (auto written = rows::visuals::set_overhead(context.connection, context.project_id,
-                                                 set.overhead_id, overhead);
+  if (auto written = rows::visuals::overhead_rows().put(context.connection, context.project_id,
+                                                        set.overhead_id, overhead);
       !written) {
     return std::unexpected(written.error());
   }

@@ -93,7 +93,7 @@ class FinanceCommands : public ::testing::Test {
                 R"("omitted":false,"revision_color":null,"blocks":[]},"sort_key":0,)"
                 R"("synopsis":"","script_day":null,"location_id":null,"status":"Unchanged"})")}),
         "scene");
-    expect_ok(rows::visuals::set_shot(
+    expect_ok(rows::visuals::shot_rows().put(
                   c(), project, "sh1",
                   record<Shot>(
                       R"({"scene_id":"s1","code":"1A","sort_key":0,"framing":"WS","angle":"",)"

@@ -350,7 +350,7 @@ TEST_F(Rows, TakeWritesReturnTheirInverseAndAnnounceEveryShotTheyTouch) {
   for (const auto& [project, shot_id, code] : {std::tuple{p, "a", "1A"}, std::tuple{p, "b", "1B"},
                                                std::tuple{std::string_view("p2"), "z", "2A"}}) {
     Shot shot{.scene_id = project == p ? "s1" : "s2", .code = code};
-    expect_ok(rows::visuals::set_shot(c(), project, shot_id, shot), shot_id);
+    expect_ok(rows::visuals::shot_rows().put(c(), project, shot_id, shot), shot_id);
   }
   const Take on_a = record<Take>(
       R"({"shot_id":"a","take_num":1,"camera_roll":"","sound_roll":"","lens_mm":null,)"
@@ -381,6 +381,60 @@ TEST_F(Rows, TakeWritesReturnTheirInverseAndAnnounceEveryShotTheyTouch) {
   testing::run_sql(
       c(), "UPDATE takes SET recorded_at = '2025-03-14 18:00:00.0 +01:00:00' WHERE id = 't1'");
   EXPECT_EQ(outcome(rows::takes::find(c(), p, "t1")), "malformed JSON");
+}
+
+// A capture time of none is SQL NULL, never the JSON text 'null' that
+// would read back as a capture; measures stay REAL columns.
+TEST_F(Rows, ShotsKeepNoneAsNullAndListInScriptOrder) {
+  Scene late = scene("2");
+  late.sort_key = 9;
+  put_scene(p, "s1", late);
+  put_scene(p, "s2", scene("1"));
+  Shot uncaptured{.scene_id = "s1", .code = "2A", .sort_key = 1, .lens_mm = 35};
+  Shot captured{.scene_id = "s1", .code = "2B", .sort_key = 0, .status = "Shot"};
+  captured.captured_at = record<OffsetDateTime>(R"("2025-03-14 18:00:00.0 +01:00:00")");
+  const Shot first{.scene_id = "s2", .code = "1A", .sort_key = 5};
+  const auto& shots = rows::visuals::shot_rows();
+  expect_ok(shots.put(c(), p, "a", uncaptured), "a");
+  expect_ok(shots.put(c(), p, "b", captured), "b");
+  expect_ok(shots.put(c(), p, "c", first), "c");
+  struct Case {
+    std::string sql;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"SELECT ifnull(captured_at, 'NULL') FROM shots WHERE id = 'a'", "NULL"},
+      {"SELECT captured_at FROM shots WHERE id = 'b'", R"("2025-03-14 18:00:00.0 +01:00:00")"},
+      {"SELECT typeof(lens_mm) || typeof(sensor_id) FROM shots WHERE id = 'a'", "realnull"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(scalar(k.sql), k.expected) << k.sql;
+  EXPECT_EQ(shots.list(c(), p),
+            (Result<json::Keyed<Shot>>{{{"c", first}, {"b", captured}, {"a", uncaptured}}}));
+
+  // Clearing the capture clears the column.
+  captured.captured_at.reset();
+  expect_ok(shots.put(c(), p, "b", captured), "b cleared");
+  EXPECT_EQ(scalar("SELECT ifnull(captured_at, 'NULL') FROM shots WHERE id = 'b'"), "NULL");
+  EXPECT_EQ(shots.get(c(), p, "b"), Result<std::optional<Shot>>{captured});
+}
+
+TEST_F(Rows, OverheadRewritesKeepTheNorthAngle) {
+  put_scene(p, "s1", scene("1"));
+  Overhead plan{.scene_id = "s1",
+                .name = "Set",
+                .px_per_foot = 12,
+                .grid_width_feet = 40,
+                .grid_height_feet = 30};
+  plan.nodes["n1"] = OverheadNode{.kind = "Camera", .x = 1.5, .y = 2, .properties = {}};
+  const auto& plans = rows::visuals::overhead_rows();
+  expect_ok(plans.put(c(), p, "o1", plan), "o1");
+  testing::run_sql(c(), "UPDATE overheads SET north_angle_deg = 90 WHERE id = 'o1'");
+  plan.nodes.clear();
+  expect_ok(plans.put(c(), p, "o1", plan), "o1 rewrite");
+  EXPECT_EQ(plans.get(c(), p, "o1"), Result<std::optional<Overhead>>{plan});
+  EXPECT_EQ(scalar("SELECT north_angle_deg || ' ' || canvas_json || ' ' || typeof(px_per_foot) "
+                   "FROM overheads"),
+            "90.0 {} real");
 }
 
 TEST_F(Rows, BoardItemsMustPointAtTheProjectsScenesAndImages) {

@@ -17,6 +17,7 @@ std::string read_expression(const Column& column) {
   if (!column.read.empty()) return std::string(column.read);
   switch (column.conversion) {
     case Conversion::Json:
+    case Conversion::JsonOrNull:
       return fmt::format("json({})", column.column);
     case Conversion::Flag:
       return fmt::format("json(iif({}, 'true', 'false'))", column.column);
@@ -33,6 +34,8 @@ std::string write_expression(const Column& column) {
     value = column.write;
   } else if (column.conversion == Conversion::Whole) {
     value = "?3";
+  } else if (column.conversion == Conversion::JsonOrNull) {
+    value = fmt::format("nullif(?3 -> '$.{}', 'null')", column.field);
   } else {
     const std::string_view arrow = column.conversion == Conversion::Json ? "->" : "->>";
     value = fmt::format("?3 {} '$.{}'", arrow, column.field);

@@ -28,10 +28,11 @@ namespace kelvo::store::rows {
 
 // How a field's value crosses between the JSON form and its column.
 enum class Conversion : std::uint8_t {
-  Value,  // a plain SQL value: text, number or NULL
-  Json,   // JSON text in the column, the value itself in the record
-  Flag,   // 0 or 1 in the column, false or true in the record
-  Whole,  // the column holds the whole record's JSON text
+  Value,       // a plain SQL value: text, number or NULL
+  Json,        // JSON text in the column, the value itself in the record
+  JsonOrNull,  // as Json, but a null value is SQL NULL, never the text 'null'
+  Flag,        // 0 or 1 in the column, false or true in the record
+  Whole,       // the column holds the whole record's JSON text
 };
 
 // Which way a field crosses.

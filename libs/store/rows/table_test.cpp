@@ -4,6 +4,7 @@
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
+#include "store/rows/visuals.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -56,6 +57,9 @@ TEST(RowTable, EveryRecordFieldHasAColumn) {
       {"people", describe_keys<Person>(), read_keys<Person>(rows::production::person_table)},
       {"locations", describe_keys<Location>(),
        read_keys<Location>(rows::production::location_table)},
+      {"shots", describe_keys<Shot>(), read_keys<Shot>(rows::visuals::shot_table)},
+      {"overheads", describe_keys<Overhead>(),
+       read_keys<Overhead>(rows::visuals::overhead_table)},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(k.described, k.record)

@@ -1,48 +1,64 @@
-// Shots and overhead plans in their rows. These tables are read column by
-// column rather than through json_object; writes bind every field. A shot's
-// `captured_at` is stored as its JSON text (a quoted string). A shot's
-// details and an overhead's north angle live beside the record and survive
-// its upserts. One thread at a time, like the connection.
+// Shots and overhead plans in their rows. A shot's `captured_at` is stored as
+// its JSON text (a quoted string), NULL while the shot has none. An
+// overhead's nodes are the `canvas_json` object. A shot's details and an
+// overhead's north angle live beside the record and survive its upserts.
+// One thread at a time, like the connection.
 #pragma once
 
-#include "core/json/codec.hpp"
 #include "core/model/overhead.hpp"
 #include "core/model/shot.hpp"
-#include "store/error.hpp"
-#include "store/sqlite/connection.hpp"
-
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
+#include "store/rows/table.hpp"
 
 namespace kelvo::store::rows::visuals {
 
-[[nodiscard]] Result<std::optional<Shot>> shot(sqlite::Connection& connection,
-                                               std::string_view project_id,
-                                               std::string_view shot_id);
-// In script order: scene sort key and id, then shot sort key and id. A shot
-// whose scene row is missing is not listed.
-[[nodiscard]] Result<json::Keyed<Shot>> shots(sqlite::Connection& connection,
-                                              std::string_view project_id);
-[[nodiscard]] Status set_shot(sqlite::Connection& connection, std::string_view project_id,
-                              std::string_view shot_id, const std::optional<Shot>& shot);
-[[nodiscard]] Result<std::optional<Overhead>> overhead(sqlite::Connection& connection,
-                                                       std::string_view project_id,
-                                                       std::string_view overhead_id);
-// Scene sort key and id, then plan name and id.
-[[nodiscard]] Result<json::Keyed<Overhead>> overheads(sqlite::Connection& connection,
-                                                      std::string_view project_id);
-[[nodiscard]] Status set_overhead(sqlite::Connection& connection, std::string_view project_id,
-                                  std::string_view overhead_id,
-                                  const std::optional<Overhead>& overhead);
+inline constexpr Column shot_columns[] = {
+    {.field = "scene_id", .column = "scene_id"},
+    {.field = "code", .column = "shot_code"},
+    {.field = "sort_key", .column = "sort_key"},
+    {.field = "framing", .column = "framing"},
+    {.field = "angle", .column = "angle"},
+    {.field = "movement", .column = "movement"},
+    {.field = "lens_mm", .column = "lens_mm"},
+    {.field = "sensor_id", .column = "sensor_id"},
+    {.field = "camera_label", .column = "camera_label"},
+    {.field = "setup_minutes", .column = "setup_mins"},
+    {.field = "shoot_minutes", .column = "shoot_mins"},
+    {.field = "status", .column = "status"},
+    {.field = "captured_at", .column = "captured_at", .conversion = Conversion::JsonOrNull},
+    {.field = "storyboard_asset_id", .column = "storyboard_asset_id"},
+    {.field = "notes", .column = "notes"},
+};
+// In script order: scene sort key and id, then shot sort key and id.
+inline constexpr Table shot_table{
+    .name = "shots",
+    .order =
+        "(SELECT s.sort_key FROM scenes s WHERE s.id = shots.scene_id), scene_id, sort_key, id",
+    .columns = shot_columns};
 
-// Columns 0 to 14 of a shot row. A `captured_at` that is not a JSON
-// date-time fails as a column conversion error (Sql).
-[[nodiscard]] Result<Shot> decode_shot(const sqlite::Statement& row);
-// Columns 0 to 6 of an overhead row: the plan without its nodes, and the
-// `canvas_json` text.
-[[nodiscard]] Result<std::pair<Overhead, std::string>> decode_overhead(
-    const sqlite::Statement& row);
+inline constexpr Column overhead_columns[] = {
+    {.field = "scene_id", .column = "scene_id"},
+    {.field = "name", .column = "name"},
+    {.field = "underlay_asset_id", .column = "underlay_asset_id"},
+    {.field = "px_per_foot", .column = "px_per_foot"},
+    {.field = "grid_width_feet", .column = "grid_w_ft"},
+    {.field = "grid_height_feet", .column = "grid_h_ft"},
+    {.field = "nodes", .column = "canvas_json", .conversion = Conversion::Json},
+};
+// Scene sort key and id, then plan name and id.
+inline constexpr Table overhead_table{
+    .name = "overheads",
+    .order =
+        "(SELECT s.sort_key FROM scenes s WHERE s.id = overheads.scene_id), scene_id, name, id",
+    .columns = overhead_columns};
+
+// Built on first use, never at start-up: each builds its statements' text.
+inline const Rows<Shot>& shot_rows() {
+  static const Rows<Shot> rows{shot_table};
+  return rows;
+}
+inline const Rows<Overhead>& overhead_rows() {
+  static const Rows<Overhead> rows{overhead_table};
+  return rows;
+}
 
 }  // namespace kelvo::store::rows::visuals

@@ -102,7 +102,7 @@ void write_production(sqlite::Connection& c, std::string_view p) {
       R"({"scene_id":"s-a","code":"1A","sort_key":0,"framing":"WS","angle":"","movement":"",)"
       R"("lens_mm":35.0,"sensor_id":null,"camera_label":"A","setup_minutes":10,"shoot_minutes":20,)"
       R"("status":"Shot","captured_at":"2025-03-14 18:00:00.0 +01:00:00","storyboard_asset_id":"a1","notes":""})");
-  expect_ok(rows::visuals::set_shot(c, p, "sh1", shot), "shot");
+  expect_ok(rows::visuals::shot_rows().put(c, p, "sh1", shot), "shot");
   expect_ok(rows::production::set_shot_details(c, p, "sh1",
                                                ShotDetails{.subject = "Anna", .lens_text = "35"}),
             "details");
@@ -127,7 +127,7 @@ void write_production(sqlite::Connection& c, std::string_view p) {
                 .grid_width_feet = 40,
                 .grid_height_feet = 30};
   plan.nodes["n1"] = OverheadNode{.kind = "camera", .x = 1, .y = 2, .properties = json::Value{}};
-  expect_ok(rows::visuals::set_overhead(c, p, "o1", plan), "overhead");
+  expect_ok(rows::visuals::overhead_rows().put(c, p, "o1", plan), "overhead");
   expect_ok(rows::production::set_detail<double>(c, p, "o1", "overheads", "north_angle_deg", 90.5),
             "north");
   expect_ok(

@@ -86,7 +86,7 @@ struct ProjectRows : ::testing::Test {
                 .notes = "template"};
   }
   void put_shot(std::string_view id, const Shot& value, std::string_view project = p) {
-    expect_ok(rows::visuals::set_shot(c(), project, id, value), id);
+    expect_ok(rows::visuals::shot_rows().put(c(), project, id, value), id);
   }
   void put_av_row(std::string_view id, std::string_view scene_id, std::uint32_t sort_key,
                   std::optional<std::string_view> shot_id = std::nullopt) {
