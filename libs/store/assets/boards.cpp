@@ -4,6 +4,7 @@
 #include "core/json/json.hpp"
 #include "store/assets/rows.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/script.hpp"
 
 #include <map>
 #include <string>
@@ -100,28 +101,20 @@ Result<std::optional<BoardItem>> set_item(sqlite::Connection& connection,
   return previous;
 }
 
-Status scene_exists(sqlite::Connection& connection, std::string_view project_id,
-                    std::string_view scene_id) {
-  auto found =
-      rows::exists(connection, "SELECT EXISTS(SELECT 1 FROM scenes WHERE project_id = ?1 AND id = ?2)",
-             project_id, scene_id);
-  if (!found) return std::unexpected(found.error());
-  if (!*found) return std::unexpected(Error{Error::Missing{"Scene", std::string(scene_id)}});
-  return {};
-}
-
 Status check_reference(sqlite::Connection& connection, std::string_view project_id,
                        const BoardItem& item) {
+  const auto& scenes = rows::script::scene_rows();
   for (const auto& scene_id : item.scene_ids) {
-    if (auto found = scene_exists(connection, project_id, scene_id); !found) return found;
+    if (auto found = scenes.require(connection, project_id, scene_id, "Scene"); !found) {
+      return found;
+    }
   }
   if (const auto* image = std::get_if<board_item::Image>(&item.kind)) {
-    auto asset = assets::get(connection, project_id, image->asset_id);
-    if (!asset) return std::unexpected(asset.error());
-    if (!*asset) return std::unexpected(Error{Error::Missing{"Asset", image->asset_id}});
-    if (!is_imported_image(**asset)) return refuse(Refusal::BoardImageNotImported);
-  } else if (const auto* link = std::get_if<board_item::SceneLink>(&item.kind)) {
-    return scene_exists(connection, project_id, link->scene_id);
+    return assets::require_image(connection, project_id, image->asset_id, "Asset",
+                                 Refusal::BoardImageNotImported);
+  }
+  if (const auto* link = std::get_if<board_item::SceneLink>(&item.kind)) {
+    return scenes.require(connection, project_id, link->scene_id, "Scene");
   }
   return {};
 }

@@ -43,8 +43,5 @@ namespace kelvo::store::boards {
 // no such asset).
 [[nodiscard]] Status check_reference(sqlite::Connection& connection, std::string_view project_id,
                                      const BoardItem& item);
-// Missing "Scene" unless the project has the scene.
-[[nodiscard]] Status scene_exists(sqlite::Connection& connection, std::string_view project_id,
-                                  std::string_view scene_id);
 
 }  // namespace kelvo::store::boards

@@ -31,6 +31,15 @@ Result<std::optional<ProjectAsset>> get(sqlite::Connection& connection, std::str
       [](const sqlite::Statement& row) { return asset(row, 0); }, project_id, asset_id);
 }
 
+Status require_image(sqlite::Connection& connection, std::string_view project_id,
+                     std::string_view asset_id, std::string_view record, Refusal refusal) {
+  auto found = get(connection, project_id, asset_id);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return std::unexpected(Error{Error::Missing{record, std::string(asset_id)}});
+  if (!is_imported_image(**found)) return refuse(refusal);
+  return {};
+}
+
 Result<json::Keyed<ProjectAsset>> list(sqlite::Connection& connection,
                                        std::string_view project_id) {
   return rows::collect(

@@ -19,6 +19,12 @@ namespace kelvo::store::assets {
 [[nodiscard]] Result<std::optional<ProjectAsset>> get(sqlite::Connection& connection,
                                                       std::string_view project_id,
                                                       std::string_view asset_id);
+// Passes an asset of the project whose mime starts with "image/" and whose
+// width and height are recorded. Missing { record, id } (`record` a static
+// text of the caller) without such an asset; otherwise `refusal`.
+[[nodiscard]] Status require_image(sqlite::Connection& connection, std::string_view project_id,
+                                   std::string_view asset_id, std::string_view record,
+                                   Refusal refusal);
 // Every asset of the project, by id.
 [[nodiscard]] Result<json::Keyed<ProjectAsset>> list(sqlite::Connection& connection,
                                                      std::string_view project_id);

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "core/text/white_space.hpp"
+#include "store/assets/rows.hpp"
 #include "store/executor/av.hpp"
 #include "store/executor/dispatch_internal.hpp"
 #include "store/executor/production.hpp"
 #include "store/executor/tag_relocation.hpp"
 #include "store/rows/details.hpp"
+#include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
 
@@ -48,7 +50,7 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
   }
   if (context.new_input() && set.value && set.value->location_id) {
     if (auto found =
-            production::check_reference(connection, project, "locations", *set.value->location_id);
+            rows::production::location_rows().require(connection, project, *set.value->location_id);
         !found) {
       return std::unexpected(found.error());
     }

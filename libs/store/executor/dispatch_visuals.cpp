@@ -1,6 +1,7 @@
 // Shots, overhead plans and takes.
 #include "store/executor/dispatch_internal.hpp"
 
+#include "store/assets/rows.hpp"
 #include "store/executor/av.hpp"
 #include "store/executor/production.hpp"
 #include "store/rows/details.hpp"
@@ -18,10 +19,8 @@ Result<Command> handle(Context& context, const command::SetShot& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   if (context.new_input() && set.value && set.value->storyboard_asset_id) {
-    if (auto image = production::check_image_asset(connection, project,
-                                                   *set.value->storyboard_asset_id,
-                                                   "Storyboard asset",
-                                                   Refusal::StoryboardNotImported);
+    if (auto image = assets::require_image(connection, project, *set.value->storyboard_asset_id,
+                                           "Storyboard asset", Refusal::StoryboardNotImported);
         !image) {
       return std::unexpected(image.error());
     }
@@ -62,9 +61,8 @@ Result<Command> handle(Context& context, const command::SetOverhead& set) {
   auto& connection = context.connection;
   const auto project = context.project_id;
   if (context.new_input() && set.value && set.value->underlay_asset_id) {
-    if (auto image = production::check_image_asset(
-            connection, project, *set.value->underlay_asset_id, "Overhead underlay asset",
-            Refusal::UnderlayNotImported);
+    if (auto image = assets::require_image(connection, project, *set.value->underlay_asset_id,
+                                           "Overhead underlay asset", Refusal::UnderlayNotImported);
         !image) {
       return std::unexpected(image.error());
     }
@@ -132,14 +130,13 @@ Result<Command> handle(Context& context, const command::UpsertOverheadNode& set)
 Result<Command> handle(Context& context, const command::UpsertTake& upsert) {
   auto& connection = context.connection;
   const auto project = context.project_id;
-  if (auto shot = production::check_reference(connection, project, "shots", upsert.take.shot_id);
+  if (auto shot = rows::visuals::shot_rows().require(connection, project, upsert.take.shot_id);
       !shot) {
     return std::unexpected(shot.error());
   }
   for (const std::string& asset : upsert.take.continuity_asset_ids) {
-    if (auto image = production::check_image_asset(
-            connection, project, asset, "Continuity photo",
-            Refusal::ContinuityPhotoNotImported);
+    if (auto image = assets::require_image(connection, project, asset, "Continuity photo",
+                                           Refusal::ContinuityPhotoNotImported);
         !image) {
       return std::unexpected(image.error());
     }

@@ -9,6 +9,7 @@
 #include "core/field_capture/scheduling.hpp"
 #include "core/field_capture/scout_photos.hpp"
 #include "core/json/json.hpp"
+#include "store/assets/rows.hpp"
 #include "store/executor/production.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/production.hpp"
@@ -123,8 +124,8 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
                       std::string_view location_id, std::string_view asset_id,
                       const std::optional<ScoutPhoto>& photo, MutationMode mode) {
   if (photo && checks_new_input(mode)) {
-    if (auto image = production::check_image_asset(connection, project_id, asset_id, "Scout photo",
-                                                   Refusal::ScoutPhotoNotImage);
+    if (auto image = assets::require_image(connection, project_id, asset_id, "Scout photo",
+                                           Refusal::ScoutPhotoNotImage);
         !image) {
       return std::unexpected(image.error());
     }

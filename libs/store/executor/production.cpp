@@ -12,10 +12,12 @@
 #include "core/field_capture/scout_photos.hpp"
 #include "core/json/json.hpp"
 #include "core/production/role_preset.hpp"
+#include "store/assets/rows.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
+#include "store/rows/script.hpp"
 
 namespace kelvo::store::executor::production {
 
@@ -57,8 +59,8 @@ Result<Command> set_project_details(sqlite::Connection& connection, std::string_
 Result<Command> set_person(sqlite::Connection& connection, std::string_view project_id,
                            const command::SetPerson& command, MutationMode mode, Events& events) {
   if (command.value && checks_new_input(mode) && command.value->cast_element_id) {
-    if (auto found =
-            check_reference(connection, project_id, "elements", *command.value->cast_element_id);
+    if (auto found = rows::script::element_rows().require(connection, project_id,
+                                                          *command.value->cast_element_id);
         !found) {
       return std::unexpected(found.error());
     }
@@ -110,8 +112,8 @@ Result<Command> set_location(sqlite::Connection& connection, std::string_view pr
                              Events& events) {
   if (command.value && checks_new_input(mode)) {
     for (const std::string& asset_id : command.value->scout_asset_ids) {
-      if (auto image = check_image_asset(connection, project_id, asset_id, "Scout photo asset",
-                                         Refusal::ScoutPhotoNotImported);
+      if (auto image = assets::require_image(connection, project_id, asset_id, "Scout photo asset",
+                                             Refusal::ScoutPhotoNotImported);
           !image) {
         return std::unexpected(image.error());
       }
@@ -140,22 +142,26 @@ Result<Command> set_location(sqlite::Connection& connection, std::string_view pr
 Status check_call_sheet_references(sqlite::Connection& connection, std::string_view project_id,
                                    const CallSheet& sheet) {
   for (const auto& [element_id, call] : sheet.cast_calls) {
-    if (auto found = check_reference(connection, project_id, "elements", element_id); !found) {
+    if (auto found = rows::script::element_rows().require(connection, project_id, element_id);
+        !found) {
       return found;
     }
   }
   for (const auto& [element_id, call] : sheet.background_calls) {
-    if (auto found = check_reference(connection, project_id, "elements", element_id); !found) {
+    if (auto found = rows::script::element_rows().require(connection, project_id, element_id);
+        !found) {
       return found;
     }
   }
   for (const auto& [person_id, call] : sheet.crew_calls) {
-    if (auto found = check_reference(connection, project_id, "people", person_id); !found) {
+    if (auto found = rows::production::person_rows().require(connection, project_id, person_id);
+        !found) {
       return found;
     }
   }
   if (sheet.second_location_id) {
-    return check_reference(connection, project_id, "locations", *sheet.second_location_id);
+    return rows::production::location_rows().require(connection, project_id,
+                                                     *sheet.second_location_id);
   }
   return {};
 }
@@ -257,13 +263,15 @@ Status check_strip_references(sqlite::Connection& connection, std::string_view p
                               const AlternateStripboard& board) {
   for (const auto& [strip_id, strip] : board.strips) {
     if (strip.day_id) {
-      if (auto found = check_reference(connection, project_id, "shoot_days", *strip.day_id);
+      if (auto found =
+              rows::schedule::shoot_day_rows().require(connection, project_id, *strip.day_id);
           !found) {
         return found;
       }
     }
     if (const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind)) {
-      if (auto found = check_reference(connection, project_id, "scenes", scene->scene_id); !found) {
+      if (auto found = rows::script::scene_rows().require(connection, project_id, scene->scene_id);
+          !found) {
         return found;
       }
     }

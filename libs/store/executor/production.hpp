@@ -37,18 +37,6 @@ namespace production {
 [[nodiscard]] Result<Command> execute(sqlite::Connection& connection, std::string_view project_id,
                                       const Command& command, MutationMode mode, Events& events);
 
-// Missing { table, id } unless a row of the project in `table` has that id.
-// `table` is a fixed name of the calling code, never input.
-[[nodiscard]] Status check_reference(sqlite::Connection& connection, std::string_view project_id,
-                                     std::string_view table, std::string_view id);
-
-// Passes an asset whose mime starts with "image/" and whose width and height
-// are recorded. Missing { record, id } (`record` a static text of the
-// caller) without such an asset; otherwise `refusal`.
-[[nodiscard]] Status check_image_asset(sqlite::Connection& connection, std::string_view project_id,
-                                       std::string_view asset_id, std::string_view record,
-                                       Refusal refusal);
-
 // Missing { "Shoot day", id }.
 [[nodiscard]] Error missing(std::string_view shoot_day_id);
 

@@ -23,27 +23,6 @@ Result<std::optional<std::string>> active_revision(sqlite::Connection& connectio
 
 namespace production {
 
-Status check_reference(sqlite::Connection& connection, std::string_view project_id,
-                       std::string_view table, std::string_view id) {
-  const auto sql =
-      fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE project_id = ?1 AND id = ?2)", table);
-  auto found = rows::exists(connection, sql, project_id, id);
-  if (!found) return std::unexpected(found.error());
-  if (!*found) return std::unexpected(Error{Error::Missing{table, std::string(id)}});
-  return {};
-}
-
-Status check_image_asset(sqlite::Connection& connection, std::string_view project_id,
-                         std::string_view asset_id, std::string_view record,
-                         Refusal refusal) {
-  auto asset = assets::get(connection, project_id, asset_id);
-  if (!asset) return std::unexpected(asset.error());
-  if (!*asset) return std::unexpected(Error{Error::Missing{record, std::string(asset_id)}});
-  const ProjectAsset& found = **asset;
-  if (!is_imported_image(found)) return refuse(refusal);
-  return {};
-}
-
 Error missing(std::string_view shoot_day_id) {
   return Error{Error::Missing{"Shoot day", std::string(shoot_day_id)}};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/json/json.hpp"
+#include "store/assets/rows.hpp"
 #include "store/rows/guards.hpp"
 #include "store/rows/production.hpp"
 #include "store/testing/handlers.hpp"
@@ -207,13 +208,13 @@ TEST_F(Production, ImageAssetsMustBeImportedImagesWithASize) {
       {"a9", "Storyboard asset a9 could not be found."},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(outcome(production::check_image_asset(c(), "p1", k.asset, "Storyboard asset",
-                                                    Refusal::StoryboardNotImported)),
+    EXPECT_EQ(outcome(assets::require_image(c(), "p1", k.asset, "Storyboard asset",
+                                            Refusal::StoryboardNotImported)),
               k.expected)
         << k.asset;
   }
-  EXPECT_EQ(outcome(production::check_image_asset(c(), "p2", "a1", "Storyboard asset",
-                                                  Refusal::StoryboardNotImported)),
+  EXPECT_EQ(outcome(assets::require_image(c(), "p2", "a1", "Storyboard asset",
+                                          Refusal::StoryboardNotImported)),
             "Storyboard asset a1 could not be found.");
 }
 

@@ -100,6 +100,8 @@ Statements statements(const Table& table) {
   out.upsert = upsert_of(table);
   out.remove =
       fmt::format("DELETE FROM {} WHERE project_id = ?1 AND {} = ?2", table.name, table.id);
+  out.exists = fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE project_id = ?1 AND {} = ?2)",
+                           table.name, table.id);
   return out;
 }
 

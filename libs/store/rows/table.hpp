@@ -1,8 +1,8 @@
 // One description per stored record: its table, id column, list order and,
 // per field of its JSON form (named by its Describe key, nested keys joined
 // with '.'), the column that stores it and how the value crosses. From that
-// description a Rows<T> builds, once, the statements of get, list, upsert
-// and remove; every statement is our own constant text and every value is
+// description a Rows<T> builds, once, the statements of get, list, upsert,
+// remove and the existence check of a reference; every statement is our own constant text and every value is
 // bound (?1 the project id, ?2 the record id, ?3 the record's compact JSON,
 // taken apart inside the INSERT with -> and ->>).
 //
@@ -67,6 +67,7 @@ struct Statements {
   std::string select_all = {};  // id, record of every row, in the table's order
   std::string upsert = {};
   std::string remove = {};
+  std::string exists = {};  // whether ?2 is a row of the project
 };
 
 [[nodiscard]] Statements statements(const Table& table);
@@ -88,6 +89,20 @@ class Rows {
                                              std::string_view project_id,
                                              std::string_view id) const {
     return rows::read<T>(connection, sql_.select_one, project_id, id);
+  }
+
+  // Passes when the project has row `id`; otherwise Missing { record, id },
+  // `record` the table's name unless the caller names the record.
+  [[nodiscard]] Status require(sqlite::Connection& connection, std::string_view project_id,
+                               std::string_view id) const {
+    return require(connection, project_id, id, table_.name);
+  }
+  [[nodiscard]] Status require(sqlite::Connection& connection, std::string_view project_id,
+                               std::string_view id, std::string_view record) const {
+    auto found = rows::exists(connection, sql_.exists, project_id, id);
+    if (!found) return std::unexpected(found.error());
+    if (!*found) return std::unexpected(Error{Error::Missing{record, std::string(id)}});
+    return {};
   }
 
   // Every record of the project with its id, in the table's order.
