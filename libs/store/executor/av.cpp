@@ -20,7 +20,7 @@ namespace {
 
 Result<AvRow> stored_row(sqlite::Connection& connection, std::string_view project_id,
                          std::string_view row_id) {
-  auto row = rows::av::get(connection, project_id, row_id);
+  auto row = rows::av::av_rows().get(connection, project_id, row_id);
   if (!row) return std::unexpected(row.error());
   if (!*row) return std::unexpected(Error{Error::Missing{"AV row", std::string(row_id)}});
   return std::move(**row);
@@ -52,9 +52,9 @@ Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_
       return refuse(Refusal::AvShotOutsideScene);
     }
   }
-  auto previous = rows::av::get(connection, project_id, row_id);
+  auto previous = rows::av::av_rows().get(connection, project_id, row_id);
   if (!previous) return std::unexpected(previous.error());
-  if (auto written = rows::av::put(connection, project_id, row_id, row); !written) {
+  if (auto written = rows::av::av_rows().put(connection, project_id, row_id, row); !written) {
     return std::unexpected(written.error());
   }
   Applied applied{.inverse = command::DeleteAvRow{std::string(row_id)},
@@ -70,7 +70,7 @@ Result<Applied> remove(sqlite::Connection& connection, std::string_view project_
                        std::string_view row_id) {
   auto row = stored_row(connection, project_id, row_id);
   if (!row) return std::unexpected(row.error());
-  if (auto ran = rows::av::remove(connection, project_id, row_id); !ran) {
+  if (auto ran = rows::av::av_rows().put(connection, project_id, row_id, std::nullopt); !ran) {
     return std::unexpected(ran.error());
   }
   DomainEvent event = changed(row->scene_id);
@@ -96,7 +96,7 @@ Result<Applied> reorder(sqlite::Connection& connection, std::string_view project
     inverse.push_back(restore(id, row));
     if (position > std::numeric_limits<std::uint32_t>::max()) return refuse(Refusal::TooManyAvRows);
     row.sort_key = static_cast<std::uint32_t>(position++);
-    if (auto written = rows::av::put(connection, project_id, id, row); !written) {
+    if (auto written = rows::av::av_rows().put(connection, project_id, id, row); !written) {
       return std::unexpected(written.error());
     }
   }
@@ -167,7 +167,7 @@ Result<std::vector<Command>> update_for_shot(sqlite::Connection& connection,
     restores.push_back(restore(id, row));
     scenes.insert(row.scene_id);
     row.shot_id.reset();
-    if (auto written = rows::av::put(connection, project_id, id, row); !written) {
+    if (auto written = rows::av::av_rows().put(connection, project_id, id, row); !written) {
       return std::unexpected(written.error());
     }
   }
@@ -182,7 +182,7 @@ Result<std::vector<Command>> remove_for_scene(sqlite::Connection& connection,
   if (!listed) return std::unexpected(listed.error());
   std::vector<Command> restores;
   for (auto& [id, row] : *listed) {
-    if (auto ran = rows::av::remove(connection, project_id, id); !ran) {
+    if (auto ran = rows::av::av_rows().put(connection, project_id, id, std::nullopt); !ran) {
       return std::unexpected(ran.error());
     }
     restores.push_back(restore(std::move(id), std::move(row)));

@@ -57,7 +57,7 @@ struct AvCommands : testing::ProjectRows {
     return out;
   }
   AvRow stored(std::string_view id) {
-    auto row = rows::av::get(c(), p, id);
+    auto row = rows::av::av_rows().get(c(), p, id);
     EXPECT_TRUE(row && *row) << id;
     return row && *row ? **row : AvRow{};
   }
@@ -128,7 +128,7 @@ TEST_F(AvCommands, UpsertOfNewIdIsUndoneByDeletingIt) {
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(stored("new"), row);
   undo(out->inverse);
-  EXPECT_EQ(rows::av::get(c(), p, "new"), Result<std::optional<AvRow>>{});
+  EXPECT_EQ(rows::av::av_rows().get(c(), p, "new"), Result<std::optional<AvRow>>{});
 }
 
 TEST_F(AvCommands, RowMovedToAnotherSceneAnnouncesOldSceneFirst) {
@@ -156,7 +156,7 @@ TEST_F(AvCommands, DeleteRestoresTheRowOnUndo) {
   ASSERT_TRUE(out) << outcome(out);
   EXPECT_EQ(out->inverse, (Command{command::UpsertAvRow{"b", row}}));
   EXPECT_EQ(out->event, av_changed("s1"));
-  EXPECT_EQ(rows::av::get(c(), p, "b"), Result<std::optional<AvRow>>{});
+  EXPECT_EQ(rows::av::av_rows().get(c(), p, "b"), Result<std::optional<AvRow>>{});
   undo(out->inverse);
   EXPECT_EQ(all_rows(), before);
 }

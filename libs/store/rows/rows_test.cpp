@@ -373,14 +373,19 @@ TEST_F(Rows, TakeWritesReturnTheirInverseAndAnnounceEveryShotTheyTouch) {
   expect_ok(rows::takes::upsert(c(), "p2", "t9", foreign, events), "p2 take");
   EXPECT_EQ(outcome(rows::takes::upsert(c(), p, "t9", on_a, events)),
             testing::refused(Refusal::TakeOfOtherProject));
+  // Nor does a new take land under another project's shot.
+  EXPECT_EQ(outcome(rows::takes::upsert(c(), p, "t8", foreign, events)),
+            testing::refused(Refusal::TakeOfOtherProject));
+  EXPECT_EQ(c().query_integer("SELECT count(*) FROM takes WHERE id = 't8'"),
+            sqlite::Result<std::int64_t>{0});
   EXPECT_EQ(outcome(rows::takes::remove(c(), p, "t9")), "Take t9 could not be found.");
 
   testing::run_sql(
       c(), "PRAGMA ignore_check_constraints = ON; UPDATE takes SET circled = 2 WHERE id = 't1'");
-  EXPECT_EQ(rows::takes::find(c(), p, "t1"), Result<std::optional<Take>>{on_b});
+  EXPECT_EQ(rows::takes::take_rows().get(c(), p, "t1"), Result<std::optional<Take>>{on_b});
   testing::run_sql(
       c(), "UPDATE takes SET recorded_at = '2025-03-14 18:00:00.0 +01:00:00' WHERE id = 't1'");
-  EXPECT_EQ(outcome(rows::takes::find(c(), p, "t1")), "malformed JSON");
+  EXPECT_EQ(outcome(rows::takes::take_rows().get(c(), p, "t1")), "malformed JSON");
 }
 
 // A capture time of none is SQL NULL, never the JSON text 'null' that

@@ -72,9 +72,24 @@ std::string object_of(const Table& table) {
   return object_under(table.columns, "");
 }
 
+// A row is of the project by its own column, or by its owner's.
+std::string scope_of(const Table& table) {
+  if (table.through.table.empty()) return "project_id = ?1";
+  return fmt::format("{} IN (SELECT id FROM {} WHERE project_id = ?1)", table.through.column,
+                     table.through.table);
+}
+
+// A table through another inserts only under an owner of the project and
+// updates only a row whose stored owner is of the project.
 std::string upsert_of(const Table& table) {
-  std::vector<std::string_view> names{"project_id", table.id};
-  std::vector<std::string> values{"?1", "?2"};
+  const bool through = !table.through.table.empty();
+  std::vector<std::string_view> names{table.id};
+  std::vector<std::string> values{"?2"};
+  if (!through) {
+    names.insert(names.begin(), "project_id");
+    values.insert(values.begin(), "?1");
+  }
+  std::string owner;
   std::vector<std::string> updates;
   for (const Column& column : table.columns) {
     if (!writable(column)) continue;
@@ -83,25 +98,33 @@ std::string upsert_of(const Table& table) {
     if (!column.insert_only) {
       updates.push_back(fmt::format("{0} = excluded.{0}", column.column));
     }
+    if (through && column.column == table.through.column) owner = values.back();
   }
-  return fmt::format("INSERT INTO {} ({}) VALUES ({}) ON CONFLICT({}) DO UPDATE SET {}", table.name,
-                     fmt::join(names, ", "), fmt::join(values, ", "), table.id,
-                     fmt::join(updates, ", "));
+  const std::string scope = scope_of(table);
+  if (!through) {
+    return fmt::format("INSERT INTO {} ({}) VALUES ({}) ON CONFLICT({}) DO UPDATE SET {}",
+                       table.name, fmt::join(names, ", "), fmt::join(values, ", "), table.id,
+                       fmt::join(updates, ", "));
+  }
+  return fmt::format(
+      "INSERT INTO {0} ({1}) SELECT {2} WHERE {3} IN (SELECT id FROM {4} WHERE project_id = ?1) "
+      "ON CONFLICT({5}) DO UPDATE SET {6} WHERE {0}.{7}",
+      table.name, fmt::join(names, ", "), fmt::join(values, ", "), owner, table.through.table,
+      table.id, fmt::join(updates, ", "), scope);
 }
 
 }  // namespace
 
 Statements statements(const Table& table) {
-  Statements out{.object = object_of(table)};
-  out.select_one = fmt::format("SELECT {} FROM {} WHERE project_id = ?1 AND {} = ?2", out.object,
-                               table.name, table.id);
-  out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE project_id = ?1 ORDER BY {}", table.id,
-                               out.object, table.name, table.order);
+  Statements out{.object = object_of(table), .scope = scope_of(table)};
+  out.select_one = fmt::format("SELECT {} FROM {} WHERE {} AND {} = ?2", out.object, table.name,
+                               out.scope, table.id);
+  out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE {} ORDER BY {}", table.id, out.object,
+                               table.name, out.scope, table.order);
   out.upsert = upsert_of(table);
-  out.remove =
-      fmt::format("DELETE FROM {} WHERE project_id = ?1 AND {} = ?2", table.name, table.id);
-  out.exists = fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE project_id = ?1 AND {} = ?2)",
-                           table.name, table.id);
+  out.remove = fmt::format("DELETE FROM {} WHERE {} AND {} = ?2", table.name, out.scope, table.id);
+  out.exists = fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {} AND {} = ?2)", table.name,
+                           out.scope, table.id);
   return out;
 }
 

@@ -53,11 +53,22 @@ struct Column {
   std::string_view write = {};     // SQL expression written in place of the field's value
 };
 
+// How a table without a project column belongs to the project: its
+// `column` holds the id of a row of `table`, which has one. A write that
+// would place a row outside the project, or take over another project's
+// row, is refused with `outside`.
+struct Through {
+  std::string_view table = {};
+  std::string_view column = {};
+  Refusal outside = {};
+};
+
 struct Table {
   std::string_view name = {};
   std::string_view id = "id";
   std::string_view order = {};  // ORDER BY of the list
   std::span<const Column> columns = {};
+  Through through = {};  // none for a table with its own project column
 };
 
 // The statements derived from one description.
@@ -68,6 +79,7 @@ struct Statements {
   std::string upsert = {};
   std::string remove = {};
   std::string exists = {};  // whether ?2 is a row of the project
+  std::string scope = {};   // the condition that a row is of project ?1
 };
 
 [[nodiscard]] Statements statements(const Table& table);
@@ -83,6 +95,9 @@ class Rows {
   [[nodiscard]] std::string_view upsert() const { return sql_.upsert; }
   // The json_object expression of one row, for special queries over the table.
   [[nodiscard]] std::string_view object() const { return sql_.object; }
+  // For special queries: that a row is of project ?1, and the list order.
+  [[nodiscard]] std::string_view scope() const { return sql_.scope; }
+  [[nodiscard]] std::string_view order() const { return table_.order; }
 
   // The record of `id`; none when the project has no such row.
   [[nodiscard]] Result<std::optional<T>> get(sqlite::Connection& connection,
@@ -114,6 +129,7 @@ class Rows {
   // Writes the whole record, or deletes its row with none; a delete is
   // refused first as guards::ensure_unreferenced says while something still
   // names the row. Insert-only columns keep their stored value on update.
+  // A table through another refuses as its Through says.
   [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
                            std::string_view id, const std::optional<T>& record) const {
     if (!record) {
@@ -122,7 +138,15 @@ class Rows {
       }
       return execute(connection, sql_.remove, project_id, id);
     }
-    return execute(connection, sql_.upsert, project_id, id, json::to_text(*record));
+    if (table_.through.table.empty()) {
+      return execute(connection, sql_.upsert, project_id, id, json::to_text(*record));
+    }
+    auto statement =
+        detail::prepared(connection, sql_.upsert, project_id, id, json::to_text(*record));
+    if (!statement) return std::unexpected(statement.error());
+    if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+    if (statement->changes() == 0) return refuse(table_.through.outside);
+    return {};
   }
 
  private:

@@ -4,6 +4,7 @@
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
+#include "store/rows/takes.hpp"
 #include "store/rows/visuals.hpp"
 
 #include <fmt/format.h>
@@ -58,8 +59,9 @@ TEST(RowTable, EveryRecordFieldHasAColumn) {
       {"locations", describe_keys<Location>(),
        read_keys<Location>(rows::production::location_table)},
       {"shots", describe_keys<Shot>(), read_keys<Shot>(rows::visuals::shot_table)},
-      {"overheads", describe_keys<Overhead>(),
-       read_keys<Overhead>(rows::visuals::overhead_table)},
+      {"overheads", describe_keys<Overhead>(), read_keys<Overhead>(rows::visuals::overhead_table)},
+      {"takes", describe_keys<Take>(), read_keys<Take>(rows::takes::take_table)},
+      {"av_rows", describe_keys<AvRow>(), read_keys<AvRow>(rows::av::av_table)},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(k.described, k.record)

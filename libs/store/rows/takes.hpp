@@ -1,8 +1,8 @@
 // Camera takes and A/V script rows. Neither table has a project column: a
 // take belongs to a project through its shot, an A/V row through its scene,
-// and every statement joins to those to stay inside the project. The take
-// writers also return the inverse command and the TakeChanged events of the
-// change. One thread at a time, like the connection.
+// and every statement keeps to the rows of the project through those. The
+// take writers also return the inverse command and the TakeChanged events
+// of the change. One thread at a time, like the connection.
 #pragma once
 
 #include "core/av/av_script.hpp"
@@ -11,6 +11,7 @@
 #include "core/json/codec.hpp"
 #include "core/slate/take.hpp"
 #include "store/error.hpp"
+#include "store/rows/table.hpp"
 #include "store/sqlite/connection.hpp"
 
 #include <optional>
@@ -23,6 +24,40 @@ namespace kelvo::store::rows {
 
 namespace takes {
 
+inline constexpr Column take_columns[] = {
+    {.field = "shot_id", .column = "shot_id"},
+    {.field = "take_num", .column = "take_num"},
+    {.field = "camera_roll", .column = "camera_roll"},
+    {.field = "sound_roll", .column = "sound_roll"},
+    {.field = "lens_mm", .column = "lens_mm"},
+    // Anything but 1 reads as not circled.
+    {.field = "circled",
+     .column = "circled",
+     .conversion = Conversion::Flag,
+     .read = "json(CASE circled WHEN 1 THEN 'true' ELSE 'false' END)"},
+    {.field = "duration_sec", .column = "duration_sec"},
+    {.field = "notes", .column = "notes"},
+    {.field = "continuity_asset_ids",
+     .column = "continuity_asset_ids_json",
+     .conversion = Conversion::Json},
+    {.field = "recorded_at", .column = "recorded_at", .conversion = Conversion::Json},
+};
+// By the shot's scene id, the shot's sort key and id, take number, take id.
+inline constexpr Table take_table{
+    .name = "takes",
+    .order =
+        "(SELECT sh.scene_id FROM shots sh WHERE sh.id = takes.shot_id), "
+        "(SELECT sh.sort_key FROM shots sh WHERE sh.id = takes.shot_id), "
+        "shot_id, take_num, id",
+    .columns = take_columns,
+    .through = {.table = "shots", .column = "shot_id", .outside = Refusal::TakeOfOtherProject}};
+
+// Built on first use, never at start-up.
+inline const Rows<Take>& take_rows() {
+  static const Rows<Take> rows{take_table};
+  return rows;
+}
+
 // The inverse of a take write and the event announcing it.
 struct Change {
   Command inverse = {};
@@ -30,13 +65,8 @@ struct Change {
   friend bool operator==(const Change&, const Change&) = default;
 };
 
-[[nodiscard]] Result<std::optional<Take>> find(sqlite::Connection& connection,
-                                               std::string_view project_id,
-                                               std::string_view take_id);
-// By the shot's scene id, the shot's sort key and id, take number, take id.
-[[nodiscard]] Result<json::Keyed<Take>> list(sqlite::Connection& connection,
-                                             std::string_view project_id);
-// Writes the take. Refusal::TakeOfOtherProject when the id is a take of a shot outside the project.
+// Writes the take. Refusal::TakeOfOtherProject when the id is a take of a
+// shot outside the project, or the take's shot is not of the project.
 // A move to another shot also pushes TakeChanged for the old shot onto `events`.
 [[nodiscard]] Result<Change> upsert(sqlite::Connection& connection, std::string_view project_id,
                                     std::string_view take_id, const Take& take,
@@ -54,23 +84,38 @@ struct Change {
 
 namespace av {
 
-[[nodiscard]] Result<std::optional<AvRow>> get(sqlite::Connection& connection,
-                                               std::string_view project_id,
-                                               std::string_view row_id);
-// In scene order, then row sort key and id; each filter, when given, keeps
-// only the rows of that scene or linked to that shot.
+inline constexpr Column av_columns[] = {
+    {.field = "scene_id", .column = "scene_id"},
+    {.field = "sort_key", .column = "sort_key"},
+    {.field = "video_text", .column = "video_text"},
+    {.field = "audio_text", .column = "audio_text"},
+    {.field = "duration_seconds", .column = "duration_seconds"},
+    {.field = "shot_id", .column = "shot_id"},
+    {.field = "notes", .column = "notes"},
+};
+// In scene order, then row sort key and id. A write is refused with
+// Refusal::AvRowOutsideProject when the scene is not of the project, or the
+// stored row's scene is not.
+inline constexpr Table av_table{
+    .name = "av_rows",
+    .order =
+        "(SELECT s.sort_key FROM scenes s WHERE s.id = av_rows.scene_id), scene_id, "
+        "sort_key, id",
+    .columns = av_columns,
+    .through = {.table = "scenes", .column = "scene_id", .outside = Refusal::AvRowOutsideProject}};
+
+// Built on first use, never at start-up.
+inline const Rows<AvRow>& av_rows() {
+  static const Rows<AvRow> rows{av_table};
+  return rows;
+}
+
+// In the table's order; each filter, when given, keeps only the rows of
+// that scene or linked to that shot.
 [[nodiscard]] Result<json::Keyed<AvRow>> list(sqlite::Connection& connection,
                                               std::string_view project_id,
                                               std::optional<std::string_view> scene_id,
                                               std::optional<std::string_view> shot_id);
-[[nodiscard]] Result<std::pair<std::string, AvRow>> decode(const sqlite::Statement& row);
-// Writes the row under its scene. Refusal::AvRowOutsideProject when the
-// scene is not of the project, or the stored row's scene is not.
-[[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
-                         std::string_view row_id, const AvRow& row);
-// Deletes the row when its scene is of the project; no row is no error.
-[[nodiscard]] Status remove(sqlite::Connection& connection, std::string_view project_id,
-                            std::string_view row_id);
 
 }  // namespace av
 

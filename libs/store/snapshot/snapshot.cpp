@@ -40,7 +40,7 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
   rows::detail::take(status, rows::script::tags(connection, project_id), out.tags);
   rows::detail::take(status, rows::schedule::all_strips(connection, project_id), out.strips);
   rows::detail::take(status, rows::visuals::shot_rows().list(connection, project_id), out.shots);
-  rows::detail::take(status, rows::takes::list(connection, project_id), out.takes);
+  rows::detail::take(status, rows::takes::take_rows().list(connection, project_id), out.takes);
   rows::detail::take(status, rows::av::list(connection, project_id, std::nullopt, std::nullopt),
                      out.av_rows);
   rows::detail::take(status, rows::visuals::overhead_rows().list(connection, project_id),
