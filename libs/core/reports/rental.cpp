@@ -19,9 +19,6 @@ namespace {
 constexpr std::string_view gear_rentals_key = "gear_rentals";
 constexpr std::string_view kit_fees_key = "person_kit_fees";
 constexpr std::size_t max_vendor_bytes = 120;
-// The largest count whose hundredfold still fits a line's 32-bit quantity.
-constexpr std::uint64_t max_budget_quantity = std::numeric_limits<std::uint32_t>::max() / 100;
-constexpr std::uint32_t hundredths = 100;
 
 // C0 controls, DEL and the C1 controls (U+0080 to U+009F, "\xC2\x80" to
 // "\xC2\x9F" in UTF-8).
@@ -77,47 +74,12 @@ bool filter_matches(std::optional<std::string_view> filter, std::string_view tex
   return have.size() == wanted.size() && text::equals_ignoring_ascii_case(have, wanted);
 }
 
+}  // namespace
+
 std::optional<std::string> trimmed_vendor(const GearRental& rental) {
   if (!rental.vendor) return std::nullopt;
   return std::string(text::trim_white_space(*rental.vendor));
 }
-
-std::string line_description(const RentalGear& row) {
-  std::string out = fmt::format("{} · {} × {} rental days", row.name, row.quantity,
-                                *row.rental.rental_days);
-  if (const auto vendor = trimmed_vendor(row.rental)) out += fmt::format(" · {}", *vendor);
-  return out;
-}
-
-// One line edit for the row, or the first rule it breaks.
-Result<Command> line_for(const Budget& budget, const RentalGear& row,
-                         std::string_view account_id) {
-  if (!row.rental.daily_rate_cents || !row.rental.rental_days) {
-    return std::unexpected(RentalError::Unpriced);
-  }
-  if (const auto estimate = estimate_cents(row); !estimate) {
-    return std::unexpected(estimate.error());
-  }
-  std::uint64_t units = 0;
-  if (__builtin_mul_overflow(row.quantity, std::uint64_t{*row.rental.rental_days}, &units) ||
-      units > max_budget_quantity) {
-    return std::unexpected(RentalError::QuantityLimit);
-  }
-  std::string line_id =
-      "gear-rental:" + json::to_text(std::vector<std::string>{std::string(account_id), row.id});
-  if (budget.lines.contains(line_id)) return std::unexpected(RentalError::DuplicateLine);
-  BudgetLine line{
-      .account_id = std::string(account_id),
-      .description = line_description(row),
-      .quantity_hundredths = static_cast<std::uint32_t>(units) * hundredths,
-      .rate_cents = *row.rental.daily_rate_cents,
-      .fringe_enabled = false,
-      .unit = BudgetUnit::Days,
-  };
-  return command::EditBudget{.edit = budget_edit::Line{{std::move(line_id), std::move(line)}}};
-}
-
-}  // namespace
 
 std::string_view to_string(RentalError error) {
   switch (error) {
@@ -255,29 +217,6 @@ Result<RentalRfq> rfq(const ProjectSnapshot& snapshot, std::optional<std::string
   RentalRfq out{.estimate_cents = static_cast<std::int64_t>(total), .unpriced = unpriced};
   for (auto& [key, group] : groups) out.groups.push_back(std::move(group));
   return out;
-}
-
-Result<Command> push_to_budget(const ProjectSnapshot& snapshot,
-                               std::span<const std::string> gear_ids,
-                               std::string_view account_id) {
-  const Budget& budget = snapshot.budget;
-  if (!budget.accounts.contains(std::string(account_id))) {
-    return std::unexpected(RentalError::UnknownAccount);
-  }
-  std::map<std::string, RentalGear, std::less<>> rows;
-  for (RentalGear& row : list(snapshot)) {
-    std::string id = row.id;
-    rows.emplace(std::move(id), std::move(row));
-  }
-  command::Batch batch;
-  for (const std::string& gear_id : gear_ids) {
-    const auto row = rows.find(gear_id);
-    if (row == rows.end()) return std::unexpected(RentalError::GearNotFound);
-    auto line = line_for(budget, row->second, account_id);
-    if (!line) return std::unexpected(line.error());
-    batch.commands.push_back(std::move(*line));
-  }
-  return batch;
 }
 
 Result<void> set_entry(json::Value& settings, std::string_view settings_key,

@@ -1,7 +1,8 @@
 // Gear rentals: the gear a production needs as rental rows priced from the
 // terms the office keeps in the project settings ("gear_rentals", keyed by
-// gear item key), a request for quotation grouped by vendor and department,
-// and the budget lines that selected rows become. A person's kit fee is kept
+// gear item key) and a request for quotation grouped by vendor and
+// department; planners/rental_push.hpp turns selected rows into budget
+// lines. A person's kit fee is kept
 // the same way under "person_kit_fees" (person id to cents).
 //
 // Stored terms that do not read or break a rule count as no terms, never as
@@ -11,7 +12,6 @@
 // Pure functions over a snapshot or a settings value; safe from any thread.
 #pragma once
 
-#include "core/commands/command.hpp"
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
 #include "core/production/project_info.hpp"
@@ -114,12 +114,8 @@ using SceneDays = std::map<std::string_view, std::set<std::pair<std::string_view
                                     std::optional<std::string_view> vendor,
                                     std::optional<std::string_view> department);
 
-// A Batch of one EditBudget line per selected row, in selection order, for
-// the existing account `account_id`; each gear item goes once per account.
-// An empty selection gives an empty Batch (which command checks refuse).
-[[nodiscard]] Result<Command> push_to_budget(const ProjectSnapshot& snapshot,
-                                             std::span<const std::string> gear_ids,
-                                             std::string_view account_id);
+// The row's vendor without surrounding white space; none without one.
+[[nodiscard]] std::optional<std::string> trimmed_vendor(const GearRental& rental);
 
 // Sets (or with none removes) member `entry_id` of the object under
 // `settings_key` of `settings`, creating what is missing. Fails, changing

@@ -1,9 +1,9 @@
 #include "core/reports/rental.hpp"
 
-#include "core/commands/validation/validate.hpp"
 #include "core/json/json.hpp"
 #include "core/json/types.hpp"
 #include "core/testing/json.hpp"
+#include "core/testing/rental_production.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,47 +14,9 @@ namespace kelvo::reports::rental {
 namespace {
 
 using json::testing::parsed;
+using testing::Production;
 
 Date on(std::uint32_t day) { return Date::from_calendar(2025, 3, day).value_or(Date{}); }
-
-// A production of scenes, shoot days, strips and tagged props, with rental
-// terms under "gear_rentals".
-struct Production {
-  ProjectSnapshot snapshot;
-
-  Production& scene(std::string id, SceneStatus status = SceneStatus::Unchanged) {
-    snapshot.scenes.emplace_back(std::move(id), Scene{.status = status});
-    return *this;
-  }
-  Production& day(std::string id, Date date) {
-    snapshot.shoot_days.emplace_back(std::move(id), ShootDay{.date = date});
-    return *this;
-  }
-  Production& strip(std::optional<std::string> day_id, std::string scene_id) {
-    const std::string id = "t" + std::to_string(snapshot.strips.size());
-    snapshot.strips.emplace_back(
-        id, StripItem{.day_id = std::move(day_id),
-                      .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}});
-    return *this;
-  }
-  Production& prop(std::string id, std::string name,
-                   std::vector<std::pair<std::string, std::uint32_t>> tags) {
-    snapshot.elements.emplace_back(id, Element{.category = "Props", .name = std::move(name)});
-    for (auto& [scene_id, quantity] : tags) {
-      snapshot.tags.push_back(
-          {.scene_id = std::move(scene_id), .element_id = id, .tag = {.quantity = quantity}});
-    }
-    return *this;
-  }
-  Production& terms(std::string_view settings_json) {
-    snapshot.project.settings = parsed(settings_json);
-    return *this;
-  }
-  Production& account(std::string id) {
-    snapshot.budget.accounts.emplace(std::move(id), BudgetAccount{.code = "2100"});
-    return *this;
-  }
-};
 
 std::string rows_text(const std::vector<RentalGear>& rows) {
   std::string out;
@@ -279,101 +241,6 @@ TEST(RentalRequest, RefusesTotalsPastTheAmountRange) {
           R"("element:e1":{"vendor":null,"daily_rate_cents":600000000000000,"rental_days":2}}})");
   EXPECT_EQ(groups_text(rfq(p.snapshot, {}, {})),
             "A gear rental estimate exceeds the supported amount.");
-}
-
-std::string pushed_text(const Result<Command>& pushed) {
-  return pushed ? json::to_text(*pushed) : std::string(to_string(pushed.error()));
-}
-
-TEST(RentalPush, BuildsOneLinePerSelectedItem) {
-  Production p;
-  p.scene("A").prop("e1", "Apple box", {{"A", 4}}).prop("e2", "Rug", {{"A", 1}}).account("acct-1");
-  p.terms(R"({"gear_rentals":{)"
-          R"("element:e1":{"vendor":" Stage Supply","daily_rate_cents":2500,"rental_days":3},)"
-          R"("element:e2":{"vendor":null,"daily_rate_cents":700,"rental_days":2}}})");
-  const std::vector<std::string> selection{"element:e1", "element:e2"};
-  const auto pushed = push_to_budget(p.snapshot, selection, "acct-1");
-  ASSERT_TRUE(pushed) << pushed_text(pushed);
-  const auto line = [](std::string_view id, std::string_view description,
-                       std::uint32_t quantity, std::int64_t rate) {
-    return Command{command::EditBudget{
-        .edit = budget_edit::Line{{std::string(id),
-                                   BudgetLine{.account_id = "acct-1",
-                                              .description = std::string(description),
-                                              .quantity_hundredths = quantity,
-                                              .rate_cents = rate,
-                                              .fringe_enabled = false,
-                                              .unit = BudgetUnit::Days}}}}};
-  };
-  const Command expected = command::Batch{.commands = {
-      line(R"(gear-rental:["acct-1","element:e1"])",
-           "Apple box · 4 × 3 rental days · Stage Supply", 1200, 2500),
-      line(R"(gear-rental:["acct-1","element:e2"])", "Rug · 1 × 2 rental days", 200, 700),
-  }};
-  EXPECT_EQ(*pushed, expected);
-  const auto checked = validate(*pushed);  // the dispatch checks what it runs
-  EXPECT_TRUE(checked) << (checked ? "" : to_string(checked.error()));
-}
-
-TEST(RentalPush, RefusesInTheOrderOfItsRules) {
-  Production p;
-  p.scene("A").account("a1").account("a2");
-  p.prop("e1", "Lamp", {{"A", 1}}).prop("e2", "Rug", {{"A", 1}});
-  p.prop("big", "Flag", {{"A", 21'474'836}});
-  p.terms(R"({"gear_rentals":{)"
-          R"("element:e1":{"vendor":null,"daily_rate_cents":100,"rental_days":1},)"
-          R"("element:e2":{"vendor":null,"daily_rate_cents":100,"rental_days":null},)"
-          R"("element:big":{"vendor":null,"daily_rate_cents":0,"rental_days":2}}})");
-  p.snapshot.budget.lines.emplace(R"(gear-rental:["a1","element:e1"])", BudgetLine{});
-  struct Case {
-    std::string_view name;
-    std::vector<std::string> gear;
-    std::string_view account;
-    std::string outcome;
-  };
-  const Case cases[] = {
-      {"unknown account first", {"element:nope"}, "a9", "Choose an existing budget account."},
-      {"unknown account, empty selection", {}, "a9", "Choose an existing budget account."},
-      {"empty selection", {}, "a1", R"({"Batch":[]})"},
-      {"unknown gear", {"element:nope"}, "a1", "A selected gear item was not found."},
-      {"no days", {"element:e2"}, "a1", "Add a rate and rental days for every selected item."},
-      {"already pushed to this account", {"element:e1"}, "a1",
-       "This account already contains a line for the selected gear."},
-      {"first failure ends it", {"element:e1", "element:nope"}, "a2",
-       "A selected gear item was not found."},
-      {"quantity at the budget limit", {"element:big"}, "a2",
-       R"({"Batch":[{"EditBudget":{"edit":{"Line":{"id":"gear-rental:[\"a2\",\"element:big\"]",)"
-       R"("value":{"account_id":"a2","description":"Flag · 21474836 × 2 rental days",)"
-       R"("quantity_hundredths":4294967200,"quantity_variable_id":null,"rate_cents":0,)"
-       R"("rate_multiplier_variable_id":null,"fringe_ids":null,"fringe_enabled":false,)"
-       R"("schedule_link":null,"locked":false,"unit":"Days"}}}}}]})"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(pushed_text(push_to_budget(p.snapshot, c.gear, c.account)), c.outcome) << c.name;
-  }
-  p.terms(R"({"gear_rentals":{"element:big":{"vendor":null,"daily_rate_cents":0,"rental_days":3}}})");
-  const std::vector<std::string> big{"element:big"};
-  EXPECT_EQ(pushed_text(push_to_budget(p.snapshot, big, "a2")),
-            "A selected gear quantity exceeds the budget limit.");
-}
-
-TEST(RentalPush, FixtureKeysAreEscapedInTheLineId) {
-  Production p;
-  p.scene("A").account("a1");
-  Overhead plan{.scene_id = "A", .name = "Plan"};
-  plan.nodes.emplace("n1", OverheadNode{.kind = "light",
-                                        .properties = parsed(R"({"fixture_id":"led-cob-300"})")});
-  p.snapshot.overheads.emplace_back("o1", std::move(plan));
-  const std::string key = R"(fixture:["led-cob-300",null,300])";
-  p.snapshot.project.settings = json::Value::Object{
-      {"gear_rentals",
-       json::Value::Object{{key, parsed(R"({"vendor":null,"daily_rate_cents":1,"rental_days":1})")}}}};
-  const std::vector<std::string> selection{key};
-  const auto pushed = push_to_budget(p.snapshot, selection, "a1");
-  ASSERT_TRUE(pushed) << pushed_text(pushed);
-  const auto& edit = std::get<command::EditBudget>(std::get<command::Batch>(*pushed).commands.at(0));
-  EXPECT_EQ(std::get<budget_edit::Line>(edit.edit).id,
-            R"(gear-rental:["a1","fixture:[\"led-cob-300\",null,300]"])");
 }
 
 TEST(RentalSettings, SettersChangeOnlyTheirEntry) {

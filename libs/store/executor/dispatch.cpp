@@ -2,7 +2,7 @@
 
 #include "core/commands/validation/validate.hpp"
 #include "core/planners/rain_swap.hpp"
-#include "core/reports/rental.hpp"
+#include "core/planners/rental_push.hpp"
 #include "store/executor/av.hpp"
 #include "store/executor/dispatch_internal.hpp"
 #include "store/executor/field_capture.hpp"
@@ -88,7 +88,7 @@ Result<Command> handle(Context& context, const command::MoveStrip& move) {
 Result<Command> handle(Context& context, const command::PushGearToBudget& push) {
   auto project = snapshot::read(context.connection, context.project_id);
   if (!project) return std::unexpected(project.error());
-  auto planned = reports::rental::push_to_budget(*project, push.gear_ids, push.account_id);
+  auto planned = rental_push::push_to_budget(*project, push.gear_ids, push.account_id);
   if (!planned) return refuse(reports::rental::to_string(planned.error()));
   if (auto checked = kelvo::validate(*planned); !checked) return std::unexpected(Error{checked.error()});
   return run(context, *planned);
