@@ -10,15 +10,25 @@ namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-}  // namespace
-
-std::string to_lower(std::string_view value) {
+// `value` through one of ICU's whole-string case mappings, in the root locale.
+std::string mapped(std::string_view value,
+                   icu::UnicodeString& (icu::UnicodeString::*map)(const icu::Locale&)) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
       icu::StringPiece(value.data(), static_cast<std::int32_t>(value.size())));
-  unicode.toLower(icu::Locale::getRoot());
+  (unicode.*map)(icu::Locale::getRoot());
   std::string out;
   unicode.toUTF8String(out);
   return out;
+}
+
+}  // namespace
+
+std::string to_lower(std::string_view value) {
+  return mapped(value, &icu::UnicodeString::toLower);
+}
+
+std::string to_upper(std::string_view value) {
+  return mapped(value, &icu::UnicodeString::toUpper);
 }
 
 std::u32string lower_case_mapping(char32_t c) {

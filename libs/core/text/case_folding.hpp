@@ -1,6 +1,6 @@
-// Case folding for comparing user-entered names and codes: the full Unicode
-// lower-case mapping, and ASCII-only folding where a rule ignores only ASCII
-// case. Inputs are valid UTF-8 (every text the JSON reader yields is).
+// Case mappings for comparing user-entered names and codes and for reading
+// screenplays: the full Unicode lower- and upper-case mappings, and
+// ASCII-only folding where a rule ignores only ASCII case. Inputs are valid UTF-8 (every text the JSON reader yields is).
 // Pure functions, safe from any thread.
 #pragma once
 
@@ -12,6 +12,9 @@ namespace kelvo::text {
 // The full Unicode lower-case mapping, independent of any locale: "ÀB" gives
 // "àb", "İ" gives "i̇", a word-final capital sigma gives "ς".
 [[nodiscard]] std::string to_lower(std::string_view value);
+// The full Unicode upper-case mapping, independent of any locale: "ß"
+// gives "SS".
+[[nodiscard]] std::string to_upper(std::string_view value);
 
 // The full lower-case mapping of one character on its own, with no context
 // (a capital sigma gives "σ"): one to three characters.

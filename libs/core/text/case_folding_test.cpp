@@ -22,6 +22,17 @@ TEST(CaseFolding, LowerCasesFullyWithoutALocale) {
   for (const Case& c : cases) EXPECT_EQ(to_lower(c.input), c.lowered) << c.input;
 }
 
+TEST(CaseFolding, UpperCasesFullyWithoutALocale) {
+  struct Case {
+    std::string_view input, uppered;
+  };
+  const Case cases[] = {
+      {"stra\u00DFe", "STRASSE"},  // one letter becomes two
+      {"i", "I"},                   // no Turkish rule
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_upper(c.input), c.uppered) << c.input;
+}
+
 TEST(CaseFolding, MapsOneCharacterWithoutContext) {
   struct Case {
     char32_t input;

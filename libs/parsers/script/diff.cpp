@@ -337,7 +337,7 @@ std::string normalized(std::string_view heading) {
     }
     at += d.length;
   }
-  return to_upper(joined);
+  return text::to_upper(joined);
 }
 
 std::expected<Comparison, DiffError> compare(std::span<const ScriptScene* const> existing,

@@ -1,5 +1,6 @@
 #include "parsers/script/fountain.hpp"
 
+#include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/letters.hpp"
 #include "parsers/script/scene.hpp"
@@ -55,7 +56,7 @@ std::string_view normalized_line(std::string_view raw) {
   return text::trim_white_space(raw);
 }
 
-bool equals_own_upper_case(std::string_view text) { return to_upper(text) == text; }
+bool equals_own_upper_case(std::string_view text) { return text::to_upper(text) == text; }
 
 bool has_upper_letter(std::string_view text) {
   return !text::each_character(text, [](char32_t c) { return !is_upper_letter(c); });

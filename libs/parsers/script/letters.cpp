@@ -3,22 +3,10 @@
 #include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
-#include <cstdint>
 
 namespace kelvo::parsers {
-
-std::string to_upper(std::string_view value) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(value.data(), static_cast<std::int32_t>(value.size())));
-  unicode.toUpper(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
-}
 
 bool is_upper_letter(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z';

@@ -1,18 +1,12 @@
-// Letter classes and case mappings the screenplay readers share: full
-// Unicode upper-casing, the upper- and lower-case tests of cue and heading
-// recognition, one-sided White_Space trimming, and the UTF-8 check of the
+// Letter classes the screenplay readers share: the upper- and lower-case
+// tests of cue and heading recognition, one-sided White_Space trimming, and the UTF-8 check of the
 // text formats. Inputs other than the check's are valid UTF-8.
 // Pure functions, safe from any thread.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace kelvo::parsers {
-
-// The full Unicode upper-case mapping, independent of any locale: "ß"
-// gives "SS".
-[[nodiscard]] std::string to_upper(std::string_view value);
 
 // A to Z, or a character from U+00C0 up with the Uppercase property.
 [[nodiscard]] bool is_upper_letter(char32_t c);

@@ -36,7 +36,6 @@ TEST(LetterClasses, FollowTheUnicodeCaseProperties) {
   EXPECT_FALSE(is_upper_letter(U'\u00B5'));
   EXPECT_TRUE(is_lower_letter(U'\u00AA'));
   EXPECT_FALSE(is_lower_letter(U'1'));
-  EXPECT_EQ(to_upper("stra\u00DFe"), "STRASSE");
 }
 
 }  // namespace

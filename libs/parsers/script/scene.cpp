@@ -142,7 +142,7 @@ std::optional<std::string> character_name(const ScriptBlock& block) {
   const std::string_view text = block.text;
   const std::string_view name = text::trim_white_space(text.substr(0, text.find('(')));
   if (name.empty()) return std::nullopt;
-  return to_upper(name);
+  return text::to_upper(name);
 }
 
 void ScriptBuilder::attach_pending(ScriptBlock& block) {
