@@ -12,10 +12,9 @@
 
 namespace kelvo::mcp {
 
-enum class McpScope : std::uint8_t {
-  ReadOnly,  // only the read tools are offered
-  Edit,      // every tool is offered
-};
+// ReadOnly offers only the read tools, Edit every tool.
+#define KELVO_MCP_SCOPE(X) X(ReadOnly) X(Edit)
+enum class McpScope : std::uint8_t { KELVO_MCP_SCOPE(KELVO_ENUMERATOR) };
 
 inline constexpr std::string_view scope_refused = "Expected read-only or edit scope.";
 
@@ -39,11 +38,9 @@ template <>
 struct kelvo::json::Describe<kelvo::mcp::McpScope> {
   static constexpr std::string_view name = "McpScope";
   static constexpr std::string_view module = "kelvo_mcp";
-  static constexpr std::array variants{
-      EnumName{mcp::McpScope::ReadOnly, "ReadOnly"},
-      EnumName{mcp::McpScope::Edit, "Edit"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::mcp::McpScope, KELVO_MCP_SCOPE);
 };
+#undef KELVO_MCP_SCOPE
 
 template <>
 struct kelvo::json::Describe<kelvo::mcp::McpTools> {

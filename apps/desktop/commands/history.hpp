@@ -14,7 +14,8 @@ namespace kelvo::desktop {
 
 // How the person made an edit; kept in the history as "ui" or "keyboard".
 // An MCP client's edits never arrive this way.
-enum class EditSource : std::uint8_t { Ui, Keyboard };
+#define KELVO_EDIT_SOURCE(X) X(Ui) X(Keyboard)
+enum class EditSource : std::uint8_t { KELVO_EDIT_SOURCE(KELVO_ENUMERATOR) };
 
 // Applies `command` as one undoable edit and returns its events. The range
 // and asset checks run before any lock and refuse with their own sentence;
@@ -35,8 +36,6 @@ template <>
 struct kelvo::json::Describe<kelvo::desktop::EditSource> {
   static constexpr std::string_view name = "EditSource";
   static constexpr std::string_view module = "kelvo_desktop::ipc";
-  static constexpr std::array variants{
-      EnumName{desktop::EditSource::Ui, "Ui"},
-      EnumName{desktop::EditSource::Keyboard, "Keyboard"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::desktop::EditSource, KELVO_EDIT_SOURCE);
 };
+#undef KELVO_EDIT_SOURCE

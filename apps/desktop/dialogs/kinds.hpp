@@ -15,11 +15,14 @@
 
 namespace kelvo::desktop {
 
-enum class OpenKind : std::uint8_t {
-  Project, Script, PeopleCsv, BudgetImport, MmsSex, RoomPlan, SetProgress, Rolodex, Image, Receipt,
-};
+#define KELVO_OPEN_KIND(X)                                                                      \
+  X(Project, "Project", " A project bundle folder.") X(Script) X(PeopleCsv) X(BudgetImport)     \
+  X(MmsSex) X(RoomPlan) X(SetProgress) X(Rolodex) X(Image) X(Receipt)
+enum class OpenKind : std::uint8_t { KELVO_OPEN_KIND(KELVO_ENUMERATOR) };
 
-enum class SaveKind : std::uint8_t { Pdf, Xlsx, Csv, Html, Fdx, MmsSex, Ale, Zip, Rolodex, Project };
+#define KELVO_SAVE_KIND(X) \
+  X(Pdf) X(Xlsx) X(Csv) X(Html) X(Fdx) X(MmsSex) X(Ale) X(Zip) X(Rolodex) X(Project)
+enum class SaveKind : std::uint8_t { KELVO_SAVE_KIND(KELVO_ENUMERATOR) };
 
 [[nodiscard]] std::string_view panel_title(OpenKind kind);
 // A folder panel for Project, a single-file panel otherwise.
@@ -45,29 +48,14 @@ template <>
 struct kelvo::json::Describe<kelvo::desktop::OpenKind> {
   static constexpr std::string_view name = "OpenKind";
   static constexpr std::string_view module = "kelvo_desktop::dialogs";
-  static constexpr std::array variants{
-      EnumName{desktop::OpenKind::Project, "Project", " A project bundle folder."},
-      EnumName{desktop::OpenKind::Script, "Script"},
-      EnumName{desktop::OpenKind::PeopleCsv, "PeopleCsv"},
-      EnumName{desktop::OpenKind::BudgetImport, "BudgetImport"},
-      EnumName{desktop::OpenKind::MmsSex, "MmsSex"},
-      EnumName{desktop::OpenKind::RoomPlan, "RoomPlan"},
-      EnumName{desktop::OpenKind::SetProgress, "SetProgress"},
-      EnumName{desktop::OpenKind::Rolodex, "Rolodex"},
-      EnumName{desktop::OpenKind::Image, "Image"},
-      EnumName{desktop::OpenKind::Receipt, "Receipt"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::desktop::OpenKind, KELVO_OPEN_KIND);
 };
+#undef KELVO_OPEN_KIND
 
 template <>
 struct kelvo::json::Describe<kelvo::desktop::SaveKind> {
   static constexpr std::string_view name = "SaveKind";
   static constexpr std::string_view module = "kelvo_desktop::dialogs";
-  static constexpr std::array variants{
-      EnumName{desktop::SaveKind::Pdf, "Pdf"},         EnumName{desktop::SaveKind::Xlsx, "Xlsx"},
-      EnumName{desktop::SaveKind::Csv, "Csv"},         EnumName{desktop::SaveKind::Html, "Html"},
-      EnumName{desktop::SaveKind::Fdx, "Fdx"},         EnumName{desktop::SaveKind::MmsSex, "MmsSex"},
-      EnumName{desktop::SaveKind::Ale, "Ale"},         EnumName{desktop::SaveKind::Zip, "Zip"},
-      EnumName{desktop::SaveKind::Rolodex, "Rolodex"}, EnumName{desktop::SaveKind::Project, "Project"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::desktop::SaveKind, KELVO_SAVE_KIND);
 };
+#undef KELVO_SAVE_KIND

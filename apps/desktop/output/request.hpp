@@ -42,7 +42,8 @@ using PdfReport =
 // The library's document request for `report`.
 [[nodiscard]] pdf::Report document_request(const PdfReport& report);
 
-enum class Worksheet : std::uint8_t { Stripboard, ShotList, Dood, Crew };
+#define KELVO_WORKSHEET(X) X(Stripboard) X(ShotList) X(Dood) X(Crew)
+enum class Worksheet : std::uint8_t { KELVO_WORKSHEET(KELVO_ENUMERATOR) };
 
 namespace export_format {
 struct Workbook {
@@ -205,13 +206,9 @@ template <>
 struct Describe<out::Worksheet> {
   static constexpr std::string_view name = "Worksheet";
   static constexpr std::string_view module = "kelvo_desktop::output";
-  static constexpr std::array variants{
-      EnumName{out::Worksheet::Stripboard, "Stripboard"},
-      EnumName{out::Worksheet::ShotList, "ShotList"},
-      EnumName{out::Worksheet::Dood, "Dood"},
-      EnumName{out::Worksheet::Crew, "Crew"},
-  };
+  static constexpr auto variants = KELVO_ENUM_NAMES(out::Worksheet, KELVO_WORKSHEET);
 };
+#undef KELVO_WORKSHEET
 
 template <>
 struct Describe<out::export_format::Workbook> {

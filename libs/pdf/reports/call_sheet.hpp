@@ -20,7 +20,8 @@
 
 namespace kelvo::pdf {
 
-enum class CallSheetLayout : std::uint8_t { Compact, Standard };
+#define KELVO_CALL_SHEET_LAYOUT(X) X(Compact, "compact") X(Standard, "standard")
+enum class CallSheetLayout : std::uint8_t { KELVO_CALL_SHEET_LAYOUT(KELVO_ENUMERATOR) };
 
 }  // namespace kelvo::pdf
 
@@ -122,11 +123,10 @@ template <>
 struct kelvo::json::Describe<kelvo::pdf::CallSheetLayout> {
   static constexpr std::string_view name = "CallSheetLayout";
   static constexpr std::string_view module = "kelvo_pdf::reports";
-  static constexpr std::array variants{
-      EnumName{pdf::CallSheetLayout::Compact, "compact"},
-      EnumName{pdf::CallSheetLayout::Standard, "standard"},
-  };
+  static constexpr auto variants =
+      KELVO_ENUM_NAMES(kelvo::pdf::CallSheetLayout, KELVO_CALL_SHEET_LAYOUT);
 };
+#undef KELVO_CALL_SHEET_LAYOUT
 
 template <>
 struct kelvo::json::Describe<kelvo::pdf::reports::LabelValue> {
