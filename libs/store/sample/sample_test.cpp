@@ -258,7 +258,7 @@ TEST(SampleSeed, ArtMissingAPictureOrAFrameIsIncomplete) {
   const auto art = store_art(*scratch, art_files());
   ASSERT_TRUE(art) << to_string(art.error());
   for (const std::string_view path :
-       {"storyboards/shot-58e.jpg", "lookbook/board-ferry/06-ferry-6.jpg"}) {
+       {"storyboards/shot-58e.jpg", "lookbook/board-ferry/06-the-far-bank.jpg"}) {
     StoredArt partial = *art;
     ASSERT_EQ(partial.erase(std::string(path)), 1u) << path;
     const auto commands = sample_commands(partial);
