@@ -415,28 +415,38 @@ void HttpServer::start() {
     keep->finish(served ? std::expected<void, std::string>{}
                         : std::unexpected(std::string("The MCP listener failed.")));
   });
-  // stop() is only heard once the server runs.
-  while (!state.http.is_running() && !finished()) std::this_thread::yield();
+  // A shutdown is only heard once the server runs.
+  while (!state.http.is_running()) {
+    {
+      const std::lock_guard lock(state.done_mutex);
+      if (state.done) return;
+    }
+    std::this_thread::yield();
+  }
 }
 
-bool HttpServer::finished() const {
-  const std::lock_guard lock(state_->done_mutex);
-  return state_->done;
-}
+void HttpServer::shutdown() { state_->http.stop(); }
 
-std::optional<std::expected<void, std::string>> HttpServer::stop(std::chrono::milliseconds wait) {
+std::optional<std::expected<void, std::string>> HttpServer::wait_for(std::chrono::milliseconds limit) {
   State& state = *state_;
   if (!state.thread.joinable()) return std::expected<void, std::string>{};
-  state.http.stop();
   {
     std::unique_lock lock(state.done_mutex);
-    if (!state.done_changed.wait_for(lock, wait, [&state] { return state.done; })) {
-      state.thread.detach();
-      return std::nullopt;
-    }
+    if (!state.done_changed.wait_for(lock, limit, [&state] { return state.done; })) return std::nullopt;
   }
   state.thread.join();
-  return state.outcome;
+  return std::move(state.outcome);
+}
+
+void HttpServer::abandon() {
+  if (state_->thread.joinable()) state_->thread.detach();
+}
+
+std::optional<std::expected<void, std::string>> HttpServer::stop(std::chrono::milliseconds limit) {
+  shutdown();
+  auto ended = wait_for(limit);
+  if (!ended) abandon();
+  return ended;
 }
 
 }  // namespace kelvo::mcp

@@ -64,15 +64,22 @@ class HttpServer {
   // Serves on a thread of its own; returns once connections are accepted.
   void start();
 
-  // True once serving has ended, asked to or not.
-  [[nodiscard]] bool finished() const;
+  // Stops accepting and ends the sessions; open requests finish, idle
+  // keep-alive connections close within a second. Returns at once.
+  void shutdown();
 
-  // Stops accepting, ends the sessions, lets open requests finish and waits
-  // up to `wait` for serving to end. The serving outcome (the listener's
-  // failure as its text); none when it had not ended in time, in which case
-  // it is abandoned and ends on its own. Stopping twice answers success.
+  // Waits up to `limit` for serving to end: its outcome (the listener's
+  // failure as its text), or none while it still runs. Once ended, every
+  // later call answers success at once.
+  [[nodiscard]] std::optional<std::expected<void, std::string>> wait_for(std::chrono::milliseconds limit);
+
+  // Leaves a server that does not end to end on its own.
+  void abandon();
+
+  // shutdown, then wait_for `limit`, abandoning the server if it has not
+  // ended by then.
   [[nodiscard]] std::optional<std::expected<void, std::string>> stop(
-      std::chrono::milliseconds wait = stop_wait);
+      std::chrono::milliseconds limit = stop_wait);
 
   struct State;
 

@@ -279,7 +279,7 @@ TEST_F(HttpTest, StopEndsIdleKeptAliveConnectionsAndFreesThePort) {
   const auto stopped = server_->stop();
   ASSERT_TRUE(stopped.has_value()) << "abandoned";
   EXPECT_TRUE(*stopped);
-  EXPECT_TRUE(server_->finished());
+  EXPECT_EQ(server_->wait_for(std::chrono::milliseconds(0)), (std::expected<void, std::string>{}));
   EXPECT_EQ(idle.receive().status, 0);  // closed by the server
   auto again = HttpServer::bind_with_token(port_, std::string(token), *served);
   ASSERT_TRUE(again) << again.error();

@@ -213,6 +213,26 @@ class RecordingRecentProjects final : public RecentProjects {
   std::vector<fs::path> opened_;
 };
 
+// Answers the MCP settings it is given; port 0 binds any free port.
+class ScriptedMcpSettings final : public McpSettings {
+ public:
+  void set(std::expected<McpConnectionSettings, Failure> answer) {
+    const std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+  }
+  std::expected<McpConnectionSettings, Failure> mcp_connection_settings() override {
+    const std::lock_guard lock(mutex_);
+    return answer_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::expected<McpConnectionSettings, Failure> answer_ = McpConnectionSettings{
+      .port = 0,
+      .scope = mcp::McpScope::Edit,
+      .bearer_token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"};
+};
+
 // Creates a project bundle folder at `folder` and closes it again.
 inline void make_bundle(const fs::path& folder, std::string_view project_id = "p1",
                         std::string_view title = "Night Shift") {
@@ -250,7 +270,12 @@ class TestApp {
 
   [[nodiscard]] App& app() { return *app_; }
   [[nodiscard]] Services services() {
-    return Services{.dialogs = dialogs, .launcher = launcher, .trash = trash, .events = events, .recent = recent};
+    return Services{.dialogs = dialogs,
+                    .launcher = launcher,
+                    .trash = trash,
+                    .events = events,
+                    .recent = recent,
+                    .mcp = mcp_settings};
   }
   [[nodiscard]] const fs::path& data_home() const { return data_home_.path(); }
 
@@ -274,6 +299,7 @@ class TestApp {
   FolderTrash trash{data_home_.path() / "Trash" / "files"};
   RecordingEvents events;
   RecordingRecentProjects recent;
+  ScriptedMcpSettings mcp_settings;
 
  private:
   std::unique_ptr<App> app_;

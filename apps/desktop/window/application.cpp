@@ -10,6 +10,7 @@
 #include "desktop/window/exit_sequence.hpp"
 #include "desktop/window/instance.hpp"
 #include "desktop/window/main_window.hpp"
+#include "mcp/http.hpp"
 #include "store/sample/sample.hpp"
 
 #include <glib-unix.h>
@@ -37,14 +38,33 @@ class NoRecentProjects final : public RecentProjects {
   Outcome note_opened(const fs::path&) override { return {}; }
 };
 
+// TODO(issue 24): the MCP connection settings live in the preferences; until
+// they exist the window serves the default port and scope with a token made
+// for this run only.
+class RunMcpSettings final : public McpSettings {
+ public:
+  std::expected<McpConnectionSettings, Failure> mcp_connection_settings() override {
+    return McpConnectionSettings{.port = 47529, .scope = mcp::McpScope::ReadOnly, .bearer_token = token_};
+  }
+
+ private:
+  const std::string token_ = mcp::HttpServer::new_token();
+};
+
 struct Platform {
   shell::GtkFileDialogs dialogs;
   shell::DesktopLauncher launcher;
   shell::GioTrash trash;
   WindowEvents events;
   NoRecentProjects recent;
+  RunMcpSettings mcp;
   [[nodiscard]] Services services() {
-    return Services{.dialogs = dialogs, .launcher = launcher, .trash = trash, .events = events, .recent = recent};
+    return Services{.dialogs = dialogs,
+                    .launcher = launcher,
+                    .trash = trash,
+                    .events = events,
+                    .recent = recent,
+                    .mcp = mcp};
   }
 };
 

@@ -23,6 +23,9 @@ export const commands = {
   async getHistoryStatus(options?: InvokeOptions): Promise<Result<HistoryChanged, string>> {
     return __wrap<HistoryChanged, string>(__invoke<HistoryChanged>("get_history_status", undefined, options));
   },
+  async getMcpStdioConfig(scope: McpScope, options?: InvokeOptions): Promise<Result<McpStdioConfig, MessageObject>> {
+    return __wrap<McpStdioConfig, MessageObject>(__invoke<McpStdioConfig>("get_mcp_stdio_config", { scope }, options));
+  },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
   },
@@ -79,6 +82,15 @@ export const commands = {
    */
   async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("export_pdf", { report, path }, options));
+  },
+  async startMcp(options?: InvokeOptions): Promise<Result<McpConnection, MessageObject>> {
+    return __wrap<McpConnection, MessageObject>(__invoke<McpConnection>("start_mcp", undefined, options));
+  },
+  async stopMcp(options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("stop_mcp", undefined, options));
+  },
+  async getMcpStatus(options?: InvokeOptions): Promise<Result<McpStatus, string>> {
+    return __wrap<McpStatus, string>(__invoke<McpStatus>("get_mcp_status", undefined, options));
   },
   async finishSmoke(error: string | null, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("finish_smoke", { error }, options));
@@ -794,6 +806,15 @@ export type HistoryChanged = {
   redo_depth: number;
 };
 
+export type McpScope =
+  | "ReadOnly"
+  | "Edit";
+
+export type McpStdioConfig = {
+  command: string;
+  args: string[];
+};
+
 export type MessageObject = {
   Message: string;
 };
@@ -1174,6 +1195,34 @@ export type PdfReport =
 export type ScheduleFilter = {
   unit: string | null;
   episode: string | null;
+};
+
+export type McpConnection = {
+  url: string;
+  bearer_token: string;
+  scope: McpScope;
+};
+
+export type McpStatus = {
+  state: McpRunState;
+  tools: McpTools;
+};
+
+/**
+ * "stopped", "running" with the server's url, or "error" with its message.
+ */
+export type McpRunState = {
+  state: string;
+  url?: string;
+  message?: string;
+};
+
+/**
+ * Tool names by the scope that exposes them; edit scope exposes both lists.
+ */
+export type McpTools = {
+  read_project: string[];
+  edit_project: string[];
 };
 
 export type EvaluatedBudget = {
