@@ -30,6 +30,7 @@ json::Value parsed(const Reply& reply) {
 class HttpClient {
  public:
   explicit HttpClient(const std::string& url) : client_(url.substr(0, url.rfind('/'))) {
+    client_.set_tcp_nodelay(true);
     headers_ = {{"Authorization", "Bearer " + std::string(token)},
                 {"Accept", "application/json, text/event-stream"}};
   }
