@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -173,6 +174,18 @@ bool names_type(std::string_view list, std::string_view type) {
   return false;
 }
 
+// The server, which also lets go of a port bound but never served.
+class Listener final : public httplib::Server {
+ public:
+  Listener() = default;
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() override {
+    const auto bound = svr_sock_.exchange(INVALID_SOCKET);
+    if (bound != INVALID_SOCKET) ::close(bound);
+  }
+};
+
 struct Session {
   std::mutex mutex;  // one request at a time
   Connection connection;
@@ -186,7 +199,7 @@ struct HttpServer::State {
   std::string token;
   std::string address;
   std::string port;
-  httplib::Server http;
+  Listener http;
 
   std::mutex sessions_mutex;
   std::map<std::string, std::shared_ptr<Session>, std::less<>> sessions;

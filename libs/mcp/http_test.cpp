@@ -285,6 +285,21 @@ TEST_F(HttpTest, StopEndsIdleKeptAliveConnectionsAndFreesThePort) {
   ASSERT_TRUE(again) << again.error();
 }
 
+TEST(HttpServer, AServerNeverStartedFreesItsPortWhenDropped) {
+  store::testing::TempDir dir;
+  auto served = testing::serve_fixture(dir.path() / "film", McpScope::ReadOnly);
+  ASSERT_TRUE(served);
+  std::string address;
+  {
+    auto bound = HttpServer::bind_with_token(0, std::string(token), *served);
+    ASSERT_TRUE(bound);
+    address = bound->address();
+  }
+  const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+  auto again = HttpServer::bind_with_token(port, std::string(token), *served);
+  EXPECT_TRUE(again) << again.error();
+}
+
 TEST(HttpServer, TokensAreTwoVersionFourUuidsInLowercaseHex) {
   for (int i = 0; i < 20; ++i) {
     const std::string made = HttpServer::new_token();
