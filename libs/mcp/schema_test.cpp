@@ -1,6 +1,7 @@
 #include "mcp/schema.hpp"
 
 #include "mcp/tools/inputs.hpp"
+#include "mcp/writes/writes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,17 @@ TEST(InputSchema, NestedRecordsSitUnderDefsAndDefaultsAreNotRequired) {
             R"("inner":{"anyOf":[{"$ref":"#/$defs/Inner"},{"type":"null"}]},)"
             R"("names":{"description":"Who takes part.","items":{"type":"string"},"type":"array"},)"
             R"("ratio":{"format":"double","type":"number"}},"required":["ratio"],"type":"object"})");
+}
+
+TEST(InputSchema, CallEntriesPublishTheirFieldsThoughReadAsFreeObjects) {
+  const json::Value& schema = input_schema<writes::CallSheetCalls>();
+  EXPECT_EQ(schema.find("properties")->find("crew_calls")->find("additionalProperties")->to_text(),
+            R"({"anyOf":[{"$ref":"#/$defs/CrewCallFields"},{"type":"null"}]})");
+  EXPECT_EQ(schema.find("$defs")->find("CrewCallFields")->to_text(),
+            R"({"additionalProperties":false,"properties":{"call":{"type":["string","null"]},)"
+            R"("wrap":{"type":["string","null"]}},"type":"object"})");
+  EXPECT_EQ(schema.find("$defs")->find("CastCallFields")->find("properties")->as_object().size(), 5U);
+  EXPECT_EQ(schema.find("required")->to_text(), R"(["shoot_day_id"])");
 }
 
 }  // namespace

@@ -31,8 +31,6 @@ constexpr std::array<std::string_view, 12> line_keys = {
     "rate_cents",     "rate_multiplier_variable_id", "fringe_ids", "fringe_enabled",
     "schedule_link",  "locked",      "day_breakdown",       "unit"};
 constexpr std::array<std::string_view, 4> order_keys = {"line_id", "number", "vendor", "amount_cents"};
-constexpr std::array<std::string_view, 5> cast_call_keys = {"call", "wrap", "pickup", "makeup", "on_set"};
-constexpr std::array<std::string_view, 2> crew_call_keys = {"call", "wrap"};
 // `pushed_scene_ids` is kept by the schedule, never patched by a client.
 constexpr std::array<std::string_view, 6> actuals_keys = {"call",  "first_shot",          "meals",
                                                           "wrap",  "completed_scene_ids", "notes"};
@@ -53,16 +51,17 @@ const T* find_mapped(const std::map<std::string, T>& records, const std::string&
 
 // Applies `edits` to one call map of a sheet, in ascending id order; the
 // first refusal ends it.
-template <class Times>
-store::Status call_map(std::map<std::string, Times>& target, const CallEdits& edits,
-                       std::span<const std::string_view> accepted) {
+// The keys accepted in an entry are the fields its schema publishes.
+template <class Times, class Fields>
+store::Status call_map(std::map<std::string, Times>& target, const CallEdits<Fields>& edits) {
+  static constexpr auto accepted = json::detail::field_keys<Fields>();
   for (const auto& [id, entry] : edits) {
     if (auto valid = validation::identifier(id); !valid) return std::unexpected(valid.error());
-    if (!entry) {
+    if (!entry.changes) {
       target.erase(id);
       continue;
     }
-    auto patched = patch_record(find_mapped(target, id), json::Value::Object{}, *entry, accepted);
+    auto patched = patch_record(find_mapped(target, id), json::Value::Object{}, *entry.changes, accepted);
     if (!patched) return std::unexpected(std::move(patched.error()));
     target.insert_or_assign(id, std::move(*patched));
   }
@@ -141,13 +140,13 @@ store::Result<Command> calls(const ProjectSnapshot& snapshot, const CallSheetCal
   std::string id = latest != nullptr ? latest->first : store::random_uuid();
   CallSheet sheet = latest != nullptr ? latest->second
                                       : CallSheet{.shoot_day_id = input.shoot_day_id, .version = 1};
-  if (auto applied = call_map(sheet.cast_calls, input.cast_calls, cast_call_keys); !applied) {
+  if (auto applied = call_map(sheet.cast_calls, input.cast_calls); !applied) {
     return std::unexpected(std::move(applied.error()));
   }
-  if (auto applied = call_map(sheet.background_calls, input.background_calls, cast_call_keys); !applied) {
+  if (auto applied = call_map(sheet.background_calls, input.background_calls); !applied) {
     return std::unexpected(std::move(applied.error()));
   }
-  if (auto applied = call_map(sheet.crew_calls, input.crew_calls, crew_call_keys); !applied) {
+  if (auto applied = call_map(sheet.crew_calls, input.crew_calls); !applied) {
     return std::unexpected(std::move(applied.error()));
   }
   return Command{command::SetCallSheet{.id = std::move(id), .value = std::move(sheet)}};

@@ -133,15 +133,37 @@ struct StripboardDraft {
 [[nodiscard]] store::Result<Command> draft_command(const ProjectSnapshot& snapshot,
                                                    const StripboardDraft& input);
 
-// Call-time edits keyed by element or person id: the fields to change, or
-// null to remove that id's times.
-using CallEdits = std::map<std::string, std::optional<std::map<std::string, json::Value>>>;
+// The fields a call-time entry may name, for clients to read in the
+// published schema; entries themselves are read as free objects and checked
+// field by field by the record patch.
+struct CastCallFields {
+  std::optional<std::string> call = {};
+  std::optional<std::string> wrap = {};
+  std::optional<std::string> pickup = {};
+  std::optional<std::string> makeup = {};
+  std::optional<std::string> on_set = {};
+};
+struct CrewCallFields {
+  std::optional<std::string> call = {};
+  std::optional<std::string> wrap = {};
+};
+
+// One id's call-time edit: the fields to change, or none to remove that
+// id's times. Published with the schema of `Fields`.
+template <class Fields>
+struct CallEntry {
+  std::optional<std::map<std::string, json::Value>> changes = {};
+  friend bool operator==(const CallEntry&, const CallEntry&) = default;
+};
+
+template <class Fields>
+using CallEdits = std::map<std::string, CallEntry<Fields>>;
 
 struct CallSheetCalls {
   std::string shoot_day_id = {};
-  CallEdits cast_calls = {};
-  CallEdits crew_calls = {};
-  CallEdits background_calls = {};
+  CallEdits<CastCallFields> cast_calls = {};
+  CallEdits<CrewCallFields> crew_calls = {};
+  CallEdits<CastCallFields> background_calls = {};
   friend bool operator==(const CallSheetCalls&, const CallSheetCalls&) = default;
 };
 
@@ -239,6 +261,36 @@ struct kelvo::json::Describe<kelvo::mcp::writes::StripboardDraft> {
       field("strips", &mcp::writes::StripboardDraft::strips)
           .documented("Include each main-board strip once, in the desired new order, including "
                       "boneyard strips.")};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::CastCallFields> {
+  using S = kelvo::mcp::writes::CastCallFields;
+  static constexpr std::string_view name = "CastCallFields";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{field("call", &S::call), field("wrap", &S::wrap),
+                                            field("pickup", &S::pickup), field("makeup", &S::makeup),
+                                            field("on_set", &S::on_set)};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::CrewCallFields> {
+  using S = kelvo::mcp::writes::CrewCallFields;
+  static constexpr std::string_view name = "CrewCallFields";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{field("call", &S::call), field("wrap", &S::wrap)};
+};
+
+// Read as an object or null; described as the fields record or null.
+template <class Fields>
+struct kelvo::json::Codec<kelvo::mcp::writes::CallEntry<Fields>> {
+  using Changes = std::optional<std::map<std::string, Value>>;
+  static Status read(Deserializer& de, mcp::writes::CallEntry<Fields>& out) {
+    return Codec<Changes>::read(de, out.changes);
+  }
+  static TypeExpr describe(TypeRegistry& types) { return Codec<std::optional<Fields>>::describe(types); }
 };
 
 template <>
