@@ -189,6 +189,7 @@ class Listener final : public httplib::Server {
 struct Session {
   std::mutex mutex;  // one request at a time
   Connection connection;
+  std::uint64_t last_used = 0;  // the server's use count then; under the sessions' lock
   explicit Session(McpServer server) : connection(std::move(server)) {}
 };
 
@@ -203,6 +204,7 @@ struct HttpServer::State {
 
   std::mutex sessions_mutex;
   std::map<std::string, std::shared_ptr<Session>, std::less<>> sessions;
+  std::uint64_t uses = 0;  // under sessions_mutex
 
   std::thread thread;
   std::mutex done_mutex;
@@ -215,7 +217,9 @@ struct HttpServer::State {
   std::shared_ptr<Session> find_session(std::string_view id) {
     const std::lock_guard lock(sessions_mutex);
     const auto found = sessions.find(id);
-    return found == sessions.end() ? nullptr : found->second;
+    if (found == sessions.end()) return nullptr;
+    found->second->last_used = ++uses;
+    return found->second;
   }
 
   void answer(httplib::Response& response, const std::string& message) {
@@ -281,10 +285,13 @@ struct HttpServer::State {
     std::string id = store::random_uuid();
     {
       const std::lock_guard lock(sessions_mutex);
+      // Clients rarely end their sessions; the one unused longest makes room.
       if (sessions.size() >= max_sessions) {
-        refuse(response, 503, "Service Unavailable: too many MCP sessions");
-        return;
+        sessions.erase(std::ranges::min_element(sessions, {}, [](const auto& entry) {
+          return entry.second->last_used;
+        }));
       }
+      session->last_used = ++uses;
       sessions.emplace(id, std::move(session));
     }
     response.set_header(std::string(session_header).c_str(), id);

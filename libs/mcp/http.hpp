@@ -6,7 +6,7 @@
 // 401), the body cap (413, decided from the declared length before any of
 // the body is read), the path (404), the Host and Origin checks (400, 403),
 // then the transport's own rules. Each protocol session is one JSON-RPC
-// connection; a POST is answered as an event stream holding its one answer,
+// connection, kept in memory; a POST is answered as an event stream holding its one answer,
 // so no stream outlives its request and GET (the server's own stream) is
 // refused with 405. Keep-alive connections idle for a second are closed,
 // which bounds how long a stop waits on them.
@@ -31,7 +31,8 @@ namespace kelvo::mcp {
 
 inline constexpr std::string_view http_path = "/mcp";
 inline constexpr std::size_t max_body_bytes = std::size_t{4} * 1024 * 1024;
-// Past this many open protocol sessions a new initialize is refused (503).
+// At most this many protocol sessions are kept; a new one ends the session
+// unused longest.
 inline constexpr std::size_t max_sessions = 64;
 // How long a stop waits before it abandons a server that has not ended.
 inline constexpr std::chrono::seconds stop_wait{2};

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvo::mcp {
 namespace {
@@ -253,16 +254,27 @@ TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) 
   EXPECT_EQ(client.receive().status, 404);
 }
 
-TEST_F(HttpTest, SessionsAreCappedInNumber) {
+TEST_F(HttpTest, ANewSessionPastTheCapEndsTheOneUnusedLongest) {
   RawConnection client(port_);
-  for (std::size_t i = 0; i < max_sessions; ++i) {
+  std::vector<std::string> sessions;
+  for (std::size_t i = 0; i <= max_sessions; ++i) {
     client.send(request("POST", mcp_post(), initialize));
-    ASSERT_EQ(client.receive().status, 200) << i;
+    const Reply started = client.receive();
+    ASSERT_EQ(started.status, 200) << i;
+    sessions.push_back("Mcp-Session-Id: " + started.header("mcp-session-id") + "\r\n");
+    if (i == 1) {
+      // The first session is used again, so the second is the one unused longest.
+      client.send(request("POST", mcp_post() + sessions[0], R"({"jsonrpc":"2.0","id":2,"method":"ping"})"));
+      ASSERT_EQ(client.receive().status, 200);
+    }
   }
-  client.send(request("POST", mcp_post(), initialize));
-  const Reply refused = client.receive();
-  EXPECT_EQ(refused.status, 503);
-  EXPECT_EQ(refused.body, "Service Unavailable: too many MCP sessions");
+  const auto ping = [&](const std::string& session) {
+    client.send(request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","id":3,"method":"ping"})"));
+    return client.receive().status;
+  };
+  EXPECT_EQ(ping(sessions[1]), 404);
+  EXPECT_EQ(ping(sessions[0]), 200);
+  EXPECT_EQ(ping(sessions.back()), 200);
 }
 
 TEST_F(HttpTest, StopEndsIdleKeptAliveConnectionsAndFreesThePort) {
