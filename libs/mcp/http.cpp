@@ -352,6 +352,11 @@ struct HttpServer::State {
     });
     http.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) { return guard(request, response); });
+    // A client that waits for leave to send its body is refused at once,
+    // never invited to send it.
+    http.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
+      return guard(request, response) == httplib::Server::HandlerResponse::Handled ? response.status : 100;
+    });
     const std::string path(http_path);
     http.Post(path, [this](const httplib::Request& request, httplib::Response& response,
                            const httplib::ContentReader& reader) {

@@ -179,6 +179,21 @@ TEST_F(HttpTest, AnOversizeBodyIsRefusedAfterTheBearerAndBeforeItIsRead) {
   const Reply reply = client.receive();
   EXPECT_EQ(reply.status, 413);
   EXPECT_EQ(reply.body, "");
+
+  // A client asking leave to send its body gets the refusal instead.
+  const std::string expect = "Expect: 100-continue\r\n";
+  RawConnection waiting_stranger(port_);
+  waiting_stranger.send("POST /mcp HTTP/1.1\r\n" + host() + expect + "Content-Length: 2\r\n\r\n");
+  EXPECT_EQ(waiting_stranger.receive().status, 401);
+  RawConnection waiting(port_);
+  waiting.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + expect + oversize + "\r\n");
+  EXPECT_EQ(waiting.receive().status, 413);
+  RawConnection invited(port_);
+  invited.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + expect + "Content-Length: " +
+               std::to_string(initialize.size()) + "\r\n\r\n");
+  EXPECT_EQ(invited.receive().status, 100);
+  invited.send(initialize);
+  EXPECT_EQ(invited.receive().status, 200);
 }
 
 TEST_F(HttpTest, HostAndOriginRulesAnswerWithTheirTexts) {
