@@ -4,13 +4,17 @@
 #include "store/random_id.hpp"
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -172,6 +176,32 @@ bool names_type(std::string_view list, std::string_view type) {
     start = end + 1;
   }
   return false;
+}
+
+// Ends the waits of the server's kept-alive connections once it no longer
+// accepts: every socket of this process that was accepted on `port` stops
+// reading, so a connection waiting for its next request closes now rather
+// than when its keep-alive runs out. Answers already being written are not
+// cut; the library offers no list of its connections, the process has one.
+void stop_reading_connections(std::uint16_t port) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    int socket = -1;
+    const std::string name = entry.path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), socket).ec != std::errc{}) continue;
+    struct stat info {};
+    if (::fstat(socket, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+    sockaddr_in local{};
+    socklen_t size = sizeof(local);
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
+        local.sin_family != AF_INET || ntohs(local.sin_port) != port) {
+      continue;
+    }
+    sockaddr_in peer{};
+    size = sizeof(peer);
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;  // not accepted
+    ::shutdown(socket, SHUT_RD);
+  }
 }
 
 // The server, which also lets go of a port bound but never served.
@@ -450,7 +480,12 @@ void HttpServer::start() {
   }
 }
 
-void HttpServer::shutdown() { state_->http.stop(); }
+void HttpServer::shutdown() {
+  state_->http.stop();
+  if (state_->thread.joinable()) {
+    stop_reading_connections(static_cast<std::uint16_t>(std::stoi(state_->port)));
+  }
+}
 
 std::optional<std::expected<void, std::string>> HttpServer::wait_for(std::chrono::milliseconds limit) {
   State& state = *state_;

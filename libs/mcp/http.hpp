@@ -8,8 +8,8 @@
 // then the transport's own rules. Each protocol session is one JSON-RPC
 // connection, kept in memory; a POST is answered as an event stream holding its one answer,
 // so no stream outlives its request and GET (the server's own stream) is
-// refused with 405. Keep-alive connections idle for a second are closed,
-// which bounds how long a stop waits on them.
+// refused with 405. Keep-alive connections idle for a second are closed, and
+// idle ones are closed at once when the server stops.
 //
 // Thread-safety: `stop` may be called from any thread; everything else from
 // the owning thread. Sessions are served concurrently, each one request at a
@@ -66,7 +66,7 @@ class HttpServer {
   void start();
 
   // Stops accepting and ends the sessions; open requests finish, idle
-  // keep-alive connections close within a second. Returns at once.
+  // keep-alive connections close. Returns at once.
   void shutdown();
 
   // Waits up to `limit` for serving to end: its outcome (the listener's
