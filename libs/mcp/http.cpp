@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -26,8 +28,8 @@ namespace {
 
 constexpr std::string_view loopback = "127.0.0.1";
 constexpr std::string_view bearer = "Bearer ";
-constexpr std::string_view session_header = "Mcp-Session-Id";
-constexpr std::string_view version_header = "MCP-Protocol-Version";
+constexpr const char* session_header = "Mcp-Session-Id";
+constexpr const char* version_header = "MCP-Protocol-Version";
 constexpr std::size_t worker_threads = 16;
 constexpr std::size_t requests_per_connection = 100'000;
 
@@ -269,18 +271,18 @@ struct HttpServer::State {
              "Not Acceptable: Client must accept both application/json and text/event-stream");
       return;
     }
-    if (request.has_header(std::string(version_header).c_str())) {
-      const std::string& version = request.get_header_value(std::string(version_header).c_str());
+    if (request.has_header(version_header)) {
+      const std::string& version = request.get_header_value(version_header);
       if (std::ranges::find(protocol_versions, version) == protocol_versions.end()) {
         refuse(response, 400, "Bad Request: Unsupported MCP-Protocol-Version");
         return;
       }
     }
-    if (!request.has_header(std::string(session_header).c_str())) {
+    if (!request.has_header(session_header)) {
       start_session(response, body);
       return;
     }
-    const auto session = find_session(request.get_header_value(std::string(session_header).c_str()));
+    const auto session = find_session(request.get_header_value(session_header));
     if (!session) {
       refuse(response, 404, "Not Found: Session not found");
       return;
@@ -324,17 +326,17 @@ struct HttpServer::State {
       session->last_used = ++uses;
       sessions.emplace(id, std::move(session));
     }
-    response.set_header(std::string(session_header).c_str(), id);
+    response.set_header(session_header, id);
     answer(response, **reply);
   }
 
   void end_session(const httplib::Request& request, httplib::Response& response) {
-    if (!request.has_header(std::string(session_header).c_str())) {
+    if (!request.has_header(session_header)) {
       refuse(response, 400, "Bad Request: Mcp-Session-Id header is required");
       return;
     }
     const std::lock_guard lock(sessions_mutex);
-    if (sessions.erase(request.get_header_value(std::string(session_header).c_str())) == 0) {
+    if (sessions.erase(request.get_header_value(session_header)) == 0) {
       refuse(response, 404, "Not Found: Session not found");
       return;
     }
