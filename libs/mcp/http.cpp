@@ -314,6 +314,10 @@ struct HttpServer::State {
       refuse(response, 400, "Bad Request: the initialize request was not accepted");
       return;
     }
+    if (!session->connection.initialized()) {
+      answer(response, **reply);  // the refusal of a malformed initialize; no session starts
+      return;
+    }
     std::string id = store::random_uuid();
     {
       const std::lock_guard lock(sessions_mutex);

@@ -244,6 +244,12 @@ TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) 
   EXPECT_EQ(listed.status, 200);
   EXPECT_NE(listed.body.find(R"("name":"update_daily_progress")"), std::string::npos);
 
+  client.send(request("POST", mcp_post(), R"({"jsonrpc":"2.0","id":9,"method":"initialize","params":[]})"));
+  const Reply malformed = client.receive();
+  EXPECT_EQ(malformed.status, 200);
+  EXPECT_EQ(malformed.header("mcp-session-id"), "") << "no session for a refused initialize";
+  EXPECT_NE(malformed.body.find(R"("code":-32602)"), std::string::npos) << malformed.body;
+
   struct Case {
     std::string headers;
     int status;
