@@ -7,6 +7,7 @@
 #include "desktop/project_files/project_files.hpp"
 #include "desktop/commands/history.hpp"
 #include "desktop/commands/mcp_control.hpp"
+#include "desktop/commands/planners.hpp"
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
@@ -42,6 +43,7 @@ std::vector<CommandDef> build() {
       command<&product::get_product_info>("get_product_info", sync, text, {}),
       command<&product::check_for_updates>("check_for_updates", async, text, {}),
       command<&apply_command>("apply_command", async, message, {"command", "source"}),
+      command<&auto_schedule_boneyard>("auto_schedule_boneyard", async, message, {"target_eighths_per_day"}),
       command<&undo>("undo", async, message, {}),
       command<&redo>("redo", async, message, {}),
       command<&open_bundle>("open_bundle", async, text, {"path"}),
@@ -71,6 +73,7 @@ std::vector<CommandDef> build() {
                                         " Replaces the whole budget with a built-in template, as one undo step."),
       command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"},
                                    " What a shoot day scheduled against what was recorded."),
+      command<&merge_elements>("merge_elements", async, message, {"source_id", "target_id"}),
   };
   if (auto duplicate = duplicate_registration(commands)) {
     fmt::print(stderr, "{}\n", *duplicate);

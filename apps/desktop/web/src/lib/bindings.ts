@@ -50,6 +50,9 @@ export const commands = {
   async applyCommand(command: Command, source: EditSource, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("apply_command", { command, source }, options));
   },
+  async autoScheduleBoneyard(targetEighthsPerDay: number | null, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("auto_schedule_boneyard", { targetEighthsPerDay }, options));
+  },
   async undo(options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("undo", undefined, options));
   },
@@ -130,6 +133,8 @@ export const commands = {
    */
   async getDailyProgress(shootDayId: string, options?: InvokeOptions): Promise<Result<DailyProgress, string>> {
     return __wrap<DailyProgress, string>(__invoke<DailyProgress>("get_daily_progress", { shootDayId }, options));
+  async mergeElements(sourceId: string, targetId: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("merge_elements", { sourceId, targetId }, options));
   },
 };
 
