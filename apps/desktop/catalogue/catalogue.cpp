@@ -12,6 +12,7 @@
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/product/product.hpp"
+#include "desktop/reports/schedule_queries.hpp"
 
 #include <fmt/format.h>
 
@@ -42,6 +43,15 @@ std::vector<CommandDef> build() {
       command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
       command<&product::get_product_info>("get_product_info", sync, text, {}),
       command<&product::check_for_updates>("check_for_updates", async, text, {}),
+      command<&get_dood>("get_dood", async, text, {}),
+      command<&get_filtered_dood>("get_filtered_dood", async, text, {"filter"}),
+      command<&get_schedule_overview>("get_schedule_overview", async, text, {"filter"}),
+      command<&get_episode_groups>("get_episode_groups", async, text, {"filter"}),
+      command<&get_call_sheet_warnings>("get_call_sheet_warnings", async, text, {"shoot_day_id"}),
+      command<&get_overhead_power>("get_overhead_power", async, text, {"overhead_id"}),
+      command<&get_overhead_power_totals>("get_overhead_power_totals", async, text, {"overhead_id"}),
+      command<&get_strip_styles>("get_strip_styles", async, text, {"alternate_board_id", "dark_interior_night"}),
+      command<&get_boneyard_totals>("get_boneyard_totals", async, text, {}),
       command<&apply_command>("apply_command", async, message, {"command", "source"}),
       command<&auto_schedule_boneyard>("auto_schedule_boneyard", async, message, {"target_eighths_per_day"}),
       command<&undo>("undo", async, message, {}),
@@ -73,6 +83,7 @@ std::vector<CommandDef> build() {
                                         " Replaces the whole budget with a built-in template, as one undo step."),
       command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"},
                                    " What a shoot day scheduled against what was recorded."),
+      command<&get_person_work_days>("get_person_work_days", async, text, {"person_id"}),
       command<&merge_elements>("merge_elements", async, message, {"source_id", "target_id"}),
   };
   if (auto duplicate = duplicate_registration(commands)) {

@@ -14,28 +14,13 @@ namespace {
 
 using testing::DiskProject;
 using testing::TestApp;
+using testing::element;
+using testing::scene;
 using testing::seed;
-
-Command scene(std::string id, std::uint32_t eighths, SceneStatus status = SceneStatus::Unchanged) {
-  Scene value{.status = status};
-  value.script.heading = "EXT. PIER - DAY";
-  value.script.length.eighths = eighths;
-  value.script.omitted = status == SceneStatus::Omitted;
-  return Command{command::SetScene{.id = std::move(id), .value = value}};
-}
-
-Command boneyard_strip(std::string id, std::uint32_t position, std::string scene_id) {
-  return Command{command::SetStrip{
-      .id = std::move(id),
-      .value = StripItem{.position = position, .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}}}};
-}
-
-Command element(const std::string& id, std::string category) {
-  return Command{command::SetElement{.id = id, .value = Element{.category = std::move(category), .name = id}}};
-}
+using testing::strip;
 
 std::vector<Command> two_boneyard_scenes() {
-  return {scene("sa", 4), scene("sb", 4), boneyard_strip("a", 0, "sa"), boneyard_strip("b", 1, "sb")};
+  return {scene("sa", 4), scene("sb", 4), strip("a", 0, "sa"), strip("b", 1, "sb")};
 }
 
 std::string count(const DiskProject& project, std::string_view table) {
@@ -81,7 +66,7 @@ TEST(AutoScheduleBoneyard, RefusesWithTheSentence) {
   const Case cases[] = {
       {"target 0", two_boneyard_scenes(), R"({"targetEighthsPerDay":0})",
        R"({"Message":"Invalid command: The scheduling target must be at least 1/8 page."})"},
-      {"only omitted scenes", {scene("sa", 4, SceneStatus::Omitted), boneyard_strip("a", 0, "sa")}, "{}",
+      {"only omitted scenes", {scene("sa", 4, SceneStatus::Omitted), strip("a", 0, "sa")}, "{}",
        R"({"Message":"Invalid command: There are no unscheduled scenes in the Boneyard."})"},
       {"negative target", two_boneyard_scenes(), R"({"targetEighthsPerDay":-1})",
        "\"invalid args `targetEighthsPerDay` for command `auto_schedule_boneyard`: "},

@@ -46,6 +46,32 @@ export const commands = {
   },
   async checkForUpdates(options?: InvokeOptions): Promise<Result<UpdateStatus, string>> {
     return __wrap<UpdateStatus, string>(__invoke<UpdateStatus>("check_for_updates", undefined, options));
+  async getDood(options?: InvokeOptions): Promise<Result<DoodReport, string>> {
+    return __wrap<DoodReport, string>(__invoke<DoodReport>("get_dood", undefined, options));
+  },
+  async getFilteredDood(filter: ScheduleFilter, options?: InvokeOptions): Promise<Result<DoodReport, string>> {
+    return __wrap<DoodReport, string>(__invoke<DoodReport>("get_filtered_dood", { filter }, options));
+  },
+  async getScheduleOverview(filter: ScheduleFilter, options?: InvokeOptions): Promise<Result<ScheduleOverview, string>> {
+    return __wrap<ScheduleOverview, string>(__invoke<ScheduleOverview>("get_schedule_overview", { filter }, options));
+  },
+  async getEpisodeGroups(filter: ScheduleFilter, options?: InvokeOptions): Promise<Result<EpisodeGroup[], string>> {
+    return __wrap<EpisodeGroup[], string>(__invoke<EpisodeGroup[]>("get_episode_groups", { filter }, options));
+  },
+  async getCallSheetWarnings(shootDayId: string | null, options?: InvokeOptions): Promise<Result<CallSheetWarnings[], string>> {
+    return __wrap<CallSheetWarnings[], string>(__invoke<CallSheetWarnings[]>("get_call_sheet_warnings", { shootDayId }, options));
+  },
+  async getOverheadPower(overheadId: string | null, options?: InvokeOptions): Promise<Result<OverheadPower[], string>> {
+    return __wrap<OverheadPower[], string>(__invoke<OverheadPower[]>("get_overhead_power", { overheadId }, options));
+  },
+  async getOverheadPowerTotals(overheadId: string | null, options?: InvokeOptions): Promise<Result<PowerTotals[], string>> {
+    return __wrap<PowerTotals[], string>(__invoke<PowerTotals[]>("get_overhead_power_totals", { overheadId }, options));
+  },
+  async getStripStyles(alternateBoardId: string | null, darkInteriorNight: boolean | null, options?: InvokeOptions): Promise<Result<StripStyle[], string>> {
+    return __wrap<StripStyle[], string>(__invoke<StripStyle[]>("get_strip_styles", { alternateBoardId, darkInteriorNight }, options));
+  },
+  async getBoneyardTotals(options?: InvokeOptions): Promise<Result<BoneyardTotals, string>> {
+    return __wrap<BoneyardTotals, string>(__invoke<BoneyardTotals>("get_boneyard_totals", undefined, options));
   },
   async applyCommand(command: Command, source: EditSource, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("apply_command", { command, source }, options));
@@ -133,6 +159,9 @@ export const commands = {
    */
   async getDailyProgress(shootDayId: string, options?: InvokeOptions): Promise<Result<DailyProgress, string>> {
     return __wrap<DailyProgress, string>(__invoke<DailyProgress>("get_daily_progress", { shootDayId }, options));
+  async getPersonWorkDays(personId: string, options?: InvokeOptions): Promise<Result<string[], string>> {
+    return __wrap<string[], string>(__invoke<string[]>("get_person_work_days", { personId }, options));
+  },
   async mergeElements(sourceId: string, targetId: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("merge_elements", { sourceId, targetId }, options));
   },
@@ -837,6 +866,131 @@ export type UpdateStatus =
     version: string;
     url: string;
   } };
+
+export type DoodReport = {
+  day_ids: string[];
+  rows: DoodRow[];
+};
+
+export type DoodRow = {
+  element_id: string;
+  name: string;
+  cast_num: number | null;
+  cells: (Code | null)[];
+  work_days: number;
+  hold_days: number;
+  total_paid_days: number;
+};
+
+export type Code =
+  | "SW"
+  | "W"
+  | "WF"
+  | "SWF"
+  | "H"
+  | "T"
+  | "R"
+  | "F"
+  | "WD"
+  | "P";
+
+export type ScheduleFilter = {
+  unit: string | null;
+  episode: string | null;
+};
+
+export type ScheduleOverview = {
+  day_ids: string[];
+  scheduled: BoneyardTotals;
+  boneyard: BoneyardTotals;
+  cover_scene_ids: string[];
+};
+
+export type BoneyardTotals = {
+  scenes: number;
+  page_eighths: number;
+  /**
+   * Sum of scene estimates; `None` when no unscheduled scene has one.
+   */
+  estimated_minutes: number | null;
+};
+
+export type EpisodeGroup = {
+  episode: string | null;
+  scene_ids: string[];
+};
+
+export type CallSheetWarnings = {
+  shoot_day_id: string;
+  page_eighths: number;
+  /**
+   * Scene estimates plus banner durations on the day; `None` when nothing is estimated.
+   */
+  shoot_duration_minutes?: number | null;
+  schedule: Alert[];
+  invalid_shift_order: boolean;
+  turnaround: PersonWarning[];
+  individual_meals: PersonWarning[];
+  missing_hospital: boolean;
+  cast_missing_call: string[];
+};
+
+export type Alert =
+  | { Turnaround: {
+    actual_minutes: number | null;
+    minimum_minutes: number;
+  } }
+  | { MealPenalty: {
+    interval: number | null;
+    actual_minutes: number | null;
+  } }
+  | { PageLoad: {
+    eighths: number;
+    target_eighths: number;
+  } }
+  | { DayLength: {
+    actual_minutes: number | null;
+    target_minutes: number;
+  } };
+
+export type PersonWarning = {
+  person_id: string;
+  cast: boolean;
+  alert: Alert;
+};
+
+export type OverheadPower = {
+  overhead_id: string;
+  voltage: number;
+  circuits: PowerCircuit[];
+  unassigned_watts: number;
+};
+
+export type PowerCircuit = {
+  id: string;
+  breaker_amps: number;
+  watts: number;
+  amps: number | null;
+  overloaded: boolean;
+};
+
+/**
+ * Unassigned and overall load at the report voltage, amps as watts / volts.
+ */
+export type PowerTotals = {
+  overhead_id: string;
+  voltage: number;
+  unassigned_watts: number;
+  unassigned_amps: number | null;
+  total_watts: number;
+  total_amps: number | null;
+};
+
+export type StripStyle = {
+  strip_id: string;
+  color: string;
+  badge: string | null;
+};
 
 export type Command =
   | { SetScene: {
