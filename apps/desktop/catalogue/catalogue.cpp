@@ -12,6 +12,7 @@
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/product/product.hpp"
+#include "desktop/production/project_settings.hpp"
 #include "desktop/reports/schedule_queries.hpp"
 
 #include <fmt/format.h>
@@ -84,6 +85,12 @@ std::vector<CommandDef> build() {
       command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"},
                                    " What a shoot day scheduled against what was recorded."),
       command<&get_person_work_days>("get_person_work_days", async, text, {"person_id"}),
+      command<&get_office_contact>("get_office_contact", async, text, {}),
+      command<&set_office_contact>("set_office_contact", async, message, {"contact"}),
+      command<&get_project_defaults>("get_project_defaults", async, text, {}),
+      command<&set_project_defaults>("set_project_defaults", async, message, {"defaults"}),
+      command<&get_project_planning_settings>("get_project_planning_settings", async, text, {}),
+      command<&set_project_planning_settings>("set_project_planning_settings", async, message, {"settings"}),
       command<&merge_elements>("merge_elements", async, message, {"source_id", "target_id"}),
   };
   if (auto duplicate = duplicate_registration(commands)) {

@@ -103,6 +103,11 @@ TEST(StripStyles, MainOrAlternateBoardAndThePaletteSwitch) {
       {R"({"alternateBoardId":""})", failure_reply(ErrorForm::Text, "The alternate stripboard could not be found.")},
   };
   for (const Case& c : cases) EXPECT_EQ(app.invoke("get_strip_styles", c.args), c.reply) << c.args;
+  ASSERT_TRUE(app.invoke("set_project_defaults", R"({"defaults":{"region_preset":"US","currency":"USD","voltage":120,)"
+                                                 R"("default_sensor_id":null,"strip_palette":"modern"}})").ok);
+  EXPECT_EQ(app.invoke("get_strip_styles"), ok(R"([{"strip_id":"a","color":"#205C60","badge":null}])"));
+  EXPECT_EQ(app.invoke("get_strip_styles", R"({"darkInteriorNight":false})"),
+            ok(R"([{"strip_id":"a","color":"#B8E994","badge":null}])"));
 }
 
 TEST(ScheduleQueries, AnswerFromTheSnapshotWithTheReportsOwnEmptyAnswers) {

@@ -31,6 +31,14 @@ struct DiskProject {
     auto text = db->query_text(sql);
     return text ? *text : "cannot read: " + std::string(sql);
   }
+
+  // Runs `sql` on the database while no app holds it, for states no
+  // interface command can make; false when it fails.
+  [[nodiscard]] bool run_sql(std::string_view sql) const {
+    auto db = store::sqlite::Connection::open((folder / store::bundle::database_file).string(),
+                                              SQLITE_OPEN_READWRITE);
+    return db && db->execute_batch(sql).has_value();
+  }
 };
 
 }  // namespace kelvo::desktop::testing

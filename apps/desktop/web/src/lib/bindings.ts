@@ -162,6 +162,24 @@ export const commands = {
   async getPersonWorkDays(personId: string, options?: InvokeOptions): Promise<Result<string[], string>> {
     return __wrap<string[], string>(__invoke<string[]>("get_person_work_days", { personId }, options));
   },
+  async getOfficeContact(options?: InvokeOptions): Promise<Result<OfficeContact, string>> {
+    return __wrap<OfficeContact, string>(__invoke<OfficeContact>("get_office_contact", undefined, options));
+  },
+  async setOfficeContact(contact: OfficeContact, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_office_contact", { contact }, options));
+  },
+  async getProjectDefaults(options?: InvokeOptions): Promise<Result<ProjectDefaults, string>> {
+    return __wrap<ProjectDefaults, string>(__invoke<ProjectDefaults>("get_project_defaults", undefined, options));
+  },
+  async setProjectDefaults(defaults: ProjectDefaults, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_project_defaults", { defaults }, options));
+  },
+  async getProjectPlanningSettings(options?: InvokeOptions): Promise<Result<ProjectPlanningSettings, string>> {
+    return __wrap<ProjectPlanningSettings, string>(__invoke<ProjectPlanningSettings>("get_project_planning_settings", undefined, options));
+  },
+  async setProjectPlanningSettings(settings: ProjectPlanningSettings, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_project_planning_settings", { settings }, options));
+  },
   async mergeElements(sourceId: string, targetId: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("merge_elements", { sourceId, targetId }, options));
   },
@@ -1567,5 +1585,44 @@ export type DailySceneStatus =
   | { Pushed: {
     shoot_day_id: string;
   } };
+
+export type OfficeContact = {
+  address: string;
+  phone: string;
+};
+
+export type ProjectDefaults = {
+  region_preset: string;
+  currency: string;
+  voltage: number;
+  default_sensor_id: Sensor | null;
+  strip_palette: StripPalette;
+};
+
+export type Sensor =
+  | "full_frame"
+  | "super_35"
+  | "arri_lf"
+  | "anamorphic_2x";
+
+export type StripPalette =
+  | "classic"
+  | "modern";
+
+export type ProjectPlanningSettings = {
+  agreement_preset: string | null;
+  meal_penalty_rules: MealPenaltyRules | null;
+  job_number: string | null;
+  po_number: string | null;
+};
+
+/**
+ * Editable planning assumptions. The last configured rate repeats for further increments.
+ */
+export type MealPenaltyRules = {
+  interval_minutes: number;
+  penalty_minutes: number;
+  rates_cents: number[];
+};
 
 export type ProjectEvents = DomainEvent[];
