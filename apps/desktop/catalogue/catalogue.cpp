@@ -12,6 +12,7 @@
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/product/product.hpp"
+#include "desktop/paperwork/rentals.hpp"
 #include "desktop/production/project_settings.hpp"
 #include "desktop/reports/schedule_queries.hpp"
 
@@ -91,6 +92,10 @@ std::vector<CommandDef> build() {
       command<&set_project_defaults>("set_project_defaults", async, message, {"defaults"}),
       command<&get_project_planning_settings>("get_project_planning_settings", async, text, {}),
       command<&set_project_planning_settings>("set_project_planning_settings", async, message, {"settings"}),
+      command<&list_rental_gear>("list_rental_gear", async, text, {}),
+      command<&set_gear_rental>("set_gear_rental", async, message, {"gear_id", "rental"}),
+      command<&get_person_kit_fee>("get_person_kit_fee", async, text, {"person_id"}),
+      command<&set_person_kit_fee>("set_person_kit_fee", async, message, {"person_id", "fee"}),
       command<&merge_elements>("merge_elements", async, message, {"source_id", "target_id"}),
   };
   if (auto duplicate = duplicate_registration(commands)) {

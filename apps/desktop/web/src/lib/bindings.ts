@@ -180,6 +180,18 @@ export const commands = {
   async setProjectPlanningSettings(settings: ProjectPlanningSettings, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_project_planning_settings", { settings }, options));
   },
+  async listRentalGear(options?: InvokeOptions): Promise<Result<RentalGear[], string>> {
+    return __wrap<RentalGear[], string>(__invoke<RentalGear[]>("list_rental_gear", undefined, options));
+  },
+  async setGearRental(gearId: string, rental: GearRental | null, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_gear_rental", { gearId, rental }, options));
+  },
+  async getPersonKitFee(personId: string, options?: InvokeOptions): Promise<Result<PersonKitFee, string>> {
+    return __wrap<PersonKitFee, string>(__invoke<PersonKitFee>("get_person_kit_fee", { personId }, options));
+  },
+  async setPersonKitFee(personId: string, fee: PersonKitFee, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_person_kit_fee", { personId, fee }, options));
+  },
   async mergeElements(sourceId: string, targetId: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("merge_elements", { sourceId, targetId }, options));
   },
@@ -1623,6 +1635,24 @@ export type MealPenaltyRules = {
   interval_minutes: number;
   penalty_minutes: number;
   rates_cents: number[];
+};
+
+export type RentalGear = {
+  id: string;
+  name: string;
+  department: string;
+  quantity: number | null;
+  rental: GearRental;
+};
+
+export type GearRental = {
+  vendor: string | null;
+  daily_rate_cents: number | null;
+  rental_days: number | null;
+};
+
+export type PersonKitFee = {
+  cents: number | null;
 };
 
 export type ProjectEvents = DomainEvent[];
