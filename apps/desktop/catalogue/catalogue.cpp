@@ -13,6 +13,7 @@
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/product/product.hpp"
 #include "desktop/paperwork/rentals.hpp"
+#include "desktop/production/capture.hpp"
 #include "desktop/production/project_settings.hpp"
 #include "desktop/reports/schedule_queries.hpp"
 
@@ -52,6 +53,9 @@ std::vector<CommandDef> build() {
       command<&get_call_sheet_warnings>("get_call_sheet_warnings", async, text, {"shoot_day_id"}),
       command<&get_overhead_power>("get_overhead_power", async, text, {"overhead_id"}),
       command<&get_overhead_power_totals>("get_overhead_power_totals", async, text, {"overhead_id"}),
+      command<&get_shoot_day_pace>("get_shoot_day_pace", async, text,
+                                   {"shoot_day_id", "observed_at", "utc_offset_minutes"}),
+      command<&get_day_gear_checklist>("get_day_gear_checklist", async, text, {"shoot_day_id"}),
       command<&get_strip_styles>("get_strip_styles", async, text, {"alternate_board_id", "dark_interior_night"}),
       command<&get_boneyard_totals>("get_boneyard_totals", async, text, {}),
       command<&apply_command>("apply_command", async, message, {"command", "source"}),
@@ -96,7 +100,9 @@ std::vector<CommandDef> build() {
       command<&set_gear_rental>("set_gear_rental", async, message, {"gear_id", "rental"}),
       command<&get_person_kit_fee>("get_person_kit_fee", async, text, {"person_id"}),
       command<&set_person_kit_fee>("set_person_kit_fee", async, message, {"person_id", "fee"}),
+      command<&set_element_packed>("set_element_packed", async, message, {"element_id", "packed"}),
       command<&merge_elements>("merge_elements", async, message, {"source_id", "target_id"}),
+      command<&mark_shot_captured>("mark_shot_captured", async, message, {"shot_id", "shoot_day_id"}),
   };
   if (auto duplicate = duplicate_registration(commands)) {
     fmt::print(stderr, "{}\n", *duplicate);

@@ -26,4 +26,10 @@ Answer<Events> run_derived_edit(App& app, const store::executor::Build& build) {
   });
 }
 
+Answer<Events> run_checked_edit(App& app, const store::executor::BuildChecked& build) {
+  return run_edit(app, [&build](store::executor::CommandExecutor& executor) {
+    return executor.apply_checked_from_snapshot(store::executor::HistorySource::Ui, build);
+  });
+}
+
 }  // namespace kelvo::desktop

@@ -23,5 +23,7 @@ using ExecutorEntry = std::function<store::Result<Events>(store::executor::Comma
 // As run_edit with a change computed from the snapshot inside the edit's own
 // transaction, recorded as one "ui" step.
 [[nodiscard]] Answer<Events> run_derived_edit(App& app, const store::executor::Build& build);
+// As run_derived_edit with a builder that refuses with its own store error.
+[[nodiscard]] Answer<Events> run_checked_edit(App& app, const store::executor::BuildChecked& build);
 
 }  // namespace kelvo::desktop

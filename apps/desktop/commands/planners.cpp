@@ -2,21 +2,10 @@
 
 #include "core/planners/auto_schedule.hpp"
 #include "core/planners/element_merge.hpp"
-#include "core/time/date_time_arithmetic.hpp"
+#include "desktop/commands/clock.hpp"
 #include "desktop/commands/edit_road.hpp"
 
-#include <chrono>
-
 namespace kelvo::desktop {
-namespace {
-
-Date utc_today() {
-  const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-  // The clock cannot leave the supported years.
-  return add_days(Date{}, days.time_since_epoch().count()).value_or(Date{});
-}
-
-}  // namespace
 
 Answer<Events> auto_schedule_boneyard(App& app, std::optional<std::uint32_t> target_eighths_per_day) {
   return run_derived_edit(app, [&](const ProjectSnapshot& snapshot) -> std::expected<Command, std::string_view> {

@@ -3,6 +3,9 @@
 #include "core/production_settings/project_defaults.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "desktop/app/app.hpp"
+#include "desktop/commands/clock.hpp"
+
+#include <fmt/format.h>
 
 
 namespace kelvo::desktop {
@@ -15,6 +18,13 @@ auto answer_from_snapshot(App& app, F answer) -> Answer<decltype(answer(std::dec
   auto snapshot = app.lock_session()->snapshot();
   if (!snapshot) return std::unexpected(std::move(snapshot.error()));
   return answer(*snapshot);
+}
+
+// A day report's answer, or the sentence for a day that is not there.
+template <class T>
+Answer<T> day_report(std::optional<T> report, std::string_view shoot_day_id) {
+  if (!report) return std::unexpected(fmt::format("Shoot day {} was not found.", shoot_day_id));
+  return std::move(*report);
 }
 
 std::optional<std::string_view> view(const std::optional<std::string>& text) {
@@ -89,6 +99,21 @@ Answer<std::vector<kelvo::reports::PowerTotals>> get_overhead_power_totals(
     }
     return totals;
   });
+}
+
+Answer<kelvo::reports::ShootDayPace> get_shoot_day_pace(App& app, std::string shoot_day_id,
+                                                       std::optional<OffsetDateTime> observed_at,
+                                                       std::optional<std::int16_t> utc_offset_minutes) {
+  auto snapshot = app.lock_session()->snapshot();
+  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+  const OffsetDateTime at = observed_at ? *observed_at : utc_now();
+  return day_report(kelvo::reports::shoot_day_pace(*snapshot, shoot_day_id, at, utc_offset_minutes), shoot_day_id);
+}
+
+Answer<kelvo::reports::DayGearChecklist> get_day_gear_checklist(App& app, std::string shoot_day_id) {
+  auto snapshot = app.lock_session()->snapshot();
+  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+  return day_report(kelvo::reports::day_gear_checklist(*snapshot, shoot_day_id), shoot_day_id);
 }
 
 Answer<kelvo::reports::BoneyardTotals> get_boneyard_totals(App& app) {

@@ -1,11 +1,14 @@
 // Read-only reports of the open project for the schedule screens: the day
 // out of days, strip colours, schedule totals, warnings, power loads and a
-// person's work dates. Each reads the snapshot under the session lock and
+// person's work dates, a day's gear and pace. An unknown day of the last
+// two is "Shoot day <id> was not found.". Each reads the snapshot under the session lock and
 // computes on its own copy after releasing it; nothing is changed or
 // published.
 #pragma once
 
 #include "core/reports/call_sheet_warnings.hpp"
+#include "core/reports/gear.hpp"
+#include "core/reports/pace.hpp"
 #include "core/reports/power.hpp"
 #include "core/reports/schedule_filter.hpp"
 #include "core/reports/schedule_totals.hpp"
@@ -46,6 +49,12 @@ using scheduling::ScheduleFilter;
     App& app, std::optional<std::string> overhead_id);
 [[nodiscard]] Answer<std::vector<kelvo::reports::PowerTotals>> get_overhead_power_totals(
     App& app, std::optional<std::string> overhead_id);
+// The pace of the day at `observed_at` (none: now, in UTC);
+// `utc_offset_minutes` overrides the location's offset.
+[[nodiscard]] Answer<kelvo::reports::ShootDayPace> get_shoot_day_pace(App& app, std::string shoot_day_id,
+                                                                      std::optional<OffsetDateTime> observed_at,
+                                                                      std::optional<std::int16_t> utc_offset_minutes);
+[[nodiscard]] Answer<kelvo::reports::DayGearChecklist> get_day_gear_checklist(App& app, std::string shoot_day_id);
 [[nodiscard]] Answer<kelvo::reports::BoneyardTotals> get_boneyard_totals(App& app);
 // Ascending, no repeats; empty for an unknown person.
 [[nodiscard]] Answer<std::vector<Date>> get_person_work_days(App& app, std::string person_id);

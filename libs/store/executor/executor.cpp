@@ -226,26 +226,43 @@ Result<std::pair<std::string, Events>> CommandExecutor::register_asset(const Pro
   return std::pair{asset.sha256, std::move(*events)};
 }
 
-Result<Events> CommandExecutor::apply_optional_from_snapshot(HistorySource source,
-                                                             const BuildOptional& build) {
+Result<Events> CommandExecutor::apply_built(
+    HistorySource source,
+    const std::function<Result<std::optional<Command>>(const ProjectSnapshot&)>& build) {
   auto transaction = begin_write();
   if (!transaction) return std::unexpected(transaction.error());
   auto project = snapshot::read(*connection_, project_id_);
   if (!project) return std::unexpected(project.error());
   auto built = build(*project);
-  if (!built) return refuse(built.error());
+  if (!built) return std::unexpected(std::move(built.error()));
   if (!*built) return Events{};
   return commit_command(std::move(*transaction), **built, source);
 }
 
+Result<Events> CommandExecutor::apply_optional_from_snapshot(HistorySource source,
+                                                             const BuildOptional& build) {
+  return apply_built(source, [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
+    auto built = build(project);
+    if (!built) return refuse(built.error());
+    return std::move(*built);
+  });
+}
+
 Result<Events> CommandExecutor::apply_from_snapshot(HistorySource source, const Build& build) {
-  return apply_optional_from_snapshot(
-      source, [&build](const ProjectSnapshot& project)
-                  -> std::expected<std::optional<Command>, std::string_view> {
-        auto built = build(project);
-        if (!built) return std::unexpected(built.error());
-        return std::optional<Command>{std::move(*built)};
-      });
+  return apply_built(source, [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
+    auto built = build(project);
+    if (!built) return refuse(built.error());
+    return std::optional<Command>{std::move(*built)};
+  });
+}
+
+Result<Events> CommandExecutor::apply_checked_from_snapshot(HistorySource source,
+                                                            const BuildChecked& build) {
+  return apply_built(source, [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
+    auto built = build(project);
+    if (!built) return std::unexpected(std::move(built.error()));
+    return std::optional<Command>{std::move(*built)};
+  });
 }
 
 }  // namespace kelvo::store::executor

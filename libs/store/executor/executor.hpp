@@ -39,6 +39,8 @@ enum class HistorySource : std::uint8_t { Ui, Keyboard, Mcp };
 // An edit derived from the current project: the command, or a refusal
 // sentence (static text) that becomes InvalidCommand.
 using Build = std::function<std::expected<Command, std::string_view>(const ProjectSnapshot&)>;
+// As Build, refusing with any store error (a missing record among them).
+using BuildChecked = std::function<Result<Command>(const ProjectSnapshot&)>;
 // As Build, where none means there is nothing to do.
 using BuildOptional =
     std::function<std::expected<std::optional<Command>, std::string_view>(const ProjectSnapshot&)>;
@@ -81,15 +83,21 @@ class CommandExecutor {
   // Reads the whole project inside the edit's own transaction, asks `build`
   // for the command and commits it as apply does. A refusal of `build` is
   // InvalidCommand with its sentence; an answer of nothing to do (optional
-  // form) returns an empty list and writes no history.
+  // form) returns an empty list and writes no history; a refusal of the
+  // checked form is its own store error.
   [[nodiscard]] Result<Events> apply_from_snapshot(HistorySource source, const Build& build);
   [[nodiscard]] Result<Events> apply_optional_from_snapshot(HistorySource source,
                                                             const BuildOptional& build);
+  [[nodiscard]] Result<Events> apply_checked_from_snapshot(HistorySource source,
+                                                           const BuildChecked& build);
 
  private:
   enum class Direction : std::uint8_t { Undo, Redo };
   [[nodiscard]] Result<Events> replay(Direction direction);
   [[nodiscard]] Result<sqlite::Transaction> begin_write();
+  // The one body of the three snapshot entries; none: nothing to do.
+  [[nodiscard]] Result<Events> apply_built(
+      HistorySource source, const std::function<Result<std::optional<Command>>(const ProjectSnapshot&)>& build);
 
   sqlite::Connection* connection_;  // not owned
   std::string_view project_id_;     // not owned

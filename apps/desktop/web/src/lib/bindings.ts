@@ -67,6 +67,12 @@ export const commands = {
   async getOverheadPowerTotals(overheadId: string | null, options?: InvokeOptions): Promise<Result<PowerTotals[], string>> {
     return __wrap<PowerTotals[], string>(__invoke<PowerTotals[]>("get_overhead_power_totals", { overheadId }, options));
   },
+  async getShootDayPace(shootDayId: string, observedAt: string | null, utcOffsetMinutes: number | null, options?: InvokeOptions): Promise<Result<ShootDayPace, string>> {
+    return __wrap<ShootDayPace, string>(__invoke<ShootDayPace>("get_shoot_day_pace", { shootDayId, observedAt, utcOffsetMinutes }, options));
+  },
+  async getDayGearChecklist(shootDayId: string, options?: InvokeOptions): Promise<Result<DayGearChecklist, string>> {
+    return __wrap<DayGearChecklist, string>(__invoke<DayGearChecklist>("get_day_gear_checklist", { shootDayId }, options));
+  },
   async getStripStyles(alternateBoardId: string | null, darkInteriorNight: boolean | null, options?: InvokeOptions): Promise<Result<StripStyle[], string>> {
     return __wrap<StripStyle[], string>(__invoke<StripStyle[]>("get_strip_styles", { alternateBoardId, darkInteriorNight }, options));
   },
@@ -192,8 +198,14 @@ export const commands = {
   async setPersonKitFee(personId: string, fee: PersonKitFee, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_person_kit_fee", { personId, fee }, options));
   },
+  async setElementPacked(elementId: string, packed: boolean, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_element_packed", { elementId, packed }, options));
+  },
   async mergeElements(sourceId: string, targetId: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("merge_elements", { sourceId, targetId }, options));
+  },
+  async markShotCaptured(shotId: string, shootDayId: string | null, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("mark_shot_captured", { shotId, shootDayId }, options));
   },
 };
 
@@ -1014,6 +1026,76 @@ export type PowerTotals = {
   unassigned_amps: number | null;
   total_watts: number;
   total_amps: number | null;
+};
+
+export type ShootDayPace = {
+  shoot_day_id: string;
+  observed_at: string;
+  state: PaceState;
+  planned_shots: number;
+  captured_shots: number;
+  total_planned_minutes: number;
+  completed_planned_minutes: number;
+  planned_minutes_elapsed: number | null;
+  actual_minutes_elapsed: number | null;
+  /**
+   * Positive is ahead of plan, negative is behind.
+   */
+  minutes_ahead: number | null;
+  first_capture: string | null;
+  last_capture: string | null;
+};
+
+export type PaceState =
+  | "MissingCall"
+  | "MissingTimeZone"
+  | "InvalidObservation"
+  | "BeforeCall"
+  | "NoShots"
+  | "IncompletePlan"
+  | "MissingCaptureTimes"
+  | "MissingWrap"
+  | "Tracking"
+  | "Finished";
+
+export type DayGearChecklist = {
+  shoot_day_id: string;
+  items: DayGearItem[];
+};
+
+export type DayGearItem = {
+  name: string;
+  category: string;
+  /**
+   * The largest quantity needed in a single scene or overhead setup.
+   */
+  quantity: number;
+  source: DayGearSource;
+};
+
+export type DayGearSource =
+  | { Tagged: {
+    element_id: string;
+    packed: boolean;
+    scenes: GearScene[];
+  } }
+  | { Overhead: {
+    fixture_id: string | null;
+    watts: number | null;
+    setups: GearSetup[];
+  } };
+
+export type GearScene = {
+  scene_id: string;
+  quantity: number;
+};
+
+export type GearSetup = {
+  overhead_id: string;
+  scene_id: string;
+  quantity: number;
+  node_ids: string[];
+  packed: boolean;
 };
 
 export type StripStyle = {
