@@ -235,6 +235,15 @@ std::expected<std::string, std::string> render_bindings(std::span<const CommandD
     const std::string arguments =
         command.keys.empty() ? "undefined" : fmt::format("{{ {} }}", fmt::join(command.keys, ", "));
     out += doc_comment(command.doc, "  ");
+    if (command.error == ErrorForm::None) {
+      out += fmt::format(
+          "  async {}({}): Promise<{}> {{\n"
+          "    return __invoke<{}>({}, {}, options);\n"
+          "  }},\n",
+          camel_case(command.name), fmt::join(parameters, ", "), ok, ok,
+          json::to_text(std::string(command.name)), arguments);
+      continue;
+    }
     out += fmt::format(
         "  async {}({}): Promise<Result<{}, {}>> {{\n"
         "    return __wrap<{}, {}>(__invoke<{}>({}, {}, options));\n"

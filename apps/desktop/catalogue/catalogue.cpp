@@ -14,6 +14,7 @@
 #include "desktop/product/product.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/production/capture.hpp"
+#include "desktop/production/fixtures.hpp"
 #include "desktop/production/project_settings.hpp"
 #include "desktop/reports/schedule_queries.hpp"
 
@@ -90,6 +91,10 @@ std::vector<CommandDef> build() {
       command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"},
                                    " What a shoot day scheduled against what was recorded."),
       command<&get_person_work_days>("get_person_work_days", async, text, {"person_id"}),
+      command<&get_fixture_catalogue>("get_fixture_catalogue", async, text, {}),
+      command<&get_grip_catalogue>("get_grip_catalogue", sync, ErrorForm::None, {},
+                                   " Unpowered grip kit for the kit bin; never on a circuit."),
+      command<&set_fixture_favorites>("set_fixture_favorites", async, message, {"fixture_ids"}),
       command<&get_office_contact>("get_office_contact", async, text, {}),
       command<&set_office_contact>("set_office_contact", async, message, {"contact"}),
       command<&get_project_defaults>("get_project_defaults", async, text, {}),

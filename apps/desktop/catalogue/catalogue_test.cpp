@@ -67,6 +67,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrder) {
     ASSERT_NE(next, std::end(registry_order)) << name << " is out of order or not a product command";
   }
   EXPECT_EQ(present.size(), 34u);
+  EXPECT_EQ(present.size(), 49u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {

@@ -42,6 +42,7 @@ enum class Execution : std::uint8_t {
 enum class ErrorForm : std::uint8_t {
   Text,     // the sentence as a JSON string
   Message,  // {"Message": sentence}
+  None,     // cannot fail: the interface takes the result alone
 };
 
 // What goes back to the interface: the result, or the error value, as JSON

@@ -168,6 +168,18 @@ export const commands = {
   async getPersonWorkDays(personId: string, options?: InvokeOptions): Promise<Result<string[], string>> {
     return __wrap<string[], string>(__invoke<string[]>("get_person_work_days", { personId }, options));
   },
+  async getFixtureCatalogue(options?: InvokeOptions): Promise<Result<FixtureCatalogue, string>> {
+    return __wrap<FixtureCatalogue, string>(__invoke<FixtureCatalogue>("get_fixture_catalogue", undefined, options));
+  },
+  /**
+   * Unpowered grip kit for the kit bin; never on a circuit.
+   */
+  async getGripCatalogue(options?: InvokeOptions): Promise<Fixture[]> {
+    return __invoke<Fixture[]>("get_grip_catalogue", undefined, options);
+  },
+  async setFixtureFavorites(fixtureIds: string[], options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_fixture_favorites", { fixtureIds }, options));
+  },
   async getOfficeContact(options?: InvokeOptions): Promise<Result<OfficeContact, string>> {
     return __wrap<OfficeContact, string>(__invoke<OfficeContact>("get_office_contact", undefined, options));
   },
@@ -1679,6 +1691,17 @@ export type DailySceneStatus =
   | { Pushed: {
     shoot_day_id: string;
   } };
+
+export type FixtureCatalogue = {
+  fixtures: Fixture[];
+  favorites: string[];
+};
+
+export type Fixture = {
+  id: string;
+  name: string;
+  watts: number;
+};
 
 export type OfficeContact = {
   address: string;
