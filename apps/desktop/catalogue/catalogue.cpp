@@ -16,6 +16,7 @@
 #include "desktop/production/capture.hpp"
 #include "desktop/production/fixtures.hpp"
 #include "desktop/production/project_settings.hpp"
+#include "desktop/production/sun_and_place.hpp"
 #include "desktop/reports/schedule_queries.hpp"
 
 #include <fmt/format.h>
@@ -90,6 +91,14 @@ std::vector<CommandDef> build() {
                                         " Replaces the whole budget with a built-in template, as one undo step."),
       command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"},
                                    " What a shoot day scheduled against what was recorded."),
+      command<&calculate_solar>("calculate_solar", sync, text, {"date", "latitude", "longitude", "utc_offset_minutes"}),
+      command<&find_nearest_hospitals>("find_nearest_hospitals", sync, text, {"lat", "lng", "limit"}),
+      command<&check_studio_zone>("check_studio_zone", sync, text, {"lat", "lng"}),
+      command<&get_solar_position>("get_solar_position", sync, text, {"date", "time", "lat", "lng", "utc_offset_minutes"}),
+      command<&get_solar_arc>("get_solar_arc", sync, text, {"date", "lat", "lng", "utc_offset_minutes"}),
+      command<&get_overhead_north_angle>("get_overhead_north_angle", async, text, {"overhead_id"}),
+      command<&list_state_payroll_presets>("list_state_payroll_presets", sync, text, {}),
+      command<&get_shoot_day_solar>("get_shoot_day_solar", async, text, {"shoot_day_id"}),
       command<&get_person_work_days>("get_person_work_days", async, text, {"person_id"}),
       command<&get_fixture_catalogue>("get_fixture_catalogue", async, text, {}),
       command<&get_grip_catalogue>("get_grip_catalogue", sync, ErrorForm::None, {},

@@ -68,6 +68,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrder) {
   }
   EXPECT_EQ(present.size(), 34u);
   EXPECT_EQ(present.size(), 49u);
+  EXPECT_EQ(present.size(), 57u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {

@@ -165,6 +165,30 @@ export const commands = {
    */
   async getDailyProgress(shootDayId: string, options?: InvokeOptions): Promise<Result<DailyProgress, string>> {
     return __wrap<DailyProgress, string>(__invoke<DailyProgress>("get_daily_progress", { shootDayId }, options));
+  async calculateSolar(date: string, latitude: number | null, longitude: number | null, utcOffsetMinutes: number, options?: InvokeOptions): Promise<Result<SolarDay, string>> {
+    return __wrap<SolarDay, string>(__invoke<SolarDay>("calculate_solar", { date, latitude, longitude, utcOffsetMinutes }, options));
+  },
+  async findNearestHospitals(lat: number | null, lng: number | null, limit: number, options?: InvokeOptions): Promise<Result<HospitalCandidate[], string>> {
+    return __wrap<HospitalCandidate[], string>(__invoke<HospitalCandidate[]>("find_nearest_hospitals", { lat, lng, limit }, options));
+  },
+  async checkStudioZone(lat: number | null, lng: number | null, options?: InvokeOptions): Promise<Result<StudioZoneResult, string>> {
+    return __wrap<StudioZoneResult, string>(__invoke<StudioZoneResult>("check_studio_zone", { lat, lng }, options));
+  },
+  async getSolarPosition(date: string, time: string, lat: number | null, lng: number | null, utcOffsetMinutes: number, options?: InvokeOptions): Promise<Result<SolarPosition, string>> {
+    return __wrap<SolarPosition, string>(__invoke<SolarPosition>("get_solar_position", { date, time, lat, lng, utcOffsetMinutes }, options));
+  },
+  async getSolarArc(date: string, lat: number | null, lng: number | null, utcOffsetMinutes: number, options?: InvokeOptions): Promise<Result<SolarSample[], string>> {
+    return __wrap<SolarSample[], string>(__invoke<SolarSample[]>("get_solar_arc", { date, lat, lng, utcOffsetMinutes }, options));
+  },
+  async getOverheadNorthAngle(overheadId: string, options?: InvokeOptions): Promise<Result<number | null, string>> {
+    return __wrap<number | null, string>(__invoke<number | null>("get_overhead_north_angle", { overheadId }, options));
+  },
+  async listStatePayrollPresets(options?: InvokeOptions): Promise<Result<StatePayrollPreset[], string>> {
+    return __wrap<StatePayrollPreset[], string>(__invoke<StatePayrollPreset[]>("list_state_payroll_presets", undefined, options));
+  },
+  async getShootDaySolar(shootDayId: string, options?: InvokeOptions): Promise<Result<SolarDay | null, string>> {
+    return __wrap<SolarDay | null, string>(__invoke<SolarDay | null>("get_shoot_day_solar", { shootDayId }, options));
+  },
   async getPersonWorkDays(personId: string, options?: InvokeOptions): Promise<Result<string[], string>> {
     return __wrap<string[], string>(__invoke<string[]>("get_person_work_days", { personId }, options));
   },
@@ -1691,6 +1715,117 @@ export type DailySceneStatus =
   | { Pushed: {
     shoot_day_id: string;
   } };
+
+export type SolarDay = {
+  date: string;
+  utc_offset_minutes: number;
+  sunlight: Sunlight;
+  golden_hours: GoldenHour[];
+};
+
+export type Sunlight =
+  | { RiseAndSet: {
+    sunrise: string;
+    sunset: string;
+  } }
+  | "PolarDay"
+  | "PolarNight";
+
+export type GoldenHour = {
+  start: string;
+  end: string;
+};
+
+export type HospitalCandidate = {
+  name: string;
+  address: string;
+  city: string;
+  state: string;
+  phone: string | null;
+  lat: number | null;
+  lng: number | null;
+  distance_miles: number | null;
+  disclaimer: string;
+  coverage: HospitalCoverage;
+};
+
+export type HospitalCoverage = {
+  cms_er_count: number;
+  geocoded_er_count: number;
+  unmatched_address_count: number;
+  notice: string;
+};
+
+export type StudioZoneResult = {
+  zone: StudioZone;
+  los_angeles_distance_miles: number | null;
+  new_york_distance_miles: number | null;
+};
+
+export type StudioZone =
+  | "los_angeles_thirty_mile"
+  | "los_angeles_secondary"
+  | "new_york_twenty_five_mile"
+  | "outside";
+
+export type SolarPosition = {
+  /**
+   * Degrees clockwise from true north.
+   */
+  azimuth_deg: number | null;
+  /**
+   * Apparent elevation in degrees above the horizon.
+   */
+  elevation_deg: number | null;
+  is_daylight: boolean;
+};
+
+export type SolarSample = {
+  time: string;
+  position: SolarPosition;
+};
+
+export type StatePayrollPreset = {
+  state_code: string;
+  suta: StateSuta;
+  per_diem: PerDiemPreset[];
+  statutory_fringes: PayrollFringePreset[];
+  guild_fringes: PayrollFringePreset[];
+  disclaimer: string;
+};
+
+export type StateSuta = {
+  state_code: string;
+  taxable_wage_base_cents: number | null;
+  new_employer_rate_percent: number | null;
+  additional_assessment_percent: number | null;
+  rate_status: string | null;
+  reason: string | null;
+  effective_date: string | null;
+  notes: string[];
+  source_url: string;
+  last_verified_date: string;
+  verified: boolean;
+};
+
+export type PerDiemPreset = {
+  id: string;
+  name: string;
+  state_code: string | null;
+  county_or_location: string | null;
+  effective_date: string;
+  expires_on: string;
+  lodging_cents_by_month: { [key in string]: number | null };
+  meals_and_incidental_expenses_cents: number | null;
+  source_url: string;
+  last_verified_date: string;
+  verified: boolean;
+};
+
+export type PayrollFringePreset = {
+  name: string;
+  basis_points: number | null;
+};
 
 export type FixtureCatalogue = {
   fixtures: Fixture[];
