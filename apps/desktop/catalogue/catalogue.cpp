@@ -5,6 +5,7 @@
 #include "desktop/finance/budget_templates.hpp"
 #include "desktop/finance/daily_progress.hpp"
 #include "desktop/project_files/project_files.hpp"
+#include "desktop/commands/assets.hpp"
 #include "desktop/commands/history.hpp"
 #include "desktop/commands/mcp_control.hpp"
 #include "desktop/commands/planners.hpp"
@@ -41,6 +42,10 @@ std::vector<CommandDef> build() {
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&get_mcp_stdio_config>("get_mcp_stdio_config", async, message, {"scope"}),
+      command<&import_asset>("import_asset", async, message, {"path"}),
+      command<&import_asset_bytes>("import_asset_bytes", async, message, {"filename", "data_base64"},
+                                   " Imports base64-encoded asset bytes from clipboard paste or drag-and-drop."),
+      command<&read_asset>("read_asset", async, text, {"id"}, " Returns the asset bytes as standard base64."),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),

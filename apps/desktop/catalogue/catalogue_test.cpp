@@ -69,6 +69,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrder) {
   EXPECT_EQ(present.size(), 34u);
   EXPECT_EQ(present.size(), 49u);
   EXPECT_EQ(present.size(), 57u);
+  EXPECT_EQ(present.size(), 60u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {

@@ -9,12 +9,11 @@ namespace kelvo::parsers {
 namespace {
 
 constexpr std::uint8_t not_a_symbol = 0xFF;
+constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<std::uint8_t, 256> symbol_values = [] {
   std::array<std::uint8_t, 256> values{};
   values.fill(not_a_symbol);
-  constexpr std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (std::size_t i = 0; i < alphabet.size(); ++i) {
     values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
   }
@@ -63,6 +62,25 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
       out += static_cast<char>((bits >> count) & 0xFF);
     }
   }
+  return out;
+}
+
+std::string encode_base64(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t at = 0;
+  for (; at + 3 <= bytes.size(); at += 3) {
+    const std::uint32_t bits = (std::uint32_t{bytes[at]} << 16) | (std::uint32_t{bytes[at + 1]} << 8) | bytes[at + 2];
+    for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(bits >> shift) & 0x3F];
+  }
+  const std::size_t left = bytes.size() - at;
+  if (left == 0) return out;
+  std::uint32_t bits = std::uint32_t{bytes[at]} << 16;
+  if (left == 2) bits |= std::uint32_t{bytes[at + 1]} << 8;
+  out += alphabet[(bits >> 18) & 0x3F];
+  out += alphabet[(bits >> 12) & 0x3F];
+  out += left == 2 ? alphabet[(bits >> 6) & 0x3F] : '=';
+  out += '=';
   return out;
 }
 

@@ -5,6 +5,10 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <optional>
@@ -54,12 +58,19 @@ Result<std::pair<std::string, executor::Events>> Bundle::register_asset_bytes(
 Result<std::pair<std::string, executor::Events>> Bundle::import_asset_file(
     const fs::path& path, executor::HistorySource source, bool image_only) {
   if (read_only_) return refuse(Refusal::BundleReadOnly);
-  std::error_code code;
-  const auto status = fs::status(path, code);
-  if (code) return std::unexpected(Error{io_error(code)});
-  if (!fs::is_regular_file(status)) return refuse(Refusal::AssetNotRegularFile);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(Error{last_io_error()});
+  // The file is opened once and checked by its descriptor: a link is never
+  // followed and nothing can be swapped in between the check and the read;
+  // opening without blocking keeps a FIFO from stalling the import.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ELOOP) return refuse(Refusal::AssetNotRegularFile);
+    return std::unexpected(Error{last_io_error()});
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return refuse(Refusal::AssetNotRegularFile);
+  }
   auto bytes = assets::read_bytes(fd);
   if (!bytes) return std::unexpected(bytes.error());
   const std::string name = path.filename().string();

@@ -103,12 +103,14 @@ TEST_F(AssetImport, FilePathChecksComeFirst) {
   EXPECT_TRUE(missing.error().is<IoError>()) << debug_string(missing.error());
 }
 
-TEST_F(AssetImport, LinkIsFollowedAndNamesTheRecord) {
+TEST_F(AssetImport, ALinkIsNeverFollowed) {
   write_file(dir.path() / "target.png", image);
   fs::create_symlink(dir.path() / "target.png", dir.path() / "logo.png");
-  auto imported = bundle->import_image_asset(dir.path() / "logo.png", HistorySource::Ui);
-  ASSERT_EQ(outcome(imported), "ok");
-  EXPECT_EQ(text("SELECT filename FROM assets"), "logo.png");
+  EXPECT_EQ(outcome(bundle->import_image_asset(dir.path() / "logo.png", HistorySource::Ui)),
+            testing::refused(Refusal::AssetNotRegularFile));
+  EXPECT_EQ(outcome(bundle->import_asset(dir.path() / "logo.png", HistorySource::Ui)),
+            testing::refused(Refusal::AssetNotRegularFile));
+  EXPECT_EQ(text("SELECT CAST(count(*) AS TEXT) FROM assets"), "0");
 }
 
 TEST(ReadOnlyAssetImport, IsRefusedBeforeTheFileIsRead) {

@@ -25,6 +25,20 @@ export const commands = {
   },
   async getMcpStdioConfig(scope: McpScope, options?: InvokeOptions): Promise<Result<McpStdioConfig, MessageObject>> {
     return __wrap<McpStdioConfig, MessageObject>(__invoke<McpStdioConfig>("get_mcp_stdio_config", { scope }, options));
+  async importAsset(path: string, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
+    return __wrap<string, MessageObject>(__invoke<string>("import_asset", { path }, options));
+  },
+  /**
+   * Imports base64-encoded asset bytes from clipboard paste or drag-and-drop.
+   */
+  async importAssetBytes(filename: string, dataBase64: string, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
+    return __wrap<string, MessageObject>(__invoke<string>("import_asset_bytes", { filename, dataBase64 }, options));
+  },
+  /**
+   * Returns the asset bytes as standard base64.
+   */
+  async readAsset(id: string, options?: InvokeOptions): Promise<Result<string, string>> {
+    return __wrap<string, string>(__invoke<string>("read_asset", { id }, options));
   },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));

@@ -1,0 +1,35 @@
+#include "parsers/script/base64.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvo::parsers {
+namespace {
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(Base64, EncodesWithCanonicalPaddingAndDecodesBack) {
+  struct Case {
+    std::string_view bytes;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+      {"\xFB\xFF\xBF", "+/+/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(encode_base64(bytes_of(c.bytes)), c.text) << c.text;
+    EXPECT_EQ(decode_base64(c.text), std::string(c.bytes)) << c.text;
+  }
+}
+
+TEST(Base64, RefusesAnythingButTheCanonicalForm) {
+  for (std::string_view text : {"Zg", "Zg=", "Zg===", "Zh==", "Zm9v\nYg==", "-_-_", "Zm 9v", "Z==="}) {
+    EXPECT_FALSE(decode_base64(text).has_value()) << text;
+  }
+}
+
+}  // namespace
+}  // namespace kelvo::parsers
