@@ -8,6 +8,7 @@
 #include "desktop/commands/assets.hpp"
 #include "desktop/commands/history.hpp"
 #include "desktop/commands/mcp_control.hpp"
+#include "desktop/commands/palettes.hpp"
 #include "desktop/commands/planners.hpp"
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
@@ -46,6 +47,8 @@ std::vector<CommandDef> build() {
       command<&import_asset_bytes>("import_asset_bytes", async, message, {"filename", "data_base64"},
                                    " Imports base64-encoded asset bytes from clipboard paste or drag-and-drop."),
       command<&read_asset>("read_asset", async, text, {"id"}, " Returns the asset bytes as standard base64."),
+      command<&extract_palette>("extract_palette", async, text, {"asset_id"}),
+      command<&extract_combined_palette>("extract_combined_palette", async, text, {"asset_ids"}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),

@@ -70,6 +70,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrder) {
   EXPECT_EQ(present.size(), 49u);
   EXPECT_EQ(present.size(), 57u);
   EXPECT_EQ(present.size(), 60u);
+  EXPECT_EQ(present.size(), 62u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {

@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <limits>
 
 namespace kelvo::store::assets {
 namespace {
@@ -104,9 +103,7 @@ Result<CombinedPalette> combine_image_palettes(std::span<const std::string> ids,
   std::vector<std::string> distinct(ids.begin(), ids.end());
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  if (distinct.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return refuse(Refusal::TooManySourceImages);
-  }
+  if (distinct.size() > max_palette_images) return refuse(Refusal::TooManySourceImages);
   ColourBuckets total;
   for (const std::string& id : distinct) {
     const auto bytes = read(id);

@@ -58,8 +58,14 @@ void merge_image_colors(ColourBuckets& total, const ColourBuckets& image);
 
 [[nodiscard]] Result<std::vector<std::string>> extract_image_palette(std::span<const std::uint8_t> bytes);
 
+// The most distinct images one combined palette takes: each is read and
+// decoded in full, so an unbounded list could hold the caller for as long
+// as anyone cared to ask.
+inline constexpr std::size_t max_palette_images = 256;
+
 // The palette of several images, read by `read` in ascending id order with duplicates removed; the
-// first failure ends it. Refusal::NoReferenceImage for no ids.
+// first failure ends it. Refusal::NoReferenceImage for no ids, Refusal::TooManySourceImages for
+// more than max_palette_images distinct ones.
 using ReadImage = std::function<Result<Bytes>(const std::string& id)>;
 [[nodiscard]] Result<CombinedPalette> combine_image_palettes(std::span<const std::string> ids,
                                                              const ReadImage& read);

@@ -94,5 +94,25 @@ TEST(CombinedPalette, WeighsEveryImageEquallyWhateverItsOrder) {
   EXPECT_EQ(palette({"zz", "aa"}).colors, Palette{"error: Asset aa could not be found."});
 }
 
+TEST(CombinedPalette, TakesAtMostTheCapOfDistinctImagesAndReadsNoneBeyond) {
+  std::size_t reads = 0;
+  const ReadImage read = [&](const std::string&) -> Result<Bytes> {
+    ++reads;
+    return testing::solid_png(1, 1, {9, 9, 9});
+  };
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < max_palette_images; ++i) ids.push_back("a" + std::to_string(i));
+  ids.push_back(ids.front());  // a repeat does not count
+  auto combined = combine_image_palettes(ids, read);
+  ASSERT_TRUE(combined);
+  EXPECT_EQ(combined->source_image_count, max_palette_images);
+  ids.push_back("one more");
+  reads = 0;
+  combined = combine_image_palettes(ids, read);
+  ASSERT_FALSE(combined);
+  EXPECT_EQ(to_string(combined.error()), "Invalid command: Too many source images.");
+  EXPECT_EQ(reads, 0u);
+}
+
 }  // namespace
 }  // namespace kelvo::store::assets

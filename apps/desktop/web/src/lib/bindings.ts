@@ -40,6 +40,12 @@ export const commands = {
   async readAsset(id: string, options?: InvokeOptions): Promise<Result<string, string>> {
     return __wrap<string, string>(__invoke<string>("read_asset", { id }, options));
   },
+  async extractPalette(assetId: string, options?: InvokeOptions): Promise<Result<string[], string>> {
+    return __wrap<string[], string>(__invoke<string[]>("extract_palette", { assetId }, options));
+  },
+  async extractCombinedPalette(assetIds: string[], options?: InvokeOptions): Promise<Result<ExtractedPalette, string>> {
+    return __wrap<ExtractedPalette, string>(__invoke<ExtractedPalette>("extract_combined_palette", { assetIds }, options));
+  },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
   },
@@ -958,6 +964,11 @@ export type UpdateStatus =
     version: string;
     url: string;
   } };
+
+export type ExtractedPalette = {
+  colors: string[];
+  source_image_count: number;
+};
 
 export type DoodReport = {
   day_ids: string[];
