@@ -66,11 +66,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrder) {
     next = std::find(next, std::end(registry_order), name);
     ASSERT_NE(next, std::end(registry_order)) << name << " is out of order or not a product command";
   }
-  EXPECT_EQ(present.size(), 34u);
-  EXPECT_EQ(present.size(), 49u);
-  EXPECT_EQ(present.size(), 57u);
-  EXPECT_EQ(present.size(), 60u);
-  EXPECT_EQ(present.size(), 62u);
+  EXPECT_EQ(present.size(), 76u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {
