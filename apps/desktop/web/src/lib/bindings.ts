@@ -25,6 +25,7 @@ export const commands = {
   },
   async getMcpStdioConfig(scope: McpScope, options?: InvokeOptions): Promise<Result<McpStdioConfig, MessageObject>> {
     return __wrap<McpStdioConfig, MessageObject>(__invoke<McpStdioConfig>("get_mcp_stdio_config", { scope }, options));
+  },
   async importAsset(path: string, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
     return __wrap<string, MessageObject>(__invoke<string>("import_asset", { path }, options));
   },
@@ -66,6 +67,7 @@ export const commands = {
   },
   async checkForUpdates(options?: InvokeOptions): Promise<Result<UpdateStatus, string>> {
     return __wrap<UpdateStatus, string>(__invoke<UpdateStatus>("check_for_updates", undefined, options));
+  },
   async getDood(options?: InvokeOptions): Promise<Result<DoodReport, string>> {
     return __wrap<DoodReport, string>(__invoke<DoodReport>("get_dood", undefined, options));
   },
@@ -185,6 +187,7 @@ export const commands = {
    */
   async getDailyProgress(shootDayId: string, options?: InvokeOptions): Promise<Result<DailyProgress, string>> {
     return __wrap<DailyProgress, string>(__invoke<DailyProgress>("get_daily_progress", { shootDayId }, options));
+  },
   async calculateSolar(date: string, latitude: number | null, longitude: number | null, utcOffsetMinutes: number, options?: InvokeOptions): Promise<Result<SolarDay, string>> {
     return __wrap<SolarDay, string>(__invoke<SolarDay>("calculate_solar", { date, latitude, longitude, utcOffsetMinutes }, options));
   },
@@ -951,6 +954,11 @@ export type MessageObject = {
   Message: string;
 };
 
+export type ExtractedPalette = {
+  colors: string[];
+  source_image_count: number;
+};
+
 export type ProductInfo = {
   version: string;
   build_date: string;
@@ -964,11 +972,6 @@ export type UpdateStatus =
     version: string;
     url: string;
   } };
-
-export type ExtractedPalette = {
-  colors: string[];
-  source_image_count: number;
-};
 
 export type DoodReport = {
   day_ids: string[];
@@ -1523,11 +1526,6 @@ export type PdfReport =
     scene_id: string;
     overhead_id: string;
   } };
-
-export type ScheduleFilter = {
-  unit: string | null;
-  episode: string | null;
-};
 
 export type McpConnection = {
   url: string;
