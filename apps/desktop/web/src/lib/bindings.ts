@@ -23,9 +23,6 @@ export const commands = {
   async getHistoryStatus(options?: InvokeOptions): Promise<Result<HistoryChanged, string>> {
     return __wrap<HistoryChanged, string>(__invoke<HistoryChanged>("get_history_status", undefined, options));
   },
-  async getMcpStdioConfig(scope: McpScope, options?: InvokeOptions): Promise<Result<McpStdioConfig, MessageObject>> {
-    return __wrap<McpStdioConfig, MessageObject>(__invoke<McpStdioConfig>("get_mcp_stdio_config", { scope }, options));
-  },
   async importAsset(path: string, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
     return __wrap<string, MessageObject>(__invoke<string>("import_asset", { path }, options));
   },
@@ -46,6 +43,9 @@ export const commands = {
   },
   async extractCombinedPalette(assetIds: string[], options?: InvokeOptions): Promise<Result<ExtractedPalette, string>> {
     return __wrap<ExtractedPalette, string>(__invoke<ExtractedPalette>("extract_combined_palette", { assetIds }, options));
+  },
+  async getMcpStdioConfig(scope: McpScope, options?: InvokeOptions): Promise<Result<McpStdioConfig, MessageObject>> {
+    return __wrap<McpStdioConfig, MessageObject>(__invoke<McpStdioConfig>("get_mcp_stdio_config", { scope }, options));
   },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
@@ -941,15 +941,6 @@ export type HistoryChanged = {
   redo_depth: number;
 };
 
-export type McpScope =
-  | "ReadOnly"
-  | "Edit";
-
-export type McpStdioConfig = {
-  command: string;
-  args: string[];
-};
-
 export type MessageObject = {
   Message: string;
 };
@@ -957,6 +948,15 @@ export type MessageObject = {
 export type ExtractedPalette = {
   colors: string[];
   source_image_count: number;
+};
+
+export type McpScope =
+  | "ReadOnly"
+  | "Edit";
+
+export type McpStdioConfig = {
+  command: string;
+  args: string[];
 };
 
 export type ProductInfo = {
