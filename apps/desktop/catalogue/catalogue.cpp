@@ -9,6 +9,7 @@
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
+#include "desktop/preferences/recent.hpp"
 #include "desktop/product/product.hpp"
 
 #include <fmt/format.h>
@@ -32,6 +33,8 @@ std::vector<CommandDef> build() {
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
+      command<&get_recent_projects>("get_recent_projects", async, text, {}),
+      command<&remove_recent_project>("remove_recent_project", sync, text, {"path"}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),

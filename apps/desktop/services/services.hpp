@@ -1,6 +1,7 @@
 // The services the desktop core asks of its platform: file panels, the file
 // manager, the Trash, event delivery to the windows and the recent-projects
-// list. The core holds them only through these interfaces, so every test
+// list; beside them, the application's per-user preferences. The core holds
+// the platform's services only through these interfaces, so every test
 // drives it with scripted stand-ins (testing/test_app.hpp) and the GTK/GIO
 // implementations live in shell/.
 //
@@ -20,6 +21,10 @@
 #include <vector>
 
 namespace kelvo::desktop {
+
+namespace preferences {
+class Preferences;
+}  // namespace preferences
 
 // A failure a user reads: one complete sentence, or a platform's own text.
 using Failure = std::string;
@@ -100,6 +105,7 @@ struct Services {
   Trash& trash;
   EventSink& events;
   RecentProjects& recent;
+  preferences::Preferences& preferences;  // the per-user state of the data folder
 };
 
 }  // namespace kelvo::desktop

@@ -10,6 +10,7 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/catalogue/catalogue.hpp"
+#include "desktop/preferences/preferences.hpp"
 #include "desktop/services/services.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -250,9 +251,15 @@ class TestApp {
 
   [[nodiscard]] App& app() { return *app_; }
   [[nodiscard]] Services services() {
-    return Services{.dialogs = dialogs, .launcher = launcher, .trash = trash, .events = events, .recent = recent};
+    return Services{.dialogs = dialogs,
+                    .launcher = launcher,
+                    .trash = trash,
+                    .events = events,
+                    .recent = recent,
+                    .preferences = *preferences};
   }
   [[nodiscard]] const fs::path& data_home() const { return data_home_.path(); }
+  [[nodiscard]] fs::path data_folder() const { return data_home_.path() / "kelvo"; }
 
   static std::expected<Session, std::string> sandbox() {
     auto bundle = store::bundle::Bundle::create_in_memory("sandbox", "Night Shift");
@@ -274,6 +281,9 @@ class TestApp {
   FolderTrash trash{data_home_.path() / "Trash" / "files"};
   RecordingEvents events;
   RecordingRecentProjects recent;
+  // The real preferences of a data folder inside the temporary home; the
+  // recent projects the session notes go to `recent` instead.
+  std::unique_ptr<preferences::Preferences> preferences = preferences::Preferences::load(data_folder());
 
  private:
   std::unique_ptr<App> app_;

@@ -23,6 +23,12 @@ export const commands = {
   async getHistoryStatus(options?: InvokeOptions): Promise<Result<HistoryChanged, string>> {
     return __wrap<HistoryChanged, string>(__invoke<HistoryChanged>("get_history_status", undefined, options));
   },
+  async getRecentProjects(options?: InvokeOptions): Promise<Result<RecentProject[], string>> {
+    return __wrap<RecentProject[], string>(__invoke<RecentProject[]>("get_recent_projects", undefined, options));
+  },
+  async removeRecentProject(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("remove_recent_project", { path }, options));
+  },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
   },
@@ -792,6 +798,33 @@ export type AvScene = {
 export type HistoryChanged = {
   undo_depth: number;
   redo_depth: number;
+};
+
+export type RecentProject = {
+  bundle_path: string;
+  title: string;
+  shoot_days: number;
+  page_eighths: number;
+  /**
+   * Counts by kind include the boneyard, which is also reported separately.
+   */
+  scene_strips: number;
+  banners: number;
+  day_breaks: number;
+  boneyard: number;
+  /**
+   * Counts by strip color under the standard stripboard palette.
+   */
+  strip_colors: { [key in string]: number };
+  /**
+   * RFC 3339 UTC time this bundle was last opened or created on this device.
+   */
+  last_opened_at?: string | null;
+  /**
+   * Production company, cached so the list never opens bundles.
+   */
+  company?: string;
+  is_sample?: boolean;
 };
 
 export type MessageObject = {
