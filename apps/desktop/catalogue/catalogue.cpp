@@ -10,6 +10,8 @@
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/preferences/recent.hpp"
+#include "desktop/preferences/rolodex/commands.hpp"
+#include "desktop/preferences/rolodex/transfer.hpp"
 #include "desktop/product/product.hpp"
 
 #include <fmt/format.h>
@@ -35,6 +37,13 @@ std::vector<CommandDef> build() {
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&get_recent_projects>("get_recent_projects", async, text, {}),
       command<&remove_recent_project>("remove_recent_project", sync, text, {"path"}),
+      command<&list_rolodex_people>("list_rolodex_people", sync, text, {}),
+      command<&save_person_to_rolodex>("save_person_to_rolodex", async, text, {"person_id"}),
+      command<&remove_rolodex_person>("remove_rolodex_person", sync, text, {"id"}),
+      command<&add_rolodex_person>("add_rolodex_person", async, text, {"id"}),
+      command<&export_rolodex_bundle>("export_rolodex_bundle", async, text, {"path"}),
+      command<&import_rolodex_bundle>("import_rolodex_bundle", async, text, {"path"}),
+      command<&undo_rolodex_change>("undo_rolodex_change", sync, text, {}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),

@@ -3,15 +3,12 @@
 #include "core/json/json.hpp"
 #include "desktop/app/data_folder.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/preferences/regular_file.hpp"
 
 #include <fmt/format.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -24,40 +21,6 @@ namespace {
 
 constexpr std::string_view private_bundle_title = "Company settings";
 
-std::string errno_text() { return system_text(std::error_code(errno, std::generic_category())); }
-
-// The whole content of a regular file opened with `flags`; the system's
-// text on failure. O_NONBLOCK keeps a FIFO from stalling the open.
-std::expected<std::string, std::string> read_regular(const fs::path& path, int flags) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
-  if (fd < 0) return std::unexpected(errno_text());
-  std::string bytes;
-  std::expected<std::string, std::string> result;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    result = std::unexpected(errno_text());
-  } else if (!S_ISREG(info.st_mode)) {
-    result = std::unexpected(system_text(std::make_error_code(std::errc::invalid_argument)));
-  } else {
-    std::array<char, 65536> chunk{};
-    while (true) {
-      const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        result = std::unexpected(errno_text());
-        break;
-      }
-      if (got == 0) {
-        result = std::move(bytes);
-        break;
-      }
-      bytes.append(chunk.data(), static_cast<std::size_t>(got));
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
 std::uint64_t seconds_since_epoch() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
@@ -68,7 +31,7 @@ std::uint64_t seconds_since_epoch() {
 // is read without following a link planted at the file's name and written
 // owner-only through a temporary file; a failure is ignored.
 void back_up(const fs::path& file, const fs::path& backup) {
-  auto bytes = read_regular(file, O_NOFOLLOW);
+  auto bytes = read_regular_file(file, Links::Refuse);
   if (!bytes) return;
   (void)write_private_file(backup, *bytes);
 }
@@ -91,14 +54,16 @@ std::expected<void, std::string> save(const fs::path& file, const Settings& sett
 
 std::unique_ptr<Preferences> Preferences::load(const fs::path& folder) {
   fs::path file = folder / file_name;
-  auto text = read_regular(file, 0);
+  auto text = read_regular_file(file, Links::Follow);
   std::string failure;
   if (text) {
     auto settings = json::from_text<Settings>(*text);
     if (settings) return std::make_unique<Preferences>(std::move(file), std::move(*settings));
     failure = json::to_string(settings.error());
+  } else if (text.error().kind == ReadFailure::Kind::System) {
+    failure = std::move(text.error().text);
   } else {
-    failure = std::move(text.error());
+    failure = system_text(std::make_error_code(std::errc::invalid_argument));
   }
   struct stat info {};
   if (::lstat(file.c_str(), &info) == 0) {
@@ -142,6 +107,8 @@ std::expected<store::bundle::Bundle, std::string> Preferences::open_private_bund
   auto found = path_exists(folder);
   if (!found) return std::unexpected(std::move(found.error()));
   if (!*found) {
+    // The data folder may be gone while the program runs, as for a save.
+    if (auto made = ensure_data_folder(path_.parent_path()); !made) return std::unexpected(std::move(made.error()));
     auto fresh = Bundle::create_in_memory(name, private_bundle_title);
     if (!fresh) return std::unexpected(store::to_string(fresh.error()));
     if (auto published = fresh->publish_memory(folder); !published) {

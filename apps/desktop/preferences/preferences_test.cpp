@@ -1,5 +1,6 @@
 #include "desktop/preferences/preferences.hpp"
 
+#include "desktop/testing/files.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -7,26 +8,19 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 
 namespace kelvo::desktop::preferences {
 namespace {
 
 namespace fs = std::filesystem;
+using desktop::testing::contents;
+using desktop::testing::write;
 
 constexpr std::string_view defaults_text =
     R"({"recent":[],"rolodex":[],"mcp":{"port":47529,"scope":"ReadOnly"},"read_only_token":null,"edit_token":null})";
 
 fs::perms mode_of(const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::mask; }
-
-std::string contents(const fs::path& file) {
-  std::stringstream text;
-  text << std::ifstream(file, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-void write(const fs::path& file, std::string_view text) { std::ofstream(file, std::ios::binary) << text; }
 
 std::vector<std::string> names(const fs::path& folder) {
   std::vector<std::string> found;

@@ -2,18 +2,20 @@
 
 #include "desktop/preferences/preferences.hpp"
 #include "desktop/testing/test_app.hpp"
+#include "desktop/testing/files.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace kelvo::desktop::preferences {
 namespace {
 
 namespace fs = std::filesystem;
+using desktop::testing::contents;
+using desktop::testing::write;
 using store::summary::BundleSummary;
 
 BundleSummary figures(std::string title, std::uint32_t shoot_days = 3) {
@@ -29,12 +31,6 @@ std::vector<std::string> paths(const Preferences& preferences) {
   std::vector<std::string> listed;
   for (const RecentProject& row : rows(preferences)) listed.push_back(row.bundle_path);
   return listed;
-}
-
-std::string contents(const fs::path& file) {
-  std::stringstream text;
-  text << std::ifstream(file, std::ios::binary).rdbuf();
-  return text.str();
 }
 
 class RecentProjectsTest : public ::testing::Test {

@@ -29,6 +29,27 @@ export const commands = {
   async removeRecentProject(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("remove_recent_project", { path }, options));
   },
+  async listRolodexPeople(options?: InvokeOptions): Promise<Result<RolodexPerson[], string>> {
+    return __wrap<RolodexPerson[], string>(__invoke<RolodexPerson[]>("list_rolodex_people", undefined, options));
+  },
+  async savePersonToRolodex(personId: string, options?: InvokeOptions): Promise<Result<RolodexPerson, string>> {
+    return __wrap<RolodexPerson, string>(__invoke<RolodexPerson>("save_person_to_rolodex", { personId }, options));
+  },
+  async removeRolodexPerson(id: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("remove_rolodex_person", { id }, options));
+  },
+  async addRolodexPerson(id: string, options?: InvokeOptions): Promise<Result<string, string>> {
+    return __wrap<string, string>(__invoke<string>("add_rolodex_person", { id }, options));
+  },
+  async exportRolodexBundle(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("export_rolodex_bundle", { path }, options));
+  },
+  async importRolodexBundle(path: string, options?: InvokeOptions): Promise<Result<number, string>> {
+    return __wrap<number, string>(__invoke<number>("import_rolodex_bundle", { path }, options));
+  },
+  async undoRolodexChange(options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("undo_rolodex_change", undefined, options));
+  },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
   },
@@ -825,6 +846,15 @@ export type RecentProject = {
    */
   company?: string;
   is_sample?: boolean;
+};
+
+export type RolodexPerson = {
+  id: string;
+  name: string;
+  dept: string;
+  role: string;
+  phone: string | null;
+  email: string | null;
 };
 
 export type MessageObject = {
