@@ -9,6 +9,7 @@
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
+#include "desktop/preferences/company/header.hpp"
 #include "desktop/preferences/recent.hpp"
 #include "desktop/preferences/rolodex/commands.hpp"
 #include "desktop/preferences/rolodex/transfer.hpp"
@@ -44,6 +45,12 @@ std::vector<CommandDef> build() {
       command<&export_rolodex_bundle>("export_rolodex_bundle", async, text, {"path"}),
       command<&import_rolodex_bundle>("import_rolodex_bundle", async, text, {"path"}),
       command<&undo_rolodex_change>("undo_rolodex_change", sync, text, {}),
+      command<&get_company_header>("get_company_header", async, text, {}),
+      command<&set_company_header>("set_company_header", async, text, {"header"}),
+      command<&get_default_company_header>("get_default_company_header", sync, text, {}),
+      command<&set_default_company_header>("set_default_company_header", sync, text, {"header"}),
+      command<&undo_default_company_header_change>("undo_default_company_header_change", sync, text, {}),
+      command<&import_company_header_logo>("import_company_header_logo", async, text, {"path"}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),

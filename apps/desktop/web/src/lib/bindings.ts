@@ -50,6 +50,24 @@ export const commands = {
   async undoRolodexChange(options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("undo_rolodex_change", undefined, options));
   },
+  async getCompanyHeader(options?: InvokeOptions): Promise<Result<CompanyHeader | null, string>> {
+    return __wrap<CompanyHeader | null, string>(__invoke<CompanyHeader | null>("get_company_header", undefined, options));
+  },
+  async setCompanyHeader(header: CompanyHeader | null, options?: InvokeOptions): Promise<Result<DomainEvent[], string>> {
+    return __wrap<DomainEvent[], string>(__invoke<DomainEvent[]>("set_company_header", { header }, options));
+  },
+  async getDefaultCompanyHeader(options?: InvokeOptions): Promise<Result<CompanyHeader | null, string>> {
+    return __wrap<CompanyHeader | null, string>(__invoke<CompanyHeader | null>("get_default_company_header", undefined, options));
+  },
+  async setDefaultCompanyHeader(header: CompanyHeader | null, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("set_default_company_header", { header }, options));
+  },
+  async undoDefaultCompanyHeaderChange(options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("undo_default_company_header_change", undefined, options));
+  },
+  async importCompanyHeaderLogo(path: string, options?: InvokeOptions): Promise<Result<string, string>> {
+    return __wrap<string, string>(__invoke<string>("import_company_header_logo", { path }, options));
+  },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
   },
@@ -857,6 +875,62 @@ export type RolodexPerson = {
   email: string | null;
 };
 
+export type CompanyHeader = {
+  name: string;
+  logo_asset_id: string | null;
+  tagline: string;
+};
+
+export type DomainEvent =
+  | { SceneChanged: {
+    id: string;
+  } }
+  | { ElementChanged: {
+    id: string;
+  } }
+  | { ScheduleChanged: {
+    affected_days: (string | null)[];
+  } }
+  | { BreakdownChanged: {
+    scene_id: string;
+  } }
+  | { ShotChanged: {
+    id: string;
+  } }
+  | { TakeChanged: {
+    shot_id: string;
+  } }
+  | { OverheadChanged: {
+    id: string;
+  } }
+  | "ScriptRevisionChanged"
+  | "ProjectChanged"
+  | "BudgetChanged"
+  | { DailyProgressChanged: {
+    shoot_day_id: string;
+  } }
+  | { PersonChanged: {
+    id: string;
+  } }
+  | { LocationChanged: {
+    id: string;
+  } }
+  | { CallSheetChanged: {
+    shoot_day_id: string;
+  } }
+  | { AlternateStripboardChanged: {
+    id: string;
+  } }
+  | { AssetChanged: {
+    id: string;
+  } }
+  | { BoardChanged: {
+    id: string;
+  } }
+  | { AvScriptChanged: {
+    scene_id: string;
+  } };
+
 export type MessageObject = {
   Message: string;
 };
@@ -1123,56 +1197,6 @@ export type ScoutPhoto = {
 export type EditSource =
   | "Ui"
   | "Keyboard";
-
-export type DomainEvent =
-  | { SceneChanged: {
-    id: string;
-  } }
-  | { ElementChanged: {
-    id: string;
-  } }
-  | { ScheduleChanged: {
-    affected_days: (string | null)[];
-  } }
-  | { BreakdownChanged: {
-    scene_id: string;
-  } }
-  | { ShotChanged: {
-    id: string;
-  } }
-  | { TakeChanged: {
-    shot_id: string;
-  } }
-  | { OverheadChanged: {
-    id: string;
-  } }
-  | "ScriptRevisionChanged"
-  | "ProjectChanged"
-  | "BudgetChanged"
-  | { DailyProgressChanged: {
-    shoot_day_id: string;
-  } }
-  | { PersonChanged: {
-    id: string;
-  } }
-  | { LocationChanged: {
-    id: string;
-  } }
-  | { CallSheetChanged: {
-    shoot_day_id: string;
-  } }
-  | { AlternateStripboardChanged: {
-    id: string;
-  } }
-  | { AssetChanged: {
-    id: string;
-  } }
-  | { BoardChanged: {
-    id: string;
-  } }
-  | { AvScriptChanged: {
-    scene_id: string;
-  } };
 
 export type PdfReport =
   | { CallSheet: {
