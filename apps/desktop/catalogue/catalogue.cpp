@@ -10,6 +10,7 @@
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/preferences/company/header.hpp"
+#include "desktop/preferences/mcp_settings.hpp"
 #include "desktop/preferences/recent.hpp"
 #include "desktop/preferences/rolodex/commands.hpp"
 #include "desktop/preferences/rolodex/transfer.hpp"
@@ -56,6 +57,8 @@ std::vector<CommandDef> build() {
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),
       command<&delete_bundle>("delete_bundle", async, message, {"path"}),
       command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
+      command<&get_mcp_settings>("get_mcp_settings", sync, text, {}),
+      command<&set_mcp_settings>("set_mcp_settings", async, text, {"value"}),
       command<&product::get_product_info>("get_product_info", sync, text, {}),
       command<&product::check_for_updates>("check_for_updates", async, text, {}),
       command<&apply_command>("apply_command", async, message, {"command", "source"}),

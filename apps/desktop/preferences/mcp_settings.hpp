@@ -1,11 +1,15 @@
-// The port and scope of the in-app MCP server as the preferences keep them.
-// Plain values.
+// The port and scope of the in-app MCP server as the preferences keep them,
+// the bearer tokens beside them, and the interface commands that read and
+// change them. The command that starts the server takes port, scope and
+// token from Preferences::mcp_connection_settings.
 #pragma once
 
 #include "core/json/record.hpp"
+#include "desktop/ipc/command.hpp"
 #include "mcp/scope.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace kelvo::desktop::preferences {
 
@@ -17,7 +21,22 @@ struct McpSettings {
   friend bool operator==(const McpSettings&, const McpSettings&) = default;
 };
 
+// A new bearer token: the 32 hexadecimal digits of two random version-4
+// UUIDs back to back, 64 lowercase characters.
+[[nodiscard]] std::string new_token();
+
 }  // namespace kelvo::desktop::preferences
+
+namespace kelvo::desktop {
+
+[[nodiscard]] Answer<preferences::McpSettings> get_mcp_settings(App& app);
+// Stores new settings, stopping a running in-app server first; the same
+// settings again change nothing and leave it running. "Choose a fixed,
+// nonzero MCP port." for port 0, before anything else. The server is not
+// started again here.
+[[nodiscard]] Answer<preferences::McpSettings> set_mcp_settings(App& app, preferences::McpSettings value);
+
+}  // namespace kelvo::desktop
 
 template <>
 struct kelvo::json::Describe<kelvo::desktop::preferences::McpSettings> {

@@ -83,6 +83,12 @@ export const commands = {
   async revealInFileManager(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("reveal_in_file_manager", { path }, options));
   },
+  async getMcpSettings(options?: InvokeOptions): Promise<Result<McpSettings, string>> {
+    return __wrap<McpSettings, string>(__invoke<McpSettings>("get_mcp_settings", undefined, options));
+  },
+  async setMcpSettings(value: McpSettings, options?: InvokeOptions): Promise<Result<McpSettings, string>> {
+    return __wrap<McpSettings, string>(__invoke<McpSettings>("set_mcp_settings", { value }, options));
+  },
   async getProductInfo(options?: InvokeOptions): Promise<Result<ProductInfo, string>> {
     return __wrap<ProductInfo, string>(__invoke<ProductInfo>("get_product_info", undefined, options));
   },
@@ -934,6 +940,15 @@ export type DomainEvent =
 export type MessageObject = {
   Message: string;
 };
+
+export type McpSettings = {
+  port: number;
+  scope: McpScope;
+};
+
+export type McpScope =
+  | "ReadOnly"
+  | "Edit";
 
 export type ProductInfo = {
   version: string;
