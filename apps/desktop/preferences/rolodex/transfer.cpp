@@ -9,6 +9,7 @@
 #include "desktop/output/export_file.hpp"
 #include "desktop/preferences/regular_file.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_set>
 
@@ -43,6 +44,22 @@ std::expected<void, std::string> check(const RolodexPerson& card) {
 }  // namespace
 
 std::string normalize(std::string_view text) {
+  // Most names and addresses are ASCII, whose full lower-case mapping is the
+  // ASCII one (the final-sigma rule needs a sigma).
+  if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string joined;
+    bool gap = false;
+    for (const char c : text) {
+      if (c == ' ' || (c >= '\t' && c <= '\r')) {
+        gap = !joined.empty();
+        continue;
+      }
+      if (gap) joined += ' ';
+      gap = false;
+      joined += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return joined;
+  }
   std::string joined;
   bool gap = false;
   for (std::size_t at = 0; at < text.size();) {
