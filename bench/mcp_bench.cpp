@@ -6,19 +6,32 @@
 //   - ToolsList: the tools/list answer as text.
 //   - StdioRoundTrip: one ping answered by `kelvo --mcp-stdio` over its
 //     standard input and output pipes.
+//   - TagWriteTool / BareTagApply: tag_scene_elements with 50 entries through
+//     tools/call, beside the floor of a snapshot read and the executor apply
+//     of the same batch (each undone, untimed, before the next).
+//   - HttpRoundTrip: one ping over local HTTP on a kept-alive connection.
+//   - HttpReadClients/threads:N: list_scenes over HTTP from N clients at
+//     once, each its own session and connection; items/s is the throughput.
+//   - HttpStopWithIdleConnections: the stop of a server that holds 8 idle
+//     kept-alive connections.
 #include "core/commands/command.hpp"
+#include "mcp/http.hpp"
 #include "mcp/server.hpp"
 #include "mcp/tools/reads.hpp"
+#include "mcp/writes/writes.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <httplib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +92,7 @@ struct Feature {
   store::testing::TempDir dir;
   std::shared_ptr<store::bundle::SharedBundle> shared;
   std::unique_ptr<McpServer> server;
+  std::unique_ptr<McpServer> editor;
 
   Feature() {
     auto bundle = store::bundle::Bundle::create(dir.path() / "feature", "p1", "Harbour Lights");
@@ -91,6 +105,7 @@ struct Feature {
     }
     shared = std::make_shared<store::bundle::SharedBundle>(std::move(*bundle));
     server = std::make_unique<McpServer>(McpServer::scoped(shared, McpScope::ReadOnly));
+    editor = std::make_unique<McpServer>(McpServer::scoped(shared, McpScope::Edit));
   }
 };
 
@@ -180,6 +195,120 @@ void StdioRoundTrip(benchmark::State& state) {
   for (auto _ : state) host.send(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
 }
 BENCHMARK(StdioRoundTrip)->Unit(benchmark::kMicrosecond);
+
+double seconds_of(const auto& step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void undo_last(store::bundle::SharedBundle& shared) {
+  auto guard = shared.lock();
+  if (!guard || !(*guard)->executor().undo()) std::abort();
+}
+
+// 50 props on scene s001: new elements the first time, the same ones after.
+writes::SceneTags fifty_tags() {
+  writes::SceneTags input{.scene_id = "s001"};
+  for (int i = 0; i < 50; ++i) {
+    input.elements.push_back({.category = "Props", .name = fmt::format("BENCH PROP {}", i), .quantity = 1});
+  }
+  return input;
+}
+
+void TagWriteTool(benchmark::State& state) {
+  Feature& built = feature();
+  const json::Value arguments = json::to_value(fifty_tags());
+  for (auto _ : state) {
+    state.SetIterationTime(seconds_of([&] {
+      auto outcome = built.editor->call_tool("tag_scene_elements", arguments);
+      if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    }));
+    undo_last(*built.shared);
+  }
+}
+BENCHMARK(TagWriteTool)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BareTagApply(benchmark::State& state) {
+  Feature& built = feature();
+  const writes::SceneTags input = fifty_tags();
+  for (auto _ : state) {
+    state.SetIterationTime(seconds_of([&] {
+      auto guard = built.shared->lock();
+      auto snapshot = (*guard)->project_snapshot();
+      if (!snapshot) std::abort();
+      auto command = writes::tag_command(*snapshot, input);
+      if (!command || !(*guard)->executor().apply(*command, store::executor::HistorySource::Mcp)) std::abort();
+    }));
+    undo_last(*built.shared);
+  }
+}
+BENCHMARK(BareTagApply)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr std::string_view bench_token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+// A served HTTP endpoint on the feature production, started once.
+HttpServer& http_server() {
+  static HttpServer served = [] {
+    auto bound = HttpServer::bind_with_token(0, std::string(bench_token), *feature().server);
+    if (!bound) std::abort();
+    bound->start();
+    return std::move(*bound);
+  }();
+  return served;
+}
+
+// One protocol session on one kept-alive connection.
+class HttpSession {
+ public:
+  explicit HttpSession(const HttpServer& server) : client_("http://" + server.address()) {
+    client_.set_keep_alive(true);
+    client_.set_tcp_nodelay(true);
+    headers_ = {{"Authorization", "Bearer " + std::string(bench_token)},
+                {"Accept", "application/json, text/event-stream"}};
+    post(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
+  }
+
+  void post(const std::string& message) {
+    auto answer = client_.Post("/mcp", headers_, message, "application/json");
+    if (!answer || answer->status != 200) std::abort();
+    if (answer->has_header("Mcp-Session-Id")) headers_.emplace("Mcp-Session-Id", answer->get_header_value("Mcp-Session-Id"));
+    benchmark::DoNotOptimize(answer->body);
+  }
+
+ private:
+  httplib::Client client_;
+  httplib::Headers headers_;
+};
+
+void HttpRoundTrip(benchmark::State& state) {
+  HttpSession session(http_server());
+  for (auto _ : state) session.post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+}
+BENCHMARK(HttpRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void HttpReadClients(benchmark::State& state) {
+  HttpSession session(http_server());
+  for (auto _ : state) {
+    session.post(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_scenes"}})");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(HttpReadClients)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void HttpStopWithIdleConnections(benchmark::State& state) {
+  for (auto _ : state) {
+    auto bound = HttpServer::bind_with_token(0, std::string(bench_token), *feature().server);
+    if (!bound) std::abort();
+    bound->start();
+    std::vector<std::unique_ptr<HttpSession>> idle;
+    for (int i = 0; i < 8; ++i) idle.push_back(std::make_unique<HttpSession>(*bound));
+    state.SetIterationTime(seconds_of([&] {
+      if (const auto stopped = bound->stop(); !stopped || !*stopped) std::abort();
+    }));
+  }
+}
+BENCHMARK(HttpStopWithIdleConnections)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo::mcp

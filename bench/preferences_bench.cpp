@@ -8,6 +8,7 @@
 #include "desktop/preferences/preferences.hpp"
 #include "desktop/preferences/rolodex/transfer.hpp"
 #include "desktop/testing/files.hpp"
+#include "mcp/http.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,7 @@ using rolodex::RolodexPerson;
 constexpr int card_count = 10'000;
 
 Settings full_settings() {
-  Settings settings{.read_only_token = new_token(), .edit_token = new_token()};
+  Settings settings{.read_only_token = mcp::HttpServer::new_token(), .edit_token = mcp::HttpServer::new_token()};
   for (std::size_t i = 0; i < recent_limit; ++i) {
     settings.recent.push_back(RecentProject{.bundle_path = fmt::format("/home/ana/Films/Film {}.kelvo", i),
                                             .title = fmt::format("Film {}", i), .shoot_days = 40, .page_eighths = 960,

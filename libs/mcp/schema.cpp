@@ -1,6 +1,7 @@
 #include "mcp/schema.hpp"
 
 #include <cassert>
+#include <optional>
 #include <string>
 
 namespace kelvo::mcp {
@@ -47,6 +48,9 @@ class SchemaBuilder {
     for (const json::Property& property : def->properties) {
       json::Value schema = expr(property.type);
       if (!property.doc.empty()) schema.as_object()["description"] = property.doc;
+      if (property.has_default && !property.nullable) {
+        if (auto empty = empty_value(property.type)) schema.as_object()["default"] = std::move(*empty);
+      }
       properties.emplace(property.name, std::move(schema));
       if (!property.nullable && !property.has_default) required.emplace_back(property.name);
     }
@@ -59,6 +63,19 @@ class SchemaBuilder {
   Object take_defs() { return std::move(defs_); }
 
  private:
+  // What an absent member of this type reads as: its type's empty value.
+  static std::optional<json::Value> empty_value(const json::TypeExpr& type) {
+    using Kind = json::TypeExpr::Kind;
+    switch (type.kind) {
+      case Kind::String: return json::Value("");
+      case Kind::Boolean: return json::Value(false);
+      case Kind::Number: return json::Value(std::uint64_t{0});
+      case Kind::Array: return json::Value(Array{});
+      case Kind::Map: return json::Value(Object{});
+      default: return std::nullopt;
+    }
+  }
+
   static json::Value number(std::string_view detail) {
     if (detail == "f32" || detail == "f64") {
       return Object{{"type", "number"}, {"format", detail == "f32" ? "float" : "double"}};

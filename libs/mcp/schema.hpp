@@ -4,7 +4,10 @@
 //
 // The root is the record's object schema without "title" or "description";
 // named types it reaches sit under "$defs". Optional members are nullable and
-// not required; a record that refuses unknown members says
+// not required; a member that may be absent and is not nullable states its
+// type's empty value ("", 0, false, [] or {}) as its "default", which is what
+// the reader gives it (a member whose default is made otherwise must not be
+// an input's); a record that refuses unknown members says
 // "additionalProperties" false. Each schema is built once, on first use.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "desktop/finance/daily_progress.hpp"
 #include "desktop/project_files/project_files.hpp"
 #include "desktop/commands/history.hpp"
+#include "desktop/commands/mcp_control.hpp"
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
@@ -37,6 +38,7 @@ std::vector<CommandDef> build() {
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
+      command<&get_mcp_stdio_config>("get_mcp_stdio_config", async, message, {"scope"}),
       command<&get_recent_projects>("get_recent_projects", async, text, {}),
       command<&remove_recent_project>("remove_recent_project", sync, text, {"path"}),
       command<&list_rolodex_people>("list_rolodex_people", sync, text, {}),
@@ -73,6 +75,9 @@ std::vector<CommandDef> build() {
                                    " The PDF bytes of the document the report names, for the viewer."),
       command<&export_pdf>("export_pdf", async, text, {"report", "path"},
                            " Writes the document the report names to a new PDF file; never replaces a file."),
+      command<&start_mcp>("start_mcp", async, message, {}),
+      command<&stop_mcp>("stop_mcp", async, text, {}),
+      command<&get_mcp_status>("get_mcp_status", async, text, {}),
       command<&product::finish_smoke>("finish_smoke", sync, text, {"error"}),
       command<&get_budget_totals>("get_budget_totals", async, text, {},
                                   " Every line's quantities, rate and cost totals, every account's totals and the "

@@ -2,7 +2,7 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/preferences/preferences.hpp"
-#include "store/random_id.hpp"
+#include "mcp/http.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -16,21 +16,14 @@ auto& token_of(S& settings) {
   return settings.mcp.scope == mcp::McpScope::Edit ? settings.edit_token : settings.read_only_token;
 }
 
-std::string hex_digits(std::string uuid) {
-  std::erase(uuid, '-');
-  return uuid;
-}
-
 }  // namespace
 
-std::string new_token() { return hex_digits(store::random_uuid()) + hex_digits(store::random_uuid()); }
-
-std::expected<std::pair<McpSettings, std::string>, std::string> Preferences::mcp_connection_settings() {
-  using Connection = std::pair<McpSettings, std::string>;
+std::expected<McpConnectionSettings, Failure> Preferences::mcp_connection_settings() {
+  using Connection = McpConnectionSettings;
   auto stored = read([](const Settings& settings) -> std::optional<Connection> {
     const auto& token = token_of(settings);
     if (!token) return std::nullopt;
-    return Connection{settings.mcp, *token};
+    return Connection{.port = settings.mcp.port, .scope = settings.mcp.scope, .bearer_token = *token};
   });
   if (!stored) return std::unexpected(std::move(stored.error()));
   if (*stored) return std::move(**stored);
@@ -40,8 +33,8 @@ std::expected<std::pair<McpSettings, std::string>, std::string> Preferences::mcp
   auto saved = transact([&](Settings& copy) -> std::expected<bool, std::string> {
     auto& token = token_of(copy);
     const bool missing = !token;
-    if (missing) token = new_token();
-    made = Connection{copy.mcp, *token};
+    if (missing) token = mcp::HttpServer::new_token();
+    made = Connection{.port = copy.mcp.port, .scope = copy.mcp.scope, .bearer_token = *token};
     return missing;
   });
   if (!saved) return std::unexpected(std::move(saved.error()));

@@ -21,10 +21,6 @@ struct McpSettings {
   friend bool operator==(const McpSettings&, const McpSettings&) = default;
 };
 
-// A new bearer token: the 32 hexadecimal digits of two random version-4
-// UUIDs back to back, 64 lowercase characters.
-[[nodiscard]] std::string new_token();
-
 }  // namespace kelvo::desktop::preferences
 
 namespace kelvo::desktop {

@@ -46,9 +46,10 @@ TEST_F(McpSettingsTest, TokensAreMadeOncePerScopeAndKept) {
   EXPECT_EQ(app.invoke("get_mcp_settings"), (Reply{.ok = true, .json = R"({"port":47529,"scope":"ReadOnly"})"}));
   const auto first = app.preferences->mcp_connection_settings();
   ASSERT_TRUE(first) << first.error();
-  EXPECT_EQ(first->first, McpSettings{});
-  EXPECT_TRUE(std::regex_match(first->second, std::regex("[0-9a-f]{64}"))) << first->second;
-  EXPECT_NE(desktop::testing::contents(file()).find(first->second), std::string::npos);
+  EXPECT_EQ(first->port, default_mcp_port);
+  EXPECT_EQ(first->scope, mcp::McpScope::ReadOnly);
+  EXPECT_TRUE(std::regex_match(first->bearer_token, std::regex("[0-9a-f]{64}"))) << first->bearer_token;
+  EXPECT_NE(desktop::testing::contents(file()).find(first->bearer_token), std::string::npos);
   EXPECT_EQ(fs::status(file()).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
   fs::remove(file());
   EXPECT_EQ(app.preferences->mcp_connection_settings(), first);
@@ -57,12 +58,12 @@ TEST_F(McpSettingsTest, TokensAreMadeOncePerScopeAndKept) {
   EXPECT_EQ(set(R"({"port":47529,"scope":"Edit"})"), (Reply{.ok = true, .json = R"({"port":47529,"scope":"Edit"})"}));
   const auto edit = app.preferences->mcp_connection_settings();
   ASSERT_TRUE(edit);
-  EXPECT_NE(edit->second, first->second);
-  EXPECT_EQ(edit->first.scope, mcp::McpScope::Edit);
+  EXPECT_NE(edit->bearer_token, first->bearer_token);
+  EXPECT_EQ(edit->scope, mcp::McpScope::Edit);
   ASSERT_TRUE(set(R"({"port":47529,"scope":"ReadOnly"})").ok);
-  EXPECT_EQ(app.preferences->mcp_connection_settings()->second, first->second) << "switching back hands out the old token";
+  EXPECT_EQ(app.preferences->mcp_connection_settings()->bearer_token, first->bearer_token) << "switching back hands out the old token";
   const auto reloaded = Preferences::load(file().parent_path());
-  EXPECT_EQ(reloaded->read([](const Settings& s) { return s.edit_token; }), edit->second);
+  EXPECT_EQ(reloaded->read([](const Settings& s) { return s.edit_token; }), edit->bearer_token);
 }
 
 TEST_F(McpSettingsTest, ChangingTheSettingsStopsARunningServerAndTheSameSettingsDoNot) {

@@ -59,7 +59,7 @@ struct Settings {
 // file is unchanged.
 [[nodiscard]] std::expected<void, std::string> save(const std::filesystem::path& file, const Settings& settings);
 
-class Preferences final : public RecentProjects {
+class Preferences final : public RecentProjects, public McpConnectionSource {
  public:
   // The preferences of the data folder `folder`. Never fails: a missing file
   // gives the defaults silently; one that cannot be opened or parsed is
@@ -102,7 +102,7 @@ class Preferences final : public RecentProjects {
   // The port, scope and bearer token the in-app MCP server is started with.
   // A missing token of the scope is made and saved first; when that save
   // fails the call fails and no token is handed out.
-  [[nodiscard]] std::expected<std::pair<McpSettings, std::string>, std::string> mcp_connection_settings();
+  [[nodiscard]] std::expected<McpConnectionSettings, Failure> mcp_connection_settings() override;
 
   // The private bundle `name` beside the file, created ("Company settings",
   // project id `name`) when its folder is missing; race-safe against other

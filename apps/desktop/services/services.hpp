@@ -1,7 +1,8 @@
 // The services the desktop core asks of its platform: file panels, the file
-// manager, the Trash, event delivery to the windows and the recent-projects
-// list; beside them, the application's per-user preferences. The core holds
-// the platform's services only through these interfaces, so every test
+// manager, the Trash, event delivery to the windows, the recent-projects
+// list and the MCP connection settings; beside them, the application's
+// per-user preferences. The core holds the platform's services only
+// through these interfaces, so every test
 // drives it with scripted stand-ins (testing/test_app.hpp) and the GTK/GIO
 // implementations live in shell/.
 //
@@ -9,6 +10,7 @@
 // service from worker threads, several at a time.
 #pragma once
 
+#include "mcp/scope.hpp"
 #include "store/snapshot/summary.hpp"
 
 #include <cstdint>
@@ -98,6 +100,23 @@ class RecentProjects {
   [[nodiscard]] virtual Outcome note_opened(const std::filesystem::path& path) = 0;
 };
 
+// How the in-app MCP server is to be reached: its port, its scope and that
+// scope's bearer token.
+struct McpConnectionSettings {
+  std::uint16_t port = 0;
+  mcp::McpScope scope = mcp::McpScope::ReadOnly;
+  std::string bearer_token = {};
+  friend bool operator==(const McpConnectionSettings&, const McpConnectionSettings&) = default;
+};
+
+class McpConnectionSource {
+ public:
+  virtual ~McpConnectionSource() = default;
+  // The settings as kept now, a scope without a token given a new one
+  // (saved before it is returned). The failure is the sentence to show.
+  [[nodiscard]] virtual std::expected<McpConnectionSettings, Failure> mcp_connection_settings() = 0;
+};
+
 // The application's handle on its services, as every command receives it.
 struct Services {
   FileDialogs& dialogs;
@@ -106,6 +125,7 @@ struct Services {
   EventSink& events;
   RecentProjects& recent;
   preferences::Preferences& preferences;  // the per-user state of the data folder
+  McpConnectionSource& mcp;
 };
 
 }  // namespace kelvo::desktop

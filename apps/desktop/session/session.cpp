@@ -157,6 +157,8 @@ std::expected<McpStdioConfig, std::string> Session::stdio_config(McpScope scope)
                         .args = {"--mcp-stdio", path_.string(), std::string(scope_word(scope))}};
 }
 
+bool Session::mcp_running() { return mcp_ && !mcp_->handle->outcome(); }
+
 void Session::install_mcp(McpTask task) {
   mcp_error_.reset();
   mcp_ = std::move(task);

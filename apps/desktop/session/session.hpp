@@ -110,6 +110,8 @@ class Session {
                                                                     bool read_only,
                                                                     bool save_current);
 
+  // Whether a server task is held that has not finished.
+  [[nodiscard]] bool mcp_running();
   // Keeps the started MCP server task (replacing a finished one).
   void install_mcp(McpTask task);
   // Stops the in-app MCP server, waiting at most 2 seconds before aborting

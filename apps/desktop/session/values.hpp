@@ -79,6 +79,14 @@ struct Error {
 
 using McpRunState = std::variant<mcp_run_state::Stopped, mcp_run_state::Running, mcp_run_state::Error>;
 
+// How clients reach the in-app MCP server that was just started.
+struct McpConnection {
+  std::string url = {};
+  std::string bearer_token = {};
+  McpScope scope = McpScope::ReadOnly;
+  friend bool operator==(const McpConnection&, const McpConnection&) = default;
+};
+
 }  // namespace kelvo::desktop
 
 template <>
@@ -99,6 +107,26 @@ struct kelvo::json::Describe<kelvo::desktop::McpStdioConfig> {
       field("command", &desktop::McpStdioConfig::command),
       field("args", &desktop::McpStdioConfig::args),
   };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::desktop::McpConnection> {
+  static constexpr std::string_view name = "McpConnection";
+  static constexpr std::string_view module = "kelvo_desktop::session";
+  static constexpr auto fields = std::tuple{
+      field("url", &desktop::McpConnection::url),
+      field("bearer_token", &desktop::McpConnection::bearer_token),
+      field("scope", &desktop::McpConnection::scope),
+  };
+};
+
+// Tagged inside the object by "state": {"state": "stopped"},
+// {"state": "running", "url": ...}, {"state": "error", "message": ...}.
+// Only ever sent to the interface.
+template <>
+struct kelvo::json::Codec<kelvo::desktop::McpRunState> {
+  static void write(const desktop::McpRunState& value, Sink& sink);
+  static TypeExpr describe(TypeRegistry& types);
 };
 
 // A one-field wrapper written as its list; the interface sees the alias

@@ -214,6 +214,26 @@ class RecordingRecentProjects final : public RecentProjects {
   std::vector<fs::path> opened_;
 };
 
+// Answers the MCP settings it is given; port 0 binds any free port.
+class ScriptedMcpSettings final : public McpConnectionSource {
+ public:
+  void set(std::expected<McpConnectionSettings, Failure> answer) {
+    const std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+  }
+  std::expected<McpConnectionSettings, Failure> mcp_connection_settings() override {
+    const std::lock_guard lock(mutex_);
+    return answer_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::expected<McpConnectionSettings, Failure> answer_ = McpConnectionSettings{
+      .port = 0,
+      .scope = mcp::McpScope::Edit,
+      .bearer_token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"};
+};
+
 // Creates a project bundle folder at `folder` and closes it again.
 inline void make_bundle(const fs::path& folder, std::string_view project_id = "p1",
                         std::string_view title = "Night Shift") {
@@ -256,7 +276,8 @@ class TestApp {
                     .trash = trash,
                     .events = events,
                     .recent = recent,
-                    .preferences = *preferences};
+                    .preferences = *preferences,
+                    .mcp = mcp_settings};
   }
   [[nodiscard]] const fs::path& data_home() const { return data_home_.path(); }
   [[nodiscard]] fs::path data_folder() const { return data_home_.path() / "kelvo"; }
@@ -284,6 +305,7 @@ class TestApp {
   // The real preferences of a data folder inside the temporary home; the
   // recent projects the session notes go to `recent` instead.
   std::unique_ptr<preferences::Preferences> preferences = preferences::Preferences::load(data_folder());
+  ScriptedMcpSettings mcp_settings;
 
  private:
   std::unique_ptr<App> app_;

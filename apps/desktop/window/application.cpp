@@ -12,6 +12,7 @@
 #include "desktop/window/exit_sequence.hpp"
 #include "desktop/window/instance.hpp"
 #include "desktop/window/main_window.hpp"
+#include "mcp/http.hpp"
 #include "store/sample/sample.hpp"
 
 #include <glib-unix.h>
@@ -43,7 +44,8 @@ struct Platform {
                     .trash = trash,
                     .events = events,
                     .recent = preferences,
-                    .preferences = preferences};
+                    .preferences = preferences,
+                    .mcp = preferences};
   }
 };
 

@@ -90,6 +90,20 @@ void add_write_tools(ToolTable& table) {
            write_tool<SceneShots, &shots_command>(
                "create_shots_for_scene", ToolKind::AdditiveWrite,
                "Append shots in the supplied order to one scene as an undoable batch."),
+           write_tool<StripboardDraft, &draft_command>(
+               "suggest_stripboard_order", ToolKind::AdditiveWrite,
+               "Save a complete proposed stripboard as a separate undoable draft. The main board is "
+               "never modified."),
+           write_tool<CallSheetCalls, &calls>(
+               "set_call_sheet_calls", ToolKind::DestructiveWrite,
+               "Patch selected cast, crew, or background calls on the latest sheet for the day, "
+               "creating version one if needed. Use local times in the HH:MM:SS.s format returned "
+               "by get_call_sheet."),
+           write_tool<DailyEdit, &daily>(
+               "update_daily_progress", ToolKind::DestructiveWrite,
+               "Patch a shoot day's actuals or individual shot statuses as one undoable edit. Use "
+               "local timestamps in the YYYY-MM-DD HH:MM:SS.s format returned by "
+               "get_daily_progress."),
            write_tool<SceneTags, &tag_command>(
                "tag_scene_elements", ToolKind::DestructiveWrite,
                "Tag a scene with named elements, creating any missing elements and updating "

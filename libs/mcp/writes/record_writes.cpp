@@ -1,6 +1,7 @@
 #include "mcp/writes/writes.hpp"
 
 #include "core/text/white_space.hpp"
+#include "core/validation/identifier.hpp"
 #include "store/random_id.hpp"
 
 #include <algorithm>
@@ -30,6 +31,11 @@ constexpr std::array<std::string_view, 12> line_keys = {
     "rate_cents",     "rate_multiplier_variable_id", "fringe_ids", "fringe_enabled",
     "schedule_link",  "locked",      "day_breakdown",       "unit"};
 constexpr std::array<std::string_view, 4> order_keys = {"line_id", "number", "vendor", "amount_cents"};
+// `pushed_scene_ids` is kept by the schedule, never patched by a client.
+constexpr std::array<std::string_view, 6> actuals_keys = {"call",  "first_shot",          "meals",
+                                                          "wrap",  "completed_scene_ids", "notes"};
+
+constexpr std::string_view no_call_change = "Supply at least one call change.";
 
 template <class T>
 const T* find_keyed(const json::Keyed<T>& records, const std::string& id) {
@@ -41,6 +47,25 @@ template <class T>
 const T* find_mapped(const std::map<std::string, T>& records, const std::string& id) {
   const auto found = records.find(id);
   return found == records.end() ? nullptr : &found->second;
+}
+
+// Applies `edits` to one call map of a sheet, in ascending id order; the
+// first refusal ends it.
+// The keys accepted in an entry are the fields its schema publishes.
+template <class Times, class Fields>
+store::Status call_map(std::map<std::string, Times>& target, const CallEdits<Fields>& edits) {
+  static constexpr auto accepted = json::detail::field_keys<Fields>();
+  for (const auto& [id, entry] : edits) {
+    if (auto valid = validation::identifier(id); !valid) return std::unexpected(valid.error());
+    if (!entry.changes) {
+      target.erase(id);
+      continue;
+    }
+    auto patched = patch_record(find_mapped(target, id), json::Value::Object{}, *entry.changes, accepted);
+    if (!patched) return std::unexpected(std::move(patched.error()));
+    target.insert_or_assign(id, std::move(*patched));
+  }
+  return {};
 }
 
 }  // namespace
@@ -96,6 +121,51 @@ store::Result<Command> order(const ProjectSnapshot& snapshot, const RecordEdit& 
   change.id = edit.id;
   change.value = std::move(*patched);
   return Command{command::EditBudget{.edit = std::move(change)}};
+}
+
+store::Result<Command> calls(const ProjectSnapshot& snapshot, const CallSheetCalls& input) {
+  if (input.cast_calls.empty() && input.crew_calls.empty() && input.background_calls.empty()) {
+    return store::refuse(no_call_change);
+  }
+  if (find_keyed(snapshot.shoot_days, input.shoot_day_id) == nullptr) {
+    return std::unexpected(store::Error::Missing{"Shoot day", input.shoot_day_id});
+  }
+  const std::pair<std::string, CallSheet>* latest = nullptr;
+  for (const auto& entry : snapshot.call_sheets) {
+    if (entry.second.shoot_day_id == input.shoot_day_id &&
+        (latest == nullptr || entry.second.version >= latest->second.version)) {
+      latest = &entry;
+    }
+  }
+  std::string id = latest != nullptr ? latest->first : store::random_uuid();
+  CallSheet sheet = latest != nullptr ? latest->second
+                                      : CallSheet{.shoot_day_id = input.shoot_day_id, .version = 1};
+  if (auto applied = call_map(sheet.cast_calls, input.cast_calls); !applied) {
+    return std::unexpected(std::move(applied.error()));
+  }
+  if (auto applied = call_map(sheet.background_calls, input.background_calls); !applied) {
+    return std::unexpected(std::move(applied.error()));
+  }
+  if (auto applied = call_map(sheet.crew_calls, input.crew_calls); !applied) {
+    return std::unexpected(std::move(applied.error()));
+  }
+  return Command{command::SetCallSheet{.id = std::move(id), .value = std::move(sheet)}};
+}
+
+store::Result<Command> daily(const ProjectSnapshot& snapshot, const DailyEdit& input) {
+  std::vector<Command> commands;
+  if (input.actuals) {
+    auto patched = patch_record(find_mapped(snapshot.daily.actuals, input.shoot_day_id),
+                                json::to_value(DailyActuals{}), *input.actuals, actuals_keys);
+    if (!patched) return std::unexpected(std::move(patched.error()));
+    commands.emplace_back(
+        command::SetDailyActuals{.shoot_day_id = input.shoot_day_id, .value = std::move(*patched)});
+  }
+  for (const auto& [shot_id, status] : input.shot_statuses) {
+    commands.emplace_back(
+        command::SetDailyShotStatus{.shoot_day_id = input.shoot_day_id, .shot_id = shot_id, .value = status});
+  }
+  return Command{command::Batch{std::move(commands)}};
 }
 
 }  // namespace kelvo::mcp::writes

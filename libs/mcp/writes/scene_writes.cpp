@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -19,6 +20,9 @@ constexpr std::string_view no_cast_number = "No more cast numbers are available.
 constexpr std::string_view tagged_twice = "Tag each element only once per scene.";
 constexpr std::string_view no_shots = "Provide at least one shot.";
 constexpr std::string_view shot_list_full = "The shot list is full.";
+constexpr std::string_view empty_draft = "The proposed board needs at least one strip.";
+constexpr std::string_view board_full = "The stripboard is full.";
+constexpr std::string_view strip_left_out = "Include every main-board strip exactly once.";
 
 // Category and name, each trimmed and lower-cased; kept apart so no joined
 // text can make two different pairs equal.
@@ -128,6 +132,28 @@ store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneT
         .value = Tag{.span = span, .quantity = entry.quantity, .notes = entry.notes}});
   }
   return Command{command::Batch{std::move(commands)}};
+}
+
+store::Result<Command> draft_command(const ProjectSnapshot& snapshot, const StripboardDraft& input) {
+  std::unordered_map<std::string_view, const StripItem*> unplaced;
+  for (const auto& [id, strip] : snapshot.strips) unplaced.emplace(id, &strip);
+  if (input.strips.empty()) return store::refuse(empty_draft);
+  std::map<std::optional<std::string>, std::uint32_t> next_position;  // none: the boneyard
+  AlternateStripboard board{.name = input.name};
+  for (const Placement& placement : input.strips) {
+    const auto found = unplaced.find(placement.strip_id);
+    if (found == unplaced.end()) {
+      return std::unexpected(store::Error::Missing{"Unassigned main-board strip", placement.strip_id});
+    }
+    const StripItem& main = *found->second;
+    unplaced.erase(found);
+    std::uint32_t& position = next_position[placement.day_id];
+    if (position == std::numeric_limits<std::uint32_t>::max()) return store::refuse(board_full);
+    board.strips.emplace_back(placement.strip_id,
+                              StripItem{.day_id = placement.day_id, .position = position++, .kind = main.kind});
+  }
+  if (!unplaced.empty()) return store::refuse(strip_left_out);
+  return Command{command::SetAlternateStripboard{.id = store::random_uuid(), .value = std::move(board)}};
 }
 
 Command note(const LookbookNote& input) {

@@ -113,6 +113,76 @@ struct SceneShots {
 [[nodiscard]] store::Result<Command> shots_command(const ProjectSnapshot& snapshot,
                                                    const SceneShots& input);
 
+// One main-board strip in its proposed place; no day: the boneyard.
+struct Placement {
+  std::string strip_id = {};
+  std::optional<std::string> day_id = {};
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+// A whole proposed stripboard: every main-board strip once, in order.
+struct StripboardDraft {
+  std::string name = {};
+  std::vector<Placement> strips = {};
+  friend bool operator==(const StripboardDraft&, const StripboardDraft&) = default;
+};
+
+// A new alternative board (random id) holding the strips in the order
+// given, numbered from 0 within each day and within the boneyard, each
+// keeping its main-board kind. Checked against the main board as it is now.
+[[nodiscard]] store::Result<Command> draft_command(const ProjectSnapshot& snapshot,
+                                                   const StripboardDraft& input);
+
+// The fields a call-time entry may name, for clients to read in the
+// published schema; entries themselves are read as free objects and checked
+// field by field by the record patch.
+struct CastCallFields {
+  std::optional<std::string> call = {};
+  std::optional<std::string> wrap = {};
+  std::optional<std::string> pickup = {};
+  std::optional<std::string> makeup = {};
+  std::optional<std::string> on_set = {};
+};
+struct CrewCallFields {
+  std::optional<std::string> call = {};
+  std::optional<std::string> wrap = {};
+};
+
+// One id's call-time edit: the fields to change, or none to remove that
+// id's times. Published with the schema of `Fields`.
+template <class Fields>
+struct CallEntry {
+  std::optional<std::map<std::string, json::Value>> changes = {};
+  friend bool operator==(const CallEntry&, const CallEntry&) = default;
+};
+
+template <class Fields>
+using CallEdits = std::map<std::string, CallEntry<Fields>>;
+
+struct CallSheetCalls {
+  std::string shoot_day_id = {};
+  CallEdits<CastCallFields> cast_calls = {};
+  CallEdits<CrewCallFields> crew_calls = {};
+  CallEdits<CastCallFields> background_calls = {};
+  friend bool operator==(const CallSheetCalls&, const CallSheetCalls&) = default;
+};
+
+// The day's latest call sheet (or a new version 1) with the edits applied
+// in place: cast, then background, then crew, each in ascending id order.
+[[nodiscard]] store::Result<Command> calls(const ProjectSnapshot& snapshot, const CallSheetCalls& input);
+
+// A shoot day's actuals patch and shot statuses (null clears one).
+struct DailyEdit {
+  std::string shoot_day_id = {};
+  std::optional<std::map<std::string, json::Value>> actuals = {};
+  std::map<std::string, std::optional<DailyShotStatus>> shot_statuses = {};
+  friend bool operator==(const DailyEdit&, const DailyEdit&) = default;
+};
+
+// One batch: the patched actuals first (when asked for), then each status
+// in ascending shot id order. The day and shots are checked when applied.
+[[nodiscard]] store::Result<Command> daily(const ProjectSnapshot& snapshot, const DailyEdit& input);
+
 // A text note to pin on a lookbook board, optionally linked to scenes.
 struct LookbookNote {
   std::string board_id = {};
@@ -168,6 +238,94 @@ struct kelvo::json::Describe<kelvo::mcp::writes::SceneShots> {
   static constexpr bool deny_unknown_fields = true;
   static constexpr auto fields = std::tuple{field("scene_id", &mcp::writes::SceneShots::scene_id),
                                             field("shots", &mcp::writes::SceneShots::shots)};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::Placement> {
+  static constexpr std::string_view name = "Placement";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{
+      field("strip_id", &mcp::writes::Placement::strip_id),
+      field("day_id", &mcp::writes::Placement::day_id)
+          .documented("Set null to place the strip in the boneyard.")};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::StripboardDraft> {
+  static constexpr std::string_view name = "StripboardDraft";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{
+      field("name", &mcp::writes::StripboardDraft::name),
+      field("strips", &mcp::writes::StripboardDraft::strips)
+          .documented("Include each main-board strip once, in the desired new order, including "
+                      "boneyard strips.")};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::CastCallFields> {
+  using S = kelvo::mcp::writes::CastCallFields;
+  static constexpr std::string_view name = "CastCallFields";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{field("call", &S::call), field("wrap", &S::wrap),
+                                            field("pickup", &S::pickup), field("makeup", &S::makeup),
+                                            field("on_set", &S::on_set)};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::CrewCallFields> {
+  using S = kelvo::mcp::writes::CrewCallFields;
+  static constexpr std::string_view name = "CrewCallFields";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{field("call", &S::call), field("wrap", &S::wrap)};
+};
+
+// Read as an object or null; described as the fields record or null.
+template <class Fields>
+struct kelvo::json::Codec<kelvo::mcp::writes::CallEntry<Fields>> {
+  using Changes = std::optional<std::map<std::string, Value>>;
+  static Status read(Deserializer& de, mcp::writes::CallEntry<Fields>& out) {
+    return Codec<Changes>::read(de, out.changes);
+  }
+  static TypeExpr describe(TypeRegistry& types) { return Codec<std::optional<Fields>>::describe(types); }
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::CallSheetCalls> {
+  using S = kelvo::mcp::writes::CallSheetCalls;
+  static constexpr std::string_view name = "CallSheetCalls";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{
+      field("shoot_day_id", &S::shoot_day_id),
+      field("cast_calls", &S::cast_calls)
+          .with_default()
+          .documented("Patch keyed by cast element ID. A null entry removes that element's calls."),
+      field("crew_calls", &S::crew_calls)
+          .with_default()
+          .documented("Patch keyed by crew person ID. A null entry removes that person's calls."),
+      field("background_calls", &S::background_calls)
+          .with_default()
+          .documented(
+              "Patch keyed by background element ID. A null entry removes that element's calls.")};
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::mcp::writes::DailyEdit> {
+  using S = kelvo::mcp::writes::DailyEdit;
+  static constexpr std::string_view name = "DailyEdit";
+  static constexpr std::string_view module = "kelvo_mcp::writes";
+  static constexpr bool deny_unknown_fields = true;
+  static constexpr auto fields = std::tuple{
+      field("shoot_day_id", &S::shoot_day_id),
+      field("actuals", &S::actuals)
+          .documented("Patch of the day's call, first_shot, meals, wrap, completed_scene_ids, or notes."),
+      field("shot_statuses", &S::shot_statuses)
+          .with_default()
+          .documented("Shot statuses keyed by shot ID. A null entry clears the status.")};
 };
 
 template <>

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -239,6 +240,211 @@ TEST(WriteResult, StoreErrorsBecomeTheClientsText) {
                   .to_text())
         << store::debug_string(c.error);
   }
+}
+
+const AlternateStripboard& drafted(const Command& command) {
+  return *std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(command)).value;
+}
+
+ProjectSnapshot three_strips() {
+  ProjectSnapshot project;
+  project.strips = {
+      {"A", StripItem{.day_id = "D1", .position = 0, .kind = strip_kind::Scene{.scene_id = "s1"}}},
+      {"B", StripItem{.day_id = "D1", .position = 1, .kind = strip_kind::DayBreak{}}},
+      {"C", StripItem{.position = 0, .kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 45}}}};
+  return project;
+}
+
+TEST(DraftCommand, NumbersEachDayAndTheBoneyardInTheOrderGiven) {
+  const ProjectSnapshot project = three_strips();
+  for (const std::string_view text :
+       {R"({"name":" Plan B ","strips":[{"strip_id":"C","day_id":"D1"},{"strip_id":"A","day_id":null},)"
+        R"({"strip_id":"B","day_id":"D2"}]})",
+        R"({"name":" Plan B ","strips":[{"strip_id":"C","day_id":"D1"},{"strip_id":"A"},)"
+        R"({"strip_id":"B","day_id":"D2"}]})"}) {
+    const auto input = json::from_text<writes::StripboardDraft>(text);
+    ASSERT_TRUE(input) << text;
+    const auto built = writes::draft_command(project, *input);
+    ASSERT_TRUE(built) << text;
+    const AlternateStripboard& board = drafted(*built);
+    EXPECT_EQ(board.name, " Plan B ");
+    EXPECT_EQ(board.strips,
+              (json::Keyed<StripItem>{
+                  {"C", StripItem{.day_id = "D1", .position = 0,
+                                  .kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 45}}},
+                  {"A", StripItem{.position = 0, .kind = strip_kind::Scene{.scene_id = "s1"}}},
+                  {"B", StripItem{.day_id = "D2", .position = 0, .kind = strip_kind::DayBreak{}}}}))
+        << text;
+    const auto again = writes::draft_command(project, *input);
+    const auto& id = std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(*built)).id;
+    EXPECT_EQ(id.size(), 36U);
+    EXPECT_NE(id, std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(*again)).id);
+  }
+}
+
+TEST(DraftCommand, RefusesAnythingButEveryMainBoardStripOnce) {
+  using writes::Placement;
+  struct Case {
+    std::string_view what;
+    bool empty_project;
+    std::vector<Placement> strips;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a strip listed twice", false,
+       {{.strip_id = "A"}, {.strip_id = "A"}, {.strip_id = "B"}, {.strip_id = "C"}},
+       "Unassigned main-board strip A could not be found."},
+      {"a strip left out", false, {{.strip_id = "A"}, {.strip_id = "B"}},
+       "Invalid command: Include every main-board strip exactly once."},
+      {"no such strip", false, {{.strip_id = "Z"}}, "Unassigned main-board strip Z could not be found."},
+      {"an empty list", false, {}, "Invalid command: The proposed board needs at least one strip."},
+      {"an empty list on a board without strips", true, {},
+       "Invalid command: The proposed board needs at least one strip."},
+      {"any strip on a board without strips", true, {{.strip_id = "A"}},
+       "Unassigned main-board strip A could not be found."},
+  };
+  for (const Case& c : cases) {
+    const auto built = writes::draft_command(c.empty_project ? ProjectSnapshot{} : three_strips(),
+                                             {.name = "Plan", .strips = c.strips});
+    ASSERT_FALSE(built) << c.what;
+    EXPECT_EQ(store::to_string(built.error()), c.text) << c.what;
+  }
+}
+
+ProjectSnapshot day_with_sheets() {
+  ProjectSnapshot project;
+  project.shoot_days = {{"d1", ShootDay{}}, {"d2", ShootDay{}}};
+  CastCallTimes stored{.call = *parse_time("07:00:00.0"), .wrap = *parse_time("18:00:00.0")};
+  project.call_sheets = {
+      {"c2", CallSheet{.shoot_day_id = "d1", .version = 2, .safety_note = "Wet deck",
+                       .cast_calls = {{"E1", stored}},
+                       .crew_calls = {{"P1", CallTimes{.call = *parse_time("06:00:00.0")}}}}},
+      {"c1", CallSheet{.shoot_day_id = "d1", .version = 1}}};
+  return project;
+}
+
+template <class Input>
+Input read_input(std::string_view text) {
+  auto input = json::from_text<Input>(text);
+  EXPECT_TRUE(input) << text;
+  return input ? *input : Input{};
+}
+
+writes::CallSheetCalls calls_input(std::string_view text) { return read_input<writes::CallSheetCalls>(text); }
+
+const command::SetCallSheet& set_sheet(const Command& command) {
+  return std::get<command::SetCallSheet>(static_cast<const CommandVariant&>(command));
+}
+
+TEST(CallsCommand, EditsTheLatestSheetInPlaceOrStartsVersionOne) {
+  const ProjectSnapshot project = day_with_sheets();
+  const auto latest = writes::calls(project, calls_input(
+      R"({"shoot_day_id":"d1","cast_calls":{"E1":{"wrap":null,"makeup":"06:30:00.0"}},)"
+      R"("crew_calls":{"P1":null,"P9":null}})"));
+  ASSERT_TRUE(latest) << store::to_string(latest.error());
+  EXPECT_EQ(set_sheet(*latest).id, "c2");
+  const CallSheet& sheet = *set_sheet(*latest).value;
+  EXPECT_EQ(sheet.version, 2U);
+  EXPECT_EQ(sheet.safety_note, "Wet deck");
+  EXPECT_EQ(sheet.cast_calls.at("E1"),
+            (CastCallTimes{.call = *parse_time("07:00:00.0"), .makeup = *parse_time("06:30:00.0")}));
+  EXPECT_TRUE(sheet.crew_calls.empty());
+
+  const auto fresh = writes::calls(
+      project, calls_input(R"({"shoot_day_id":"d2","background_calls":{"E5":{"call":"08:15:00.0"}}})"));
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(set_sheet(*fresh).id.size(), 36U);
+  EXPECT_EQ(*set_sheet(*fresh).value,
+            (CallSheet{.shoot_day_id = "d2", .version = 1,
+                       .background_calls = {{"E5", CastCallTimes{.call = *parse_time("08:15:00.0")}}}}));
+  const auto emptied = writes::calls(project, calls_input(R"({"shoot_day_id":"d2","crew_calls":{"P1":null}})"));
+  ASSERT_TRUE(emptied);
+  EXPECT_EQ(*set_sheet(*emptied).value, (CallSheet{.shoot_day_id = "d2", .version = 1}));
+}
+
+TEST(CallsCommand, RefusesWithTheSentenceOfTheFirstBadEntry) {
+  struct Case {
+    std::string_view input;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {R"({"shoot_day_id":"d9","cast_calls":{}})", "Invalid command: Supply at least one call change."},
+      {R"({"shoot_day_id":"d9","cast_calls":{"E1":null}})", "Shoot day d9 could not be found."},
+      {R"({"shoot_day_id":"d1","crew_calls":{"P1":{"pickup":"06:00:00.0"}}})",
+       "Invalid command: The update contains an unsupported field."},
+      {R"({"shoot_day_id":"d1","cast_calls":{"E1":{}}})", "Invalid command: Supply at least one field to update."},
+      {R"({"shoot_day_id":"d1","cast_calls":{"  ":null}})", "Expected a nonempty identifier."},
+      {R"({"shoot_day_id":"d1","background_calls":{" ":{"call":"06:00:00.0"}}})",
+       "Expected a nonempty identifier."},
+      {R"({"shoot_day_id":"d1","crew_calls":{"\t":null}})", "Expected a nonempty identifier."},
+      {R"({"shoot_day_id":"d1","cast_calls":{"E1":{"call":"07:30"}}})",
+       "Invalid command: A field is missing or has an invalid value."},
+      {R"({"shoot_day_id":"d1","cast_calls":{"E1":{"call":730}}})",
+       "Invalid command: A field is missing or has an invalid value."},
+      {R"({"shoot_day_id":"d1","crew_calls":{"P1":{"pickup":"06:00:00.0"}},"cast_calls":{"E1":{}}})",
+       "Invalid command: Supply at least one field to update."},
+  };
+  for (const Case& c : cases) {
+    const auto built = writes::calls(day_with_sheets(), calls_input(c.input));
+    ASSERT_FALSE(built) << c.input;
+    EXPECT_EQ(store::to_string(built.error()), c.text) << c.input;
+  }
+}
+
+writes::DailyEdit daily_input(std::string_view text) { return read_input<writes::DailyEdit>(text); }
+
+TEST(DailyCommand, PatchesTheActualsThenSetsStatusesByShotId) {
+  ProjectSnapshot project;
+  project.daily.actuals["d1"] =
+      DailyActuals{.completed_scene_ids = {"s1", "s2"}, .pushed_scene_ids = {"s3"}, .notes = "Rain"};
+  const auto built = writes::daily(project, daily_input(
+      R"({"shoot_day_id":"d1","actuals":{"completed_scene_ids":["s4"]},)"
+      R"("shot_statuses":{"h2":null,"h1":"Carried"}})"));
+  ASSERT_TRUE(built);
+  const auto& batch = members(*built);
+  ASSERT_EQ(batch.size(), 3U);
+  EXPECT_EQ(batch[0], (Command{command::SetDailyActuals{
+                          .shoot_day_id = "d1",
+                          .value = DailyActuals{.completed_scene_ids = {"s4"}, .pushed_scene_ids = {"s3"},
+                                                .notes = "Rain"}}}));
+  EXPECT_EQ(batch[1], (Command{command::SetDailyShotStatus{.shoot_day_id = "d1", .shot_id = "h1",
+                                                           .value = DailyShotStatus::Carried}}));
+  EXPECT_EQ(batch[2], (Command{command::SetDailyShotStatus{.shoot_day_id = "d1", .shot_id = "h2"}}));
+
+  const auto fresh = writes::daily(project, daily_input(R"({"shoot_day_id":"d2","actuals":{"wrap":"2025-03-15 19:00:00.0"}})"));
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(members(*fresh),
+            (std::vector<Command>{Command{command::SetDailyActuals{
+                .shoot_day_id = "d2", .value = DailyActuals{.wrap = *parse_primitive_date_time("2025-03-15 19:00:00.0")}}}}));
+  const auto statuses_only = writes::daily(project, daily_input(R"({"shoot_day_id":"d1","actuals":null,"shot_statuses":{"h1":"Shot"}})"));
+  ASSERT_TRUE(statuses_only);
+  EXPECT_EQ(members(*statuses_only).size(), 1U);
+  EXPECT_TRUE(members(*writes::daily(project, daily_input(R"({"shoot_day_id":"d1"})"))).empty());
+}
+
+TEST(DailyCommand, RefusesActualsPatchesTheRecordDoesNotAccept) {
+  struct Case {
+    std::string_view input;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {R"({"shoot_day_id":"d1","actuals":{}})", "Invalid command: Supply at least one field to update."},
+      {R"({"shoot_day_id":"d1","actuals":{"pushed_scene_ids":[]},"shot_statuses":{"h1":"Shot"}})",
+       "Invalid command: The update contains an unsupported field."},
+      {R"({"shoot_day_id":"d1","actuals":{"wrap":"19:00:00.0"}})",
+       "Invalid command: A field is missing or has an invalid value."},
+      {R"({"shoot_day_id":"d1","actuals":{"meals":[{"start":"2025-03-15 12:00:00.0"}]}})",
+       "Invalid command: A field is missing or has an invalid value."},
+      {R"({"shoot_day_id":"d1","actuals":{"notes":null}})",
+       "Invalid command: A field is missing or has an invalid value."},
+  };
+  for (const Case& c : cases) {
+    const auto built = writes::daily(ProjectSnapshot{}, daily_input(c.input));
+    ASSERT_FALSE(built) << c.input;
+    EXPECT_EQ(store::to_string(built.error()), c.text) << c.input;
+  }
+  EXPECT_FALSE(json::from_text<writes::DailyEdit>(R"({"shoot_day_id":"d1","shot_statuses":{"h1":"shot"}})"));
+  EXPECT_FALSE(json::from_text<writes::CallSheetCalls>(R"({"shoot_day_id":"d1","cast_calls":{"E1":"07:00:00.0"}})"));
 }
 
 class WriteFlowTest : public ::testing::Test {
@@ -478,6 +684,88 @@ TEST_F(WriteFlowTest, DepartmentNoteGoesOnTheLatestSheetOrStartsTheFirst) {
     }
   }
   EXPECT_EQ(after.call_sheets.size(), 3U);
+}
+
+TEST_F(WriteFlowTest, StripboardDraftIsANewUndoableBoardBesideTheMainOne) {
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  const ProjectSnapshot before = read();
+  struct Case {
+    std::string_view arguments;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {R"({"name":"  ","strips":[{"strip_id":"st0"},{"strip_id":"st1"}]})", "Expected nonempty text."},
+      {R"({"name":"B","strips":[{"strip_id":"st0","day_id":" "},{"strip_id":"st1"}]})",
+       "Expected a nonempty identifier."},
+      {R"({"name":"B","strips":[{"strip_id":"st0","day_id":"d9"},{"strip_id":"st1"}]})",
+       "shoot_days d9 could not be found."},
+  };
+  for (const Case& c : cases) {
+    const auto result = server.call_tool("suggest_stripboard_order", *json::parse(c.arguments));
+    ASSERT_TRUE(result) << c.arguments;
+    EXPECT_EQ(*result, error_result(std::string(c.text))) << c.arguments;
+  }
+  EXPECT_EQ(read(), before);
+  const auto saved = server.call_tool(
+      "suggest_stripboard_order",
+      *json::parse(R"({"name":"Swap","strips":[{"strip_id":"st1","day_id":"d2"},{"strip_id":"st0","day_id":"d2"}]})"));
+  ASSERT_TRUE(saved);
+  const ProjectSnapshot after = read();
+  ASSERT_EQ(after.alternate_stripboards.size(), 1U);
+  EXPECT_EQ(saved->find("structuredContent")->to_text(),
+            R"({"events":[{"AlternateStripboardChanged":{"id":")" + after.alternate_stripboards[0].first + R"("}}]})");
+  EXPECT_EQ(after.alternate_stripboards[0].second.strips[1].second.position, 1U);
+  EXPECT_EQ(after.strips, before.strips);
+  {
+    auto guard = shared_->lock();
+    ASSERT_TRUE((*guard)->executor().undo());
+  }
+  EXPECT_TRUE(read().alternate_stripboards.empty());
+}
+
+TEST_F(WriteFlowTest, CallAndDailyEditsCommitOneUndoableEditEach) {
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  const std::uint32_t before = undo_depth();
+  const auto called = server.call_tool(
+      "set_call_sheet_calls",
+      *json::parse(R"({"shoot_day_id":"d1","crew_calls":{"pe1":{"call":"06:45:00.0"}}})"));
+  ASSERT_TRUE(called);
+  EXPECT_EQ(called->find("structuredContent")->to_text(), R"({"events":[{"CallSheetChanged":{"shoot_day_id":"d1"}}]})");
+  const auto progressed = server.call_tool(
+      "update_daily_progress",
+      *json::parse(R"({"shoot_day_id":"d1","actuals":{"notes":"Fog"},"shot_statuses":{"h1":null,"h2":"Shot"}})"));
+  ASSERT_TRUE(progressed);
+  EXPECT_EQ(*progressed->find("isError"), json::Value(false)) << progressed->to_text();
+  const ProjectSnapshot after = read();
+  EXPECT_EQ(after.daily.actuals.at("d1").notes, "Fog");
+  EXPECT_EQ(after.daily.shot_statuses.at("d1"), (std::map<std::string, DailyShotStatus>{{"h2", DailyShotStatus::Shot}}));
+  for (const auto& [id, sheet] : after.call_sheets) {
+    EXPECT_EQ(sheet.crew_calls.size(), id == "c2" ? 1U : 0U) << id;
+  }
+  EXPECT_EQ(undo_depth(), before + 2);
+
+  struct Case {
+    std::string_view tool;
+    std::string_view arguments;
+    std::string_view text;
+  };
+  const Case refused[] = {
+      {"update_daily_progress", R"({"shoot_day_id":"d1"})", "A command batch cannot be empty."},
+      {"update_daily_progress", R"({"shoot_day_id":"d1","actuals":{"pushed_scene_ids":["s1"]},"shot_statuses":{"h2":"Dropped"}})",
+       "Invalid command: The update contains an unsupported field."},
+      {"set_call_sheet_calls", R"({"shoot_day_id":"d9","cast_calls":{"e1":null}})", "Shoot day d9 could not be found."},
+  };
+  for (const Case& c : refused) {
+    const auto result = server.call_tool(c.tool, *json::parse(c.arguments));
+    ASSERT_TRUE(result) << c.arguments;
+    EXPECT_EQ(*result, error_result(std::string(c.text))) << c.arguments;
+  }
+  EXPECT_EQ(server.call_tool("update_daily_progress", *json::parse(R"({"shoot_day_id":"d1","shot_statuses":{"h1":"shot"}})"))
+                .error()
+                .code,
+            error_code::invalid_params);
+  EXPECT_EQ(read(), after);
+  EXPECT_EQ(undo_depth(), before + 2);
 }
 
 TEST_F(WriteFlowTest, NumbersBeyondTheInterfacesRangeAreRefusedBeforeAnyWrite) {

@@ -1,0 +1,518 @@
+#include "mcp/http.hpp"
+
+#include "mcp/protocol.hpp"
+#include "store/random_id.hpp"
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <condition_variable>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace kelvo::mcp {
+namespace {
+
+constexpr std::string_view loopback = "127.0.0.1";
+constexpr std::string_view bearer = "Bearer ";
+constexpr const char* session_header = "Mcp-Session-Id";
+constexpr const char* version_header = "MCP-Protocol-Version";
+constexpr std::size_t worker_threads = 16;
+constexpr std::size_t requests_per_connection = 100'000;
+
+bool is_hex_token(std::string_view token) {
+  return token.size() == 64 && std::ranges::all_of(token, [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
+}
+
+// Equal length and bytes, in a time that does not depend on where the first
+// difference lies.
+bool same_secret(std::string_view given, std::string_view token) {
+  if (given.size() != token.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    difference |= static_cast<unsigned char>(given[i] ^ token[i]);
+    asm volatile("" : "+r"(difference));  // keeps the loop from ending early
+  }
+  return difference == 0;
+}
+
+bool authorized(const httplib::Request& request, std::string_view token) {
+  if (request.get_header_value_count("Authorization") != 1) return false;
+  const std::string& value = request.get_header_value("Authorization");
+  if (!value.starts_with(bearer)) return false;
+  return same_secret(std::string_view(value).substr(bearer.size()), token);
+}
+
+// Visible ASCII and tab: what a header value may hold to be read as text.
+bool header_text(std::string_view value) {
+  return std::ranges::all_of(value, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == '\t' || (byte >= 0x20 && byte < 0x7F);
+  });
+}
+
+bool host_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+         std::string_view("-._~!$&'()*+,;=%").find(c) != std::string_view::npos;
+}
+
+struct Authority {
+  std::string host;  // lower case, without brackets
+  std::optional<std::string_view> port;
+};
+
+// host, [IPv6] or either with ":port"; none when it is not that.
+std::optional<Authority> parse_authority(std::string_view text) {
+  std::string_view host;
+  std::string_view rest;
+  if (text.starts_with('[')) {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos || close == 1) return std::nullopt;
+    host = text.substr(1, close - 1);
+    if (!std::ranges::all_of(host, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; })) {
+      return std::nullopt;
+    }
+    rest = text.substr(close + 1);
+  } else {
+    const std::size_t colon = text.find(':');
+    host = text.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view{} : text.substr(colon);
+    if (host.empty() || !std::ranges::all_of(host, host_char)) return std::nullopt;
+  }
+  Authority authority;
+  std::ranges::transform(host, std::back_inserter(authority.host),
+                         [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  if (!rest.empty()) {
+    const std::string_view port = rest.substr(1);
+    if (rest.front() != ':' || port.empty() || port.size() > 5 ||
+        !std::ranges::all_of(port, [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    authority.port = port;
+  }
+  return authority;
+}
+
+// scheme "://" authority, nothing after it.
+bool valid_origin(std::string_view origin) {
+  const std::size_t separator = origin.find("://");
+  if (separator == 0 || separator == std::string_view::npos) return false;
+  const std::string_view scheme = origin.substr(0, separator);
+  if (std::isalpha(static_cast<unsigned char>(scheme.front())) == 0 ||
+      !std::ranges::all_of(scheme, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+      })) {
+    return false;
+  }
+  return parse_authority(origin.substr(separator + 3)).has_value();
+}
+
+void refuse(httplib::Response& response, int status, std::string_view text) {
+  response.status = status;
+  response.set_content(std::string(text), "text/plain; charset=utf-8");
+}
+
+// The Host and Origin rules; false when the request was refused.
+bool host_and_origin_pass(const httplib::Request& request, httplib::Response& response,
+                          std::string_view port) {
+  if (!request.has_header("Host")) {
+    refuse(response, 400, "Bad Request: missing Host header");
+    return false;
+  }
+  const std::string& host = request.get_header_value("Host");
+  if (!header_text(host)) {
+    refuse(response, 400, "Bad Request: Invalid Host header encoding");
+    return false;
+  }
+  const auto authority = parse_authority(host);
+  if (!authority) {
+    refuse(response, 400, "Bad Request: Invalid Host header");
+    return false;
+  }
+  if (authority->host != loopback || authority->port != port) {
+    refuse(response, 403, "Forbidden: Host header is not allowed");
+    return false;
+  }
+  if (!request.has_header("Origin")) return true;
+  const std::string& origin = request.get_header_value("Origin");
+  if (!header_text(origin)) {
+    refuse(response, 403, "Forbidden: Invalid Origin header encoding");
+  } else if (!valid_origin(origin)) {
+    refuse(response, 403, "Forbidden: Invalid Origin header");
+  } else {
+    refuse(response, 403, "Forbidden: Origin header is not allowed");
+  }
+  return false;
+}
+
+// A media-type list naming `type` (parameters and case aside).
+bool names_type(std::string_view list, std::string_view type) {
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    std::string_view item = list.substr(start, end - start);
+    item = item.substr(0, item.find(';'));
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+    if (item.size() == type.size() &&
+        std::ranges::equal(item, type, [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == b;
+        })) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+// Ends the waits of the server's kept-alive connections once it no longer
+// accepts: every socket of this process that was accepted on `port` stops
+// reading, so a connection waiting for its next request closes now rather
+// than when its keep-alive runs out. Answers already being written are not
+// cut; the library offers no list of its connections, the process has one.
+void stop_reading_connections(std::uint16_t port) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    int socket = -1;
+    const std::string name = entry.path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), socket).ec != std::errc{}) continue;
+    struct stat info {};
+    if (::fstat(socket, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+    sockaddr_in local{};
+    socklen_t size = sizeof(local);
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
+        local.sin_family != AF_INET || ntohs(local.sin_port) != port) {
+      continue;
+    }
+    sockaddr_in peer{};
+    size = sizeof(peer);
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;  // not accepted
+    ::shutdown(socket, SHUT_RD);
+  }
+}
+
+// The server, which also lets go of a port bound but never served.
+class Listener final : public httplib::Server {
+ public:
+  Listener() = default;
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() override {
+    const auto bound = svr_sock_.exchange(INVALID_SOCKET);
+    if (bound != INVALID_SOCKET) ::close(bound);
+  }
+};
+
+struct Session {
+  std::mutex mutex;  // one request at a time
+  Connection connection;
+  std::uint64_t last_used = 0;  // the server's use count then; under the sessions' lock
+  explicit Session(McpServer server) : connection(std::move(server)) {}
+};
+
+}  // namespace
+
+struct HttpServer::State {
+  McpServer server;
+  std::string token;
+  std::string address;
+  std::string port;
+  Listener http;
+
+  std::mutex sessions_mutex;
+  std::map<std::string, std::shared_ptr<Session>, std::less<>> sessions;
+  std::uint64_t uses = 0;  // under sessions_mutex
+
+  std::thread thread;
+  std::mutex done_mutex;
+  std::condition_variable done_changed;
+  bool done = false;
+  std::expected<void, std::string> outcome;
+
+  State(McpServer served, std::string secret) : server(std::move(served)), token(std::move(secret)) {}
+
+  std::shared_ptr<Session> find_session(std::string_view id) {
+    const std::lock_guard lock(sessions_mutex);
+    const auto found = sessions.find(id);
+    if (found == sessions.end()) return nullptr;
+    found->second->last_used = ++uses;
+    return found->second;
+  }
+
+  void answer(httplib::Response& response, const std::string& message) {
+    response.status = 200;
+    response.set_header("Cache-Control", "no-cache");
+    response.set_content("event: message\ndata: " + message + "\n\n", "text/event-stream");
+  }
+
+  void post(const httplib::Request& request, httplib::Response& response, const std::string& body) {
+    if (!names_type(request.get_header_value("Content-Type"), "application/json")) {
+      refuse(response, 415, "Unsupported Media Type: Content-Type must be application/json");
+      return;
+    }
+    const std::string& accept = request.get_header_value("Accept");
+    if (!names_type(accept, "application/json") || !names_type(accept, "text/event-stream")) {
+      refuse(response, 406,
+             "Not Acceptable: Client must accept both application/json and text/event-stream");
+      return;
+    }
+    if (request.has_header(version_header)) {
+      const std::string& version = request.get_header_value(version_header);
+      if (std::ranges::find(protocol_versions, version) == protocol_versions.end()) {
+        refuse(response, 400, "Bad Request: Unsupported MCP-Protocol-Version");
+        return;
+      }
+    }
+    if (!request.has_header(session_header)) {
+      start_session(response, body);
+      return;
+    }
+    const auto session = find_session(request.get_header_value(session_header));
+    if (!session) {
+      refuse(response, 404, "Not Found: Session not found");
+      return;
+    }
+    std::expected<std::optional<std::string>, std::string> reply;
+    {
+      const std::lock_guard lock(session->mutex);
+      reply = session->connection.handle(body);
+    }
+    if (!reply) {
+      refuse(response, 400, "Bad Request: " + reply.error());
+    } else if (!*reply) {
+      response.status = 202;
+    } else {
+      answer(response, **reply);
+    }
+  }
+
+  void start_session(httplib::Response& response, const std::string& body) {
+    const auto message = json::parse(body);
+    const json::Value* method = message ? message->find("method") : nullptr;
+    if (method == nullptr || *method != json::Value("initialize") || message->find("id") == nullptr) {
+      refuse(response, 400, "Bad Request: Mcp-Session-Id header is required");
+      return;
+    }
+    auto session = std::make_shared<Session>(server);
+    auto reply = session->connection.handle(body);
+    if (!reply || !*reply) {
+      refuse(response, 400, "Bad Request: the initialize request was not accepted");
+      return;
+    }
+    if (!session->connection.initialized()) {
+      answer(response, **reply);  // the refusal of a malformed initialize; no session starts
+      return;
+    }
+    std::string id = store::random_uuid();
+    {
+      const std::lock_guard lock(sessions_mutex);
+      // Clients rarely end their sessions; the one unused longest makes room.
+      if (sessions.size() >= max_sessions) {
+        sessions.erase(std::ranges::min_element(sessions, {}, [](const auto& entry) {
+          return entry.second->last_used;
+        }));
+      }
+      session->last_used = ++uses;
+      sessions.emplace(id, std::move(session));
+    }
+    response.set_header(session_header, id);
+    answer(response, **reply);
+  }
+
+  void end_session(const httplib::Request& request, httplib::Response& response) {
+    if (!request.has_header(session_header)) {
+      refuse(response, 400, "Bad Request: Mcp-Session-Id header is required");
+      return;
+    }
+    const std::lock_guard lock(sessions_mutex);
+    if (sessions.erase(request.get_header_value(session_header)) == 0) {
+      refuse(response, 404, "Not Found: Session not found");
+      return;
+    }
+    response.status = 200;
+  }
+
+  // The layers every request passes before the transport.
+  httplib::Server::HandlerResponse guard(const httplib::Request& request, httplib::Response& response) {
+    using Handled = httplib::Server::HandlerResponse;
+    if (!authorized(request, token)) {
+      response.status = 401;
+      response.set_header("WWW-Authenticate", "Bearer");
+      response.set_header("Connection", "close");
+      return Handled::Handled;
+    }
+    if (request.has_header("Content-Length") &&
+        request.get_header_value<std::uint64_t>("Content-Length") > max_body_bytes) {
+      response.status = 413;
+      response.set_header("Connection", "close");
+      return Handled::Handled;
+    }
+    if (request.path != http_path) {
+      response.status = 404;
+      return Handled::Handled;
+    }
+    if (!host_and_origin_pass(request, response, port)) return Handled::Handled;
+    if (request.method != "POST" && request.method != "DELETE") {
+      response.status = 405;
+      response.set_header("Allow", "POST, DELETE");
+      return Handled::Handled;
+    }
+    return Handled::Unhandled;
+  }
+
+  void configure() {
+    http.set_keep_alive_timeout(1);
+    http.set_keep_alive_max_count(requests_per_connection);
+    http.set_payload_max_length(max_body_bytes);
+    http.set_tcp_nodelay(true);
+    http.new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
+    // Only SO_REUSEADDR: a port another server holds is refused, never shared.
+    http.set_socket_options([](int socket) {
+      int yes = 1;
+      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    http.set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) { return guard(request, response); });
+    // A client that waits for leave to send its body is refused at once,
+    // never invited to send it.
+    http.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
+      return guard(request, response) == httplib::Server::HandlerResponse::Handled ? response.status : 100;
+    });
+    const std::string path(http_path);
+    http.Post(path, [this](const httplib::Request& request, httplib::Response& response,
+                           const httplib::ContentReader& reader) {
+      std::string body;
+      const bool read = reader([&body](const char* data, std::size_t length) {
+        if (body.size() + length > max_body_bytes) return false;
+        body.append(data, length);
+        return true;
+      });
+      if (!read) {
+        response.status = 413;
+        response.set_header("Connection", "close");
+        return;
+      }
+      post(request, response, body);
+    });
+    http.Delete(path, [this](const httplib::Request& request, httplib::Response& response) {
+      end_session(request, response);
+    });
+  }
+
+  void finish(std::expected<void, std::string> result) {
+    {
+      const std::lock_guard lock(sessions_mutex);
+      sessions.clear();
+    }
+    const std::lock_guard lock(done_mutex);
+    outcome = std::move(result);
+    done = true;
+    done_changed.notify_all();
+  }
+};
+
+std::expected<HttpServer, std::string> HttpServer::bind_with_token(std::uint16_t port, std::string token,
+                                                                   McpServer server) {
+  if (!is_hex_token(token)) return std::unexpected(std::string(invalid_token));
+  auto state = std::make_shared<State>(std::move(server), std::move(token));
+  state->configure();
+  errno = 0;
+  int bound = port;
+  if (port == 0) {
+    bound = state->http.bind_to_any_port(std::string(loopback));
+  } else if (!state->http.bind_to_port(std::string(loopback), port)) {
+    bound = -1;
+  }
+  if (bound <= 0) {
+    const int cause = errno;
+    return std::unexpected(cause != 0 ? std::generic_category().message(cause)
+                                      : std::string("The MCP port could not be bound."));
+  }
+  state->port = std::to_string(bound);
+  state->address = std::string(loopback) + ":" + state->port;
+  return HttpServer(std::move(state));
+}
+
+std::string HttpServer::new_token() {
+  std::string token;
+  for (int i = 0; i < 2; ++i) std::ranges::copy_if(store::random_uuid(), std::back_inserter(token), [](char c) { return c != '-'; });
+  return token;
+}
+
+HttpServer::HttpServer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+HttpServer::HttpServer(HttpServer&&) noexcept = default;
+HttpServer& HttpServer::operator=(HttpServer&&) noexcept = default;
+
+HttpServer::~HttpServer() {
+  if (state_) static_cast<void>(stop());
+}
+
+const std::string& HttpServer::address() const { return state_->address; }
+
+std::string HttpServer::url() const { return "http://" + state_->address + std::string(http_path); }
+
+void HttpServer::start() {
+  // A client that goes away mid-answer must not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  State& state = *state_;
+  // The thread holds the state too, so an abandoned server can end on its own.
+  state.thread = std::thread([keep = state_] {
+    const bool served = keep->http.listen_after_bind();
+    keep->finish(served ? std::expected<void, std::string>{}
+                        : std::unexpected(std::string("The MCP listener failed.")));
+  });
+  // A shutdown is only heard once the server runs.
+  while (!state.http.is_running()) {
+    {
+      const std::lock_guard lock(state.done_mutex);
+      if (state.done) return;
+    }
+    std::this_thread::yield();
+  }
+}
+
+void HttpServer::shutdown() {
+  state_->http.stop();
+  if (state_->thread.joinable()) {
+    stop_reading_connections(static_cast<std::uint16_t>(std::stoi(state_->port)));
+  }
+}
+
+std::optional<std::expected<void, std::string>> HttpServer::wait_for(std::chrono::milliseconds limit) {
+  State& state = *state_;
+  if (!state.thread.joinable()) return std::expected<void, std::string>{};
+  {
+    std::unique_lock lock(state.done_mutex);
+    if (!state.done_changed.wait_for(lock, limit, [&state] { return state.done; })) return std::nullopt;
+  }
+  state.thread.join();
+  return std::move(state.outcome);
+}
+
+void HttpServer::abandon() {
+  if (state_->thread.joinable()) state_->thread.detach();
+}
+
+std::optional<std::expected<void, std::string>> HttpServer::stop(std::chrono::milliseconds limit) {
+  shutdown();
+  auto ended = wait_for(limit);
+  if (!ended) abandon();
+  return ended;
+}
+
+}  // namespace kelvo::mcp

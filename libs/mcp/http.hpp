@@ -1,0 +1,92 @@
+// The MCP server over local HTTP: the streamable HTTP transport on
+// 127.0.0.1 at "/mcp", behind a bearer token.
+//
+// Every request passes, in order: the bearer check (exactly one
+// Authorization value, "Bearer " and the token, compared in constant time:
+// 401), the body cap (413, decided from the declared length before any of
+// the body is read), the path (404), the Host and Origin checks (400, 403),
+// then the transport's own rules. Each protocol session is one JSON-RPC
+// connection, kept in memory; a POST is answered as an event stream holding its one answer,
+// so no stream outlives its request and GET (the server's own stream) is
+// refused with 405. Keep-alive connections idle for a second are closed, and
+// idle ones are closed at once when the server stops.
+//
+// Thread-safety: `stop` may be called from any thread; everything else from
+// the owning thread. Sessions are served concurrently, each one request at a
+// time; tool calls meet at the bundle lock.
+#pragma once
+
+#include "mcp/server.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvo::mcp {
+
+inline constexpr std::string_view http_path = "/mcp";
+inline constexpr std::size_t max_body_bytes = std::size_t{4} * 1024 * 1024;
+// At most this many protocol sessions are kept; a new one ends the session
+// unused longest.
+inline constexpr std::size_t max_sessions = 64;
+// How long a stop waits before it abandons a server that has not ended.
+inline constexpr std::chrono::seconds stop_wait{2};
+
+// Shown when a token is not 64 hexadecimal digits.
+inline constexpr std::string_view invalid_token = "Invalid MCP bearer token.";
+
+class HttpServer {
+ public:
+  // Binds 127.0.0.1 at `port` (0: any free port) with SO_REUSEADDR only,
+  // so a port another server holds fails with the system's text ("Address
+  // already in use"). The token must be 64 hexadecimal digits.
+  [[nodiscard]] static std::expected<HttpServer, std::string> bind_with_token(std::uint16_t port,
+                                                                              std::string token,
+                                                                              McpServer server);
+
+  // A new token: two random version-4 UUIDs as 32 lowercase hexadecimal
+  // digits each, joined.
+  [[nodiscard]] static std::string new_token();
+
+  HttpServer(HttpServer&&) noexcept;
+  HttpServer& operator=(HttpServer&&) noexcept;
+  ~HttpServer();  // stops serving and waits for it, if still running
+
+  // "127.0.0.1:<port>" as bound.
+  [[nodiscard]] const std::string& address() const;
+  // "http://" + address + "/mcp".
+  [[nodiscard]] std::string url() const;
+
+  // Serves on a thread of its own; returns once connections are accepted.
+  void start();
+
+  // Stops accepting and ends the sessions; open requests finish, idle
+  // keep-alive connections close. Returns at once.
+  void shutdown();
+
+  // Waits up to `limit` for serving to end: its outcome (the listener's
+  // failure as its text), or none while it still runs. Once ended, every
+  // later call answers success at once.
+  [[nodiscard]] std::optional<std::expected<void, std::string>> wait_for(std::chrono::milliseconds limit);
+
+  // Leaves a server that does not end to end on its own.
+  void abandon();
+
+  // shutdown, then wait_for `limit`, abandoning the server if it has not
+  // ended by then.
+  [[nodiscard]] std::optional<std::expected<void, std::string>> stop(
+      std::chrono::milliseconds limit = stop_wait);
+
+  struct State;
+
+ private:
+  explicit HttpServer(std::shared_ptr<State> state);
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace kelvo::mcp

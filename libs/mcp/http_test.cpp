@@ -1,0 +1,356 @@
+#include "mcp/http.hpp"
+
+#include "mcp/testing/fixture.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::mcp {
+namespace {
+
+struct Reply {
+  int status = 0;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+
+  [[nodiscard]] std::string header(const std::string& name) const {
+    const auto found = headers.find(name);
+    return found == headers.end() ? std::string() : found->second;
+  }
+};
+
+// One TCP connection that speaks HTTP/1.1 byte for byte, so the tests can
+// send what no HTTP client library would.
+class RawConnection {
+ public:
+  explicit RawConnection(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  ~RawConnection() { ::close(socket_); }
+
+  [[nodiscard]] bool connected() const { return connected_; }
+
+  void send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (sent <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+  }
+
+  // The next response, its body read by its Content-Length; status 0 when
+  // the connection closed first.
+  Reply receive() {
+    Reply reply;
+    std::size_t header_end;
+    while ((header_end = buffer_.find("\r\n\r\n")) == std::string::npos) {
+      if (!fill()) return reply;
+    }
+    const std::string head = buffer_.substr(0, header_end);
+    buffer_.erase(0, header_end + 4);
+    reply.status = std::stoi(head.substr(9, 3));
+    std::size_t line = head.find("\r\n");
+    while (line != std::string::npos) {
+      const std::size_t next = head.find("\r\n", line + 2);
+      const std::string text = head.substr(line + 2, next == std::string::npos ? std::string::npos : next - line - 2);
+      const std::size_t colon = text.find(':');
+      std::string name = text.substr(0, colon);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      reply.headers[name] = text.substr(colon + 2);
+      line = next;
+    }
+    const auto length = reply.headers.find("content-length");
+    const std::size_t size = length == reply.headers.end() ? 0 : std::stoul(length->second);
+    while (buffer_.size() < size) {
+      if (!fill()) break;
+    }
+    reply.body = buffer_.substr(0, size);
+    buffer_.erase(0, size);
+    return reply;
+  }
+
+ private:
+  bool fill() {
+    char chunk[65536];
+    const ssize_t got = ::recv(socket_, chunk, sizeof(chunk), 0);
+    if (got <= 0) return false;
+    buffer_.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  int socket_;
+  bool connected_ = false;
+  std::string buffer_;
+};
+
+constexpr std::string_view token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+std::string request(std::string_view method, std::string_view headers, std::string_view body = {}) {
+  std::string text = std::string(method) + " /mcp HTTP/1.1\r\n" + std::string(headers);
+  if (!body.empty() || method == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  return text + "\r\n" + std::string(body);
+}
+
+class HttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto served = testing::serve_fixture(dir_.path() / "film", McpScope::Edit);
+    ASSERT_TRUE(served) << store::to_string(served.error());
+    auto bound = HttpServer::bind_with_token(0, std::string(token), std::move(*served));
+    ASSERT_TRUE(bound) << bound.error();
+    server_.emplace(std::move(*bound));
+    server_->start();
+    const std::string& address = server_->address();
+    port_ = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+  }
+
+  [[nodiscard]] std::string host() const { return "Host: " + server_->address() + "\r\n"; }
+  [[nodiscard]] std::string authorized() const {
+    return host() + "Authorization: Bearer " + std::string(token) + "\r\n";
+  }
+  [[nodiscard]] std::string mcp_post() const {
+    return authorized() + "Content-Type: application/json\r\nAccept: application/json, text/event-stream\r\n";
+  }
+
+  Reply once(const std::string& bytes) {
+    RawConnection connection(port_);
+    EXPECT_TRUE(connection.connected());
+    connection.send(bytes);
+    return connection.receive();
+  }
+
+  store::testing::TempDir dir_;
+  std::optional<HttpServer> server_;
+  std::uint16_t port_ = 0;
+};
+
+constexpr std::string_view initialize =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+    R"("capabilities":{},"clientInfo":{"name":"raw","version":"1"}}})";
+
+TEST_F(HttpTest, EveryRequestWithoutExactlyTheOneRightBearerIsUnauthorized) {
+  const std::string right = "Authorization: Bearer " + std::string(token) + "\r\n";
+  const std::string other_scope(64, 'f');
+  const std::string cases[] = {
+      "",
+      "Authorization: bearer " + std::string(token) + "\r\n",
+      "Authorization: Bearer " + std::string(token) + "0\r\n",  // trailing white space is not part of a value
+      "Authorization: Bearer " + std::string(token).substr(1) + "\r\n",
+      "Authorization: Bearer " + other_scope + "\r\n",
+      "Authorization: Bearer\r\n",
+      "Authorization: Basic " + std::string(token) + "\r\n",
+      right + right,
+  };
+  for (const std::string& authorization : cases) {
+    const Reply reply = once(request("POST", host() + authorization, initialize));
+    EXPECT_EQ(reply.status, 401) << authorization;
+    EXPECT_EQ(reply.header("www-authenticate"), "Bearer") << authorization;
+    EXPECT_EQ(reply.body, "") << authorization;
+  }
+}
+
+TEST_F(HttpTest, AnOversizeBodyIsRefusedAfterTheBearerAndBeforeItIsRead) {
+  const std::string oversize = "Content-Length: " + std::to_string(max_body_bytes + 1) + "\r\n";
+  RawConnection stranger(port_);
+  stranger.send("POST /mcp HTTP/1.1\r\n" + host() + oversize + "\r\n");
+  EXPECT_EQ(stranger.receive().status, 401);
+
+  RawConnection client(port_);
+  client.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + oversize + "\r\n");
+  const Reply reply = client.receive();
+  EXPECT_EQ(reply.status, 413);
+  EXPECT_EQ(reply.body, "");
+
+  // A client asking leave to send its body gets the refusal instead.
+  const std::string expect = "Expect: 100-continue\r\n";
+  RawConnection waiting_stranger(port_);
+  waiting_stranger.send("POST /mcp HTTP/1.1\r\n" + host() + expect + "Content-Length: 2\r\n\r\n");
+  EXPECT_EQ(waiting_stranger.receive().status, 401);
+  RawConnection waiting(port_);
+  waiting.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + expect + oversize + "\r\n");
+  EXPECT_EQ(waiting.receive().status, 413);
+  RawConnection invited(port_);
+  invited.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + expect + "Content-Length: " +
+               std::to_string(initialize.size()) + "\r\n\r\n");
+  EXPECT_EQ(invited.receive().status, 100);
+  invited.send(initialize);
+  EXPECT_EQ(invited.receive().status, 200);
+}
+
+TEST_F(HttpTest, HostAndOriginRulesAnswerWithTheirTexts) {
+  const std::string bearer = "Authorization: Bearer " + std::string(token) + "\r\n";
+  const std::string port = std::to_string(port_);
+  struct Case {
+    std::string headers;
+    int status;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {bearer, 400, "Bad Request: missing Host header"},
+      {bearer + "Host: 127.0.0.1:\x80" + port + "\r\n", 400, "Bad Request: Invalid Host header encoding"},
+      {bearer + "Host: 127.0.0.1:port\r\n", 400, "Bad Request: Invalid Host header"},
+      {bearer + "Host: 127.0.0.1 " + port + "\r\n", 400, "Bad Request: Invalid Host header"},
+      {bearer + "Host: localhost:" + port + "\r\n", 403, "Forbidden: Host header is not allowed"},
+      {bearer + "Host: 127.0.0.1\r\n", 403, "Forbidden: Host header is not allowed"},
+      {bearer + "Host: [::1]:" + port + "\r\n", 403, "Forbidden: Host header is not allowed"},
+      {authorized() + "Origin: http://127.0.0.1:" + port + "\r\n", 403, "Forbidden: Origin header is not allowed"},
+      {authorized() + "Origin: null\r\n", 403, "Forbidden: Invalid Origin header"},
+      {authorized() + "Origin: http://\xC3\xA9t\xC3\xA9\r\n", 403, "Forbidden: Invalid Origin header encoding"},
+  };
+  for (const Case& c : cases) {
+    const Reply reply = once(request("POST", c.headers, initialize));
+    EXPECT_EQ(reply.status, c.status) << c.headers;
+    EXPECT_EQ(reply.body, c.text) << c.headers;
+  }
+  EXPECT_EQ(once(request("GET", authorized())).status, 405);
+  EXPECT_EQ(once("POST /other HTTP/1.1\r\n" + mcp_post() + "Content-Length: 2\r\n\r\n{}").status, 404);
+}
+
+TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) {
+  RawConnection client(port_);
+  client.send(request("POST", mcp_post(), initialize));
+  const Reply started = client.receive();
+  ASSERT_EQ(started.status, 200) << started.body;
+  EXPECT_EQ(started.header("content-type"), "text/event-stream");
+  EXPECT_TRUE(started.body.starts_with("event: message\ndata: {")) << started.body;
+  EXPECT_NE(started.body.find(R"("protocolVersion":"2025-06-18")"), std::string::npos);
+  const std::string session = "Mcp-Session-Id: " + started.header("mcp-session-id") + "\r\n";
+  ASSERT_EQ(started.header("mcp-session-id").size(), 36U);
+
+  client.send(request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","method":"notifications/initialized"})"));
+  EXPECT_EQ(client.receive().status, 202);
+  client.send(request("POST", mcp_post() + session + "MCP-Protocol-Version: 2025-06-18\r\n",
+                      R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"));
+  const Reply listed = client.receive();
+  EXPECT_EQ(listed.status, 200);
+  EXPECT_NE(listed.body.find(R"("name":"update_daily_progress")"), std::string::npos);
+
+  client.send(request("POST", mcp_post(), R"({"jsonrpc":"2.0","id":9,"method":"initialize","params":[]})"));
+  const Reply malformed = client.receive();
+  EXPECT_EQ(malformed.status, 200);
+  EXPECT_EQ(malformed.header("mcp-session-id"), "") << "no session for a refused initialize";
+  EXPECT_NE(malformed.body.find(R"("code":-32602)"), std::string::npos) << malformed.body;
+
+  struct Case {
+    std::string headers;
+    int status;
+    std::string_view text;
+  };
+  const Case refused[] = {
+      {mcp_post(), 400, "Bad Request: Mcp-Session-Id header is required"},
+      {mcp_post() + "Mcp-Session-Id: nope\r\n", 404, "Not Found: Session not found"},
+      {authorized() + "Content-Type: text/plain\r\nAccept: application/json, text/event-stream\r\n" + session,
+       415, "Unsupported Media Type: Content-Type must be application/json"},
+      {authorized() + "Content-Type: application/json\r\nAccept: application/json\r\n" + session, 406,
+       "Not Acceptable: Client must accept both application/json and text/event-stream"},
+  };
+  for (const Case& c : refused) {
+    client.send(request("POST", c.headers, R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})"));
+    const Reply reply = client.receive();
+    EXPECT_EQ(reply.status, c.status) << c.headers;
+    EXPECT_EQ(reply.body, c.text) << c.headers;
+  }
+  client.send(request("DELETE", authorized() + session));
+  EXPECT_EQ(client.receive().status, 200);
+  client.send(request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","id":4,"method":"tools/list"})"));
+  EXPECT_EQ(client.receive().status, 404);
+}
+
+TEST_F(HttpTest, ANewSessionPastTheCapEndsTheOneUnusedLongest) {
+  RawConnection client(port_);
+  std::vector<std::string> sessions;
+  for (std::size_t i = 0; i <= max_sessions; ++i) {
+    client.send(request("POST", mcp_post(), initialize));
+    const Reply started = client.receive();
+    ASSERT_EQ(started.status, 200) << i;
+    sessions.push_back("Mcp-Session-Id: " + started.header("mcp-session-id") + "\r\n");
+    if (i == 1) {
+      // The first session is used again, so the second is the one unused longest.
+      client.send(request("POST", mcp_post() + sessions[0], R"({"jsonrpc":"2.0","id":2,"method":"ping"})"));
+      ASSERT_EQ(client.receive().status, 200);
+    }
+  }
+  const auto ping = [&](const std::string& session) {
+    client.send(request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","id":3,"method":"ping"})"));
+    return client.receive().status;
+  };
+  EXPECT_EQ(ping(sessions[1]), 404);
+  EXPECT_EQ(ping(sessions[0]), 200);
+  EXPECT_EQ(ping(sessions.back()), 200);
+}
+
+TEST_F(HttpTest, StopEndsIdleKeptAliveConnectionsAndFreesThePort) {
+  RawConnection idle(port_);
+  idle.send(request("POST", mcp_post(), initialize));
+  ASSERT_EQ(idle.receive().status, 200);
+
+  auto served = McpServer::for_path(dir_.path() / "film", McpScope::ReadOnly);
+  ASSERT_TRUE(served);
+  const auto taken = HttpServer::bind_with_token(port_, std::string(token), *served);
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error(), "Address already in use");
+
+  const auto stopped = server_->stop();
+  ASSERT_TRUE(stopped.has_value()) << "abandoned";
+  EXPECT_TRUE(*stopped);
+  EXPECT_EQ(server_->wait_for(std::chrono::milliseconds(0)), (std::expected<void, std::string>{}));
+  EXPECT_EQ(idle.receive().status, 0);  // closed by the server
+  auto again = HttpServer::bind_with_token(port_, std::string(token), *served);
+  ASSERT_TRUE(again) << again.error();
+}
+
+TEST(HttpServer, AServerNeverStartedFreesItsPortWhenDropped) {
+  store::testing::TempDir dir;
+  auto served = testing::serve_fixture(dir.path() / "film", McpScope::ReadOnly);
+  ASSERT_TRUE(served);
+  std::string address;
+  {
+    auto bound = HttpServer::bind_with_token(0, std::string(token), *served);
+    ASSERT_TRUE(bound);
+    address = bound->address();
+  }
+  const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+  auto again = HttpServer::bind_with_token(port, std::string(token), *served);
+  EXPECT_TRUE(again) << again.error();
+}
+
+TEST(HttpServer, TokensAreTwoVersionFourUuidsInLowercaseHex) {
+  for (int i = 0; i < 20; ++i) {
+    const std::string made = HttpServer::new_token();
+    ASSERT_EQ(made.size(), 64U);
+    for (const char c : made) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << made;
+    EXPECT_EQ(made[12], '4') << made;
+    EXPECT_EQ(made[44], '4') << made;
+  }
+  store::testing::TempDir dir;
+  auto served = testing::serve_fixture(dir.path() / "film", McpScope::ReadOnly);
+  ASSERT_TRUE(served);
+  for (const std::string& bad : {std::string(63, 'a'), std::string(65, 'a'), std::string(63, 'a') + "g"}) {
+    const auto bound = HttpServer::bind_with_token(0, bad, *served);
+    ASSERT_FALSE(bound) << bad;
+    EXPECT_EQ(bound.error(), invalid_token);
+  }
+  EXPECT_TRUE(HttpServer::bind_with_token(0, std::string(64, 'A'), *served));
+}
+
+}  // namespace
+}  // namespace kelvo::mcp
