@@ -1,6 +1,9 @@
 #include "core/reports/budget_input.hpp"
 
 #include <optional>
+#include <set>
+#include <string_view>
+#include <variant>
 
 namespace kelvo::reports {
 
@@ -10,8 +13,21 @@ BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, co
     person_ids_.push_back(id);
     work_dates_.push_back(PersonWorkDates{.person_id = id, .dates = person_work_days(snapshot, id)});
   }
+  rebuild_cast_rows(budget);
+}
+
+void BudgetProductionInput::rebuild_cast_rows(const Budget& budget) {
+  dood_day_ids_.clear();
+  dood_rows_.clear();
   if (!needs_day_out_of_days(budget)) return;
-  DoodReport report = dood(snapshot);
+  std::set<std::string_view> linked;
+  for (const auto& [id, line] : budget.lines) {
+    if (!line.schedule_link) continue;
+    if (const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link)) {
+      linked.insert(cast->element_id);
+    }
+  }
+  DoodReport report = dood(*snapshot_, linked);
   dood_day_ids_ = std::move(report.day_ids);
   for (const DoodRow& row : report.rows) {
     CastDayMarks marks{.element_id = row.element_id};

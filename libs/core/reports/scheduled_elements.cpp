@@ -2,6 +2,7 @@
 
 #include "core/reports/saturating.hpp"
 
+#include <functional>
 #include <utility>
 #include <variant>
 
@@ -35,13 +36,17 @@ ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
   return result;
 }
 
-DoodReport dood(const ProjectSnapshot& snapshot) {
+namespace {
+
+DoodReport dood_where(const ProjectSnapshot& snapshot,
+                      const std::function<bool(std::string_view)>& wanted) {
   const ScheduledElements scheduled = ScheduledElements::build(snapshot);
   DoodReport report;
   for (const auto& [id, day] : snapshot.ordered_shoot_days()) report.day_ids.emplace_back(id);
 
   std::vector<DoodDay> days(report.day_ids.size());
   for (const auto& [element_id, element] : snapshot.elements) {
+    if (!wanted(element_id)) continue;
     for (std::size_t i = 0; i < days.size(); ++i) {
       const auto found = scheduled.elements_by_day.find(report.day_ids[i]);
       days[i] = DoodDay{.worked = found != scheduled.elements_by_day.end() &&
@@ -59,6 +64,17 @@ DoodReport dood(const ProjectSnapshot& snapshot) {
     });
   }
   return report;
+}
+
+}  // namespace
+
+DoodReport dood(const ProjectSnapshot& snapshot) {
+  return dood_where(snapshot, [](std::string_view) { return true; });
+}
+
+DoodReport dood(const ProjectSnapshot& snapshot, const std::set<std::string_view>& element_ids) {
+  return dood_where(snapshot,
+                    [&element_ids](std::string_view id) { return element_ids.contains(id); });
 }
 
 std::vector<Date> person_work_days(const ProjectSnapshot& snapshot, std::string_view person_id) {

@@ -206,6 +206,11 @@ Status check_daily_references(const ProjectSnapshot& snapshot) {
 
 }  // namespace
 
+Status check_references(const ProjectSnapshot& project) {
+  if (auto checked = check_receipts(project); !checked) return checked;
+  return check_daily_references(project);
+}
+
 Error missing(std::string_view record, std::string_view id) {
   return Error{Error::Missing{.record = record, .id = std::string(id)}};
 }
@@ -263,8 +268,7 @@ Status validate(sqlite::Connection& connection, std::string_view project_id) {
   if (const auto evaluated = evaluate(snapshot->budget, production.input()); !evaluated) {
     return std::unexpected(evaluated.error());
   }
-  if (auto checked = check_receipts(*snapshot); !checked) return checked;
-  return check_daily_references(*snapshot);
+  return check_references(*snapshot);
 }
 
 }  // namespace kelvo::store::executor::finance
