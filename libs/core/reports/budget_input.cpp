@@ -6,6 +6,16 @@
 #include <variant>
 
 namespace kelvo::reports {
+namespace {
+
+CastDayMarks marks_of(const DoodRow& row) {
+  CastDayMarks marks{.element_id = row.element_id};
+  marks.coded.reserve(row.cells.size());
+  for (const std::optional<DoodCode>& cell : row.cells) marks.coded.push_back(cell.has_value());
+  return marks;
+}
+
+}  // namespace
 
 BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, const Budget& budget)
     : snapshot_(&snapshot) {
@@ -29,11 +39,19 @@ void BudgetProductionInput::rebuild_cast_rows(const Budget& budget) {
   }
   DoodReport report = dood(*snapshot_, linked);
   dood_day_ids_ = std::move(report.day_ids);
-  for (const DoodRow& row : report.rows) {
-    CastDayMarks marks{.element_id = row.element_id};
-    marks.coded.reserve(row.cells.size());
-    for (const std::optional<DoodCode>& cell : row.cells) marks.coded.push_back(cell.has_value());
-    dood_rows_.push_back(std::move(marks));
+  for (const DoodRow& row : report.rows) dood_rows_.push_back(marks_of(row));
+}
+
+void BudgetProductionInput::rebuild_cast_rows_of(const std::set<std::string_view>& elements) {
+  std::set<std::string_view> wanted;
+  for (const CastDayMarks& row : dood_rows_) {
+    if (elements.contains(row.element_id)) wanted.insert(row.element_id);
+  }
+  if (wanted.empty()) return;
+  const DoodReport report = dood(*snapshot_, wanted);
+  auto fresh = report.rows.begin();
+  for (CastDayMarks& row : dood_rows_) {
+    if (fresh != report.rows.end() && row.element_id == fresh->element_id) row = marks_of(*fresh++);
   }
 }
 

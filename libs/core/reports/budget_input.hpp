@@ -10,7 +10,9 @@
 #include "core/reports/scheduled_elements.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvo::reports {
@@ -31,6 +33,10 @@ class BudgetProductionInput {
   // strips, scenes or tags changed, for `budget`'s cast links. The people's
   // work dates stay as built.
   void rebuild_cast_rows(const Budget& budget);
+
+  // As rebuild_cast_rows when the budget is the same and only the rows of
+  // `elements` can have changed: rebuilds just those.
+  void rebuild_cast_rows_of(const std::set<std::string_view>& elements);
 
  private:
   const ProjectSnapshot* snapshot_;

@@ -9,13 +9,20 @@
 namespace kelvo::reports {
 
 
-ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
+namespace {
+
+using Wanted = std::function<bool(std::string_view)>;
+
+// As ScheduledElements::build, keeping only the elements `wanted` accepts.
+ScheduledElements scheduled_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
   std::map<std::string_view, std::uint32_t> eighths_by_scene;
   for (const auto& [id, scene] : snapshot.scenes) {
     if (scene.is_active()) eighths_by_scene.emplace(id, scene.script.length.eighths);
   }
   std::map<std::string_view, std::vector<std::string_view>> elements_by_scene;
-  for (const SceneTag& tag : snapshot.tags) elements_by_scene[tag.scene_id].push_back(tag.element_id);
+  for (const SceneTag& tag : snapshot.tags) {
+    if (wanted(tag.element_id)) elements_by_scene[tag.scene_id].push_back(tag.element_id);
+  }
 
   ScheduledElements result;
   std::set<std::pair<std::string_view, std::string_view>> seen;
@@ -36,11 +43,8 @@ ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
   return result;
 }
 
-namespace {
-
-DoodReport dood_where(const ProjectSnapshot& snapshot,
-                      const std::function<bool(std::string_view)>& wanted) {
-  const ScheduledElements scheduled = ScheduledElements::build(snapshot);
+DoodReport dood_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
+  const ScheduledElements scheduled = scheduled_where(snapshot, wanted);
   DoodReport report;
   for (const auto& [id, day] : snapshot.ordered_shoot_days()) report.day_ids.emplace_back(id);
 
@@ -67,6 +71,10 @@ DoodReport dood_where(const ProjectSnapshot& snapshot,
 }
 
 }  // namespace
+
+ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
+  return scheduled_where(snapshot, [](std::string_view) { return true; });
+}
 
 DoodReport dood(const ProjectSnapshot& snapshot) {
   return dood_where(snapshot, [](std::string_view) { return true; });

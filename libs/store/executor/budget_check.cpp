@@ -96,7 +96,16 @@ void widen(Scope& scope, const Command& command) {
 struct Moved {
   bool marks = false;        // strips, tags or scenes the day marks follow
   bool scene_added = false;  // a scene id the references may name
+  std::set<std::string> scenes;    // whose tagged elements' marks may move
+  std::set<std::string> elements;  // whose marks may move
 };
+
+// The scene a strip stands for, if any.
+void note_scene(const StripItem& strip, Moved& moved) {
+  if (const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind)) {
+    moved.scenes.insert(scene->scene_id);
+  }
+}
 
 // Puts the stored record under `id` in place of the kept one. `same` tells
 // whether the day marks can tell the two apart.
@@ -172,6 +181,10 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
   for (const std::string& id : scope.strips) {
     auto stored = rows::schedule::strip_rows().get(connection, project_id, id);
     if (!stored) return std::unexpected(stored.error());
+    if (const StripItem* kept = json::find_keyed<StripItem>(project.strips, id)) {
+      note_scene(*kept, moved);
+    }
+    if (*stored) note_scene(**stored, moved);
     replace(project.strips, id, std::move(*stored), same_strip, moved);
   }
   const auto same_scene = [](const Scene& a, const Scene& b) {
@@ -181,11 +194,16 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
     auto stored = rows::script::scene_rows().get(connection, project_id, id);
     if (!stored) return std::unexpected(stored.error());
     replace(project.scenes, id, std::move(*stored), same_scene, moved);
+    moved.scenes.insert(id);
   }
   for (const auto& key : scope.tags) {
     auto stored = rows::script::tag(connection, key.first, key.second);
     if (!stored) return std::unexpected(stored.error());
     replace_tag(project.tags, key, std::move(*stored), moved);
+    moved.elements.insert(key.second);
+  }
+  for (const SceneTag& tag : project.tags) {
+    if (moved.scenes.contains(tag.scene_id)) moved.elements.insert(tag.element_id);
   }
   return {};
 }
@@ -297,8 +315,13 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
       const std::vector<CastDayMarks> old_rows = kept.production->cast_rows();
       if (scope.people) {
         kept.production.emplace(kept.project, kept.project.budget);
-      } else {
+      } else if (scope.finance) {
         kept.production->rebuild_cast_rows(kept.project.budget);
+      } else {
+        // Only the elements of the strips, scenes and tags re-read can
+        // change their day marks.
+        const std::set<std::string_view> elements(moved.elements.begin(), moved.elements.end());
+        kept.production->rebuild_cast_rows_of(elements);
       }
       std::optional<std::set<std::string>> lines;
       // Work dates move with the people and call sheets: evaluate afresh.
