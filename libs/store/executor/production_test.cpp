@@ -241,7 +241,7 @@ TEST_F(Production, DepartmentNoteOnADayWithoutSheetsMakesTheFirstVersion) {
   ASSERT_TRUE(run(note));
   CallSheet made{.shoot_day_id = "d1", .version = 1};
   made.department_notes.emplace("Camera", "");
-  auto stored = rows::production::call_sheet(c(), "p1", "cs-new");
+  auto stored = rows::production::call_sheet_rows().get(c(), "p1", "cs-new");
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, std::optional{made});
 

@@ -53,7 +53,7 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
                      out.people);
   rows::detail::take(status, rows::production::location_rows().list(connection, project_id),
                      out.locations);
-  rows::detail::take(status, rows::production::call_sheets(connection, project_id),
+  rows::detail::take(status, rows::production::call_sheet_rows().list(connection, project_id),
                      out.call_sheets);
   rows::detail::take(status,
                      rows::production::alternate_stripboard_rows().list(connection, project_id),
