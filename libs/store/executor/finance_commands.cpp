@@ -16,7 +16,6 @@
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/budget/groups/groups.hpp"
 #include "core/reports/budget_input.hpp"
-#include "store/rows/codec.hpp"
 #include "store/rows/finance.hpp"
 #include "store/snapshot/snapshot.hpp"
 
@@ -258,8 +257,7 @@ bool needs_validation(const Command& command) {
 }
 
 Status validate(sqlite::Connection& connection, std::string_view project_id) {
-  const auto stored =
-      rows::exists(connection, "SELECT EXISTS (SELECT 1 FROM finance WHERE project_id = ?1)", project_id);
+  const auto stored = rows::finance::finance_rows().exists(connection, project_id);
   if (!stored) return std::unexpected(stored.error());
   if (!*stored) return {};
   const auto snapshot = snapshot::read(connection, project_id);

@@ -538,6 +538,9 @@ TEST_F(Rows, TheFinanceRowExistsExactlyWhileSomethingIsInIt) {
   daily.actuals["d1"] = DailyActuals{.notes = "rain"};
   expect_ok(rows::finance::write_raw(c(), p, Budget{}, daily), "daily");
   EXPECT_EQ(rows::finance::read_raw(c(), p), (Result<Finance>{Finance{.daily = daily}}));
+  EXPECT_EQ(scalar("SELECT daily_json FROM finance"), json::to_text(daily));
+  EXPECT_EQ(scalar("SELECT budget_json FROM finance"), json::to_text(Budget{}));
+  EXPECT_EQ(rows::finance::finance_rows().exists(c(), "p2"), Result<bool>{false});
   expect_ok(rows::finance::write_raw(c(), p, Budget{}, DailyRecords{}), "emptied");
   EXPECT_EQ(rows_now(), sqlite::Result<std::int64_t>{0});
   testing::run_sql(
