@@ -29,7 +29,7 @@ Result<Command> inverse_of(Command inverse, DomainEvent event, Events& events) {
 }
 
 Result<ProjectInfo> read_project(sqlite::Connection& connection, std::string_view project_id) {
-  auto project = rows::production::project(connection, project_id);
+  auto project = rows::production::project_rows().get(connection, project_id);
   if (!project) return std::unexpected(project.error());
   if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
   return std::move(**project);

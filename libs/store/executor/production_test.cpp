@@ -303,7 +303,8 @@ TEST_F(Production, ColumnsBesideRecordsRoundTrip) {
                                    .prodco = "Co",
                                    .region_preset = "uk",
                                    .settings = record<json::Value>(R"({"a":1})")}},
-       command::SetProjectDetails{details_of(*rows::production::project(c(), "p1").value())},
+       command::SetProjectDetails{
+           details_of(*rows::production::project_rows().get(c(), "p1").value())},
        domain_event::ProjectChanged{}},
   };
   for (const Case& k : cases) {

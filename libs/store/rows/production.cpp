@@ -47,15 +47,4 @@ Status set_shot_details(sqlite::Connection& connection, std::string_view project
   return set_detail(connection, project_id, shot_id, "shots", "details_json", text);
 }
 
-Result<std::optional<ProjectInfo>> project(sqlite::Connection& connection,
-                                           std::string_view project_id) {
-  return rows::read<ProjectInfo>(
-      connection,
-      "SELECT json_object('id', id, 'title', title, 'prodco', prodco,\n"
-      "'region_preset', region_preset, 'active_revision', active_rev_id, 'settings', "
-      "json(settings_json))\n"
-      "FROM projects WHERE id = ?1",
-      project_id);
-}
-
 }  // namespace kelvo::store::rows::production

@@ -105,6 +105,18 @@ inline constexpr Column alternate_stripboard_columns[] = {
 inline constexpr Table alternate_stripboard_table{
     .name = "alternate_stripboards", .order = "id", .columns = alternate_stripboard_columns};
 
+// The project's own row: its project column is its id, which is only read.
+inline constexpr Column project_columns[] = {
+    {.field = "id", .use = Use::Read, .read = "id"},
+    {.field = "title", .column = "title"},
+    {.field = "prodco", .column = "prodco"},
+    {.field = "region_preset", .column = "region_preset"},
+    {.field = "active_revision", .column = "active_rev_id"},
+    {.field = "settings", .column = "settings_json", .conversion = Conversion::Json},
+};
+inline constexpr Table project_table{
+    .name = "projects", .id = {}, .project = "id", .order = "id", .columns = project_columns};
+
 // People by department, then name, then id; locations by name, then id;
 // alternate stripboards by id.
 // Built on first use, never at start-up: each builds its statements' text.
@@ -118,6 +130,10 @@ inline const Rows<Location>& location_rows() {
 }
 inline const Rows<AlternateStripboard>& alternate_stripboard_rows() {
   static const Rows<AlternateStripboard> rows{alternate_stripboard_table};
+  return rows;
+}
+inline const Rows<ProjectInfo>& project_rows() {
+  static const Rows<ProjectInfo> rows{project_table};
   return rows;
 }
 inline const Rows<CallSheet>& call_sheet_rows() {
@@ -139,8 +155,5 @@ inline const Rows<CallSheet>& call_sheet_rows() {
 [[nodiscard]] Status set_shot_details(sqlite::Connection& connection, std::string_view project_id,
                                       std::string_view shot_id,
                                       const std::optional<ShotDetails>& details);
-// The project row; none when no row has the id.
-[[nodiscard]] Result<std::optional<ProjectInfo>> project(sqlite::Connection& connection,
-                                                         std::string_view project_id);
 
 }  // namespace kelvo::store::rows::production

@@ -74,13 +74,13 @@ std::string object_of(const Table& table) {
 
 // A row is of the project by its own column, or by its owner's.
 std::string scope_of(const Table& table) {
-  if (table.through.table.empty()) return "project_id = ?1";
+  if (table.through.table.empty()) return fmt::format("{} = ?1", table.project);
   return fmt::format("{} IN (SELECT id FROM {} WHERE project_id = ?1)", table.through.column,
                      table.through.table);
 }
 
 // The column that tells the table's rows apart.
-std::string_view key_of(const Table& table) { return table.id.empty() ? "project_id" : table.id; }
+std::string_view key_of(const Table& table) { return table.id.empty() ? table.project : table.id; }
 
 // The condition that picks row ?2 of the project; a table of one row per
 // project has it already.
@@ -100,7 +100,7 @@ std::string upsert_of(const Table& table) {
     values.push_back("?2");
   }
   if (!through) {
-    names.insert(names.begin(), "project_id");
+    names.insert(names.begin(), table.project);
     values.insert(values.begin(), "?1");
   }
   std::string owner;

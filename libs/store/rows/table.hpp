@@ -66,6 +66,7 @@ struct Through {
 struct Table {
   std::string_view name = {};
   std::string_view id = "id";  // empty: one row per project, keyed by its project column
+  std::string_view project = "project_id";  // the column holding the project's id
   std::string_view order = {};  // ORDER BY of the list
   std::span<const Column> columns = {};
   Through through = {};  // none for a table with its own project column
@@ -131,7 +132,7 @@ class Rows {
     return rows::exists(connection, sql_.exists, project_id);
   }
   // For a table of one row per project: writes the whole record, or deletes
-  // the row with none. Nothing references such a row, so no guard runs.
+  // the row with none; no deletion guard runs (the finance row is named by nothing).
   [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
                            const std::optional<T>& record) const {
     if (!record) return execute(connection, sql_.remove, project_id);

@@ -65,6 +65,8 @@ TEST(RowTable, EveryRecordFieldHasAColumn) {
       {"av_rows", describe_keys<AvRow>(), read_keys<AvRow>(rows::av::av_table)},
       {"call_sheets", describe_keys<CallSheet>(),
        read_keys<CallSheet>(rows::production::call_sheet_table)},
+      {"projects", describe_keys<ProjectInfo>(),
+       read_keys<ProjectInfo>(rows::production::project_table)},
       {"finance", describe_keys<rows::finance::Finance>(),
        read_keys<rows::finance::Finance>(rows::finance::finance_table)},
   };
