@@ -170,7 +170,7 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
   if (status && scope.people) {
     status = reload(rows::production::person_rows().list(connection, project_id), project.people);
     if (status) {
-      status = reload(rows::production::call_sheets(connection, project_id), project.call_sheets);
+      status = reload(rows::production::call_sheet_rows().list(connection, project_id), project.call_sheets);
     }
   }
   if (!status) return status;
