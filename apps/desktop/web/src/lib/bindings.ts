@@ -26,6 +26,51 @@ export const commands = {
   async getMcpStdioConfig(scope: McpScope, options?: InvokeOptions): Promise<Result<McpStdioConfig, MessageObject>> {
     return __wrap<McpStdioConfig, MessageObject>(__invoke<McpStdioConfig>("get_mcp_stdio_config", { scope }, options));
   },
+  async getRecentProjects(options?: InvokeOptions): Promise<Result<RecentProject[], string>> {
+    return __wrap<RecentProject[], string>(__invoke<RecentProject[]>("get_recent_projects", undefined, options));
+  },
+  async removeRecentProject(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("remove_recent_project", { path }, options));
+  },
+  async listRolodexPeople(options?: InvokeOptions): Promise<Result<RolodexPerson[], string>> {
+    return __wrap<RolodexPerson[], string>(__invoke<RolodexPerson[]>("list_rolodex_people", undefined, options));
+  },
+  async savePersonToRolodex(personId: string, options?: InvokeOptions): Promise<Result<RolodexPerson, string>> {
+    return __wrap<RolodexPerson, string>(__invoke<RolodexPerson>("save_person_to_rolodex", { personId }, options));
+  },
+  async removeRolodexPerson(id: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("remove_rolodex_person", { id }, options));
+  },
+  async addRolodexPerson(id: string, options?: InvokeOptions): Promise<Result<string, string>> {
+    return __wrap<string, string>(__invoke<string>("add_rolodex_person", { id }, options));
+  },
+  async exportRolodexBundle(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("export_rolodex_bundle", { path }, options));
+  },
+  async importRolodexBundle(path: string, options?: InvokeOptions): Promise<Result<number, string>> {
+    return __wrap<number, string>(__invoke<number>("import_rolodex_bundle", { path }, options));
+  },
+  async undoRolodexChange(options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("undo_rolodex_change", undefined, options));
+  },
+  async getCompanyHeader(options?: InvokeOptions): Promise<Result<CompanyHeader | null, string>> {
+    return __wrap<CompanyHeader | null, string>(__invoke<CompanyHeader | null>("get_company_header", undefined, options));
+  },
+  async setCompanyHeader(header: CompanyHeader | null, options?: InvokeOptions): Promise<Result<DomainEvent[], string>> {
+    return __wrap<DomainEvent[], string>(__invoke<DomainEvent[]>("set_company_header", { header }, options));
+  },
+  async getDefaultCompanyHeader(options?: InvokeOptions): Promise<Result<CompanyHeader | null, string>> {
+    return __wrap<CompanyHeader | null, string>(__invoke<CompanyHeader | null>("get_default_company_header", undefined, options));
+  },
+  async setDefaultCompanyHeader(header: CompanyHeader | null, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("set_default_company_header", { header }, options));
+  },
+  async undoDefaultCompanyHeaderChange(options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("undo_default_company_header_change", undefined, options));
+  },
+  async importCompanyHeaderLogo(path: string, options?: InvokeOptions): Promise<Result<string, string>> {
+    return __wrap<string, string>(__invoke<string>("import_company_header_logo", { path }, options));
+  },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
   },
@@ -40,6 +85,12 @@ export const commands = {
   },
   async revealInFileManager(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("reveal_in_file_manager", { path }, options));
+  },
+  async getMcpSettings(options?: InvokeOptions): Promise<Result<McpSettings, string>> {
+    return __wrap<McpSettings, string>(__invoke<McpSettings>("get_mcp_settings", undefined, options));
+  },
+  async setMcpSettings(value: McpSettings, options?: InvokeOptions): Promise<Result<McpSettings, string>> {
+    return __wrap<McpSettings, string>(__invoke<McpSettings>("set_mcp_settings", { value }, options));
   },
   async getProductInfo(options?: InvokeOptions): Promise<Result<ProductInfo, string>> {
     return __wrap<ProductInfo, string>(__invoke<ProductInfo>("get_product_info", undefined, options));
@@ -819,6 +870,103 @@ export type MessageObject = {
   Message: string;
 };
 
+export type RecentProject = {
+  bundle_path: string;
+  title: string;
+  shoot_days: number;
+  page_eighths: number;
+  /**
+   * Counts by kind include the boneyard, which is also reported separately.
+   */
+  scene_strips: number;
+  banners: number;
+  day_breaks: number;
+  boneyard: number;
+  /**
+   * Counts by strip color under the standard stripboard palette.
+   */
+  strip_colors: { [key in string]: number };
+  /**
+   * RFC 3339 UTC time this bundle was last opened or created on this device.
+   */
+  last_opened_at?: string | null;
+  /**
+   * Production company, cached so the list never opens bundles.
+   */
+  company?: string;
+  is_sample?: boolean;
+};
+
+export type RolodexPerson = {
+  id: string;
+  name: string;
+  dept: string;
+  role: string;
+  phone: string | null;
+  email: string | null;
+};
+
+export type CompanyHeader = {
+  name: string;
+  logo_asset_id: string | null;
+  tagline: string;
+};
+
+export type DomainEvent =
+  | { SceneChanged: {
+    id: string;
+  } }
+  | { ElementChanged: {
+    id: string;
+  } }
+  | { ScheduleChanged: {
+    affected_days: (string | null)[];
+  } }
+  | { BreakdownChanged: {
+    scene_id: string;
+  } }
+  | { ShotChanged: {
+    id: string;
+  } }
+  | { TakeChanged: {
+    shot_id: string;
+  } }
+  | { OverheadChanged: {
+    id: string;
+  } }
+  | "ScriptRevisionChanged"
+  | "ProjectChanged"
+  | "BudgetChanged"
+  | { DailyProgressChanged: {
+    shoot_day_id: string;
+  } }
+  | { PersonChanged: {
+    id: string;
+  } }
+  | { LocationChanged: {
+    id: string;
+  } }
+  | { CallSheetChanged: {
+    shoot_day_id: string;
+  } }
+  | { AlternateStripboardChanged: {
+    id: string;
+  } }
+  | { AssetChanged: {
+    id: string;
+  } }
+  | { BoardChanged: {
+    id: string;
+  } }
+  | { AvScriptChanged: {
+    scene_id: string;
+  } };
+
+export type McpSettings = {
+  port: number;
+  scope: McpScope;
+};
+
 export type ProductInfo = {
   version: string;
   build_date: string;
@@ -1081,56 +1229,6 @@ export type ScoutPhoto = {
 export type EditSource =
   | "Ui"
   | "Keyboard";
-
-export type DomainEvent =
-  | { SceneChanged: {
-    id: string;
-  } }
-  | { ElementChanged: {
-    id: string;
-  } }
-  | { ScheduleChanged: {
-    affected_days: (string | null)[];
-  } }
-  | { BreakdownChanged: {
-    scene_id: string;
-  } }
-  | { ShotChanged: {
-    id: string;
-  } }
-  | { TakeChanged: {
-    shot_id: string;
-  } }
-  | { OverheadChanged: {
-    id: string;
-  } }
-  | "ScriptRevisionChanged"
-  | "ProjectChanged"
-  | "BudgetChanged"
-  | { DailyProgressChanged: {
-    shoot_day_id: string;
-  } }
-  | { PersonChanged: {
-    id: string;
-  } }
-  | { LocationChanged: {
-    id: string;
-  } }
-  | { CallSheetChanged: {
-    shoot_day_id: string;
-  } }
-  | { AlternateStripboardChanged: {
-    id: string;
-  } }
-  | { AssetChanged: {
-    id: string;
-  } }
-  | { BoardChanged: {
-    id: string;
-  } }
-  | { AvScriptChanged: {
-    scene_id: string;
-  } };
 
 export type PdfReport =
   | { CallSheet: {
