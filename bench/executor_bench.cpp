@@ -4,6 +4,7 @@
 // times one phase of an apply / undo / redo cycle with manual timing, so the
 // other phases do not count. The floor is one bare INSERT transaction on the
 // same disk, run in the same program so the figures sit side by side.
+#include "heap_peak.hpp"
 #include "production_generator.hpp"
 
 #include "core/json/json.hpp"
@@ -159,21 +160,22 @@ void BudgetCheck(benchmark::State& state) {
 }
 
 // budget 0 and 1: the feature without and with its budget; 2: the series.
+// peak_MiB is the most heap the read holds at once, to set against file_MiB.
 void SnapshotRead(benchmark::State& state) {
   Film& production = state.range(0) == 2 ? series() : film(state.range(0) != 0);
   state.counters["file_MiB"] = production.file_mib();
   auto& connection = production.bundle().connection();
-  for (auto _ : state) {
-    const double timed = seconds_of([&] {
-      auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
-      if (!began) std::abort();
-      auto read = snapshot::read(connection, "p1");
-      if (!read) std::abort();
-      benchmark::DoNotOptimize(read);
-      must(began->commit(), "commit");
-    });
-    state.SetIterationTime(timed);
-  }
+  const auto read_once = [&connection] {
+    auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
+    if (!began) std::abort();
+    auto read = snapshot::read(connection, "p1");
+    if (!read) std::abort();
+    benchmark::DoNotOptimize(read);
+    must(began->commit(), "commit");
+  };
+  state.counters["peak_MiB"] =
+      static_cast<double>(bench::heap_peak_bytes(read_once)) / (1 << 20);
+  for (auto _ : state) state.SetIterationTime(seconds_of(read_once));
 }
 
 void phases(benchmark::internal::Benchmark* bench) {

@@ -13,6 +13,11 @@
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/output/pdf_export.hpp"
+#include "desktop/preferences/company/header.hpp"
+#include "desktop/preferences/mcp_settings.hpp"
+#include "desktop/preferences/recent.hpp"
+#include "desktop/preferences/rolodex/commands.hpp"
+#include "desktop/preferences/rolodex/transfer.hpp"
 #include "desktop/product/product.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/production/capture.hpp"
@@ -49,11 +54,28 @@ std::vector<CommandDef> build() {
       command<&extract_palette>("extract_palette", async, text, {"asset_id"}),
       command<&extract_combined_palette>("extract_combined_palette", async, text, {"asset_ids"}),
       command<&get_mcp_stdio_config>("get_mcp_stdio_config", async, message, {"scope"}),
+      command<&get_recent_projects>("get_recent_projects", async, text, {}),
+      command<&remove_recent_project>("remove_recent_project", sync, text, {"path"}),
+      command<&list_rolodex_people>("list_rolodex_people", sync, text, {}),
+      command<&save_person_to_rolodex>("save_person_to_rolodex", async, text, {"person_id"}),
+      command<&remove_rolodex_person>("remove_rolodex_person", sync, text, {"id"}),
+      command<&add_rolodex_person>("add_rolodex_person", async, text, {"id"}),
+      command<&export_rolodex_bundle>("export_rolodex_bundle", async, text, {"path"}),
+      command<&import_rolodex_bundle>("import_rolodex_bundle", async, text, {"path"}),
+      command<&undo_rolodex_change>("undo_rolodex_change", sync, text, {}),
+      command<&get_company_header>("get_company_header", async, text, {}),
+      command<&set_company_header>("set_company_header", async, text, {"header"}),
+      command<&get_default_company_header>("get_default_company_header", sync, text, {}),
+      command<&set_default_company_header>("set_default_company_header", sync, text, {"header"}),
+      command<&undo_default_company_header_change>("undo_default_company_header_change", sync, text, {}),
+      command<&import_company_header_logo>("import_company_header_logo", async, text, {"path"}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),
       command<&delete_bundle>("delete_bundle", async, message, {"path"}),
       command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
+      command<&get_mcp_settings>("get_mcp_settings", sync, text, {}),
+      command<&set_mcp_settings>("set_mcp_settings", async, text, {"value"}),
       command<&product::get_product_info>("get_product_info", sync, text, {}),
       command<&product::check_for_updates>("check_for_updates", async, text, {}),
       command<&get_dood>("get_dood", async, text, {}),

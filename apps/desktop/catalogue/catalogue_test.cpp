@@ -66,7 +66,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrder) {
     next = std::find(next, std::end(registry_order), name);
     ASSERT_NE(next, std::end(registry_order)) << name << " is out of order or not a product command";
   }
-  EXPECT_EQ(present.size(), 76u);
+  EXPECT_EQ(present.size(), 93u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {

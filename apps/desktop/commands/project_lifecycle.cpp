@@ -19,7 +19,7 @@ void announce_switch(App& app, Session& session) {
   session.publish(app.services(), Events{DomainEvent{domain_event::ProjectChanged{}}});
   if (session.path().empty()) return;
   if (auto noted = app.services().recent.note_opened(session.path()); !noted) {
-    report("update recent projects", noted.error());
+    report("record when the project was opened", noted.error());
   }
 }
 

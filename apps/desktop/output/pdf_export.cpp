@@ -17,8 +17,14 @@ namespace kelvo::desktop {
 namespace output {
 
 std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report,
-                                           const pdf::AssetReader& assets) {
-  const pdf::Project project = pdf::Project::make(snapshot);
+                                           const pdf::AssetReader& assets,
+                                           const std::optional<preferences::company::PrintHeader>& header) {
+  pdf::Project project = pdf::Project::make(snapshot);
+  if (header) {
+    auto headed = pdf::Project::with_company_header(std::move(project), header->header, header->logo);
+    if (!headed) return std::unexpected(pdf::to_string(headed.error()));
+    project = std::move(*headed);
+  }
   auto bytes = project.render(document_request(report), assets);
   if (!bytes) return std::unexpected(pdf::to_string(bytes.error()));
   return std::move(*bytes);
@@ -73,14 +79,17 @@ Answer<RenderSource> render_source(Session& session) {
   return RenderSource{.snapshot = std::move(*snapshot), .bundle = session.shared_bundle()};
 }
 
-// The document's bytes; a fault that stops the render is its text, as a
-// failed blocking task reports it.
-Answer<pdf::Bytes> render(const RenderSource& source, const output::PdfReport& report) {
+// The document's bytes under the company header that applies; a fault that
+// stops the render is its text, as a failed blocking task reports it.
+Answer<pdf::Bytes> render(const RenderSource& source, const output::PdfReport& report,
+                          const preferences::Preferences& preferences) {
   const pdf::AssetReader assets = [bundle = source.bundle](std::string_view asset_id) {
     return read_render_asset(*bundle, asset_id);
   };
+  auto header = preferences::company::print_header(source.snapshot, preferences, assets);
+  if (!header) return std::unexpected(std::move(header.error()));
   try {
-    return output::pdf(source.snapshot, report, assets);
+    return output::pdf(source.snapshot, report, assets, *header);
   } catch (const std::exception& failure) {
     return std::unexpected(std::string(failure.what()));
   }
@@ -107,7 +116,7 @@ Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path) {
     hospitals = output::require_unit_call_sheet_hospitals(source->snapshot, filtered->shoot_day_id, filtered->filter);
   }
   if (!hospitals) return std::unexpected(std::move(hospitals.error()));
-  auto bytes = render(*source, report);
+  auto bytes = render(*source, report, app.services().preferences);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (auto saved = output::save_new(target, data); !saved) return std::unexpected(std::move(saved.error()));
@@ -117,7 +126,7 @@ Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path) {
 Answer<BinaryResponse> render_pdf_preview(App& app, output::PdfReport report) {
   auto source = render_source(*app.lock_session());
   if (!source) return std::unexpected(std::move(source.error()));
-  auto bytes = render(*source, report);
+  auto bytes = render(*source, report, app.services().preferences);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return BinaryResponse{.bytes = std::move(*bytes)};
 }

@@ -10,6 +10,7 @@
 #include "desktop/ipc/command.hpp"
 #include "desktop/ipc/values.hpp"
 #include "desktop/output/request.hpp"
+#include "desktop/preferences/company/header.hpp"
 #include "pdf/engine/typesetter.hpp"
 #include "pdf/project/project.hpp"
 
@@ -22,7 +23,8 @@ namespace kelvo::desktop {
 
 // Writes the document `report` names to the new file `path` (absolute, not
 // yet there). A call sheet whose locations lack their nearest hospital is
-// refused before anything is rendered.
+// refused before anything is rendered. Documents print the project's
+// company header, else the default one.
 [[nodiscard]] Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path);
 
 // The bytes of the document `report` names, for the viewer. No hospital
@@ -31,10 +33,12 @@ namespace kelvo::desktop {
 
 namespace output {
 
-// The PDF of `report` over `snapshot`, its images read through `assets`; a
-// document failure as its text.
-[[nodiscard]] std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report,
-                                                         const pdf::AssetReader& assets);
+// The PDF of `report` over `snapshot`, its images read through `assets`,
+// under the company header when one is given; a document failure as its
+// text.
+[[nodiscard]] std::expected<pdf::Bytes, std::string> pdf(
+    const ProjectSnapshot& snapshot, const PdfReport& report, const pdf::AssetReader& assets,
+    const std::optional<preferences::company::PrintHeader>& header = std::nullopt);
 
 // Refuses when a shoot day (the one given, else every day) lacks a complete
 // nearest hospital, naming the days in schedule order.

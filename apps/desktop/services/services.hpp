@@ -1,6 +1,8 @@
 // The services the desktop core asks of its platform: file panels, the file
 // manager, the Trash, event delivery to the windows, the recent-projects
-// list and the MCP connection settings. The core holds them only through these interfaces, so every test
+// list and the MCP connection settings; beside them, the application's
+// per-user preferences. The core holds the platform's services only
+// through these interfaces, so every test
 // drives it with scripted stand-ins (testing/test_app.hpp) and the GTK/GIO
 // implementations live in shell/.
 //
@@ -21,6 +23,10 @@
 #include <vector>
 
 namespace kelvo::desktop {
+
+namespace preferences {
+class Preferences;
+}  // namespace preferences
 
 // A failure a user reads: one complete sentence, or a platform's own text.
 using Failure = std::string;
@@ -103,9 +109,9 @@ struct McpConnectionSettings {
   friend bool operator==(const McpConnectionSettings&, const McpConnectionSettings&) = default;
 };
 
-class McpSettings {
+class McpConnectionSource {
  public:
-  virtual ~McpSettings() = default;
+  virtual ~McpConnectionSource() = default;
   // The settings as kept now, a scope without a token given a new one
   // (saved before it is returned). The failure is the sentence to show.
   [[nodiscard]] virtual std::expected<McpConnectionSettings, Failure> mcp_connection_settings() = 0;
@@ -118,7 +124,8 @@ struct Services {
   Trash& trash;
   EventSink& events;
   RecentProjects& recent;
-  McpSettings& mcp;
+  preferences::Preferences& preferences;  // the per-user state of the data folder
+  McpConnectionSource& mcp;
 };
 
 }  // namespace kelvo::desktop

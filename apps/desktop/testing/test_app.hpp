@@ -10,6 +10,7 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/catalogue/catalogue.hpp"
+#include "desktop/preferences/preferences.hpp"
 #include "desktop/services/services.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -214,7 +215,7 @@ class RecordingRecentProjects final : public RecentProjects {
 };
 
 // Answers the MCP settings it is given; port 0 binds any free port.
-class ScriptedMcpSettings final : public McpSettings {
+class ScriptedMcpSettings final : public McpConnectionSource {
  public:
   void set(std::expected<McpConnectionSettings, Failure> answer) {
     const std::lock_guard lock(mutex_);
@@ -275,9 +276,11 @@ class TestApp {
                     .trash = trash,
                     .events = events,
                     .recent = recent,
+                    .preferences = *preferences,
                     .mcp = mcp_settings};
   }
   [[nodiscard]] const fs::path& data_home() const { return data_home_.path(); }
+  [[nodiscard]] fs::path data_folder() const { return data_home_.path() / "kelvo"; }
 
   static std::expected<Session, std::string> sandbox() {
     auto bundle = store::bundle::Bundle::create_in_memory("sandbox", "Night Shift");
@@ -299,6 +302,9 @@ class TestApp {
   FolderTrash trash{data_home_.path() / "Trash" / "files"};
   RecordingEvents events;
   RecordingRecentProjects recent;
+  // The real preferences of a data folder inside the temporary home; the
+  // recent projects the session notes go to `recent` instead.
+  std::unique_ptr<preferences::Preferences> preferences = preferences::Preferences::load(data_folder());
   ScriptedMcpSettings mcp_settings;
 
  private:

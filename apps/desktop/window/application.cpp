@@ -4,6 +4,8 @@
 #include "desktop/app/data_folder.hpp"
 #include "desktop/catalogue/catalogue.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/preferences/preferences.hpp"
+#include "desktop/runtime/report.hpp"
 #include "desktop/shell/linux_services.hpp"
 #include "desktop/window/assets.hpp"
 #include "desktop/window/change_poll.hpp"
@@ -29,42 +31,21 @@ namespace {
 
 constexpr std::string_view sample_title = "sample-production";
 
-// TODO(issue 24): the recent-projects list lives in the preferences; until
-// they exist the window keeps none.
-class NoRecentProjects final : public RecentProjects {
- public:
-  Outcome note_summary(const fs::path&, const store::summary::BundleSummary&) override { return {}; }
-  Outcome remove_project(const fs::path&) override { return {}; }
-  Outcome note_opened(const fs::path&) override { return {}; }
-};
-
-// TODO(issue 24): the MCP connection settings live in the preferences; until
-// they exist the window serves the default port and scope with a token made
-// for this run only.
-class RunMcpSettings final : public McpSettings {
- public:
-  std::expected<McpConnectionSettings, Failure> mcp_connection_settings() override {
-    return McpConnectionSettings{.port = 47529, .scope = mcp::McpScope::ReadOnly, .bearer_token = token_};
-  }
-
- private:
-  const std::string token_ = mcp::HttpServer::new_token();
-};
-
 struct Platform {
+  explicit Platform(preferences::Preferences& kept) : preferences(kept) {}
   shell::GtkFileDialogs dialogs;
   shell::DesktopLauncher launcher;
   shell::GioTrash trash;
   WindowEvents events;
-  NoRecentProjects recent;
-  RunMcpSettings mcp;
+  preferences::Preferences& preferences;  // also the recent-projects list
   [[nodiscard]] Services services() {
     return Services{.dialogs = dialogs,
                     .launcher = launcher,
                     .trash = trash,
                     .events = events,
-                    .recent = recent,
-                    .mcp = mcp};
+                    .recent = preferences,
+                    .preferences = preferences,
+                    .mcp = preferences};
   }
 };
 
@@ -75,6 +56,7 @@ int setup_failed(std::string_view text) {
 
 struct Opened {
   fs::path data_folder;
+  std::unique_ptr<preferences::Preferences> preferences;
   Session session;
 };
 
@@ -82,15 +64,21 @@ std::expected<Opened, std::string> open_sample() {
   auto data_folder = data_folder_path(identifier);
   if (!data_folder) return std::unexpected(data_folder.error());
   if (auto made = ensure_data_folder(*data_folder); !made) return std::unexpected(made.error());
+  auto preferences = preferences::Preferences::load(*data_folder);
   const fs::path sample = *data_folder / Bundle::default_folder_name(sample_title);
   auto bundle = store::sample::open_or_create_sample(sample);
   if (!bundle) return std::unexpected(std::string(store::to_string(bundle.error())));
   std::error_code error;
   const fs::path canonical = fs::canonical(sample, error);
   if (error) return std::unexpected(system_text(error));
+  if (auto listed = preferences->note_initial_sample(canonical, *bundle); !listed) {
+    report("list the sample production in recent projects", listed.error());
+  }
   auto session = Session::create(std::move(*bundle), canonical, false);
   if (!session) return std::unexpected(session.error());
-  return Opened{.data_folder = std::move(*data_folder), .session = std::move(*session)};
+  return Opened{.data_folder = std::move(*data_folder),
+                .preferences = std::move(preferences),
+                .session = std::move(*session)};
 }
 
 gboolean quit_on_signal(gpointer /*data*/) {
@@ -112,7 +100,7 @@ int run_window_application(std::span<const std::string> arguments) {
   const unsigned terminate = g_unix_signal_add(SIGTERM, quit_on_signal, nullptr);
   auto opened = open_sample();
   if (!opened) return setup_failed(opened.error());
-  Platform platform;
+  Platform platform(*opened->preferences);
   App app(platform.services(), std::move(opened->session), catalogue());
   std::optional<ChangePoll> poll(std::in_place, app);
   auto window = MainWindow::open(app, webview::embedded_assets(), opened->data_folder / "webview");

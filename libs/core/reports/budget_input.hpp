@@ -10,19 +10,33 @@
 #include "core/reports/scheduled_elements.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvo::reports {
 
 class BudgetProductionInput {
  public:
-  // Builds the day-out-of-days report only when `budget` has a cast link
-  // that needs it; otherwise the report columns and rows stay empty.
+  // Builds day-out-of-days rows only for the elements that cast links of
+  // `budget` name, the only rows the evaluation reads.
   BudgetProductionInput(const ProjectSnapshot& snapshot, const Budget& budget);
 
   // The evaluation input, viewing this holder and the snapshot.
   [[nodiscard]] EvaluationInput input() const;
+
+  // The day marks of the linked cast elements, in element order.
+  [[nodiscard]] const std::vector<CastDayMarks>& cast_rows() const { return dood_rows_; }
+
+  // Rebuilds only the day-out-of-days part, from the same snapshot after its
+  // strips, scenes or tags changed, for `budget`'s cast links. The people's
+  // work dates stay as built.
+  void rebuild_cast_rows(const Budget& budget);
+
+  // As rebuild_cast_rows when the budget is the same and only the rows of
+  // `elements` can have changed: rebuilds just those.
+  void rebuild_cast_rows_of(const std::set<std::string_view>& elements);
 
  private:
   const ProjectSnapshot* snapshot_;

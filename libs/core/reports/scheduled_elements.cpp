@@ -2,19 +2,27 @@
 
 #include "core/reports/saturating.hpp"
 
+#include <functional>
 #include <utility>
 #include <variant>
 
 namespace kelvo::reports {
 
 
-ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
+namespace {
+
+using Wanted = std::function<bool(std::string_view)>;
+
+// As ScheduledElements::build, keeping only the elements `wanted` accepts.
+ScheduledElements scheduled_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
   std::map<std::string_view, std::uint32_t> eighths_by_scene;
   for (const auto& [id, scene] : snapshot.scenes) {
     if (scene.is_active()) eighths_by_scene.emplace(id, scene.script.length.eighths);
   }
   std::map<std::string_view, std::vector<std::string_view>> elements_by_scene;
-  for (const SceneTag& tag : snapshot.tags) elements_by_scene[tag.scene_id].push_back(tag.element_id);
+  for (const SceneTag& tag : snapshot.tags) {
+    if (wanted(tag.element_id)) elements_by_scene[tag.scene_id].push_back(tag.element_id);
+  }
 
   ScheduledElements result;
   std::set<std::pair<std::string_view, std::string_view>> seen;
@@ -35,13 +43,14 @@ ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
   return result;
 }
 
-DoodReport dood(const ProjectSnapshot& snapshot) {
-  const ScheduledElements scheduled = ScheduledElements::build(snapshot);
+DoodReport dood_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
+  const ScheduledElements scheduled = scheduled_where(snapshot, wanted);
   DoodReport report;
   for (const auto& [id, day] : snapshot.ordered_shoot_days()) report.day_ids.emplace_back(id);
 
   std::vector<DoodDay> days(report.day_ids.size());
   for (const auto& [element_id, element] : snapshot.elements) {
+    if (!wanted(element_id)) continue;
     for (std::size_t i = 0; i < days.size(); ++i) {
       const auto found = scheduled.elements_by_day.find(report.day_ids[i]);
       days[i] = DoodDay{.worked = found != scheduled.elements_by_day.end() &&
@@ -59,6 +68,21 @@ DoodReport dood(const ProjectSnapshot& snapshot) {
     });
   }
   return report;
+}
+
+}  // namespace
+
+ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
+  return scheduled_where(snapshot, [](std::string_view) { return true; });
+}
+
+DoodReport dood(const ProjectSnapshot& snapshot) {
+  return dood_where(snapshot, [](std::string_view) { return true; });
+}
+
+DoodReport dood(const ProjectSnapshot& snapshot, const std::set<std::string_view>& element_ids) {
+  return dood_where(snapshot,
+                    [&element_ids](std::string_view id) { return element_ids.contains(id); });
 }
 
 std::vector<Date> person_work_days(const ProjectSnapshot& snapshot, std::string_view person_id) {

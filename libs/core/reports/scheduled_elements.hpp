@@ -54,6 +54,10 @@ struct DoodReport {
 // The day-out-of-days grid of every element over every shoot day.
 [[nodiscard]] DoodReport dood(const ProjectSnapshot& snapshot);
 
+// As dood, with rows only for the elements among `element_ids`.
+[[nodiscard]] DoodReport dood(const ProjectSnapshot& snapshot,
+                              const std::set<std::string_view>& element_ids);
+
 // A person's own work days plus the dates of the days whose latest call
 // sheet has a crew call for them; ascending, no repeats. Empty for an
 // unknown person.

@@ -218,7 +218,7 @@ class Bundle {
 
   // A command executor over this bundle, for one call.
   [[nodiscard]] executor::CommandExecutor executor() {
-    return executor::CommandExecutor(connection_, project_id_, read_only_);
+    return executor::CommandExecutor(connection_, project_id_, read_only_, &budget_check_);
   }
 
   [[nodiscard]] const BundleFiles& files() const { return files_; }
@@ -238,6 +238,7 @@ class Bundle {
   std::string project_id_;    // the one `projects` row
   sqlite::Connection connection_;
   bool read_only_ = false;    // no write may go through this bundle
+  executor::finance::CheckState budget_check_;  // the budget check's inputs between edits
   bool closed_ = false;       // close() ran: dropping must not save again
 };
 

@@ -1,6 +1,7 @@
 #include "store/bundle/bundle.hpp"
 
 #include "store/assets/content.hpp"
+#include "store/utc_timestamp.hpp"
 
 #include <fmt/format.h>
 
@@ -18,29 +19,6 @@ namespace kelvo::store::bundle {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int last_writable_year = 9999;
-
-// RFC 3339 in UTC: seconds always, a fraction only when it is not zero and
-// without trailing zeros. None for a year that four digits cannot hold.
-std::optional<std::string> utc_timestamp(std::chrono::system_clock::time_point now) {
-  using namespace std::chrono;
-  const auto day = floor<days>(now);
-  const year_month_day date{day};
-  const int year = static_cast<int>(date.year());
-  if (year < 0 || year > last_writable_year) return std::nullopt;
-  const hh_mm_ss time{floor<nanoseconds>(now - day)};
-  std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year,
-                                 static_cast<unsigned>(date.month()),
-                                 static_cast<unsigned>(date.day()), time.hours().count(),
-                                 time.minutes().count(), time.seconds().count());
-  if (const auto fraction = time.subseconds().count(); fraction != 0) {
-    std::string digits = fmt::format("{:09}", fraction);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    text += "." + digits;
-  }
-  return text + "Z";
-}
 
 }  // namespace
 

@@ -28,12 +28,6 @@ namespace kelvo::store::executor {
 
 namespace {
 
-Status check_budget(sqlite::Connection& connection, std::string_view project_id,
-                    const Command& command) {
-  if (!finance::needs_validation(command)) return {};
-  return finance::validate(connection, project_id);
-}
-
 Status touch_project(sqlite::Connection& connection, std::string_view project_id) {
   return rows::execute(connection,
                        "UPDATE projects SET updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
@@ -120,12 +114,15 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
   if (auto checked = validated(command); !checked) return std::unexpected(checked.error());
   const std::string command_json = json::to_text(command);
   if (auto storable = storable_texts(command_json); !storable) return std::unexpected(storable.error());
+  finance::CheckState fresh;
+  finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;
+  budget.begin(*connection_);
   Events events;
   auto inverse =
       mutation::execute(*connection_, project_id_, command, events, MutationMode::Edit);
   if (!inverse) return std::unexpected(inverse.error());
-  if (auto budget = check_budget(*connection_, project_id_, command); !budget) {
-    return std::unexpected(budget.error());
+  if (auto checked = budget.check(*connection_, project_id_, command); !checked) {
+    return std::unexpected(checked.error());
   }
   if (auto touched = touch_project(*connection_, project_id_); !touched) {
     return std::unexpected(touched.error());
@@ -150,6 +147,7 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
   if (auto committed = transaction.commit(); !committed) {
     return std::unexpected(committed.error());
   }
+  budget.settle(*connection_);
   return events;
 }
 
@@ -170,6 +168,9 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   }
   auto command = json::from_text<Command>((*row)->json);
   if (!command) return std::unexpected(command.error());
+  finance::CheckState fresh;
+  finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;
+  budget.begin(*connection_);
   MutationMode mode = undo ? MutationMode::Undo : MutationMode::Redo;
   auto shared = live_seam::shared(*connection_, project_id_);
   if (!shared) return std::unexpected(shared.error());
@@ -188,8 +189,8 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   Events events;
   auto inverse = mutation::execute(*connection_, project_id_, *command, events, mode);
   if (!inverse) return std::unexpected(inverse.error());
-  if (auto budget = check_budget(*connection_, project_id_, *command); !budget) {
-    return std::unexpected(budget.error());
+  if (auto checked = budget.check(*connection_, project_id_, *command); !checked) {
+    return std::unexpected(checked.error());
   }
   if (auto touched = touch_project(*connection_, project_id_); !touched) {
     return std::unexpected(touched.error());
@@ -203,6 +204,7 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   if (auto committed = transaction->commit(); !committed) {
     return std::unexpected(committed.error());
   }
+  budget.settle(*connection_);
   return events;
 }
 

@@ -7,7 +7,8 @@
 // row's command, through the same dispatch.
 //
 // A CommandExecutor is a borrowed view of an open bundle built for one call;
-// it holds nothing between calls, and all history lives in `undo_log`. Any
+// it holds nothing between calls but the budget check's kept state, which
+// the bundle owns, and all history lives in `undo_log`. Any
 // failure rolls the whole call back, history included. Not thread-safe: the
 // caller holds the bundle's lock for the whole call.
 #pragma once
@@ -16,6 +17,7 @@
 #include "core/commands/command.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/error.hpp"
+#include "store/executor/budget_check.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
 #include "store/sqlite/transaction.hpp"
@@ -47,9 +49,14 @@ using BuildOptional =
 
 class CommandExecutor {
  public:
-  // `connection` and `project_id` must outlive the executor.
-  CommandExecutor(sqlite::Connection& connection, std::string_view project_id, bool read_only)
-      : connection_(&connection), project_id_(project_id), read_only_(read_only) {}
+  // `connection` and `project_id` must outlive the executor. `budget_state`, when given, is the
+  // budget check's state kept with the open bundle; without it every check reads afresh.
+  CommandExecutor(sqlite::Connection& connection, std::string_view project_id, bool read_only,
+                  finance::CheckState* budget_state = nullptr)
+      : connection_(&connection),
+        project_id_(project_id),
+        read_only_(read_only),
+        budget_state_(budget_state) {}
 
   // Applies `command` as one new edit and returns its events in the order the dispatch produced
   // them. Refusal::BundleReadOnly before anything starts; Validation when the command is refused
@@ -102,6 +109,7 @@ class CommandExecutor {
   sqlite::Connection* connection_;  // not owned
   std::string_view project_id_;     // not owned
   bool read_only_ = false;
+  finance::CheckState* budget_state_;  // not owned; may be null
 };
 
 }  // namespace kelvo::store::executor

@@ -133,7 +133,7 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
   auto found = rows::production::location_rows().get(connection, project_id, location_id);
   if (!found) return std::unexpected(found.error());
   if (!*found) return refuse(Refusal::ScoutLocationNotInProduction);
-  auto project = rows::production::project(connection, project_id);
+  auto project = rows::production::project_rows().get(connection, project_id);
   if (!project) return std::unexpected(project.error());
   if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
   const Location location_before = **found;

@@ -16,7 +16,6 @@
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/budget/groups/groups.hpp"
 #include "core/reports/budget_input.hpp"
-#include "store/rows/codec.hpp"
 #include "store/rows/finance.hpp"
 #include "store/snapshot/snapshot.hpp"
 
@@ -206,6 +205,11 @@ Status check_daily_references(const ProjectSnapshot& snapshot) {
 
 }  // namespace
 
+Status check_references(const ProjectSnapshot& project) {
+  if (auto checked = check_receipts(project); !checked) return checked;
+  return check_daily_references(project);
+}
+
 Error missing(std::string_view record, std::string_view id) {
   return Error{Error::Missing{.record = record, .id = std::string(id)}};
 }
@@ -253,8 +257,7 @@ bool needs_validation(const Command& command) {
 }
 
 Status validate(sqlite::Connection& connection, std::string_view project_id) {
-  const auto stored =
-      rows::exists(connection, "SELECT EXISTS (SELECT 1 FROM finance WHERE project_id = ?1)", project_id);
+  const auto stored = rows::finance::finance_rows().exists(connection, project_id);
   if (!stored) return std::unexpected(stored.error());
   if (!*stored) return {};
   const auto snapshot = snapshot::read(connection, project_id);
@@ -263,8 +266,7 @@ Status validate(sqlite::Connection& connection, std::string_view project_id) {
   if (const auto evaluated = evaluate(snapshot->budget, production.input()); !evaluated) {
     return std::unexpected(evaluated.error());
   }
-  if (auto checked = check_receipts(*snapshot); !checked) return checked;
-  return check_daily_references(*snapshot);
+  return check_references(*snapshot);
 }
 
 }  // namespace kelvo::store::executor::finance

@@ -13,6 +13,7 @@
 
 #include "core/commands/command.hpp"
 #include "core/daily/daily_records.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
@@ -55,6 +56,10 @@ namespace kelvo::store::executor::finance {
 // or a recorded shot that does not exist, a capture or elapsed time of a shot
 // not marked Shot on that day.
 [[nodiscard]] Status validate(sqlite::Connection& connection, std::string_view project_id);
+
+// The part of validate after the evaluation: the receipt assets the payments
+// name and the ids the daily records hold, checked against `project`.
+[[nodiscard]] Status check_references(const ProjectSnapshot& project);
 
 // Sets (or with none removes) one shot's entry of a shoot day's map and
 // returns what was there. A day whose map becomes empty is dropped; removing

@@ -29,7 +29,7 @@ Result<Command> inverse_of(Command inverse, DomainEvent event, Events& events) {
 }
 
 Result<ProjectInfo> read_project(sqlite::Connection& connection, std::string_view project_id) {
-  auto project = rows::production::project(connection, project_id);
+  auto project = rows::production::project_rows().get(connection, project_id);
   if (!project) return std::unexpected(project.error());
   if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
   return std::move(**project);
@@ -175,13 +175,13 @@ Result<Command> set_call_sheet(sqlite::Connection& connection, std::string_view 
       return std::unexpected(checked.error());
     }
   }
-  auto stored = rows::production::call_sheet(connection, project_id, command.id);
+  auto stored = rows::production::call_sheet_rows().get(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
   if (!command.value && !*stored) {
     return std::unexpected(Error{Error::Missing{"Call sheet", command.id}});
   }
   if (auto written =
-          rows::production::set_call_sheet(connection, project_id, command.id, command.value);
+          rows::production::call_sheet_rows().put(connection, project_id, command.id, command.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -212,7 +212,7 @@ Result<Command> set_department_note(sqlite::Connection& connection, std::string_
     sheet = (*latest)->second;
     stored = std::move((*latest)->second);
   } else {
-    auto taken = rows::production::call_sheet(connection, project_id, command.new_sheet_id);
+    auto taken = rows::production::call_sheet_rows().get(connection, project_id, command.new_sheet_id);
     if (!taken) return std::unexpected(taken.error());
     if (*taken) return std::unexpected(Error{Error::DuplicateCallSheetId{}});
     sheet_id = command.new_sheet_id;
@@ -222,8 +222,8 @@ Result<Command> set_department_note(sqlite::Connection& connection, std::string_
   if (!day) return std::unexpected(day.error());
   if (!*day) return std::unexpected(missing(command.shoot_day_id));
   sheet.department_notes.insert_or_assign(command.department, command.note);
-  if (auto written = rows::production::set_call_sheet(connection, project_id, sheet_id,
-                                                      std::optional{std::move(sheet)});
+  if (auto written = rows::production::call_sheet_rows().put(connection, project_id, sheet_id,
+                                                             std::optional{std::move(sheet)});
       !written) {
     return std::unexpected(written.error());
   }

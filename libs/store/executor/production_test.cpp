@@ -241,7 +241,7 @@ TEST_F(Production, DepartmentNoteOnADayWithoutSheetsMakesTheFirstVersion) {
   ASSERT_TRUE(run(note));
   CallSheet made{.shoot_day_id = "d1", .version = 1};
   made.department_notes.emplace("Camera", "");
-  auto stored = rows::production::call_sheet(c(), "p1", "cs-new");
+  auto stored = rows::production::call_sheet_rows().get(c(), "p1", "cs-new");
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, std::optional{made});
 
@@ -303,7 +303,8 @@ TEST_F(Production, ColumnsBesideRecordsRoundTrip) {
                                    .prodco = "Co",
                                    .region_preset = "uk",
                                    .settings = record<json::Value>(R"({"a":1})")}},
-       command::SetProjectDetails{details_of(*rows::production::project(c(), "p1").value())},
+       command::SetProjectDetails{
+           details_of(*rows::production::project_rows().get(c(), "p1").value())},
        domain_event::ProjectChanged{}},
   };
   for (const Case& k : cases) {

@@ -19,25 +19,26 @@ std::optional<std::string> owned(std::optional<std::string_view> day) {
   return std::string(*day);
 }
 
-void restore_all(std::vector<Command>& inverse, const json::Keyed<StripItem>& strips) {
-  for (const auto& [id, strip] : strips) inverse.emplace_back(command::SetStrip{id, strip});
-}
-
 }  // namespace
 
 Status write_strips(sqlite::Connection& connection, std::string_view project_id,
-                    json::Keyed<StripItem> strips) {
+                    json::Keyed<StripItem> strips, const json::Keyed<StripItem>& before,
+                    std::vector<Command>& inverse) {
   std::uint64_t counter = 0;
   for (auto& [id, strip] : strips) {
     if (counter > std::numeric_limits<std::uint32_t>::max()) {
       return std::unexpected(Error{Error::StripPosition{}});
     }
     strip.position = static_cast<std::uint32_t>(counter++);
+    const StripItem* stored = json::find_keyed<StripItem>(before, id);
+    if (stored != nullptr && *stored == strip) continue;
     if (auto written =
             rows::schedule::strip_rows().put(connection, project_id, id, std::optional{strip});
         !written) {
       return written;
     }
+    inverse.emplace_back(command::SetStrip{
+        .id = id, .value = stored != nullptr ? std::optional{*stored} : std::nullopt});
   }
   return {};
 }
@@ -72,10 +73,10 @@ Result<Applied> move_strip(sqlite::Connection& connection, std::string_view proj
 
   auto current = rows::schedule::strips(connection, project_id, from_day);
   if (!current) return std::unexpected(current.error());
-  std::vector<Command> inverse;
-  restore_all(inverse, *current);
+  json::Keyed<StripItem> before = *current;
   std::erase_if(*current, [&](const auto& entry) { return entry.first == strip_id; });
   std::vector<std::optional<std::string>> affected{from_day};
+  std::vector<Command> inverse;
 
   json::Keyed<StripItem> target;
   if (same_list) {
@@ -83,8 +84,9 @@ Result<Applied> move_strip(sqlite::Connection& connection, std::string_view proj
   } else {
     auto listed = rows::schedule::strips(connection, project_id, to_day);
     if (!listed) return std::unexpected(listed.error());
-    restore_all(inverse, *listed);
-    if (auto written = write_strips(connection, project_id, std::move(*current)); !written) {
+    before.insert(before.end(), listed->begin(), listed->end());
+    if (auto written = write_strips(connection, project_id, std::move(*current), before, inverse);
+        !written) {
       return std::unexpected(written.error());
     }
     affected.push_back(to_day);
@@ -94,7 +96,8 @@ Result<Applied> move_strip(sqlite::Connection& connection, std::string_view proj
   if (position > target.size()) return std::unexpected(Error{Error::StripPosition{}});
   moving.day_id = to_day;
   target.insert(target.begin() + position, {std::string(strip_id), std::move(moving)});
-  if (auto written = write_strips(connection, project_id, std::move(target)); !written) {
+  if (auto written = write_strips(connection, project_id, std::move(target), before, inverse);
+      !written) {
     return std::unexpected(written.error());
   }
   return Applied{.inverse = command::Batch{std::move(inverse)},

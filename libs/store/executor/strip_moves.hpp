@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "core/commands/command.hpp"
 #include "core/json/codec.hpp"
 #include "core/model/strip.hpp"
 #include "store/error.hpp"
@@ -17,9 +19,9 @@
 namespace kelvo::store::executor::mutation {
 
 // Moves the strip to index `position` of the list of `to_day_id` (the boneyard when none), counted
-// without the strip itself, and renumbers every touched list 0, 1, 2, ... The inverse is a Batch of
-// SetStrip holding every strip of the touched lists as stored before, so an undo restores old gaps
-// too; the event is ScheduleChanged naming the old list, then the new one when it differs (none for
+// without the strip itself, and renumbers every touched list 0, 1, 2, ..., writing only the strips
+// whose row changes. The inverse is a Batch of SetStrip holding each written strip as stored
+// before, so an undo restores old gaps too; the event is ScheduleChanged naming the old list, then the new one when it differs (none for
 // the boneyard). Missing "Strip" for an unknown id; StripPosition past the end of the list; in mode
 // Edit only, Refusal::SceneOffUnit for a scene strip sent to another day of a different unit. A day
 // id that names nothing fails on its foreign key (Sql). Rows may be written before a failure: the
@@ -29,11 +31,14 @@ namespace kelvo::store::executor::mutation {
                                          std::optional<std::string_view> to_day_id,
                                          std::uint32_t position, MutationMode mode);
 
-// Upserts every strip of `strips` with its index as its position.
-// StripPosition when an index no longer fits in 32 bits; the first failing
-// write ends the call.
+// Gives every strip of `strips` its index as its position and upserts those
+// that differ from their row in `before` (all strips as stored), adding a
+// SetStrip that restores that row to `inverse`. StripPosition when an index
+// no longer fits in 32 bits; the first failing write ends the call.
 [[nodiscard]] Status write_strips(sqlite::Connection& connection, std::string_view project_id,
-                                  json::Keyed<StripItem> strips);
+                                  json::Keyed<StripItem> strips,
+                                  const json::Keyed<StripItem>& before,
+                                  std::vector<Command>& inverse);
 
 // Refusal::SceneOffUnit when a
 // scene strip would lie on `shoot_day_id` of another unit. The boneyard, a

@@ -65,12 +65,13 @@ TEST_F(StripMoves, PositionCountsTheListWithoutTheMovingStrip) {
     std::string_view strip;
     std::uint32_t position;
     std::vector<std::string> day_one;  // d1 afterwards, or empty when refused
+    std::vector<std::string> written;  // the strips the inverse restores
   };
   const Case cases[] = {
-      {"a", 2, {"b@d1:0", "c@d1:1", "a@d1:2"}},
-      {"c", 0, {"c@d1:0", "a@d1:1", "b@d1:2"}},  // old gaps are closed too
-      {"b", 1, {"a@d1:0", "b@d1:1", "c@d1:2"}},
-      {"a", 3, {}},
+      {"a", 2, {"b@d1:0", "c@d1:1", "a@d1:2"}, {"b", "c", "a"}},
+      {"c", 0, {"c@d1:0", "a@d1:1", "b@d1:2"}, {"c", "a", "b"}},  // old gaps are closed too
+      {"b", 1, {"a@d1:0", "b@d1:1", "c@d1:2"}, {"b", "c"}},       // a keeps its row
+      {"a", 3, {}, {}},
   };
   const std::vector<std::string> before = layout();
   for (const Case& k : cases) {
@@ -84,6 +85,11 @@ TEST_F(StripMoves, PositionCountsTheListWithoutTheMovingStrip) {
     std::vector<std::string> after = layout();
     EXPECT_EQ(std::vector(after.begin(), after.begin() + 3), k.day_one) << k.strip;
     EXPECT_EQ(moved->event, DomainEvent{domain_event::ScheduleChanged{Days{"d1"}}}) << k.strip;
+    std::vector<std::string> written;
+    for (const Command& member : std::get<command::Batch>(moved->inverse).commands) {
+      written.push_back(std::get<command::SetStrip>(member).id);
+    }
+    EXPECT_EQ(written, k.written) << k.strip << " to " << k.position;
     undo(moved->inverse);
     EXPECT_EQ(layout(), before) << "undo of " << k.strip << " to " << k.position;
   }
@@ -96,15 +102,14 @@ TEST_F(StripMoves, MoveBetweenListsRenumbersBothAndNamesOldListFirst) {
   EXPECT_EQ(out->event, (DomainEvent{domain_event::ScheduleChanged{Days{"d1", std::nullopt}}}));
   EXPECT_EQ(layout(), (std::vector<std::string>{"a@d1:0", "c@d1:1", "x@d2:0", "b@-:0", "y@-:1"}));
 
-  // Every strip of both lists as it was, old list first.
+  // Every strip whose row changed as it was, old list first; a keeps its row.
   const auto stored = [](std::string id, std::optional<std::string> day, std::uint32_t position,
                          StripKind kind) -> Command {
     return command::SetStrip{std::move(id), StripItem{std::move(day), position, std::move(kind)}};
   };
   const Command expected{command::Batch{{
-      stored("a", "d1", 0, strip_kind::Scene{"s1"}),
-      stored("b", "d1", 3, banner),
       stored("c", "d1", 7, strip_kind::DayBreak{}),
+      stored("b", "d1", 3, banner),
       stored("y", std::nullopt, 0, strip_kind::Scene{"s1"}),
   }}};
   EXPECT_EQ(out->inverse, expected);

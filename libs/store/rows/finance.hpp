@@ -6,7 +6,9 @@
 
 #include "core/budget/budget.hpp"
 #include "core/daily/daily_records.hpp"
+#include "core/json/record.hpp"
 #include "store/error.hpp"
+#include "store/rows/table.hpp"
 #include "store/sqlite/connection.hpp"
 
 #include <string_view>
@@ -18,6 +20,34 @@ struct Finance {
   DailyRecords daily = {};
   friend bool operator==(const Finance&, const Finance&) = default;
 };
+
+}  // namespace kelvo::store::rows::finance
+
+template <>
+struct kelvo::json::Describe<kelvo::store::rows::finance::Finance> {
+  static constexpr std::string_view name = "Finance";
+  static constexpr std::string_view module = "kelvo_store::rows";
+  static constexpr auto fields = std::tuple{
+      field("budget", &kelvo::store::rows::finance::Finance::budget),
+      field("daily", &kelvo::store::rows::finance::Finance::daily),
+  };
+};
+
+namespace kelvo::store::rows::finance {
+
+inline constexpr Column finance_columns[] = {
+    {.field = "budget", .column = "budget_json", .conversion = Conversion::Json},
+    {.field = "daily", .column = "daily_json", .conversion = Conversion::Json},
+};
+// One row per project, keyed by the project alone.
+inline constexpr Table finance_table{
+    .name = "finance", .id = {}, .order = "project_id", .columns = finance_columns};
+
+// Built on first use, never at start-up.
+inline const Rows<Finance>& finance_rows() {
+  static const Rows<Finance> rows{finance_table};
+  return rows;
+}
 
 // All seven maps empty and no template.
 [[nodiscard]] bool is_empty(const Budget& budget);

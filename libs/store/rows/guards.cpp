@@ -54,7 +54,8 @@ Error linked_call_sheet(std::string_view id) {
   return Error{Error::LinkedCallSheetId{std::string(id)}};
 }
 
-constexpr Owner by_shoot_day{.table = schedule::shoot_day_table.name, .column = "shoot_day_id"};
+constexpr Owner by_shoot_day{.table = production::call_sheet_table.through.table,
+                             .column = production::call_sheet_table.through.column};
 constexpr Owner by_shot{.table = "shots", .column = "shot_id"};
 constexpr Owner project_row{.column = "id"};
 constexpr std::string_view scout_positions = "$.field_scout_photos";
@@ -90,13 +91,13 @@ constexpr std::array guards = {
           .path = "$[1].day_id",
           .refusal = refused<Refusal::ShootDayOnAlternates>},
     Guard{.referenced = script::element_table.name,
-          .table = "call_sheets",
+          .table = production::call_sheet_table.name,
           .owner = by_shoot_day,
           .column = "cast_overrides_json",
           .holds = Holds::Key,
           .refusal = linked_call_sheet},
     Guard{.referenced = script::element_table.name,
-          .table = "call_sheets",
+          .table = production::call_sheet_table.name,
           .owner = by_shoot_day,
           .column = "background_calls_json",
           .holds = Holds::Key,
@@ -107,13 +108,13 @@ constexpr std::array guards = {
           .holds = Holds::Value,
           .refusal = refused<Refusal::CastElementOnPeople>},
     Guard{.referenced = production::person_table.name,
-          .table = "call_sheets",
+          .table = production::call_sheet_table.name,
           .owner = by_shoot_day,
           .column = "crew_overrides_json",
           .holds = Holds::Key,
           .refusal = linked_call_sheet},
     Guard{.referenced = production::location_table.name,
-          .table = "call_sheets",
+          .table = production::call_sheet_table.name,
           .owner = by_shoot_day,
           .column = "second_location_id",
           .holds = Holds::Value,

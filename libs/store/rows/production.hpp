@@ -1,7 +1,7 @@
 // People, locations, call sheets, alternate stripboards, shot details and
 // the project record in their rows. Each call runs one statement on the
-// caller's connection; whole-record reads and writes of people, locations
-// and alternate stripboards go through the rows below.
+// caller's connection; whole-record reads and writes of people, locations,
+// call sheets and alternate stripboards go through the rows below.
 // Text compares by bytes, so upper-case names sort before lower-case ones.
 // One thread at a time, like the connection.
 #pragma once
@@ -69,11 +69,53 @@ inline constexpr Column location_columns[] = {
 inline constexpr Table location_table{
     .name = "locations", .order = "name, id", .columns = location_columns};
 
+inline constexpr Column call_sheet_columns[] = {
+    {.field = "shoot_day_id", .column = "shoot_day_id"},
+    {.field = "version", .column = "version"},
+    {.field = "department_notes", .column = "dept_notes_json", .conversion = Conversion::Json},
+    {.field = "meals", .column = "meals_json", .conversion = Conversion::Json},
+    {.field = "cast_calls", .column = "cast_overrides_json", .conversion = Conversion::Json},
+    {.field = "crew_calls", .column = "crew_overrides_json", .conversion = Conversion::Json},
+    {.field = "weather", .column = "weather_json", .conversion = Conversion::Json},
+    {.field = "background", .column = "background"},
+    {.field = "safety_note", .column = "safety_note"},
+    // Left out of the JSON while empty.
+    {.field = "background_calls",
+     .column = "background_calls_json",
+     .conversion = Conversion::Json,
+     .fallback = "'{}'"},
+    {.field = "second_location_id", .column = "second_location_id"},
+    {.field = "first_shot", .column = "first_shot"},
+};
+// By the day's number, then version. A sheet belongs to the project through
+// its shoot day: one on a day outside the project, or a stored sheet of
+// another project's day, is refused with Refusal::ShootDayNotInProduction.
+inline constexpr Table call_sheet_table{
+    .name = "call_sheets",
+    .order = "(SELECT d.day_num FROM shoot_days d WHERE d.id = call_sheets.shoot_day_id), "
+             "version, id",
+    .columns = call_sheet_columns,
+    .through = {.table = "shoot_days",
+                .column = "shoot_day_id",
+                .outside = Refusal::ShootDayNotInProduction}};
+
 inline constexpr Column alternate_stripboard_columns[] = {
     {.column = "board_json", .conversion = Conversion::Whole},
 };
 inline constexpr Table alternate_stripboard_table{
     .name = "alternate_stripboards", .order = "id", .columns = alternate_stripboard_columns};
+
+// The project's own row: its project column is its id, which is only read.
+inline constexpr Column project_columns[] = {
+    {.field = "id", .use = Use::Read, .read = "id"},
+    {.field = "title", .column = "title"},
+    {.field = "prodco", .column = "prodco"},
+    {.field = "region_preset", .column = "region_preset"},
+    {.field = "active_revision", .column = "active_rev_id"},
+    {.field = "settings", .column = "settings_json", .conversion = Conversion::Json},
+};
+inline constexpr Table project_table{
+    .name = "projects", .id = {}, .project = "id", .order = "id", .columns = project_columns};
 
 // People by department, then name, then id; locations by name, then id;
 // alternate stripboards by id.
@@ -90,22 +132,18 @@ inline const Rows<AlternateStripboard>& alternate_stripboard_rows() {
   static const Rows<AlternateStripboard> rows{alternate_stripboard_table};
   return rows;
 }
+inline const Rows<ProjectInfo>& project_rows() {
+  static const Rows<ProjectInfo> rows{project_table};
+  return rows;
+}
+inline const Rows<CallSheet>& call_sheet_rows() {
+  static const Rows<CallSheet> rows{call_sheet_table};
+  return rows;
+}
 
-// Sheets of the project's shoot days, by day number, then version.
-[[nodiscard]] Result<json::Keyed<CallSheet>> call_sheets(sqlite::Connection& connection,
-                                                         std::string_view project_id);
-// None for a sheet whose shoot day is not the project's.
-[[nodiscard]] Result<std::optional<CallSheet>> call_sheet(sqlite::Connection& connection,
-                                                          std::string_view project_id,
-                                                          std::string_view call_sheet_id);
 // The day's highest version with its id; none for a day without sheets.
 [[nodiscard]] Result<std::optional<std::pair<std::string, CallSheet>>> latest_sheet(
     sqlite::Connection& connection, std::string_view project_id, std::string_view shoot_day_id);
-// Writes the sheet (only for a shoot day of the project: otherwise the
-// NOT NULL shoot day refuses it as Sql), or deletes it with none.
-[[nodiscard]] Status set_call_sheet(sqlite::Connection& connection, std::string_view project_id,
-                                    std::string_view call_sheet_id,
-                                    const std::optional<CallSheet>& sheet);
 // Shots that have details, by shot id.
 [[nodiscard]] Result<std::map<std::string, ShotDetails>> shot_details(
     sqlite::Connection& connection, std::string_view project_id);
@@ -117,8 +155,5 @@ inline const Rows<AlternateStripboard>& alternate_stripboard_rows() {
 [[nodiscard]] Status set_shot_details(sqlite::Connection& connection, std::string_view project_id,
                                       std::string_view shot_id,
                                       const std::optional<ShotDetails>& details);
-// The project row; none when no row has the id.
-[[nodiscard]] Result<std::optional<ProjectInfo>> project(sqlite::Connection& connection,
-                                                         std::string_view project_id);
 
 }  // namespace kelvo::store::rows::production

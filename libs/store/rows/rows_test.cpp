@@ -320,26 +320,43 @@ TEST_F(Rows, TagsAreScopedByTheirScenesProject) {
 }
 
 TEST_F(Rows, CallSheetsLiveOnlyOnTheProjectsShootDays) {
+  const auto& sheets = rows::production::call_sheet_rows();
   put_day(p, "d1", 1, "Main");
   put_day("p2", "d9", 1, "Main");
   CallSheet v1{.shoot_day_id = "d1", .version = 1};
   CallSheet v2{.shoot_day_id = "d1", .version = 2, .background = "Crowd"};
-  expect_ok(rows::production::set_call_sheet(c(), p, "cs2", v2), "v2");
-  expect_ok(rows::production::set_call_sheet(c(), p, "cs1", v1), "v1");
+  v2.first_shot = record<Time>(R"("07:30:00.0")");
+  expect_ok(sheets.put(c(), p, "cs2", v2), "v2");
+  expect_ok(sheets.put(c(), p, "cs1", v1), "v1");
   EXPECT_EQ(scalar("SELECT weather_json FROM call_sheets WHERE id = 'cs1'"), "null");
-  EXPECT_EQ(outcome(rows::production::set_call_sheet(
-                c(), p, "cs3", CallSheet{.shoot_day_id = "d9", .version = 1})),
-            "NOT NULL constraint failed: call_sheets.shoot_day_id");
-  expect_ok(rows::production::set_call_sheet(c(), "p2", "cs9",
-                                             CallSheet{.shoot_day_id = "d9", .version = 1}),
-            "p2");
+  EXPECT_EQ(scalar("SELECT background_calls_json FROM call_sheets WHERE id = 'cs1'"), "{}");
+  EXPECT_EQ(scalar("SELECT first_shot FROM call_sheets WHERE id = 'cs2'"), "07:30:00.0");
+  EXPECT_EQ(scalar("SELECT typeof(first_shot) FROM call_sheets WHERE id = 'cs1'"), "null");
+  expect_ok(sheets.put(c(), "p2", "cs9", CallSheet{.shoot_day_id = "d9", .version = 1}), "p2");
+  struct Case {
+    std::string_view what;
+    std::string_view id;
+    std::string_view day;
+  };
+  const Case refused[] = {
+      {"new sheet on another project's day", "cs3", "d9"},
+      {"new sheet on a missing day", "cs3", "nowhere"},
+      {"another project's sheet moved onto ours", "cs9", "d1"},
+  };
+  for (const Case& k : refused) {
+    EXPECT_EQ(outcome(sheets.put(c(), p, k.id,
+                                 CallSheet{.shoot_day_id = std::string(k.day), .version = 7})),
+              testing::refused(Refusal::ShootDayNotInProduction))
+        << k.what;
+  }
+  EXPECT_EQ(scalar("SELECT shoot_day_id || ' ' || version FROM call_sheets WHERE id = 'cs9'"),
+            "d9 1");
   const auto latest = rows::production::latest_sheet(c(), p, "d1");
   ASSERT_TRUE(latest && *latest);
   EXPECT_EQ(**latest, (std::pair<std::string, CallSheet>{"cs2", v2}));
-  EXPECT_EQ(rows::production::call_sheets(c(), p),
-            (Result<json::Keyed<CallSheet>>{{{"cs1", v1}, {"cs2", v2}}}));
-  EXPECT_EQ(rows::production::call_sheet(c(), p, "cs9"), Result<std::optional<CallSheet>>{});
-  expect_ok(rows::production::set_call_sheet(c(), p, "cs9", std::nullopt), "delete foreign");
+  EXPECT_EQ(sheets.list(c(), p), (Result<json::Keyed<CallSheet>>{{{"cs1", v1}, {"cs2", v2}}}));
+  EXPECT_EQ(sheets.get(c(), p, "cs9"), Result<std::optional<CallSheet>>{});
+  expect_ok(sheets.put(c(), p, "cs9", std::nullopt), "delete foreign");
   EXPECT_EQ(c().query_integer("SELECT count(*) FROM call_sheets WHERE id = 'cs9'"),
             sqlite::Result<std::int64_t>{1});
 }
@@ -521,6 +538,9 @@ TEST_F(Rows, TheFinanceRowExistsExactlyWhileSomethingIsInIt) {
   daily.actuals["d1"] = DailyActuals{.notes = "rain"};
   expect_ok(rows::finance::write_raw(c(), p, Budget{}, daily), "daily");
   EXPECT_EQ(rows::finance::read_raw(c(), p), (Result<Finance>{Finance{.daily = daily}}));
+  EXPECT_EQ(scalar("SELECT daily_json FROM finance"), json::to_text(daily));
+  EXPECT_EQ(scalar("SELECT budget_json FROM finance"), json::to_text(Budget{}));
+  EXPECT_EQ(rows::finance::finance_rows().exists(c(), "p2"), Result<bool>{false});
   expect_ok(rows::finance::write_raw(c(), p, Budget{}, DailyRecords{}), "emptied");
   EXPECT_EQ(rows_now(), sqlite::Result<std::int64_t>{0});
   testing::run_sql(

@@ -74,19 +74,33 @@ std::string object_of(const Table& table) {
 
 // A row is of the project by its own column, or by its owner's.
 std::string scope_of(const Table& table) {
-  if (table.through.table.empty()) return "project_id = ?1";
+  if (table.through.table.empty()) return fmt::format("{} = ?1", table.project);
   return fmt::format("{} IN (SELECT id FROM {} WHERE project_id = ?1)", table.through.column,
                      table.through.table);
+}
+
+// The column that tells the table's rows apart.
+std::string_view key_of(const Table& table) { return table.id.empty() ? table.project : table.id; }
+
+// The condition that picks row ?2 of the project; a table of one row per
+// project has it already.
+std::string row_of(const Table& table, std::string_view scope) {
+  if (table.id.empty()) return std::string(scope);
+  return fmt::format("{} AND {} = ?2", scope, table.id);
 }
 
 // A table through another inserts only under an owner of the project and
 // updates only a row whose stored owner is of the project.
 std::string upsert_of(const Table& table) {
   const bool through = !table.through.table.empty();
-  std::vector<std::string_view> names{table.id};
-  std::vector<std::string> values{"?2"};
+  std::vector<std::string_view> names;
+  std::vector<std::string> values;
+  if (!table.id.empty()) {
+    names.push_back(table.id);
+    values.push_back("?2");
+  }
   if (!through) {
-    names.insert(names.begin(), "project_id");
+    names.insert(names.begin(), table.project);
     values.insert(values.begin(), "?1");
   }
   std::string owner;
@@ -103,7 +117,7 @@ std::string upsert_of(const Table& table) {
   const std::string scope = scope_of(table);
   if (!through) {
     return fmt::format("INSERT INTO {} ({}) VALUES ({}) ON CONFLICT({}) DO UPDATE SET {}",
-                       table.name, fmt::join(names, ", "), fmt::join(values, ", "), table.id,
+                       table.name, fmt::join(names, ", "), fmt::join(values, ", "), key_of(table),
                        fmt::join(updates, ", "));
   }
   return fmt::format(
@@ -117,14 +131,13 @@ std::string upsert_of(const Table& table) {
 
 Statements statements(const Table& table) {
   Statements out{.object = object_of(table), .scope = scope_of(table)};
-  out.select_one = fmt::format("SELECT {} FROM {} WHERE {} AND {} = ?2", out.object, table.name,
-                               out.scope, table.id);
-  out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE {} ORDER BY {}", table.id, out.object,
-                               table.name, out.scope, table.order);
+  const std::string row = row_of(table, out.scope);
+  out.select_one = fmt::format("SELECT {} FROM {} WHERE {}", out.object, table.name, row);
+  out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE {} ORDER BY {}", key_of(table),
+                               out.object, table.name, out.scope, table.order);
   out.upsert = upsert_of(table);
-  out.remove = fmt::format("DELETE FROM {} WHERE {} AND {} = ?2", table.name, out.scope, table.id);
-  out.exists = fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {} AND {} = ?2)", table.name,
-                           out.scope, table.id);
+  out.remove = fmt::format("DELETE FROM {} WHERE {}", table.name, row);
+  out.exists = fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {})", table.name, row);
   return out;
 }
 

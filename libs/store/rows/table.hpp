@@ -65,7 +65,8 @@ struct Through {
 
 struct Table {
   std::string_view name = {};
-  std::string_view id = "id";
+  std::string_view id = "id";  // empty: one row per project, keyed by its project column
+  std::string_view project = "project_id";  // the column holding the project's id
   std::string_view order = {};  // ORDER BY of the list
   std::span<const Column> columns = {};
   Through through = {};  // none for a table with its own project column
@@ -78,7 +79,7 @@ struct Statements {
   std::string select_all = {};  // id, record of every row, in the table's order
   std::string upsert = {};
   std::string remove = {};
-  std::string exists = {};  // whether ?2 is a row of the project
+  std::string exists = {};  // whether ?2 is a row of the project (any row, without an id)
   std::string scope = {};   // the condition that a row is of project ?1
 };
 
@@ -118,6 +119,25 @@ class Rows {
     if (!found) return std::unexpected(found.error());
     if (!*found) return std::unexpected(Error{Error::Missing{record, std::string(id)}});
     return {};
+  }
+
+  // For a table of one row per project: its record, none without a row.
+  [[nodiscard]] Result<std::optional<T>> get(sqlite::Connection& connection,
+                                             std::string_view project_id) const {
+    return rows::read<T>(connection, sql_.select_one, project_id);
+  }
+  // For a table of one row per project: whether the project has its row.
+  [[nodiscard]] Result<bool> exists(sqlite::Connection& connection,
+                                    std::string_view project_id) const {
+    return rows::exists(connection, sql_.exists, project_id);
+  }
+  // For a table of one row per project: writes the whole record, or deletes
+  // the row with none; no deletion guard runs (the finance row is named by nothing).
+  [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
+                           const std::optional<T>& record) const {
+    if (!record) return execute(connection, sql_.remove, project_id);
+    // ?2, the id, is not in the statement; it is bound to keep ?3 in place.
+    return execute(connection, sql_.upsert, project_id, nullptr, json::to_text(*record));
   }
 
   // Every record of the project with its id, in the table's order.

@@ -1,6 +1,7 @@
 #include "store/rows/table.hpp"
 
 #include "core/json/record.hpp"
+#include "store/rows/finance.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
@@ -62,6 +63,12 @@ TEST(RowTable, EveryRecordFieldHasAColumn) {
       {"overheads", describe_keys<Overhead>(), read_keys<Overhead>(rows::visuals::overhead_table)},
       {"takes", describe_keys<Take>(), read_keys<Take>(rows::takes::take_table)},
       {"av_rows", describe_keys<AvRow>(), read_keys<AvRow>(rows::av::av_table)},
+      {"call_sheets", describe_keys<CallSheet>(),
+       read_keys<CallSheet>(rows::production::call_sheet_table)},
+      {"projects", describe_keys<ProjectInfo>(),
+       read_keys<ProjectInfo>(rows::production::project_table)},
+      {"finance", describe_keys<rows::finance::Finance>(),
+       read_keys<rows::finance::Finance>(rows::finance::finance_table)},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(k.described, k.record)

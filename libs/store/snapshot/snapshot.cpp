@@ -26,7 +26,7 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
   out.shoot_days = std::move(*days);
   follow_schedule(out.budget, out.shoot_days.size());
 
-  auto project = rows::production::project(connection, project_id);
+  auto project = rows::production::project_rows().get(connection, project_id);
   if (!project) return std::unexpected(project.error());
   if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
   out.project = std::move(**project);
@@ -53,7 +53,7 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
                      out.people);
   rows::detail::take(status, rows::production::location_rows().list(connection, project_id),
                      out.locations);
-  rows::detail::take(status, rows::production::call_sheets(connection, project_id),
+  rows::detail::take(status, rows::production::call_sheet_rows().list(connection, project_id),
                      out.call_sheets);
   rows::detail::take(status,
                      rows::production::alternate_stripboard_rows().list(connection, project_id),

@@ -144,7 +144,7 @@ void write_production(sqlite::Connection& c, std::string_view p) {
       .name = "Roof", .address = "1 High St", .lat = 51.5, .hospital_address = "2 Low St"};
   expect_ok(rows::production::location_rows().put(c, p, "l1", std::optional{place}), "location");
   CallSheet sheet{.shoot_day_id = "d-b", .version = 1, .safety_note = "Harness"};
-  expect_ok(rows::production::set_call_sheet(c, p, "cs1", sheet), "sheet");
+  expect_ok(rows::production::call_sheet_rows().put(c, p, "cs1", sheet), "sheet");
   AlternateStripboard alternate{.name = "Rain plan",
                                 .strips = {{"t1", scene_strip("d-b", 0, "s-a")}}};
   expect_ok(rows::production::alternate_stripboard_rows().put(c, p, "alt", std::optional{alternate}),

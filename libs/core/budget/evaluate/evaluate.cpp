@@ -374,3 +374,72 @@ std::expected<EvaluatedBudget, BudgetError> evaluate(const Budget& budget,
 }
 
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+// Moves one field of a sum by a line's change; every line's field lies in
+// 0 ..= the largest amount, so a sum in range stays equal to the one a full
+// evaluation would reach term by term.
+bool move_sum(std::int64_t& sum, std::int64_t before, std::int64_t after) {
+  const Int128 moved = Int128{sum} - before + after;
+  if (!in_budget_range(moved)) return false;
+  sum = static_cast<std::int64_t>(moved);
+  return true;
+}
+
+bool move_totals(CostTotals& totals, const CostTotals& before, const CostTotals& after) {
+  for (auto member :
+       {&CostTotals::base_cents, &CostTotals::fringe_cents, &CostTotals::estimated_cents,
+        &CostTotals::committed_cents, &CostTotals::actual_cents}) {
+    if (!move_sum(totals.*member, before.*member, after.*member)) return false;
+  }
+  totals.variance_cents = totals.estimated_cents - totals.actual_cents;
+  return true;
+}
+
+}  // namespace
+
+std::expected<void, BudgetError> reevaluate_lines(const Budget& budget,
+                                                  const EvaluationInput& input,
+                                                  const std::set<std::string>& line_ids,
+                                                  EvaluatedBudget& evaluated) {
+  if (line_ids.empty()) return {};
+  BudgetMap<std::uint32_t> account_rates;
+  for (const std::string& id : line_ids) {
+    const std::string& account_id = budget.lines.at(id).account_id;
+    const auto account = budget.accounts.find(account_id);
+    if (account == budget.accounts.end() || account_rates.contains(account_id)) continue;
+    const auto rate = fringe_rate(budget, account->second.fringe_ids);
+    if (!rate) return std::unexpected(rate.error());
+    account_rates.emplace(account_id, *rate);
+  }
+  const Production production(input);
+  // Every changed line first, in budget order (a set of ids sorts as the
+  // map does), as the full evaluation meets them before any sum.
+  std::vector<EvaluatedLine> fresh;
+  fresh.reserve(line_ids.size());
+  for (const std::string& id : line_ids) {
+    auto line = evaluate_line(budget, budget.lines.at(id), account_rates, production);
+    if (!line) return std::unexpected(line.error());
+    fresh.push_back(std::move(*line));
+  }
+  auto next = fresh.begin();
+  for (const std::string& id : line_ids) {
+    EvaluatedLine& kept = evaluated.lines.at(id);
+    EvaluatedLine& line = *next++;
+    // Orders and payments book onto the line unchanged.
+    line.totals.committed_cents = kept.totals.committed_cents;
+    line.totals.actual_cents = kept.totals.actual_cents;
+    line.totals.variance_cents = line.totals.estimated_cents - line.totals.actual_cents;
+    CostTotals& account = evaluated.accounts.at(budget.lines.at(id).account_id);
+    if (!move_totals(account, kept.totals, line.totals) ||
+        !move_totals(evaluated.totals, kept.totals, line.totals)) {
+      return std::unexpected(range_error());
+    }
+    kept = std::move(line);
+  }
+  return {};
+}
+
+}  // namespace kelvo

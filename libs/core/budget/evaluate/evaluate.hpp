@@ -24,6 +24,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -96,6 +97,18 @@ struct EvaluationInput {
 // payments, sums, is returned; nothing partial. Changes neither input.
 [[nodiscard]] std::expected<EvaluatedBudget, BudgetError> evaluate(const Budget& budget,
                                                                    const EvaluationInput& input);
+
+// Brings `evaluated`, a successful evaluation of an earlier state, up to
+// date when only the lines `line_ids` changed since: their own fields (not
+// their account) or their scheduled dates; every other record of the budget
+// and every line id as before. Re-evaluates those lines and moves the
+// account and budget sums by their differences, so the outcome equals
+// evaluate's on the current state: the first failing line in budget order,
+// else Range when a sum leaves 0 ..= the largest amount. On failure
+// `evaluated` is left partly updated and must be dropped.
+[[nodiscard]] std::expected<void, BudgetError> reevaluate_lines(
+    const Budget& budget, const EvaluationInput& input, const std::set<std::string>& line_ids,
+    EvaluatedBudget& evaluated);
 
 // The combined rate of `fringe_ids`, in list order: Fringes for an id given
 // twice or a sum above 10,000; Reference "fringe" for a missing fringe.

@@ -1,0 +1,67 @@
+#include "desktop/preferences/mcp_settings.hpp"
+
+#include "desktop/app/app.hpp"
+#include "desktop/preferences/preferences.hpp"
+#include "mcp/http.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace kelvo::desktop::preferences {
+namespace {
+
+// The token member of the current scope, const or not as `settings` is.
+template <class S>
+auto& token_of(S& settings) {
+  return settings.mcp.scope == mcp::McpScope::Edit ? settings.edit_token : settings.read_only_token;
+}
+
+}  // namespace
+
+std::expected<McpConnectionSettings, Failure> Preferences::mcp_connection_settings() {
+  using Connection = McpConnectionSettings;
+  auto stored = read([](const Settings& settings) -> std::optional<Connection> {
+    const auto& token = token_of(settings);
+    if (!token) return std::nullopt;
+    return Connection{.port = settings.mcp.port, .scope = settings.mcp.scope, .bearer_token = *token};
+  });
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  if (*stored) return std::move(**stored);
+  // Looked at again under the second lock: a token stored in between by
+  // another caller is handed out unchanged, so racing callers agree.
+  Connection made;
+  auto saved = transact([&](Settings& copy) -> std::expected<bool, std::string> {
+    auto& token = token_of(copy);
+    const bool missing = !token;
+    if (missing) token = mcp::HttpServer::new_token();
+    made = Connection{.port = copy.mcp.port, .scope = copy.mcp.scope, .bearer_token = *token};
+    return missing;
+  });
+  if (!saved) return std::unexpected(std::move(saved.error()));
+  return made;
+}
+
+}  // namespace kelvo::desktop::preferences
+
+namespace kelvo::desktop {
+
+using preferences::McpSettings;
+
+Answer<McpSettings> get_mcp_settings(App& app) {
+  return app.services().preferences.read([](const preferences::Settings& settings) { return settings.mcp; });
+}
+
+Answer<McpSettings> set_mcp_settings(App& app, McpSettings value) {
+  if (value.port == 0) return std::unexpected("Choose a fixed, nonzero MCP port.");
+  auto session = app.lock_session();
+  auto stored = get_mcp_settings(app);
+  if (!stored) return stored;
+  if (*stored == value) return stored;
+  if (auto stopped = session->stop_mcp(); !stopped) return std::unexpected(std::move(stopped.error()));
+  if (auto saved = app.services().preferences.update([&](preferences::Settings& settings) { settings.mcp = value; }); !saved) {
+    return std::unexpected(std::move(saved.error()));
+  }
+  return value;
+}
+
+}  // namespace kelvo::desktop

@@ -1,0 +1,128 @@
+#include "desktop/preferences/recent.hpp"
+
+#include "desktop/app/app.hpp"
+#include "desktop/ipc/paths.hpp"
+#include "desktop/preferences/preferences.hpp"
+#include "store/utc_timestamp.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+namespace kelvo::desktop::preferences {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> components(const fs::path& path) {
+  std::vector<std::string> parts;
+  for (const fs::path& part : path) {
+    if (!part.empty()) parts.push_back(part.native());
+  }
+  return parts;
+}
+
+}  // namespace
+
+RecentProject recent_row(std::string bundle_path, const store::summary::BundleSummary& summary) {
+  return RecentProject{.bundle_path = std::move(bundle_path),
+                       .title = summary.title,
+                       .shoot_days = summary.shoot_days,
+                       .page_eighths = summary.page_eighths,
+                       .scene_strips = summary.scene_strips,
+                       .banners = summary.banners,
+                       .day_breaks = summary.day_breaks,
+                       .boneyard = summary.boneyard,
+                       .strip_colors = summary.strip_colors,
+                       .company = summary.prodco,
+                       .is_sample = summary.is_sample};
+}
+
+bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
+
+Outcome Preferences::note_summary(const fs::path& path, const store::summary::BundleSummary& summary) {
+  if (!valid_utf8(path.native())) return std::unexpected("The project path is not valid Unicode.");
+  RecentProject row = recent_row(path.native(), summary);
+  return transact([&](Settings& copy) -> std::expected<bool, std::string> {
+    auto& rows = copy.recent;
+    const auto known = std::ranges::find(rows, row.bundle_path, &RecentProject::bundle_path);
+    if (known != rows.end()) row.last_opened_at = known->last_opened_at;
+    if (!rows.empty() && rows.front() == row) return false;
+    std::erase_if(rows, [&](const RecentProject& old) { return old.bundle_path == row.bundle_path; });
+    rows.insert(rows.begin(), std::move(row));
+    if (rows.size() > recent_limit) rows.resize(recent_limit);
+    return true;
+  });
+}
+
+Outcome Preferences::remove_project(const fs::path& path) {
+  std::error_code error;
+  const fs::path canonical = fs::canonical(path, error);
+  return transact([&](Settings& copy) -> std::expected<bool, std::string> {
+    std::erase_if(copy.recent, [&](const RecentProject& row) {
+      const fs::path listed(row.bundle_path);
+      return same_path(listed, path) || (!error && same_path(listed, canonical));
+    });
+    return true;
+  });
+}
+
+Outcome Preferences::note_opened(const fs::path& path) {
+  if (path.empty()) return {};
+  auto now = store::utc_timestamp(std::chrono::system_clock::now());
+  if (!now) return std::unexpected("The current time cannot be written as an RFC 3339 time.");
+  const bool text = valid_utf8(path.native());
+  return transact([&](Settings& copy) -> std::expected<bool, std::string> {
+    if (!text) return true;
+    const auto row = std::ranges::find(copy.recent, path.native(), &RecentProject::bundle_path);
+    if (row != copy.recent.end()) row->last_opened_at = *now;
+    return true;
+  });
+}
+
+Outcome Preferences::note_initial_sample(const fs::path& path, store::bundle::Bundle& bundle) {
+  auto empty = read([](const Settings& settings) { return settings.recent.empty(); });
+  if (!empty) return std::unexpected(std::move(empty.error()));
+  if (!*empty) return {};
+  auto summary = bundle.summary();
+  if (!summary) return std::unexpected(store::to_string(summary.error()));
+  return note_summary(path, *summary);
+}
+
+std::expected<std::vector<RecentProject>, std::string> recent_with_active(std::vector<RecentProject> rows,
+                                                                          Session& session) {
+  if (!session.path().empty()) return rows;
+  std::expected<store::summary::BundleSummary, std::string> summary;
+  {
+    auto bundle = session.bundle();
+    if (!bundle) return std::unexpected(std::move(bundle.error()));
+    auto read = (*bundle)->summary();
+    if (!read) return std::unexpected(store::to_string(read.error()));
+    summary = std::move(*read);
+  }
+  std::erase_if(rows, [](const RecentProject& row) { return row.bundle_path.empty(); });
+  rows.insert(rows.begin(), recent_row({}, *summary));
+  return rows;
+}
+
+}  // namespace kelvo::desktop::preferences
+
+namespace kelvo::desktop {
+
+Answer<std::vector<preferences::RecentProject>> get_recent_projects(App& app) {
+  auto rows = app.services().preferences.read([](const preferences::Settings& settings) { return settings.recent; });
+  if (!rows) return std::unexpected(std::move(rows.error()));
+  auto session = app.lock_session();
+  return preferences::recent_with_active(std::move(*rows), *session);
+}
+
+Answer<Null> remove_recent_project(App& app, std::string path) {
+  auto absolute = absolute_path(path);
+  if (!absolute) return std::unexpected(std::move(absolute.error()));
+  if (auto removed = app.services().preferences.remove_project(*absolute); !removed) {
+    return std::unexpected(std::move(removed.error()));
+  }
+  return Null{};
+}
+
+}  // namespace kelvo::desktop

@@ -1,0 +1,13 @@
+// The most heap a step holds at once beyond what was held before it: the
+// C++ allocations (the bench binary replaces the global operator new and
+// delete to count them) plus SQLite's own allocator. Single-threaded use.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace kelvo::bench {
+
+[[nodiscard]] std::size_t heap_peak_bytes(const std::function<void()>& step);
+
+}  // namespace kelvo::bench

@@ -1,0 +1,63 @@
+// The budget check with its inputs kept between edits. The first check
+// reads the whole project; later ones re-read only the records the command
+// can have changed (the strips, tags and scene it names, or the finance
+// row, the assets, the shots, the people or the call sheets), rebuild the
+// production input and re-evaluate only the budget lines whose fields or
+// scheduled dates changed, moving the sums by their differences. The
+// outcome is always the one `finance::validate` gives on the same database.
+//
+// The kept state is trusted only while this connection alone has written
+// since it was settled: `begin` drops it when another connection committed
+// (`PRAGMA data_version`), when this connection wrote outside the executor
+// (its change count moved) or when the last checked edit did not commit.
+// One thread at a time, like the connection.
+#pragma once
+
+#include "core/commands/command.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace kelvo::store::executor::finance {
+
+class CheckState {
+ public:
+  CheckState();
+  ~CheckState();
+  CheckState(CheckState&&) noexcept;
+  CheckState& operator=(CheckState&&) noexcept;
+  CheckState(const CheckState&) = delete;
+  CheckState& operator=(const CheckState&) = delete;
+
+  // At the start of an edit, inside its write transaction, before any of
+  // the edit's own writes. A failing look drops the state, as does a
+  // failing look in settle: the next check reads afresh.
+  void begin(sqlite::Connection& connection);
+
+  // What validate returns after `command` was applied, run only when
+  // needs_validation says so (no I/O otherwise).
+  [[nodiscard]] Status check(sqlite::Connection& connection, std::string_view project_id,
+                             const Command& command);
+
+  // After the edit committed.
+  void settle(sqlite::Connection& connection);
+
+ private:
+  struct Kept;
+  struct Mark {
+    std::int64_t data_version = -1;
+    std::int64_t changes = -1;
+    friend bool operator==(const Mark&, const Mark&) = default;
+  };
+  [[nodiscard]] static std::optional<Mark> mark(sqlite::Connection& connection);
+
+  std::unique_ptr<Kept> kept_;
+  Mark settled_ = {};
+  bool checked_since_settled_ = false;
+};
+
+}  // namespace kelvo::store::executor::finance

@@ -1,0 +1,246 @@
+// The budget check with kept state against the check that reads the whole
+// project every time: two copies of one budgeted production take the same
+// random edits, undos and redos, one through the bundle's executor (state
+// kept between edits), one through an executor without state. Every step
+// must end the same way, refusal for refusal, and the copies stay equal.
+#include "store/executor/executor.hpp"
+
+#include "core/json/json.hpp"
+#include "store/bundle/bundle.hpp"
+#include "store/snapshot/snapshot.hpp"
+#include "store/testing/fixtures.hpp"
+#include "store/testing/records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace kelvo::store::executor {
+namespace {
+
+using testing::record;
+
+constexpr int sequences = 200;
+constexpr int steps_per_sequence = 10;
+
+// Two cast members and a prop, three scenes on three days, a crew member.
+constexpr std::string_view fixture = R"sql(
+INSERT INTO elements (id, project_id, category, name, notes, metadata_json)
+  VALUES ('e1', 'p1', 'Cast', 'ANNA', '', 'null'), ('e2', 'p1', 'Cast', 'BORIS', '', 'null'),
+         ('e3', 'p1', 'Props', 'LAMP', '', 'null');
+INSERT INTO scenes (id, project_id, scene_num, sort_key, heading, int_ext, location_text,
+  day_night, synopsis, page_eighths, page_eighths_manual, status, blocks_json, is_cover_set)
+  VALUES ('s1', 'p1', '1', 0, 'INT. FLAT - DAY', 'Interior', 'FLAT', 'Day', '', 8, 0,
+          'Unchanged', '[{"kind":"Action","text":"A lamp glows."}]', 0),
+         ('s2', 'p1', '2', 1, 'EXT. YARD - DAY', 'Exterior', 'YARD', 'Day', '', 8, 0,
+          'Unchanged', '[]', 0),
+         ('s3', 'p1', '3', 2, 'INT. HALL - NIGHT', 'Interior', 'HALL', 'Night', '', 4, 0,
+          'Unchanged', '[]', 0);
+INSERT INTO shoot_days (id, project_id, day_num, shoot_date, weather_json, unit)
+  VALUES ('d1', 'p1', 1, '2025-03-14', 'null', 'Main'), ('d2', 'p1', 2, '2025-03-15', 'null', 'Main'),
+         ('d3', 'p1', 3, '2025-03-17', 'null', 'Main');
+INSERT INTO strip_items (project_id, id, shoot_day_id, position, item_type, scene_id)
+  VALUES ('p1', 'st1', 'd1', 0, 'Scene', 's1'), ('p1', 'st2', 'd2', 0, 'Scene', 's2'),
+         ('p1', 'st3', 'd3', 0, 'Scene', 's3');
+INSERT INTO scene_elements (scene_id, element_id, qty, notes, script_span_json)
+  VALUES ('s1', 'e1', 1, '', 'null'), ('s2', 'e1', 1, '', 'null'), ('s3', 'e2', 1, '', 'null'),
+         ('s1', 'e3', 1, '', 'null');
+INSERT INTO people (id, project_id, dept, role, name) VALUES ('pe1', 'p1', 'Camera', 'Operator', 'Ann');
+INSERT INTO shots (id, project_id, scene_id, shot_code, sort_key, framing, angle, movement,
+  camera_label, setup_mins, shoot_mins, status, notes)
+  VALUES ('sh1', 'p1', 's1', '1A', 0, 'WS', 'Eye', 'Static', 'A', 10, 20, 'Planned', '');
+)sql";
+
+// A rate that passes alone on one day but not on three, nor three times.
+constexpr std::int64_t large_rate = 400'000'000'000'000;
+
+class Generator {
+ public:
+  explicit Generator(std::uint32_t seed) : rng_(seed) {}
+
+  std::uint32_t below(std::uint32_t bound) {
+    return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(rng_);
+  }
+
+  Command any(int depth = 0) {
+    switch (below(depth == 0 ? 11 : 10)) {
+      case 0:
+      case 1:
+        return Command{command::MoveStrip{
+            .id = pick(strips_), .to_day_id = maybe(days_), .position = below(2)}};
+      case 2: {
+        std::optional<StripItem> value;
+        if (below(4) != 0) {
+          value = StripItem{.day_id = maybe(days_), .position = 0,
+                            .kind = strip_kind::Scene{.scene_id = pick(scenes_)}};
+        }
+        return Command{command::SetStrip{.id = pick(strips_), .value = std::move(value)}};
+      }
+      case 3: {
+        std::optional<Tag> value;
+        if (below(3) != 0) value = Tag{.span = std::nullopt, .quantity = 1, .notes = ""};
+        return Command{command::TagElement{
+            .scene_id = pick(scenes_), .element_id = pick(elements_), .value = value}};
+      }
+      case 4: return scene();
+      case 5:
+      case 6: return Command{command::EditBudget{.edit = line()}};
+      case 7: return person();
+      case 8: return Command{command::SetDailyActuals{
+                  .shoot_day_id = pick(days_),
+                  .value = below(2) ? std::optional(DailyActuals{.completed_scene_ids = {pick(scenes_)}})
+                                    : std::nullopt}};
+      case 9: {
+        std::optional<ShootDay> day;
+        if (below(4) != 0) {
+          day = ShootDay{.day_num = below(3) + 1, .date = record<Date>(R"("2025-03-20")"),
+                         .weather = json::Value{}, .unit = "Main"};
+        }
+        return Command{command::SetShootDay{.id = pick(days_), .value = std::move(day)}};
+      }
+      default: {
+        command::Batch batch;
+        for (std::uint32_t i = below(3) + 1; i > 0; --i) batch.commands.push_back(any(depth + 1));
+        return Command{std::move(batch)};
+      }
+    }
+  }
+
+  // The lines a sequence starts from: cast, crew and unlinked.
+  static std::vector<Command> budget() {
+    std::vector<Command> out{Command{command::EditBudget{
+        .edit = budget_edit::Account{{.id = "acct1", .value = BudgetAccount{.code = "100", .name = "Cast"}}}}}};
+    const auto add = [&out](std::string id, BudgetLine line) {
+      out.push_back(Command{command::EditBudget{.edit = budget_edit::Line{{.id = std::move(id), .value = std::move(line)}}}});
+    };
+    add("line1", {.account_id = "acct1", .description = "Anna", .rate_cents = 50'000, .schedule_link = schedule_link::Cast{"e1"}});
+    add("line2", {.account_id = "acct1", .description = "Boris", .rate_cents = 70'000, .schedule_link = schedule_link::Cast{"e2"}});
+    add("line3", {.account_id = "acct1", .description = "Operator", .rate_cents = 30'000, .schedule_link = schedule_link::Crew{"pe1"}});
+    add("line4", {.account_id = "acct1", .description = "Van", .quantity_hundredths = 200, .rate_cents = 1'000});
+    add("line5", {.account_id = "acct1", .description = "Anna, fixed", .quantity_hundredths = 300, .rate_cents = 9'000,
+                  .schedule_link = schedule_link::Cast{"e1"}, .locked = true});
+    return out;
+  }
+
+ private:
+  template <std::size_t N>
+  std::string pick(const std::array<std::string_view, N>& pool) {
+    return std::string(pool[below(N)]);
+  }
+  template <std::size_t N>
+  std::optional<std::string> maybe(const std::array<std::string_view, N>& pool) {
+    if (below(4) == 0) return std::nullopt;
+    return pick(pool);
+  }
+
+  Command scene() {
+    const std::string id = pick(scenes_);
+    if (below(6) == 0) return Command{command::SetScene{.id = id, .value = std::nullopt}};
+    Scene value = record<Scene>(
+        R"({"script":{"number":"9","heading":"INT. FLAT - DAY","int_ext":"Interior",)"
+        R"("location":"FLAT","time_of_day":"Day","length":{"eighths":3,"manual":false},)"
+        R"("omitted":false,"revision_color":null,"blocks":[]},"sort_key":0,"synopsis":"",)"
+        R"("script_day":null,"location_id":null,"status":"Unchanged","is_cover_set":false})");
+    if (below(3) == 0) {
+      value.script.omitted = true;
+      value.status = SceneStatus::Omitted;
+    }
+    value.synopsis = "take " + std::to_string(below(9));
+    return Command{command::SetScene{.id = id, .value = std::move(value)}};
+  }
+
+  budget_edit::Line line() {
+    budget_edit::Line edit;
+    edit.id = "line" + std::to_string(below(6) + 1);
+    if (below(6) == 0) return edit;
+    constexpr std::array<std::int64_t, 4> rates = {0, 5'000, large_rate, -1};
+    BudgetLine value{.account_id = below(8) == 0 ? "acct2" : "acct1",
+                     .description = "Line",
+                     .quantity_hundredths = below(4) * 100,
+                     .rate_cents = rates[below(rates.size())],
+                     .locked = below(4) == 0};
+    switch (below(4)) {
+      case 0: value.schedule_link = schedule_link::Cast{pick(elements_)}; break;
+      case 1: value.schedule_link = schedule_link::Crew{below(4) ? "pe1" : "pe9"}; break;
+      default: break;
+    }
+    edit.value = std::move(value);
+    return edit;
+  }
+
+  Command person() {
+    if (below(5) == 0) return Command{command::SetPerson{.id = "pe1", .value = std::nullopt}};
+    Person value{.name = "Ann", .dept = "Camera", .role = "Operator"};
+    if (below(2)) value.work_days = {record<Date>(R"("2025-03-1)" + std::to_string(below(9)) + "\"")};
+    return Command{command::SetPerson{.id = "pe1", .value = std::move(value)}};
+  }
+
+  std::mt19937 rng_;
+  static constexpr std::array<std::string_view, 3> scenes_ = {"s1", "s2", "s3"};
+  static constexpr std::array<std::string_view, 3> elements_ = {"e1", "e2", "e3"};
+  static constexpr std::array<std::string_view, 3> days_ = {"d1", "d2", "d3"};
+  static constexpr std::array<std::string_view, 4> strips_ = {"st1", "st2", "st3", "st4"};
+};
+
+std::string outcome(const Result<Events>& result) {
+  return result ? "ok" : debug_string(result.error());
+}
+
+bundle::Bundle production() {
+  auto created = bundle::Bundle::create_in_memory("p1", "Film");
+  EXPECT_TRUE(created);
+  testing::run_sql(created->connection(), std::string(fixture));
+  for (const Command& command : Generator::budget()) {
+    const auto applied = created->executor().apply(command, HistorySource::Ui);
+    EXPECT_TRUE(applied) << outcome(applied);
+  }
+  return std::move(*created);
+}
+
+std::string state(bundle::Bundle& bundle) {
+  auto read = snapshot::read(bundle.connection(), "p1");
+  return read ? json::to_text(*read) : "error: " + debug_string(read.error());
+}
+
+TEST(BudgetCheckProperty, KeptStateRefusesExactlyWhatAFullCheckRefuses) {
+  std::map<std::string, int> tally;
+  for (int sequence = 0; sequence < sequences; ++sequence) {
+    const auto seed = static_cast<std::uint32_t>(20261227 + sequence);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    bundle::Bundle kept = production();
+    bundle::Bundle full = production();
+    const auto fresh = [&full] { return CommandExecutor(full.connection(), "p1", false); };
+    Generator generate(seed);
+    for (int step = 0; step < steps_per_sequence; ++step) {
+      std::string scoped;
+      std::string reference;
+      std::string what;
+      if (const auto replay = generate.below(6); replay < 2) {
+        what = replay == 0 ? "undo" : "redo";
+        scoped = outcome(replay == 0 ? kept.executor().undo() : kept.executor().redo());
+        reference = outcome(replay == 0 ? fresh().undo() : fresh().redo());
+      } else {
+        const Command command = generate.any();
+        what = json::to_text(command);
+        scoped = outcome(kept.executor().apply(command, HistorySource::Ui));
+        reference = outcome(fresh().apply(command, HistorySource::Ui));
+      }
+      ASSERT_EQ(scoped, reference) << "step " << step << ": " << what;
+      ++tally[scoped.substr(0, 40)];
+    }
+    ASSERT_EQ(state(kept), state(full));
+  }
+  // Both outcomes must be common enough for the comparison to mean much.
+  for (const auto& [result, count] : tally) std::printf("%-40s %5d\n", result.c_str(), count);
+  EXPECT_GT(tally["ok"], sequences * steps_per_sequence / 4);
+  EXPECT_GT(sequences * steps_per_sequence - tally["ok"], sequences);
+}
+
+}  // namespace
+}  // namespace kelvo::store::executor
