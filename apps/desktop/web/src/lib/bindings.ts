@@ -23,6 +23,27 @@ export const commands = {
   async getHistoryStatus(options?: InvokeOptions): Promise<Result<HistoryChanged, string>> {
     return __wrap<HistoryChanged, string>(__invoke<HistoryChanged>("get_history_status", undefined, options));
   },
+  async importAsset(path: string, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
+    return __wrap<string, MessageObject>(__invoke<string>("import_asset", { path }, options));
+  },
+  /**
+   * Imports base64-encoded asset bytes from clipboard paste or drag-and-drop.
+   */
+  async importAssetBytes(filename: string, dataBase64: string, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
+    return __wrap<string, MessageObject>(__invoke<string>("import_asset_bytes", { filename, dataBase64 }, options));
+  },
+  /**
+   * Returns the asset bytes as standard base64.
+   */
+  async readAsset(id: string, options?: InvokeOptions): Promise<Result<string, string>> {
+    return __wrap<string, string>(__invoke<string>("read_asset", { id }, options));
+  },
+  async extractPalette(assetId: string, options?: InvokeOptions): Promise<Result<string[], string>> {
+    return __wrap<string[], string>(__invoke<string[]>("extract_palette", { assetId }, options));
+  },
+  async extractCombinedPalette(assetIds: string[], options?: InvokeOptions): Promise<Result<ExtractedPalette, string>> {
+    return __wrap<ExtractedPalette, string>(__invoke<ExtractedPalette>("extract_combined_palette", { assetIds }, options));
+  },
   async getMcpStdioConfig(scope: McpScope, options?: InvokeOptions): Promise<Result<McpStdioConfig, MessageObject>> {
     return __wrap<McpStdioConfig, MessageObject>(__invoke<McpStdioConfig>("get_mcp_stdio_config", { scope }, options));
   },
@@ -98,8 +119,44 @@ export const commands = {
   async checkForUpdates(options?: InvokeOptions): Promise<Result<UpdateStatus, string>> {
     return __wrap<UpdateStatus, string>(__invoke<UpdateStatus>("check_for_updates", undefined, options));
   },
+  async getDood(options?: InvokeOptions): Promise<Result<DoodReport, string>> {
+    return __wrap<DoodReport, string>(__invoke<DoodReport>("get_dood", undefined, options));
+  },
+  async getFilteredDood(filter: ScheduleFilter, options?: InvokeOptions): Promise<Result<DoodReport, string>> {
+    return __wrap<DoodReport, string>(__invoke<DoodReport>("get_filtered_dood", { filter }, options));
+  },
+  async getScheduleOverview(filter: ScheduleFilter, options?: InvokeOptions): Promise<Result<ScheduleOverview, string>> {
+    return __wrap<ScheduleOverview, string>(__invoke<ScheduleOverview>("get_schedule_overview", { filter }, options));
+  },
+  async getEpisodeGroups(filter: ScheduleFilter, options?: InvokeOptions): Promise<Result<EpisodeGroup[], string>> {
+    return __wrap<EpisodeGroup[], string>(__invoke<EpisodeGroup[]>("get_episode_groups", { filter }, options));
+  },
+  async getCallSheetWarnings(shootDayId: string | null, options?: InvokeOptions): Promise<Result<CallSheetWarnings[], string>> {
+    return __wrap<CallSheetWarnings[], string>(__invoke<CallSheetWarnings[]>("get_call_sheet_warnings", { shootDayId }, options));
+  },
+  async getOverheadPower(overheadId: string | null, options?: InvokeOptions): Promise<Result<OverheadPower[], string>> {
+    return __wrap<OverheadPower[], string>(__invoke<OverheadPower[]>("get_overhead_power", { overheadId }, options));
+  },
+  async getOverheadPowerTotals(overheadId: string | null, options?: InvokeOptions): Promise<Result<PowerTotals[], string>> {
+    return __wrap<PowerTotals[], string>(__invoke<PowerTotals[]>("get_overhead_power_totals", { overheadId }, options));
+  },
+  async getShootDayPace(shootDayId: string, observedAt: string | null, utcOffsetMinutes: number | null, options?: InvokeOptions): Promise<Result<ShootDayPace, string>> {
+    return __wrap<ShootDayPace, string>(__invoke<ShootDayPace>("get_shoot_day_pace", { shootDayId, observedAt, utcOffsetMinutes }, options));
+  },
+  async getDayGearChecklist(shootDayId: string, options?: InvokeOptions): Promise<Result<DayGearChecklist, string>> {
+    return __wrap<DayGearChecklist, string>(__invoke<DayGearChecklist>("get_day_gear_checklist", { shootDayId }, options));
+  },
+  async getStripStyles(alternateBoardId: string | null, darkInteriorNight: boolean | null, options?: InvokeOptions): Promise<Result<StripStyle[], string>> {
+    return __wrap<StripStyle[], string>(__invoke<StripStyle[]>("get_strip_styles", { alternateBoardId, darkInteriorNight }, options));
+  },
+  async getBoneyardTotals(options?: InvokeOptions): Promise<Result<BoneyardTotals, string>> {
+    return __wrap<BoneyardTotals, string>(__invoke<BoneyardTotals>("get_boneyard_totals", undefined, options));
+  },
   async applyCommand(command: Command, source: EditSource, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("apply_command", { command, source }, options));
+  },
+  async autoScheduleBoneyard(targetEighthsPerDay: number | null, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("auto_schedule_boneyard", { targetEighthsPerDay }, options));
   },
   async undo(options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("undo", undefined, options));
@@ -181,6 +238,84 @@ export const commands = {
    */
   async getDailyProgress(shootDayId: string, options?: InvokeOptions): Promise<Result<DailyProgress, string>> {
     return __wrap<DailyProgress, string>(__invoke<DailyProgress>("get_daily_progress", { shootDayId }, options));
+  },
+  async calculateSolar(date: string, latitude: number | null, longitude: number | null, utcOffsetMinutes: number, options?: InvokeOptions): Promise<Result<SolarDay, string>> {
+    return __wrap<SolarDay, string>(__invoke<SolarDay>("calculate_solar", { date, latitude, longitude, utcOffsetMinutes }, options));
+  },
+  async findNearestHospitals(lat: number | null, lng: number | null, limit: number, options?: InvokeOptions): Promise<Result<HospitalCandidate[], string>> {
+    return __wrap<HospitalCandidate[], string>(__invoke<HospitalCandidate[]>("find_nearest_hospitals", { lat, lng, limit }, options));
+  },
+  async checkStudioZone(lat: number | null, lng: number | null, options?: InvokeOptions): Promise<Result<StudioZoneResult, string>> {
+    return __wrap<StudioZoneResult, string>(__invoke<StudioZoneResult>("check_studio_zone", { lat, lng }, options));
+  },
+  async getSolarPosition(date: string, time: string, lat: number | null, lng: number | null, utcOffsetMinutes: number, options?: InvokeOptions): Promise<Result<SolarPosition, string>> {
+    return __wrap<SolarPosition, string>(__invoke<SolarPosition>("get_solar_position", { date, time, lat, lng, utcOffsetMinutes }, options));
+  },
+  async getSolarArc(date: string, lat: number | null, lng: number | null, utcOffsetMinutes: number, options?: InvokeOptions): Promise<Result<SolarSample[], string>> {
+    return __wrap<SolarSample[], string>(__invoke<SolarSample[]>("get_solar_arc", { date, lat, lng, utcOffsetMinutes }, options));
+  },
+  async getOverheadNorthAngle(overheadId: string, options?: InvokeOptions): Promise<Result<number | null, string>> {
+    return __wrap<number | null, string>(__invoke<number | null>("get_overhead_north_angle", { overheadId }, options));
+  },
+  async listStatePayrollPresets(options?: InvokeOptions): Promise<Result<StatePayrollPreset[], string>> {
+    return __wrap<StatePayrollPreset[], string>(__invoke<StatePayrollPreset[]>("list_state_payroll_presets", undefined, options));
+  },
+  async getShootDaySolar(shootDayId: string, options?: InvokeOptions): Promise<Result<SolarDay | null, string>> {
+    return __wrap<SolarDay | null, string>(__invoke<SolarDay | null>("get_shoot_day_solar", { shootDayId }, options));
+  },
+  async getPersonWorkDays(personId: string, options?: InvokeOptions): Promise<Result<string[], string>> {
+    return __wrap<string[], string>(__invoke<string[]>("get_person_work_days", { personId }, options));
+  },
+  async getFixtureCatalogue(options?: InvokeOptions): Promise<Result<FixtureCatalogue, string>> {
+    return __wrap<FixtureCatalogue, string>(__invoke<FixtureCatalogue>("get_fixture_catalogue", undefined, options));
+  },
+  /**
+   * Unpowered grip kit for the kit bin; never on a circuit.
+   */
+  async getGripCatalogue(options?: InvokeOptions): Promise<Fixture[]> {
+    return __invoke<Fixture[]>("get_grip_catalogue", undefined, options);
+  },
+  async setFixtureFavorites(fixtureIds: string[], options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_fixture_favorites", { fixtureIds }, options));
+  },
+  async getOfficeContact(options?: InvokeOptions): Promise<Result<OfficeContact, string>> {
+    return __wrap<OfficeContact, string>(__invoke<OfficeContact>("get_office_contact", undefined, options));
+  },
+  async setOfficeContact(contact: OfficeContact, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_office_contact", { contact }, options));
+  },
+  async getProjectDefaults(options?: InvokeOptions): Promise<Result<ProjectDefaults, string>> {
+    return __wrap<ProjectDefaults, string>(__invoke<ProjectDefaults>("get_project_defaults", undefined, options));
+  },
+  async setProjectDefaults(defaults: ProjectDefaults, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_project_defaults", { defaults }, options));
+  },
+  async getProjectPlanningSettings(options?: InvokeOptions): Promise<Result<ProjectPlanningSettings, string>> {
+    return __wrap<ProjectPlanningSettings, string>(__invoke<ProjectPlanningSettings>("get_project_planning_settings", undefined, options));
+  },
+  async setProjectPlanningSettings(settings: ProjectPlanningSettings, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_project_planning_settings", { settings }, options));
+  },
+  async listRentalGear(options?: InvokeOptions): Promise<Result<RentalGear[], string>> {
+    return __wrap<RentalGear[], string>(__invoke<RentalGear[]>("list_rental_gear", undefined, options));
+  },
+  async setGearRental(gearId: string, rental: GearRental | null, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_gear_rental", { gearId, rental }, options));
+  },
+  async getPersonKitFee(personId: string, options?: InvokeOptions): Promise<Result<PersonKitFee, string>> {
+    return __wrap<PersonKitFee, string>(__invoke<PersonKitFee>("get_person_kit_fee", { personId }, options));
+  },
+  async setPersonKitFee(personId: string, fee: PersonKitFee, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_person_kit_fee", { personId, fee }, options));
+  },
+  async setElementPacked(elementId: string, packed: boolean, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_element_packed", { elementId, packed }, options));
+  },
+  async mergeElements(sourceId: string, targetId: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("merge_elements", { sourceId, targetId }, options));
+  },
+  async markShotCaptured(shotId: string, shootDayId: string | null, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("mark_shot_captured", { shotId, shootDayId }, options));
   },
 };
 
@@ -857,6 +992,15 @@ export type HistoryChanged = {
   redo_depth: number;
 };
 
+export type MessageObject = {
+  Message: string;
+};
+
+export type ExtractedPalette = {
+  colors: string[];
+  source_image_count: number;
+};
+
 export type McpScope =
   | "ReadOnly"
   | "Edit";
@@ -864,10 +1008,6 @@ export type McpScope =
 export type McpStdioConfig = {
   command: string;
   args: string[];
-};
-
-export type MessageObject = {
-  Message: string;
 };
 
 export type RecentProject = {
@@ -980,6 +1120,201 @@ export type UpdateStatus =
     version: string;
     url: string;
   } };
+
+export type DoodReport = {
+  day_ids: string[];
+  rows: DoodRow[];
+};
+
+export type DoodRow = {
+  element_id: string;
+  name: string;
+  cast_num: number | null;
+  cells: (Code | null)[];
+  work_days: number;
+  hold_days: number;
+  total_paid_days: number;
+};
+
+export type Code =
+  | "SW"
+  | "W"
+  | "WF"
+  | "SWF"
+  | "H"
+  | "T"
+  | "R"
+  | "F"
+  | "WD"
+  | "P";
+
+export type ScheduleFilter = {
+  unit: string | null;
+  episode: string | null;
+};
+
+export type ScheduleOverview = {
+  day_ids: string[];
+  scheduled: BoneyardTotals;
+  boneyard: BoneyardTotals;
+  cover_scene_ids: string[];
+};
+
+export type BoneyardTotals = {
+  scenes: number;
+  page_eighths: number;
+  /**
+   * Sum of scene estimates; `None` when no unscheduled scene has one.
+   */
+  estimated_minutes: number | null;
+};
+
+export type EpisodeGroup = {
+  episode: string | null;
+  scene_ids: string[];
+};
+
+export type CallSheetWarnings = {
+  shoot_day_id: string;
+  page_eighths: number;
+  /**
+   * Scene estimates plus banner durations on the day; `None` when nothing is estimated.
+   */
+  shoot_duration_minutes?: number | null;
+  schedule: Alert[];
+  invalid_shift_order: boolean;
+  turnaround: PersonWarning[];
+  individual_meals: PersonWarning[];
+  missing_hospital: boolean;
+  cast_missing_call: string[];
+};
+
+export type Alert =
+  | { Turnaround: {
+    actual_minutes: number | null;
+    minimum_minutes: number;
+  } }
+  | { MealPenalty: {
+    interval: number | null;
+    actual_minutes: number | null;
+  } }
+  | { PageLoad: {
+    eighths: number;
+    target_eighths: number;
+  } }
+  | { DayLength: {
+    actual_minutes: number | null;
+    target_minutes: number;
+  } };
+
+export type PersonWarning = {
+  person_id: string;
+  cast: boolean;
+  alert: Alert;
+};
+
+export type OverheadPower = {
+  overhead_id: string;
+  voltage: number;
+  circuits: PowerCircuit[];
+  unassigned_watts: number;
+};
+
+export type PowerCircuit = {
+  id: string;
+  breaker_amps: number;
+  watts: number;
+  amps: number | null;
+  overloaded: boolean;
+};
+
+/**
+ * Unassigned and overall load at the report voltage, amps as watts / volts.
+ */
+export type PowerTotals = {
+  overhead_id: string;
+  voltage: number;
+  unassigned_watts: number;
+  unassigned_amps: number | null;
+  total_watts: number;
+  total_amps: number | null;
+};
+
+export type ShootDayPace = {
+  shoot_day_id: string;
+  observed_at: string;
+  state: PaceState;
+  planned_shots: number;
+  captured_shots: number;
+  total_planned_minutes: number;
+  completed_planned_minutes: number;
+  planned_minutes_elapsed: number | null;
+  actual_minutes_elapsed: number | null;
+  /**
+   * Positive is ahead of plan, negative is behind.
+   */
+  minutes_ahead: number | null;
+  first_capture: string | null;
+  last_capture: string | null;
+};
+
+export type PaceState =
+  | "MissingCall"
+  | "MissingTimeZone"
+  | "InvalidObservation"
+  | "BeforeCall"
+  | "NoShots"
+  | "IncompletePlan"
+  | "MissingCaptureTimes"
+  | "MissingWrap"
+  | "Tracking"
+  | "Finished";
+
+export type DayGearChecklist = {
+  shoot_day_id: string;
+  items: DayGearItem[];
+};
+
+export type DayGearItem = {
+  name: string;
+  category: string;
+  /**
+   * The largest quantity needed in a single scene or overhead setup.
+   */
+  quantity: number;
+  source: DayGearSource;
+};
+
+export type DayGearSource =
+  | { Tagged: {
+    element_id: string;
+    packed: boolean;
+    scenes: GearScene[];
+  } }
+  | { Overhead: {
+    fixture_id: string | null;
+    watts: number | null;
+    setups: GearSetup[];
+  } };
+
+export type GearScene = {
+  scene_id: string;
+  quantity: number;
+};
+
+export type GearSetup = {
+  overhead_id: string;
+  scene_id: string;
+  quantity: number;
+  node_ids: string[];
+  packed: boolean;
+};
+
+export type StripStyle = {
+  strip_id: string;
+  color: string;
+  badge: string | null;
+};
 
 export type Command =
   | { SetScene: {
@@ -1290,11 +1625,6 @@ export type PdfReport =
     overhead_id: string;
   } };
 
-export type ScheduleFilter = {
-  unit: string | null;
-  episode: string | null;
-};
-
 export type McpConnection = {
   url: string;
   bearer_token: string;
@@ -1506,5 +1836,184 @@ export type DailySceneStatus =
   | { Pushed: {
     shoot_day_id: string;
   } };
+
+export type SolarDay = {
+  date: string;
+  utc_offset_minutes: number;
+  sunlight: Sunlight;
+  golden_hours: GoldenHour[];
+};
+
+export type Sunlight =
+  | { RiseAndSet: {
+    sunrise: string;
+    sunset: string;
+  } }
+  | "PolarDay"
+  | "PolarNight";
+
+export type GoldenHour = {
+  start: string;
+  end: string;
+};
+
+export type HospitalCandidate = {
+  name: string;
+  address: string;
+  city: string;
+  state: string;
+  phone: string | null;
+  lat: number | null;
+  lng: number | null;
+  distance_miles: number | null;
+  disclaimer: string;
+  coverage: HospitalCoverage;
+};
+
+export type HospitalCoverage = {
+  cms_er_count: number;
+  geocoded_er_count: number;
+  unmatched_address_count: number;
+  notice: string;
+};
+
+export type StudioZoneResult = {
+  zone: StudioZone;
+  los_angeles_distance_miles: number | null;
+  new_york_distance_miles: number | null;
+};
+
+export type StudioZone =
+  | "los_angeles_thirty_mile"
+  | "los_angeles_secondary"
+  | "new_york_twenty_five_mile"
+  | "outside";
+
+export type SolarPosition = {
+  /**
+   * Degrees clockwise from true north.
+   */
+  azimuth_deg: number | null;
+  /**
+   * Apparent elevation in degrees above the horizon.
+   */
+  elevation_deg: number | null;
+  is_daylight: boolean;
+};
+
+export type SolarSample = {
+  time: string;
+  position: SolarPosition;
+};
+
+export type StatePayrollPreset = {
+  state_code: string;
+  suta: StateSuta;
+  per_diem: PerDiemPreset[];
+  statutory_fringes: PayrollFringePreset[];
+  guild_fringes: PayrollFringePreset[];
+  disclaimer: string;
+};
+
+export type StateSuta = {
+  state_code: string;
+  taxable_wage_base_cents: number | null;
+  new_employer_rate_percent: number | null;
+  additional_assessment_percent: number | null;
+  rate_status: string | null;
+  reason: string | null;
+  effective_date: string | null;
+  notes: string[];
+  source_url: string;
+  last_verified_date: string;
+  verified: boolean;
+};
+
+export type PerDiemPreset = {
+  id: string;
+  name: string;
+  state_code: string | null;
+  county_or_location: string | null;
+  effective_date: string;
+  expires_on: string;
+  lodging_cents_by_month: { [key in string]: number | null };
+  meals_and_incidental_expenses_cents: number | null;
+  source_url: string;
+  last_verified_date: string;
+  verified: boolean;
+};
+
+export type PayrollFringePreset = {
+  name: string;
+  basis_points: number | null;
+};
+
+export type FixtureCatalogue = {
+  fixtures: Fixture[];
+  favorites: string[];
+};
+
+export type Fixture = {
+  id: string;
+  name: string;
+  watts: number;
+};
+
+export type OfficeContact = {
+  address: string;
+  phone: string;
+};
+
+export type ProjectDefaults = {
+  region_preset: string;
+  currency: string;
+  voltage: number;
+  default_sensor_id: Sensor | null;
+  strip_palette: StripPalette;
+};
+
+export type Sensor =
+  | "full_frame"
+  | "super_35"
+  | "arri_lf"
+  | "anamorphic_2x";
+
+export type StripPalette =
+  | "classic"
+  | "modern";
+
+export type ProjectPlanningSettings = {
+  agreement_preset: string | null;
+  meal_penalty_rules: MealPenaltyRules | null;
+  job_number: string | null;
+  po_number: string | null;
+};
+
+/**
+ * Editable planning assumptions. The last configured rate repeats for further increments.
+ */
+export type MealPenaltyRules = {
+  interval_minutes: number;
+  penalty_minutes: number;
+  rates_cents: number[];
+};
+
+export type RentalGear = {
+  id: string;
+  name: string;
+  department: string;
+  quantity: number | null;
+  rental: GearRental;
+};
+
+export type GearRental = {
+  vendor: string | null;
+  daily_rate_cents: number | null;
+  rental_days: number | null;
+};
+
+export type PersonKitFee = {
+  cents: number | null;
+};
 
 export type ProjectEvents = DomainEvent[];
