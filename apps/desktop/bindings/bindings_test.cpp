@@ -55,8 +55,8 @@ TEST(Bindings, CommandsAreRenderedInCatalogueOrder) {
 
 TEST(Bindings, CollidingMemberNamesStopTheExport) {
   std::vector<CommandDef> commands{catalogue()[0], catalogue()[0]};
-  commands[1].name = "pick_open__path";  // the same member name, pickOpenPath
-  EXPECT_EQ(render_bindings(commands).error(), "Two commands share the bindings member pickOpenPath.");
+  commands[1].name = "desktop__info";  // the same member name, desktopInfo
+  EXPECT_EQ(render_bindings(commands).error(), "Two commands share the bindings member desktopInfo.");
 }
 
 }  // namespace

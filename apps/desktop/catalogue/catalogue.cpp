@@ -12,6 +12,7 @@
 #include "desktop/commands/planners.hpp"
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
+#include "desktop/ipc/desktop_info.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/preferences/company/header.hpp"
 #include "desktop/preferences/mcp_settings.hpp"
@@ -41,6 +42,7 @@ constexpr auto message = ErrorForm::Message;
 
 std::vector<CommandDef> build() {
   std::vector<CommandDef> commands{
+      command<&desktop_info>("desktop_info", async, text, {}),
       command<&pick_open_path>("pick_open_path", async, text, {"kind"}),
       command<&pick_save_path>("pick_save_path", async, text, {"kind", "suggested_name"}),
       command<&pick_directory>("pick_directory", async, text, {}),

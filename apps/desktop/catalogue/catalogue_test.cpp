@@ -66,7 +66,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrder) {
     next = std::find(next, std::end(registry_order), name);
     ASSERT_NE(next, std::end(registry_order)) << name << " is out of order or not a product command";
   }
-  EXPECT_EQ(present.size(), 93u);
+  EXPECT_EQ(present.size(), 94u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {
@@ -80,7 +80,7 @@ TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {
 TEST(Catalogue, ADuplicateNameIsNamedOnce) {
   std::vector<CommandDef> twice{catalogue()[0], catalogue()[1], catalogue()[0]};
   EXPECT_EQ(duplicate_registration(twice),
-            "Command 'pick_open_path' is registered multiple times. Remove the duplicate registration.");
+            "Command 'desktop_info' is registered multiple times. Remove the duplicate registration.");
   EXPECT_EQ(duplicate_registration(catalogue()), std::nullopt);
 }
 

@@ -5,6 +5,9 @@ import { invoke as __invoke, type InvokeOptions } from "./shell/core";
 import * as __event from "./shell/event";
 
 export const commands = {
+  async desktopInfo(options?: InvokeOptions): Promise<Result<DesktopInfo, string>> {
+    return __wrap<DesktopInfo, string>(__invoke<DesktopInfo>("desktop_info", undefined, options));
+  },
   async pickOpenPath(kind: OpenKind, options?: InvokeOptions): Promise<Result<string | null, string>> {
     return __wrap<string | null, string>(__invoke<string | null>("pick_open_path", { kind }, options));
   },
@@ -363,6 +366,14 @@ function __typedEvent<T>(name: string): TypedEvent<T> {
   });
   return Object.assign((handle: __event.WindowHandle) => emitters(handle), emitters());
 }
+
+export type DesktopInfo = {
+  app_name: string;
+  bundle_path: string;
+  offer_pdf_path: string;
+  smoke_mode: boolean;
+  unsaved_changes: boolean;
+};
 
 export type OpenKind =
   /**
