@@ -136,13 +136,6 @@ constexpr bool denies_unknown_fields() {
 template <class T>
 constexpr std::size_t field_count = std::tuple_size_v<std::decay_t<decltype(Describe<T>::fields)>>;
 
-template <class T>
-constexpr auto field_keys() {
-  return std::apply(
-      [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
-      Describe<T>::fields);
-}
-
 // Calls `action(field)` for the field at `index`.
 template <class T, class Action>
 decltype(auto) with_field(std::size_t index, Action&& action) {
@@ -179,6 +172,14 @@ void fill_default(const F& f, typename F::owner_type& out) {
 
 }  // namespace detail
 
+// The JSON keys of T's fields, in declaration order.
+template <class T>
+constexpr auto field_keys() {
+  return std::apply(
+      [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
+      Describe<T>::fields);
+}
+
 // Reads the fields of T from an object or a positional array.
 template <class T>
 class RecordVisitor final : public Visitor {
@@ -188,7 +189,7 @@ class RecordVisitor final : public Visitor {
   [[nodiscard]] std::string expecting() const override { return expecting_; }
 
   Status visit_map(MapAccess& map) override {
-    static constexpr auto keys = detail::field_keys<T>();
+    static constexpr auto keys = field_keys<T>();
     std::bitset<keys.size()> seen;
     while (true) {
       const auto key = map.next_key();

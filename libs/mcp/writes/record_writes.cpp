@@ -54,7 +54,7 @@ const T* find_mapped(const std::map<std::string, T>& records, const std::string&
 // The keys accepted in an entry are the fields its schema publishes.
 template <class Times, class Fields>
 store::Status call_map(std::map<std::string, Times>& target, const CallEdits<Fields>& edits) {
-  static constexpr auto accepted = json::detail::field_keys<Fields>();
+  static constexpr auto accepted = json::field_keys<Fields>();
   for (const auto& [id, entry] : edits) {
     if (auto valid = validation::identifier(id); !valid) return std::unexpected(valid.error());
     if (!entry.changes) {
