@@ -1,5 +1,7 @@
 #include "desktop/cli/cli.hpp"
 
+#include "core/text/utf8.hpp"
+
 #include "desktop/bindings/bindings.hpp"
 #include "desktop/cli/mcp_stdio.hpp"
 #include "desktop/catalogue/catalogue.hpp"
@@ -42,7 +44,7 @@ std::expected<McpArguments, std::string> parse_mcp_arguments(std::span<const std
   if (after_switch.empty() || !after_switch[0].starts_with('/')) {
     return std::unexpected("Expected an absolute bundle path after --mcp-stdio.");
   }
-  const auto scope = after_switch.size() < 2 || !valid_utf8(after_switch[1])
+  const auto scope = after_switch.size() < 2 || !text::is_valid_utf8(after_switch[1])
                          ? std::nullopt
                          : scope_from_word(after_switch[1]);
   if (!scope) return std::unexpected("Expected read-only or edit scope.");

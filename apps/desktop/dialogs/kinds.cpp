@@ -1,5 +1,7 @@
 #include "desktop/dialogs/kinds.hpp"
 
+#include "core/text/utf8.hpp"
+
 #include "desktop/ipc/paths.hpp"
 
 #include <algorithm>
@@ -87,13 +89,13 @@ std::filesystem::path append_extension(const std::filesystem::path& name, std::s
   const bool has_extension = dot != std::string::npos && dot != 0 && text != "..";
   if (has_extension) {
     const std::string_view own = std::string_view(text).substr(dot + 1);
-    if (valid_utf8(own) && equal_ignoring_ascii_case(own, wanted)) return name;
+    if (text::is_valid_utf8(own) && equal_ignoring_ascii_case(own, wanted)) return name;
   }
   return std::filesystem::path(text + "." + std::string(wanted));
 }
 
 std::expected<std::string, std::string> path_string(std::filesystem::path path) {
-  if (!valid_utf8(path.native())) return std::unexpected("The chosen path is not valid Unicode.");
+  if (!text::is_valid_utf8(path.native())) return std::unexpected("The chosen path is not valid Unicode.");
   return std::string(path.native());
 }
 

@@ -13,9 +13,6 @@ namespace kelvo::desktop {
 // absolute file or project path.". Touches no file.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> absolute_path(std::string_view text);
 
-// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates).
-[[nodiscard]] bool valid_utf8(std::string_view bytes);
-
 // The operating system's text for `code`, as the store shows I/O failures.
 [[nodiscard]] std::string system_text(std::error_code code);
 

@@ -1,5 +1,7 @@
 #include "desktop/preferences/recent.hpp"
 
+#include "core/text/utf8.hpp"
+
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/preferences/preferences.hpp"
@@ -41,7 +43,7 @@ RecentProject recent_row(std::string bundle_path, const store::summary::BundleSu
 bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
 
 Outcome Preferences::note_summary(const fs::path& path, const store::summary::BundleSummary& summary) {
-  if (!valid_utf8(path.native())) return std::unexpected("The project path is not valid Unicode.");
+  if (!text::is_valid_utf8(path.native())) return std::unexpected("The project path is not valid Unicode.");
   RecentProject row = recent_row(path.native(), summary);
   return transact([&](Settings& copy) -> std::expected<bool, std::string> {
     auto& rows = copy.recent;
@@ -71,7 +73,7 @@ Outcome Preferences::note_opened(const fs::path& path) {
   if (path.empty()) return {};
   auto now = store::utc_timestamp(std::chrono::system_clock::now());
   if (!now) return std::unexpected("The current time cannot be written as an RFC 3339 time.");
-  const bool text = valid_utf8(path.native());
+  const bool text = text::is_valid_utf8(path.native());
   return transact([&](Settings& copy) -> std::expected<bool, std::string> {
     if (!text) return true;
     const auto row = std::ranges::find(copy.recent, path.native(), &RecentProject::bundle_path);

@@ -1,5 +1,7 @@
 #include "desktop/project_files/project_files.hpp"
 
+#include "core/text/utf8.hpp"
+
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/render_asset.hpp"
@@ -19,7 +21,7 @@ bool has_bundle_extension(const fs::path& path) {
   fs::path name = path.filename();
   if (name.empty()) name = path.parent_path().filename();  // "…/film.kelvo/"
   const std::string extension = name.extension().native();
-  if (extension.empty() || !valid_utf8(extension)) return false;
+  if (extension.empty() || !text::is_valid_utf8(extension)) return false;
   constexpr std::string_view wanted = ".kelvo";
   return std::ranges::equal(extension, wanted, [](char a, char b) {
     return std::tolower(static_cast<unsigned char>(a)) == b;
@@ -88,7 +90,7 @@ Answer<Null> delete_bundle(App& app, std::string path) {
     const auto session = app.lock_session();
     auto canonical = project_files::bundle_to_trash(*absolute, session->path());
     if (!canonical) return std::unexpected(std::move(canonical.error()));
-    if (!valid_utf8(canonical->native())) return std::unexpected("The project path is not valid Unicode.");
+    if (!text::is_valid_utf8(canonical->native())) return std::unexpected("The project path is not valid Unicode.");
     if (auto moved = app.services().trash.move_to_trash(*canonical); !moved) {
       return std::unexpected(std::move(moved.error()));
     }

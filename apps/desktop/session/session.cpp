@@ -13,6 +13,8 @@
 //  3. No method blocks on the bundle mutex while holding a bundle guard.
 #include "desktop/session/session.hpp"
 
+#include "core/text/utf8.hpp"
+
 #include "desktop/session/events.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/runtime/report.hpp"
@@ -151,8 +153,8 @@ std::expected<McpStdioConfig, std::string> Session::stdio_config(McpScope scope)
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
   if (error) return std::unexpected(system_text(error));
-  if (!valid_utf8(executable.native())) return std::unexpected("The executable path is not valid Unicode.");
-  if (!valid_utf8(path_.native())) return std::unexpected("The project path is not valid Unicode.");
+  if (!text::is_valid_utf8(executable.native())) return std::unexpected("The executable path is not valid Unicode.");
+  if (!text::is_valid_utf8(path_.native())) return std::unexpected("The project path is not valid Unicode.");
   return McpStdioConfig{.command = executable.string(),
                         .args = {"--mcp-stdio", path_.string(), std::string(scope_word(scope))}};
 }

@@ -41,6 +41,7 @@ TEST(Utf8Validity, AcceptsShortestFormsOnly) {
   const Case cases[] = {
       {"empty", "", true},
       {"ASCII with NUL", std::string("a\0b", 3), true},
+      {"byte-order mark", "\xEF\xBB\xBFplain", true},
       {"two, three and four bytes", "\u00E9\u20AC\U0001F3AC", true},
       {"largest scalar", "\U0010FFFF", true},
       {"stray continuation byte", "a\x80", false},
@@ -52,6 +53,7 @@ TEST(Utf8Validity, AcceptsShortestFormsOnly) {
       {"above U+10FFFF", "\xF4\x90\x80\x80", false},
       {"five-byte lead", "\xF8\x88\x80\x80\x80", false},
       {"Latin-1 byte", "caf\xE9", false},
+      {"byte never used", "\xFF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.what;
 }

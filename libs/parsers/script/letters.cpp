@@ -38,13 +38,4 @@ std::string_view trim_end(std::string_view value) {
   return value.substr(0, end);
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto step = kelvo::text::utf8_step(bytes, at);
-    if (!step.well_formed) return false;
-    at += step.length;
-  }
-  return true;
-}
-
 }  // namespace kelvo::parsers

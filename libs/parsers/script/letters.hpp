@@ -17,8 +17,4 @@ namespace kelvo::parsers {
 [[nodiscard]] std::string_view trim_start(std::string_view value);
 [[nodiscard]] std::string_view trim_end(std::string_view value);
 
-// Well-formed UTF-8: no overlong forms, surrogates or code points past
-// U+10FFFF, no truncated sequence. A byte-order mark is valid.
-[[nodiscard]] bool is_valid_utf8(std::string_view bytes);
-
 }  // namespace kelvo::parsers
