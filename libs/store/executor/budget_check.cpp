@@ -4,6 +4,9 @@
 //  2. `production` views `project` and was built from its current lists.
 //  3. `evaluated` and `references` are evaluate's and check_references'
 //     outcomes on `project`.
+//  4. `row`, once read, is the finance row as stored, and `project`'s budget
+//     and daily records are read's result on it; during an edit the row
+//     runs ahead by what its notes say, until the check follows them.
 // A scoped update keeps them by re-reading what the command can change; an
 // evaluation that failed is never updated by differences, only redone.
 #include "store/executor/budget_check.hpp"
@@ -40,6 +43,7 @@ struct CheckState::Kept {
   std::optional<reports::BudgetProductionInput> production;
   std::expected<EvaluatedBudget, BudgetError> evaluated;
   Status references;
+  std::optional<KeptRow> row = {};
 };
 
 namespace {
@@ -154,16 +158,10 @@ Status reload(Result<T> read, T& into) {
   return {};
 }
 
-// Re-reads what `scope` names.
+// Re-reads what `scope` names, but for the finance row, which the kept
+// row gives.
 Status refresh(sqlite::Connection& connection, std::string_view project_id, const Scope& scope,
                ProjectSnapshot& project, Moved& moved) {
-  if (scope.finance) {
-    auto finance = rows::finance::read(connection, project_id);
-    if (!finance) return std::unexpected(finance.error());
-    project.budget = std::move(finance->budget);
-    project.daily = std::move(finance->daily);
-    follow_schedule(project.budget, project.shoot_days.size());
-  }
   Status status;
   if (scope.assets) status = reload(assets::list(connection, project_id), project.assets);
   if (status && scope.shots) status = reload(rows::visuals::shot_rows().list(connection, project_id), project.shots);
@@ -208,23 +206,57 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
   return {};
 }
 
-// The lines whose fields changed, when nothing else of the budget did and
-// every line kept its id and account; none otherwise.
-std::optional<std::set<std::string>> edited_lines(Budget& before, Budget& after) {
-  std::swap(before.lines, after.lines);
-  const bool rest_same = before == after;
-  std::swap(before.lines, after.lines);
-  if (!rest_same || before.lines.size() != after.lines.size()) return std::nullopt;
-  std::set<std::string> changed;
-  auto old_line = before.lines.begin();
-  for (const auto& [id, line] : after.lines) {
-    if (old_line->first != id || old_line->second.account_id != line.account_id) {
-      return std::nullopt;
+// What following the kept row changed of the budget.
+struct Followed {
+  // The lines changed, when nothing else of the budget did and every line
+  // kept its id and account; none otherwise.
+  std::optional<std::set<std::string>> lines{std::in_place};
+  bool relinked = false;  // a line's schedule link changed, or a line came or went
+  bool references = false;  // payments or daily records changed
+};
+
+// Brings `project`'s budget and daily records up to the kept row as its
+// notes say, and clears them.
+Followed follow_row(KeptRow& row, ProjectSnapshot& project) {
+  Followed out;
+  const rows::finance::Finance& stored = row.stored.finance;
+  if (row.budget) {
+    project.budget = stored.budget;
+    assign_groups(project.budget);
+    follow_schedule(project.budget, project.shoot_days.size());
+    out.lines.reset();
+    out.relinked = true;
+    out.references = true;
+  } else {
+    BudgetMap<BudgetLine>& lines = project.budget.lines;
+    for (const std::string& id : row.lines) {
+      const auto now = stored.budget.lines.find(id);
+      const auto kept = lines.find(id);
+      const std::optional<ScheduleLink> none;
+      const auto& now_link = now == stored.budget.lines.end() ? none : now->second.schedule_link;
+      const auto& kept_link = kept == lines.end() ? none : kept->second.schedule_link;
+      out.relinked = out.relinked || now_link != kept_link;
+      if (now == stored.budget.lines.end()) {
+        if (kept != lines.end()) lines.erase(kept);
+        out.lines.reset();
+      } else if (kept == lines.end()) {
+        lines.emplace(id, now->second);
+        out.lines.reset();
+      } else {
+        if (kept->second.account_id != now->second.account_id) out.lines.reset();
+        kept->second = now->second;
+        if (out.lines) out.lines->insert(id);
+      }
     }
-    if (old_line->second != line) changed.insert(id);
-    ++old_line;
   }
-  return changed;
+  if (row.daily) {
+    project.daily = stored.daily;
+    out.references = true;
+  }
+  row.lines.clear();
+  row.budget = false;
+  row.daily = false;
+  return out;
 }
 
 // The cast lines of every element whose day marks differ between the two
@@ -262,12 +294,24 @@ std::optional<CheckState::Mark> CheckState::mark(sqlite::Connection& connection)
 }
 
 void CheckState::begin(sqlite::Connection& connection) {
-  if (kept_ && (checked_since_settled_ || mark(connection) != settled_)) kept_.reset();
-  checked_since_settled_ = false;
+  if (kept_ && (touched_since_settled_ || mark(connection) != settled_)) kept_.reset();
+  touched_since_settled_ = false;
+}
+
+Result<KeptRow*> CheckState::finance_row(sqlite::Connection& connection,
+                                         std::string_view project_id) {
+  if (!kept_) return nullptr;
+  touched_since_settled_ = true;
+  if (!kept_->row) {
+    auto stored = rows::finance::read_stored(connection, project_id);
+    if (!stored) return std::unexpected(stored.error());
+    kept_->row.emplace(KeptRow{.stored = std::move(*stored)});
+  }
+  return &*kept_->row;
 }
 
 void CheckState::settle(sqlite::Connection& connection) {
-  checked_since_settled_ = false;
+  touched_since_settled_ = false;
   if (!kept_) return;
   if (auto now = mark(connection)) {
     settled_ = *now;
@@ -279,7 +323,7 @@ void CheckState::settle(sqlite::Connection& connection) {
 Status CheckState::check(sqlite::Connection& connection, std::string_view project_id,
                          const Command& command) {
   if (!needs_validation(command)) return {};
-  checked_since_settled_ = true;
+  touched_since_settled_ = true;
   const auto stored = rows::exists(
       connection, "SELECT EXISTS (SELECT 1 FROM finance WHERE project_id = ?1)", project_id);
   if (!stored) return std::unexpected(stored.error());
@@ -289,7 +333,9 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
   }
   Scope scope;
   widen(scope, command);
-  if (!kept_ || scope.all) {
+  // The finance commands change the kept row; one that did not (no state
+  // was handed to it) leaves nothing to follow but a fresh read.
+  if (!kept_ || scope.all || (scope.finance && !kept_->row)) {
     kept_.reset();
     auto project = snapshot::read(connection, project_id);
     if (!project) return std::unexpected(project.error());
@@ -303,21 +349,21 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     kept_ = std::move(kept);
   } else {
     Kept& kept = *kept_;
-    std::optional<Budget> old_budget;
-    if (scope.finance) old_budget = kept.project.budget;
+    const Followed followed = scope.finance ? follow_row(*kept.row, kept.project) : Followed{};
+    const bool budget_moved = !followed.lines || !followed.lines->empty();
     Moved moved;
     if (auto refreshed = refresh(connection, project_id, scope, kept.project, moved);
         !refreshed) {
       kept_.reset();
       return refreshed;
     }
-    if (scope.finance || scope.people || moved.marks) {
+    if (budget_moved || scope.people || moved.marks) {
       const std::vector<CastDayMarks> old_rows = kept.production->cast_rows();
       if (scope.people) {
         kept.production.emplace(kept.project, kept.project.budget);
-      } else if (scope.finance) {
+      } else if (followed.relinked) {
         kept.production->rebuild_cast_rows(kept.project.budget);
-      } else {
+      } else if (moved.marks) {
         // Only the elements of the strips, scenes and tags re-read can
         // change their day marks.
         const std::set<std::string_view> elements(moved.elements.begin(), moved.elements.end());
@@ -325,10 +371,7 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
       }
       std::optional<std::set<std::string>> lines;
       // Work dates move with the people and call sheets: evaluate afresh.
-      if (kept.evaluated && !scope.people) {
-        lines = old_budget ? edited_lines(*old_budget, kept.project.budget)
-                           : std::optional<std::set<std::string>>(std::in_place);
-      }
+      if (kept.evaluated && !scope.people) lines = followed.lines;
       if (lines) {
         recast_lines(kept.project.budget, old_rows, kept.production->cast_rows(), *lines);
         if (auto moved = reevaluate_lines(kept.project.budget, kept.production->input(), *lines,
@@ -340,7 +383,7 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
         kept.evaluated = evaluate(kept.project.budget, kept.production->input());
       }
     }
-    if (scope.finance || scope.assets || scope.shots || moved.scene_added) {
+    if (followed.references || scope.assets || scope.shots || moved.scene_added) {
       kept.references = check_references(kept.project);
     }
   }

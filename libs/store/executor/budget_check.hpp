@@ -6,23 +6,39 @@
 // scheduled dates changed, moving the sums by their differences. The
 // outcome is always the one `finance::validate` gives on the same database.
 //
+// The finance commands change the kept finance row in place and write it
+// through, saying what they changed, so a budget edit neither reads nor
+// decodes the row and the check re-evaluates only the lines it changed.
+//
 // The kept state is trusted only while this connection alone has written
 // since it was settled: `begin` drops it when another connection committed
 // (`PRAGMA data_version`), when this connection wrote outside the executor
-// (its change count moved) or when the last checked edit did not commit.
-// One thread at a time, like the connection.
+// (its change count moved) or when the last checked or finance edit did not
+// commit. One thread at a time, like the connection.
 #pragma once
 
 #include "core/commands/command.hpp"
 #include "store/error.hpp"
+#include "store/rows/finance.hpp"
 #include "store/sqlite/connection.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace kelvo::store::executor::finance {
+
+// The finance row kept with the check's state, and what the finance
+// commands of the open edit changed of it since the check last ran.
+struct KeptRow {
+  rows::finance::Stored stored = {};
+  std::set<std::string> lines = {};  // budget lines stored or removed
+  bool budget = false;          // any other part of the budget
+  bool daily = false;
+};
 
 class CheckState {
  public:
@@ -43,6 +59,14 @@ class CheckState {
   [[nodiscard]] Status check(sqlite::Connection& connection, std::string_view project_id,
                              const Command& command);
 
+  // For the finance commands, after begin: the kept row (read now when
+  // not kept yet) to change in place, write through in the same
+  // transaction and note in; none when no state is kept, and the caller
+  // reads the row itself. Unless the edit then commits, the next begin
+  // drops the state.
+  [[nodiscard]] Result<KeptRow*> finance_row(sqlite::Connection& connection,
+                                             std::string_view project_id);
+
   // After the edit committed.
   void settle(sqlite::Connection& connection);
 
@@ -57,7 +81,7 @@ class CheckState {
 
   std::unique_ptr<Kept> kept_;
   Mark settled_ = {};
-  bool checked_since_settled_ = false;
+  bool touched_since_settled_ = false;  // checked, or its row handed out
 };
 
 }  // namespace kelvo::store::executor::finance

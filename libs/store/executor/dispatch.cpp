@@ -45,7 +45,8 @@ Command reversed_batch(std::vector<Command> inverses) {
 }
 
 Result<Command> handle(Context& context, const command::Batch& batch) {
-  auto budget = finance::try_budget_batch(context.connection, context.project_id, batch.commands);
+  auto budget = finance::try_budget_batch(context.connection, context.project_id, batch.commands,
+                                          context.budget);
   if (!budget) return std::unexpected(budget.error());
   if (*budget) {
     for (std::size_t i = 0; i < batch.commands.size(); ++i) {
@@ -145,7 +146,7 @@ struct Dispatch {
     if constexpr (handler == command::Handler::Production) {
       return production::execute(c.connection, c.project_id, command, c.mode, c.events);
     } else if constexpr (handler == command::Handler::Finance) {
-      return internal::announce(c, finance::execute(c.connection, c.project_id, command));
+      return internal::announce(c, finance::execute(c.connection, c.project_id, command, c.budget));
     } else {
       static_assert(handler == command::Handler::Own);
       return handle(c, payload);
@@ -160,8 +161,9 @@ Result<Command> run(Context& context, const Command& command) {
 }  // namespace
 
 Result<Command> execute(sqlite::Connection& connection, std::string_view project_id,
-                        const Command& command, Events& events, MutationMode mode) {
-  Context context{connection, project_id, events, mode};
+                        const Command& command, Events& events, MutationMode mode,
+                        finance::CheckState* budget) {
+  Context context{connection, project_id, events, mode, budget};
   return run(context, command);
 }
 

@@ -20,6 +20,7 @@
 
 #include "core/commands/command.hpp"
 #include "store/error.hpp"
+#include "store/executor/budget_check.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
 
@@ -30,8 +31,11 @@ namespace kelvo::store::executor::mutation {
 // Applies `command`, appends its events to `events` in the order they
 // happened and returns the inverse. Errors are those of the handler named
 // for the variant; a derived command's planner refusal is InvalidCommand
-// with the planner's sentence.
+// with the planner's sentence. `budget`, when given, is the budget check's
+// kept state of this edit, after its begin: the finance commands change its
+// kept row.
 [[nodiscard]] Result<Command> execute(sqlite::Connection& connection, std::string_view project_id,
-                                      const Command& command, Events& events, MutationMode mode);
+                                      const Command& command, Events& events, MutationMode mode,
+                                      finance::CheckState* budget = nullptr);
 
 }  // namespace kelvo::store::executor::mutation

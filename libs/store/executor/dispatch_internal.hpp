@@ -6,6 +6,7 @@
 
 #include "core/commands/command.hpp"
 #include "store/error.hpp"
+#include "store/executor/budget_check.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
 
@@ -20,6 +21,7 @@ struct Context {
   std::string_view project_id;
   Events& events;
   MutationMode mode;
+  finance::CheckState* budget;  // the budget check's kept state; may be null
   [[nodiscard]] bool new_input() const { return checks_new_input(mode); }
   // Unit agreement is checked only for a new edit.
   [[nodiscard]] bool edit() const { return mode == MutationMode::Edit; }

@@ -119,7 +119,7 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
   budget.begin(*connection_);
   Events events;
   auto inverse =
-      mutation::execute(*connection_, project_id_, command, events, MutationMode::Edit);
+      mutation::execute(*connection_, project_id_, command, events, MutationMode::Edit, &budget);
   if (!inverse) return std::unexpected(inverse.error());
   if (auto checked = budget.check(*connection_, project_id_, command); !checked) {
     return std::unexpected(checked.error());
@@ -187,7 +187,7 @@ Result<Events> CommandExecutor::replay(Direction direction) {
     return std::unexpected(logged.error());
   }
   Events events;
-  auto inverse = mutation::execute(*connection_, project_id_, *command, events, mode);
+  auto inverse = mutation::execute(*connection_, project_id_, *command, events, mode, &budget);
   if (!inverse) return std::unexpected(inverse.error());
   if (auto checked = budget.check(*connection_, project_id_, *command); !checked) {
     return std::unexpected(checked.error());

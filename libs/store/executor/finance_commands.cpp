@@ -1,7 +1,8 @@
-// Every finance command is one whole read-modify-write of the row: read the
+// Every finance command is one read-modify-write of the row: take the
 // stored pair (groups not assigned, so what the snapshot adds on reading is
-// never written back by accident), change it in memory, write it back. The
-// inverse is built from what was there before the change.
+// never written back by accident) from the check's kept row or a read,
+// change it in memory, write back the changed document. The inverse is
+// built from what was there before the change.
 //
 // Invariants kept here:
 //  1. No inner map of shot_statuses, shot_captures or shot_elapsed_seconds is
@@ -103,24 +104,43 @@ PerDayShot<OffsetDateTime>& shot_map(DailyRecords& daily, const command::SetDail
   return daily.shot_captures;
 }
 
-// The change one command makes to the pair, or none for any other command.
-std::optional<Applied> change(rows::finance::Finance& finance, const Command& command) {
+// Notes in `row` what one budget edit changes.
+void note(KeptRow& row, const BudgetEdit& edit) {
+  if (const auto* line = std::get_if<budget_edit::Line>(&edit)) {
+    row.lines.insert(line->id);
+  } else {
+    row.budget = true;
+  }
+}
+
+// The change one command makes to the kept row, noted in it, or none for
+// any other command.
+std::optional<Applied> change(KeptRow& row, const Command& command) {
+  rows::finance::Finance& finance = row.stored.finance;
   return std::visit(
-      [&finance](const auto& c) -> std::optional<Applied> {
+      [&finance, &row](const auto& c) -> std::optional<Applied> {
         using T = std::decay_t<decltype(c)>;
+        if constexpr (command::Traits<T>::handler == command::Handler::Finance) {
+          // The check runs after every change of the row, and follows it.
+          static_assert(command::Traits<T>::money == command::Money::Yes);
+        }
         if constexpr (std::is_same_v<T, command::EditBudget>) {
+          note(row, c.edit);
           return Applied{.inverse = edit_budget(finance.budget, c.edit),
                          .event = domain_event::BudgetChanged{}};
         } else if constexpr (std::is_same_v<T, command::SetDailyActuals>) {
+          row.daily = true;
           std::optional<DailyActuals> previous = take_entry(finance.daily.actuals, c.shoot_day_id);
           if (c.value) finance.daily.actuals.insert_or_assign(c.shoot_day_id, *c.value);
           return Applied{.inverse = command::SetDailyActuals{.shoot_day_id = c.shoot_day_id,
                                                              .value = std::move(previous)},
                          .event = progress(c)};
         } else if constexpr (std::is_same_v<T, command::SetDailyShotStatus>) {
+          row.daily = true;
           return set_shot_status(finance.daily, c);
         } else if constexpr (one_of<T, command::SetDailyShotElapsed,
                                     command::SetDailyShotCapture>) {
+          row.daily = true;
           auto previous =
               set_day_value(shot_map(finance.daily, c), c.shoot_day_id, c.shot_id, c.value);
           return Applied{.inverse = T{.shoot_day_id = c.shoot_day_id,
@@ -134,6 +154,26 @@ std::optional<Applied> change(rows::finance::Finance& finance, const Command& co
         }
       },
       static_cast<const CommandVariant&>(command));
+}
+
+// The row the finance commands change: the kept one, or one read for this
+// call alone when no state is kept (`local` holds it).
+Result<KeptRow*> row_of(sqlite::Connection& connection, std::string_view project_id,
+                        CheckState* state, std::optional<KeptRow>& local) {
+  if (state != nullptr) {
+    auto kept = state->finance_row(connection, project_id);
+    if (!kept || *kept != nullptr) return kept;
+  }
+  auto stored = rows::finance::read_stored(connection, project_id);
+  if (!stored) return std::unexpected(stored.error());
+  return &local.emplace(KeptRow{.stored = std::move(*stored)});
+}
+
+// Writes what the notes of `row` say changed.
+Status write(sqlite::Connection& connection, std::string_view project_id, KeptRow& row) {
+  return rows::finance::write_changed(
+      connection, project_id, row.stored,
+      {.budget = row.budget || !row.lines.empty(), .daily = row.daily});
 }
 
 template <class T>
@@ -215,14 +255,13 @@ Error missing(std::string_view record, std::string_view id) {
 }
 
 Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
-                        const Command& command) {
-  auto finance = rows::finance::read_raw(connection, project_id);
-  if (!finance) return std::unexpected(finance.error());
-  std::optional<Applied> applied = change(*finance, command);
+                        const Command& command, CheckState* state) {
+  std::optional<KeptRow> local;
+  auto row = row_of(connection, project_id, state, local);
+  if (!row) return std::unexpected(row.error());
+  std::optional<Applied> applied = change(**row, command);
   if (!applied) return refuse(Refusal::NotFinanceCommand);
-  if (auto written =
-          rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
-      !written) {
+  if (auto written = write(connection, project_id, **row); !written) {
     return std::unexpected(written.error());
   }
   return std::move(*applied);
@@ -230,23 +269,25 @@ Result<Applied> execute(sqlite::Connection& connection, std::string_view project
 
 Result<std::optional<std::vector<Command>>> try_budget_batch(sqlite::Connection& connection,
                                                              std::string_view project_id,
-                                                             std::span<const Command> members) {
+                                                             std::span<const Command> members,
+                                                             CheckState* state) {
   const auto is_budget_edit = [](const Command& member) {
     return std::holds_alternative<command::EditBudget>(member);
   };
   if (members.empty() || !std::all_of(members.begin(), members.end(), is_budget_edit)) {
     return std::nullopt;
   }
-  auto finance = rows::finance::read_raw(connection, project_id);
-  if (!finance) return std::unexpected(finance.error());
+  std::optional<KeptRow> local;
+  auto row = row_of(connection, project_id, state, local);
+  if (!row) return std::unexpected(row.error());
   std::vector<Command> inverses;
   inverses.reserve(members.size());
   for (const Command& member : members) {
-    inverses.push_back(edit_budget(finance->budget, std::get<command::EditBudget>(member).edit));
+    const BudgetEdit& edit = std::get<command::EditBudget>(member).edit;
+    note(**row, edit);
+    inverses.push_back(edit_budget((*row)->stored.finance.budget, edit));
   }
-  if (auto written =
-          rows::finance::write_raw(connection, project_id, finance->budget, finance->daily);
-      !written) {
+  if (auto written = write(connection, project_id, **row); !written) {
     return std::unexpected(written.error());
   }
   return std::optional{std::move(inverses)};

@@ -1,7 +1,8 @@
 // The finance commands and the budget check. The five commands that change
 // the finance row (EditBudget and the four daily progress commands) each
-// rewrite both documents and hand back their inverse with one event; a batch
-// made only of budget edits takes one read and one write. After a command
+// rewrite the document they change and hand back their inverse with one
+// event; a batch made only of budget edits takes one write. With the check's
+// kept state they change its kept row in place and read nothing. After a command
 // that can touch the budget or what the daily records name, the executor
 // runs `validate`, which evaluates the budget against the whole project and
 // checks every id the daily records and the payments hold.
@@ -15,6 +16,7 @@
 #include "core/daily/daily_records.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/error.hpp"
+#include "store/executor/budget_check.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
 
@@ -34,16 +36,18 @@ namespace kelvo::store::executor::finance {
 // elapsed). The first Group edit of a budget that stores no groups first stores the groups the
 // project shows, so accounts keep the groups they were given; that inverse is a Batch that also
 // takes the stored groups back out. References are not checked here (see validate). Any other
-// command: Refusal::NotFinanceCommand, nothing written.
+// command: Refusal::NotFinanceCommand, nothing written. `state`, when given, is the budget check's
+// kept state of this edit (after its begin), whose kept row is changed and noted.
 [[nodiscard]] Result<Applied> execute(sqlite::Connection& connection,
-                                      std::string_view project_id, const Command& command);
+                                      std::string_view project_id, const Command& command,
+                                      CheckState* state = nullptr);
 
-// The members of a Batch that are all EditBudget, applied in one read and one
-// write: their inverses in member order. None, with nothing read, when the
-// list is empty or holds any other command.
+// The members of a Batch that are all EditBudget, applied in one read (none
+// with a kept row) and one write: their inverses in member order. None, with
+// nothing read, when the list is empty or holds any other command.
 [[nodiscard]] Result<std::optional<std::vector<Command>>> try_budget_batch(
     sqlite::Connection& connection, std::string_view project_id,
-    std::span<const Command> members);
+    std::span<const Command> members, CheckState* state = nullptr);
 
 // Whether validate must run after `command`: when its declared Traits say
 // it can change money or touch the schedule, which budget lines may follow.

@@ -1,6 +1,12 @@
 #include "store/rows/finance.hpp"
 
 #include "core/budget/groups/groups.hpp"
+#include "core/json/json.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
 
 namespace kelvo::store::rows::finance {
 
@@ -15,11 +21,29 @@ bool is_empty(const DailyRecords& daily) {
          daily.shot_elapsed_seconds.empty();
 }
 
-Result<Finance> read_raw(sqlite::Connection& connection, std::string_view project_id) {
+namespace {
+
+// The update of one document's column of the stored row: ?1 the project
+// id, ?2 the document's JSON text.
+std::string update_of(std::string_view field) {
+  const Column& document = *std::ranges::find(finance_columns, field, &Column::field);
+  return fmt::format("UPDATE {} SET {} = ?2 WHERE {} = ?1", finance_table.name, document.column,
+                     finance_table.project);
+}
+
+}  // namespace
+
+Result<Stored> read_stored(sqlite::Connection& connection, std::string_view project_id) {
   auto found = finance_rows().get(connection, project_id);
   if (!found) return std::unexpected(found.error());
-  if (!*found) return Finance{};
-  return std::move(**found);
+  if (!*found) return Stored{};
+  return Stored{.finance = std::move(**found), .row = true};
+}
+
+Result<Finance> read_raw(sqlite::Connection& connection, std::string_view project_id) {
+  auto stored = read_stored(connection, project_id);
+  if (!stored) return std::unexpected(stored.error());
+  return std::move(stored->finance);
 }
 
 Result<Finance> read(sqlite::Connection& connection, std::string_view project_id) {
@@ -34,6 +58,24 @@ Status write_raw(sqlite::Connection& connection, std::string_view project_id, co
     return finance_rows().put(connection, project_id, std::nullopt);
   }
   return finance_rows().put(connection, project_id, Finance{.budget = budget, .daily = daily});
+}
+
+Status write_changed(sqlite::Connection& connection, std::string_view project_id, Stored& stored,
+                     Changed changed) {
+  const Finance& finance = stored.finance;
+  Status written;
+  const bool empty = is_empty(finance.budget) && is_empty(finance.daily);
+  if (!stored.row || empty || (changed.budget && changed.daily)) {
+    written = write_raw(connection, project_id, finance.budget, finance.daily);
+  } else if (changed.budget) {
+    static const std::string update = update_of("budget");
+    written = execute(connection, update, project_id, json::to_text(finance.budget));
+  } else if (changed.daily) {
+    static const std::string update = update_of("daily");
+    written = execute(connection, update, project_id, json::to_text(finance.daily));
+  }
+  if (written) stored.row = !empty;
+  return written;
 }
 
 }  // namespace kelvo::store::rows::finance

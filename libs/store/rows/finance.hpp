@@ -53,12 +53,32 @@ inline const Rows<Finance>& finance_rows() {
 [[nodiscard]] bool is_empty(const Budget& budget);
 [[nodiscard]] bool is_empty(const DailyRecords& daily);
 
+// The pair as stored and whether the project has its row, for an edit to
+// change in place and write back with write_changed.
+struct Stored {
+  Finance finance = {};
+  bool row = false;
+};
+
+// Which documents of the pair an edit changed.
+struct Changed {
+  bool budget = false;
+  bool daily = false;
+};
+
 // The documents as stored, without group assignment.
+[[nodiscard]] Result<Stored> read_stored(sqlite::Connection& connection,
+                                         std::string_view project_id);
 [[nodiscard]] Result<Finance> read_raw(sqlite::Connection& connection, std::string_view project_id);
 // As read_raw, with the budget's groups assigned in memory.
 [[nodiscard]] Result<Finance> read(sqlite::Connection& connection, std::string_view project_id);
 // Stores exactly this pair; deletes the row when both are empty.
 [[nodiscard]] Status write_raw(sqlite::Connection& connection, std::string_view project_id,
                                const Budget& budget, const DailyRecords& daily);
+// Stores `stored.finance` after an edit that changed `changed`: while the
+// row exists only the changed documents are encoded and written, otherwise
+// as write_raw; `stored.row` follows.
+[[nodiscard]] Status write_changed(sqlite::Connection& connection, std::string_view project_id,
+                                   Stored& stored, Changed changed);
 
 }  // namespace kelvo::store::rows::finance
