@@ -1,5 +1,6 @@
 #include "core/json/text_format.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -83,9 +84,18 @@ std::string format_float(double value) {
 void append_quoted(std::string& out, std::string_view value) {
   static constexpr std::string_view hex = "0123456789abcdef";
   out += '"';
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  // Texts are mostly plain: copy each run up to the next byte that needs
+  // an escape in one go.
+  const auto plain = [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+  };
+  for (auto at = value.begin(); at != value.end(); ++at) {
+    const auto run_end = std::find_if_not(at, value.end(), plain);
+    out.append(at, run_end);
+    if (run_end == value.end()) break;
+    at = run_end;
+    const auto byte = static_cast<unsigned char>(*at);
+    switch (*at) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\b': out += "\\b"; break;
@@ -93,14 +103,10 @@ void append_quoted(std::string& out, std::string_view value) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += hex[byte >> 4];
-          out += hex[byte & 0xf];
-        } else {
-          out += c;
-        }
+      default:  // the other control bytes
+        out += "\\u00";
+        out += hex[byte >> 4];
+        out += hex[byte & 0xf];
     }
   }
   out += '"';
