@@ -69,7 +69,7 @@ class Generator {
   }
 
   Command any(int depth = 0) {
-    switch (below(depth == 0 ? 11 : 10)) {
+    switch (below(depth == 0 ? 13 : 12)) {
       case 0:
       case 1:
         return Command{command::MoveStrip{
@@ -103,6 +103,13 @@ class Generator {
                          .weather = json::Value{}, .unit = "Main"};
         }
         return Command{command::SetShootDay{.id = pick(days_), .value = std::move(day)}};
+      }
+      case 10: return Command{command::EditBudget{.edit = account()}};
+      case 11: {
+        std::optional<DailyShotStatus> status;
+        if (below(3) != 0) status = below(2) ? DailyShotStatus::Shot : DailyShotStatus::Dropped;
+        return Command{command::SetDailyShotStatus{
+            .shoot_day_id = pick(days_), .shot_id = below(3) ? "sh1" : "sh9", .value = status}};
       }
       default: {
         command::Batch batch;
@@ -153,6 +160,14 @@ class Generator {
     }
     value.synopsis = "take " + std::to_string(below(9));
     return Command{command::SetScene{.id = id, .value = std::move(value)}};
+  }
+
+  // Files the lines elsewhere or takes their account away.
+  budget_edit::Account account() {
+    budget_edit::Account edit;
+    edit.id = below(2) ? "acct1" : "acct2";
+    if (below(3) != 0) edit.value = BudgetAccount{.code = below(2) ? "100" : "200", .name = "Cast"};
+    return edit;
   }
 
   budget_edit::Line line() {
