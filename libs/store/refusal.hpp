@@ -89,6 +89,7 @@ namespace kelvo::store {
   X(ScoutEditNotCommand, \
     "A scout photo edit is applied to its location, not turned into commands.") \
   X(ShootDayNotInProduction, "The shoot day is not in this production.") \
+  X(SceneNotInProduction, "The scene is not in this production.") \
   X(ScoutLocationNotInProduction, "The scout location is not in this production.") \
   X(CaptureNotFilmed, "A capture must belong to a filmed shot on that shoot day.") \
   X(SceneOnBoards, "Remove links to this scene from boards before deleting it.") \

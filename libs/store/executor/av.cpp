@@ -54,7 +54,8 @@ Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_
   }
   auto previous = rows::av::av_rows().get(connection, project_id, row_id);
   if (!previous) return std::unexpected(previous.error());
-  if (auto written = rows::av::av_rows().put(connection, project_id, row_id, row); !written) {
+  if (auto written = rows::av::av_rows().put(connection, project_id, row_id, *previous, row);
+      !written) {
     return std::unexpected(written.error());
   }
   Applied applied{.inverse = command::DeleteAvRow{std::string(row_id)},
@@ -93,10 +94,12 @@ Result<Applied> reorder(sqlite::Connection& connection, std::string_view project
     if (found == listed->end()) return refuse(Refusal::AvRowOutsideScene);
     AvRow row = std::move(found->second);
     listed->erase(found);
+    const std::optional<AvRow> stored{row};
     inverse.push_back(restore(id, row));
     if (position > std::numeric_limits<std::uint32_t>::max()) return refuse(Refusal::TooManyAvRows);
     row.sort_key = static_cast<std::uint32_t>(position++);
-    if (auto written = rows::av::av_rows().put(connection, project_id, id, row); !written) {
+    if (auto written = rows::av::av_rows().put(connection, project_id, id, stored, row);
+        !written) {
       return std::unexpected(written.error());
     }
   }
@@ -164,10 +167,12 @@ Result<std::vector<Command>> update_for_shot(sqlite::Connection& connection,
   }
   std::set<std::string> scenes;
   for (auto& [id, row] : *linked) {
+    const std::optional<AvRow> stored{row};
     restores.push_back(restore(id, row));
     scenes.insert(row.scene_id);
     row.shot_id.reset();
-    if (auto written = rows::av::av_rows().put(connection, project_id, id, row); !written) {
+    if (auto written = rows::av::av_rows().put(connection, project_id, id, stored, row);
+        !written) {
       return std::unexpected(written.error());
     }
   }

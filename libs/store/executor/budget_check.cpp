@@ -195,7 +195,7 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
     moved.scenes.insert(id);
   }
   for (const auto& key : scope.tags) {
-    auto stored = rows::script::tag(connection, key.first, key.second);
+    auto stored = rows::script::tag(connection, project_id, key.first, key.second);
     if (!stored) return std::unexpected(stored.error());
     replace_tag(project.tags, key, std::move(*stored), moved);
     moved.elements.insert(key.second);

@@ -15,7 +15,8 @@ Result<Command> handle(Context& context, const command::SetShootDay& set) {
   auto old = rows::schedule::shoot_day_rows().get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   if (auto written =
-          rows::schedule::put_shoot_day(context.connection, context.project_id, set.id, set.value);
+          rows::schedule::put_shoot_day(context.connection, context.project_id, set.id, *old,
+                                        set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -61,7 +62,8 @@ Result<Command> handle(Context& context, const command::SetStrip& set) {
     }
   }
   if (auto written =
-          rows::schedule::strip_rows().put(context.connection, context.project_id, set.id, value);
+          rows::schedule::strip_rows().put(context.connection, context.project_id, set.id, *old,
+                                           value);
       !written) {
     return std::unexpected(written.error());
   }

@@ -62,14 +62,14 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
     av_restores = std::move(*removed);
     if (!av_restores.empty()) context.events.push_back(av::changed(set.id));
   }
-  if (auto written = rows::script::put_scene(connection, project, set.id, set.value); !written) {
+  if (auto written = rows::script::put_scene(connection, project, set.id, *old, set.value); !written) {
     return std::unexpected(written.error());
   }
   std::vector<Command> tag_restores;
   if (context.new_input() && *old && set.value &&
       (*old)->script.blocks != set.value->script.blocks) {
     auto relocated =
-        relocate_tags(connection, set.id, (*old)->script.blocks, set.value->script.blocks);
+        relocate_tags(connection, project, set.id, (*old)->script.blocks, set.value->script.blocks);
     if (!relocated) return std::unexpected(relocated.error());
     tag_restores = std::move(*relocated);
   }
@@ -128,7 +128,7 @@ Result<Command> handle(Context& context, const command::SetElement& set) {
     if (!stored) return std::unexpected(stored.error());
     actor = std::move(*stored);
   }
-  if (auto written = rows::script::element_rows().put(connection, project, set.id, set.value);
+  if (auto written = rows::script::element_rows().put(connection, project, set.id, *old, set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -145,10 +145,10 @@ Result<Command> handle(Context& context, const command::TagElement& tag) {
   if (context.new_input() && tag.value && tag.value->span) {
     if (auto inside = check_span(context, tag); !inside) return std::unexpected(inside.error());
   }
-  auto old = rows::script::tag(context.connection, tag.scene_id, tag.element_id);
+  auto old = rows::script::tag(context.connection, context.project_id, tag.scene_id, tag.element_id);
   if (!old) return std::unexpected(old.error());
-  if (auto written =
-          rows::script::set_tag(context.connection, tag.scene_id, tag.element_id, tag.value);
+  if (auto written = rows::script::set_tag(context.connection, context.project_id, tag.scene_id,
+                                           tag.element_id, *old, tag.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -161,7 +161,7 @@ Result<Command> handle(Context& context, const command::SetScriptRevision& set) 
   auto old = rows::script::revision_rows().get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
   if (auto written = rows::script::revision_rows().put(context.connection, context.project_id, set.id,
-                                                     set.value);
+                                                     *old, set.value);
       !written) {
     return std::unexpected(written.error());
   }

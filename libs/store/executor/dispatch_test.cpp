@@ -152,7 +152,7 @@ TEST_F(Dispatch, TagsFollowTheirWordsWhenBlocksChange) {
   ASSERT_EQ(outcome(inverse), "ok");
   EXPECT_EQ(events, (Events{domain_event::BreakdownChanged{.scene_id = "s1"},
                             domain_event::SceneChanged{.id = "s1"}}));
-  EXPECT_EQ(*rows::script::tag(c(), "s1", "e1"),
+  EXPECT_EQ(*rows::script::tag(c(), p, "s1", "e1"),
             (Tag{.span = ScriptSpan{.block = 1, .start = 2, .end = 6}, .quantity = 1, .notes = ""}));
   const auto* batch = std::get_if<command::Batch>(&*inverse);
   ASSERT_NE(batch, nullptr) << json::to_text(*inverse);
@@ -167,7 +167,7 @@ TEST_F(Dispatch, TagsFollowTheirWordsWhenBlocksChange) {
                         MutationMode::Undo)),
             "ok");
   EXPECT_EQ(events, Events{domain_event::SceneChanged{.id = "s1"}});
-  EXPECT_EQ(*rows::script::tag(c(), "s1", "e1"),
+  EXPECT_EQ(*rows::script::tag(c(), p, "s1", "e1"),
             (Tag{.span = ScriptSpan{.block = 0, .start = 2, .end = 6}, .quantity = 1, .notes = ""}));
 }
 

@@ -44,7 +44,7 @@ Result<Command> handle(Context& context, const command::SetShot& set) {
     if (!takes) return std::unexpected(takes.error());
     for (Command& take : *takes) restores.push_back(std::move(take));
   }
-  if (auto written = rows::visuals::shot_rows().put(connection, project, set.id, set.value);
+  if (auto written = rows::visuals::shot_rows().put(connection, project, set.id, *old, set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -76,7 +76,7 @@ Result<Command> handle(Context& context, const command::SetOverhead& set) {
     if (!stored) return std::unexpected(stored.error());
     north = *stored;
   }
-  if (auto written = rows::visuals::overhead_rows().put(connection, project, set.id, set.value);
+  if (auto written = rows::visuals::overhead_rows().put(connection, project, set.id, *old, set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -110,7 +110,7 @@ Result<Command> handle(Context& context, const command::UpsertOverheadNode& set)
                                                  set.overhead_id);
   if (!plan) return std::unexpected(plan.error());
   if (!*plan) return std::unexpected(Error{Error::Missing{"Overhead", set.overhead_id}});
-  Overhead overhead = std::move(**plan);
+  Overhead overhead = **plan;
   std::optional<OverheadNode> old;
   if (const auto found = overhead.nodes.find(set.node_id); found != overhead.nodes.end()) {
     old = std::move(found->second);
@@ -118,7 +118,7 @@ Result<Command> handle(Context& context, const command::UpsertOverheadNode& set)
   }
   if (set.value) overhead.nodes.insert_or_assign(set.node_id, *set.value);
   if (auto written = rows::visuals::overhead_rows().put(context.connection, context.project_id,
-                                                        set.overhead_id, overhead);
+                                                        set.overhead_id, *plan, overhead);
       !written) {
     return std::unexpected(written.error());
   }

@@ -145,7 +145,7 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
   if (!change) return refuse(to_string(change.error()));
 
   if (auto written = rows::production::location_rows().put(connection, project_id, location_id,
-                                                         std::optional{location});
+                                                         *found, std::optional{location});
       !written) {
     return std::unexpected(written.error());
   }

@@ -79,7 +79,8 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
       person->role_preset = for_contact(person->dept, person->role);
     }
   }
-  if (auto written = rows::production::person_rows().put(connection, project_id, command.id, person);
+  if (auto written = rows::production::person_rows().put(connection, project_id, command.id,
+                                                         *stored, person);
       !written) {
     return std::unexpected(written.error());
   }
@@ -128,7 +129,8 @@ Result<Command> set_location(sqlite::Connection& connection, std::string_view pr
     settings_before = std::move(*dropped);
   }
   if (auto written =
-          rows::production::location_rows().put(connection, project_id, command.id, command.value);
+          rows::production::location_rows().put(connection, project_id, command.id, *stored,
+                                                command.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -181,7 +183,8 @@ Result<Command> set_call_sheet(sqlite::Connection& connection, std::string_view 
     return std::unexpected(Error{Error::Missing{"Call sheet", command.id}});
   }
   if (auto written =
-          rows::production::call_sheet_rows().put(connection, project_id, command.id, command.value);
+          rows::production::call_sheet_rows().put(connection, project_id, command.id, *stored,
+                                                  command.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -291,7 +294,8 @@ Result<Command> set_alternate_stripboard(sqlite::Connection& connection,
   auto stored = rows::production::alternate_stripboard_rows().get(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
   if (auto written = rows::production::alternate_stripboard_rows().put(connection, project_id,
-                                                                     command.id, command.value);
+                                                                     command.id, *stored,
+                                                                     command.value);
       !written) {
     return std::unexpected(written.error());
   }

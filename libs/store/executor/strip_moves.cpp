@@ -32,13 +32,13 @@ Status write_strips(sqlite::Connection& connection, std::string_view project_id,
     strip.position = static_cast<std::uint32_t>(counter++);
     const StripItem* stored = json::find_keyed<StripItem>(before, id);
     if (stored != nullptr && *stored == strip) continue;
-    if (auto written =
-            rows::schedule::strip_rows().put(connection, project_id, id, std::optional{strip});
+    auto old = stored != nullptr ? std::optional{*stored} : std::nullopt;
+    if (auto written = rows::schedule::strip_rows().put(connection, project_id, id, old,
+                                                        std::optional{strip});
         !written) {
       return written;
     }
-    inverse.emplace_back(command::SetStrip{
-        .id = id, .value = stored != nullptr ? std::optional{*stored} : std::nullopt});
+    inverse.emplace_back(command::SetStrip{.id = id, .value = std::move(old)});
   }
   return {};
 }

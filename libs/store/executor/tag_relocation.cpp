@@ -1,5 +1,7 @@
 #include "store/executor/tag_relocation.hpp"
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,16 +14,16 @@
 namespace kelvo::store::executor::mutation {
 
 Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
-                                           std::string_view scene_id,
+                                           std::string_view project_id, std::string_view scene_id,
                                            std::span<const ScriptBlock> old_blocks,
                                            std::span<const ScriptBlock> new_blocks) {
-  auto spanned = rows::list<Tag>(
-      connection,
-      "SELECT element_id, json_object('span', json(script_span_json), 'quantity', qty, 'notes', "
-      "notes)\n"
-      "FROM scene_elements WHERE scene_id = ?1 AND json_type(script_span_json) = 'object'\n"
+  const auto& tag_rows = rows::script::tag_rows();
+  static const std::string spanned_sql = fmt::format(
+      "SELECT element_id, {} FROM scene_elements\n"
+      "WHERE {} AND scene_id = ?2 AND json_type(script_span_json) = 'object'\n"
       "ORDER BY element_id",
-      scene_id);
+      tag_rows.object(), tag_rows.scope());
+  auto spanned = rows::list<Tag>(connection, spanned_sql, project_id, scene_id);
   if (!spanned) return std::unexpected(spanned.error());
   std::vector<Command> restores;
   for (auto& [element_id, old_tag] : *spanned) {
@@ -29,7 +31,9 @@ Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
     std::optional<ScriptSpan> moved = relocate(*old_tag.span, old_blocks, new_blocks);
     if (moved == old_tag.span) continue;
     const Tag new_tag{.span = moved, .quantity = old_tag.quantity, .notes = old_tag.notes};
-    if (auto written = rows::script::set_tag(connection, scene_id, element_id, new_tag); !written) {
+    if (auto written = rows::script::set_tag(connection, project_id, scene_id, element_id,
+                                             old_tag, new_tag);
+        !written) {
       return std::unexpected(written.error());
     }
     restores.emplace_back(command::TagElement{

@@ -35,10 +35,10 @@ struct TagRelocation : testing::ProjectRows {
     tag("s2", "e1", spanned);
   }
   void tag(std::string_view scene_id, std::string_view element_id, const Tag& value) {
-    testing::expect_ok(rows::script::set_tag(c(), scene_id, element_id, value), element_id);
+    testing::expect_ok(rows::script::set_tag(c(), p, scene_id, element_id, std::nullopt, value), element_id);
   }
   std::optional<Tag> stored(std::string_view scene_id, std::string_view element_id) {
-    auto read = rows::script::tag(c(), scene_id, element_id);
+    auto read = rows::script::tag(c(), p, scene_id, element_id);
     EXPECT_TRUE(read) << outcome(read);
     return read.value_or(std::nullopt);
   }
@@ -69,7 +69,7 @@ TEST_F(TagRelocation, SpansFollowTheirWordsOrAreClearedKeepingTheTag) {
   const auto before = record<std::vector<ScriptBlock>>(old_blocks);
   for (const Case& k : cases) {
     const auto after = record<std::vector<ScriptBlock>>(k.new_blocks);
-    auto restores = relocate_tags(c(), "s1", before, after);
+    auto restores = relocate_tags(c(), p, "s1", before, after);
     ASSERT_TRUE(restores) << k.what << ": " << outcome(restores);
     EXPECT_EQ(stored("s1", "e1"), (Tag{.span = k.span, .quantity = 2, .notes = "brass"})) << k.what;
     EXPECT_EQ(stored("s1", "e2"), whole_scene) << k.what;

@@ -12,6 +12,7 @@
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
+#include "store/rows/takes.hpp"
 
 namespace kelvo::store::rows::guards {
 
@@ -56,7 +57,8 @@ Error linked_call_sheet(std::string_view id) {
 
 constexpr Owner by_shoot_day{.table = production::call_sheet_table.through.table,
                              .column = production::call_sheet_table.through.column};
-constexpr Owner by_shot{.table = "shots", .column = "shot_id"};
+constexpr Owner by_shot{.table = takes::take_table.through.table,
+                        .column = takes::take_table.through.column};
 constexpr Owner project_row{.column = "id"};
 constexpr std::string_view scout_positions = "$.field_scout_photos";
 static_assert(scout_positions.substr(2) == scout_photos_key);
@@ -126,7 +128,7 @@ constexpr std::array guards = {
           .path = "$.kind.Image.asset_id",
           .refusal = refused<Refusal::ImageOnBoards>},
     Guard{.referenced = "assets",
-          .table = "takes",
+          .table = takes::take_table.name,
           .owner = by_shot,
           .column = "continuity_asset_ids_json",
           .holds = Holds::Listed,

@@ -20,11 +20,7 @@ Result<std::optional<std::pair<std::string, CallSheet>>> latest_sheet(
 
 Result<std::map<std::string, ShotDetails>> shot_details(sqlite::Connection& connection,
                                                         std::string_view project_id) {
-  auto listed = rows::list<ShotDetails>(
-      connection,
-      "SELECT id, details_json FROM shots WHERE project_id = ?1 AND details_json IS NOT NULL "
-      "ORDER BY id",
-      project_id);
+  auto listed = shot_detail_rows().list(connection, project_id);
   if (!listed) return std::unexpected(listed.error());
   std::map<std::string, ShotDetails> out;
   for (auto& [id, details] : *listed) out.emplace(std::move(id), std::move(details));
@@ -34,17 +30,12 @@ Result<std::map<std::string, ShotDetails>> shot_details(sqlite::Connection& conn
 Result<std::optional<ShotDetails>> shot_detail(sqlite::Connection& connection,
                                                std::string_view project_id,
                                                std::string_view shot_id) {
-  return rows::read<ShotDetails>(connection,
-                                 "SELECT details_json FROM shots\n"
-                                 "WHERE project_id = ?1 AND id = ?2 AND details_json IS NOT NULL",
-                                 project_id, shot_id);
+  return shot_detail_rows().get(connection, project_id, shot_id);
 }
 
 Status set_shot_details(sqlite::Connection& connection, std::string_view project_id,
                         std::string_view shot_id, const std::optional<ShotDetails>& details) {
-  std::optional<std::string> text;
-  if (details) text = json::to_text(*details);
-  return set_detail(connection, project_id, shot_id, "shots", "details_json", text);
+  return shot_detail_rows().put(connection, project_id, shot_id, details);
 }
 
 }  // namespace kelvo::store::rows::production

@@ -21,6 +21,7 @@
 #include "store/error.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/table.hpp"
+#include "store/rows/visuals.hpp"
 #include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows::production {
@@ -117,6 +118,15 @@ inline constexpr Column project_columns[] = {
 inline constexpr Table project_table{
     .name = "projects", .id = {}, .project = "id", .order = "id", .columns = project_columns};
 
+// A shot's details live in its row, written only as a whole.
+inline constexpr Column shot_detail_columns[] = {
+    {.column = "details_json", .conversion = Conversion::Whole},
+};
+inline constexpr Table shot_detail_table{.name = visuals::shot_table.name,
+                                         .order = "id",
+                                         .columns = shot_detail_columns,
+                                         .within = true};
+
 // People by department, then name, then id; locations by name, then id;
 // alternate stripboards by id.
 // Built on first use, never at start-up: each builds its statements' text.
@@ -140,6 +150,11 @@ inline const Rows<CallSheet>& call_sheet_rows() {
   static const Rows<CallSheet> rows{call_sheet_table};
   return rows;
 }
+// By shot id.
+inline const Rows<ShotDetails>& shot_detail_rows() {
+  static const Rows<ShotDetails> rows{shot_detail_table};
+  return rows;
+}
 
 // The day's highest version with its id; none for a day without sheets.
 [[nodiscard]] Result<std::optional<std::pair<std::string, CallSheet>>> latest_sheet(
@@ -151,7 +166,7 @@ inline const Rows<CallSheet>& call_sheet_rows() {
 [[nodiscard]] Result<std::optional<ShotDetails>> shot_detail(sqlite::Connection& connection,
                                                              std::string_view project_id,
                                                              std::string_view shot_id);
-// The shot's details as compact JSON, or NULL with none; Missing "shots".
+// The shot's details, or none; Missing "shots" for no such shot.
 [[nodiscard]] Status set_shot_details(sqlite::Connection& connection, std::string_view project_id,
                                       std::string_view shot_id,
                                       const std::optional<ShotDetails>& details);

@@ -164,7 +164,7 @@ TEST_F(Rows, SceneSchedulingFieldsAreSetOnInsertOnlyAndOmittedFollowsStatus) {
 TEST_F(Rows, WholeRecordWritesRefuseToChangeWhatOnlyTheirOwnCommandsChange) {
   Scene stored = scene("1", "Second");
   stored.episode = "E1";
-  expect_ok(rows::script::put_scene(c(), p, "s1", stored), "new scene");
+  expect_ok(rows::script::put_scene(c(), p, "s1", std::nullopt, stored), "new scene");
   put_day(p, "d1", 1, "Second");
   const std::string_view scene_refusal = testing::refused(Refusal::SceneSchedulingFields);
   Scene cover = stored;
@@ -186,13 +186,13 @@ TEST_F(Rows, WholeRecordWritesRefuseToChangeWhatOnlyTheirOwnCommandsChange) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {"cover set", outcome(rows::script::put_scene(c(), p, "s1", cover)), scene_refusal},
-      {"episode", outcome(rows::script::put_scene(c(), p, "s1", episode)), scene_refusal},
-      {"unit", outcome(rows::script::put_scene(c(), p, "s1", unit)), scene_refusal},
-      {"other scene fields", outcome(rows::script::put_scene(c(), p, "s1", synopsis)), "ok"},
-      {"shoot day unit", outcome(rows::schedule::put_shoot_day(c(), p, "d1", moved)),
+      {"cover set", outcome(rows::script::put_scene(c(), p, "s1", stored, cover)), scene_refusal},
+      {"episode", outcome(rows::script::put_scene(c(), p, "s1", stored, episode)), scene_refusal},
+      {"unit", outcome(rows::script::put_scene(c(), p, "s1", stored, unit)), scene_refusal},
+      {"other scene fields", outcome(rows::script::put_scene(c(), p, "s1", stored, synopsis)), "ok"},
+      {"shoot day unit", outcome(rows::schedule::put_shoot_day(c(), p, "d1", day, moved)),
        testing::refused(Refusal::ShootDayUnitField)},
-      {"other shoot day fields", outcome(rows::schedule::put_shoot_day(c(), p, "d1", renumbered)),
+      {"other shoot day fields", outcome(rows::schedule::put_shoot_day(c(), p, "d1", day, renumbered)),
        "ok"},
   };
   for (const Case& k : cases) EXPECT_EQ(k.got, k.expected) << k.what;
@@ -308,15 +308,19 @@ TEST_F(Rows, TagsAreScopedByTheirScenesProject) {
   const auto element =
       record<Element>(R"({"category":"Props","name":"Cup","notes":"","metadata":null})");
   expect_ok(rows::script::element_rows().put(c(), p, "e1", std::optional{element}), "e1");
-  expect_ok(rows::script::set_tag(c(), "s1", "e1", Tag{.quantity = 1, .notes = ""}), "s1");
-  expect_ok(rows::script::set_tag(c(), "s2", "e1", Tag{.quantity = 1, .notes = ""}), "s2");
+  const Tag one{.quantity = 1, .notes = ""};
+  expect_ok(rows::script::set_tag(c(), p, "s1", "e1", std::nullopt, one), "s1");
+  expect_ok(rows::script::set_tag(c(), "p2", "s2", "e1", std::nullopt, one), "s2");
   EXPECT_EQ(scalar("SELECT script_span_json FROM scene_elements WHERE scene_id = 's1'"), "null");
   EXPECT_EQ(rows::script::tags(c(), p),
             (Result<std::vector<SceneTag>>{
                 {SceneTag{.scene_id = "s1", .element_id = "e1", .tag = Tag{.quantity = 1}}}}));
-  EXPECT_EQ(rows::script::tag(c(), "s2", "e1"), (Result<std::optional<Tag>>{Tag{.quantity = 1}}));
-  EXPECT_NE(outcome(rows::script::set_tag(c(), "s1", "e1", Tag{.quantity = 0})), "ok");
-  expect_ok(rows::script::set_tag(c(), "s1", "nope", std::nullopt), "delete nothing");
+  EXPECT_EQ(rows::script::tag(c(), "p2", "s2", "e1"),
+            (Result<std::optional<Tag>>{Tag{.quantity = 1}}));
+  EXPECT_EQ(rows::script::tag(c(), p, "s2", "e1"), (Result<std::optional<Tag>>{}));
+  EXPECT_NE(outcome(rows::script::set_tag(c(), p, "s1", "e1", one, Tag{.quantity = 0})), "ok");
+  expect_ok(rows::script::set_tag(c(), p, "s1", "nope", std::nullopt, std::nullopt),
+            "delete nothing");
 }
 
 TEST_F(Rows, CallSheetsLiveOnlyOnTheProjectsShootDays) {

@@ -7,15 +7,10 @@
 namespace kelvo::store::rows::schedule {
 
 Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id,
-                     std::string_view shoot_day_id, const std::optional<ShootDay>& day) {
-  if (day) {
-    auto stored = shoot_day_rows().get(connection, project_id, shoot_day_id);
-    if (!stored) return std::unexpected(stored.error());
-    if (*stored && (*stored)->unit != day->unit) {
-      return refuse(Refusal::ShootDayUnitField);
-    }
-  }
-  return shoot_day_rows().put(connection, project_id, shoot_day_id, day);
+                     std::string_view shoot_day_id, const std::optional<ShootDay>& stored,
+                     const std::optional<ShootDay>& day) {
+  if (stored && day && stored->unit != day->unit) return refuse(Refusal::ShootDayUnitField);
+  return shoot_day_rows().put(connection, project_id, shoot_day_id, stored, day);
 }
 
 Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::string_view project_id,

@@ -62,11 +62,12 @@ inline const Rows<StripItem>& strip_rows() {
   return rows;
 }
 
-// Writes a whole shoot day through shoot_day_rows, or deletes it with none. The upsert keeps a
-// stored day's unit, so a record that would change it is refused (Refusal::ShootDayUnitField)
-// rather than reported as written.
+// Writes a shoot day over `stored`, what shoot_day_rows().get read for it in this transaction, or
+// deletes it with none. A write keeps a stored day's unit, so a record that would change it is
+// refused (Refusal::ShootDayUnitField) rather than reported as written.
 [[nodiscard]] Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id,
                                    std::string_view shoot_day_id,
+                                   const std::optional<ShootDay>& stored,
                                    const std::optional<ShootDay>& day);
 
 // The strips of one day, or of the boneyard without a day, by position, id.

@@ -10,16 +10,14 @@
 namespace kelvo::store::rows::script {
 
 Status put_scene(sqlite::Connection& connection, std::string_view project_id,
-                 std::string_view scene_id, const std::optional<Scene>& record) {
-  if (record) {
-    auto stored = scene_rows().get(connection, project_id, scene_id);
-    if (!stored) return std::unexpected(stored.error());
-    if (*stored && ((*stored)->is_cover_set != record->is_cover_set ||
-                    (*stored)->episode != record->episode || (*stored)->unit != record->unit)) {
-      return refuse(Refusal::SceneSchedulingFields);
-    }
+                 std::string_view scene_id, const std::optional<Scene>& stored,
+                 const std::optional<Scene>& record) {
+  if (stored && record &&
+      (stored->is_cover_set != record->is_cover_set || stored->episode != record->episode ||
+       stored->unit != record->unit)) {
+    return refuse(Refusal::SceneSchedulingFields);
   }
-  return scene_rows().put(connection, project_id, scene_id, record);
+  return scene_rows().put(connection, project_id, scene_id, stored, record);
 }
 
 Result<json::Keyed<ScriptRevision>> revisions(sqlite::Connection& connection,
@@ -36,61 +34,27 @@ Result<json::Keyed<ScriptRevision>> revisions(sqlite::Connection& connection,
   return listed;
 }
 
-Result<std::optional<Tag>> tag(sqlite::Connection& connection, std::string_view scene_id,
-                               std::string_view element_id) {
-  return rows::read<Tag>(
-      connection,
-      "SELECT json_object('span', json(script_span_json), 'quantity', qty, "
-      "'notes', notes) FROM scene_elements WHERE scene_id = ?1 AND element_id = ?2",
-      scene_id, element_id);
+Result<std::optional<Tag>> tag(sqlite::Connection& connection, std::string_view project_id,
+                               std::string_view scene_id, std::string_view element_id) {
+  return tag_rows().get(connection, project_id, scene_id, element_id);
 }
 
 Result<std::vector<SceneTag>> tags(sqlite::Connection& connection, std::string_view project_id) {
-  auto statement = connection.prepare(
-      "SELECT se.scene_id, se.element_id, se.qty, se.notes, se.script_span_json "
-      "FROM scene_elements se JOIN scenes s ON s.id = se.scene_id "
-      "WHERE s.project_id = ?1 ORDER BY se.scene_id, se.element_id");
-  if (!statement) return std::unexpected(statement.error());
-  if (auto bound = statement->bind_all(project_id); !bound) return std::unexpected(bound.error());
+  auto listed = tag_rows().list_grouped(connection, project_id);
+  if (!listed) return std::unexpected(listed.error());
   std::vector<SceneTag> out;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return out;
-    auto scene_id = statement->text(0);
-    if (!scene_id) return std::unexpected(scene_id.error());
-    auto element_id = statement->text(1);
-    if (!element_id) return std::unexpected(element_id.error());
-    auto quantity = statement->unsigned32(2);
-    if (!quantity) return std::unexpected(quantity.error());
-    auto notes = statement->text(3);
-    if (!notes) return std::unexpected(notes.error());
-    auto span_text = statement->text(4);
-    if (!span_text) return std::unexpected(span_text.error());
-    auto span = json::from_text<std::optional<ScriptSpan>>(*span_text);
-    if (!span) return std::unexpected(span.error());
+  out.reserve(listed->size());
+  for (auto& [scene_id, element_id, tag] : *listed) {
     out.push_back(SceneTag{
-        .scene_id = std::move(*scene_id),
-        .element_id = std::move(*element_id),
-        .tag = Tag{.span = *span, .quantity = *quantity, .notes = std::move(*notes)},
-    });
+        .scene_id = std::move(scene_id), .element_id = std::move(element_id), .tag = std::move(tag)});
   }
+  return out;
 }
 
-Status set_tag(sqlite::Connection& connection, std::string_view scene_id,
-               std::string_view element_id, const std::optional<Tag>& tag) {
-  if (!tag) {
-    return rows::execute(connection,
-                         "DELETE FROM scene_elements WHERE scene_id = ?1 AND element_id = ?2",
-                         scene_id, element_id);
-  }
-  const std::string span = json::to_text(tag->span);
-  return rows::execute(
-      connection,
-      "INSERT INTO scene_elements (scene_id, element_id, script_span_json, qty, notes) "
-      "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(scene_id, element_id) DO UPDATE SET "
-      "script_span_json = excluded.script_span_json, qty = excluded.qty, notes = excluded.notes",
-      scene_id, element_id, span, tag->quantity, tag->notes);
+Status set_tag(sqlite::Connection& connection, std::string_view project_id,
+               std::string_view scene_id, std::string_view element_id,
+               const std::optional<Tag>& stored, const std::optional<Tag>& tag) {
+  return tag_rows().put(connection, project_id, scene_id, element_id, stored, tag);
 }
 
 Status set_scene_scheduling(sqlite::Connection& connection, std::string_view project_id,

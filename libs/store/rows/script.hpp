@@ -70,6 +70,22 @@ inline constexpr Column revision_columns[] = {
 inline constexpr Table revision_table{
     .name = "script_revisions", .order = "imported_at, id", .columns = revision_columns};
 
+// A tag is keyed by its scene and element and belongs to the project through
+// its scene: a tag of a scene outside the project is refused with
+// Refusal::SceneNotInProduction.
+inline constexpr Column tag_columns[] = {
+    {.field = "span", .column = "script_span_json", .conversion = Conversion::Json},
+    {.field = "quantity", .column = "qty"},
+    {.field = "notes", .column = "notes"},
+};
+inline constexpr Table tag_table{
+    .name = "scene_elements",
+    .id = "element_id",
+    .order = "scene_id, element_id",
+    .columns = tag_columns,
+    .through = {.table = "scenes", .column = "scene_id", .outside = Refusal::SceneNotInProduction},
+    .group = "scene_id"};
+
 // Built on first use, never at start-up: each builds its statements' text.
 inline const Rows<Scene>& scene_rows() {
   static const Rows<Scene> rows{scene_table};
@@ -85,27 +101,37 @@ inline const Rows<ScriptRevision>& revision_rows() {
   static const Rows<ScriptRevision> rows{revision_table};
   return rows;
 }
+// Keyed by scene id, then element id.
+inline const Rows<Tag>& tag_rows() {
+  static const Rows<Tag> rows{tag_table};
+  return rows;
+}
 
-// Writes a whole scene through scene_rows, or deletes it with none. The upsert keeps a stored
-// scene's cover-set flag, episode and unit, so a record that would change any of them is refused
-// (Refusal::SceneSchedulingFields) rather than reported as written.
+// Writes a scene over `stored`, what scene_rows().get read for it in this transaction, or deletes
+// it with none. A write keeps a stored scene's cover-set flag, episode and unit, so a record that
+// would change any of them is refused (Refusal::SceneSchedulingFields) rather than reported as
+// written.
 [[nodiscard]] Status put_scene(sqlite::Connection& connection, std::string_view project_id,
-                               std::string_view scene_id, const std::optional<Scene>& scene);
+                               std::string_view scene_id, const std::optional<Scene>& stored,
+                               const std::optional<Scene>& scene);
 
 // By the instant of `imported_at` (the same moment written with different
 // offsets counts as equal), then id.
 [[nodiscard]] Result<json::Keyed<ScriptRevision>> revisions(sqlite::Connection& connection,
                                                             std::string_view project_id);
-// Found by its two ids alone.
+// None when the scene is outside the project or has no such tag.
 [[nodiscard]] Result<std::optional<Tag>> tag(sqlite::Connection& connection,
+                                             std::string_view project_id,
                                              std::string_view scene_id,
                                              std::string_view element_id);
 // Every tag whose scene is in the project, by scene id, then element id.
 [[nodiscard]] Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,
                                                  std::string_view project_id);
-// Writes the tag, or deletes it with none (no row is no error).
-[[nodiscard]] Status set_tag(sqlite::Connection& connection, std::string_view scene_id,
-                             std::string_view element_id, const std::optional<Tag>& tag);
+// Writes the tag over `stored`, what tag() read for it in this transaction, or deletes it with
+// none (no row is no error). Refusal::SceneNotInProduction for a scene outside the project.
+[[nodiscard]] Status set_tag(sqlite::Connection& connection, std::string_view project_id,
+                             std::string_view scene_id, std::string_view element_id,
+                             const std::optional<Tag>& stored, const std::optional<Tag>& tag);
 // An id with no row changes nothing and succeeds.
 [[nodiscard]] Status set_scene_scheduling(sqlite::Connection& connection,
                                           std::string_view project_id, std::string_view scene_id,

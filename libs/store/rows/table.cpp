@@ -72,21 +72,48 @@ std::string object_of(const Table& table) {
   return object_under(table.columns, "");
 }
 
-// A row is of the project by its own column, or by its owner's.
+// A row is of the project by its own column, or by its owner's. The owner
+// is looked up by its key, so a statement on one row reads one owner row
+// rather than listing the project's.
 std::string scope_of(const Table& table) {
   if (table.through.table.empty()) return fmt::format("{} = ?1", table.project);
-  return fmt::format("{} IN (SELECT id FROM {} WHERE project_id = ?1)", table.through.column,
-                     table.through.table);
+  return fmt::format("EXISTS (SELECT 1 FROM {0} o WHERE o.id = {1}.{2} AND o.project_id = ?1)",
+                     table.through.table, table.name, table.through.column);
 }
 
-// The column that tells the table's rows apart.
-std::string_view key_of(const Table& table) { return table.id.empty() ? table.project : table.id; }
+// The columns that tell the table's rows apart.
+std::string key_of(const Table& table) {
+  if (table.id.empty()) return std::string(table.project);
+  if (table.group.empty()) return std::string(table.id);
+  return fmt::format("{}, {}", table.group, table.id);
+}
 
-// The condition that picks row ?2 of the project; a table of one row per
-// project has it already.
+// The condition that picks row ?2 (in group ?4) of the project; a table of
+// one row per project has it already.
 std::string row_of(const Table& table, std::string_view scope) {
   if (table.id.empty()) return std::string(scope);
-  return fmt::format("{} AND {} = ?2", scope, table.id);
+  if (table.group.empty()) return fmt::format("{} AND {} = ?2", scope, table.id);
+  return fmt::format("{} AND {} = ?4 AND {} = ?2", scope, table.group, table.id);
+}
+
+// The value at a field's key path; none when the JSON leaves it out.
+const json::Value* at(const json::Value& record, std::string_view path) {
+  const json::Value* value = &record;
+  while (value != nullptr) {
+    const auto dot = path.find('.');
+    value = value->find(path.substr(0, dot));
+    if (dot == std::string_view::npos) break;
+    path.remove_prefix(dot + 1);
+  }
+  return value;
+}
+
+bool same_at(const json::Value& stored, const json::Value& record, const Column& column) {
+  if (column.conversion == Conversion::Whole) return stored == record;
+  const json::Value* before = at(stored, column.field);
+  const json::Value* after = at(record, column.field);
+  if (before == nullptr || after == nullptr) return before == after;
+  return *before == *after;
 }
 
 // A table through another inserts only under an owner of the project and
@@ -95,6 +122,10 @@ std::string upsert_of(const Table& table) {
   const bool through = !table.through.table.empty();
   std::vector<std::string_view> names;
   std::vector<std::string> values;
+  if (!table.group.empty()) {
+    names.push_back(table.group);
+    values.push_back("?4");
+  }
   if (!table.id.empty()) {
     names.push_back(table.id);
     values.push_back("?2");
@@ -114,6 +145,8 @@ std::string upsert_of(const Table& table) {
     }
     if (through && column.column == table.through.column) owner = values.back();
   }
+  // The owner may be a key part rather than a field.
+  if (through && owner.empty() && table.through.column == table.group) owner = "?4";
   const std::string scope = scope_of(table);
   if (!through) {
     return fmt::format("INSERT INTO {} ({}) VALUES ({}) ON CONFLICT({}) DO UPDATE SET {}",
@@ -121,24 +154,52 @@ std::string upsert_of(const Table& table) {
                        fmt::join(updates, ", "));
   }
   return fmt::format(
-      "INSERT INTO {0} ({1}) SELECT {2} WHERE {3} IN (SELECT id FROM {4} WHERE project_id = ?1) "
-      "ON CONFLICT({5}) DO UPDATE SET {6} WHERE {0}.{7}",
+      "INSERT INTO {0} ({1}) SELECT {2} WHERE EXISTS (SELECT 1 FROM {4} o WHERE o.id = {3} AND "
+      "o.project_id = ?1) ON CONFLICT({5}) DO UPDATE SET {6} WHERE {7}",
       table.name, fmt::join(names, ", "), fmt::join(values, ", "), owner, table.through.table,
-      table.id, fmt::join(updates, ", "), scope);
+      key_of(table), fmt::join(updates, ", "), scope);
 }
 
 }  // namespace
 
+// A record within another's row is there only while its column is set.
+std::string present_of(const Table& table) {
+  if (!table.within) return {};
+  return fmt::format(" AND {} IS NOT NULL", table.columns.front().column);
+}
+
 Statements statements(const Table& table) {
   Statements out{.object = object_of(table), .scope = scope_of(table)};
   const std::string row = row_of(table, out.scope);
-  out.select_one = fmt::format("SELECT {} FROM {} WHERE {}", out.object, table.name, row);
-  out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE {} ORDER BY {}", key_of(table),
-                               out.object, table.name, out.scope, table.order);
-  out.upsert = upsert_of(table);
-  out.remove = fmt::format("DELETE FROM {} WHERE {}", table.name, row);
+  const std::string present = present_of(table);
+  out.select_one = fmt::format("SELECT {} FROM {} WHERE {}{}", out.object, table.name, row, present);
+  out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE {}{} ORDER BY {}", key_of(table),
+                               out.object, table.name, out.scope, present, table.order);
+  if (table.within) {
+    const std::string_view column = table.columns.front().column;
+    out.upsert = fmt::format("UPDATE {} SET {} = ?3 WHERE {}", table.name, column, row);
+    out.remove = fmt::format("UPDATE {} SET {} = NULL WHERE {}", table.name, column, row);
+  } else {
+    out.upsert = upsert_of(table);
+    out.remove = fmt::format("DELETE FROM {} WHERE {}", table.name, row);
+  }
   out.exists = fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {})", table.name, row);
   return out;
+}
+
+Change change_of(const Table& table, const json::Value& stored, const json::Value& record) {
+  std::vector<std::string> sets;
+  for (const Column& column : table.columns) {
+    if (!writable(column) || column.insert_only || same_at(stored, record, column)) continue;
+    if (!table.through.table.empty() && column.column == table.through.column) {
+      return Change{.kind = Change::Kind::Whole};
+    }
+    sets.push_back(fmt::format("{} = {}", column.column, write_expression(column)));
+  }
+  if (sets.empty()) return {};
+  return Change{.kind = Change::Kind::Columns,
+                .update = fmt::format("UPDATE {} SET {} WHERE {}", table.name, fmt::join(sets, ", "),
+                                      row_of(table, scope_of(table)))};
 }
 
 }  // namespace kelvo::store::rows

@@ -4,7 +4,9 @@
 // description a Rows<T> builds, once, the statements of get, list, upsert,
 // remove and the existence check of a reference; every statement is our own constant text and every value is
 // bound (?1 the project id, ?2 the record id, ?3 the record's compact JSON,
-// taken apart inside the INSERT with -> and ->>).
+// taken apart inside the INSERT with -> and ->>, ?4 the first part of a
+// two-part key). A write over the record just read updates only the columns
+// whose values differ.
 //
 // Descriptions are constant data, so other tables (the deletion guards) name
 // a table through its description. A Rows<T> is immutable once built and safe
@@ -17,8 +19,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/json/codec.hpp"
+#include "core/json/json.hpp"
 #include "store/error.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/guards.hpp"
@@ -70,6 +74,12 @@ struct Table {
   std::string_view order = {};  // ORDER BY of the list
   std::span<const Column> columns = {};
   Through through = {};  // none for a table with its own project column
+  // A two-part key's first column (bound as ?4); `id` is its second.
+  std::string_view group = {};
+  // The record lives in the one Whole column of another record's row: a
+  // write sets the column, none sets it NULL, a row without it is no record,
+  // and a missing row is Missing { name, id }.
+  bool within = false;
 };
 
 // The statements derived from one description.
@@ -84,6 +94,30 @@ struct Statements {
 };
 
 [[nodiscard]] Statements statements(const Table& table);
+
+// How a record is written over the stored one it replaces.
+struct Change {
+  enum class Kind : std::uint8_t {
+    Nothing,  // every written column keeps its value: no write
+    Whole,    // the owner of a table through another changes: the upsert
+    Columns,  // `update` sets the changed columns, ?1 to ?4 as the upsert binds them
+  };
+  Kind kind = Kind::Nothing;
+  std::string update = {};
+};
+
+// Compares the two JSON forms column by column; insert-only columns are
+// never part of an update.
+[[nodiscard]] Change change_of(const Table& table, const json::Value& stored,
+                               const json::Value& record);
+
+// A record of a table with a two-part key, with both parts.
+template <class T>
+struct Grouped {
+  std::string group = {};
+  std::string id = {};
+  T record = {};
+};
 
 template <class T>
 class Rows {
@@ -152,6 +186,17 @@ class Rows {
   // A table through another refuses as its Through says.
   [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
                            std::string_view id, const std::optional<T>& record) const {
+    if (table_.within) {
+      auto statement = record ? detail::prepared(connection, sql_.upsert, project_id, id,
+                                                 json::to_text(*record))
+                              : detail::prepared(connection, sql_.remove, project_id, id);
+      if (!statement) return std::unexpected(statement.error());
+      if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+      if (statement->changes() == 0) {
+        return std::unexpected(Error{Error::Missing{table_.name, std::string(id)}});
+      }
+      return {};
+    }
     if (!record) {
       if (auto free = guards::ensure_unreferenced(connection, project_id, table_.name, id); !free) {
         return free;
@@ -169,7 +214,93 @@ class Rows {
     return {};
   }
 
+  // Writes `record` over `stored`, what get() read for `id` in this
+  // transaction: only the columns whose values differ are updated, nothing
+  // when none does. An insert, a delete or a new owner of a table through
+  // another goes through put above; so does a row that is no longer there.
+  [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
+                           std::string_view id, const std::optional<T>& stored,
+                           const std::optional<T>& record) const {
+    return put_over(connection, project_id, {}, id, stored, record);
+  }
+
+  // A table with a two-part key: `group` names the first part, `id` the second.
+  [[nodiscard]] Result<std::optional<T>> get(sqlite::Connection& connection,
+                                             std::string_view project_id, std::string_view group,
+                                             std::string_view id) const {
+    return rows::read<T>(connection, sql_.select_one, project_id, id, nullptr, group);
+  }
+  // A table with a two-part key: every record of the project with both
+  // parts of its key, in the table's order.
+  [[nodiscard]] Result<std::vector<Grouped<T>>> list_grouped(sqlite::Connection& connection,
+                                                             std::string_view project_id) const {
+    return rows::collect(
+        connection, sql_.select_all,
+        [](const sqlite::Statement& row) -> Result<Grouped<T>> {
+          Grouped<T> out;
+          Status status;
+          detail::take(status, row.text(0), out.group);
+          detail::take(status, row.text(1), out.id);
+          detail::take(status, detail::decode_column<T>(row, 2), out.record);
+          if (!status) return std::unexpected(status.error());
+          return out;
+        },
+        project_id);
+  }
+  // A table with a two-part key: as put above.
+  [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
+                           std::string_view group, std::string_view id,
+                           const std::optional<T>& stored, const std::optional<T>& record) const {
+    return put_over(connection, project_id, group, id, stored, record);
+  }
+
  private:
+  [[nodiscard]] Result<sqlite::Statement> bound(sqlite::Connection& connection,
+                                                std::string_view sql, std::string_view project_id,
+                                                std::string_view group, std::string_view id,
+                                                const std::string& text) const {
+    if (table_.group.empty()) return detail::prepared(connection, sql, project_id, id, text);
+    return detail::prepared(connection, sql, project_id, id, text, group);
+  }
+
+  // The whole write: the upsert, or the delete behind the deletion guards.
+  [[nodiscard]] Status put_whole(sqlite::Connection& connection, std::string_view project_id,
+                                 std::string_view group, std::string_view id,
+                                 const std::optional<T>& record) const {
+    if (table_.group.empty()) return put(connection, project_id, id, record);
+    if (!record) {
+      auto statement = bound(connection, sql_.remove, project_id, group, id, {});
+      if (!statement) return std::unexpected(statement.error());
+      if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+      return {};
+    }
+    auto statement = bound(connection, sql_.upsert, project_id, group, id, json::to_text(*record));
+    if (!statement) return std::unexpected(statement.error());
+    if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+    if (!table_.through.table.empty() && statement->changes() == 0) {
+      return refuse(table_.through.outside);
+    }
+    return {};
+  }
+
+  [[nodiscard]] Status put_over(sqlite::Connection& connection, std::string_view project_id,
+                                std::string_view group, std::string_view id,
+                                const std::optional<T>& stored,
+                                const std::optional<T>& record) const {
+    if (!stored || !record) return put_whole(connection, project_id, group, id, record);
+    const Change change = change_of(table_, json::to_value(*stored), json::to_value(*record));
+    if (change.kind == Change::Kind::Nothing) return {};
+    if (change.kind == Change::Kind::Whole) {
+      return put_whole(connection, project_id, group, id, record);
+    }
+    auto statement =
+        bound(connection, change.update, project_id, group, id, json::to_text(*record));
+    if (!statement) return std::unexpected(statement.error());
+    if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+    if (statement->changes() == 0) return put_whole(connection, project_id, group, id, record);
+    return {};
+  }
+
   const Table& table_;
   Statements sql_;
 };

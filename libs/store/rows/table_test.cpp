@@ -1,16 +1,25 @@
 #include "store/rows/table.hpp"
 
 #include "core/json/record.hpp"
+#include "store/bundle/bundle.hpp"
 #include "store/rows/finance.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
 #include "store/rows/takes.hpp"
 #include "store/rows/visuals.hpp"
+#include "store/testing/fixtures.hpp"
+#include "store/testing/records.hpp"
+#include "store/testing/temp_dir.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include <set>
 #include <string>
@@ -74,6 +83,171 @@ TEST(RowTable, EveryRecordFieldHasAColumn) {
     EXPECT_EQ(k.described, k.record)
         << k.table << ": columns for " << fmt::format("{}", fmt::join(k.described, ","));
   }
+}
+
+// A project "p1" beside "p2" in a bundle on disk, with a scene, a banner strip on a day and a tag.
+struct ChangedColumns : ::testing::Test {
+  ChangedColumns() {
+    auto created = bundle::Bundle::create(folder.path() / "film.kelvo", "p1", "Film");
+    if (!created) std::abort();
+    bundle.emplace(std::move(*created));
+    testing::run_sql(c(), "INSERT INTO projects (id, title) VALUES ('p2', 'Other')");
+    testing::expect_ok(rows::script::put_scene(c(), "p1", "s1", std::nullopt, scene), "s1");
+    testing::expect_ok(rows::script::put_scene(c(), "p2", "s2", std::nullopt, scene), "s2");
+    const auto element = testing::record<Element>(
+        R"({"category":"Props","name":"Cup","notes":"","metadata":null})");
+    testing::expect_ok(rows::script::element_rows().put(c(), "p1", "e1", std::optional{element}),
+                       "e1");
+    const auto day = testing::record<ShootDay>(
+        R"({"day_num":1,"date":"2025-03-14","weather":null,"unit":"Main"})");
+    testing::expect_ok(rows::schedule::shoot_day_rows().put(c(), "p1", "d1", std::optional{day}),
+                       "d1");
+    testing::expect_ok(rows::schedule::shoot_day_rows().put(c(), "p2", "d2", std::optional{day}),
+                       "d2");
+    testing::expect_ok(rows::schedule::strip_rows().put(c(), "p1", "t1", std::optional{strip}),
+                       "t1");
+    testing::expect_ok(rows::script::set_tag(c(), "p1", "s1", "e1", std::nullopt, tag), "tag");
+  }
+  sqlite::Connection& c() { return bundle->connection(); }
+  std::string scalar(const std::string& sql) {
+    auto text = c().query_text(sql);
+    return text ? *text : "error: " + text.error().message;
+  }
+  int writes() { return sqlite3_total_changes(c().handle()); }
+
+  const Scene scene = testing::record<Scene>(
+      R"({"script":{"number":"1","heading":"INT. FLAT - DAY","int_ext":"Interior",)"
+      R"("location":"FLAT","time_of_day":"Day","length":{"eighths":3,"manual":false},)"
+      R"("omitted":false,"revision_color":null,"blocks":[]},"sort_key":0,"synopsis":"",)"
+      R"("script_day":null,"location_id":null,"status":"Unchanged","unit":"Main"})");
+  const StripItem strip{.day_id = "d1",
+                        .position = 0,
+                        .kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 30}};
+  const Tag tag{.span = ScriptSpan{0, 1, 3}, .quantity = 2, .notes = "brass"};
+
+  testing::TempDir folder;
+  std::optional<bundle::Bundle> bundle;
+};
+
+// Each case tampers with the probed columns behind the stored record's back:
+// a column the write leaves alone keeps the tampered text, a written one
+// holds the new record's value.
+TEST_F(ChangedColumns, AWriteOverTheStoredRecordSetsOnlyTheColumnsThatDiffer) {
+  struct Case {
+    std::string_view what;
+    std::function<Status(ChangedColumns&)> write;
+    std::string_view probe;     // SELECT of the probed columns joined with '|'
+    std::string_view tamper;    // UPDATE setting each of them to 'X'
+    std::string_view expected;  // the probe after the write
+    int rows_written;
+  };
+  const Case cases[] = {
+      {"scene synopsis",
+       [](ChangedColumns& t) {
+         Scene next = t.scene;
+         next.synopsis = "new";
+         return rows::script::put_scene(t.c(), "p1", "s1", t.scene, next);
+       },
+       "SELECT heading || '|' || synopsis || '|' || location_text FROM scenes WHERE id = 's1'",
+       "UPDATE scenes SET heading = 'X', synopsis = 'X', location_text = 'X' WHERE id = 's1'",
+       "X|new|X", 1},
+      {"scene heading and location",
+       [](ChangedColumns& t) {
+         Scene next = t.scene;
+         next.script.heading = "EXT. ROAD - DAY";
+         next.script.location = "ROAD";
+         return rows::script::put_scene(t.c(), "p1", "s1", t.scene, next);
+       },
+       "SELECT heading || '|' || synopsis || '|' || location_text FROM scenes WHERE id = 's1'",
+       "UPDATE scenes SET heading = 'X', synopsis = 'X', location_text = 'X' WHERE id = 's1'",
+       "EXT. ROAD - DAY|X|ROAD", 1},
+      {"scene unchanged",
+       [](ChangedColumns& t) { return rows::script::put_scene(t.c(), "p1", "s1", t.scene, t.scene); },
+       "SELECT heading || '|' || synopsis FROM scenes WHERE id = 's1'",
+       "UPDATE scenes SET heading = 'X', synopsis = 'X' WHERE id = 's1'", "X|X", 0},
+      {"scene unit, insert-only",
+       [](ChangedColumns& t) {
+         Scene next = t.scene;
+         next.unit = "Second";
+         return rows::script::scene_rows().put(t.c(), "p1", "s1", t.scene, next);
+       },
+       "SELECT unit || '|' || synopsis FROM scenes WHERE id = 's1'",
+       "UPDATE scenes SET synopsis = 'X' WHERE id = 's1'", "Main|X", 0},
+      {"strip position",
+       [](ChangedColumns& t) {
+         StripItem next = t.strip;
+         next.position = 7;
+         return rows::schedule::strip_rows().put(t.c(), "p1", "t1", t.strip, next);
+       },
+       "SELECT position || '|' || banner_label FROM strip_items WHERE id = 't1'",
+       "UPDATE strip_items SET banner_label = 'X' WHERE id = 't1'", "7|X", 1},
+      {"strip label",
+       [](ChangedColumns& t) {
+         StripItem next = t.strip;
+         next.kind = strip_kind::Banner{.label = "Dinner", .duration_minutes = 30};
+         return rows::schedule::strip_rows().put(t.c(), "p1", "t1", t.strip, next);
+       },
+       "SELECT position || '|' || banner_label FROM strip_items WHERE id = 't1'",
+       // The stored record says position 0; the row keeps the 7 written above.
+       "UPDATE strip_items SET banner_label = 'X' WHERE id = 't1'", "7|Dinner", 1},
+      {"tag span",
+       [](ChangedColumns& t) {
+         Tag next = t.tag;
+         next.span = ScriptSpan{0, 2, 4};
+         return rows::script::set_tag(t.c(), "p1", "s1", "e1", t.tag, next);
+       },
+       "SELECT script_span_json || '|' || notes FROM scene_elements WHERE scene_id = 's1'",
+       "UPDATE scene_elements SET notes = 'X' WHERE scene_id = 's1'",
+       R"({"block":0,"start":2,"end":4}|X)", 1},
+  };
+  for (const Case& k : cases) {
+    testing::run_sql(c(), std::string(k.tamper));
+    const int before = writes();
+    testing::expect_ok(k.write(*this), k.what);
+    EXPECT_EQ(writes() - before, k.rows_written) << k.what;
+    EXPECT_EQ(scalar(std::string(k.probe)), k.expected) << k.what;
+  }
+}
+
+TEST_F(ChangedColumns, AWriteOverTheStoredRecordRefusesWhatTheWholeWriteRefuses) {
+  const auto& sheets = rows::production::call_sheet_rows();
+  const auto sheet = testing::record<CallSheet>(
+      R"({"shoot_day_id":"d1","version":1,"department_notes":{},"weather":null,"background":"",)"
+      R"("safety_note":"","meals":[],"cast_calls":{},"crew_calls":{},"second_location_id":null,)"
+      R"("first_shot":null})");
+  testing::expect_ok(sheets.put(c(), "p1", "c1", std::optional{sheet}), "c1");
+  CallSheet elsewhere = sheet;
+  elsewhere.shoot_day_id = "d2";
+  Scene cover = scene;
+  cover.is_cover_set = true;
+  StripItem missing_day = strip;
+  missing_day.day_id = "nope";
+  testing::expect_ok(rows::script::set_tag(c(), "p2", "s2", "e1", std::nullopt, tag), "p2 tag");
+  struct Case {
+    std::string_view what;
+    std::string got;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"call sheet moved to another project's day",
+       testing::outcome(sheets.put(c(), "p1", "c1", sheet, elsewhere)),
+       testing::refused(Refusal::ShootDayNotInProduction)},
+      {"scene scheduling field", testing::outcome(rows::script::put_scene(c(), "p1", "s1", scene, cover)),
+       testing::refused(Refusal::SceneSchedulingFields)},
+      {"tag of another project's scene",
+       testing::outcome(rows::script::set_tag(c(), "p1", "s2", "e1", std::nullopt, Tag{.quantity = 1})),
+       testing::refused(Refusal::SceneNotInProduction)},
+      {"tag of another project's scene over its stored tag",
+       testing::outcome(rows::script::set_tag(c(), "p1", "s2", "e1", tag, Tag{.quantity = 1})),
+       testing::refused(Refusal::SceneNotInProduction)},
+      // A foreign key still holds on the changed column alone.
+      {"strip on no day",
+       testing::outcome(rows::schedule::strip_rows().put(c(), "p1", "t1", strip, missing_day)),
+       "FOREIGN KEY constraint failed"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.got, k.expected) << k.what;
+  EXPECT_EQ(scalar("SELECT shoot_day_id FROM call_sheets WHERE id = 'c1'"), "d1");
+  EXPECT_EQ(rows::script::tag(c(), "p2", "s2", "e1"), Result<std::optional<Tag>>{tag});
 }
 
 }  // namespace

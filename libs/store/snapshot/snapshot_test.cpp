@@ -70,7 +70,7 @@ void write_production(sqlite::Connection& c, std::string_view p) {
           std::optional{record<Element>(
               R"({"category":"Cast","name":"Anna","cast_num":1,"notes":"","metadata":{"a":1}})")}),
       "e1");
-  expect_ok(rows::script::set_tag(c, "s-a", "e1",
+  expect_ok(rows::script::set_tag(c, p, "s-a", "e1", std::nullopt,
                                   Tag{.span = ScriptSpan{0, 1, 3}, .quantity = 2, .notes = "n"}),
             "tag");
   expect_ok(
