@@ -47,9 +47,9 @@ Result<std::optional<Tag>> tag(sqlite::Connection& connection, std::string_view 
 
 Result<std::vector<SceneTag>> tags(sqlite::Connection& connection, std::string_view project_id) {
   auto statement = connection.prepare(
-      "SELECT se.scene_id, se.element_id, se.qty, se.notes, se.script_span_json "
-      "FROM scene_elements se JOIN scenes s ON s.id = se.scene_id "
-      "WHERE s.project_id = ?1 ORDER BY se.scene_id, se.element_id");
+      "SELECT scene_id, element_id, qty, notes, script_span_json FROM scene_elements "
+      "WHERE scene_id IN (SELECT id FROM scenes WHERE project_id = ?1) "
+      "ORDER BY scene_id, element_id");
   if (!statement) return std::unexpected(statement.error());
   if (auto bound = statement->bind_all(project_id); !bound) return std::unexpected(bound.error());
   std::vector<SceneTag> out;
