@@ -295,7 +295,8 @@ class MapVisitor final : public Visitor {
       T value{};
       ReadInto<T> seed(value);
       if (auto read = map.next_value(seed); !read) return read;
-      out_.insert_or_assign(std::move(*key), std::move(value));
+      // Written maps come in key order, so the end is mostly the right place.
+      out_.insert_or_assign(out_.end(), std::move(*key), std::move(value));
     }
   }
 

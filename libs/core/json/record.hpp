@@ -191,11 +191,13 @@ class RecordVisitor final : public Visitor {
   Status visit_map(MapAccess& map) override {
     static constexpr auto keys = field_keys<T>();
     std::bitset<keys.size()> seen;
+    std::size_t expected = 0;
     while (true) {
       const auto key = map.next_key();
       if (!key) return std::unexpected(key.error());
       if (!*key) break;
-      const std::size_t index = index_of(keys, **key);
+      const std::size_t index = index_of(keys, **key, expected);
+      expected = index + 1;
       if (index == keys.size()) {
         if (detail::denies_unknown_fields<T>()) {
           return std::unexpected(unknown_field(**key, keys));
@@ -261,7 +263,11 @@ class RecordVisitor final : public Visitor {
     T& out_;
   };
 
-  static std::size_t index_of(std::span<const std::string_view> keys, std::string_view key) {
+  // Keys mostly come in declaration order, as they are written: the one
+  // after the last is tried first.
+  static std::size_t index_of(std::span<const std::string_view> keys, std::string_view key,
+                              std::size_t expected) {
+    if (expected < keys.size() && keys[expected] == key) return expected;
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (keys[i] == key) return i;
     }

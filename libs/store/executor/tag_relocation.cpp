@@ -22,8 +22,8 @@ Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
       "SELECT element_id, {} FROM scene_elements\n"
       "WHERE {} AND scene_id = ?2 AND json_type(script_span_json) = 'object'\n"
       "ORDER BY element_id",
-      tag_rows.object(), tag_rows.scope());
-  auto spanned = rows::list<Tag>(connection, spanned_sql, project_id, scene_id);
+      tag_rows.columns(), tag_rows.scope());
+  auto spanned = tag_rows.select(connection, spanned_sql, project_id, scene_id);
   if (!spanned) return std::unexpected(spanned.error());
   std::vector<Command> restores;
   for (auto& [element_id, old_tag] : *spanned) {

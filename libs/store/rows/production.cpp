@@ -11,8 +11,8 @@ Result<std::optional<std::pair<std::string, CallSheet>>> latest_sheet(
     sqlite::Connection& connection, std::string_view project_id, std::string_view shoot_day_id) {
   const auto sql = fmt::format(
       "SELECT id, {} FROM call_sheets WHERE {} AND shoot_day_id = ?2 ORDER BY version DESC LIMIT 1",
-      call_sheet_rows().object(), call_sheet_rows().scope());
-  auto listed = rows::list<CallSheet>(connection, sql, project_id, shoot_day_id);
+      call_sheet_rows().columns(), call_sheet_rows().scope());
+  auto listed = call_sheet_rows().select(connection, sql, project_id, shoot_day_id);
   if (!listed) return std::unexpected(listed.error());
   if (listed->empty()) return std::optional<std::pair<std::string, CallSheet>>{};
   return std::optional{std::move(listed->front())};

@@ -406,7 +406,9 @@ TEST_F(Rows, TakeWritesReturnTheirInverseAndAnnounceEveryShotTheyTouch) {
   EXPECT_EQ(rows::takes::take_rows().get(c(), p, "t1"), Result<std::optional<Take>>{on_b});
   testing::run_sql(
       c(), "UPDATE takes SET recorded_at = '2025-03-14 18:00:00.0 +01:00:00' WHERE id = 't1'");
-  EXPECT_EQ(outcome(rows::takes::take_rows().get(c(), p, "t1")), "malformed JSON");
+  // The column is read as the JSON text it must be: a bare time is a number, then trailing text.
+  EXPECT_EQ(outcome(rows::takes::take_rows().get(c(), p, "t1")),
+            "invalid type: integer `2025`, expected an `OffsetDateTime` at line 1 column 4");
 }
 
 // A capture time of none is SQL NULL, never the JSON text 'null' that

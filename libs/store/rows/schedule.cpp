@@ -18,8 +18,8 @@ Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::strin
   const auto sql = fmt::format(
       "SELECT id, {} FROM strip_items WHERE project_id = ?1 AND shoot_day_id IS ?2 "
       "ORDER BY position, id",
-      strip_rows().object());
-  return rows::list<StripItem>(connection, sql, project_id, shoot_day_id);
+      strip_rows().columns());
+  return strip_rows().select(connection, sql, project_id, shoot_day_id);
 }
 
 Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
@@ -29,8 +29,8 @@ Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
       "LEFT JOIN shoot_days d ON d.id = s.shoot_day_id\n"
       "WHERE s.project_id = ?1\n"
       "ORDER BY s.shoot_day_id IS NULL, d.day_num, s.position, s.id",
-      strip_rows().object());
-  return rows::list<StripItem>(connection, sql, project_id);
+      strip_rows().columns());
+  return strip_rows().select(connection, sql, project_id);
 }
 
 Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,

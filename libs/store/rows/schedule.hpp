@@ -36,18 +36,12 @@ inline constexpr Column strip_columns[] = {
     {.field = "position", .column = "position"},
     {.field = "kind",
      .column = "item_type",
-     .read = "json(CASE item_type "
-             "WHEN 'Scene' THEN json_object('Scene', json_object('scene_id', scene_id)) "
-             "WHEN 'Banner' THEN json_object('Banner', json_object('label', banner_label, "
-             "'duration_minutes', banner_duration_minutes)) "
-             "ELSE json_quote('DayBreak') END)",
+     .conversion = Conversion::Variant,
      .write = "CASE WHEN ?3 -> '$.kind.Scene' IS NOT NULL THEN 'Scene' "
               "WHEN ?3 -> '$.kind.Banner' IS NOT NULL THEN 'Banner' ELSE 'DayBreak' END"},
-    {.field = "kind.Scene.scene_id", .column = "scene_id", .use = Use::Write},
-    {.field = "kind.Banner.label", .column = "banner_label", .use = Use::Write},
-    {.field = "kind.Banner.duration_minutes",
-     .column = "banner_duration_minutes",
-     .use = Use::Write},
+    {.field = "kind.Scene.scene_id", .column = "scene_id"},
+    {.field = "kind.Banner.label", .column = "banner_label"},
+    {.field = "kind.Banner.duration_minutes", .column = "banner_duration_minutes"},
 };
 inline constexpr Table strip_table{
     .name = "strip_items", .order = "position, id", .columns = strip_columns};

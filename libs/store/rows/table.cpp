@@ -10,23 +10,7 @@ namespace kelvo::store::rows {
 
 namespace {
 
-bool readable(const Column& column) { return column.use != Use::Write; }
 bool writable(const Column& column) { return column.use != Use::Read; }
-
-std::string read_expression(const Column& column) {
-  if (!column.read.empty()) return std::string(column.read);
-  switch (column.conversion) {
-    case Conversion::Json:
-    case Conversion::JsonOrNull:
-      return fmt::format("json({})", column.column);
-    case Conversion::Flag:
-      return fmt::format("json(iif({}, 'true', 'false'))", column.column);
-    case Conversion::Value:
-    case Conversion::Whole:
-      break;
-  }
-  return std::string(column.column);
-}
 
 std::string write_expression(const Column& column) {
   std::string value;
@@ -44,37 +28,9 @@ std::string write_expression(const Column& column) {
   return fmt::format("coalesce({}, {})", value, column.fallback);
 }
 
-// The json_object of every readable field under `prefix` (empty, or a path
-// ending in '.'), nested keys grouped in the order they first appear.
-std::string object_under(std::span<const Column> columns, std::string_view prefix) {
-  std::vector<std::string_view> keys;
-  std::vector<std::string> members;
-  for (const Column& column : columns) {
-    if (!readable(column) || !column.field.starts_with(prefix)) continue;
-    const std::string_view rest = column.field.substr(prefix.size());
-    const std::string_view key = rest.substr(0, rest.find('.'));
-    if (std::ranges::find(keys, key) != keys.end()) continue;
-    keys.push_back(key);
-    if (key.size() == rest.size()) {
-      members.push_back(fmt::format("'{}', {}", key, read_expression(column)));
-    } else {
-      const std::string nested = fmt::format("{}{}.", prefix, key);
-      members.push_back(fmt::format("'{}', {}", key, object_under(columns, nested)));
-    }
-  }
-  return fmt::format("json_object({})", fmt::join(members, ", "));
-}
-
-std::string object_of(const Table& table) {
-  for (const Column& column : table.columns) {
-    if (column.conversion == Conversion::Whole) return read_expression(column);
-  }
-  return object_under(table.columns, "");
-}
-
 // A row is of the project by its own column, or by its owner's. The owner
-// is looked up by its key, so a statement on one row reads one owner row
-// rather than listing the project's.
+// is looked up by its key, row by row: listing every owner of the project
+// first would scan a whole table that has no project index (shots).
 std::string scope_of(const Table& table) {
   if (table.through.table.empty()) return fmt::format("{} = ?1", table.project);
   return fmt::format("EXISTS (SELECT 1 FROM {0} o WHERE o.id = {1}.{2} AND o.project_id = ?1)",
@@ -169,12 +125,13 @@ std::string present_of(const Table& table) {
 }
 
 Statements statements(const Table& table) {
-  Statements out{.object = object_of(table), .scope = scope_of(table)};
+  Statements out{.read = read_layout(table), .scope = scope_of(table)};
   const std::string row = row_of(table, out.scope);
   const std::string present = present_of(table);
-  out.select_one = fmt::format("SELECT {} FROM {} WHERE {}{}", out.object, table.name, row, present);
+  out.select_one =
+      fmt::format("SELECT {} FROM {} WHERE {}{}", out.read.columns, table.name, row, present);
   out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE {}{} ORDER BY {}", key_of(table),
-                               out.object, table.name, out.scope, present, table.order);
+                               out.read.columns, table.name, out.scope, present, table.order);
   if (table.within) {
     const std::string_view column = table.columns.front().column;
     out.upsert = fmt::format("UPDATE {} SET {} = ?3 WHERE {}", table.name, column, row);

@@ -5,8 +5,9 @@
 // remove and the existence check of a reference; every statement is our own constant text and every value is
 // bound (?1 the project id, ?2 the record id, ?3 the record's compact JSON,
 // taken apart inside the INSERT with -> and ->>, ?4 the first part of a
-// two-part key). A write over the record just read updates only the columns
-// whose values differ.
+// two-part key). Reads select the columns themselves and build the record
+// from them (rows/row_reader.hpp); a write over the record just read updates
+// only the columns whose values differ.
 //
 // Descriptions are constant data, so other tables (the deletion guards) name
 // a table through its description. A Rows<T> is immutable once built and safe
@@ -26,6 +27,7 @@
 #include "store/error.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/guards.hpp"
+#include "store/rows/row_reader.hpp"
 #include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows {
@@ -37,13 +39,16 @@ enum class Conversion : std::uint8_t {
   JsonOrNull,  // as Json, but a null value is SQL NULL, never the text 'null'
   Flag,        // 0 or 1 in the column, false or true in the record
   Whole,       // the column holds the whole record's JSON text
+  // An enumeration: the column names the variant, and the fields of a
+  // variant with data are the fields under `<field>.<Variant>.`; written
+  // through `write`.
+  Variant,
 };
 
 // Which way a field crosses.
 enum class Use : std::uint8_t {
   Both,
-  Read,   // computed on read from other columns (`read` gives the expression)
-  Write,  // stored, but read back through another field's expression
+  Read,  // computed on read from other columns (`read` gives the expression)
 };
 
 struct Column {
@@ -53,7 +58,7 @@ struct Column {
   Use use = Use::Both;
   std::string_view fallback = {};  // SQL value written when the JSON leaves the field out
   bool insert_only = false;        // written when the row is inserted, kept on update
-  std::string_view read = {};      // SQL expression read in place of the column
+  std::string_view read = {};      // SQL value read in place of the column, then converted
   std::string_view write = {};     // SQL expression written in place of the field's value
 };
 
@@ -84,7 +89,7 @@ struct Table {
 
 // The statements derived from one description.
 struct Statements {
-  std::string object = {};      // the json_object expression of one row
+  ReadLayout read = {};         // the columns a read selects and how they make the record
   std::string select_one = {};  // the record of ?2
   std::string select_all = {};  // id, record of every row, in the table's order
   std::string upsert = {};
@@ -128,8 +133,12 @@ class Rows {
   [[nodiscard]] std::string_view name() const { return table_.name; }
   // The upsert: ?1 the project id, ?2 the record id, ?3 the record's JSON text.
   [[nodiscard]] std::string_view upsert() const { return sql_.upsert; }
-  // The json_object expression of one row, for special queries over the table.
-  [[nodiscard]] std::string_view object() const { return sql_.object; }
+  // For special queries over the table: the select list of one record, and
+  // the record of a row whose select list has it from column `first` on.
+  [[nodiscard]] std::string_view columns() const { return sql_.read.columns; }
+  [[nodiscard]] Result<T> decode(const sqlite::Statement& row, int first) const {
+    return read_record<T>(sql_.read.record, row, first);
+  }
   // For special queries: that a row is of project ?1, and the list order.
   [[nodiscard]] std::string_view scope() const { return sql_.scope; }
   [[nodiscard]] std::string_view order() const { return table_.order; }
@@ -138,7 +147,7 @@ class Rows {
   [[nodiscard]] Result<std::optional<T>> get(sqlite::Connection& connection,
                                              std::string_view project_id,
                                              std::string_view id) const {
-    return rows::read<T>(connection, sql_.select_one, project_id, id);
+    return rows::first(connection, sql_.select_one, decoder(0), project_id, id);
   }
 
   // Passes when the project has row `id`; otherwise Missing { record, id },
@@ -158,7 +167,7 @@ class Rows {
   // For a table of one row per project: its record, none without a row.
   [[nodiscard]] Result<std::optional<T>> get(sqlite::Connection& connection,
                                              std::string_view project_id) const {
-    return rows::read<T>(connection, sql_.select_one, project_id);
+    return rows::first(connection, sql_.select_one, decoder(0), project_id);
   }
   // For a table of one row per project: whether the project has its row.
   [[nodiscard]] Result<bool> exists(sqlite::Connection& connection,
@@ -177,7 +186,15 @@ class Rows {
   // Every record of the project with its id, in the table's order.
   [[nodiscard]] Result<json::Keyed<T>> list(sqlite::Connection& connection,
                                             std::string_view project_id) const {
-    return rows::list<T>(connection, sql_.select_all, project_id);
+    return select(connection, sql_.select_all, project_id);
+  }
+
+  // Every (id, record) of a special query that selects the id, then columns().
+  template <class... Params>
+  [[nodiscard]] Result<json::Keyed<T>> select(sqlite::Connection& connection,
+                                              std::string_view sql,
+                                              const Params&... params) const {
+    return rows::collect(connection, sql, rows::keyed(0, decoder(1)), params...);
   }
 
   // Writes the whole record, or deletes its row with none; a delete is
@@ -228,7 +245,7 @@ class Rows {
   [[nodiscard]] Result<std::optional<T>> get(sqlite::Connection& connection,
                                              std::string_view project_id, std::string_view group,
                                              std::string_view id) const {
-    return rows::read<T>(connection, sql_.select_one, project_id, id, nullptr, group);
+    return rows::first(connection, sql_.select_one, decoder(0), project_id, id, nullptr, group);
   }
   // A table with a two-part key: every record of the project with both
   // parts of its key, in the table's order.
@@ -236,12 +253,12 @@ class Rows {
                                                              std::string_view project_id) const {
     return rows::collect(
         connection, sql_.select_all,
-        [](const sqlite::Statement& row) -> Result<Grouped<T>> {
+        [this](const sqlite::Statement& row) -> Result<Grouped<T>> {
           Grouped<T> out;
           Status status;
           detail::take(status, row.text(0), out.group);
           detail::take(status, row.text(1), out.id);
-          detail::take(status, detail::decode_column<T>(row, 2), out.record);
+          detail::take(status, decode(row, 2), out.record);
           if (!status) return std::unexpected(status.error());
           return out;
         },
@@ -299,6 +316,10 @@ class Rows {
     if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
     if (statement->changes() == 0) return put_whole(connection, project_id, group, id, record);
     return {};
+  }
+
+  [[nodiscard]] auto decoder(int first) const {
+    return [this, first](const sqlite::Statement& row) { return decode(row, first); };
   }
 
   const Table& table_;

@@ -42,7 +42,6 @@ std::set<std::string> read_keys(const rows::Table& table) {
   std::set<std::string> keys;
   for (const rows::Column& column : table.columns) {
     if (column.conversion == rows::Conversion::Whole) return describe_keys<T>();
-    if (column.use == rows::Use::Write) continue;
     keys.emplace(column.field.substr(0, column.field.find('.')));
   }
   return keys;

@@ -15,8 +15,8 @@ Result<json::Keyed<Take>> of_shot(sqlite::Connection& connection, std::string_vi
                                   std::string_view shot_id) {
   const auto sql =
       fmt::format("SELECT id, {} FROM takes WHERE {} AND shot_id = ?2 ORDER BY take_num, id",
-                  take_rows().object(), take_rows().scope());
-  return rows::list<Take>(connection, sql, project_id, shot_id);
+                  take_rows().columns(), take_rows().scope());
+  return take_rows().select(connection, sql, project_id, shot_id);
 }
 
 }  // namespace
@@ -82,8 +82,8 @@ Result<json::Keyed<AvRow>> list(sqlite::Connection& connection, std::string_view
   const auto sql = fmt::format(
       "SELECT id, {} FROM av_rows WHERE {} AND (?2 IS NULL OR scene_id = ?2) "
       "AND (?3 IS NULL OR shot_id = ?3) ORDER BY {}",
-      av_rows().object(), av_rows().scope(), av_rows().order());
-  return rows::list<AvRow>(connection, sql, project_id, scene_id, shot_id);
+      av_rows().columns(), av_rows().scope(), av_rows().order());
+  return av_rows().select(connection, sql, project_id, scene_id, shot_id);
 }
 
 }  // namespace av

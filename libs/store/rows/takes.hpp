@@ -34,7 +34,7 @@ inline constexpr Column take_columns[] = {
     {.field = "circled",
      .column = "circled",
      .conversion = Conversion::Flag,
-     .read = "json(CASE circled WHEN 1 THEN 'true' ELSE 'false' END)"},
+     .read = "circled IS 1"},
     {.field = "duration_sec", .column = "duration_sec"},
     {.field = "notes", .column = "notes"},
     {.field = "continuity_asset_ids",

@@ -104,6 +104,26 @@ bool Statement::is_null(int column) const {
   return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL;
 }
 
+Cell Statement::cell(int column) const {
+  sqlite3_stmt* statement = statement_.get();
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+      return Cell{.kind = Cell::Kind::Integer, .integer = sqlite3_column_int64(statement, column)};
+    case SQLITE_FLOAT:
+      return Cell{.kind = Cell::Kind::Real, .real = sqlite3_column_double(statement, column)};
+    case SQLITE_TEXT: {
+      const auto* bytes = sqlite3_column_text(statement, column);
+      const int size = sqlite3_column_bytes(statement, column);
+      return Cell{.kind = Cell::Kind::Text,
+                  .text = {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)}};
+    }
+    case SQLITE_BLOB:
+      return Cell{.kind = Cell::Kind::Blob};
+    default:
+      return Cell{};
+  }
+}
+
 Error Statement::column_type_error(int column) const {
   const char* name = sqlite3_column_name(statement_.get(), column);
   return Error{SQLITE_MISMATCH,

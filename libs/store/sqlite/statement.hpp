@@ -57,6 +57,16 @@ struct StatementRelease {
   void operator()(sqlite3_stmt* statement) noexcept;
 };
 
+// One column of the current row as SQLite stores it. The text of a Text
+// cell views the statement's own bytes, valid until the next step or reset.
+struct Cell {
+  enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob };
+  Kind kind = Kind::Null;
+  std::int64_t integer = 0;  // Integer
+  double real = 0;           // Real
+  std::string_view text = {};  // Text
+};
+
 class Statement {
  public:
   Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
@@ -101,6 +111,8 @@ class Statement {
   [[nodiscard]] Result<std::int64_t> single_integer();
 
   [[nodiscard]] bool is_null(int column) const;
+  // The column without conversion or copy, for readers that decide by kind.
+  [[nodiscard]] Cell cell(int column) const;
   [[nodiscard]] Result<std::int64_t> integer(int column) const;
   [[nodiscard]] Result<std::optional<std::int64_t>> optional_integer(int column) const;
   [[nodiscard]] Result<std::string> text(int column) const;
