@@ -1,9 +1,8 @@
-// The generic row codec: records cross between their one JSON form and the
-// tables of project.sqlite through SQLite's own JSON functions. A read
-// statement yields the record's JSON text (after a key column for lists),
-// built inside the SELECT. Whole-record reads and writes of a described
-// table are derived in rows/table.hpp; these are the pieces under them and
-// under the special queries.
+// The generic row codec: the statement pieces under the reads and writes of
+// the described tables (rows/table.hpp builds records from their columns
+// through rows/row_reader.hpp) and under the special queries. `list` is for a
+// special query whose column 1 is one JSON text, such as a json_array built
+// in the SELECT.
 //
 // The SQL text is always fixed text of the calling code (table and column
 // names included); every value is bound. Nothing here begins, commits or
@@ -172,15 +171,6 @@ template <class T, class Key = std::string, class... Params>
         return Item{std::move(*key), std::move(*record)};
       },
       params...);
-}
-
-// The first row's column 0 decoded as T; none when there is no row.
-template <class T, class... Params>
-[[nodiscard]] Result<std::optional<T>> read(sqlite::Connection& connection, std::string_view sql,
-                                            const Params&... params) {
-  return first(
-      connection, sql,
-      [](const sqlite::Statement& row) { return detail::decode_column<T>(row, 0); }, params...);
 }
 
 }  // namespace kelvo::store::rows

@@ -81,8 +81,8 @@ TEST_F(Rows, CodecFailuresNameTheirKind) {
        },
        "missing field `subject` at line 1 column 2"},
       {"a NULL where the JSON text belongs",
-       [&] { return outcome(rows::read<ShotDetails>(c(), "SELECT NULL")); },
-       "Invalid column type Null at index: 0, name: NULL"},
+       [&] { return outcome(rows::list<ShotDetails>(c(), "SELECT 'a', NULL")); },
+       "Invalid column type Null at index: 1, name: NULL"},
       {"a key that a NOT NULL column needs is missing from the JSON",
        [&] {
          return outcome(rows::production::person_rows().put(c(), p, "pe1", std::optional{no_preset}));
