@@ -116,13 +116,13 @@ std::string upsert_of(const Table& table) {
       key_of(table), fmt::join(updates, ", "), scope);
 }
 
-}  // namespace
-
 // A record within another's row is there only while its column is set.
 std::string present_of(const Table& table) {
   if (!table.within) return {};
   return fmt::format(" AND {} IS NOT NULL", table.columns.front().column);
 }
+
+}  // namespace
 
 Statements statements(const Table& table) {
   Statements out{.read = read_layout(table), .scope = scope_of(table)};

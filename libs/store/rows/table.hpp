@@ -204,14 +204,11 @@ class Rows {
   [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
                            std::string_view id, const std::optional<T>& record) const {
     if (table_.within) {
-      auto statement = record ? detail::prepared(connection, sql_.upsert, project_id, id,
-                                                 json::to_text(*record))
-                              : detail::prepared(connection, sql_.remove, project_id, id);
-      if (!statement) return std::unexpected(statement.error());
-      if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
-      if (statement->changes() == 0) {
-        return std::unexpected(Error{Error::Missing{table_.name, std::string(id)}});
-      }
+      auto changed = changed_rows(
+          record ? detail::prepared(connection, sql_.upsert, project_id, id, json::to_text(*record))
+                 : detail::prepared(connection, sql_.remove, project_id, id));
+      if (!changed) return std::unexpected(changed.error());
+      if (*changed == 0) return std::unexpected(Error{Error::Missing{table_.name, std::string(id)}});
       return {};
     }
     if (!record) {
@@ -223,11 +220,10 @@ class Rows {
     if (table_.through.table.empty()) {
       return execute(connection, sql_.upsert, project_id, id, json::to_text(*record));
     }
-    auto statement =
-        detail::prepared(connection, sql_.upsert, project_id, id, json::to_text(*record));
-    if (!statement) return std::unexpected(statement.error());
-    if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
-    if (statement->changes() == 0) return refuse(table_.through.outside);
+    auto changed = changed_rows(
+        detail::prepared(connection, sql_.upsert, project_id, id, json::to_text(*record)));
+    if (!changed) return std::unexpected(changed.error());
+    if (*changed == 0) return refuse(table_.through.outside);
     return {};
   }
 
@@ -280,23 +276,27 @@ class Rows {
     return detail::prepared(connection, sql, project_id, id, text, group);
   }
 
+  // Runs a bound write; how many rows it changed.
+  [[nodiscard]] static Result<std::int64_t> changed_rows(Result<sqlite::Statement> statement) {
+    if (!statement) return std::unexpected(statement.error());
+    if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+    return statement->changes();
+  }
+
   // The whole write: the upsert, or the delete behind the deletion guards.
   [[nodiscard]] Status put_whole(sqlite::Connection& connection, std::string_view project_id,
                                  std::string_view group, std::string_view id,
                                  const std::optional<T>& record) const {
     if (table_.group.empty()) return put(connection, project_id, id, record);
     if (!record) {
-      auto statement = bound(connection, sql_.remove, project_id, group, id, {});
-      if (!statement) return std::unexpected(statement.error());
-      if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+      auto changed = changed_rows(bound(connection, sql_.remove, project_id, group, id, {}));
+      if (!changed) return std::unexpected(changed.error());
       return {};
     }
-    auto statement = bound(connection, sql_.upsert, project_id, group, id, json::to_text(*record));
-    if (!statement) return std::unexpected(statement.error());
-    if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
-    if (!table_.through.table.empty() && statement->changes() == 0) {
-      return refuse(table_.through.outside);
-    }
+    auto changed =
+        changed_rows(bound(connection, sql_.upsert, project_id, group, id, json::to_text(*record)));
+    if (!changed) return std::unexpected(changed.error());
+    if (!table_.through.table.empty() && *changed == 0) return refuse(table_.through.outside);
     return {};
   }
 
@@ -310,11 +310,10 @@ class Rows {
     if (change.kind == Change::Kind::Whole) {
       return put_whole(connection, project_id, group, id, record);
     }
-    auto statement =
-        bound(connection, change.update, project_id, group, id, json::to_text(*record));
-    if (!statement) return std::unexpected(statement.error());
-    if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
-    if (statement->changes() == 0) return put_whole(connection, project_id, group, id, record);
+    auto changed =
+        changed_rows(bound(connection, change.update, project_id, group, id, json::to_text(*record)));
+    if (!changed) return std::unexpected(changed.error());
+    if (*changed == 0) return put_whole(connection, project_id, group, id, record);
     return {};
   }
 
