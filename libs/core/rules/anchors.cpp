@@ -9,6 +9,12 @@
 namespace kelvo {
 namespace {
 
+// The length of the character at `at`; plain ASCII without a call, as
+// anchors are looked for in long texts.
+[[nodiscard]] std::size_t length_at(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) < 0x80U ? 1 : text::decode_at(text, at).length;
+}
+
 // The byte where character `index` starts, or none past the end; the
 // text's size for index == character count.
 [[nodiscard]] std::optional<std::size_t> byte_of_character(std::string_view text,
@@ -16,7 +22,7 @@ namespace {
   std::size_t at = 0;
   for (std::size_t i = 0; i < index; ++i) {
     if (at >= text.size()) return std::nullopt;
-    at += text::decode_at(text, at).length;
+    at += length_at(text, at);
   }
   return at;
 }
@@ -39,7 +45,8 @@ WordContext word_context(std::string_view text, std::size_t start, std::size_t e
   return context;
 }
 
-std::optional<ScriptSpan> relocate(const ScriptSpan& anchor, std::span<const ScriptBlock> old_blocks,
+std::optional<ScriptSpan> relocate(const ScriptSpan& anchor,
+                                   std::span<const ScriptBlock> old_blocks,
                                    std::span<const ScriptBlock> new_blocks) {
   if (anchor.block >= old_blocks.size()) return std::nullopt;
   const ScriptBlock& old_block = old_blocks[anchor.block];
@@ -59,9 +66,16 @@ std::optional<ScriptSpan> relocate(const ScriptSpan& anchor, std::span<const Scr
     const ScriptBlock& block = new_blocks[i];
     if (block.kind != old_block.kind || block.text.empty()) continue;
     const std::string_view text = block.text;
+    // Characters are counted only up to each match the search finds.
     std::size_t character = 0;
-    for (std::size_t at = 0; at < text.size(); at += text::decode_at(text, at).length, ++character) {
-      if (!text.substr(at).starts_with(words)) continue;
+    std::size_t counted = 0;
+    for (std::size_t at = text.find(words); at != std::string_view::npos;
+         at = text.find(words, at + 1)) {
+      while (counted < at) {
+        counted += length_at(text, counted);
+        ++character;
+      }
+      if (counted != at) continue;  // inside a character
       if (word_context(text, at, at + words.size()) != context) continue;
       if (found) return std::nullopt;  // ambiguous
       const std::size_t end = character + (anchor.end - anchor.start);

@@ -20,7 +20,7 @@ Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
   const auto& tag_rows = rows::script::tag_rows();
   static const std::string spanned_sql = fmt::format(
       "SELECT element_id, {} FROM scene_elements\n"
-      "WHERE {} AND scene_id = ?2 AND json_type(script_span_json) = 'object'\n"
+      "WHERE {} AND scene_id = ?2 AND script_span_json <> 'null'\n"
       "ORDER BY element_id",
       tag_rows.columns(), tag_rows.scope());
   auto spanned = tag_rows.select(connection, spanned_sql, project_id, scene_id);

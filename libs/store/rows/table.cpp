@@ -52,26 +52,6 @@ std::string row_of(const Table& table, std::string_view scope) {
   return fmt::format("{} AND {} = ?4 AND {} = ?2", scope, table.group, table.id);
 }
 
-// The value at a field's key path; none when the JSON leaves it out.
-const json::Value* at(const json::Value& record, std::string_view path) {
-  const json::Value* value = &record;
-  while (value != nullptr) {
-    const auto dot = path.find('.');
-    value = value->find(path.substr(0, dot));
-    if (dot == std::string_view::npos) break;
-    path.remove_prefix(dot + 1);
-  }
-  return value;
-}
-
-bool same_at(const json::Value& stored, const json::Value& record, const Column& column) {
-  if (column.conversion == Conversion::Whole) return stored == record;
-  const json::Value* before = at(stored, column.field);
-  const json::Value* after = at(record, column.field);
-  if (before == nullptr || after == nullptr) return before == after;
-  return *before == *after;
-}
-
 // A table through another inserts only under an owner of the project and
 // updates only a row whose stored owner is of the project.
 std::string upsert_of(const Table& table) {
@@ -144,19 +124,57 @@ Statements statements(const Table& table) {
   return out;
 }
 
-Change change_of(const Table& table, const json::Value& stored, const json::Value& record) {
-  std::vector<std::string> sets;
-  for (const Column& column : table.columns) {
-    if (!writable(column) || column.insert_only || same_at(stored, record, column)) continue;
+Change change_of(const Table& table, std::span<const ColumnValue> stored,
+                 std::span<const ColumnValue> record) {
+  Change out;
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    const Column& column = table.columns[i];
+    if (!writable(column) || column.insert_only || stored[i] == record[i]) continue;
     if (!table.through.table.empty() && column.column == table.through.column) {
       return Change{.kind = Change::Kind::Whole};
     }
-    sets.push_back(fmt::format("{} = {}", column.column, write_expression(column)));
+    out.kind = Change::Kind::Columns;
+    out.columns |= std::uint64_t{1} << i;
   }
-  if (sets.empty()) return {};
-  return Change{.kind = Change::Kind::Columns,
-                .update = fmt::format("UPDATE {} SET {} WHERE {}", table.name, fmt::join(sets, ", "),
-                                      row_of(table, scope_of(table)))};
+  return out;
+}
+
+bool reads_record_text(const Table& table, std::uint64_t columns) {
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    if ((columns >> i & 1U) != 0 && !table.columns[i].write.empty()) return true;
+  }
+  return false;
+}
+
+Status bind_columns(sqlite::Statement& statement, std::uint64_t columns,
+                    std::span<const ColumnValue> values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if ((columns >> i & 1U) == 0) continue;
+    if (auto bound = bind(statement, first_column_parameter + static_cast<int>(i), values[i]);
+        !bound) {
+      return bound;
+    }
+  }
+  return {};
+}
+
+const std::string& UpdateTexts::of(std::uint64_t columns) const {
+  const std::scoped_lock lock(mutex_);
+  auto [entry, added] = texts_.try_emplace(columns);
+  if (!added) return entry->second;
+  std::vector<std::string> sets;
+  for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+    if ((columns >> i & 1U) == 0) continue;
+    const Column& column = table_.columns[i];
+    std::string value = column.write.empty()
+                            ? fmt::format("?{}", first_column_parameter + static_cast<int>(i))
+                            : std::string(column.write);
+    if (!column.fallback.empty()) value = fmt::format("coalesce({}, {})", value, column.fallback);
+    sets.push_back(fmt::format("{} = {}", column.column, value));
+  }
+  entry->second = fmt::format("UPDATE {} SET {} WHERE {}", table_.name, fmt::join(sets, ", "),
+                              row_of(table_, scope_of(table_)));
+  return entry->second;
 }
 
 }  // namespace kelvo::store::rows

@@ -2,12 +2,12 @@
 // per field of its JSON form (named by its Describe key, nested keys joined
 // with '.'), the column that stores it and how the value crosses. From that
 // description a Rows<T> builds, once, the statements of get, list, upsert,
-// remove and the existence check of a reference; every statement is our own constant text and every value is
-// bound (?1 the project id, ?2 the record id, ?3 the record's compact JSON,
-// taken apart inside the INSERT with -> and ->>, ?4 the first part of a
-// two-part key). Reads select the columns themselves and build the record
-// from them (rows/row_reader.hpp); a write over the record just read updates
-// only the columns whose values differ.
+// remove and the existence check of a reference; every statement is our own constant text and every
+// value is bound (?1 the project id, ?2 the record id, ?3 the record's compact JSON, taken apart
+// inside the INSERT with -> and ->>, ?4 the first part of a two-part key). Reads select the columns
+// themselves and build the record from them (rows/row_reader.hpp); a write over the record just
+// read updates only the columns whose values differ, each bound to its value
+// (rows/column_values.hpp).
 //
 // Descriptions are constant data, so other tables (the deletion guards) name
 // a table through its description. A Rows<T> is immutable once built and safe
@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +28,7 @@
 #include "core/json/json.hpp"
 #include "store/error.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/column_values.hpp"
 #include "store/rows/guards.hpp"
 #include "store/rows/row_reader.hpp"
 #include "store/sqlite/connection.hpp"
@@ -76,7 +79,7 @@ struct Table {
   std::string_view name = {};
   std::string_view id = "id";  // empty: one row per project, keyed by its project column
   std::string_view project = "project_id";  // the column holding the project's id
-  std::string_view order = {};  // ORDER BY of the list
+  std::string_view order = {};              // ORDER BY of the list
   std::span<const Column> columns = {};
   Through through = {};  // none for a table with its own project column
   // A two-part key's first column (bound as ?4); `id` is its second.
@@ -105,16 +108,41 @@ struct Change {
   enum class Kind : std::uint8_t {
     Nothing,  // every written column keeps its value: no write
     Whole,    // the owner of a table through another changes: the upsert
-    Columns,  // `update` sets the changed columns, ?1 to ?4 as the upsert binds them
+    Columns,  // an UPDATE of the columns in `columns`
   };
   Kind kind = Kind::Nothing;
-  std::string update = {};
+  std::uint64_t columns = 0;  // bit i: the table's column i
 };
 
-// Compares the two JSON forms column by column; insert-only columns are
-// never part of an update.
-[[nodiscard]] Change change_of(const Table& table, const json::Value& stored,
-                               const json::Value& record);
+// Compares the values column_values() took from the stored record and from
+// the new one; insert-only columns are never part of an update.
+[[nodiscard]] Change change_of(const Table& table, std::span<const ColumnValue> stored,
+                               std::span<const ColumnValue> record);
+
+// In the UPDATE of changed columns, column i's value is this parameter plus
+// i; ?1 to ?4 are bound as the upsert binds them.
+inline constexpr int first_column_parameter = 5;
+
+// Whether the UPDATE of `columns` reads the record's JSON text as ?3: a
+// column written through an expression takes its value from it.
+[[nodiscard]] bool reads_record_text(const Table& table, std::uint64_t columns);
+
+// Binds the value of each column in `columns` to its parameter.
+[[nodiscard]] Status bind_columns(sqlite::Statement& statement, std::uint64_t columns,
+                                  std::span<const ColumnValue> values);
+
+// The UPDATE of each set of changed columns, built when first asked for and
+// kept; safe to share between threads.
+class UpdateTexts {
+ public:
+  explicit UpdateTexts(const Table& table) : table_(table) {}
+  [[nodiscard]] const std::string& of(std::uint64_t columns) const;
+
+ private:
+  const Table& table_;
+  mutable std::mutex mutex_;
+  mutable std::map<std::uint64_t, std::string> texts_;  // entries stay put once made
+};
 
 // A record of a table with a two-part key, with both parts.
 template <class T>
@@ -128,7 +156,7 @@ template <class T>
 class Rows {
  public:
   // Builds every statement of the table; `table` must outlive this object.
-  explicit Rows(const Table& table) : table_(table), sql_(statements(table)) {}
+  explicit Rows(const Table& table) : table_(table), sql_(statements(table)), updates_(table) {}
 
   [[nodiscard]] std::string_view name() const { return table_.name; }
   // The upsert: ?1 the project id, ?2 the record id, ?3 the record's JSON text.
@@ -191,8 +219,7 @@ class Rows {
 
   // Every (id, record) of a special query that selects the id, then columns().
   template <class... Params>
-  [[nodiscard]] Result<json::Keyed<T>> select(sqlite::Connection& connection,
-                                              std::string_view sql,
+  [[nodiscard]] Result<json::Keyed<T>> select(sqlite::Connection& connection, std::string_view sql,
                                               const Params&... params) const {
     return rows::collect(connection, sql, rows::keyed(0, decoder(1)), params...);
   }
@@ -208,7 +235,8 @@ class Rows {
           record ? detail::prepared(connection, sql_.upsert, project_id, id, json::to_text(*record))
                  : detail::prepared(connection, sql_.remove, project_id, id));
       if (!changed) return std::unexpected(changed.error());
-      if (*changed == 0) return std::unexpected(Error{Error::Missing{table_.name, std::string(id)}});
+      if (*changed == 0)
+        return std::unexpected(Error{Error::Missing{table_.name, std::string(id)}});
       return {};
     }
     if (!record) {
@@ -305,16 +333,35 @@ class Rows {
                                 const std::optional<T>& stored,
                                 const std::optional<T>& record) const {
     if (!stored || !record) return put_whole(connection, project_id, group, id, record);
-    const Change change = change_of(table_, json::to_value(*stored), json::to_value(*record));
+    const auto values = column_values(table_.columns, *record);
+    const Change change = change_of(table_, column_values(table_.columns, *stored), values);
     if (change.kind == Change::Kind::Nothing) return {};
     if (change.kind == Change::Kind::Whole) {
       return put_whole(connection, project_id, group, id, record);
     }
     auto changed =
-        changed_rows(bound(connection, change.update, project_id, group, id, json::to_text(*record)));
+        changed_rows(update(connection, change.columns, values, project_id, group, id, *record));
     if (!changed) return std::unexpected(changed.error());
     if (*changed == 0) return put_whole(connection, project_id, group, id, record);
     return {};
+  }
+
+  // The UPDATE of `columns`, bound to their `values` in `record`.
+  [[nodiscard]] Result<sqlite::Statement> update(sqlite::Connection& connection,
+                                                 std::uint64_t columns,
+                                                 std::span<const ColumnValue> values,
+                                                 std::string_view project_id,
+                                                 std::string_view group, std::string_view id,
+                                                 const T& record) const {
+    auto statement =
+        reads_record_text(table_, columns)
+            ? bound(connection, updates_.of(columns), project_id, group, id, json::to_text(record))
+            : bound(connection, updates_.of(columns), project_id, group, id, {});
+    if (!statement) return statement;
+    if (auto bound = bind_columns(*statement, columns, values); !bound) {
+      return std::unexpected(bound.error());
+    }
+    return statement;
   }
 
   [[nodiscard]] auto decoder(int first) const {
@@ -323,6 +370,7 @@ class Rows {
 
   const Table& table_;
   Statements sql_;
+  UpdateTexts updates_;
 };
 
 }  // namespace kelvo::store::rows

@@ -208,6 +208,68 @@ TEST_F(ChangedColumns, AWriteOverTheStoredRecordSetsOnlyTheColumnsThatDiffer) {
   }
 }
 
+// Every column of row `id` of `table`, each as SQL quotes it (so 1, 1.0 and
+// '1' differ), joined with '|'.
+std::string row_of(ChangedColumns& t, std::string_view table, std::string_view id) {
+  const std::string columns =
+      t.scalar(fmt::format("SELECT group_concat(format('quote(%s)', name), ' || ''|'' || ') "
+                           "FROM pragma_table_info('{}')",
+                           table));
+  return t.scalar(fmt::format("SELECT {} FROM {} WHERE id = '{}'", columns, table, id));
+}
+
+// Writes `from` whole and `to` over it, then `to` whole in place of that
+// row: both must leave the same row. Both ways, so that a field the JSON
+// leaves out also counts.
+template <class T>
+void expect_update_as_upsert(ChangedColumns& t, const rows::Rows<T>& rows, const T& from,
+                             const T& to, std::string_view what) {
+  for (const auto& [first, then] : {std::pair{from, to}, std::pair{to, from}}) {
+    testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional{first}), what);
+    testing::expect_ok(rows.put(t.c(), "p1", "r1", first, then), what);
+    const std::string updated = row_of(t, rows.name(), "r1");
+    testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional<T>{}), what);
+    testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional{then}), what);
+    EXPECT_EQ(updated, row_of(t, rows.name(), "r1")) << what;
+    testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional<T>{}), what);
+  }
+}
+
+TEST_F(ChangedColumns, AWriteOverTheStoredRecordLeavesTheRowAsTheWholeWriteWould) {
+  testing::run_sql(c(), "INSERT INTO locations (id, project_id, name) VALUES ('l1', 'p1', 'Yard')");
+  const auto sheet = testing::record<CallSheet>(
+      R"({"shoot_day_id":"d1","version":1,"department_notes":{},"weather":null,"background":"",)"
+      R"("safety_note":"","meals":[],"cast_calls":{},"crew_calls":{},"first_shot":null})");
+  // A field left out while empty or none, and JSON, text and NULL columns.
+  const auto busier = testing::record<CallSheet>(
+      R"({"shoot_day_id":"d1","version":2,"department_notes":{"Props":"O'Brien \"cup\""},)"
+      R"("weather":null,"background":"Crowd, ünïcode","safety_note":"",)"
+      R"("meals":[],"cast_calls":{},"crew_calls":{},"second_location_id":"l1",)"
+      R"("background_calls":{"e1":{"call":"07:00:00.0"}},"first_shot":"08:30:00.5"})");
+  expect_update_as_upsert(*this, rows::production::call_sheet_rows(), sheet, busier, "call sheet");
+
+  const auto shot = testing::record<Shot>(
+      R"({"scene_id":"s1","code":"1A","sort_key":0,"framing":"WS","angle":"","movement":"",)"
+      R"("lens_mm":null,"sensor_id":null,"camera_label":"A","setup_minutes":10,"shoot_minutes":5,)"
+      R"("status":"Planned","captured_at":null,"storyboard_asset_id":null,"notes":""})");
+  Shot captured = testing::record<Shot>(
+      R"({"scene_id":"s1","code":"1A","sort_key":0,"framing":"WS","angle":"","movement":"",)"
+      R"("lens_mm":null,"sensor_id":null,"camera_label":"A","setup_minutes":10,"shoot_minutes":5,)"
+      R"("status":"Planned","captured_at":"2025-03-14 18:00:00.0 +01:00:00","storyboard_asset_id":null,)"
+      R"("notes":""})");
+  captured.lens_mm = 0.1 + 0.2;
+  captured.setup_minutes = 4'000'000'000U;
+  captured.status = "Shot";
+  captured.notes = "line\nbreak";
+  expect_update_as_upsert(*this, rows::visuals::shot_rows(), shot, captured, "shot");
+
+  // A variant named through its written expression, and the columns of its fields.
+  StripItem scene_strip = strip;
+  scene_strip.day_id = std::nullopt;
+  scene_strip.kind = strip_kind::Scene{.scene_id = "s1"};
+  expect_update_as_upsert(*this, rows::schedule::strip_rows(), strip, scene_strip, "strip");
+}
+
 TEST_F(ChangedColumns, AWriteOverTheStoredRecordRefusesWhatTheWholeWriteRefuses) {
   const auto& sheets = rows::production::call_sheet_rows();
   const auto sheet = testing::record<CallSheet>(
