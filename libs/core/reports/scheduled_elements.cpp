@@ -2,7 +2,6 @@
 
 #include "core/reports/saturating.hpp"
 
-#include <functional>
 #include <utility>
 #include <variant>
 
@@ -11,50 +10,42 @@ namespace kelvo::reports {
 
 namespace {
 
-using Wanted = std::function<bool(std::string_view)>;
-
-// As ScheduledElements::build, keeping only the elements `wanted` accepts.
-ScheduledElements scheduled_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
-  std::map<std::string_view, std::uint32_t> eighths_by_scene;
-  for (const auto& [id, scene] : snapshot.scenes) {
-    if (scene.is_active()) eighths_by_scene.emplace(id, scene.script.length.eighths);
-  }
+// The shoot days each wanted element works: those with a strip of an active
+// scene tagged with it, as ScheduledElements::build finds them.
+template <class Wanted>
+std::map<std::string_view, std::set<std::string_view>> working_days(
+    const ProjectSnapshot& snapshot, const Wanted& wanted) {
   std::map<std::string_view, std::vector<std::string_view>> elements_by_scene;
   for (const SceneTag& tag : snapshot.tags) {
     if (wanted(tag.element_id)) elements_by_scene[tag.scene_id].push_back(tag.element_id);
   }
-
-  ScheduledElements result;
-  std::set<std::pair<std::string_view, std::string_view>> seen;
+  std::set<std::string_view> active;  // of the scenes tagged so
+  for (const auto& [id, scene] : snapshot.scenes) {
+    if (scene.is_active() && elements_by_scene.contains(id)) active.insert(id);
+  }
+  std::map<std::string_view, std::set<std::string_view>> days;
   for (const auto& [strip_id, strip] : snapshot.strips) {
     const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip.kind);
-    if (!strip.day_id || scene_strip == nullptr) continue;
-    const auto eighths = eighths_by_scene.find(scene_strip->scene_id);
-    if (eighths == eighths_by_scene.end()) continue;
-    const std::string_view day = *strip.day_id;
-    if (!seen.emplace(day, scene_strip->scene_id).second) continue;
-    auto& elements = result.elements_by_day[day];
-    if (const auto tagged = elements_by_scene.find(scene_strip->scene_id); tagged != elements_by_scene.end()) {
-      elements.insert(tagged->second.begin(), tagged->second.end());
+    if (!strip.day_id || scene_strip == nullptr || !active.contains(scene_strip->scene_id)) continue;
+    for (const std::string_view element : elements_by_scene.at(scene_strip->scene_id)) {
+      days[element].insert(*strip.day_id);
     }
-    auto& total = result.eighths_by_day[day];
-    total = saturating_add(total, eighths->second);
   }
-  return result;
+  return days;
 }
 
+template <class Wanted>
 DoodReport dood_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
-  const ScheduledElements scheduled = scheduled_where(snapshot, wanted);
+  const auto working = working_days(snapshot, wanted);
   DoodReport report;
   for (const auto& [id, day] : snapshot.ordered_shoot_days()) report.day_ids.emplace_back(id);
 
   std::vector<DoodDay> days(report.day_ids.size());
   for (const auto& [element_id, element] : snapshot.elements) {
     if (!wanted(element_id)) continue;
+    const auto worked = working.find(element_id);
     for (std::size_t i = 0; i < days.size(); ++i) {
-      const auto found = scheduled.elements_by_day.find(report.day_ids[i]);
-      days[i] = DoodDay{.worked = found != scheduled.elements_by_day.end() &&
-                                  found->second.contains(element_id)};
+      days[i] = DoodDay{.worked = worked != working.end() && worked->second.contains(report.day_ids[i])};
     }
     const kelvo::DoodRow calculated = dood::calculate(days);
     report.rows.push_back(DoodRow{
@@ -73,7 +64,30 @@ DoodReport dood_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
 }  // namespace
 
 ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
-  return scheduled_where(snapshot, [](std::string_view) { return true; });
+  std::map<std::string_view, std::uint32_t> eighths_by_scene;
+  for (const auto& [id, scene] : snapshot.scenes) {
+    if (scene.is_active()) eighths_by_scene.emplace(id, scene.script.length.eighths);
+  }
+  std::map<std::string_view, std::vector<std::string_view>> elements_by_scene;
+  for (const SceneTag& tag : snapshot.tags) elements_by_scene[tag.scene_id].push_back(tag.element_id);
+
+  ScheduledElements result;
+  std::set<std::pair<std::string_view, std::string_view>> seen;
+  for (const auto& [strip_id, strip] : snapshot.strips) {
+    const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip.kind);
+    if (!strip.day_id || scene_strip == nullptr) continue;
+    const auto eighths = eighths_by_scene.find(scene_strip->scene_id);
+    if (eighths == eighths_by_scene.end()) continue;
+    const std::string_view day = *strip.day_id;
+    if (!seen.emplace(day, scene_strip->scene_id).second) continue;
+    auto& elements = result.elements_by_day[day];
+    if (const auto tagged = elements_by_scene.find(scene_strip->scene_id); tagged != elements_by_scene.end()) {
+      elements.insert(tagged->second.begin(), tagged->second.end());
+    }
+    auto& total = result.eighths_by_day[day];
+    total = saturating_add(total, eighths->second);
+  }
+  return result;
 }
 
 DoodReport dood(const ProjectSnapshot& snapshot) {

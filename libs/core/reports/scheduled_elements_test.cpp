@@ -111,6 +111,40 @@ TEST(ScheduledElements, CountsActiveSceneStripsOncePerDay) {
   EXPECT_EQ(scheduled, expected);
 }
 
+// The grid works an element on exactly the days the schedule lists it, and
+// the rows asked for alone are those of the whole grid.
+TEST(Dood, WorksEachElementOnItsScheduledDaysAloneOrWithTheRest) {
+  ProjectSnapshot snapshot = days_with(4, {{"e1", "d1"}, {"e2", "d3"}});  // scenes s1, s2
+  snapshot.elements.emplace_back("e3", Element{.category = "Cast", .name = "Bo", .cast_num = 2});
+  snapshot.elements.emplace_back("e4", Element{.category = "Cast", .name = "Cy", .cast_num = 3});
+  snapshot.scenes.emplace_back("gone", scene(1, SceneStatus::Omitted));
+  snapshot.scenes.emplace_back("twice", scene(1, SceneStatus::Omitted));
+  snapshot.scenes.emplace_back("twice", scene(1));  // one record under the id is active
+  snapshot.tags = {{.scene_id = "s1", .element_id = "e1"},
+                   {.scene_id = "s2", .element_id = "e2"},
+                   {.scene_id = "s2", .element_id = "e3"},
+                   {.scene_id = "gone", .element_id = "e3"},
+                   {.scene_id = "twice", .element_id = "e4"},
+                   {.scene_id = "s1", .element_id = "e3"}};
+  snapshot.strips.emplace_back("t3", on_day("d4", "s1"));
+  snapshot.strips.emplace_back("t4", on_day("d2", "gone"));
+  snapshot.strips.emplace_back("t5", on_day("d2", "twice"));
+  snapshot.strips.emplace_back("t6", StripItem{.kind = strip_kind::Scene{"s2"}});  // boneyard
+
+  const ScheduledElements scheduled = ScheduledElements::build(snapshot);
+  const DoodReport whole = dood(snapshot);
+  ASSERT_EQ(whole.rows.size(), 4u);
+  for (const DoodRow& row : whole.rows) {
+    std::size_t listed = 0;
+    for (const auto& [day, elements] : scheduled.elements_by_day) listed += elements.contains(row.element_id);
+    EXPECT_EQ(row.work_days, listed) << row.element_id;
+  }
+  EXPECT_EQ(cells_text(whole.rows[2]), "\"SW\" \"H\" \"W\" \"WF\" 3/1/4");  // e3: s1 twice, s2, not "gone"
+  const DoodReport some = dood(snapshot, {"e4", "e2", "nobody"});
+  EXPECT_EQ(some.day_ids, whole.day_ids);
+  EXPECT_EQ(some.rows, (std::vector<DoodRow>{whole.rows[1], whole.rows[3]}));
+}
+
 TEST(ScheduledElements, DayEighthsSaturateInsteadOfWrapping) {
   ProjectSnapshot snapshot;
   snapshot.scenes = {{"a", scene(4'000'000'000u)}, {"b", scene(4'000'000'000u)}};
