@@ -8,9 +8,7 @@ void Connection::Close::operator()(sqlite3* db) const noexcept { sqlite3_close_v
 
 Result<Connection> Connection::open(const std::string& name, int flags) {
   sqlite3* raw = nullptr;
-  // One thread at a time uses a connection, so SQLite need not lock every call.
-  const int code = sqlite3_open_v2(name.c_str(), &raw,
-                                   flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int code = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, nullptr);
   Connection connection(raw);  // owned even when the open failed
   if (code != SQLITE_OK) {
     return std::unexpected(Error{code, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code)});
