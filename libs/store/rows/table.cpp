@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 namespace kelvo::store::rows {
@@ -105,6 +106,7 @@ std::string present_of(const Table& table) {
 }  // namespace
 
 Statements statements(const Table& table) {
+  assert(table.columns.size() <= 64 && "a set of changed columns is a 64-bit mask");
   Statements out{.read = read_layout(table), .scope = scope_of(table)};
   const std::string row = row_of(table, out.scope);
   const std::string present = present_of(table);
@@ -160,8 +162,7 @@ Status bind_columns(sqlite::Statement& statement, std::uint64_t columns,
 
 const std::string& UpdateTexts::of(std::uint64_t columns) const {
   const std::scoped_lock lock(mutex_);
-  auto [entry, added] = texts_.try_emplace(columns);
-  if (!added) return entry->second;
+  if (const auto kept = texts_.find(columns); kept != texts_.end()) return kept->second;
   std::vector<std::string> sets;
   for (std::size_t i = 0; i < table_.columns.size(); ++i) {
     if ((columns >> i & 1U) == 0) continue;
@@ -172,9 +173,10 @@ const std::string& UpdateTexts::of(std::uint64_t columns) const {
     if (!column.fallback.empty()) value = fmt::format("coalesce({}, {})", value, column.fallback);
     sets.push_back(fmt::format("{} = {}", column.column, value));
   }
-  entry->second = fmt::format("UPDATE {} SET {} WHERE {}", table_.name, fmt::join(sets, ", "),
-                              row_of(table_, scope_of(table_)));
-  return entry->second;
+  return texts_
+      .emplace(columns, fmt::format("UPDATE {} SET {} WHERE {}", table_.name, fmt::join(sets, ", "),
+                                    row_of(table_, scope_of(table_))))
+      .first->second;
 }
 
 }  // namespace kelvo::store::rows
