@@ -69,7 +69,7 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
   if (context.new_input() && *old && set.value &&
       (*old)->script.blocks != set.value->script.blocks) {
     auto relocated =
-        relocate_tags(connection, project, set.id, (*old)->script.blocks, set.value->script.blocks);
+        relocate_tags(connection, set.id, (*old)->script.blocks, set.value->script.blocks);
     if (!relocated) return std::unexpected(relocated.error());
     tag_restores = std::move(*relocated);
   }

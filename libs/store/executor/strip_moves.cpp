@@ -33,8 +33,12 @@ Status write_strips(sqlite::Connection& connection, std::string_view project_id,
     const StripItem* stored = json::find_keyed<StripItem>(before, id);
     if (stored != nullptr && *stored == strip) continue;
     auto old = stored != nullptr ? std::optional{*stored} : std::nullopt;
-    if (auto written = rows::schedule::strip_rows().put(connection, project_id, id, old,
-                                                        std::optional{strip});
+    // Most strips of a list only move up or down one place.
+    const bool renumbered = old && old->day_id == strip.day_id && old->kind == strip.kind;
+    if (auto written = renumbered ? rows::schedule::set_strip_position(connection, project_id, id,
+                                                                       strip.position)
+                                  : rows::schedule::strip_rows().put(connection, project_id, id,
+                                                                     old, std::optional{strip});
         !written) {
       return written;
     }

@@ -17,11 +17,11 @@ namespace kelvo::store::executor::mutation {
 // Moves the span of every spanned tag of the scene from `old_blocks` to
 // where its words now stand in `new_blocks`, or clears the span when they
 // can no longer be placed; quantity and notes stay, tags without a span are
-// never touched. Returns one TagElement per rewritten tag, by element id,
+// never touched. `scene_id` names a scene the caller read in its project in
+// this transaction. Returns one TagElement per rewritten tag, by element id,
 // holding the tag as it was; only the span column is written. The first
 // failing write ends the call.
 [[nodiscard]] Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
-                                                         std::string_view project_id,
                                                          std::string_view scene_id,
                                                          std::span<const ScriptBlock> old_blocks,
                                                          std::span<const ScriptBlock> new_blocks);

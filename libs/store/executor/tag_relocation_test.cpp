@@ -69,7 +69,7 @@ TEST_F(TagRelocation, SpansFollowTheirWordsOrAreClearedKeepingTheTag) {
   const auto before = record<std::vector<ScriptBlock>>(old_blocks);
   for (const Case& k : cases) {
     const auto after = record<std::vector<ScriptBlock>>(k.new_blocks);
-    auto restores = relocate_tags(c(), p, "s1", before, after);
+    auto restores = relocate_tags(c(), "s1", before, after);
     ASSERT_TRUE(restores) << k.what << ": " << outcome(restores);
     EXPECT_EQ(stored("s1", "e1"), (Tag{.span = k.span, .quantity = 2, .notes = "brass"})) << k.what;
     EXPECT_EQ(stored("s1", "e2"), whole_scene) << k.what;

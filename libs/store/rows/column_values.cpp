@@ -25,10 +25,10 @@ class Capture final : public json::Sink {
   explicit Capture(std::span<const Column> columns) : columns_(columns), values_(columns.size()) {}
 
   void null() override {
-    scalar(ColumnValue{.kind = Kind::Null}, [](json::Sink& sink) { sink.null(); });
+    scalar([] { return ColumnValue{.kind = Kind::Null}; }, [](json::Sink& sink) { sink.null(); });
   }
   void boolean(bool value) override {
-    scalar(ColumnValue{.kind = Kind::Integer, .integer = value ? 1 : 0},
+    scalar([value] { return ColumnValue{.kind = Kind::Integer, .integer = value ? 1 : 0}; },
            [value](json::Sink& sink) { sink.boolean(value); });
   }
   void u64(std::uint64_t value) override {
@@ -37,20 +37,21 @@ class Capture final : public json::Sink {
         value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
             ? ColumnValue{.kind = Kind::Real, .real = static_cast<double>(value)}
             : ColumnValue{.kind = Kind::Integer, .integer = static_cast<std::int64_t>(value)};
-    scalar(plain, [value](json::Sink& sink) { sink.u64(value); });
+    scalar([&plain] { return plain; }, [value](json::Sink& sink) { sink.u64(value); });
   }
   void i64(std::int64_t value) override {
-    scalar(ColumnValue{.kind = Kind::Integer, .integer = value},
+    scalar([value] { return ColumnValue{.kind = Kind::Integer, .integer = value}; },
            [value](json::Sink& sink) { sink.i64(value); });
   }
   void f64(double value) override {
     // The JSON text has null for a number that is not finite.
     const ColumnValue plain = std::isfinite(value) ? ColumnValue{.kind = Kind::Real, .real = value}
                                                    : ColumnValue{.kind = Kind::Null};
-    scalar(plain, [value](json::Sink& sink) { sink.f64(value); });
+    scalar([&plain] { return plain; }, [value](json::Sink& sink) { sink.f64(value); });
   }
   void string(std::string_view value) override {
-    scalar(text_value(std::string(value)), [value](json::Sink& sink) { sink.string(value); });
+    scalar([value] { return text_value(std::string(value)); },
+           [value](json::Sink& sink) { sink.string(value); });
   }
   void begin_array() override { open(false); }
   void end_array() override { close(false); }
@@ -93,8 +94,10 @@ class Capture final : public json::Sink {
     });
   }
 
-  template <class Emit>
-  void scalar(ColumnValue plain, Emit emit) {
+  // `plain` makes the value a plain column keeps, only when one does; a
+  // text inside a JSON column is not copied for nothing.
+  template <class Plain, class Emit>
+  void scalar(Plain plain, Emit emit) {
     if (skipping_ > 0) return;
     if (capturing_ > 0) {
       emit(text_);
@@ -106,11 +109,11 @@ class Capture final : public json::Sink {
       case Conversion::Value:
       case Conversion::Flag:
       case Conversion::Variant:
-        values_[*here] = std::move(plain);
+        values_[*here] = plain();
         return;
       case Conversion::JsonOrNull:
-        if (plain.kind == Kind::Null) {
-          values_[*here] = std::move(plain);
+        if (ColumnValue value = plain(); value.kind == Kind::Null) {
+          values_[*here] = std::move(value);
           return;
         }
         break;

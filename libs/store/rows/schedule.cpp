@@ -22,6 +22,13 @@ Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::strin
   return strip_rows().select(connection, sql, project_id, shoot_day_id);
 }
 
+Status set_strip_position(sqlite::Connection& connection, std::string_view project_id,
+                          std::string_view strip_id, std::uint32_t position) {
+  return rows::execute(connection,
+                       "UPDATE strip_items SET position = ?3 WHERE project_id = ?1 AND id = ?2",
+                       project_id, strip_id, position);
+}
+
 Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
                                           std::string_view project_id) {
   const auto sql = fmt::format(

@@ -5,6 +5,7 @@
 // One thread at a time, like the connection.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -68,6 +69,10 @@ inline const Rows<StripItem>& strip_rows() {
 [[nodiscard]] Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection,
                                                     std::string_view project_id,
                                                     std::optional<std::string_view> shoot_day_id);
+// Renumbers one strip of the project in place; no row is no error.
+[[nodiscard]] Status set_strip_position(sqlite::Connection& connection,
+                                        std::string_view project_id, std::string_view strip_id,
+                                        std::uint32_t position);
 // Strips on days first (by day number, position, id), then the boneyard.
 [[nodiscard]] Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
                                                         std::string_view project_id);

@@ -57,6 +57,24 @@ Status set_tag(sqlite::Connection& connection, std::string_view project_id,
   return tag_rows().put(connection, project_id, scene_id, element_id, stored, tag);
 }
 
+Result<json::Keyed<Tag>> spanned_tags(sqlite::Connection& connection,
+                                      std::string_view scene_id) {
+  // Each row's scope would look the one scene up again, once per tag.
+  static const std::string sql =
+      fmt::format("SELECT element_id, {} FROM scene_elements\n"
+                  "WHERE scene_id = ?1 AND script_span_json <> 'null' ORDER BY element_id",
+                  tag_rows().columns());
+  return tag_rows().select(connection, sql, scene_id);
+}
+
+Status set_tag_span(sqlite::Connection& connection, std::string_view scene_id,
+                    std::string_view element_id, const std::optional<ScriptSpan>& span) {
+  return rows::execute(
+      connection,
+      "UPDATE scene_elements SET script_span_json = ?3 WHERE scene_id = ?1 AND element_id = ?2",
+      scene_id, element_id, json::to_text(span));
+}
+
 Status set_scene_scheduling(sqlite::Connection& connection, std::string_view project_id,
                             std::string_view scene_id, bool is_cover_set,
                             const std::optional<std::string>& episode, std::string_view unit) {

@@ -354,10 +354,8 @@ class Rows {
                                                  std::string_view project_id,
                                                  std::string_view group, std::string_view id,
                                                  const T& record) const {
-    auto statement =
-        reads_record_text(table_, columns)
-            ? bound(connection, updates_.of(columns), project_id, group, id, json::to_text(record))
-            : bound(connection, updates_.of(columns), project_id, group, id, {});
+    const std::string text = reads_record_text(table_, columns) ? json::to_text(record) : "";
+    auto statement = bound(connection, updates_.of(columns), project_id, group, id, text);
     if (!statement) return statement;
     if (auto bound = bind_columns(*statement, columns, values); !bound) {
       return std::unexpected(bound.error());
