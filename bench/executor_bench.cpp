@@ -111,15 +111,26 @@ void MoveStripToBoneyard(benchmark::State& state) {
   cycle(state, Command{command::MoveStrip{.id = "st0", .to_day_id = std::nullopt, .position = 0}});
 }
 
-void SceneTextEditWithFiftyTags(benchmark::State& state) {
+// Scene s0 as stored: one Action block whose 50 words each carry a tag.
+Scene scene_zero(bool with_budget) {
   static_assert(bench::scene_zero_tags == 50);
-  Film& production = film(state.range(0) != 0);
-  auto stored = rows::script::scene_rows().get(production.bundle().connection(), "p1", "s0");
+  auto stored = rows::script::scene_rows().get(film(with_budget).bundle().connection(), "p1", "s0");
   if (!stored || !*stored) std::abort();
-  Scene edited = **stored;
+  return **stored;
+}
+
+void SceneTextEditWithFiftyTags(benchmark::State& state) {
+  Scene edited = scene_zero(state.range(0) != 0);
   // A new first block shifts every tag to the next block index.
   edited.script.blocks.insert(edited.script.blocks.begin(),
                               ScriptBlock{.kind = BlockKind::Action, .text = "Dawn."});
+  cycle(state, Command{command::SetScene{.id = "s0", .value = edited}});
+}
+
+// Typing after the last tagged word: every tag is looked for, none moves.
+void SceneTextTypedAfterFiftyTags(benchmark::State& state) {
+  Scene edited = scene_zero(state.range(0) != 0);
+  edited.script.blocks.front().text += "Dawn.";
   cycle(state, Command{command::SetScene{.id = "s0", .value = edited}});
 }
 
@@ -189,6 +200,7 @@ void phases(benchmark::internal::Benchmark* bench) {
 BENCHMARK(MoveStripWithinDay)->Apply(phases);
 BENCHMARK(MoveStripToBoneyard)->Apply(phases);
 BENCHMARK(SceneTextEditWithFiftyTags)->Apply(phases);
+BENCHMARK(SceneTextTypedAfterFiftyTags)->Apply(phases);
 BENCHMARK(BudgetLineEdit)
     ->ArgNames({"budget", "phase"})
     ->Args({1, 0})

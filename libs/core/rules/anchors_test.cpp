@@ -74,10 +74,12 @@ TEST(AnchorRelocation, MovesOnlyToOneUnambiguousPlace) {
       {"a range beyond the text", {0, 0, 4}, {action("Bob")}, {action("Bob!")}, "none"},
       {"characters, not bytes", {0, 5, 8}, {action("caf\u00E9 Bob")},
        {action("Voil\u00E0, Bob")}, "0 7-10"},
+      {"from plain ASCII into accented text", {0, 4, 7}, {action("the Bob")},
+       {action("caf\u00E9 Bob")}, "0 5-8"},
       {"case matters", {0, 0, 3}, {action("Bob waits")}, {action("BOB waits")}, "none"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shown(relocate(c.anchor, c.old_blocks, c.new_blocks)), c.outcome) << c.name;
+    EXPECT_EQ(shown(Relocation(c.old_blocks, c.new_blocks)(c.anchor)), c.outcome) << c.name;
   }
 }
 

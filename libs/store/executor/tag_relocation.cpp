@@ -16,10 +16,11 @@ Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
                                            std::span<const ScriptBlock> new_blocks) {
   auto spanned = rows::script::spanned_tags(connection, scene_id);
   if (!spanned) return std::unexpected(spanned.error());
+  const Relocation relocation(old_blocks, new_blocks);
   std::vector<Command> restores;
   for (auto& [element_id, old_tag] : *spanned) {
     if (!old_tag.span) continue;
-    std::optional<ScriptSpan> moved = relocate(*old_tag.span, old_blocks, new_blocks);
+    std::optional<ScriptSpan> moved = relocation(*old_tag.span);
     if (moved == old_tag.span) continue;
     if (auto written = rows::script::set_tag_span(connection, scene_id, element_id, moved);
         !written) {
