@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ranges>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -31,11 +32,16 @@ bool all_unique(const BudgetMap<Value>& map, Project text_of) {
   return true;
 }
 
-// The production side, indexed once per evaluation. The first record under
-// an id wins, as a scan of the lists would find it.
+// The production side. A whole evaluation indexes the lists once; a
+// re-evaluation of a few lines only scans them, as indexing every element
+// would cost more than its few look-ups. The first record under an id wins,
+// as a scan of the lists finds it; a shoot day's date is its last record's.
 class Production {
  public:
-  explicit Production(const EvaluationInput& input) : input_(input) {
+  enum class Lookups : std::uint8_t { Few, Many };
+
+  Production(const EvaluationInput& input, Lookups lookups) : input_(input) {
+    if (lookups == Lookups::Few) return;
     for (const auto& [id, element] : input.elements) elements_.try_emplace(id, &element);
     for (const std::string& id : input.person_ids) people_.insert(id);
     for (const PersonWorkDates& person : input.work_dates) {
@@ -43,6 +49,7 @@ class Production {
     }
     for (const auto& [id, day] : input.shoot_days) day_dates_.insert_or_assign(id, day.date);
     for (const CastDayMarks& row : input.dood_rows) dood_rows_.try_emplace(row.element_id, &row);
+    indexed_ = true;
   }
 
   // The scheduled work dates of a linked line; none for an unlinked one.
@@ -58,42 +65,80 @@ class Production {
  private:
   [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> crew_dates(
       const std::string& person_id) const {
-    if (!people_.contains(person_id)) {
+    if (!is_person(person_id)) {
       return std::unexpected(reference_error(ReferenceKind::CrewMember, person_id));
     }
-    const auto found = work_dates_.find(person_id);
-    if (found == work_dates_.end()) return std::vector<Date>{};
-    return *found->second;
+    const std::vector<Date>* dates = work_dates_of(person_id);
+    if (dates == nullptr) return std::vector<Date>{};
+    return *dates;
   }
 
   [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> cast_dates(
       const std::string& element_id) const {
-    const auto element = elements_.find(element_id);
-    if (element == elements_.end() || !is_cast(*element->second)) {
+    const Element* element = element_of(element_id);
+    if (element == nullptr || !is_cast(*element)) {
       return std::unexpected(reference_error(ReferenceKind::CastMember, element_id));
     }
     std::vector<Date> dates;
-    const auto row = dood_rows_.find(element_id);
-    if (row == dood_rows_.end()) return dates;
-    const std::vector<bool>& coded = row->second->coded;
+    const CastDayMarks* row = dood_row_of(element_id);
+    if (row == nullptr) return dates;
+    const std::vector<bool>& coded = row->coded;
     const std::size_t columns = std::min(coded.size(), input_.dood_day_ids.size());
     for (std::size_t column = 0; column < columns; ++column) {
       if (!coded[column]) continue;
       // The report names only shoot days of the same production; a column
       // without a day has no date to book.
-      const auto date = day_dates_.find(input_.dood_day_ids[column]);
-      if (date != day_dates_.end()) dates.push_back(date->second);
+      if (const auto date = date_of(input_.dood_day_ids[column])) dates.push_back(*date);
     }
     return dates;
   }
 
+  template <class Map>
+  [[nodiscard]] static auto indexed(const Map& map, std::string_view id) {
+    const auto found = map.find(id);
+    return found == map.end() ? nullptr : found->second;
+  }
+
+  [[nodiscard]] const Element* element_of(std::string_view id) const {
+    if (indexed_) return indexed(elements_, id);
+    const auto found = std::ranges::find(input_.elements, id, &std::pair<std::string, Element>::first);
+    return found == input_.elements.end() ? nullptr : &found->second;
+  }
+  [[nodiscard]] bool is_person(std::string_view id) const {
+    if (indexed_) return people_.contains(id);
+    return std::ranges::find(input_.person_ids, id) != input_.person_ids.end();
+  }
+  [[nodiscard]] const std::vector<Date>* work_dates_of(std::string_view id) const {
+    if (indexed_) return indexed(work_dates_, id);
+    const auto found = std::ranges::find(input_.work_dates, id, &PersonWorkDates::person_id);
+    return found == input_.work_dates.end() ? nullptr : &found->dates;
+  }
+  [[nodiscard]] const CastDayMarks* dood_row_of(std::string_view id) const {
+    if (indexed_) return indexed(dood_rows_, id);
+    const auto found = std::ranges::find(input_.dood_rows, id, &CastDayMarks::element_id);
+    return found == input_.dood_rows.end() ? nullptr : &*found;
+  }
+  [[nodiscard]] std::optional<Date> date_of(std::string_view day_id) const {
+    if (indexed_) {
+      const auto found = day_dates_.find(day_id);
+      if (found == day_dates_.end()) return std::nullopt;
+      return found->second;
+    }
+    const auto days = std::views::reverse(input_.shoot_days);
+    const auto found = std::ranges::find(days, day_id, &std::pair<std::string, ShootDay>::first);
+    if (found == days.end()) return std::nullopt;
+    return found->second.date;
+  }
+
   const EvaluationInput& input_;
+  bool indexed_ = false;
   std::unordered_map<std::string_view, const Element*> elements_;
   std::set<std::string_view> people_;
   std::unordered_map<std::string_view, const std::vector<Date>*> work_dates_;
   std::unordered_map<std::string_view, Date> day_dates_;
   std::unordered_map<std::string_view, const CastDayMarks*> dood_rows_;
 };
+
 
 struct Split {
   std::uint32_t shoot = 0;
@@ -323,7 +368,7 @@ std::expected<EvaluatedBudget, BudgetError> evaluate(const Budget& budget,
     return result;
   }
 
-  const Production production(input);
+  const Production production(input, Production::Lookups::Many);
   for (const auto& [id, line] : budget.lines) {
     auto evaluated = evaluate_line(budget, line, account_rates, production);
     if (!evaluated) return std::unexpected(evaluated.error());
@@ -414,7 +459,11 @@ std::expected<void, BudgetError> reevaluate_lines(const Budget& budget,
     if (!rate) return std::unexpected(rate.error());
     account_rates.emplace(account_id, *rate);
   }
-  const Production production(input);
+  // Up to this many lines, scanning the lists beats indexing them.
+  constexpr std::size_t scanned_lines = 16;
+  const Production production(input, line_ids.size() <= scanned_lines
+                                         ? Production::Lookups::Few
+                                         : Production::Lookups::Many);
   // Every changed line first, in budget order (a set of ids sorts as the
   // map does), as the full evaluation meets them before any sum.
   std::vector<EvaluatedLine> fresh;
