@@ -179,10 +179,12 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
   for (const std::string& id : scope.strips) {
     auto stored = rows::schedule::strip_rows().get(connection, project_id, id);
     if (!stored) return std::unexpected(stored.error());
-    if (const StripItem* kept = json::find_keyed<StripItem>(project.strips, id)) {
-      note_scene(*kept, moved);
+    // Only a strip that changes day or kind can move its scene's marks.
+    const StripItem* kept = json::find_keyed<StripItem>(project.strips, id);
+    if (kept == nullptr || !*stored || !same_strip(*kept, **stored)) {
+      if (kept != nullptr) note_scene(*kept, moved);
+      if (*stored) note_scene(**stored, moved);
     }
-    if (*stored) note_scene(**stored, moved);
     replace(project.strips, id, std::move(*stored), same_strip, moved);
   }
   const auto same_scene = [](const Scene& a, const Scene& b) {
