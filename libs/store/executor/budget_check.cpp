@@ -265,15 +265,23 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project) {
 // row lists.
 void recast_lines(const Budget& budget, const std::vector<CastDayMarks>& before,
                   const std::vector<CastDayMarks>& after, std::set<std::string>& lines) {
-  std::map<std::string_view, const CastDayMarks*> old_rows;
-  for (const CastDayMarks& row : before) old_rows.emplace(row.element_id, &row);
   std::set<std::string_view> moved;
-  for (const CastDayMarks& row : after) {
-    const auto found = old_rows.find(row.element_id);
-    if (found == old_rows.end() || *found->second != row) moved.insert(row.element_id);
-    if (found != old_rows.end()) old_rows.erase(found);
+  // Unless the linked elements changed, the rows stand in the same order.
+  if (std::ranges::equal(before, after, {}, &CastDayMarks::element_id,
+                         &CastDayMarks::element_id)) {
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (before[i] != after[i]) moved.insert(after[i].element_id);
+    }
+  } else {
+    std::map<std::string_view, const CastDayMarks*> old_rows;
+    for (const CastDayMarks& row : before) old_rows.emplace(row.element_id, &row);
+    for (const CastDayMarks& row : after) {
+      const auto found = old_rows.find(row.element_id);
+      if (found == old_rows.end() || *found->second != row) moved.insert(row.element_id);
+      if (found != old_rows.end()) old_rows.erase(found);
+    }
+    for (const auto& [element_id, row] : old_rows) moved.insert(element_id);
   }
-  for (const auto& [element_id, row] : old_rows) moved.insert(element_id);
   if (moved.empty()) return;
   for (const auto& [id, line] : budget.lines) {
     if (!line.schedule_link) continue;
