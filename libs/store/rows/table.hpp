@@ -2,12 +2,11 @@
 // per field of its JSON form (named by its Describe key, nested keys joined
 // with '.'), the column that stores it and how the value crosses. From that
 // description a Rows<T> builds, once, the statements of get, list, upsert,
-// remove and the existence check of a reference; every statement is our own constant text and every value is
-// bound (?1 the project id, ?2 the record id, ?3 the record's compact JSON,
-// taken apart inside the INSERT with -> and ->>, ?4 the first part of a
-// two-part key). Reads select the columns themselves and build the record
-// from them (rows/row_reader.hpp); a write over the record just read updates
-// only the columns whose values differ, each bound to its own value
+// remove and the existence check of a reference; every statement is our own constant text and every
+// value is bound (?1 the project id, ?2 the record id, ?3 the record's compact JSON, taken apart
+// inside the INSERT with -> and ->>, ?4 the first part of a two-part key). Reads select the columns
+// themselves and build the record from them (rows/row_reader.hpp); a write over the record just
+// read updates only the columns whose values differ, each bound to its value
 // (rows/column_values.hpp).
 //
 // Descriptions are constant data, so other tables (the deletion guards) name
@@ -80,7 +79,7 @@ struct Table {
   std::string_view name = {};
   std::string_view id = "id";  // empty: one row per project, keyed by its project column
   std::string_view project = "project_id";  // the column holding the project's id
-  std::string_view order = {};  // ORDER BY of the list
+  std::string_view order = {};              // ORDER BY of the list
   std::span<const Column> columns = {};
   Through through = {};  // none for a table with its own project column
   // A two-part key's first column (bound as ?4); `id` is its second.
@@ -220,8 +219,7 @@ class Rows {
 
   // Every (id, record) of a special query that selects the id, then columns().
   template <class... Params>
-  [[nodiscard]] Result<json::Keyed<T>> select(sqlite::Connection& connection,
-                                              std::string_view sql,
+  [[nodiscard]] Result<json::Keyed<T>> select(sqlite::Connection& connection, std::string_view sql,
                                               const Params&... params) const {
     return rows::collect(connection, sql, rows::keyed(0, decoder(1)), params...);
   }
@@ -237,7 +235,8 @@ class Rows {
           record ? detail::prepared(connection, sql_.upsert, project_id, id, json::to_text(*record))
                  : detail::prepared(connection, sql_.remove, project_id, id));
       if (!changed) return std::unexpected(changed.error());
-      if (*changed == 0) return std::unexpected(Error{Error::Missing{table_.name, std::string(id)}});
+      if (*changed == 0)
+        return std::unexpected(Error{Error::Missing{table_.name, std::string(id)}});
       return {};
     }
     if (!record) {

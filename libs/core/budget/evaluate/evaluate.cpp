@@ -47,7 +47,7 @@ class Production {
     for (const PersonWorkDates& person : input.work_dates) {
       work_dates_.try_emplace(person.person_id, &person.dates);
     }
-    for (const auto& [id, day] : input.shoot_days) day_dates_.insert_or_assign(id, day.date);
+    for (const auto& [id, day] : input.shoot_days) day_dates_.insert_or_assign(id, &day.date);
     for (const CastDayMarks& row : input.dood_rows) dood_rows_.try_emplace(row.element_id, &row);
     indexed_ = true;
   }
@@ -88,7 +88,7 @@ class Production {
       if (!coded[column]) continue;
       // The report names only shoot days of the same production; a column
       // without a day has no date to book.
-      if (const auto date = date_of(input_.dood_day_ids[column])) dates.push_back(*date);
+      if (const Date* date = date_of(input_.dood_day_ids[column])) dates.push_back(*date);
     }
     return dates;
   }
@@ -118,16 +118,11 @@ class Production {
     const auto found = std::ranges::find(input_.dood_rows, id, &CastDayMarks::element_id);
     return found == input_.dood_rows.end() ? nullptr : &*found;
   }
-  [[nodiscard]] std::optional<Date> date_of(std::string_view day_id) const {
-    if (indexed_) {
-      const auto found = day_dates_.find(day_id);
-      if (found == day_dates_.end()) return std::nullopt;
-      return found->second;
-    }
+  [[nodiscard]] const Date* date_of(std::string_view day_id) const {
+    if (indexed_) return indexed(day_dates_, day_id);
     const auto days = std::views::reverse(input_.shoot_days);
     const auto found = std::ranges::find(days, day_id, &std::pair<std::string, ShootDay>::first);
-    if (found == days.end()) return std::nullopt;
-    return found->second.date;
+    return found == days.end() ? nullptr : &found->second.date;
   }
 
   const EvaluationInput& input_;
@@ -135,10 +130,9 @@ class Production {
   std::unordered_map<std::string_view, const Element*> elements_;
   std::set<std::string_view> people_;
   std::unordered_map<std::string_view, const std::vector<Date>*> work_dates_;
-  std::unordered_map<std::string_view, Date> day_dates_;
+  std::unordered_map<std::string_view, const Date*> day_dates_;
   std::unordered_map<std::string_view, const CastDayMarks*> dood_rows_;
 };
-
 
 struct Split {
   std::uint32_t shoot = 0;
