@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 #include "store/rows/codec.hpp"
 
 namespace kelvo::store::rows::schedule {
@@ -15,7 +17,8 @@ Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id
 
 Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::string_view project_id,
                                       std::optional<std::string_view> shoot_day_id) {
-  const auto sql = fmt::format(
+  // Read twice by every strip move.
+  static const std::string sql = fmt::format(
       "SELECT id, {} FROM strip_items WHERE project_id = ?1 AND shoot_day_id IS ?2 "
       "ORDER BY position, id",
       strip_rows().columns());

@@ -8,7 +8,9 @@ void Connection::Close::operator()(sqlite3* db) const noexcept { sqlite3_close_v
 
 Result<Connection> Connection::open(const std::string& name, int flags) {
   sqlite3* raw = nullptr;
-  const int code = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+  // One thread at a time: SQLite need not lock the connection on every call.
+  const int code = sqlite3_open_v2(name.c_str(), &raw,
+                                   flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection connection(raw);  // owned even when the open failed
   if (code != SQLITE_OK) {
     return std::unexpected(Error{code, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code)});
@@ -32,9 +34,7 @@ Status Connection::execute_batch(std::string_view sql) {
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
-  if (sqlite3_stmt* kept = cache_->take(sql)) {
-    return Statement(db_.get(), kept, cache_.get(), std::string(sql));
-  }
+  if (StatementCache::Slot* kept = cache_->lend(sql)) return Statement(db_.get(), *kept);
   sqlite3_stmt* raw = nullptr;
   const int code = sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()),
                                       SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
@@ -43,7 +43,8 @@ Result<Statement> Connection::prepare(std::string_view sql) {
     return std::unexpected(last_error(code));
   }
   if (raw == nullptr) return Statement(db_.get(), raw);  // only blanks or a comment
-  return Statement(db_.get(), raw, cache_.get(), std::string(sql));
+  if (StatementCache::Slot* kept = cache_->keep(sql, raw)) return Statement(db_.get(), *kept);
+  return Statement(db_.get(), raw);
 }
 
 Result<std::string> Connection::query_text(std::string_view sql) {

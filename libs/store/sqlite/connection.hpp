@@ -21,7 +21,8 @@ namespace kelvo::store::sqlite {
 
 class Connection {
  public:
-  // Opens `name` with SQLITE_OPEN_* `flags` (SQLITE_OPEN_EXRESCODE is added).
+  // Opens `name` with SQLITE_OPEN_* `flags` (SQLITE_OPEN_EXRESCODE and
+  // SQLITE_OPEN_NOMUTEX are added).
   // The failure carries SQLite's message for the attempted open.
   [[nodiscard]] static Result<Connection> open(const std::string& name, int flags);
 

@@ -22,38 +22,39 @@ std::string_view type_name(int type) {
 }  // namespace
 
 StatementCache::~StatementCache() {
-  for (const auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  for (const auto& [sql, slot] : slots_) sqlite3_finalize(slot.statement);
 }
 
-sqlite3_stmt* StatementCache::take(std::string_view sql) {
-  const auto found = statements_.find(sql);
-  if (found == statements_.end()) return nullptr;
-  sqlite3_stmt* statement = found->second;
-  statements_.erase(found);
-  return statement;
+StatementCache::Slot* StatementCache::lend(std::string_view sql) {
+  const auto found = slots_.find(sql);
+  if (found == slots_.end() || found->second.lent) return nullptr;
+  found->second.lent = true;
+  return &found->second;
 }
 
-void StatementCache::give_back(std::string sql, sqlite3_stmt* statement) noexcept {
-  // A reset statement holds no lock and no bound text of the last caller.
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (statements_.size() >= capacity || statements_.contains(sql)) {
-    sqlite3_finalize(statement);
-    return;
-  }
+StatementCache::Slot* StatementCache::keep(std::string_view sql, sqlite3_stmt* statement) {
+  if (slots_.size() >= capacity) return nullptr;
   try {
-    statements_.emplace(std::move(sql), statement);
+    const auto [kept, inserted] = slots_.try_emplace(std::string(sql), Slot{statement, true});
+    return inserted ? &kept->second : nullptr;
   } catch (...) {  // out of memory: the statement is simply not kept
-    sqlite3_finalize(statement);
+    return nullptr;
   }
 }
 
-void StatementRelease::operator()(sqlite3_stmt* statement) noexcept {
-  if (cache == nullptr) {
+void StatementCache::give_back(Slot& slot) noexcept {
+  // A reset statement holds no lock and no bound text of the last caller.
+  sqlite3_reset(slot.statement);
+  sqlite3_clear_bindings(slot.statement);
+  slot.lent = false;
+}
+
+void StatementRelease::operator()(sqlite3_stmt* statement) const noexcept {
+  if (slot == nullptr) {
     sqlite3_finalize(statement);
     return;
   }
-  cache->give_back(std::move(sql), statement);
+  StatementCache::give_back(*slot);
 }
 
 Status Statement::check(int code) const {

@@ -16,12 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,30 +31,45 @@ namespace kelvo::store::sqlite {
 // Compiled statements kept by their SQL text for reuse: compiling is most
 // of the cost of a small write, and the store runs the same few texts over
 // and over. At most `capacity` texts are kept; anything beyond is finalised.
+// A kept statement stays in its slot while lent, so a prepare costs one hash
+// look-up and handing it back no allocation.
 class StatementCache {
  public:
   static constexpr std::size_t capacity = 256;
+
+  struct Slot {
+    sqlite3_stmt* statement = nullptr;
+    bool lent = false;
+  };
 
   StatementCache() = default;
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
   ~StatementCache();
 
-  // A kept statement for `sql`, removed from the cache; null when none.
-  [[nodiscard]] sqlite3_stmt* take(std::string_view sql);
-  // Resets `statement` and keeps it for `sql`, or finalises it when the
-  // cache is full or already holds one for that text.
-  void give_back(std::string sql, sqlite3_stmt* statement) noexcept;
+  // The slot kept for `sql`, now lent; null when none is free (none kept, or
+  // the one kept is still in use).
+  [[nodiscard]] Slot* lend(std::string_view sql);
+  // Keeps `statement`, just compiled from `sql`, lent; null when the cache
+  // is full (the caller then owns the statement).
+  [[nodiscard]] Slot* keep(std::string_view sql, sqlite3_stmt* statement);
+  // Resets the statement of a lent slot and makes it free again.
+  static void give_back(Slot& slot) noexcept;
 
  private:
-  std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> slots_;
 };
 
-// Releases a statement: finalises it, or hands it back to its cache.
+// Releases a statement: finalises it, or hands it back to its cache slot.
 struct StatementRelease {
-  StatementCache* cache = nullptr;  // not owned; none: finalise
-  std::string sql = {};
-  void operator()(sqlite3_stmt* statement) noexcept;
+  StatementCache::Slot* slot = nullptr;  // not owned; none: finalise
+  void operator()(sqlite3_stmt* statement) const noexcept;
 };
 
 // One column of the current row as SQLite stores it. The text of a Text
@@ -70,9 +85,9 @@ struct Cell {
 class Statement {
  public:
   Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
-  // A statement that returns to `cache` (not owned) under `sql` when dropped.
-  Statement(sqlite3* db, sqlite3_stmt* statement, StatementCache* cache, std::string sql)
-      : db_(db), statement_(statement, StatementRelease{cache, std::move(sql)}) {}
+  // A statement that returns to its cache `slot` (not owned) when dropped.
+  Statement(sqlite3* db, StatementCache::Slot& slot)
+      : db_(db), statement_(slot.statement, StatementRelease{&slot}) {}
 
   template <class... Args>
   [[nodiscard]] Status bind_all(const Args&... args) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace kelvo::store::sqlite {
 namespace {
@@ -46,6 +47,33 @@ TEST(StatementCache, SameTextPreparedTwiceAtOnceGivesTwoStatements) {
   ASSERT_TRUE(inner->bind_all(std::int64_t{2}));
   EXPECT_EQ(first_value(*inner), 2);
   EXPECT_EQ(first_value(*outer), 1);
+}
+
+int live_statements(const Connection& connection) {
+  int count = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(connection.handle(), nullptr); s != nullptr;
+       s = sqlite3_next_stmt(connection.handle(), s)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(StatementCache, KeepsOneStatementPerTextAndNoMoreThanItsCapacity) {
+  Connection connection = memory();
+  {
+    auto outer = connection.prepare("SELECT 1");
+    auto inner = connection.prepare("SELECT 1");
+    ASSERT_TRUE(outer && inner);
+    EXPECT_EQ(live_statements(connection), 2);
+  }
+  EXPECT_EQ(live_statements(connection), 1);  // the second one was finalised
+  ASSERT_TRUE(connection.prepare("SELECT 1"));
+  EXPECT_EQ(live_statements(connection), 1);
+
+  for (std::size_t i = 0; i <= StatementCache::capacity; ++i) {
+    ASSERT_TRUE(connection.prepare("SELECT " + std::to_string(i + 2)));
+  }
+  EXPECT_EQ(live_statements(connection), static_cast<int>(StatementCache::capacity));
 }
 
 TEST(StatementCache, KeptStatementHoldsNoLockAfterItWasDropped) {

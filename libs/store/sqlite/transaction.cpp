@@ -5,14 +5,15 @@
 namespace kelvo::store::sqlite {
 
 Result<Transaction> Transaction::begin(Connection& connection, Behaviour behaviour) {
-  const auto begun = connection.execute_batch(behaviour == Behaviour::Immediate ? "BEGIN IMMEDIATE"
-                                                                                : "BEGIN DEFERRED");
+  // Through the statement cache: a transaction need not compile its BEGIN and COMMIT.
+  const auto begun = connection.execute(behaviour == Behaviour::Immediate ? "BEGIN IMMEDIATE"
+                                                                          : "BEGIN DEFERRED");
   if (!begun) return std::unexpected(begun.error());
   return Transaction(connection);
 }
 
 Status Transaction::commit() {
-  auto committed = connection_->execute_batch("COMMIT");
+  auto committed = connection_->execute("COMMIT");
   if (committed) open_ = false;
   return committed;
 }
