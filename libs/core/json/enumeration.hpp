@@ -417,8 +417,7 @@ struct Codec<V> {
           ReadInto<M> seed(alternative.*c.member);
           read = data.newtype_variant(seed);
         } else {
-          RecordVisitor<A> fields(alternative, "struct variant " + std::string(Describe<V>::name) +
-                                                   "::" + std::string(c.name));
+          RecordVisitor<A> fields(alternative, Describe<V>::name, c.name);
           read = data.struct_variant(fields);
         }
         if (!read) return read;

@@ -184,9 +184,15 @@ constexpr auto field_keys() {
 template <class T>
 class RecordVisitor final : public Visitor {
  public:
-  RecordVisitor(T& out, std::string expecting) : out_(out), expecting_(std::move(expecting)) {}
+  // Reads "struct `name`", or with a `case_name` "struct variant `name`::`case_name`".
+  // The names are kept as views and only joined for a message.
+  RecordVisitor(T& out, std::string_view name, std::string_view case_name = {})
+      : out_(out), name_(name), case_name_(case_name) {}
 
-  [[nodiscard]] std::string expecting() const override { return expecting_; }
+  [[nodiscard]] std::string expecting() const override {
+    if (case_name_.empty()) return "struct " + std::string(name_);
+    return "struct variant " + std::string(name_) + "::" + std::string(case_name_);
+  }
 
   Status visit_map(MapAccess& map) override {
     static constexpr auto keys = field_keys<T>();
@@ -241,7 +247,7 @@ class RecordVisitor final : public Visitor {
         if (!more) return std::unexpected(more.error());
         if (*more) return {};
         if (!f.has_default) {
-          return std::unexpected(invalid_length(index, detail::length_text<T>(expecting_)));
+          return std::unexpected(invalid_length(index, detail::length_text<T>(expecting())));
         }
         detail::fill_default(f, out_);
         return {};
@@ -275,7 +281,8 @@ class RecordVisitor final : public Visitor {
   }
 
   T& out_;
-  std::string expecting_;
+  std::string_view name_;
+  std::string_view case_name_;
 };
 
 // The object form of T's fields (also the content of struct variants).
@@ -350,7 +357,7 @@ struct Codec<T> {
   static void write(const T& value, Sink& sink) { write_fields(value, sink); }
 
   static Status read(Deserializer& de, T& out) {
-    RecordVisitor<T> visitor(out, "struct " + std::string(Describe<T>::name));
+    RecordVisitor<T> visitor(out, Describe<T>::name);
     return de.deserialize_struct(visitor);
   }
 

@@ -1,6 +1,5 @@
 #include "core/json/text_format.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -83,19 +82,16 @@ std::string format_float(double value) {
 
 void append_quoted(std::string& out, std::string_view value) {
   static constexpr std::string_view hex = "0123456789abcdef";
-  out += '"';
+  out.push_back('"');
   // Texts are mostly plain: copy each run up to the next byte that needs
   // an escape in one go.
-  const auto plain = [](char c) {
-    return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
-  };
-  for (auto at = value.begin(); at != value.end(); ++at) {
-    const auto run_end = std::find_if_not(at, value.end(), plain);
-    out.append(at, run_end);
-    if (run_end == value.end()) break;
-    at = run_end;
-    const auto byte = static_cast<unsigned char>(*at);
-    switch (*at) {
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(value[at]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    out.append(value.data() + run, at - run);
+    run = at + 1;
+    switch (byte) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\b': out += "\\b"; break;
@@ -105,11 +101,12 @@ void append_quoted(std::string& out, std::string_view value) {
       case '\t': out += "\\t"; break;
       default:  // the other control bytes
         out += "\\u00";
-        out += hex[byte >> 4];
-        out += hex[byte & 0xf];
+        out.push_back(hex[byte >> 4]);
+        out.push_back(hex[byte & 0xf]);
     }
   }
-  out += '"';
+  out.append(value.data() + run, value.size() - run);
+  out.push_back('"');
 }
 
 std::string debug_quoted(std::string_view value) {
