@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace kelvo::json {
@@ -38,6 +39,20 @@ ShortestDigits shortest_digits(double magnitude, std::array<char, 32>& buffer) {
 void append_exponent(std::string& out, int exponent) {
   out += 'e';
   out += std::to_string(exponent);
+}
+
+[[nodiscard]] constexpr bool is_plain(unsigned char byte) {
+  return byte >= 0x20 && byte != '"' && byte != '\\';
+}
+
+// Whether any of the eight bytes of `word` needs an escape: one below 0x20,
+// a quote or a backslash (the classic word-at-a-time byte tests).
+[[nodiscard]] constexpr bool needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t highs = 0x8080808080808080U;
+  const auto zero_byte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+  return (((word - ones * 0x20U) & ~word & highs) | zero_byte(word ^ (ones * '"')) |
+          zero_byte(word ^ (ones * '\\'))) != 0;
 }
 
 }  // namespace
@@ -83,14 +98,23 @@ std::string format_float(double value) {
 void append_quoted(std::string& out, std::string_view value) {
   static constexpr std::string_view hex = "0123456789abcdef";
   out.push_back('"');
-  // Texts are mostly plain: copy each run up to the next byte that needs
-  // an escape in one go.
+  // Texts are mostly plain: skip eight plain bytes at a time, and copy each
+  // run up to the next byte that needs an escape in one go.
   std::size_t run = 0;
-  for (std::size_t at = 0; at < value.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(value[at]);
-    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
-    out.append(value.data() + run, at - run);
-    run = at + 1;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    if (value.size() - at >= sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, value.data() + at, sizeof word);
+      if (!needs_escape(word)) {
+        at += sizeof word;
+        continue;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(value[at++]);
+    if (is_plain(byte)) continue;
+    out.append(value.data() + run, at - 1 - run);
+    run = at;
     switch (byte) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -141,6 +141,28 @@ TEST(FloatText, ShortestFormReadsBack) {
   }
 }
 
+TEST(QuotedText, EscapesAnywhereInALongText) {
+  struct Case {
+    std::string_view text;
+    std::string_view quoted;
+  };
+  // Escapes at the first and last byte of an eight-byte word and past it,
+  // next to multi-byte characters, and in a short tail.
+  const Case cases[] = {
+      {"", R"("")"},
+      {"\"bcdefgh", R"("\"bcdefgh")"},
+      {"abcdefg\"hijklmno\\pqrstuvwxyz", R"("abcdefg\"hijklmno\\pqrstuvwxyz")"},
+      {"0123456789\x01" "bcdefghij\x02", R"("0123456789\u0001bcdefghij\u0002")"},
+      {"h\u00e9llo\"w\u00e9rld, and on\n", "\"h\u00e9llo\\\"w\u00e9rld, and on\\n\""},
+      {"\x7f\x80 plain words\x1f", "\"\x7f\x80 plain words\\u001f\""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    append_quoted(out, c.text);
+    EXPECT_EQ(out, c.quoted) << c.text;
+  }
+}
+
 TEST(DebugText, EscapesLikeADebugString) {
   EXPECT_EQ(debug_quoted("a\"b\\c\n\t\x1b"), R"("a\"b\\c\n\t\u{1b}")");
   EXPECT_EQ(debug_quoted("é"), "\"é\"");
