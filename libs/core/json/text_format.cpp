@@ -5,8 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <system_error>
+
+#include "core/json/word_scan.hpp"
 
 namespace kelvo::json {
 namespace {
@@ -43,16 +44,6 @@ void append_exponent(std::string& out, int exponent) {
 
 [[nodiscard]] constexpr bool is_plain(unsigned char byte) {
   return byte >= 0x20 && byte != '"' && byte != '\\';
-}
-
-// Whether any of the eight bytes of `word` needs an escape: one below 0x20,
-// a quote or a backslash (the classic word-at-a-time byte tests).
-[[nodiscard]] constexpr bool needs_escape(std::uint64_t word) {
-  constexpr std::uint64_t ones = 0x0101010101010101U;
-  constexpr std::uint64_t highs = 0x8080808080808080U;
-  const auto zero_byte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-  return (((word - ones * 0x20U) & ~word & highs) | zero_byte(word ^ (ones * '"')) |
-          zero_byte(word ^ (ones * '\\'))) != 0;
 }
 
 }  // namespace
@@ -103,13 +94,10 @@ void append_quoted(std::string& out, std::string_view value) {
   std::size_t run = 0;
   std::size_t at = 0;
   while (at < value.size()) {
-    if (value.size() - at >= sizeof(std::uint64_t)) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, value.data() + at, sizeof word);
-      if (!needs_escape(word)) {
-        at += sizeof word;
-        continue;
-      }
+    if (value.size() - at >= word_scan::width &&
+        !word_scan::needs_escape(word_scan::load(value.data() + at))) {
+      at += word_scan::width;
+      continue;
     }
     const auto byte = static_cast<unsigned char>(value[at++]);
     if (is_plain(byte)) continue;

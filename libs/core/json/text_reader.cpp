@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/json/word_scan.hpp"
+
 namespace kelvo::json {
 
 enum class TextReader::Code : std::uint8_t {
@@ -335,6 +337,14 @@ Result<std::string_view> TextReader::parse_str() {
   std::size_t run = index_;
   bool escaped = false;
   while (index_ < text_.size()) {
+    // Plain ASCII needs no test byte by byte.
+    if (text_.size() - index_ >= word_scan::width) {
+      const std::uint64_t word = word_scan::load(text_.data() + index_);
+      if (word_scan::is_ascii(word) && !word_scan::needs_escape(word)) {
+        index_ += word_scan::width;
+        continue;
+      }
+    }
     const auto byte = static_cast<unsigned char>(text_[index_]);
     if (byte == '"') {
       const std::string_view tail = text_.substr(run, index_ - run);

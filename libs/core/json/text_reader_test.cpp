@@ -93,6 +93,12 @@ TEST(TextSyntax, MalformedTextIsRefusedWithItsPlace) {
       {"\"h\xc3\xa9\xff\"", "invalid unicode code point at line 1 column 5"},
       {"\"ab\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
       {"\"h\xc3\xa9 \\n", "EOF while parsing a string at line 1 column 7"},
+      // The same faults past long plain runs.
+      {"\"sixteen plain by\x01tes\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
+      {"\"eight by\"tes, then more\"", "trailing characters at line 1 column 11"},
+      {"\"eight by\xfftes, then more\"", "invalid unicode code point at line 1 column 10"},
+      {"\"seventeen plain b\\q\"", "invalid escape at line 1 column 20"},
+      {"\"sixteen plain bytes, no end", "EOF while parsing a string at line 1 column 28"},
       {"1 2", "trailing characters at line 1 column 3"},
       {"[1]\n\n  x", "trailing characters at line 3 column 3"},
   };
