@@ -89,15 +89,16 @@ std::string format_float(double value) {
 void append_quoted(std::string& out, std::string_view value) {
   static constexpr std::string_view hex = "0123456789abcdef";
   out.push_back('"');
-  // Texts are mostly plain: skip eight plain bytes at a time, and copy each
+  // Texts are mostly plain: skip plain bytes eight at a time, and copy each
   // run up to the next byte that needs an escape in one go.
   std::size_t run = 0;
   std::size_t at = 0;
   while (at < value.size()) {
-    if (value.size() - at >= word_scan::width &&
-        !word_scan::needs_escape(word_scan::load(value.data() + at))) {
-      at += word_scan::width;
-      continue;
+    if (value.size() - at >= word_scan::width) {
+      const std::size_t plain =
+          word_scan::plain_prefix(word_scan::escape_bytes(word_scan::load(value.data() + at)));
+      at += plain;
+      if (plain == word_scan::width) continue;
     }
     const auto byte = static_cast<unsigned char>(value[at++]);
     if (is_plain(byte)) continue;

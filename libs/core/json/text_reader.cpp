@@ -340,10 +340,10 @@ Result<std::string_view> TextReader::parse_str() {
     // Plain ASCII needs no test byte by byte.
     if (text_.size() - index_ >= word_scan::width) {
       const std::uint64_t word = word_scan::load(text_.data() + index_);
-      if (word_scan::is_ascii(word) && !word_scan::needs_escape(word)) {
-        index_ += word_scan::width;
-        continue;
-      }
+      const std::size_t plain =
+          word_scan::plain_prefix(word_scan::escape_bytes(word) | word_scan::non_ascii_bytes(word));
+      index_ += plain;
+      if (plain == word_scan::width) continue;
     }
     const auto byte = static_cast<unsigned char>(text_[index_]);
     if (byte == '"') {

@@ -36,6 +36,7 @@ TEST(FreeValue, KeepsNumberKindsAndSortsKeys) {
       {"[ null , true , false , \"\\u00e9\\ud83c\\udfac\\n\" ]", "[null,true,false,\"é🎬\\n\"]"},
       {"\"\\u001f\\u007f/\"", "\"\\u001f\u007f/\""},
       {"[\"plain h\u00e9\", \"h\u00e9 then \\t escaped\", \"\"]", "[\"plain hé\",\"hé then \\t escaped\",\"\"]"},
+      {"\"a\\\"b\\\\c\\nd\u00e9, then plain text\"", "\"a\\\"b\\\\c\\nd\u00e9, then plain text\""},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome(c.text), c.written) << c.text;
 }
