@@ -285,16 +285,32 @@ class RecordVisitor final : public Visitor {
   std::string_view case_name_;
 };
 
+namespace detail {
+
+// Whether every field key of T can be written without an escape.
+template <class T>
+constexpr bool keys_are_plain() {
+  for (const std::string_view key : field_keys<T>()) {
+    for (const char c : key) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace detail
+
 // The object form of T's fields (also the content of struct variants).
 template <Record T>
 void write_fields(const T& value, Sink& sink) {
+  static_assert(detail::keys_are_plain<T>(), "field keys are written without escapes");
   sink.begin_object();
   std::apply(
       [&](const auto&... f) {
         (
             [&] {
               if (f.omit != nullptr && f.omit(value.*f.member)) return;
-              sink.key(f.key);
+              sink.plain_key(f.key);
               std::decay_t<decltype(f)>::codec_type::write(value.*f.member, sink);
             }(),
             ...);

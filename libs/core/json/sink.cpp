@@ -86,6 +86,14 @@ void TextWriter::key(std::string_view name) {
   after_key_ = true;
 }
 
+void TextWriter::plain_key(std::string_view name) {
+  separate();
+  out_ += '"';
+  out_ += name;
+  out_ += "\":";
+  after_key_ = true;
+}
+
 void TextWriter::end_object() {
   out_ += '}';
   first_.pop_back();

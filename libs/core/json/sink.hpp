@@ -27,6 +27,9 @@ class Sink {
   virtual void begin_object() = 0;
   // Names the member whose value is written next.
   virtual void key(std::string_view name) = 0;
+  // As key, for a name known to need no escape (a record's field name): a
+  // text sink copies it as it is.
+  virtual void plain_key(std::string_view name) { key(name); }
   virtual void end_object() = 0;
 };
 
@@ -43,6 +46,7 @@ class TextWriter final : public Sink {
   void end_array() override;
   void begin_object() override;
   void key(std::string_view name) override;
+  void plain_key(std::string_view name) override;
   void end_object() override;
 
   [[nodiscard]] std::string take() { return std::move(out_); }

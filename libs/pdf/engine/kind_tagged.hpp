@@ -39,6 +39,7 @@ class KindFirst final : public json::Sink {
     out_.string(kind_);
   }
   void key(std::string_view name) override { out_.key(name); }
+  void plain_key(std::string_view name) override { out_.plain_key(name); }
   void end_object() override { out_.end_object(); }
 
  private:
