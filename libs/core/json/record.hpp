@@ -31,6 +31,7 @@
 #pragma once
 
 #include "core/json/codec.hpp"
+#include "core/json/word_scan.hpp"
 
 #include <array>
 #include <bitset>
@@ -292,7 +293,7 @@ template <class T>
 constexpr bool keys_are_plain() {
   for (const std::string_view key : field_keys<T>()) {
     for (const char c : key) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return false;
+      if (word_scan::needs_escape(static_cast<unsigned char>(c))) return false;
     }
   }
   return true;

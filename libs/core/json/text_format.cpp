@@ -42,10 +42,6 @@ void append_exponent(std::string& out, int exponent) {
   out += std::to_string(exponent);
 }
 
-[[nodiscard]] constexpr bool is_plain(unsigned char byte) {
-  return byte >= 0x20 && byte != '"' && byte != '\\';
-}
-
 }  // namespace
 
 void append_float(std::string& out, double value) {
@@ -101,7 +97,7 @@ void append_quoted(std::string& out, std::string_view value) {
       if (plain == word_scan::width) continue;
     }
     const auto byte = static_cast<unsigned char>(value[at++]);
-    if (is_plain(byte)) continue;
+    if (!word_scan::needs_escape(byte)) continue;
     out.append(value.data() + run, at - 1 - run);
     run = at;
     switch (byte) {

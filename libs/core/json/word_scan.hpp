@@ -22,8 +22,14 @@ inline constexpr std::size_t width = sizeof(std::uint64_t);
 inline constexpr std::uint64_t ones = 0x0101010101010101U;
 inline constexpr std::uint64_t highs = 0x8080808080808080U;
 
-// The high bit of each byte that needs an escape: one below 0x20, a quote or
-// a backslash. Bytes after the first marked one may be marked wrongly.
+// Whether `byte` needs an escape in a JSON string: below 0x20, a quote or a
+// backslash.
+[[nodiscard]] constexpr bool needs_escape(unsigned char byte) {
+  return byte < 0x20 || byte == '"' || byte == '\\';
+}
+
+// The high bit of each byte of `word` that needs_escape. Bytes after the
+// first marked one may be marked wrongly.
 [[nodiscard]] constexpr std::uint64_t escape_bytes(std::uint64_t word) {
   const auto zero_bytes = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
   return ((word - ones * 0x20U) & ~word & highs) | zero_bytes(word ^ (ones * '"')) |
