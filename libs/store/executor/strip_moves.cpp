@@ -1,6 +1,7 @@
 #include "store/executor/strip_moves.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -22,7 +23,7 @@ std::optional<std::string> owned(std::optional<std::string_view> day) {
 }  // namespace
 
 Status write_strips(sqlite::Connection& connection, std::string_view project_id,
-                    json::Keyed<StripItem> strips, const json::Keyed<StripItem>& before,
+                    json::Keyed<StripItem> strips, const rows::schedule::StoredStrips& before,
                     std::vector<Command>& inverse) {
   std::uint64_t counter = 0;
   for (auto& [id, strip] : strips) {
@@ -30,15 +31,18 @@ Status write_strips(sqlite::Connection& connection, std::string_view project_id,
       return std::unexpected(Error{Error::StripPosition{}});
     }
     strip.position = static_cast<std::uint32_t>(counter++);
-    const StripItem* stored = json::find_keyed<StripItem>(before, id);
-    if (stored != nullptr && *stored == strip) continue;
-    auto old = stored != nullptr ? std::optional{*stored} : std::nullopt;
+    const auto found = std::ranges::find(before.strips, id, &std::pair<std::string, StripItem>::first);
+    const bool is_stored = found != before.strips.end();
+    if (is_stored && found->second == strip) continue;
+    auto old = is_stored ? std::optional{found->second} : std::nullopt;
     // Most strips of a list only move up or down one place.
     const bool renumbered = old && old->day_id == strip.day_id && old->kind == strip.kind;
-    if (auto written = renumbered ? rows::schedule::set_strip_position(connection, project_id, id,
-                                                                       strip.position)
-                                  : rows::schedule::strip_rows().put(connection, project_id, id,
-                                                                     old, std::optional{strip});
+    if (auto written =
+            renumbered
+                ? rows::schedule::set_strip_position(
+                      connection, before.rows[found - before.strips.begin()], strip.position)
+                : rows::schedule::strip_rows().put(connection, project_id, id, old,
+                                                   std::optional{strip});
         !written) {
       return written;
     }
@@ -75,26 +79,29 @@ Result<Applied> move_strip(sqlite::Connection& connection, std::string_view proj
     }
   }
 
-  auto current = rows::schedule::strips(connection, project_id, from_day);
-  if (!current) return std::unexpected(current.error());
-  json::Keyed<StripItem> before = *current;
-  std::erase_if(*current, [&](const auto& entry) { return entry.first == strip_id; });
+  auto stored_lists = rows::schedule::strips(connection, project_id, from_day);
+  if (!stored_lists) return std::unexpected(stored_lists.error());
+  rows::schedule::StoredStrips& before = *stored_lists;
+  json::Keyed<StripItem> current = before.strips;
+  std::erase_if(current, [&](const auto& entry) { return entry.first == strip_id; });
   std::vector<std::optional<std::string>> affected{from_day};
   std::vector<Command> inverse;
 
   json::Keyed<StripItem> target;
   if (same_list) {
-    target = std::move(*current);
+    target = std::move(current);
   } else {
     auto listed = rows::schedule::strips(connection, project_id, to_day);
     if (!listed) return std::unexpected(listed.error());
-    before.insert(before.end(), listed->begin(), listed->end());
-    if (auto written = write_strips(connection, project_id, std::move(*current), before, inverse);
+    target = listed->strips;
+    before.strips.insert(before.strips.end(), std::make_move_iterator(listed->strips.begin()),
+                         std::make_move_iterator(listed->strips.end()));
+    before.rows.insert(before.rows.end(), listed->rows.begin(), listed->rows.end());
+    if (auto written = write_strips(connection, project_id, std::move(current), before, inverse);
         !written) {
       return std::unexpected(written.error());
     }
     affected.push_back(to_day);
-    target = std::move(*listed);
   }
 
   if (position > target.size()) return std::unexpected(Error{Error::StripPosition{}});

@@ -14,6 +14,7 @@
 #include "core/model/strip.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
+#include "store/rows/schedule.hpp"
 #include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::executor::mutation {
@@ -32,12 +33,13 @@ namespace kelvo::store::executor::mutation {
                                          std::uint32_t position, MutationMode mode);
 
 // Gives every strip of `strips` its index as its position and upserts those
-// that differ from their row in `before` (all strips as stored), adding a
-// SetStrip that restores that row to `inverse`. StripPosition when an index
-// no longer fits in 32 bits; the first failing write ends the call.
+// that differ from their row in `before` (all strips as stored in this
+// transaction), adding a SetStrip that restores that row to `inverse`.
+// StripPosition when an index no longer fits in 32 bits; the first failing
+// write ends the call.
 [[nodiscard]] Status write_strips(sqlite::Connection& connection, std::string_view project_id,
                                   json::Keyed<StripItem> strips,
-                                  const json::Keyed<StripItem>& before,
+                                  const rows::schedule::StoredStrips& before,
                                   std::vector<Command>& inverse);
 
 // Refusal::SceneOffUnit when a

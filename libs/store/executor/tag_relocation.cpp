@@ -18,16 +18,16 @@ Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
   if (!spanned) return std::unexpected(spanned.error());
   const Relocation relocation(old_blocks, new_blocks);
   std::vector<Command> restores;
-  for (auto& [element_id, old_tag] : *spanned) {
-    if (!old_tag.span) continue;
-    std::optional<ScriptSpan> moved = relocation(*old_tag.span);
-    if (moved == old_tag.span) continue;
-    if (auto written = rows::script::set_tag_span(connection, scene_id, element_id, moved);
-        !written) {
+  for (auto& stored : *spanned) {
+    if (!stored.tag.span) continue;
+    std::optional<ScriptSpan> moved = relocation(*stored.tag.span);
+    if (moved == stored.tag.span) continue;
+    if (auto written = rows::script::set_tag_span(connection, stored, moved); !written) {
       return std::unexpected(written.error());
     }
-    restores.emplace_back(command::TagElement{
-        .scene_id = std::string(scene_id), .element_id = element_id, .value = std::move(old_tag)});
+    restores.emplace_back(command::TagElement{.scene_id = std::string(scene_id),
+                                              .element_id = std::move(stored.element_id),
+                                              .value = std::move(stored.tag)});
   }
   return restores;
 }

@@ -275,12 +275,14 @@ TEST_F(Rows, BoneyardListsOnlyStripsWithoutADay) {
   const auto boneyard = rows::schedule::strips(c(), p, std::nullopt);
   ASSERT_TRUE(boneyard);
   std::vector<std::string> ids;
-  for (const auto& [id, strip] : *boneyard) ids.push_back(id);
+  for (const auto& [id, strip] : boneyard->strips) ids.push_back(id);
   EXPECT_EQ(ids, (std::vector<std::string>{"x", "y", "z"}));
-  EXPECT_EQ(boneyard->at(1).second.kind,
+  EXPECT_EQ(boneyard->strips.at(1).second.kind,
             (StripKind{strip_kind::Banner{.label = "Hold", .duration_minutes = {}}}));
-  EXPECT_EQ(rows::schedule::strips(c(), p, std::string_view("nope")),
-            Result<json::Keyed<StripItem>>{});
+  EXPECT_EQ(boneyard->rows.size(), 3U);
+  const auto unknown = rows::schedule::strips(c(), p, std::string_view("nope"));
+  ASSERT_TRUE(unknown);
+  EXPECT_TRUE(unknown->strips.empty());
 }
 
 TEST_F(Rows, RevisionsAreOrderedByTheirInstantNotTheirText) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <utility>
 
 #include "store/rows/codec.hpp"
 
@@ -15,21 +16,44 @@ Status put_shoot_day(sqlite::Connection& connection, std::string_view project_id
   return shoot_day_rows().put(connection, project_id, shoot_day_id, stored, day);
 }
 
-Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection, std::string_view project_id,
-                                      std::optional<std::string_view> shoot_day_id) {
+Result<StoredStrips> strips(sqlite::Connection& connection, std::string_view project_id,
+                            std::optional<std::string_view> shoot_day_id) {
   // Read twice by every strip move.
   static const std::string sql = fmt::format(
-      "SELECT id, {} FROM strip_items WHERE project_id = ?1 AND shoot_day_id IS ?2 "
+      "SELECT rowid, id, {} FROM strip_items WHERE project_id = ?1 AND shoot_day_id IS ?2 "
       "ORDER BY position, id",
       strip_rows().columns());
-  return strip_rows().select(connection, sql, project_id, shoot_day_id);
+  struct Row {
+    std::int64_t row = 0;
+    std::pair<std::string, StripItem> strip;
+  };
+  auto read = rows::collect(
+      connection, sql,
+      [](const sqlite::Statement& row) -> Result<Row> {
+        Row out;
+        Status status;
+        detail::take(status, row.integer(0), out.row);
+        detail::take(status, row.text(1), out.strip.first);
+        detail::take(status, strip_rows().decode(row, 2), out.strip.second);
+        if (!status) return std::unexpected(status.error());
+        return out;
+      },
+      project_id, shoot_day_id);
+  if (!read) return std::unexpected(read.error());
+  StoredStrips out;
+  out.strips.reserve(read->size());
+  out.rows.reserve(read->size());
+  for (Row& row : *read) {
+    out.rows.push_back(row.row);
+    out.strips.push_back(std::move(row.strip));
+  }
+  return out;
 }
 
-Status set_strip_position(sqlite::Connection& connection, std::string_view project_id,
-                          std::string_view strip_id, std::uint32_t position) {
-  return rows::execute(connection,
-                       "UPDATE strip_items SET position = ?3 WHERE project_id = ?1 AND id = ?2",
-                       project_id, strip_id, position);
+Status set_strip_position(sqlite::Connection& connection, std::int64_t row,
+                          std::uint32_t position) {
+  return rows::execute(connection, "UPDATE strip_items SET position = ?2 WHERE rowid = ?1", row,
+                       position);
 }
 
 Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/json/codec.hpp"
 #include "core/model/shoot_day.hpp"
@@ -65,13 +66,18 @@ inline const Rows<StripItem>& strip_rows() {
                                    const std::optional<ShootDay>& stored,
                                    const std::optional<ShootDay>& day);
 
+// A list of strips with the row each is stored in, so that renumbering one
+// later in the same transaction goes straight to its row.
+struct StoredStrips {
+  json::Keyed<StripItem> strips;
+  std::vector<std::int64_t> rows;  // rows[i] stores strips[i]
+};
 // The strips of one day, or of the boneyard without a day, by position, id.
-[[nodiscard]] Result<json::Keyed<StripItem>> strips(sqlite::Connection& connection,
-                                                    std::string_view project_id,
-                                                    std::optional<std::string_view> shoot_day_id);
-// Renumbers one strip of the project in place; no row is no error.
-[[nodiscard]] Status set_strip_position(sqlite::Connection& connection,
-                                        std::string_view project_id, std::string_view strip_id,
+[[nodiscard]] Result<StoredStrips> strips(sqlite::Connection& connection,
+                                          std::string_view project_id,
+                                          std::optional<std::string_view> shoot_day_id);
+// Renumbers in place a strip that strips() read in this transaction.
+[[nodiscard]] Status set_strip_position(sqlite::Connection& connection, std::int64_t row,
                                         std::uint32_t position);
 // Strips on days first (by day number, position, id), then the boneyard.
 [[nodiscard]] Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
