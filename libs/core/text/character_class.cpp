@@ -5,6 +5,8 @@
 namespace kelvo::text {
 
 bool is_alphanumeric(char32_t c) {
+  // Script text is mostly ASCII, where these are the only letters and digits.
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   const auto code = static_cast<UChar32>(c);
   if (u_hasBinaryProperty(code, UCHAR_ALPHABETIC) != 0) return true;
   const auto category = u_charType(code);
