@@ -12,9 +12,22 @@ TEST(CharacterClass, LettersAndNumbersOfEveryScriptAreAlphanumeric) {
   };
   const Case cases[] = {
       // The ASCII ranges and the characters just outside them.
-      {U'a', true}, {U'z', true}, {U'A', true}, {U'Z', true}, {U'0', true}, {U'9', true},
-      {U'`', false}, {U'{', false}, {U'@', false}, {U'[', false}, {U'/', false}, {U':', false},
-      {U'_', false}, {U' ', false}, {U'\0', false}, {U'\x7F', false},
+      {U'a', true},
+      {U'z', true},
+      {U'A', true},
+      {U'Z', true},
+      {U'0', true},
+      {U'9', true},
+      {U'`', false},
+      {U'{', false},
+      {U'@', false},
+      {U'[', false},
+      {U'/', false},
+      {U':', false},
+      {U'_', false},
+      {U' ', false},
+      {U'\0', false},
+      {U'\x7F', false},
       // Beyond ASCII: a letter, digits and numbers of other kinds, punctuation.
       {U'\u00E9', true},   // é
       {U'\u0663', true},   // Arabic-Indic digit three

@@ -31,18 +31,18 @@ Status write_strips(sqlite::Connection& connection, std::string_view project_id,
       return std::unexpected(Error{Error::StripPosition{}});
     }
     strip.position = static_cast<std::uint32_t>(counter++);
-    const auto found = std::ranges::find(before.strips, id, &std::pair<std::string, StripItem>::first);
+    const auto found =
+        std::ranges::find(before.strips, id, &std::pair<std::string, StripItem>::first);
     const bool is_stored = found != before.strips.end();
     if (is_stored && found->second == strip) continue;
     auto old = is_stored ? std::optional{found->second} : std::nullopt;
     // Most strips of a list only move up or down one place.
     const bool renumbered = old && old->day_id == strip.day_id && old->kind == strip.kind;
     if (auto written =
-            renumbered
-                ? rows::schedule::set_strip_position(
-                      connection, before.rows[found - before.strips.begin()], strip.position)
-                : rows::schedule::strip_rows().put(connection, project_id, id, old,
-                                                   std::optional{strip});
+            renumbered ? rows::schedule::set_strip_position(
+                             connection, before.rows[found - before.strips.begin()], strip.position)
+                       : rows::schedule::strip_rows().put(connection, project_id, id, old,
+                                                          std::optional{strip});
         !written) {
       return written;
     }

@@ -22,11 +22,11 @@ namespace kelvo::store::executor::mutation {
 // Moves the strip to index `position` of the list of `to_day_id` (the boneyard when none), counted
 // without the strip itself, and renumbers every touched list 0, 1, 2, ..., writing only the strips
 // whose row changes. The inverse is a Batch of SetStrip holding each written strip as stored
-// before, so an undo restores old gaps too; the event is ScheduleChanged naming the old list, then the new one when it differs (none for
-// the boneyard). Missing "Strip" for an unknown id; StripPosition past the end of the list; in mode
-// Edit only, Refusal::SceneOffUnit for a scene strip sent to another day of a different unit. A day
-// id that names nothing fails on its foreign key (Sql). Rows may be written before a failure: the
-// caller rolls back.
+// before, so an undo restores old gaps too; the event is ScheduleChanged naming the old list, then
+// the new one when it differs (none for the boneyard). Missing "Strip" for an unknown id;
+// StripPosition past the end of the list; in mode Edit only, Refusal::SceneOffUnit for a scene
+// strip sent to another day of a different unit. A day id that names nothing fails on its foreign
+// key (Sql). Rows may be written before a failure: the caller rolls back.
 [[nodiscard]] Result<Applied> move_strip(sqlite::Connection& connection,
                                          std::string_view project_id, std::string_view strip_id,
                                          std::optional<std::string_view> to_day_id,

@@ -45,8 +45,9 @@ Result<std::vector<SceneTag>> tags(sqlite::Connection& connection, std::string_v
   std::vector<SceneTag> out;
   out.reserve(listed->size());
   for (auto& [scene_id, element_id, tag] : *listed) {
-    out.push_back(SceneTag{
-        .scene_id = std::move(scene_id), .element_id = std::move(element_id), .tag = std::move(tag)});
+    out.push_back(SceneTag{.scene_id = std::move(scene_id),
+                           .element_id = std::move(element_id),
+                           .tag = std::move(tag)});
   }
   return out;
 }
@@ -60,10 +61,10 @@ Status set_tag(sqlite::Connection& connection, std::string_view project_id,
 Result<std::vector<SpannedTag>> spanned_tags(sqlite::Connection& connection,
                                              std::string_view scene_id) {
   // Each row's scope would look the one scene up again, once per tag.
-  static const std::string sql =
-      fmt::format("SELECT rowid, element_id, {} FROM scene_elements\n"
-                  "WHERE scene_id = ?1 AND script_span_json <> 'null' ORDER BY element_id",
-                  tag_rows().columns());
+  static const std::string sql = fmt::format(
+      "SELECT rowid, element_id, {} FROM scene_elements\n"
+      "WHERE scene_id = ?1 AND script_span_json <> 'null' ORDER BY element_id",
+      tag_rows().columns());
   return rows::collect(
       connection, sql,
       [](const sqlite::Statement& row) -> Result<SpannedTag> {
@@ -80,8 +81,9 @@ Result<std::vector<SpannedTag>> spanned_tags(sqlite::Connection& connection,
 
 Status set_tag_span(sqlite::Connection& connection, const SpannedTag& tag,
                     const std::optional<ScriptSpan>& span) {
-  return rows::execute(connection, "UPDATE scene_elements SET script_span_json = ?2 WHERE rowid = ?1",
-                       tag.row, json::to_text(span));
+  return rows::execute(connection,
+                       "UPDATE scene_elements SET script_span_json = ?2 WHERE rowid = ?1", tag.row,
+                       json::to_text(span));
 }
 
 Status set_scene_scheduling(sqlite::Connection& connection, std::string_view project_id,
