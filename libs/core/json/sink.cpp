@@ -19,13 +19,9 @@ void append_integer(std::string& out, Integer value) {
 }  // namespace
 
 void TextWriter::separate() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (first_.empty()) return;
-  if (!first_.back()) out_ += ',';
-  first_.back() = false;
+  if (out_.empty()) return;
+  const char last = out_.back();
+  if (last != '[' && last != '{' && last != ':') out_ += ',';
 }
 
 void TextWriter::null() {
@@ -65,25 +61,21 @@ void TextWriter::string(std::string_view value) {
 void TextWriter::begin_array() {
   separate();
   out_ += '[';
-  first_.push_back(true);
 }
 
 void TextWriter::end_array() {
   out_ += ']';
-  first_.pop_back();
 }
 
 void TextWriter::begin_object() {
   separate();
   out_ += '{';
-  first_.push_back(true);
 }
 
 void TextWriter::key(std::string_view name) {
   separate();
   append_quoted(out_, name);
   out_ += ':';
-  after_key_ = true;
 }
 
 void TextWriter::plain_key(std::string_view name) {
@@ -91,12 +83,10 @@ void TextWriter::plain_key(std::string_view name) {
   out_ += '"';
   out_ += name;
   out_ += "\":";
-  after_key_ = true;
 }
 
 void TextWriter::end_object() {
   out_ += '}';
-  first_.pop_back();
 }
 
 void ValueWriter::f64(double value) { put(std::isfinite(value) ? Value(value) : Value()); }

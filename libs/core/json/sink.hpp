@@ -52,11 +52,13 @@ class TextWriter final : public Sink {
   [[nodiscard]] std::string take() { return std::move(out_); }
 
  private:
-  void separate();  // a comma before every element but the first
+  // A comma before every element but the first of its array or object. The
+  // text written so far tells where that is: only one top-level value is
+  // written, and a value or key opens with a comma unless it follows an
+  // opening bracket or a key's colon.
+  void separate();
 
   std::string out_;
-  std::vector<bool> first_;  // one flag per open array or object
-  bool after_key_ = false;
 };
 
 // A Value tree; objects keep their keys sorted, a repeated key keeps the last.
