@@ -1,5 +1,8 @@
 #include "core/text/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace kelvo::text {
 
 Utf8Step utf8_step(std::string_view bytes, std::size_t at) {
@@ -34,7 +37,17 @@ Utf8Step utf8_step(std::string_view bytes, std::size_t at) {
 }
 
 bool is_valid_utf8(std::string_view text) {
+  constexpr std::size_t word = sizeof(std::uint64_t);
+  constexpr std::uint64_t high_bits = 0x8080808080808080U;
   for (std::size_t at = 0; at < text.size();) {
+    // Most text here is ASCII: eight bytes without a high bit pass at once.
+    if (std::uint64_t bytes = 0; text.size() - at >= word) {
+      std::memcpy(&bytes, text.data() + at, word);
+      if ((bytes & high_bits) == 0) {
+        at += word;
+        continue;
+      }
+    }
     const Utf8Step step = utf8_step(text, at);
     if (!step.well_formed) return false;
     at += step.length;

@@ -54,6 +54,22 @@ TEST(Utf8Validity, AcceptsShortestFormsOnly) {
       {"five-byte lead", "\xF8\x88\x80\x80\x80", false},
       {"Latin-1 byte", "caf\xE9", false},
       {"byte never used", "\xFF", false},
+      // Long ASCII runs, with the fault at either end of an eight-byte word or after it.
+      {"long ASCII", "a sentence of plain ASCII text", true},
+      {"accent after a whole word", "12345678\u00E9", true},
+      {"stray byte first in a word",
+       "12345678\x80"
+       "abcdefg",
+       false},
+      {"stray byte last in a word",
+       "1234567\x80"
+       "abcdefgh",
+       false},
+      {"lead byte cut after a word", "12345678abc\xC3", false},
+      {"overlong form after a word",
+       "12345678\xC0\xAF"
+       "12345678",
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.what;
 }
