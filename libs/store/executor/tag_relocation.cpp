@@ -19,15 +19,15 @@ Result<std::vector<Command>> relocate_tags(sqlite::Connection& connection,
   const Relocation relocation(old_blocks, new_blocks);
   std::vector<Command> restores;
   for (auto& stored : *spanned) {
-    if (!stored.tag.span) continue;
-    std::optional<ScriptSpan> moved = relocation(*stored.tag.span);
-    if (moved == stored.tag.span) continue;
+    if (!stored.record.span) continue;
+    std::optional<ScriptSpan> moved = relocation(*stored.record.span);
+    if (moved == stored.record.span) continue;
     if (auto written = rows::script::set_tag_span(connection, stored, moved); !written) {
       return std::unexpected(written.error());
     }
     restores.emplace_back(command::TagElement{.scene_id = std::string(scene_id),
-                                              .element_id = std::move(stored.element_id),
-                                              .value = std::move(stored.tag)});
+                                              .element_id = std::move(stored.id),
+                                              .value = std::move(stored.record)});
   }
   return restores;
 }

@@ -23,29 +23,14 @@ Result<StoredStrips> strips(sqlite::Connection& connection, std::string_view pro
       "SELECT rowid, id, {} FROM strip_items WHERE project_id = ?1 AND shoot_day_id IS ?2 "
       "ORDER BY position, id",
       strip_rows().columns());
-  struct Row {
-    std::int64_t row = 0;
-    std::pair<std::string, StripItem> strip;
-  };
-  auto read = rows::collect(
-      connection, sql,
-      [](const sqlite::Statement& row) -> Result<Row> {
-        Row out;
-        Status status;
-        detail::take(status, row.integer(0), out.row);
-        detail::take(status, row.text(1), out.strip.first);
-        detail::take(status, strip_rows().decode(row, 2), out.strip.second);
-        if (!status) return std::unexpected(status.error());
-        return out;
-      },
-      project_id, shoot_day_id);
+  auto read = strip_rows().select_located(connection, sql, project_id, shoot_day_id);
   if (!read) return std::unexpected(read.error());
   StoredStrips out;
   out.strips.reserve(read->size());
   out.rows.reserve(read->size());
-  for (Row& row : *read) {
-    out.rows.push_back(row.row);
-    out.strips.push_back(std::move(row.strip));
+  for (Located<StripItem>& strip : *read) {
+    out.rows.push_back(strip.row);
+    out.strips.emplace_back(std::move(strip.id), std::move(strip.record));
   }
   return out;
 }

@@ -58,28 +58,17 @@ Status set_tag(sqlite::Connection& connection, std::string_view project_id,
   return tag_rows().put(connection, project_id, scene_id, element_id, stored, tag);
 }
 
-Result<std::vector<SpannedTag>> spanned_tags(sqlite::Connection& connection,
-                                             std::string_view scene_id) {
+Result<std::vector<Located<Tag>>> spanned_tags(sqlite::Connection& connection,
+                                               std::string_view scene_id) {
   // Each row's scope would look the one scene up again, once per tag.
   static const std::string sql = fmt::format(
       "SELECT rowid, element_id, {} FROM scene_elements\n"
       "WHERE scene_id = ?1 AND script_span_json <> 'null' ORDER BY element_id",
       tag_rows().columns());
-  return rows::collect(
-      connection, sql,
-      [](const sqlite::Statement& row) -> Result<SpannedTag> {
-        SpannedTag read;
-        Status status;
-        detail::take(status, row.integer(0), read.row);
-        detail::take(status, row.text(1), read.element_id);
-        detail::take(status, tag_rows().decode(row, 2), read.tag);
-        if (!status) return std::unexpected(status.error());
-        return read;
-      },
-      scene_id);
+  return tag_rows().select_located(connection, sql, scene_id);
 }
 
-Status set_tag_span(sqlite::Connection& connection, const SpannedTag& tag,
+Status set_tag_span(sqlite::Connection& connection, const Located<Tag>& tag,
                     const std::optional<ScriptSpan>& span) {
   return rows::execute(connection,
                        "UPDATE scene_elements SET script_span_json = ?2 WHERE rowid = ?1", tag.row,

@@ -6,9 +6,7 @@
 // One thread at a time, like the connection.
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -135,21 +133,14 @@ inline const Rows<Tag>& tag_rows() {
 [[nodiscard]] Status set_tag(sqlite::Connection& connection, std::string_view project_id,
                              std::string_view scene_id, std::string_view element_id,
                              const std::optional<Tag>& stored, const std::optional<Tag>& tag);
-// A tag read with its row, so that writing its span back later in the same
-// transaction goes straight to the row instead of looking its key up again.
-struct SpannedTag {
-  std::int64_t row = 0;
-  std::string element_id;
-  Tag tag;
-};
-// The tags of the scene that have a span, by element id. The scene is not
-// checked against a project: for a scene the caller read in its project in
-// this transaction.
-[[nodiscard]] Result<std::vector<SpannedTag>> spanned_tags(sqlite::Connection& connection,
-                                                           std::string_view scene_id);
+// The tags of the scene that have a span, by element id, each with its row.
+// The scene is not checked against a project: for a scene the caller read in
+// its project in this transaction.
+[[nodiscard]] Result<std::vector<Located<Tag>>> spanned_tags(sqlite::Connection& connection,
+                                                             std::string_view scene_id);
 // Writes only the span of a tag spanned_tags read in this transaction; none
 // stores no span.
-[[nodiscard]] Status set_tag_span(sqlite::Connection& connection, const SpannedTag& tag,
+[[nodiscard]] Status set_tag_span(sqlite::Connection& connection, const Located<Tag>& tag,
                                   const std::optional<ScriptSpan>& span);
 // An id with no row changes nothing and succeeds.
 [[nodiscard]] Status set_scene_scheduling(sqlite::Connection& connection,

@@ -152,6 +152,15 @@ struct Grouped {
   T record = {};
 };
 
+// A record read with the row it is stored in, so that a write later in the
+// same transaction goes straight to that row instead of looking its key up.
+template <class T>
+struct Located {
+  std::int64_t row = 0;
+  std::string id = {};
+  T record = {};
+};
+
 template <class T>
 class Rows {
  public:
@@ -223,6 +232,14 @@ class Rows {
                                               const Params&... params) const {
     return rows::collect(connection, sql, rows::keyed(0, decoder(1)), params...);
   }
+  // As select, for a query that selects the rowid first, then the id and columns().
+  template <class... Params>
+  [[nodiscard]] Result<std::vector<Located<T>>> select_located(sqlite::Connection& connection,
+                                                               std::string_view sql,
+                                                               const Params&... params) const {
+    return rows::collect(connection, sql,
+                         led_decoder(&Located<T>::row, &sqlite::Statement::integer), params...);
+  }
 
   // Writes the whole record, or deletes its row with none; a delete is
   // refused first as guards::ensure_unreferenced says while something still
@@ -275,18 +292,8 @@ class Rows {
   // parts of its key, in the table's order.
   [[nodiscard]] Result<std::vector<Grouped<T>>> list_grouped(sqlite::Connection& connection,
                                                              std::string_view project_id) const {
-    return rows::collect(
-        connection, sql_.select_all,
-        [this](const sqlite::Statement& row) -> Result<Grouped<T>> {
-          Grouped<T> out;
-          Status status;
-          detail::take(status, row.text(0), out.group);
-          detail::take(status, row.text(1), out.id);
-          detail::take(status, decode(row, 2), out.record);
-          if (!status) return std::unexpected(status.error());
-          return out;
-        },
-        project_id);
+    return rows::collect(connection, sql_.select_all,
+                         led_decoder(&Grouped<T>::group, &sqlite::Statement::text), project_id);
   }
   // A table with a two-part key: as put above.
   [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
@@ -364,6 +371,20 @@ class Rows {
 
   [[nodiscard]] auto decoder(int first) const {
     return [this, first](const sqlite::Statement& row) { return decode(row, first); };
+  }
+  // For rows of a leading column, the id, then the record: `read` takes the
+  // leading column into `lead` of Out (a Grouped or a Located).
+  template <class Out, class Lead, class Read>
+  [[nodiscard]] auto led_decoder(Lead Out::*lead, Read read) const {
+    return [this, lead, read](const sqlite::Statement& row) -> Result<Out> {
+      Out out;
+      Status status;
+      detail::take(status, (row.*read)(0), out.*lead);
+      detail::take(status, row.text(1), out.id);
+      detail::take(status, decode(row, 2), out.record);
+      if (!status) return std::unexpected(status.error());
+      return out;
+    };
   }
 
   const Table& table_;
