@@ -23,9 +23,10 @@ kelvo::ProjectSnapshot boneyard_production(int scene_count) {
     const std::string id = "scene-" + std::to_string(i);
     snapshot.scenes.emplace_back(id, std::move(scene));
     if (i % 2 == 0) {  // half already hold a boneyard strip
-      snapshot.strips.emplace_back("strip-" + std::to_string(i),
-                                   kelvo::StripItem{.position = static_cast<std::uint32_t>(i),
-                                                    .kind = kelvo::strip_kind::Scene{.scene_id = id}});
+      snapshot.strips.emplace_back(
+          "strip-" + std::to_string(i),
+          kelvo::StripItem{.position = static_cast<std::uint32_t>(i),
+                           .kind = kelvo::strip_kind::Scene{.scene_id = id}});
     }
   }
   return snapshot;

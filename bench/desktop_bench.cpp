@@ -36,30 +36,38 @@ Command feature_production() {
     scene.script.heading = fmt::format("INT. ROOM {} - DAY", i);
     scene.script.location = "ROOM";
     scene.script.length = PageLength{.eighths = 4};
-    scene.script.blocks = {ScriptBlock{.text = "The crew waits for the light to change."},
-                           ScriptBlock{.kind = BlockKind::Character, .text = "DIRECTOR"},
-                           ScriptBlock{.kind = BlockKind::Dialogue, .text = "Again, from the top."}};
+    scene.script.blocks = {
+        ScriptBlock{.text = "The crew waits for the light to change."},
+        ScriptBlock{.kind = BlockKind::Character, .text = "DIRECTOR"},
+        ScriptBlock{.kind = BlockKind::Dialogue, .text = "Again, from the top."}};
     scene.sort_key = i;
-    commands.emplace_back(command::SetScene{.id = fmt::format("s{}", i), .value = std::move(scene)});
+    commands.emplace_back(
+        command::SetScene{.id = fmt::format("s{}", i), .value = std::move(scene)});
   }
   for (int i = 0; i < element_count; ++i) {
-    commands.emplace_back(command::SetElement{
-        .id = fmt::format("e{}", i),
-        .value = Element{.category = i % 10 == 0 ? "Cast" : "Props", .name = fmt::format("ELEMENT {}", i)}});
+    commands.emplace_back(
+        command::SetElement{.id = fmt::format("e{}", i),
+                            .value = Element{.category = i % 10 == 0 ? "Cast" : "Props",
+                                             .name = fmt::format("ELEMENT {}", i)}});
   }
   const auto first_day = Date::from_calendar(2026, 3, 2);
   for (int i = 0; i < day_count; ++i) {
-    commands.emplace_back(command::SetShootDay{
-        .id = fmt::format("d{}", i),
-        .value = ShootDay{.day_num = static_cast<std::uint32_t>(i + 1), .date = *add_days(*first_day, i), .unit = "Main"}});
+    commands.emplace_back(
+        command::SetShootDay{.id = fmt::format("d{}", i),
+                             .value = ShootDay{.day_num = static_cast<std::uint32_t>(i + 1),
+                                               .date = *add_days(*first_day, i),
+                                               .unit = "Main"}});
   }
   for (int i = 0; i < person_count; ++i) {
-    commands.emplace_back(command::SetPerson{
-        .id = fmt::format("p{}", i),
-        .value = Person{.name = fmt::format("Crew {}", i), .dept = "Camera", .role = "Operator", .rate_cents = 50'000}});
+    commands.emplace_back(command::SetPerson{.id = fmt::format("p{}", i),
+                                             .value = Person{.name = fmt::format("Crew {}", i),
+                                                             .dept = "Camera",
+                                                             .role = "Operator",
+                                                             .rate_cents = 50'000}});
   }
   commands.emplace_back(command::EditBudget{
-      .edit = budget_edit::Account{{.id = "acct", .value = BudgetAccount{.code = "2000", .name = "Camera"}}}});
+      .edit = budget_edit::Account{
+          {.id = "acct", .value = BudgetAccount{.code = "2000", .name = "Camera"}}}});
   for (int i = 0; i < line_count; ++i) {
     commands.emplace_back(command::EditBudget{
         .edit = budget_edit::Line{{.id = fmt::format("l{}", i),
@@ -76,7 +84,8 @@ class FeatureBundle {
   FeatureBundle() {
     auto bundle = store::bundle::Bundle::create(folder(), "feature", "Feature Film");
     if (!bundle) abort_with(store::to_string(bundle.error()));
-    auto applied = bundle->executor().apply(feature_production(), store::executor::HistorySource::Ui);
+    auto applied =
+        bundle->executor().apply(feature_production(), store::executor::HistorySource::Ui);
     if (!applied) abort_with(store::to_string(applied.error()));
     if (!std::move(*bundle).close()) abort_with("closing the bundle");
   }

@@ -4,10 +4,9 @@
 // times one phase of an apply / undo / redo cycle with manual timing, so the
 // other phases do not count. The floor is one bare INSERT transaction on the
 // same disk, run in the same program so the figures sit side by side.
+#include "core/json/json.hpp"
 #include "heap_peak.hpp"
 #include "production_generator.hpp"
-
-#include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/executor/executor.hpp"
 #include "store/executor/finance_commands.hpp"
@@ -45,7 +44,8 @@ class Film {
     bench::fill(*bundle_, size, budget);
     must(bundle_->save(), "save");
     std::error_code code;
-    file_bytes_ = std::filesystem::file_size(folder_.path() / "film.kelvo" / "project.sqlite", code);
+    file_bytes_ =
+        std::filesystem::file_size(folder_.path() / "film.kelvo" / "project.sqlite", code);
   }
   Film(const Film&) = delete;
   Film& operator=(const Film&) = delete;
@@ -94,9 +94,15 @@ void cycle(benchmark::State& state, const Command& command) {
     const double redone = seconds_of([&] { must(production.executor().redo(), "redo"); });
     must(production.executor().undo(), "undo");
     switch (phase) {
-      case Phase::Apply: timed = applied; break;
-      case Phase::Undo: timed = undone; break;
-      case Phase::Redo: timed = redone; break;
+      case Phase::Apply:
+        timed = applied;
+        break;
+      case Phase::Undo:
+        timed = undone;
+        break;
+      case Phase::Redo:
+        timed = redone;
+        break;
     }
     state.SetIterationTime(timed);
   }
@@ -146,7 +152,8 @@ void BareInsertTransaction(benchmark::State& state) {
   auto& connection = film(false).bundle().connection();
   for (auto _ : state) {
     const double timed = seconds_of([&] {
-      auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
+      auto began =
+          sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
       if (!began) std::abort();
       must(connection.execute("INSERT INTO bench_floor (value) VALUES (?1)", std::string("x")),
            "insert");
@@ -184,8 +191,7 @@ void SnapshotRead(benchmark::State& state) {
     benchmark::DoNotOptimize(read);
     must(began->commit(), "commit");
   };
-  state.counters["peak_MiB"] =
-      static_cast<double>(bench::heap_peak_bytes(read_once)) / (1 << 20);
+  state.counters["peak_MiB"] = static_cast<double>(bench::heap_peak_bytes(read_once)) / (1 << 20);
   for (auto _ : state) state.SetIterationTime(seconds_of(read_once));
 }
 
@@ -215,7 +221,11 @@ BENCHMARK(BareInsertTransaction)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
-BENCHMARK(BudgetCheck)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BudgetCheck)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
 BENCHMARK(SnapshotRead)
     ->ArgName("budget")
     ->Arg(0)

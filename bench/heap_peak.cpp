@@ -1,8 +1,7 @@
 #include "heap_peak.hpp"
 
-#include <sqlite3.h>
-
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>

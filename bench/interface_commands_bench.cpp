@@ -51,10 +51,14 @@ void invoke_repeatedly(benchmark::State& state, std::string_view command) {
   }
 }
 
-void BM_ProjectSnapshot(benchmark::State& state) { invoke_repeatedly(state, "get_project_snapshot"); }
+void BM_ProjectSnapshot(benchmark::State& state) {
+  invoke_repeatedly(state, "get_project_snapshot");
+}
 BENCHMARK(BM_ProjectSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ProjectDefaultsGetter(benchmark::State& state) { invoke_repeatedly(state, "get_project_defaults"); }
+void BM_ProjectDefaultsGetter(benchmark::State& state) {
+  invoke_repeatedly(state, "get_project_defaults");
+}
 BENCHMARK(BM_ProjectDefaultsGetter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 150 days of one scene each; every element works three days in a row.
@@ -64,16 +68,20 @@ ProjectSnapshot dood_production() {
   for (int day = 0; day < 150; ++day) {
     const std::string id = fmt::format("s{:03}", day);
     s.scenes.emplace_back(id, Scene{});
-    s.shoot_days.emplace_back(fmt::format("d{:03}", day),
-                              ShootDay{.day_num = static_cast<std::uint32_t>(day + 1), .date = *add_days(first, day)});
-    s.strips.emplace_back(fmt::format("t{:03}", day),
-                          StripItem{.day_id = fmt::format("d{:03}", day), .kind = strip_kind::Scene{.scene_id = id}});
+    s.shoot_days.emplace_back(
+        fmt::format("d{:03}", day),
+        ShootDay{.day_num = static_cast<std::uint32_t>(day + 1), .date = *add_days(first, day)});
+    s.strips.emplace_back(
+        fmt::format("t{:03}", day),
+        StripItem{.day_id = fmt::format("d{:03}", day), .kind = strip_kind::Scene{.scene_id = id}});
   }
   for (int element = 0; element < 1'000; ++element) {
     const std::string id = fmt::format("e{:04}", element);
     s.elements.emplace_back(id, Element{.category = "Cast", .name = id});
     for (int offset = 0; offset < 3; ++offset) {
-      s.tags.push_back({.scene_id = fmt::format("s{:03}", (element + offset * 7) % 150), .element_id = id, .tag = {.quantity = 1}});
+      s.tags.push_back({.scene_id = fmt::format("s{:03}", (element + offset * 7) % 150),
+                        .element_id = id,
+                        .tag = {.quantity = 1}});
     }
   }
   return s;
@@ -92,10 +100,12 @@ void BM_CombinedPalette20Images(benchmark::State& state) {
   testing::TestApp app(generated(state.range(0)).folder(), true);
   std::vector<std::string> ids;
   for (std::uint8_t i = 0; i < 20; ++i) {
-    std::vector<store::testing::Rgba> pixels(std::size_t{640} * 480, store::testing::Rgba{i, static_cast<std::uint8_t>(i * 12), 200});
-    const Reply reply = app.invoke("import_asset_bytes",
-                                   fmt::format(R"({{"filename":"ref{}.png","dataBase64":"{}"}})", i,
-                                               parsers::encode_base64(store::testing::png(640, 480, pixels))));
+    std::vector<store::testing::Rgba> pixels(
+        std::size_t{640} * 480, store::testing::Rgba{i, static_cast<std::uint8_t>(i * 12), 200});
+    const Reply reply =
+        app.invoke("import_asset_bytes",
+                   fmt::format(R"({{"filename":"ref{}.png","dataBase64":"{}"}})", i,
+                               parsers::encode_base64(store::testing::png(640, 480, pixels))));
     if (!reply.ok) {
       state.SkipWithError(reply.json.c_str());
       return;

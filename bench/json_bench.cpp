@@ -29,7 +29,8 @@ std::vector<kelvo::Scene> feature_screenplay() {
     for (int line = 0; line < 6; ++line) {
       script.blocks.push_back(
           {.kind = BlockKind::Action,
-           .text = "Rain lashes the windows. MARA crosses to the desk, \"listening\" for the boat."});
+           .text =
+               "Rain lashes the windows. MARA crosses to the desk, \"listening\" for the boat."});
       script.blocks.push_back({.kind = BlockKind::Character, .text = "MARA"});
       script.blocks.push_back({.kind = BlockKind::Dialogue,
                                .text = "If it isn't in by midnight, we call the coastguard.",

@@ -31,8 +31,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +47,10 @@ std::vector<Command> production() {
   using namespace command;
   std::vector<Command> commands;
   for (int d = 0; d < day_count; ++d) {
-    commands.push_back(Command{SetShootDay{
-        .id = fmt::format("d{:02}", d),
-        .value = ShootDay{.day_num = static_cast<std::uint32_t>(d + 1), .weather = json::Value()}}});
+    commands.push_back(
+        Command{SetShootDay{.id = fmt::format("d{:02}", d),
+                            .value = ShootDay{.day_num = static_cast<std::uint32_t>(d + 1),
+                                              .weather = json::Value()}}});
   }
   for (int i = 0; i < scene_count; ++i) {
     ScriptScene script{.number = std::to_string(i + 1),
@@ -62,24 +63,28 @@ std::vector<Command> production() {
     script.blocks.push_back({.text = "Mara crosses to the window and waits for the ferry lights."});
     const std::string id = fmt::format("s{:03}", i);
     commands.push_back(Command{SetScene{
-        .id = id, .value = Scene{.script = std::move(script), .sort_key = static_cast<std::uint32_t>(i)}}});
-    commands.push_back(Command{SetStrip{
-        .id = "st" + id,
-        .value = StripItem{.day_id = fmt::format("d{:02}", i % day_count),
-                           .position = static_cast<std::uint32_t>(i),
-                           .kind = strip_kind::Scene{.scene_id = id}}}});
+        .id = id,
+        .value = Scene{.script = std::move(script), .sort_key = static_cast<std::uint32_t>(i)}}});
+    commands.push_back(
+        Command{SetStrip{.id = "st" + id,
+                         .value = StripItem{.day_id = fmt::format("d{:02}", i % day_count),
+                                            .position = static_cast<std::uint32_t>(i),
+                                            .kind = strip_kind::Scene{.scene_id = id}}}});
     for (int s = 0; s < 2; ++s) {
-      commands.push_back(Command{SetShot{
-          .id = fmt::format("h{}-{}", i, s),
-          .value = Shot{.scene_id = id, .code = fmt::format("{}{}", i + 1, char('A' + s)),
-                        .sort_key = static_cast<std::uint32_t>(s), .status = "Pending"}}});
+      commands.push_back(
+          Command{SetShot{.id = fmt::format("h{}-{}", i, s),
+                          .value = Shot{.scene_id = id,
+                                        .code = fmt::format("{}{}", i + 1, char('A' + s)),
+                                        .sort_key = static_cast<std::uint32_t>(s),
+                                        .status = "Pending"}}});
     }
   }
   for (int e = 0; e < element_count; ++e) {
     const std::string id = fmt::format("e{:04}", e);
     commands.push_back(Command{SetElement{
-        .id = id, .value = Element{.category = "Props", .name = fmt::format("PROP {}", e),
-                                   .metadata = json::Value()}}});
+        .id = id,
+        .value = Element{
+            .category = "Props", .name = fmt::format("PROP {}", e), .metadata = json::Value()}}});
     commands.push_back(Command{TagElement{.scene_id = fmt::format("s{:03}", e % scene_count),
                                           .element_id = id,
                                           .value = Tag{.quantity = 1}}});
@@ -156,7 +161,8 @@ class HostProcess {
       dup2(from_child[1], STDOUT_FILENO);
       close(to_child[1]);
       close(from_child[0]);
-      execl(KELVO_EXECUTABLE, KELVO_EXECUTABLE, "--mcp-stdio", bundle.c_str(), "read-only", nullptr);
+      execl(KELVO_EXECUTABLE, KELVO_EXECUTABLE, "--mcp-stdio", bundle.c_str(), "read-only",
+            nullptr);
       _exit(127);
     }
     close(to_child[0]);
@@ -211,7 +217,8 @@ void undo_last(store::bundle::SharedBundle& shared) {
 writes::SceneTags fifty_tags() {
   writes::SceneTags input{.scene_id = "s001"};
   for (int i = 0; i < 50; ++i) {
-    input.elements.push_back({.category = "Props", .name = fmt::format("BENCH PROP {}", i), .quantity = 1});
+    input.elements.push_back(
+        {.category = "Props", .name = fmt::format("BENCH PROP {}", i), .quantity = 1});
   }
   return input;
 }
@@ -238,14 +245,16 @@ void BareTagApply(benchmark::State& state) {
       auto snapshot = (*guard)->project_snapshot();
       if (!snapshot) std::abort();
       auto command = writes::tag_command(*snapshot, input);
-      if (!command || !(*guard)->executor().apply(*command, store::executor::HistorySource::Mcp)) std::abort();
+      if (!command || !(*guard)->executor().apply(*command, store::executor::HistorySource::Mcp))
+        std::abort();
     }));
     undo_last(*built.shared);
   }
 }
 BENCHMARK(BareTagApply)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-constexpr std::string_view bench_token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr std::string_view bench_token =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 // A served HTTP endpoint on the feature production, started once.
 HttpServer& http_server() {
@@ -266,13 +275,15 @@ class HttpSession {
     client_.set_tcp_nodelay(true);
     headers_ = {{"Authorization", "Bearer " + std::string(bench_token)},
                 {"Accept", "application/json, text/event-stream"}};
-    post(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
+    post(
+        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
   }
 
   void post(const std::string& message) {
     auto answer = client_.Post("/mcp", headers_, message, "application/json");
     if (!answer || answer->status != 200) std::abort();
-    if (answer->has_header("Mcp-Session-Id")) headers_.emplace("Mcp-Session-Id", answer->get_header_value("Mcp-Session-Id"));
+    if (answer->has_header("Mcp-Session-Id"))
+      headers_.emplace("Mcp-Session-Id", answer->get_header_value("Mcp-Session-Id"));
     benchmark::DoNotOptimize(answer->body);
   }
 
@@ -290,7 +301,8 @@ BENCHMARK(HttpRoundTrip)->Unit(benchmark::kMicrosecond);
 void HttpReadClients(benchmark::State& state) {
   HttpSession session(http_server());
   for (auto _ : state) {
-    session.post(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_scenes"}})");
+    session.post(
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_scenes"}})");
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -308,7 +320,10 @@ void HttpStopWithIdleConnections(benchmark::State& state) {
     }));
   }
 }
-BENCHMARK(HttpStopWithIdleConnections)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(HttpStopWithIdleConnections)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo::mcp

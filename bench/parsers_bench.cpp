@@ -4,9 +4,8 @@
 #include "parsers/budget/budget_import.hpp"
 #include "parsers/contacts/contacts.hpp"
 
-#include <xlsxwriter.h>
-
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,12 +48,12 @@ std::vector<std::uint8_t> budget_workbook() {
     worksheet_write_number(sheet, r, 6, 0.125, percent);
     const std::string formula = "=C" + std::to_string(r + 1) + "*F" + std::to_string(r + 1) +
                                 "*(1+G" + std::to_string(r + 1) + ")";
-    worksheet_write_formula_num(sheet, r, 7, formula.c_str(), nullptr,
-                                (1 + i % 5) * 1250 * 1.125);
+    worksheet_write_formula_num(sheet, r, 7, formula.c_str(), nullptr, (1 + i % 5) * 1250 * 1.125);
   }
   if (workbook_close(book) != LXW_NO_ERROR) std::abort();
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   std::filesystem::remove(path);
   return bytes;
 }

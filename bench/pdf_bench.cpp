@@ -31,13 +31,12 @@
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
-
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,13 +56,14 @@ ProjectSnapshot feature_schedule() {
   snapshot.project.title = "Benchmark Feature";
   for (int c = 0; c < cast_count; ++c) {
     snapshot.elements.emplace_back("cast-" + std::to_string(c),
-                                   Element{.category = "Cast", .name = "ROLE " + std::to_string(c),
+                                   Element{.category = "Cast",
+                                           .name = "ROLE " + std::to_string(c),
                                            .cast_num = static_cast<std::uint32_t>(c + 1)});
   }
   for (int d = 0; d < day_count; ++d) {
-    snapshot.shoot_days.emplace_back(
-        "day-" + std::to_string(d),
-        ShootDay{.day_num = static_cast<std::uint32_t>(d + 1), .date = *Date::from_ordinal(2025, 60 + d)});
+    snapshot.shoot_days.emplace_back("day-" + std::to_string(d),
+                                     ShootDay{.day_num = static_cast<std::uint32_t>(d + 1),
+                                              .date = *Date::from_ordinal(2025, 60 + d)});
   }
   for (int s = 0; s < scene_count; ++s) {
     const std::string id = "scene-" + std::to_string(s);
@@ -77,7 +77,8 @@ ProjectSnapshot feature_schedule() {
     scene.synopsis = "A scene of the benchmark feature with a synopsis of ordinary length";
     snapshot.scenes.emplace_back(id, std::move(scene));
     for (int c = 0; c < 3; ++c) {
-      snapshot.tags.push_back({.scene_id = id, .element_id = "cast-" + std::to_string((s + c * 7) % cast_count)});
+      snapshot.tags.push_back(
+          {.scene_id = id, .element_id = "cast-" + std::to_string((s + c * 7) % cast_count)});
     }
     snapshot.strips.emplace_back("strip-" + std::to_string(s),
                                  StripItem{.day_id = "day-" + std::to_string(s % day_count),
@@ -100,9 +101,16 @@ ProjectSnapshot feature_call_sheet() {
   ProjectSnapshot snapshot = feature_schedule();
   snapshot.project.prodco = "Benchmark Pictures";
   snapshot.locations = {
-      {"loc-a", {.name = "Harbour Pier", .address = "4 Quay Road", .parking_notes = "Lot B", .basecamp = "Car park",
-                 .hospital_name = "St Mary", .hospital_address = "1 Hill Street", .hospital_phone = "555-0100",
-                 .hospital_hours = "24 hours", .hospital_drive_minutes = 12}},
+      {"loc-a",
+       {.name = "Harbour Pier",
+        .address = "4 Quay Road",
+        .parking_notes = "Lot B",
+        .basecamp = "Car park",
+        .hospital_name = "St Mary",
+        .hospital_address = "1 Hill Street",
+        .hospital_phone = "555-0100",
+        .hospital_hours = "24 hours",
+        .hospital_drive_minutes = 12}},
       {"loc-b", {.name = "Old Mill", .address = "9 Mill Lane", .hospital_name = "County General"}},
   };
   for (const int day : {0, 39}) {
@@ -127,7 +135,10 @@ ProjectSnapshot feature_call_sheet() {
     crew.role = "Technician";
     const std::string id = "person-" + std::to_string(p);
     snapshot.people.emplace_back(id, crew);
-    sheet.crew_calls.emplace(id, CallTimes{.call = Time::from_hms_nano(6, static_cast<std::uint32_t>(p % 60), 0, 0).value(), .wrap = {}});
+    sheet.crew_calls.emplace(
+        id,
+        CallTimes{.call = Time::from_hms_nano(6, static_cast<std::uint32_t>(p % 60), 0, 0).value(),
+                  .wrap = {}});
   }
   for (const std::string_view day : {first_day, last_day}) {
     sheet.shoot_day_id = day;
@@ -169,18 +180,25 @@ BENCHMARK_CAPTURE(CallSheetRender, FirstDayCompiledTwice, first_day)->Unit(bench
 std::string stripboard_input() {
   const ProjectSnapshot snapshot = feature_schedule();
   const pdf::Project project = pdf::Project::make(snapshot);
-  pdf::reports::Stripboard board{.production = snapshot.project.title, .total_days = day_count, .days = {},
-                                 .revision = project.revision(), .dood = {}};
-  for (int d = 0; d < day_count; ++d) board.days.push_back(project.schedule(static_cast<std::size_t>(d)));
+  pdf::reports::Stripboard board{.production = snapshot.project.title,
+                                 .total_days = day_count,
+                                 .days = {},
+                                 .revision = project.revision(),
+                                 .dood = {}};
+  for (int d = 0; d < day_count; ++d)
+    board.days.push_back(project.schedule(static_cast<std::size_t>(d)));
   pdf::reports::StripboardView view{.board = std::cref(board), .total_pages = "0", .day_pages = {}};
-  for (const auto& day : board.days) view.day_pages.push_back(*pdf::reports::display_pages(pdf::reports::scene_eighths(day)));
+  for (const auto& day : board.days)
+    view.day_pages.push_back(*pdf::reports::display_pages(pdf::reports::scene_eighths(day)));
   return pdf::envelope_text(view, {});
 }
 
 // A one-page day out of days without days: the typesetter's work is small,
 // so the engine's own cost stands out of the machine's noise.
 std::string empty_dood_input() {
-  const pdf::memos::DoodReport report{.production = "Benchmark Feature", .days = {}, .rows = {},
+  const pdf::memos::DoodReport report{.production = "Benchmark Feature",
+                                      .days = {},
+                                      .rows = {},
                                       .revision = {.label = {}, .color = "#ECE9E1"}};
   return pdf::envelope_text(report, {});
 }
@@ -197,7 +215,8 @@ std::string call_sheet_input(std::string_view day) {
       .force_break = true,
       .day_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(sheet->day)),
       .advance_pages = {}};
-  if (sheet->advance) view.advance_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(*sheet->advance));
+  if (sheet->advance)
+    view.advance_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(*sheet->advance));
   return pdf::envelope_text(view, {});
 }
 
@@ -208,8 +227,12 @@ struct Document {
 
 Document stripboard_document() { return {pdf::TemplateKind::Stripboard, stripboard_input()}; }
 Document empty_dood_document() { return {pdf::TemplateKind::Dood, empty_dood_input()}; }
-Document last_day_call_sheet_document() { return {pdf::TemplateKind::CallSheet, call_sheet_input(last_day)}; }
-Document first_day_call_sheet_document() { return {pdf::TemplateKind::CallSheet, call_sheet_input(first_day)}; }
+Document last_day_call_sheet_document() {
+  return {pdf::TemplateKind::CallSheet, call_sheet_input(last_day)};
+}
+Document first_day_call_sheet_document() {
+  return {pdf::TemplateKind::CallSheet, call_sheet_input(first_day)};
+}
 
 void EngineCompile(benchmark::State& state, Document (*make)()) {
   const Document document = make();
@@ -221,18 +244,22 @@ void EngineCompile(benchmark::State& state, Document (*make)()) {
 }
 BENCHMARK_CAPTURE(EngineCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngineCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineCompile, LastDayCallSheet, last_day_call_sheet_document)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineCompile, LastDayCallSheet, last_day_call_sheet_document)
+    ->Unit(benchmark::kMillisecond);
 
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void BareTypstCompile(benchmark::State& state, Document (*make)()) {
   const Document document = make();
   const store::testing::TempDir dir;
   std::filesystem::create_directory(dir.path() / "fonts");
-  for (const auto& file : embedded::document_templates()) write_file(dir.path() / file.name, file.bytes);
-  for (const auto& file : embedded::document_fonts()) write_file(dir.path() / "fonts" / file.name, file.bytes);
+  for (const auto& file : embedded::document_templates())
+    write_file(dir.path() / file.name, file.bytes);
+  for (const auto& file : embedded::document_fonts())
+    write_file(dir.path() / "fonts" / file.name, file.bytes);
   write_file(dir.path() / "fonts.conf", "<fontconfig></fontconfig>\n");
   write_file(dir.path() / "input.json", document.input);
   const std::string program = pdf::typst_program().string();
@@ -240,7 +267,8 @@ void BareTypstCompile(benchmark::State& state, Document (*make)()) {
   const std::string fonts = (dir.path() / "fonts").string();
   const std::string main = (dir.path() / pdf::template_file(document.kind)).string();
   const std::string out = (dir.path() / "out.pdf").string();
-  std::vector<std::string> args{program, "compile", "--root", root, "--font-path", fonts, main, out};
+  std::vector<std::string> args{program,       "compile", "--root", root,
+                                "--font-path", fonts,     main,     out};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -248,7 +276,8 @@ void BareTypstCompile(benchmark::State& state, Document (*make)()) {
   std::vector<char*> envp{font_config.data(), nullptr};
   for (auto _ : state) {
     pid_t pid = 0;
-    must(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0, "spawn");
+    must(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0,
+         "spawn");
     int status = 0;
     ::waitpid(pid, &status, 0);
     must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
@@ -256,7 +285,8 @@ void BareTypstCompile(benchmark::State& state, Document (*make)()) {
 }
 BENCHMARK_CAPTURE(BareTypstCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareTypstCompile, LastDayCallSheet, last_day_call_sheet_document)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareTypstCompile, LastDayCallSheet, last_day_call_sheet_document)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, FirstDayCallSheet, first_day_call_sheet_document)
     ->Unit(benchmark::kMillisecond);
 
@@ -271,19 +301,26 @@ Command feature_call_sheet_edits() {
     location.hospital_phone = "555-0100";
     edits.emplace_back(command::SetLocation{.id = id, .value = location});
   }
-  for (auto& [id, element] : snapshot.elements) edits.emplace_back(command::SetElement{.id = id, .value = element});
+  for (auto& [id, element] : snapshot.elements)
+    edits.emplace_back(command::SetElement{.id = id, .value = element});
   for (auto& [id, scene] : snapshot.scenes) {
     scene.script.heading = "INT. " + scene.script.location + " - DAY";
     edits.emplace_back(command::SetScene{.id = id, .value = scene});
   }
   for (const SceneTag& tag : snapshot.tags) {
-    edits.emplace_back(command::TagElement{.scene_id = tag.scene_id, .element_id = tag.element_id, .value = Tag{.quantity = 1}});
+    edits.emplace_back(command::TagElement{
+        .scene_id = tag.scene_id, .element_id = tag.element_id, .value = Tag{.quantity = 1}});
   }
-  for (auto& [id, minutes] : snapshot.scene_estimates) edits.emplace_back(command::SetSceneEstimate{.id = id, .value = minutes});
-  for (auto& [id, day] : snapshot.shoot_days) edits.emplace_back(command::SetShootDay{.id = id, .value = day});
-  for (auto& [id, strip] : snapshot.strips) edits.emplace_back(command::SetStrip{.id = id, .value = strip});
-  for (auto& [id, person] : snapshot.people) edits.emplace_back(command::SetPerson{.id = id, .value = person});
-  for (auto& [id, sheet] : snapshot.call_sheets) edits.emplace_back(command::SetCallSheet{.id = id, .value = sheet});
+  for (auto& [id, minutes] : snapshot.scene_estimates)
+    edits.emplace_back(command::SetSceneEstimate{.id = id, .value = minutes});
+  for (auto& [id, day] : snapshot.shoot_days)
+    edits.emplace_back(command::SetShootDay{.id = id, .value = day});
+  for (auto& [id, strip] : snapshot.strips)
+    edits.emplace_back(command::SetStrip{.id = id, .value = strip});
+  for (auto& [id, person] : snapshot.people)
+    edits.emplace_back(command::SetPerson{.id = id, .value = person});
+  for (auto& [id, sheet] : snapshot.call_sheets)
+    edits.emplace_back(command::SetCallSheet{.id = id, .value = sheet});
   return Command{command::Batch{.commands = std::move(edits)}};
 }
 
@@ -293,7 +330,8 @@ struct CallSheetBundle {
   CallSheetBundle() {
     auto bundle = store::bundle::Bundle::create(folder, "feature", "Benchmark Feature");
     must(bundle.has_value(), "bundle");
-    const auto applied = bundle->executor().apply(feature_call_sheet_edits(), store::executor::HistorySource::Ui);
+    const auto applied =
+        bundle->executor().apply(feature_call_sheet_edits(), store::executor::HistorySource::Ui);
     if (!applied) std::fprintf(stderr, "%s\n", store::to_string(applied.error()).c_str());
     must(applied.has_value(), "call-sheet edits");
     must(std::move(*bundle).close().has_value(), "closing the bundle");
@@ -312,8 +350,10 @@ void ExportPdfCallSheet(benchmark::State& state) {
   for (auto _ : state) {
     const std::filesystem::path target = out.path() / fmt::format("sheet-{}.pdf", n++);
     const desktop::Reply reply = app.invoke(
-        "export_pdf", fmt::format(R"({{"report":{{"CallSheet":{{"shoot_day_id":"{}","compact":false}}}},"path":{}}})",
-                                  last_day, json::to_text(target.string())));
+        "export_pdf",
+        fmt::format(
+            R"({{"report":{{"CallSheet":{{"shoot_day_id":"{}","compact":false}}}},"path":{}}})",
+            last_day, json::to_text(target.string())));
     if (!reply.ok) state.SkipWithError(reply.json.c_str());
   }
 }

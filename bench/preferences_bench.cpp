@@ -23,13 +23,21 @@ using rolodex::RolodexPerson;
 constexpr int card_count = 10'000;
 
 Settings full_settings() {
-  Settings settings{.read_only_token = mcp::HttpServer::new_token(), .edit_token = mcp::HttpServer::new_token()};
+  Settings settings{.read_only_token = mcp::HttpServer::new_token(),
+                    .edit_token = mcp::HttpServer::new_token()};
   for (std::size_t i = 0; i < recent_limit; ++i) {
-    settings.recent.push_back(RecentProject{.bundle_path = fmt::format("/home/ana/Films/Film {}.kelvo", i),
-                                            .title = fmt::format("Film {}", i), .shoot_days = 40, .page_eighths = 960,
-                                            .scene_strips = 250, .banners = 12, .day_breaks = 40, .boneyard = 5,
-                                            .strip_colors = {{"#FFFFFF", 120}, {"#FFFF00", 130}},
-                                            .last_opened_at = "2026-03-01T09:30:12.25Z", .company = "Hollow Films"});
+    settings.recent.push_back(
+        RecentProject{.bundle_path = fmt::format("/home/ana/Films/Film {}.kelvo", i),
+                      .title = fmt::format("Film {}", i),
+                      .shoot_days = 40,
+                      .page_eighths = 960,
+                      .scene_strips = 250,
+                      .banners = 12,
+                      .day_breaks = 40,
+                      .boneyard = 5,
+                      .strip_colors = {{"#FFFFFF", 120}, {"#FFFF00", 130}},
+                      .last_opened_at = "2026-03-01T09:30:12.25Z",
+                      .company = "Hollow Films"});
   }
   return settings;
 }
@@ -39,8 +47,11 @@ std::vector<RolodexPerson> cards(int offset, std::string_view id_prefix) {
   std::vector<RolodexPerson> made;
   made.reserve(card_count);
   for (int i = offset; i < offset + card_count; ++i) {
-    made.push_back(RolodexPerson{.id = fmt::format("{}-{}", id_prefix, i), .name = fmt::format("Crew Member {}", i),
-                                 .dept = "Camera", .role = "Operator", .phone = fmt::format("+1 (555) {:07}", i),
+    made.push_back(RolodexPerson{.id = fmt::format("{}-{}", id_prefix, i),
+                                 .name = fmt::format("Crew Member {}", i),
+                                 .dept = "Camera",
+                                 .role = "Operator",
+                                 .phone = fmt::format("+1 (555) {:07}", i),
                                  .email = fmt::format("crew{}@example.org", i)});
   }
   return made;
@@ -50,16 +61,19 @@ void PreferencesSaveWithFsync(benchmark::State& state) {
   const store::testing::TempDir dir;
   const auto preferences = Preferences::load(dir.path());
   const Settings settings = full_settings();
-  if (!preferences->update([&](Settings& s) { s = settings; })) state.SkipWithError("the first save failed");
+  if (!preferences->update([&](Settings& s) { s = settings; }))
+    state.SkipWithError("the first save failed");
   for (auto _ : state) {
-    if (!preferences->update([](Settings& s) { s.mcp.port ^= 1; })) state.SkipWithError("a save failed");
+    if (!preferences->update([](Settings& s) { s.mcp.port ^= 1; }))
+      state.SkipWithError("a save failed");
   }
 }
 BENCHMARK(PreferencesSaveWithFsync)->Unit(benchmark::kMillisecond);
 
 void TransferMergeTenThousandCards(benchmark::State& state) {
   rolodex::Contacts existing;
-  for (RolodexPerson& card : cards(0, "old")) existing.push_back(rolodex::SavedContact{.contact = std::move(card)});
+  for (RolodexPerson& card : cards(0, "old"))
+    existing.push_back(rolodex::SavedContact{.contact = std::move(card)});
   const std::vector<RolodexPerson> incoming = cards(card_count / 2, "new");
   for (auto _ : state) {
     state.PauseTiming();
@@ -74,7 +88,8 @@ BENCHMARK(TransferMergeTenThousandCards)->Unit(benchmark::kMillisecond);
 void TransferImportTenThousandCardFile(benchmark::State& state) {
   const store::testing::TempDir dir;
   const fs::path file = dir.path() / "rolodex.json";
-  desktop::testing::write(file, json::to_text(rolodex::transfer::ContactBundle{.contacts = cards(0, "card")}));
+  desktop::testing::write(
+      file, json::to_text(rolodex::transfer::ContactBundle{.contacts = cards(0, "card")}));
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -130,10 +130,11 @@ Budget linked_budget(const ProductionSize& size) {
                     .quantity_hundredths = 100,
                     .rate_cents = 10'000 + i};
     if (i % 5 == 0) {
-      line.schedule_link = ScheduleLink{schedule_link::Cast{.element_id = fmt::format("e{}", (i / 5) % size.cast)}};
-    } else if (i % 5 == 1) {
       line.schedule_link =
-          ScheduleLink{schedule_link::Crew{.person_id = fmt::format("person{}", (i / 5) % size.people)}};
+          ScheduleLink{schedule_link::Cast{.element_id = fmt::format("e{}", (i / 5) % size.cast)}};
+    } else if (i % 5 == 1) {
+      line.schedule_link = ScheduleLink{
+          schedule_link::Crew{.person_id = fmt::format("person{}", (i / 5) % size.people)}};
     }
     budget.lines.emplace(fmt::format("line{}", i), std::move(line));
   }
@@ -146,7 +147,8 @@ void fill(store::bundle::Bundle& bundle, const ProductionSize& size, WithBudget 
   auto began = store::sqlite::Transaction::begin(bundle.connection(),
                                                  store::sqlite::Transaction::Behaviour::Immediate);
   must(began ? store::Status{} : store::Status{std::unexpect, began.error()}, "begin");
-  must(store::rows::finance::write_raw(bundle.connection(), "p1", linked_budget(size), DailyRecords{}),
+  must(store::rows::finance::write_raw(bundle.connection(), "p1", linked_budget(size),
+                                       DailyRecords{}),
        "budget");
   must(began->commit(), "commit");
 }

@@ -16,8 +16,9 @@ constexpr int scene_count = 250;
 constexpr std::uint32_t target_pages = 120;
 
 constexpr std::string_view words[] = {
-    "the", "door", "opens", "and", "Mar\u00EDa", "steps", "into", "a", "corridor", "lit", "by",
-    "flickering", "fluorescent", "tubes;", "somewhere", "behind", "her", "a", "radio", "plays",
+    "the",       "door",     "opens", "and", "Mar\u00EDa", "steps",       "into",
+    "a",         "corridor", "lit",   "by",  "flickering", "fluorescent", "tubes;",
+    "somewhere", "behind",   "her",   "a",   "radio",      "plays",
 };
 
 std::string sentence(int seed, int length) {
@@ -37,7 +38,8 @@ ScriptScene scene(int number, int exchanges) {
                       .revisions = {{.start = 10, .end = 40, .color = "Blue"}}});
   for (int e = 0; e < exchanges; ++e) {
     s.blocks.push_back({.kind = BlockKind::Character, .text = e % 2 == 0 ? "MAR\u00CDA" : "TOM"});
-    if (e % 3 == 0) s.blocks.push_back({.kind = BlockKind::Parenthetical, .text = "(quietly, not looking up)"});
+    if (e % 3 == 0)
+      s.blocks.push_back({.kind = BlockKind::Parenthetical, .text = "(quietly, not looking up)"});
     s.blocks.push_back({.kind = BlockKind::Dialogue, .text = sentence(number + e, 14 + e % 5)});
   }
   return s;

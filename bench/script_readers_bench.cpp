@@ -44,7 +44,8 @@ std::vector<Paragraph> scene_paragraphs(int i) {
       {BlockKind::Dialogue, "Did you sign the chart for room four?\nThe night nurse asked twice."},
       {BlockKind::Character, std::string(other)},
       {BlockKind::Dialogue, "Signed, filed and forgotten."},
-      {BlockKind::Action, "A phone rings at the empty desk. Nobody answers it.\nThe lights flicker."},
+      {BlockKind::Action,
+       "A phone rings at the empty desk. Nobody answers it.\nThe lights flicker."},
   };
   if (i % 10 == 9) out.push_back({BlockKind::Transition, "CUT TO:"});
   return out;
@@ -65,17 +66,19 @@ std::string fountain_text() {
 }
 
 std::string fdx_text() {
-  constexpr std::string_view types[] = {"Scene Heading", "Action", "Character", "Dialogue",
-                                        "Parenthetical", "Transition"};
+  constexpr std::string_view types[] = {"Scene Heading", "Action",        "Character",
+                                        "Dialogue",      "Parenthetical", "Transition"};
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
       "<!DOCTYPE FinalDraft SYSTEM \"Final Draft Document Type Definition\">\n"
       "<FinalDraft DocumentType=\"Script\" Template=\"No\" Version=\"5\">\n<Content>\n";
   for (int i = 0; i < scene_count; ++i) {
     for (const Paragraph& p : scene_paragraphs(i)) {
-      const std::string number = p.kind == BlockKind::Heading ? fmt::format(" Number=\"{}\"", i + 1) : "";
+      const std::string number =
+          p.kind == BlockKind::Heading ? fmt::format(" Number=\"{}\"", i + 1) : "";
       std::string text = p.text;
-      if (const auto quote = text.find('\''); quote != std::string::npos) text.replace(quote, 1, "&apos;");
+      if (const auto quote = text.find('\''); quote != std::string::npos)
+        text.replace(quote, 1, "&apos;");
       out += fmt::format("<Paragraph{} Type=\"{}\"><Text>{}</Text></Paragraph>\n", number,
                          types[static_cast<int>(p.kind)], text);
     }

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   packed.resize(size);
 
   std::ostringstream source;
-  source << "#include <string_view>\nnamespace kelvo::embedded {\nnamespace {\nconstexpr char bytes[] = {";
+  source << "#include <string_view>\nnamespace kelvo::embedded {\nnamespace {\nconstexpr char "
+            "bytes[] = {";
   constexpr int per_line = 16;
   int column = 0;
   for (const char byte : packed) {

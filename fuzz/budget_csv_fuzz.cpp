@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const BudgetImportRow& row : read->rows) {
     if (row.rate_cents < 0 || row.fringe_cents < 0 || row.description.empty() ||
         (row.fringe_basis_points && *row.fringe_basis_points > 10'000)) {
-      std::fprintf(stderr, "accepted a line outside the budget rules: %s\n", row.description.c_str());
+      std::fprintf(stderr, "accepted a line outside the budget rules: %s\n",
+                   row.description.c_str());
       std::abort();
     }
   }

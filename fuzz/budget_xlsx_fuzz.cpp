@@ -31,14 +31,16 @@ std::vector<std::uint8_t> archive_of(const std::vector<Member>& members) {
   zip_source_keep(buffer);
   for (const auto& [name, content] : members) {
     zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-    if (source == nullptr || zip_file_add(archive, std::string(name).c_str(), source, 0) < 0) std::abort();
+    if (source == nullptr || zip_file_add(archive, std::string(name).c_str(), source, 0) < 0)
+      std::abort();
   }
   if (zip_close(archive) != 0) std::abort();
   std::vector<std::uint8_t> bytes;
   zip_stat_t stat;
   if (zip_source_stat(buffer, &stat) != 0 || zip_source_open(buffer) != 0) std::abort();
   bytes.resize(stat.size);
-  if (zip_source_read(buffer, bytes.data(), bytes.size()) != static_cast<zip_int64_t>(bytes.size())) std::abort();
+  if (zip_source_read(buffer, bytes.data(), bytes.size()) != static_cast<zip_int64_t>(bytes.size()))
+    std::abort();
   zip_source_close(buffer);
   zip_source_free(buffer);
   zip_error_fini(&error);
@@ -56,13 +58,19 @@ std::vector<std::uint8_t> workbook_with(std::string_view input) {
   return archive_of({
       {"_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"" + rel +
                           "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-      {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Detail\" r:id=\"s\"/></sheets></workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       "<Relationships><Relationship Id=\"s\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-       "<Relationship Id=\"t\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
-       "<Relationship Id=\"u\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>"},
-      {"xl/styles.xml", "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"0.0%\"/></numFmts>"
-                        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"9\"/></cellXfs></styleSheet>"},
+      {"xl/workbook.xml",
+       "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Detail\" r:id=\"s\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"s\" Type=\"" + rel +
+                                         "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                                         "<Relationship Id=\"t\" Type=\"" +
+                                         rel +
+                                         "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                                         "<Relationship Id=\"u\" Type=\"" +
+                                         rel + "styles\" Target=\"styles.xml\"/></Relationships>"},
+      {"xl/styles.xml",
+       "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"0.0%\"/></numFmts>"
+       "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf "
+       "numFmtId=\"9\"/></cellXfs></styleSheet>"},
       {"xl/sharedStrings.xml", shared},
       {"xl/worksheets/sheet1.xml", std::string(input)},
   });

@@ -2,8 +2,8 @@
 // through parse_script_bytes: any bytes must give a script or an error
 // without a crash, a sanitizer report or a hang, and a script must keep
 // the promises of script_invariants.hpp.
-#include "script_invariants.hpp"
 #include "parsers/script/parse_script_bytes.hpp"
+#include "script_invariants.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -38,7 +38,8 @@ void check_shared(std::span<const std::uint8_t> source, std::span<const std::uin
   if (shared->size != upright) broken("the shared size is not the upright source size");
   if (shared->format != info->format) broken("the shared colour type differs from the source's");
   const DecodeLimits limits{.max_pixel_bytes = 1ull << 27};
-  if (!store::assets::decode_image(store::assets::ImageFormat::Png, png, PixelTarget::Own, limits).image) {
+  if (!store::assets::decode_image(store::assets::ImageFormat::Png, png, PixelTarget::Own, limits)
+           .image) {
     broken("a shared PNG that does not decode");
   }
 }

@@ -3,9 +3,8 @@
 // the metadata JSON. No input may crash, hang or trip a sanitizer, and what
 // reads keeps the reader's promises: scenes in ascending id order, each with
 // eighths, and cast names distinct without regard to ASCII case.
-#include "parsers/mms/mms_sex.hpp"
-
 #include "core/text/case_folding.hpp"
+#include "parsers/mms/mms_sex.hpp"
 
 #include <cstddef>
 #include <cstdint>

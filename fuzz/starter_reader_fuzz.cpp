@@ -2,9 +2,8 @@
 // be refused without a crash, a sanitizer report or a hang. A decoded text
 // screenplay must be the source as written; a decoded PDF must encode back
 // to the very source (the decoder accepts canonical Base64 only).
-#include "parsers/script/starter.hpp"
-
 #include "core/json/json.hpp"
+#include "parsers/script/starter.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,5 @@
 #include "core/interface_types.hpp"
 
-#include "core/commands/command.hpp"
-#include "core/snapshot/project_snapshot.hpp"
-
 #include "core/assets/project_asset.hpp"
 #include "core/av/av_script.hpp"
 #include "core/boards/board.hpp"
@@ -11,6 +8,7 @@
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/budget/presets/presets.hpp"
 #include "core/budget/summary/summary.hpp"
+#include "core/commands/command.hpp"
 #include "core/commands/domain_event.hpp"
 #include "core/daily/daily_records.hpp"
 #include "core/daily/meals/meal_penalty_rules.hpp"
@@ -48,6 +46,7 @@
 #include "core/rules/turnaround.hpp"
 #include "core/script/script_scene.hpp"
 #include "core/slate/take.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 
 namespace kelvo {
 namespace {
@@ -70,9 +69,9 @@ void register_interface_types(json::TypeRegistry& types) {
           MealPenaltyRules, ProjectPlanningSettings, ProjectDefaults, StripPalette, Sensor,
           CompanyHeader, OfficeContact, Fixture, DomainEvent>(types);
   add_all<DailyProgress, ProgressCount, DailySceneRow, DailySceneStatus, MealPenalty>(types);
-  add_all<Budget, BudgetAccount, BudgetGroup, BudgetVariable, BudgetFringe, BudgetLine, ScheduleLink,
-          BudgetDay, BudgetDayKind, BudgetUnit, PurchaseOrder, Payment, BudgetTemplate, BudgetEdit,
-          CostTotals, EvaluatedLine, EvaluatedBudget>(types);
+  add_all<Budget, BudgetAccount, BudgetGroup, BudgetVariable, BudgetFringe, BudgetLine,
+          ScheduleLink, BudgetDay, BudgetDayKind, BudgetUnit, PurchaseOrder, Payment,
+          BudgetTemplate, BudgetEdit, CostTotals, EvaluatedLine, EvaluatedBudget>(types);
   add_all<ActualsTotals, BudgetSummary, GroupSummary, FringeAmount, AccountSummary, PaymentSummary>(
       types);
   add_all<StateSuta, PerDiemPreset, PayrollFringePreset, StatePayrollPreset>(types);

@@ -93,7 +93,8 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
       {"ActualsTotals", "over", false, false, "", " Remaining is below zero."},
       {"StateSuta", "notes", false, true, "", ""},
       {"ScriptLine", "block_index", true, false, "", ""},
-      {"ScriptLine", "start", false, false, "", " Half-open Unicode scalar range in the originating block."},
+      {"ScriptLine", "start", false, false, "",
+       " Half-open Unicode scalar range in the originating block."},
       {"DailyProgress", "scheduled_call", true, false, "", ""},
       {"DailyProgress", "scheduled_first_shot", true, true, "Option::is_none",
        " Shooting call from the latest call sheet."},
@@ -112,16 +113,19 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
   expect_marks(types, cases);
   EXPECT_EQ(types.find("RevisionSpan")->doc, " Half-open Unicode scalar range within a paragraph.");
   EXPECT_EQ(types.find("ShootDay")->properties[5].type, json::named_type("JsValue"));
-  EXPECT_EQ(types.find("Overhead")->properties[6].type, json::map_of(json::named_type("OverheadNode")));
+  EXPECT_EQ(types.find("Overhead")->properties[6].type,
+            json::map_of(json::named_type("OverheadNode")));
   EXPECT_EQ(types.find("AlternateStripboard")->module, "kelvo_core::production");
   EXPECT_EQ(types.find("PageLength")->module, "kelvo_core::rules::eighths");
   EXPECT_EQ(types.find("ProjectInfo")->properties[5].type, json::named_type("JsValue"));
-  EXPECT_EQ(types.find("DailyActuals")->properties[2].type, json::array_of(json::named_type("CallSheetMeal")));
-  EXPECT_EQ(types.find("MealPenaltyRules")->doc,
-            " Editable planning assumptions. The last configured rate repeats for further increments.");
+  EXPECT_EQ(types.find("DailyActuals")->properties[2].type,
+            json::array_of(json::named_type("CallSheetMeal")));
+  EXPECT_EQ(
+      types.find("MealPenaltyRules")->doc,
+      " Editable planning assumptions. The last configured rate repeats for further increments.");
   EXPECT_EQ(types.find("DomainEvent")->module, "kelvo_core::commands");
   EXPECT_EQ(types.find("LiveEnrollment"), nullptr);  // carried only inside its command
-  EXPECT_EQ(types.find("Script"), nullptr);  // read only, never shown to the interface
+  EXPECT_EQ(types.find("Script"), nullptr);          // read only, never shown to the interface
   // Cent amounts reach the interface as plain numbers, every one below 2^53.
   EXPECT_EQ(types.find("BudgetLine")->properties[4].type, json::number_type("f64"));
   EXPECT_EQ(types.find("CostTotals")->properties[5].type, json::number_type("f64"));
@@ -129,7 +133,8 @@ TEST(InterfaceTypes, MarksAndDocumentationOfTheRecords) {
   EXPECT_EQ(types.find("BudgetDay")->properties[0].type, json::string_type());
   EXPECT_EQ(types.find("EvaluatedBudget")->module, "kelvo_core::budget::evaluate");
   EXPECT_EQ(types.find("BudgetTemplate")->module, "kelvo_core::budget::templates");
-  EXPECT_EQ(types.find("BudgetUnit")->doc, R"( How a line's quantity reads: "15 days", "2 wks", "Flat".)");
+  EXPECT_EQ(types.find("BudgetUnit")->doc,
+            R"( How a line's quantity reads: "15 days", "2 wks", "Flat".)");
   EXPECT_EQ(types.find("Sensor")->module, "kelvo_core::rules::optics");
   // Minutes and stretch indexes reach the interface as plain numbers.
   const json::TypeDef* alert = types.find("Alert");
@@ -148,8 +153,8 @@ TEST(InterfaceTypes, EnumerationsListTheirVariantsInOrder) {
   };
   EXPECT_EQ(names("TimeOfDay"),
             (std::vector<std::string>{"Day", "Night", "Dawn", "Dusk", "MagicHour", "Unspecified"}));
-  EXPECT_EQ(names("Code"), (std::vector<std::string>{"SW", "W", "WF", "SWF", "H", "T", "R", "F",
-                                                      "WD", "P"}));
+  EXPECT_EQ(names("Code"),
+            (std::vector<std::string>{"SW", "W", "WF", "SWF", "H", "T", "R", "F", "WD", "P"}));
   EXPECT_EQ(names("BoardItemKind"),
             (std::vector<std::string>{"Image", "Note", "Text", "Arrow", "Palette", "SceneLink"}));
   const json::TypeDef* strip = types.find("StripKind");
@@ -172,7 +177,8 @@ TEST(InterfaceTypes, DirectoryAndSetRecordsCarryTheirMarksAndDocumentation) {
       {"Person", "deal_memo_date", true, true, "", ""},
       {"Person", "rate_cents", true, false, "", ""},
       {"Person", "is_global_saved", false, false, "", ""},
-      {"Person", "work_days", false, true, "", " Explicit work dates in addition to call-sheet assignments."},
+      {"Person", "work_days", false, true, "",
+       " Explicit work dates in addition to call-sheet assignments."},
       {"Person", "cast_element_id", true, true, "Option::is_none",
        " The cast element this person plays, so cast rows can show the person's phone and deal."},
       {"Person", "overtime", false, true, "Vec::is_empty",
@@ -189,7 +195,8 @@ TEST(InterfaceTypes, DirectoryAndSetRecordsCarryTheirMarksAndDocumentation) {
        " Keys are background element IDs; status comes from the DOOD row of the same element."},
       {"CallSheet", "second_location_id", true, true, "Option::is_none",
        " A second location listed after the shoot day's own location."},
-      {"CallSheet", "first_shot", true, true, "Option::is_none", " Scheduled first shot (shooting call)."},
+      {"CallSheet", "first_shot", true, true, "Option::is_none",
+       " Scheduled first shot (shooting call)."},
       {"CastCallTimes", "on_set", true, false, "", ""},
       {"CallSheetWeather", "wind_mph", true, false, "", ""},
       {"Take", "lens_mm", true, false, "", ""},
@@ -203,8 +210,10 @@ TEST(InterfaceTypes, DirectoryAndSetRecordsCarryTheirMarksAndDocumentation) {
   };
   expect_marks(types, cases);
   // 64-bit numbers reach the interface as plain doubles.
-  EXPECT_EQ(property(types, "Person", "rate_cents")->type, json::nullable(json::number_type("f64")));
-  EXPECT_EQ(property(types, "ProjectAsset", "byte_size")->type, json::nullable(json::number_type("f64")));
+  EXPECT_EQ(property(types, "Person", "rate_cents")->type,
+            json::nullable(json::number_type("f64")));
+  EXPECT_EQ(property(types, "ProjectAsset", "byte_size")->type,
+            json::nullable(json::number_type("f64")));
   EXPECT_EQ(property(types, "AvScene", "total_duration_seconds")->type, json::number_type("f64"));
   EXPECT_EQ(property(types, "AvScript", "total_duration_seconds")->type, json::number_type("f64"));
   EXPECT_EQ(property(types, "AvScene", "rows")->type,
@@ -214,7 +223,8 @@ TEST(InterfaceTypes, DirectoryAndSetRecordsCarryTheirMarksAndDocumentation) {
             " Source clip identity and exclusive-end, non-drop timecodes for an ALE log.");
   EXPECT_EQ(types.find("ResolveMarkerSource")->doc,
             " Real source media coordinates for a Resolve Media Pool clip marker.");
-  EXPECT_EQ(types.find("AleFrameRate")->doc, " Avid-supported rates for the non-drop ALE interchange.");
+  EXPECT_EQ(types.find("AleFrameRate")->doc,
+            " Avid-supported rates for the non-drop ALE interchange.");
   EXPECT_TRUE(types.find("DprPatch")->deny_unknown_fields);
   EXPECT_TRUE(types.find("ScoutPhoto")->deny_unknown_fields);
   EXPECT_FALSE(types.find("Person")->deny_unknown_fields);
@@ -227,7 +237,7 @@ TEST(InterfaceTypes, DirectoryAndSetRecordsCarryTheirMarksAndDocumentation) {
   std::vector<std::string> presets;
   for (const json::VariantDef& v : types.find("RolePreset")->variants) presets.push_back(v.name);
   EXPECT_EQ(presets, (std::vector<std::string>{"producer_upm", "ad_dept_head", "crew_day_scoped",
-                                                "cast_agent_isolated", "client_agency_readonly"}));
+                                               "cast_agent_isolated", "client_agency_readonly"}));
 }
 
 }  // namespace

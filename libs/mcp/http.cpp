@@ -84,7 +84,9 @@ std::optional<Authority> parse_authority(std::string_view text) {
     const std::size_t close = text.find(']');
     if (close == std::string_view::npos || close == 1) return std::nullopt;
     host = text.substr(1, close - 1);
-    if (!std::ranges::all_of(host, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; })) {
+    if (!std::ranges::all_of(host, [](char c) {
+          return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+        })) {
       return std::nullopt;
     }
     rest = text.substr(close + 1);
@@ -95,8 +97,9 @@ std::optional<Authority> parse_authority(std::string_view text) {
     if (host.empty() || !std::ranges::all_of(host, host_char)) return std::nullopt;
   }
   Authority authority;
-  std::ranges::transform(host, std::back_inserter(authority.host),
-                         [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  std::ranges::transform(host, std::back_inserter(authority.host), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
   if (!rest.empty()) {
     const std::string_view port = rest.substr(1);
     if (rest.front() != ':' || port.empty() || port.size() > 5 ||
@@ -169,8 +172,7 @@ bool names_type(std::string_view list, std::string_view type) {
     item = item.substr(0, item.find(';'));
     while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
     while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-    if (item.size() == type.size() &&
-        std::ranges::equal(item, type, [](char a, char b) {
+    if (item.size() == type.size() && std::ranges::equal(item, type, [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) == b;
         })) {
       return true;
@@ -201,7 +203,8 @@ void stop_reading_connections(std::uint16_t port) {
     }
     sockaddr_in peer{};
     size = sizeof(peer);
-    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;  // not accepted
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0)
+      continue;  // not accepted
     ::shutdown(socket, SHUT_RD);
   }
 }
@@ -244,7 +247,8 @@ struct HttpServer::State {
   bool done = false;
   std::expected<void, std::string> outcome;
 
-  State(McpServer served, std::string secret) : server(std::move(served)), token(std::move(secret)) {}
+  State(McpServer served, std::string secret)
+      : server(std::move(served)), token(std::move(secret)) {}
 
   std::shared_ptr<Session> find_session(std::string_view id) {
     const std::lock_guard lock(sessions_mutex);
@@ -304,7 +308,8 @@ struct HttpServer::State {
   void start_session(httplib::Response& response, const std::string& body) {
     const auto message = json::parse(body);
     const json::Value* method = message ? message->find("method") : nullptr;
-    if (method == nullptr || *method != json::Value("initialize") || message->find("id") == nullptr) {
+    if (method == nullptr || *method != json::Value("initialize") ||
+        message->find("id") == nullptr) {
       refuse(response, 400, "Bad Request: Mcp-Session-Id header is required");
       return;
     }
@@ -323,9 +328,8 @@ struct HttpServer::State {
       const std::lock_guard lock(sessions_mutex);
       // Clients rarely end their sessions; the one unused longest makes room.
       if (sessions.size() >= max_sessions) {
-        sessions.erase(std::ranges::min_element(sessions, {}, [](const auto& entry) {
-          return entry.second->last_used;
-        }));
+        sessions.erase(std::ranges::min_element(
+            sessions, {}, [](const auto& entry) { return entry.second->last_used; }));
       }
       session->last_used = ++uses;
       sessions.emplace(id, std::move(session));
@@ -348,7 +352,8 @@ struct HttpServer::State {
   }
 
   // The layers every request passes before the transport.
-  httplib::Server::HandlerResponse guard(const httplib::Request& request, httplib::Response& response) {
+  httplib::Server::HandlerResponse guard(const httplib::Request& request,
+                                         httplib::Response& response) {
     using Handled = httplib::Server::HandlerResponse;
     if (!authorized(request, token)) {
       response.status = 401;
@@ -387,11 +392,15 @@ struct HttpServer::State {
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     http.set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) { return guard(request, response); });
+        [this](const httplib::Request& request, httplib::Response& response) {
+          return guard(request, response);
+        });
     // A client that waits for leave to send its body is refused at once,
     // never invited to send it.
-    http.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
-      return guard(request, response) == httplib::Server::HandlerResponse::Handled ? response.status : 100;
+    http.set_expect_100_continue_handler([this](const httplib::Request& request,
+                                                httplib::Response& response) {
+      return guard(request, response) == httplib::Server::HandlerResponse::Handled ? response.status
+                                                                                   : 100;
     });
     const std::string path(http_path);
     http.Post(path, [this](const httplib::Request& request, httplib::Response& response,
@@ -426,7 +435,8 @@ struct HttpServer::State {
   }
 };
 
-std::expected<HttpServer, std::string> HttpServer::bind_with_token(std::uint16_t port, std::string token,
+std::expected<HttpServer, std::string> HttpServer::bind_with_token(std::uint16_t port,
+                                                                   std::string token,
                                                                    McpServer server) {
   if (!is_hex_token(token)) return std::unexpected(std::string(invalid_token));
   auto state = std::make_shared<State>(std::move(server), std::move(token));
@@ -450,7 +460,9 @@ std::expected<HttpServer, std::string> HttpServer::bind_with_token(std::uint16_t
 
 std::string HttpServer::new_token() {
   std::string token;
-  for (int i = 0; i < 2; ++i) std::ranges::copy_if(store::random_uuid(), std::back_inserter(token), [](char c) { return c != '-'; });
+  for (int i = 0; i < 2; ++i)
+    std::ranges::copy_if(store::random_uuid(), std::back_inserter(token),
+                         [](char c) { return c != '-'; });
   return token;
 }
 
@@ -493,12 +505,14 @@ void HttpServer::shutdown() {
   }
 }
 
-std::optional<std::expected<void, std::string>> HttpServer::wait_for(std::chrono::milliseconds limit) {
+std::optional<std::expected<void, std::string>> HttpServer::wait_for(
+    std::chrono::milliseconds limit) {
   State& state = *state_;
   if (!state.thread.joinable()) return std::expected<void, std::string>{};
   {
     std::unique_lock lock(state.done_mutex);
-    if (!state.done_changed.wait_for(lock, limit, [&state] { return state.done; })) return std::nullopt;
+    if (!state.done_changed.wait_for(lock, limit, [&state] { return state.done; }))
+      return std::nullopt;
   }
   state.thread.join();
   return std::move(state.outcome);

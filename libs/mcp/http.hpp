@@ -72,7 +72,8 @@ class HttpServer {
   // Waits up to `limit` for serving to end: its outcome (the listener's
   // failure as its text), or none while it still runs. Once ended, every
   // later call answers success at once.
-  [[nodiscard]] std::optional<std::expected<void, std::string>> wait_for(std::chrono::milliseconds limit);
+  [[nodiscard]] std::optional<std::expected<void, std::string>> wait_for(
+      std::chrono::milliseconds limit);
 
   // Leaves a server that does not end to end on its own.
   void abandon();

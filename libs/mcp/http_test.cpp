@@ -3,9 +3,8 @@
 #include "mcp/testing/fixture.hpp"
 #include "store/testing/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -41,7 +40,8 @@ class RawConnection {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    connected_ =
+        ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
   }
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
@@ -71,7 +71,8 @@ class RawConnection {
     std::size_t line = head.find("\r\n");
     while (line != std::string::npos) {
       const std::size_t next = head.find("\r\n", line + 2);
-      const std::string text = head.substr(line + 2, next == std::string::npos ? std::string::npos : next - line - 2);
+      const std::string text =
+          head.substr(line + 2, next == std::string::npos ? std::string::npos : next - line - 2);
       const std::size_t colon = text.find(':');
       std::string name = text.substr(0, colon);
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -102,11 +103,13 @@ class RawConnection {
   std::string buffer_;
 };
 
-constexpr std::string_view token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr std::string_view token =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 std::string request(std::string_view method, std::string_view headers, std::string_view body = {}) {
   std::string text = std::string(method) + " /mcp HTTP/1.1\r\n" + std::string(headers);
-  if (!body.empty() || method == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  if (!body.empty() || method == "POST")
+    text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   return text + "\r\n" + std::string(body);
 }
 
@@ -128,7 +131,8 @@ class HttpTest : public ::testing::Test {
     return host() + "Authorization: Bearer " + std::string(token) + "\r\n";
   }
   [[nodiscard]] std::string mcp_post() const {
-    return authorized() + "Content-Type: application/json\r\nAccept: application/json, text/event-stream\r\n";
+    return authorized() +
+           "Content-Type: application/json\r\nAccept: application/json, text/event-stream\r\n";
   }
 
   Reply once(const std::string& bytes) {
@@ -153,7 +157,8 @@ TEST_F(HttpTest, EveryRequestWithoutExactlyTheOneRightBearerIsUnauthorized) {
   const std::string cases[] = {
       "",
       "Authorization: bearer " + std::string(token) + "\r\n",
-      "Authorization: Bearer " + std::string(token) + "0\r\n",  // trailing white space is not part of a value
+      "Authorization: Bearer " + std::string(token) +
+          "0\r\n",  // trailing white space is not part of a value
       "Authorization: Bearer " + std::string(token).substr(1) + "\r\n",
       "Authorization: Bearer " + other_scope + "\r\n",
       "Authorization: Bearer\r\n",
@@ -189,8 +194,8 @@ TEST_F(HttpTest, AnOversizeBodyIsRefusedAfterTheBearerAndBeforeItIsRead) {
   waiting.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + expect + oversize + "\r\n");
   EXPECT_EQ(waiting.receive().status, 413);
   RawConnection invited(port_);
-  invited.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + expect + "Content-Length: " +
-               std::to_string(initialize.size()) + "\r\n\r\n");
+  invited.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + expect +
+               "Content-Length: " + std::to_string(initialize.size()) + "\r\n\r\n");
   EXPECT_EQ(invited.receive().status, 100);
   invited.send(initialize);
   EXPECT_EQ(invited.receive().status, 200);
@@ -206,15 +211,18 @@ TEST_F(HttpTest, HostAndOriginRulesAnswerWithTheirTexts) {
   };
   const Case cases[] = {
       {bearer, 400, "Bad Request: missing Host header"},
-      {bearer + "Host: 127.0.0.1:\x80" + port + "\r\n", 400, "Bad Request: Invalid Host header encoding"},
+      {bearer + "Host: 127.0.0.1:\x80" + port + "\r\n", 400,
+       "Bad Request: Invalid Host header encoding"},
       {bearer + "Host: 127.0.0.1:port\r\n", 400, "Bad Request: Invalid Host header"},
       {bearer + "Host: 127.0.0.1 " + port + "\r\n", 400, "Bad Request: Invalid Host header"},
       {bearer + "Host: localhost:" + port + "\r\n", 403, "Forbidden: Host header is not allowed"},
       {bearer + "Host: 127.0.0.1\r\n", 403, "Forbidden: Host header is not allowed"},
       {bearer + "Host: [::1]:" + port + "\r\n", 403, "Forbidden: Host header is not allowed"},
-      {authorized() + "Origin: http://127.0.0.1:" + port + "\r\n", 403, "Forbidden: Origin header is not allowed"},
+      {authorized() + "Origin: http://127.0.0.1:" + port + "\r\n", 403,
+       "Forbidden: Origin header is not allowed"},
       {authorized() + "Origin: null\r\n", 403, "Forbidden: Invalid Origin header"},
-      {authorized() + "Origin: http://\xC3\xA9t\xC3\xA9\r\n", 403, "Forbidden: Invalid Origin header encoding"},
+      {authorized() + "Origin: http://\xC3\xA9t\xC3\xA9\r\n", 403,
+       "Forbidden: Invalid Origin header encoding"},
   };
   for (const Case& c : cases) {
     const Reply reply = once(request("POST", c.headers, initialize));
@@ -222,7 +230,8 @@ TEST_F(HttpTest, HostAndOriginRulesAnswerWithTheirTexts) {
     EXPECT_EQ(reply.body, c.text) << c.headers;
   }
   EXPECT_EQ(once(request("GET", authorized())).status, 405);
-  EXPECT_EQ(once("POST /other HTTP/1.1\r\n" + mcp_post() + "Content-Length: 2\r\n\r\n{}").status, 404);
+  EXPECT_EQ(once("POST /other HTTP/1.1\r\n" + mcp_post() + "Content-Length: 2\r\n\r\n{}").status,
+            404);
 }
 
 TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) {
@@ -236,7 +245,8 @@ TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) 
   const std::string session = "Mcp-Session-Id: " + started.header("mcp-session-id") + "\r\n";
   ASSERT_EQ(started.header("mcp-session-id").size(), 36U);
 
-  client.send(request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","method":"notifications/initialized"})"));
+  client.send(request("POST", mcp_post() + session,
+                      R"({"jsonrpc":"2.0","method":"notifications/initialized"})"));
   EXPECT_EQ(client.receive().status, 202);
   client.send(request("POST", mcp_post() + session + "MCP-Protocol-Version: 2025-06-18\r\n",
                       R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"));
@@ -244,7 +254,8 @@ TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) 
   EXPECT_EQ(listed.status, 200);
   EXPECT_NE(listed.body.find(R"("name":"update_daily_progress")"), std::string::npos);
 
-  client.send(request("POST", mcp_post(), R"({"jsonrpc":"2.0","id":9,"method":"initialize","params":[]})"));
+  client.send(
+      request("POST", mcp_post(), R"({"jsonrpc":"2.0","id":9,"method":"initialize","params":[]})"));
   const Reply malformed = client.receive();
   EXPECT_EQ(malformed.status, 200);
   EXPECT_EQ(malformed.header("mcp-session-id"), "") << "no session for a refused initialize";
@@ -258,10 +269,11 @@ TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) 
   const Case refused[] = {
       {mcp_post(), 400, "Bad Request: Mcp-Session-Id header is required"},
       {mcp_post() + "Mcp-Session-Id: nope\r\n", 404, "Not Found: Session not found"},
-      {authorized() + "Content-Type: text/plain\r\nAccept: application/json, text/event-stream\r\n" + session,
+      {authorized() +
+           "Content-Type: text/plain\r\nAccept: application/json, text/event-stream\r\n" + session,
        415, "Unsupported Media Type: Content-Type must be application/json"},
-      {authorized() + "Content-Type: application/json\r\nAccept: application/json\r\n" + session, 406,
-       "Not Acceptable: Client must accept both application/json and text/event-stream"},
+      {authorized() + "Content-Type: application/json\r\nAccept: application/json\r\n" + session,
+       406, "Not Acceptable: Client must accept both application/json and text/event-stream"},
   };
   for (const Case& c : refused) {
     client.send(request("POST", c.headers, R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})"));
@@ -271,7 +283,8 @@ TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) 
   }
   client.send(request("DELETE", authorized() + session));
   EXPECT_EQ(client.receive().status, 200);
-  client.send(request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","id":4,"method":"tools/list"})"));
+  client.send(
+      request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","id":4,"method":"tools/list"})"));
   EXPECT_EQ(client.receive().status, 404);
 }
 
@@ -285,12 +298,14 @@ TEST_F(HttpTest, ANewSessionPastTheCapEndsTheOneUnusedLongest) {
     sessions.push_back("Mcp-Session-Id: " + started.header("mcp-session-id") + "\r\n");
     if (i == 1) {
       // The first session is used again, so the second is the one unused longest.
-      client.send(request("POST", mcp_post() + sessions[0], R"({"jsonrpc":"2.0","id":2,"method":"ping"})"));
+      client.send(
+          request("POST", mcp_post() + sessions[0], R"({"jsonrpc":"2.0","id":2,"method":"ping"})"));
       ASSERT_EQ(client.receive().status, 200);
     }
   }
   const auto ping = [&](const std::string& session) {
-    client.send(request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","id":3,"method":"ping"})"));
+    client.send(
+        request("POST", mcp_post() + session, R"({"jsonrpc":"2.0","id":3,"method":"ping"})"));
     return client.receive().status;
   };
   EXPECT_EQ(ping(sessions[1]), 404);
@@ -344,7 +359,8 @@ TEST(HttpServer, TokensAreTwoVersionFourUuidsInLowercaseHex) {
   store::testing::TempDir dir;
   auto served = testing::serve_fixture(dir.path() / "film", McpScope::ReadOnly);
   ASSERT_TRUE(served);
-  for (const std::string& bad : {std::string(63, 'a'), std::string(65, 'a'), std::string(63, 'a') + "g"}) {
+  for (const std::string& bad :
+       {std::string(63, 'a'), std::string(65, 'a'), std::string(63, 'a') + "g"}) {
     const auto bound = HttpServer::bind_with_token(0, bad, *served);
     ASSERT_FALSE(bound) << bad;
     EXPECT_EQ(bound.error(), invalid_token);

@@ -25,13 +25,13 @@ bool valid_id(const json::Value& id) { return id.is_string() || id.is_u64() || i
 
 json::Value initialize_result(const json::Value& params) {
   const json::Value* requested = params.find("protocolVersion");
-  const std::string_view version =
-      negotiate_version(requested != nullptr && requested->is_string() ? requested->as_string() : "");
-  return Object{{"protocolVersion", version},
-                {"capabilities", Object{{"tools", Object{}}}},
-                {"serverInfo", Object{{"name", server_name},
-                                      {"version", server_version},
-                                      {"title", server_title}}}};
+  const std::string_view version = negotiate_version(
+      requested != nullptr && requested->is_string() ? requested->as_string() : "");
+  return Object{
+      {"protocolVersion", version},
+      {"capabilities", Object{{"tools", Object{}}}},
+      {"serverInfo",
+       Object{{"name", server_name}, {"version", server_version}, {"title", server_title}}}};
 }
 
 }  // namespace
@@ -45,7 +45,8 @@ std::string parse_error_answer() {
   return refusal(json::Value(), {error_code::parse_error, "Parse error"}).to_text();
 }
 
-std::expected<std::optional<std::string>, std::string> Connection::handle(std::string_view message) {
+std::expected<std::optional<std::string>, std::string> Connection::handle(
+    std::string_view message) {
   auto parsed = json::parse(message);
   if (!parsed) return parse_error_answer();
   const json::Value& request = *parsed;

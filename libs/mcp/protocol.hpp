@@ -20,8 +20,8 @@
 namespace kelvo::mcp {
 
 // Newest first; a client asking for another version is answered with the newest.
-inline constexpr std::array<std::string_view, 4> protocol_versions = {
-    "2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"};
+inline constexpr std::array<std::string_view, 4> protocol_versions = {"2025-11-25", "2025-06-18",
+                                                                      "2025-03-26", "2024-11-05"};
 
 inline constexpr std::string_view server_name = "kelvo-local";
 inline constexpr std::string_view server_version = "0.1.0";
@@ -40,7 +40,8 @@ class Connection {
   // The answer to one message as compact JSON text, none for a
   // notification; the handshake failure's sentence when the first message
   // is neither initialize nor ping.
-  [[nodiscard]] std::expected<std::optional<std::string>, std::string> handle(std::string_view message);
+  [[nodiscard]] std::expected<std::optional<std::string>, std::string> handle(
+      std::string_view message);
 
   [[nodiscard]] bool initialized() const { return initialized_; }
 

@@ -70,7 +70,8 @@ TEST_F(ProtocolTest, MalformedMessagesGetTheirJsonRpcErrors) {
   };
   const Case cases[] = {
       {"{", R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})"},
-      {"[1,2]", R"({"error":{"code":-32600,"message":"Invalid Request"},"id":null,"jsonrpc":"2.0"})"},
+      {"[1,2]",
+       R"({"error":{"code":-32600,"message":"Invalid Request"},"id":null,"jsonrpc":"2.0"})"},
       {R"({"jsonrpc":"1.0","id":3,"method":"ping"})",
        R"({"error":{"code":-32600,"message":"Invalid Request"},"id":null,"jsonrpc":"2.0"})"},
       {R"({"jsonrpc":"2.0","id":[1],"method":"ping"})",
@@ -88,13 +89,14 @@ TEST_F(ProtocolTest, MalformedMessagesGetTheirJsonRpcErrors) {
 
 TEST_F(ProtocolTest, ToolCallAnswersCarryTheRequestId) {
   initialize();
-  const std::string answer = send(
-      R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"get_scene_script",)"
-      R"("arguments":{"scene_id":"s2"}}})");
+  const std::string answer =
+      send(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"get_scene_script",)"
+           R"("arguments":{"scene_id":"s2"}}})");
   const auto parsed = json::parse(answer);
   ASSERT_TRUE(parsed) << answer;
   EXPECT_EQ(*parsed->find("id"), json::Value(7u));
-  EXPECT_EQ(*parsed->find("result")->find("structuredContent")->find("scene_id"), json::Value("s2"));
+  EXPECT_EQ(*parsed->find("result")->find("structuredContent")->find("scene_id"),
+            json::Value("s2"));
   const auto listed = json::parse(send(R"({"jsonrpc":"2.0","id":8,"method":"tools/list"})"));
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->find("result")->find("tools")->as_array().size(), 17u);

@@ -17,22 +17,29 @@ class SchemaBuilder {
   json::Value expr(const json::TypeExpr& type) {
     using Kind = json::TypeExpr::Kind;
     switch (type.kind) {
-      case Kind::String: return Object{{"type", "string"}};
-      case Kind::Boolean: return Object{{"type", "boolean"}};
-      case Kind::Null: return Object{{"type", "null"}};
-      case Kind::Number: return number(type.name);
-      case Kind::Array: return Object{{"type", "array"}, {"items", expr(type.items.at(0))}};
+      case Kind::String:
+        return Object{{"type", "string"}};
+      case Kind::Boolean:
+        return Object{{"type", "boolean"}};
+      case Kind::Null:
+        return Object{{"type", "null"}};
+      case Kind::Number:
+        return number(type.name);
+      case Kind::Array:
+        return Object{{"type", "array"}, {"items", expr(type.items.at(0))}};
       case Kind::Map:
         return Object{{"type", "object"}, {"additionalProperties", expr(type.items.at(0))}};
       case Kind::Tuple: {
         Array items;
         for (const json::TypeExpr& item : type.items) items.push_back(expr(item));
         const std::uint64_t count = type.items.size();
-        return Object{{"type", "array"}, {"prefixItems", items}, {"minItems", count},
-                      {"maxItems", count}};
+        return Object{
+            {"type", "array"}, {"prefixItems", items}, {"minItems", count}, {"maxItems", count}};
       }
-      case Kind::Nullable: return nullable(expr(type.items.at(0)));
-      case Kind::Named: return named(type.name);
+      case Kind::Nullable:
+        return nullable(expr(type.items.at(0)));
+      case Kind::Named:
+        return named(type.name);
     }
     return Object{};
   }
@@ -49,7 +56,8 @@ class SchemaBuilder {
       json::Value schema = expr(property.type);
       if (!property.doc.empty()) schema.as_object()["description"] = property.doc;
       if (property.has_default && !property.nullable) {
-        if (auto empty = empty_value(property.type)) schema.as_object()["default"] = std::move(*empty);
+        if (auto empty = empty_value(property.type))
+          schema.as_object()["default"] = std::move(*empty);
       }
       properties.emplace(property.name, std::move(schema));
       if (!property.nullable && !property.has_default) required.emplace_back(property.name);
@@ -67,12 +75,18 @@ class SchemaBuilder {
   static std::optional<json::Value> empty_value(const json::TypeExpr& type) {
     using Kind = json::TypeExpr::Kind;
     switch (type.kind) {
-      case Kind::String: return json::Value("");
-      case Kind::Boolean: return json::Value(false);
-      case Kind::Number: return json::Value(std::uint64_t{0});
-      case Kind::Array: return json::Value(Array{});
-      case Kind::Map: return json::Value(Object{});
-      default: return std::nullopt;
+      case Kind::String:
+        return json::Value("");
+      case Kind::Boolean:
+        return json::Value(false);
+      case Kind::Number:
+        return json::Value(std::uint64_t{0});
+      case Kind::Array:
+        return json::Value(Array{});
+      case Kind::Map:
+        return json::Value(Object{});
+      default:
+        return std::nullopt;
     }
   }
 

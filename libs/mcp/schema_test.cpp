@@ -75,13 +75,14 @@ TEST(InputSchema, ReadToolInputsRefuseUndeclaredMembers) {
 TEST(InputSchema, NestedRecordsSitUnderDefsAndDefaultsAreNotRequired) {
   json::TypeRegistry types;
   const json::TypeExpr root = types.add<Outer>();
-  EXPECT_EQ(schema_of(types, root).to_text(),
-            R"({"$defs":{"Inner":{"properties":{"count":{"format":"uint32","minimum":0,)"
-            R"("type":"integer"}},"required":["count"],"type":"object"}},)"
-            R"("$schema":"https://json-schema.org/draft/2020-12/schema","properties":{)"
-            R"("inner":{"anyOf":[{"$ref":"#/$defs/Inner"},{"type":"null"}]},)"
-            R"("names":{"default":[],"description":"Who takes part.","items":{"type":"string"},"type":"array"},)"
-            R"("ratio":{"format":"double","type":"number"}},"required":["ratio"],"type":"object"})");
+  EXPECT_EQ(
+      schema_of(types, root).to_text(),
+      R"({"$defs":{"Inner":{"properties":{"count":{"format":"uint32","minimum":0,)"
+      R"("type":"integer"}},"required":["count"],"type":"object"}},)"
+      R"("$schema":"https://json-schema.org/draft/2020-12/schema","properties":{)"
+      R"("inner":{"anyOf":[{"$ref":"#/$defs/Inner"},{"type":"null"}]},)"
+      R"("names":{"default":[],"description":"Who takes part.","items":{"type":"string"},"type":"array"},)"
+      R"("ratio":{"format":"double","type":"number"}},"required":["ratio"],"type":"object"})");
 }
 
 TEST(InputSchema, CallEntriesPublishTheirFieldsThoughReadAsFreeObjects) {
@@ -91,7 +92,8 @@ TEST(InputSchema, CallEntriesPublishTheirFieldsThoughReadAsFreeObjects) {
   EXPECT_EQ(schema.find("$defs")->find("CrewCallFields")->to_text(),
             R"({"additionalProperties":false,"properties":{"call":{"type":["string","null"]},)"
             R"("wrap":{"type":["string","null"]}},"type":"object"})");
-  EXPECT_EQ(schema.find("$defs")->find("CastCallFields")->find("properties")->as_object().size(), 5U);
+  EXPECT_EQ(schema.find("$defs")->find("CastCallFields")->find("properties")->as_object().size(),
+            5U);
   EXPECT_EQ(schema.find("required")->to_text(), R"(["shoot_day_id"])");
 }
 

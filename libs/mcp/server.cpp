@@ -25,11 +25,11 @@ const json::Value& empty_input_schema() {
 }
 
 json::Value definition(const ToolDef& tool) {
-  return Object{{"name", tool.name},
-                {"description", tool.description},
-                {"inputSchema", tool.input_schema != nullptr ? *tool.input_schema
-                                                             : empty_input_schema()},
-                {"annotations", annotations(tool.kind)}};
+  return Object{
+      {"name", tool.name},
+      {"description", tool.description},
+      {"inputSchema", tool.input_schema != nullptr ? *tool.input_schema : empty_input_schema()},
+      {"annotations", annotations(tool.kind)}};
 }
 
 std::shared_ptr<const ToolTable> table_for(McpScope scope) {
@@ -115,7 +115,8 @@ const ToolDef* McpServer::get_tool(std::string_view name) const {
 
 CallOutcome McpServer::call_tool(std::string_view name, const json::Value& arguments) const {
   const ToolDef* tool = get_tool(name);
-  if (tool == nullptr) return std::unexpected(ProtocolError{error_code::invalid_params, "tool not found"});
+  if (tool == nullptr)
+    return std::unexpected(ProtocolError{error_code::invalid_params, "tool not found"});
   return tool->handler(*this, arguments);
 }
 
@@ -124,13 +125,15 @@ std::expected<ProjectSnapshot, ProtocolError> McpServer::snapshot() const {
   {
     auto guard = bundle_->lock();
     if (!guard) {
-      return std::unexpected(ProtocolError{error_code::internal_error, "The project is unavailable."});
+      return std::unexpected(
+          ProtocolError{error_code::internal_error, "The project is unavailable."});
     }
     read = (*guard)->project_snapshot();
   }
   if (!*read) {
     // The store's own sentence is not passed on to clients.
-    return std::unexpected(ProtocolError{error_code::internal_error, "The project could not be read."});
+    return std::unexpected(
+        ProtocolError{error_code::internal_error, "The project could not be read."});
   }
   return std::move(**read);
 }
@@ -138,13 +141,15 @@ std::expected<ProjectSnapshot, ProtocolError> McpServer::snapshot() const {
 template <class Apply>
 CallOutcome McpServer::write_with(const Apply& apply) const {
   if (scope_ != McpScope::Edit) {
-    return std::unexpected(ProtocolError{error_code::invalid_request, "The MCP connection is read-only."});
+    return std::unexpected(
+        ProtocolError{error_code::invalid_request, "The MCP connection is read-only."});
   }
   std::optional<store::Result<store::executor::Events>> outcome;
   {
     auto guard = bundle_->lock();
     if (!guard) {
-      return std::unexpected(ProtocolError{error_code::internal_error, "The project is unavailable."});
+      return std::unexpected(
+          ProtocolError{error_code::internal_error, "The project is unavailable."});
     }
     auto executor = (*guard)->executor();
     outcome = apply(executor);
@@ -188,8 +193,9 @@ CallOutcome McpServer::write(const Command& command) const {
 }
 
 json::Value error_result(std::string text) {
-  return Object{{"content", json::Value::Array{Object{{"type", "text"}, {"text", std::move(text)}}}},
-                {"isError", true}};
+  return Object{
+      {"content", json::Value::Array{Object{{"type", "text"}, {"text", std::move(text)}}}},
+      {"isError", true}};
 }
 
 json::Value write_result(const store::Result<store::executor::Events>& outcome) {
@@ -199,9 +205,10 @@ json::Value write_result(const store::Result<store::executor::Events>& outcome) 
 
 json::Value structured_result(json::Value object) {
   std::string text = object.to_text();
-  return Object{{"content", json::Value::Array{Object{{"type", "text"}, {"text", std::move(text)}}}},
-                {"structuredContent", std::move(object)},
-                {"isError", false}};
+  return Object{
+      {"content", json::Value::Array{Object{{"type", "text"}, {"text", std::move(text)}}}},
+      {"structuredContent", std::move(object)},
+      {"isError", false}};
 }
 
 }  // namespace kelvo::mcp

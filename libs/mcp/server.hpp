@@ -132,7 +132,7 @@ class McpServer {
   [[nodiscard]] CallOutcome write_with(const Apply& apply) const;
 
   std::shared_ptr<SharedBundle> bundle_;
-  std::shared_ptr<const ToolTable> tools_;  // this scope's tools
+  std::shared_ptr<const ToolTable> tools_;           // this scope's tools
   std::shared_ptr<const EventsCallback> on_events_;  // none: nobody is told
   McpScope scope_;
 };
@@ -155,8 +155,9 @@ template <json::NamedRecord Input>
   auto input = arguments.is_null() ? json::from_value<Input>(json::Value::Object{})
                                    : json::from_value<Input>(arguments);
   if (!input) {
-    return std::unexpected(ProtocolError{
-        error_code::invalid_params, "failed to deserialize parameters: " + json::to_string(input.error())});
+    return std::unexpected(
+        ProtocolError{error_code::invalid_params,
+                      "failed to deserialize parameters: " + json::to_string(input.error())});
   }
   return std::move(*input);
 }

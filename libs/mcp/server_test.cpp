@@ -14,10 +14,12 @@ namespace kelvo::mcp {
 namespace {
 
 const std::vector<std::string> read_tools = {
-    "get_budget_summary", "get_call_sheet", "get_call_sheet_warnings", "get_daily_progress",
-    "get_dood", "get_overhead_power_summary", "get_project_summary", "get_scene_script",
-    "get_stripboard", "list_budget_lines", "list_gear", "list_locations", "list_lookbook_boards",
-    "list_people", "list_purchase_orders_and_actuals", "list_scenes", "list_shots"};
+    "get_budget_summary",   "get_call_sheet",   "get_call_sheet_warnings",
+    "get_daily_progress",   "get_dood",         "get_overhead_power_summary",
+    "get_project_summary",  "get_scene_script", "get_stripboard",
+    "list_budget_lines",    "list_gear",        "list_locations",
+    "list_lookbook_boards", "list_people",      "list_purchase_orders_and_actuals",
+    "list_scenes",          "list_shots"};
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -47,7 +49,7 @@ TEST(McpScopeText, CommandLineTakesOnlyTheTwoExactWords) {
   };
   const Case cases[] = {
       {"read-only", McpScope::ReadOnly}, {"edit", McpScope::Edit}, {"Edit", std::nullopt},
-      {"readonly", std::nullopt},       {" edit", std::nullopt},  {"", std::nullopt},
+      {"readonly", std::nullopt},        {" edit", std::nullopt},  {"", std::nullopt},
   };
   for (const Case& c : cases) {
     const auto scope = scope_from_str(c.text);
@@ -141,7 +143,8 @@ TEST_F(ServerTest, PoisonedBundleMakesEveryReadUnavailableButArgumentsAreChecked
   const auto unavailable =
       std::unexpected(ProtocolError{error_code::internal_error, "The project is unavailable."});
   EXPECT_EQ(server.call_tool("list_scenes", json::Value()), unavailable);
-  EXPECT_EQ(server.call_tool("get_scene_script", *json::parse(R"({"scene_id":"s1"})")), unavailable);
+  EXPECT_EQ(server.call_tool("get_scene_script", *json::parse(R"({"scene_id":"s1"})")),
+            unavailable);
   EXPECT_EQ(server.snapshot(), unavailable);
   // Bad arguments never reach the lock.
   EXPECT_EQ(server.call_tool("get_scene_script", json::Value()).error().code,

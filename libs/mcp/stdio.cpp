@@ -44,9 +44,9 @@ std::expected<void, std::string> send(std::ostream& out, const std::string& mess
   out.flush();
   if (out) return {};
   const int cause = errno;
-  return std::unexpected("Could not write to the MCP client: " +
-                         (cause != 0 ? std::generic_category().message(cause)
-                                     : std::string("the output is closed")));
+  return std::unexpected(
+      "Could not write to the MCP client: " +
+      (cause != 0 ? std::generic_category().message(cause) : std::string("the output is closed")));
 }
 
 bool blank(std::string_view line) {
@@ -76,7 +76,8 @@ std::expected<void, std::string> serve_stream(McpServer server, std::istream& in
     }
   }
   if (!connection.initialized()) {
-    return std::unexpected(std::string("The MCP client closed the connection before initializing."));
+    return std::unexpected(
+        std::string("The MCP client closed the connection before initializing."));
   }
   return {};
 }

@@ -83,7 +83,8 @@ TEST_F(StdioTest, OverlongLineIsAParseErrorAndServingGoesOn) {
   ASSERT_EQ(serve(input, out), served_ok);
   const auto lines = lines_of(out.str());
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})");
+  EXPECT_EQ(lines[1],
+            R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})");
   EXPECT_EQ(lines[2], R"({"id":1,"jsonrpc":"2.0","result":{}})");
 }
 

@@ -58,7 +58,9 @@ std::string to_string(const Error& error) {
           [](const Error::LinkedCallSheetId& e) {
             return fmt::format("The call sheet still references {}.", e.id);
           },
-          [](const Error::InvalidCommand& e) { return fmt::format("Invalid command: {}", e.sentence); },
+          [](const Error::InvalidCommand& e) {
+            return fmt::format("Invalid command: {}", e.sentence);
+          },
           [](Refusal e) { return fmt::format("Invalid command: {}", to_string(e)); },
           [](const Error::DuplicateCallSheetId&) {
             return std::string("The new call sheet ID is already in use.");
@@ -92,7 +94,9 @@ std::string debug_string(const Error& error) {
           [](const Error::ProjectCount&) { return std::string("ProjectCount"); },
           [](const Error::BlankTitle&) { return std::string("BlankTitle"); },
           [](const Error::BusyCheckpoint&) { return std::string("BusyCheckpoint"); },
-          [](const Error::InvalidBackup& e) { return fmt::format("InvalidBackup({:?})", e.report); },
+          [](const Error::InvalidBackup& e) {
+            return fmt::format("InvalidBackup({:?})", e.report);
+          },
           [](const Error::SnapshotName&) { return std::string("SnapshotName"); },
           [](const Error::Missing& e) {
             return fmt::format("Missing {{ record: {:?}, id: {:?} }}", e.record, e.id);
@@ -100,7 +104,9 @@ std::string debug_string(const Error& error) {
           [](const Error::LinkedCallSheetId& e) {
             return fmt::format("LinkedCallSheetId({:?})", e.id);
           },
-          [](const Error::InvalidCommand& e) { return fmt::format("InvalidCommand({:?})", e.sentence); },
+          [](const Error::InvalidCommand& e) {
+            return fmt::format("InvalidCommand({:?})", e.sentence);
+          },
           [](Refusal e) { return fmt::format("Refused({})", name(e)); },
           [](const Error::DuplicateCallSheetId&) { return std::string("DuplicateCallSheetId"); },
           [](const Error::StripPosition&) { return std::string("StripPosition"); },

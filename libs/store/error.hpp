@@ -93,18 +93,17 @@ struct Error {
     friend bool operator==(const TagRange&, const TagRange&) = default;
   };
 
-  using Payload = std::variant<IoError, sqlite::Error, json::Error, ValidationError, BudgetError,
-                               SchemaVersion,
-                               ReadOnlyUpgrade, ProjectCount, BlankTitle, BusyCheckpoint,
-                               InvalidBackup, SnapshotName, Missing, LinkedCallSheetId,
-                               InvalidCommand, Refusal, DuplicateCallSheetId, StripPosition,
-                               TagRange>;
+  using Payload =
+      std::variant<IoError, sqlite::Error, json::Error, ValidationError, BudgetError, SchemaVersion,
+                   ReadOnlyUpgrade, ProjectCount, BlankTitle, BusyCheckpoint, InvalidBackup,
+                   SnapshotName, Missing, LinkedCallSheetId, InvalidCommand, Refusal,
+                   DuplicateCallSheetId, StripPosition, TagRange>;
 
   // Implicit on purpose: a lower-level error, or a payload, passes up as a
   // store error without a message of its own (`return std::unexpected(e)`).
   template <class T>
-    requires std::constructible_from<Payload, T&&>
-  Error(T&& payload) : value(std::forward<T>(payload)) {}  // NOLINT(google-explicit-constructor)
+  requires std::constructible_from<Payload, T&&> Error(T&& payload)
+      : value(std::forward<T>(payload)) {}  // NOLINT(google-explicit-constructor)
 
   template <class T>
   [[nodiscard]] bool is() const {

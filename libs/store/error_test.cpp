@@ -46,7 +46,8 @@ TEST(StoreErrorText, ShowsTheExactSentenceOfEachKind) {
        "UNIQUE constraint failed: scenes.id"},
       {json::Error{"missing field `title`", 1, 9}, "missing field `title` at line 1 column 9"},
       {range_error(), "Budget calculation exceeds the supported currency range."},
-      {reference_error(ReferenceKind::Fringe, "x"), "Budget references a missing or incompatible fringe: x."},
+      {reference_error(ReferenceKind::Fringe, "x"),
+       "Budget references a missing or incompatible fringe: x."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(to_string(c.error), c.text) << debug_string(c.error);
@@ -68,7 +69,8 @@ TEST(StoreRefusal, EachKindHasItsOwnNameAndFullSentence) {
 }
 
 TEST(StoreErrorDebug, NamesTheKindAndItsFields) {
-  EXPECT_EQ(debug_string(Error::Missing{"Asset", "a1"}), R"(Missing { record: "Asset", id: "a1" })");
+  EXPECT_EQ(debug_string(Error::Missing{"Asset", "a1"}),
+            R"(Missing { record: "Asset", id: "a1" })");
   EXPECT_EQ(debug_string(Error::SchemaVersion{13}), "SchemaVersion(13)");
   EXPECT_EQ(debug_string(Error{duplicate_error()}), "Budget(Duplicate)");
   EXPECT_EQ(debug_string(Error{Refusal::BundleReadOnly}), "Refused(BundleReadOnly)");

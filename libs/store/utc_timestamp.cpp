@@ -16,10 +16,10 @@ std::optional<std::string> utc_timestamp(std::chrono::system_clock::time_point n
   const int year = static_cast<int>(date.year());
   if (year < 0 || year > last_writable_year) return std::nullopt;
   const hh_mm_ss time{floor<nanoseconds>(now - day)};
-  std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year,
-                                 static_cast<unsigned>(date.month()),
-                                 static_cast<unsigned>(date.day()), time.hours().count(),
-                                 time.minutes().count(), time.seconds().count());
+  std::string text =
+      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year, static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), time.hours().count(), time.minutes().count(),
+                  time.seconds().count());
   if (const auto fraction = time.subseconds().count(); fraction != 0) {
     std::string digits = fmt::format("{:09}", fraction);
     digits.erase(digits.find_last_not_of('0') + 1);

@@ -7,7 +7,9 @@
 
 namespace kelvo::desktop {
 
-std::string command_not_found(std::string_view name) { return fmt::format("Command {} not found", name); }
+std::string command_not_found(std::string_view name) {
+  return fmt::format("Command {} not found", name);
+}
 
 App::App(Services services, Session session, std::span<const CommandDef> commands)
     : services_(services), commands_(commands), session_(std::move(session)) {}

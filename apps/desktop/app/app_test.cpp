@@ -17,12 +17,16 @@ using testing::TestApp;
 namespace fs = std::filesystem;
 
 Reply error(std::string_view text) { return dispatch_failure(std::string(text)); }
-Reply message(std::string_view text) { return failure_reply(ErrorForm::Message, std::string(text)); }
+Reply message(std::string_view text) {
+  return failure_reply(ErrorForm::Message, std::string(text));
+}
 
 TEST(Dispatch, NamesMatchExactly) {
   TestApp app;
-  for (const std::string_view name : {"Pick_directory", "pick_directory ", "pick_director", "", "PICK_DIRECTORY"}) {
-    EXPECT_EQ(app.invoke(name), error("Command " + std::string(name) + " not found")) << '"' << name << '"';
+  for (const std::string_view name :
+       {"Pick_directory", "pick_directory ", "pick_director", "", "PICK_DIRECTORY"}) {
+    EXPECT_EQ(app.invoke(name), error("Command " + std::string(name) + " not found"))
+        << '"' << name << '"';
   }
   EXPECT_EQ(app.invoke("pick_directory"), (Reply{.ok = true, .json = "null"}));
 }
@@ -35,25 +39,34 @@ TEST(Dispatch, ArgumentErrorsNameTheCommandAndKey) {
   };
   const Case cases[] = {
       {"pick_save_path", R"({"kind":"Pdf"})",
-       "invalid args `suggestedName` for command `pick_save_path`: command pick_save_path missing required key suggestedName"},
+       "invalid args `suggestedName` for command `pick_save_path`: command pick_save_path missing "
+       "required key suggestedName"},
       // The first declared argument is reported first.
       {"pick_save_path", "{}",
-       "invalid args `kind` for command `pick_save_path`: command pick_save_path missing required key kind"},
+       "invalid args `kind` for command `pick_save_path`: command pick_save_path missing required "
+       "key kind"},
       // snake_case keys are not the keys the interface sends.
       {"pick_save_path", R"({"kind":"Pdf","suggested_name":"Day 1"})",
-       "invalid args `suggestedName` for command `pick_save_path`: command pick_save_path missing required key suggestedName"},
+       "invalid args `suggestedName` for command `pick_save_path`: command pick_save_path missing "
+       "required key suggestedName"},
       {"pick_open_path", R"({"kind":5})",
-       "invalid args `kind` for command `pick_open_path`: invalid type: integer `5`, expected string or map"},
+       "invalid args `kind` for command `pick_open_path`: invalid type: integer `5`, expected "
+       "string or map"},
       {"pick_open_path", R"({"kind":"project"})",
-       "invalid args `kind` for command `pick_open_path`: unknown variant `project`, expected one of `Project`, "
-       "`Script`, `PeopleCsv`, `BudgetImport`, `MmsSex`, `RoomPlan`, `SetProgress`, `Rolodex`, `Image`, `Receipt`"},
+       "invalid args `kind` for command `pick_open_path`: unknown variant `project`, expected one "
+       "of `Project`, "
+       "`Script`, `PeopleCsv`, `BudgetImport`, `MmsSex`, `RoomPlan`, `SetProgress`, `Rolodex`, "
+       "`Image`, `Receipt`"},
       {"pick_save_path", R"({"kind":"Pdf","suggestedName":null})",
-       "invalid args `suggestedName` for command `pick_save_path`: invalid type: null, expected a string"},
+       "invalid args `suggestedName` for command `pick_save_path`: invalid type: null, expected a "
+       "string"},
       // A payload that is not an object has no keys.
       {"delete_bundle", "[\"/tmp/a.kelvo\"]",
-       "invalid args `path` for command `delete_bundle`: command delete_bundle missing required key path"},
+       "invalid args `path` for command `delete_bundle`: command delete_bundle missing required "
+       "key path"},
       {"reveal_in_file_manager", "not json",
-       "invalid args `path` for command `reveal_in_file_manager`: command reveal_in_file_manager missing required key path"},
+       "invalid args `path` for command `reveal_in_file_manager`: command reveal_in_file_manager "
+       "missing required key path"},
   };
   TestApp app;
   for (const Case& c : cases) {
@@ -81,7 +94,9 @@ TEST(Dispatch, AFaultInsideACommandBecomesItsError) {
   app.dialogs.script({.kind = testing::ScriptedDialogs::Step::Kind::Throw});
   const Reply reply = app.invoke("pick_directory");
   EXPECT_FALSE(reply.ok);
-  EXPECT_THAT(reply.json, ::testing::MatchesRegex(R"re("task [0-9]+ panicked with message \\"the panel service failed\\"")re"));
+  EXPECT_THAT(reply.json,
+              ::testing::MatchesRegex(
+                  R"re("task [0-9]+ panicked with message \\"the panel service failed\\"")re"));
   // The application goes on serving calls.
   EXPECT_EQ(app.invoke("pick_directory"), (Reply{.ok = true, .json = "null"}));
 }
@@ -95,7 +110,8 @@ TEST(Dispatch, AnOpenPanelHoldsUpNoOtherCall) {
   // The panel is open; the project can still be read.
   EXPECT_TRUE(app.invoke("get_project_snapshot").ok);
   while (!app.dialogs.release(fs::path("/films/Night Shift.kelvo"))) std::this_thread::yield();
-  EXPECT_EQ(picked.get_future().get(), (Reply{.ok = true, .json = R"("/films/Night Shift.kelvo")"}));
+  EXPECT_EQ(picked.get_future().get(),
+            (Reply{.ok = true, .json = R"("/films/Night Shift.kelvo")"}));
 }
 
 TEST(Dispatch, ADroppedPanelAnswersChannelClosed) {

@@ -26,7 +26,8 @@ std::expected<fs::path, std::string> data_folder_path(std::string_view identifie
   const char* data_home = std::getenv("XDG_DATA_HOME");
   if (data_home != nullptr && data_home[0] == '/') return fs::path(data_home) / identifier;
   const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return std::unexpected("The data folder cannot be found: HOME is not set.");
+  if (home == nullptr || home[0] != '/')
+    return std::unexpected("The data folder cannot be found: HOME is not set.");
   return fs::path(home) / ".local" / "share" / identifier;
 }
 
@@ -38,7 +39,8 @@ std::expected<void, std::string> ensure_data_folder(const fs::path& folder) {
   // user could open it.
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(errno_text());
   if (!fs::is_directory(folder, error)) {
-    return std::unexpected(system_text(error ? error : std::make_error_code(std::errc::not_a_directory)));
+    return std::unexpected(
+        system_text(error ? error : std::make_error_code(std::errc::not_a_directory)));
   }
   fs::permissions(folder, owner_only_folder, fs::perm_options::replace, error);
   if (error) return std::unexpected(system_text(error));
@@ -56,8 +58,10 @@ std::expected<void, std::string> write_private_file(const fs::path& file, std::s
   if (auto written = temporary->write_all(std::span(bytes, text.size())); !written) {
     return std::unexpected(store::to_string(written.error()));
   }
-  if (auto synced = temporary->sync(); !synced) return std::unexpected(store::to_string(synced.error()));
-  if (auto moved = temporary->persist_replacing(file); !moved) return std::unexpected(store::to_string(moved.error()));
+  if (auto synced = temporary->sync(); !synced)
+    return std::unexpected(store::to_string(synced.error()));
+  if (auto moved = temporary->persist_replacing(file); !moved)
+    return std::unexpected(store::to_string(moved.error()));
   return {};
 }
 

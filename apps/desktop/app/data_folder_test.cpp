@@ -2,9 +2,8 @@
 
 #include "store/testing/temp_dir.hpp"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -22,10 +21,12 @@ TEST(DataFolder, LiesInTheUsersDataHome) {
   EXPECT_EQ(data_folder_path("org.kelvo.desktop"), fs::path("/data/home/org.kelvo.desktop"));
   ::setenv("XDG_DATA_HOME", "relative/home", 1);
   ::setenv("HOME", "/home/ana", 1);
-  EXPECT_EQ(data_folder_path("org.kelvo.desktop"), fs::path("/home/ana/.local/share/org.kelvo.desktop"));
+  EXPECT_EQ(data_folder_path("org.kelvo.desktop"),
+            fs::path("/home/ana/.local/share/org.kelvo.desktop"));
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("HOME");
-  EXPECT_EQ(data_folder_path("org.kelvo.desktop").error(), "The data folder cannot be found: HOME is not set.");
+  EXPECT_EQ(data_folder_path("org.kelvo.desktop").error(),
+            "The data folder cannot be found: HOME is not set.");
 }
 
 TEST(DataFolder, IsCreatedAndKeptOwnerOnly) {
@@ -53,7 +54,8 @@ TEST(PrivateFile, HoldsItsTextForTheOwnerOnly) {
   std::stringstream text;
   text << std::ifstream(file).rdbuf();
   EXPECT_EQ(text.str(), R"({"mcp":{"bearer_token":"secret"}})");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+      << "no temporary file left";
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace kelvo::desktop {
 
 // The module text. Fails, naming the items, when two commands would get the
 // same member name or a type's name would shadow a name of the module's own.
-[[nodiscard]] std::expected<std::string, std::string> render_bindings(std::span<const CommandDef> commands);
+[[nodiscard]] std::expected<std::string, std::string> render_bindings(
+    std::span<const CommandDef> commands);
 
 // Renders the catalogue's bindings and replaces `target` with them
 // atomically (a temporary file beside it, flushed, then renamed). The

@@ -22,25 +22,34 @@ TEST(Bindings, TheSameCatalogueGivesTheSameBytes) { EXPECT_EQ(rendered(), render
 TEST(Bindings, CommandsCallTheirNamesWithTheCamelCaseKeys) {
   const std::string text = rendered();
   using ::testing::HasSubstr;
-  EXPECT_THAT(text, HasSubstr("  async pickSavePath(kind: SaveKind, suggestedName: string, options?: InvokeOptions): "
-                              "Promise<Result<string | null, string>> {\n"
-                              "    return __wrap<string | null, string>(__invoke<string | null>(\"pick_save_path\", "
-                              "{ kind, suggestedName }, options));\n"));
+  EXPECT_THAT(
+      text,
+      HasSubstr(
+          "  async pickSavePath(kind: SaveKind, suggestedName: string, options?: InvokeOptions): "
+          "Promise<Result<string | null, string>> {\n"
+          "    return __wrap<string | null, string>(__invoke<string | null>(\"pick_save_path\", "
+          "{ kind, suggestedName }, options));\n"));
   EXPECT_THAT(text, HasSubstr("__invoke<string | null>(\"pick_directory\", undefined, options)"))
       << "a command without arguments sends no argument object";
-  EXPECT_THAT(text, HasSubstr("async deleteBundle(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>>"));
+  EXPECT_THAT(text, HasSubstr("async deleteBundle(path: string, options?: InvokeOptions): "
+                              "Promise<Result<null, MessageObject>>"));
   EXPECT_THAT(text, HasSubstr("export type MessageObject = {\n  Message: string;\n};\n"));
-  EXPECT_THAT(text, HasSubstr("export type OpenKind =\n  /**\n   * A project bundle folder.\n   */\n  | \"Project\"\n  | \"Script\"\n"));
+  EXPECT_THAT(text, HasSubstr("export type OpenKind =\n  /**\n   * A project bundle folder.\n   "
+                              "*/\n  | \"Project\"\n  | \"Script\"\n"));
   EXPECT_THAT(text, HasSubstr("export type ProjectEvents = DomainEvent[];\n"));
-  EXPECT_THAT(text, HasSubstr("export type HistoryChanged = {\n  undo_depth: number;\n  redo_depth: number;\n};\n"));
+  EXPECT_THAT(
+      text,
+      HasSubstr(
+          "export type HistoryChanged = {\n  undo_depth: number;\n  redo_depth: number;\n};\n"));
 }
 
 TEST(Bindings, EventsAreListedByName) {
   const std::string text = rendered();
-  EXPECT_THAT(text, ::testing::HasSubstr("export const events = {\n"
-                                         "  historyChanged: __typedEvent<HistoryChanged>(\"history-changed\"),\n"
-                                         "  projectEvents: __typedEvent<ProjectEvents>(\"project-events\"),\n"
-                                         "};\n"));
+  EXPECT_THAT(text, ::testing::HasSubstr(
+                        "export const events = {\n"
+                        "  historyChanged: __typedEvent<HistoryChanged>(\"history-changed\"),\n"
+                        "  projectEvents: __typedEvent<ProjectEvents>(\"project-events\"),\n"
+                        "};\n"));
 }
 
 TEST(Bindings, CommandsAreRenderedInCatalogueOrder) {
@@ -56,7 +65,8 @@ TEST(Bindings, CommandsAreRenderedInCatalogueOrder) {
 TEST(Bindings, CollidingMemberNamesStopTheExport) {
   std::vector<CommandDef> commands{catalogue()[0], catalogue()[0]};
   commands[1].name = "desktop__info";  // the same member name, desktopInfo
-  EXPECT_EQ(render_bindings(commands).error(), "Two commands share the bindings member desktopInfo.");
+  EXPECT_EQ(render_bindings(commands).error(),
+            "Two commands share the bindings member desktopInfo.");
 }
 
 }  // namespace

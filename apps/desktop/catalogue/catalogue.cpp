@@ -1,10 +1,5 @@
 #include "desktop/catalogue/catalogue.hpp"
 
-#include "desktop/dialogs/dialogs.hpp"
-#include "desktop/finance/budget_queries.hpp"
-#include "desktop/finance/budget_templates.hpp"
-#include "desktop/finance/daily_progress.hpp"
-#include "desktop/project_files/project_files.hpp"
 #include "desktop/commands/assets.hpp"
 #include "desktop/commands/history.hpp"
 #include "desktop/commands/mcp_control.hpp"
@@ -12,19 +7,24 @@
 #include "desktop/commands/planners.hpp"
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
+#include "desktop/dialogs/dialogs.hpp"
+#include "desktop/finance/budget_queries.hpp"
+#include "desktop/finance/budget_templates.hpp"
+#include "desktop/finance/daily_progress.hpp"
 #include "desktop/ipc/desktop_info.hpp"
 #include "desktop/output/pdf_export.hpp"
+#include "desktop/paperwork/rentals.hpp"
 #include "desktop/preferences/company/header.hpp"
 #include "desktop/preferences/mcp_settings.hpp"
 #include "desktop/preferences/recent.hpp"
 #include "desktop/preferences/rolodex/commands.hpp"
 #include "desktop/preferences/rolodex/transfer.hpp"
 #include "desktop/product/product.hpp"
-#include "desktop/paperwork/rentals.hpp"
 #include "desktop/production/capture.hpp"
 #include "desktop/production/fixtures.hpp"
 #include "desktop/production/project_settings.hpp"
 #include "desktop/production/sun_and_place.hpp"
+#include "desktop/project_files/project_files.hpp"
 #include "desktop/reports/schedule_queries.hpp"
 
 #include <fmt/format.h>
@@ -50,9 +50,11 @@ std::vector<CommandDef> build() {
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&import_asset>("import_asset", async, message, {"path"}),
-      command<&import_asset_bytes>("import_asset_bytes", async, message, {"filename", "data_base64"},
-                                   " Imports base64-encoded asset bytes from clipboard paste or drag-and-drop."),
-      command<&read_asset>("read_asset", async, text, {"id"}, " Returns the asset bytes as standard base64."),
+      command<&import_asset_bytes>(
+          "import_asset_bytes", async, message, {"filename", "data_base64"},
+          " Imports base64-encoded asset bytes from clipboard paste or drag-and-drop."),
+      command<&read_asset>("read_asset", async, text, {"id"},
+                           " Returns the asset bytes as standard base64."),
       command<&extract_palette>("extract_palette", async, text, {"asset_id"}),
       command<&extract_combined_palette>("extract_combined_palette", async, text, {"asset_ids"}),
       command<&get_mcp_stdio_config>("get_mcp_stdio_config", async, message, {"scope"}),
@@ -69,10 +71,12 @@ std::vector<CommandDef> build() {
       command<&set_company_header>("set_company_header", async, text, {"header"}),
       command<&get_default_company_header>("get_default_company_header", sync, text, {}),
       command<&set_default_company_header>("set_default_company_header", sync, text, {"header"}),
-      command<&undo_default_company_header_change>("undo_default_company_header_change", sync, text, {}),
+      command<&undo_default_company_header_change>("undo_default_company_header_change", sync, text,
+                                                   {}),
       command<&import_company_header_logo>("import_company_header_logo", async, text, {"path"}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
-      command<&create_from_template>("create_from_template", async, message, {"template_path", "dest_path"}),
+      command<&create_from_template>("create_from_template", async, message,
+                                     {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),
       command<&delete_bundle>("delete_bundle", async, message, {"path"}),
       command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
@@ -86,14 +90,17 @@ std::vector<CommandDef> build() {
       command<&get_episode_groups>("get_episode_groups", async, text, {"filter"}),
       command<&get_call_sheet_warnings>("get_call_sheet_warnings", async, text, {"shoot_day_id"}),
       command<&get_overhead_power>("get_overhead_power", async, text, {"overhead_id"}),
-      command<&get_overhead_power_totals>("get_overhead_power_totals", async, text, {"overhead_id"}),
+      command<&get_overhead_power_totals>("get_overhead_power_totals", async, text,
+                                          {"overhead_id"}),
       command<&get_shoot_day_pace>("get_shoot_day_pace", async, text,
                                    {"shoot_day_id", "observed_at", "utc_offset_minutes"}),
       command<&get_day_gear_checklist>("get_day_gear_checklist", async, text, {"shoot_day_id"}),
-      command<&get_strip_styles>("get_strip_styles", async, text, {"alternate_board_id", "dark_interior_night"}),
+      command<&get_strip_styles>("get_strip_styles", async, text,
+                                 {"alternate_board_id", "dark_interior_night"}),
       command<&get_boneyard_totals>("get_boneyard_totals", async, text, {}),
       command<&apply_command>("apply_command", async, message, {"command", "source"}),
-      command<&auto_schedule_boneyard>("auto_schedule_boneyard", async, message, {"target_eighths_per_day"}),
+      command<&auto_schedule_boneyard>("auto_schedule_boneyard", async, message,
+                                       {"target_eighths_per_day"}),
       command<&undo>("undo", async, message, {}),
       command<&redo>("redo", async, message, {}),
       command<&open_bundle>("open_bundle", async, text, {"path"}),
@@ -101,33 +108,44 @@ std::vector<CommandDef> build() {
       command<&create_sandbox_project>("create_sandbox_project", async, text, {"title"}),
       command<&save_bundle>("save_bundle", async, message, {}),
       command<&save_sandbox_as>("save_sandbox_as", async, message, {"path"}),
-      command<&render_pdf_preview>("render_pdf_preview", async, text, {"report"},
-                                   " The PDF bytes of the document the report names, for the viewer."),
-      command<&export_pdf>("export_pdf", async, text, {"report", "path"},
-                           " Writes the document the report names to a new PDF file; never replaces a file."),
+      command<&render_pdf_preview>(
+          "render_pdf_preview", async, text, {"report"},
+          " The PDF bytes of the document the report names, for the viewer."),
+      command<&export_pdf>(
+          "export_pdf", async, text, {"report", "path"},
+          " Writes the document the report names to a new PDF file; never replaces a file."),
       command<&start_mcp>("start_mcp", async, message, {}),
       command<&stop_mcp>("stop_mcp", async, text, {}),
       command<&get_mcp_status>("get_mcp_status", async, text, {}),
       command<&product::finish_smoke>("finish_smoke", sync, text, {"error"}),
-      command<&get_budget_totals>("get_budget_totals", async, text, {},
-                                  " Every line's quantities, rate and cost totals, every account's totals and the "
-                                  "grand totals."),
-      command<&preview_board_budget>("preview_board_budget", async, text, {"board_id"},
-                                     " The budget totals and summary as they would stand with the alternate board's "
-                                     "strip order."),
-      command<&initialize_budget_template>("initialize_budget_template", async, text, {"template"},
-                                           " Lays a built-in template out on a budget that is still empty."),
-      command<&get_budget_summary>("get_budget_summary", async, text, {},
-                                   " Groups, accounts with fringes and actuals, payments, contingency and total."),
-      command<&replace_budget_template>("replace_budget_template", async, text, {"template"},
-                                        " Replaces the whole budget with a built-in template, as one undo step."),
+      command<&get_budget_totals>(
+          "get_budget_totals", async, text, {},
+          " Every line's quantities, rate and cost totals, every account's totals and the "
+          "grand totals."),
+      command<&preview_board_budget>(
+          "preview_board_budget", async, text, {"board_id"},
+          " The budget totals and summary as they would stand with the alternate board's "
+          "strip order."),
+      command<&initialize_budget_template>(
+          "initialize_budget_template", async, text, {"template"},
+          " Lays a built-in template out on a budget that is still empty."),
+      command<&get_budget_summary>(
+          "get_budget_summary", async, text, {},
+          " Groups, accounts with fringes and actuals, payments, contingency and total."),
+      command<&replace_budget_template>(
+          "replace_budget_template", async, text, {"template"},
+          " Replaces the whole budget with a built-in template, as one undo step."),
       command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"},
                                    " What a shoot day scheduled against what was recorded."),
-      command<&calculate_solar>("calculate_solar", sync, text, {"date", "latitude", "longitude", "utc_offset_minutes"}),
-      command<&find_nearest_hospitals>("find_nearest_hospitals", sync, text, {"lat", "lng", "limit"}),
+      command<&calculate_solar>("calculate_solar", sync, text,
+                                {"date", "latitude", "longitude", "utc_offset_minutes"}),
+      command<&find_nearest_hospitals>("find_nearest_hospitals", sync, text,
+                                       {"lat", "lng", "limit"}),
       command<&check_studio_zone>("check_studio_zone", sync, text, {"lat", "lng"}),
-      command<&get_solar_position>("get_solar_position", sync, text, {"date", "time", "lat", "lng", "utc_offset_minutes"}),
-      command<&get_solar_arc>("get_solar_arc", sync, text, {"date", "lat", "lng", "utc_offset_minutes"}),
+      command<&get_solar_position>("get_solar_position", sync, text,
+                                   {"date", "time", "lat", "lng", "utc_offset_minutes"}),
+      command<&get_solar_arc>("get_solar_arc", sync, text,
+                              {"date", "lat", "lng", "utc_offset_minutes"}),
       command<&get_overhead_north_angle>("get_overhead_north_angle", async, text, {"overhead_id"}),
       command<&list_state_payroll_presets>("list_state_payroll_presets", sync, text, {}),
       command<&get_shoot_day_solar>("get_shoot_day_solar", async, text, {"shoot_day_id"}),
@@ -141,14 +159,16 @@ std::vector<CommandDef> build() {
       command<&get_project_defaults>("get_project_defaults", async, text, {}),
       command<&set_project_defaults>("set_project_defaults", async, message, {"defaults"}),
       command<&get_project_planning_settings>("get_project_planning_settings", async, text, {}),
-      command<&set_project_planning_settings>("set_project_planning_settings", async, message, {"settings"}),
+      command<&set_project_planning_settings>("set_project_planning_settings", async, message,
+                                              {"settings"}),
       command<&list_rental_gear>("list_rental_gear", async, text, {}),
       command<&set_gear_rental>("set_gear_rental", async, message, {"gear_id", "rental"}),
       command<&get_person_kit_fee>("get_person_kit_fee", async, text, {"person_id"}),
       command<&set_person_kit_fee>("set_person_kit_fee", async, message, {"person_id", "fee"}),
       command<&set_element_packed>("set_element_packed", async, message, {"element_id", "packed"}),
       command<&merge_elements>("merge_elements", async, message, {"source_id", "target_id"}),
-      command<&mark_shot_captured>("mark_shot_captured", async, message, {"shot_id", "shoot_day_id"}),
+      command<&mark_shot_captured>("mark_shot_captured", async, message,
+                                   {"shot_id", "shoot_day_id"}),
   };
   if (auto duplicate = duplicate_registration(commands)) {
     fmt::print(stderr, "{}\n", *duplicate);

@@ -1,12 +1,11 @@
 #include "desktop/cli/cli.hpp"
 
 #include "core/text/utf8.hpp"
-
 #include "desktop/bindings/bindings.hpp"
-#include "desktop/cli/mcp_stdio.hpp"
 #include "desktop/catalogue/catalogue.hpp"
-#include "desktop/session/events.hpp"
+#include "desktop/cli/mcp_stdio.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/session/events.hpp"
 
 #include <fmt/format.h>
 
@@ -40,7 +39,8 @@ Mode select_mode(std::span<const std::string_view> arguments) {
   return Mode::Window;
 }
 
-std::expected<McpArguments, std::string> parse_mcp_arguments(std::span<const std::string_view> after_switch) {
+std::expected<McpArguments, std::string> parse_mcp_arguments(
+    std::span<const std::string_view> after_switch) {
   if (after_switch.empty() || !after_switch[0].starts_with('/')) {
     return std::unexpected("Expected an absolute bundle path after --mcp-stdio.");
   }
@@ -52,12 +52,14 @@ std::expected<McpArguments, std::string> parse_mcp_arguments(std::span<const std
   return McpArguments{.bundle = std::filesystem::path(after_switch[0]), .scope = *scope};
 }
 
-int run(std::span<const std::string_view> arguments, const std::function<int()>& window_application) {
+int run(std::span<const std::string_view> arguments,
+        const std::function<int()>& window_application) {
   const Mode mode = select_mode(arguments);
   if (mode == Mode::McpStdio) {
     auto parsed = parse_mcp_arguments(arguments.subspan(1));
     if (!parsed) return fail(parsed.error());
-    if (auto served = serve_mcp_stdio(parsed->bundle, parsed->scope); !served) return fail(served.error());
+    if (auto served = serve_mcp_stdio(parsed->bundle, parsed->scope); !served)
+      return fail(served.error());
     return 0;
   }
   build_registry();

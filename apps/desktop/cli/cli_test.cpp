@@ -3,11 +3,11 @@
 #include "desktop/catalogue/catalogue.hpp"
 #include "store/testing/temp_dir.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,12 +50,14 @@ Ran run_kelvo(const std::vector<std::string>& arguments) {
   std::vector<char*> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view variable(*entry);
-    if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=")) environment.push_back(*entry);
+    if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY="))
+      environment.push_back(*entry);
   }
   environment.push_back(nullptr);
   pid_t child = 0;
   Ran ran;
-  if (posix_spawn(&child, KELVO_EXECUTABLE, &actions, nullptr, argv.data(), environment.data()) == 0) {
+  if (posix_spawn(&child, KELVO_EXECUTABLE, &actions, nullptr, argv.data(), environment.data()) ==
+      0) {
     int status = 0;
     waitpid(child, &status, 0);
     ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

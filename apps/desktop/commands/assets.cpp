@@ -20,7 +20,8 @@ constexpr std::string_view white_space = " \t\n\r\f\v";
 
 // The import by the edit road: the store works under both locks, the
 // events are published after the bundle is let go.
-Answer<std::string> import_by(App& app, const std::function<Imported(store::bundle::Bundle&)>& import) {
+Answer<std::string> import_by(App& app,
+                              const std::function<Imported(store::bundle::Bundle&)>& import) {
   auto session = app.lock_session();
   std::pair<std::string, Events> imported;
   {
@@ -45,7 +46,8 @@ Answer<std::string> import_asset(App& app, std::string path) {
 }
 
 Answer<std::string> import_asset_bytes(App& app, std::string filename, std::string data_base64) {
-  if (data_base64.size() > max_pasted_text) return std::unexpected("Choose an asset file smaller than 32 MiB.");
+  if (data_base64.size() > max_pasted_text)
+    return std::unexpected("Choose an asset file smaller than 32 MiB.");
   std::string_view text = data_base64;
   text.remove_prefix(std::min(text.size(), text.find_first_not_of(white_space)));
   text.remove_suffix(text.size() - (text.find_last_not_of(white_space) + 1));

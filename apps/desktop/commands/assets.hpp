@@ -16,7 +16,8 @@ namespace kelvo::desktop {
 
 // The asset id of the pasted bytes, stored under the last component of
 // `filename`; the text may be at most 45 MiB and must be canonical Base64.
-[[nodiscard]] Answer<std::string> import_asset_bytes(App& app, std::string filename, std::string data_base64);
+[[nodiscard]] Answer<std::string> import_asset_bytes(App& app, std::string filename,
+                                                     std::string data_base64);
 
 // The bytes of asset `id` in standard Base64.
 [[nodiscard]] Answer<std::string> read_asset(App& app, std::string id);

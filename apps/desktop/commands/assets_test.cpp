@@ -5,9 +5,8 @@
 #include "parsers/script/base64.hpp"
 #include "store/testing/images.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,18 +22,22 @@ using testing::TestApp;
 constexpr std::size_t limit = 33'554'432;
 
 Reply ok(std::string json) { return Reply{.ok = true, .json = json::to_text(json)}; }
-Reply refused(std::string sentence) { return failure_reply(ErrorForm::Message, std::move(sentence)); }
+Reply refused(std::string sentence) {
+  return failure_reply(ErrorForm::Message, std::move(sentence));
+}
 
 store::Bytes pdf(std::size_t size) {
   store::Bytes bytes(size, ' ');
   const std::string_view head = "%PDF-1.7\n";
-  std::copy(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(size, head.size())), bytes.begin());
+  std::copy(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(size, head.size())),
+            bytes.begin());
   return bytes;
 }
 
 void write(const fs::path& path, const store::Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string pasted(std::string_view filename, std::string_view text) {
@@ -42,7 +45,9 @@ std::string pasted(std::string_view filename, std::string_view text) {
                      json::to_text(std::string(text)));
 }
 
-std::string by_path(const fs::path& path) { return fmt::format(R"({{"path":{}}})", json::to_text(path.string())); }
+std::string by_path(const fs::path& path) {
+  return fmt::format(R"({{"path":{}}})", json::to_text(path.string()));
+}
 
 TEST(AssetImport, TheSameBytesByEitherRoadAreOneAsset) {
   DiskProject project;
@@ -55,13 +60,17 @@ TEST(AssetImport, TheSameBytesByEitherRoadAreOneAsset) {
     ASSERT_TRUE(first.ok) << first.json;
     EXPECT_EQ(app.events.emitted().size(), 2u);
     app.events.clear();
-    EXPECT_EQ(app.invoke("import_asset_bytes", pasted("/elsewhere/other.png", " \n" + text + "\r\n")), first);
+    EXPECT_EQ(
+        app.invoke("import_asset_bytes", pasted("/elsewhere/other.png", " \n" + text + "\r\n")),
+        first);
     EXPECT_TRUE(app.events.emitted().empty());
     EXPECT_EQ(app.invoke("read_asset", fmt::format(R"({{"id":{}}})", first.json)), ok(text));
     EXPECT_EQ(app.invoke("get_history_status").json, R"({"undo_depth":1,"redo_depth":0})");
-    EXPECT_EQ(app.invoke("read_asset", R"({"id":"nope"})"), failure_reply(ErrorForm::Text, "Asset nope could not be found."));
+    EXPECT_EQ(app.invoke("read_asset", R"({"id":"nope"})"),
+              failure_reply(ErrorForm::Text, "Asset nope could not be found."));
   }
-  EXPECT_EQ(project.query_text("SELECT filename || ' ' || mime || ' ' || width || 'x' || height FROM assets"),
+  EXPECT_EQ(project.query_text(
+                "SELECT filename || ' ' || mime || ' ' || width || 'x' || height FROM assets"),
             "red.png image/png 3x2");
 }
 
@@ -73,8 +82,9 @@ TEST(AssetImport, SizeLimitsByPathAndPasted) {
   EXPECT_TRUE(app.invoke("import_asset", by_path(project.dir.path() / "limit.pdf")).ok);
   EXPECT_EQ(app.invoke("import_asset", by_path(project.dir.path() / "over.pdf")),
             refused("Invalid command: Assets must be 32 MiB or smaller."));
-  EXPECT_EQ(app.invoke("import_asset_bytes", pasted("over.pdf", parsers::encode_base64(pdf(limit + 1)))),
-            refused("Invalid command: Choose an asset file smaller than 32 MiB."));
+  EXPECT_EQ(
+      app.invoke("import_asset_bytes", pasted("over.pdf", parsers::encode_base64(pdf(limit + 1)))),
+      refused("Invalid command: Choose an asset file smaller than 32 MiB."));
   EXPECT_EQ(app.invoke("import_asset_bytes", pasted("blank.pdf", std::string(47'185'921, ' '))),
             refused("Choose an asset file smaller than 32 MiB."));
 }
@@ -95,13 +105,19 @@ TEST(AssetImport, RefusesWithTheSentenceAndChangesNothing) {
     Reply reply;
   };
   const Case cases[] = {
-      {"import_asset", R"({"path":"target.png"})", refused("Choose an absolute file or project path.")},
-      {"import_asset", by_path(dir / "folder.png"), refused("Invalid command: Choose a regular asset file.")},
-      {"import_asset", by_path(dir / "link.png"), refused("Invalid command: Choose a regular asset file.")},
+      {"import_asset", R"({"path":"target.png"})",
+       refused("Choose an absolute file or project path.")},
+      {"import_asset", by_path(dir / "folder.png"),
+       refused("Invalid command: Choose a regular asset file.")},
+      {"import_asset", by_path(dir / "link.png"),
+       refused("Invalid command: Choose a regular asset file.")},
       {"import_asset_bytes", pasted("a.png", "Zg"), refused("Could not decode the pasted asset.")},
-      {"import_asset_bytes", pasted("a.png", "-_-_"), refused("Could not decode the pasted asset.")},
-      {"import_asset_bytes", pasted("a.png", "Zm9v\nYmFy"), refused("Could not decode the pasted asset.")},
-      {"import_asset_bytes", pasted("a.pdf", ""), refused("Invalid command: The asset file is empty.")},
+      {"import_asset_bytes", pasted("a.png", "-_-_"),
+       refused("Could not decode the pasted asset.")},
+      {"import_asset_bytes", pasted("a.png", "Zm9v\nYmFy"),
+       refused("Could not decode the pasted asset.")},
+      {"import_asset_bytes", pasted("a.pdf", ""),
+       refused("Invalid command: The asset file is empty.")},
       {"import_asset_bytes", pasted("a.pdf", parsers::encode_base64(pdf(4))),
        refused("Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset.")},
       {"import_asset_bytes", pasted("a.bmp", parsers::encode_base64(bmp)),
@@ -115,7 +131,8 @@ TEST(AssetImport, RefusesWithTheSentenceAndChangesNothing) {
   };
   {
     TestApp app(project.folder, true);
-    for (const Case& c : cases) EXPECT_EQ(app.invoke(c.command, c.args), c.reply) << c.command << " " << c.args.substr(0, 80);
+    for (const Case& c : cases)
+      EXPECT_EQ(app.invoke(c.command, c.args), c.reply) << c.command << " " << c.args.substr(0, 80);
     EXPECT_TRUE(app.events.emitted().empty());
   }
   EXPECT_EQ(project.query_text("SELECT CAST(count(*) AS TEXT) FROM assets"), "0");

@@ -1,8 +1,8 @@
 #include "desktop/commands/history.hpp"
 
+#include "core/commands/validation/range_check.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/commands/edit_road.hpp"
-#include "core/commands/validation/range_check.hpp"
 
 namespace kelvo::desktop {
 namespace {

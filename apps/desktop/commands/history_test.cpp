@@ -4,9 +4,8 @@
 #include "desktop/testing/disk_project.hpp"
 #include "desktop/testing/test_app.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -19,8 +18,8 @@ using testing::TestApp;
 using Emitted = testing::RecordingEvents::Emitted;
 
 Command lamp(std::string_view id, std::string_view name = "Lamp") {
-  return Command{command::SetElement{.id = std::string(id),
-                                     .value = Element{.category = "Props", .name = std::string(name)}}};
+  return Command{command::SetElement{
+      .id = std::string(id), .value = Element{.category = "Props", .name = std::string(name)}}};
 }
 
 std::string apply_args(const Command& command, std::string_view source = R"("Ui")") {
@@ -29,7 +28,8 @@ std::string apply_args(const Command& command, std::string_view source = R"("Ui"
 
 // The undo log's source column, oldest first.
 std::string sources(const DiskProject& project) {
-  return project.query_text("SELECT group_concat(source, ',') FROM (SELECT source FROM undo_log ORDER BY seq)");
+  return project.query_text(
+      "SELECT group_concat(source, ',') FROM (SELECT source FROM undo_log ORDER BY seq)");
 }
 
 TEST(ApplyCommand, PublishesTheDepthsBeforeTheEventsItReturns) {
@@ -46,8 +46,10 @@ TEST(ApplyCommand, PublishesTheDepthsBeforeTheEventsItReturns) {
 }
 
 TEST(ApplyCommand, RefusesWithTheSentenceAndWritesNothing) {
-  const Command asset_in_batch{command::Batch{.commands = {lamp("e1"), lamp("e2"),
-      Command{command::SetAsset{.id = std::string(64, 'a'), .value = ProjectAsset{}}}}}};
+  const Command asset_in_batch{command::Batch{
+      .commands = {
+          lamp("e1"), lamp("e2"),
+          Command{command::SetAsset{.id = std::string(64, 'a'), .value = ProjectAsset{}}}}}};
   struct Case {
     std::string_view fault;
     std::string args;
@@ -58,8 +60,7 @@ TEST(ApplyCommand, RefusesWithTheSentenceAndWritesNothing) {
        failure_reply(ErrorForm::Message, "Use the project asset import command.")},
       {"empty batch", apply_args(Command{command::Batch{}}),
        failure_reply(ErrorForm::Message, "A command batch cannot be empty.")},
-      {"validation refusal, bare",
-       apply_args(Command{command::RainSwapDay{.shoot_day_id = "d1"}}),
+      {"validation refusal, bare", apply_args(Command{command::RainSwapDay{.shoot_day_id = "d1"}}),
        failure_reply(ErrorForm::Message, "Select at least one cover scene.")},
       {"the MCP source", apply_args(lamp("e1"), R"("Mcp")"),
        dispatch_failure("invalid args `source` for command `apply_command`: unknown variant `Mcp`, "
@@ -73,7 +74,8 @@ TEST(ApplyCommand, RefusesWithTheSentenceAndWritesNothing) {
     for (const Case& c : cases) {
       EXPECT_EQ(app.invoke("apply_command", c.args), c.reply) << c.fault;
     }
-    EXPECT_EQ(app.invoke("get_history_status"), (Reply{.ok = true, .json = R"({"undo_depth":0,"redo_depth":0})"}));
+    EXPECT_EQ(app.invoke("get_history_status"),
+              (Reply{.ok = true, .json = R"({"undo_depth":0,"redo_depth":0})"}));
     EXPECT_TRUE(app.events.emitted().empty());
   }
   EXPECT_EQ(project.query_text("SELECT CAST(count(*) AS TEXT) FROM undo_log"), "0");
@@ -106,7 +108,8 @@ TEST(UndoRedo, DepthsFollowTheHistoryAndSurviveReopening) {
     app.events.clear();
     const Reply undone = app.invoke("undo");
     ASSERT_TRUE(undone.ok) << undone.json;
-    EXPECT_EQ(app.events.emitted().at(0), (Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":1})"}));
+    EXPECT_EQ(app.events.emitted().at(0),
+              (Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":1})"}));
     EXPECT_EQ(app.events.emitted().at(1), (Emitted{"project-events", undone.json}));
     EXPECT_EQ(status(app), R"({"undo_depth":1,"redo_depth":1})");
   }

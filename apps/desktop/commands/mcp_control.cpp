@@ -21,7 +21,9 @@ class HttpServerTask final : public McpServerTask {
   std::optional<McpOutcome> wait_for(std::chrono::milliseconds limit) override {
     return server_.wait_for(limit);
   }
-  std::optional<McpOutcome> outcome() override { return server_.wait_for(std::chrono::milliseconds(0)); }
+  std::optional<McpOutcome> outcome() override {
+    return server_.wait_for(std::chrono::milliseconds(0));
+  }
   void abort() override { server_.abandon(); }
 
  private:
@@ -42,7 +44,8 @@ Answer<McpConnection> start_mcp(App& app) {
   if (!http) return std::unexpected(std::move(http.error()));
   std::string url = http->url();
   http->start();
-  session->install_mcp(McpTask{.url = url, .handle = std::make_unique<HttpServerTask>(std::move(*http))});
+  session->install_mcp(
+      McpTask{.url = url, .handle = std::make_unique<HttpServerTask>(std::move(*http))});
   return McpConnection{.url = std::move(url),
                        .bearer_token = std::move(settings->bearer_token),
                        .scope = settings->scope};
@@ -50,7 +53,8 @@ Answer<McpConnection> start_mcp(App& app) {
 
 Answer<Null> stop_mcp(App& app) {
   auto session = app.lock_session();
-  if (auto stopped = session->stop_mcp(); !stopped) return std::unexpected(std::move(stopped.error()));
+  if (auto stopped = session->stop_mcp(); !stopped)
+    return std::unexpected(std::move(stopped.error()));
   return Null{};
 }
 

@@ -6,7 +6,6 @@
 #include "mcp/http.hpp"
 
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include <string>
@@ -18,7 +17,8 @@ namespace {
 using testing::DiskProject;
 using testing::TestApp;
 
-constexpr std::string_view token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr std::string_view token =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 json::Value parsed(const Reply& reply) {
   auto value = json::parse(reply.json);
@@ -39,7 +39,8 @@ class HttpClient {
   std::pair<int, std::string> post(const std::string& message) {
     const auto answer = client_.Post("/mcp", headers_, message, "application/json");
     if (!answer) return {0, ""};
-    if (answer->has_header("Mcp-Session-Id")) headers_.emplace("Mcp-Session-Id", answer->get_header_value("Mcp-Session-Id"));
+    if (answer->has_header("Mcp-Session-Id"))
+      headers_.emplace("Mcp-Session-Id", answer->get_header_value("Mcp-Session-Id"));
     return {answer->status, answer->body};
   }
 
@@ -63,13 +64,16 @@ TEST(StartMcp, ServesTheOpenProjectAndPublishesItsClientsWrites) {
   const json::Value status = parsed(app.invoke("get_mcp_status"));
   EXPECT_EQ(status.find("state")->to_text(), R"({"state":"running","url":")" + url + R"("})");
   EXPECT_EQ(status.find("tools")->find("edit_project")->as_array().size(), 11U);
-  EXPECT_EQ(app.invoke("start_mcp"), failure_reply(ErrorForm::Message, "Local MCP is already running."));
+  EXPECT_EQ(app.invoke("start_mcp"),
+            failure_reply(ErrorForm::Message, "Local MCP is already running."));
 
   HttpClient client(url);
-  ASSERT_EQ(client.post(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":)"
-                        R"("2025-06-18","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})")
-                .first,
-            200);
+  ASSERT_EQ(
+      client
+          .post(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":)"
+                R"("2025-06-18","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})")
+          .first,
+      200);
   app.events.clear();
   const auto written = client.post(
       R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"upsert_person",)"
@@ -77,18 +81,22 @@ TEST(StartMcp, ServesTheOpenProjectAndPublishesItsClientsWrites) {
   ASSERT_EQ(written.first, 200) << written.second;
   const auto emitted = app.events.emitted();
   ASSERT_EQ(emitted.size(), 2U);
-  EXPECT_EQ(emitted[0], (testing::RecordingEvents::Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":0})"}));
-  EXPECT_EQ(emitted[1], (testing::RecordingEvents::Emitted{"project-events", R"([{"PersonChanged":{"id":"pe1"}}])"}));
+  EXPECT_EQ(emitted[0], (testing::RecordingEvents::Emitted{"history-changed",
+                                                           R"({"undo_depth":1,"redo_depth":0})"}));
+  EXPECT_EQ(emitted[1], (testing::RecordingEvents::Emitted{"project-events",
+                                                           R"([{"PersonChanged":{"id":"pe1"}}])"}));
 
   EXPECT_EQ(app.invoke("stop_mcp"), (Reply{.ok = true, .json = "null"}));
-  EXPECT_EQ(parsed(app.invoke("get_mcp_status")).find("state")->to_text(), R"({"state":"stopped"})");
+  EXPECT_EQ(parsed(app.invoke("get_mcp_status")).find("state")->to_text(),
+            R"({"state":"stopped"})");
   EXPECT_EQ(client.post(R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})").first, 0);
   EXPECT_EQ(app.invoke("stop_mcp"), (Reply{.ok = true, .json = "null"})) << "nothing to stop";
 
   // The port is free again: the same settings start a new server on it.
   const std::string port = url.substr(17, url.rfind('/') - 17);
-  app.mcp_settings.set(McpConnectionSettings{
-      .port = static_cast<std::uint16_t>(std::stoi(port)), .scope = McpScope::ReadOnly, .bearer_token = std::string(token)});
+  app.mcp_settings.set(McpConnectionSettings{.port = static_cast<std::uint16_t>(std::stoi(port)),
+                                             .scope = McpScope::ReadOnly,
+                                             .bearer_token = std::string(token)});
   const Reply again = app.invoke("start_mcp");
   ASSERT_TRUE(again.ok) << again.json;
   EXPECT_EQ(*parsed(again).find("url"), json::Value(url));
@@ -112,20 +120,26 @@ TEST(StartMcp, RefusalsLeaveTheServerStopped) {
   const Case cases[] = {
       {"settings unreadable", std::unexpected(Failure("The preferences file could not be read.")),
        "The preferences file could not be read."},
-      {"short token", McpConnectionSettings{.port = 0, .scope = McpScope::Edit, .bearer_token = "abc"},
+      {"short token",
+       McpConnectionSettings{.port = 0, .scope = McpScope::Edit, .bearer_token = "abc"},
        "Invalid MCP bearer token."},
-      {"port in use", McpConnectionSettings{.port = taken_port, .scope = McpScope::Edit, .bearer_token = std::string(token)},
+      {"port in use",
+       McpConnectionSettings{
+           .port = taken_port, .scope = McpScope::Edit, .bearer_token = std::string(token)},
        "Address already in use"},
   };
   TestApp app(project.folder, true);
   for (const Case& c : cases) {
     app.mcp_settings.set(c.settings);
     EXPECT_EQ(app.invoke("start_mcp"), failure_reply(ErrorForm::Message, c.text)) << c.what;
-    EXPECT_EQ(parsed(app.invoke("get_mcp_status")).find("state")->to_text(), R"({"state":"stopped"})") << c.what;
+    EXPECT_EQ(parsed(app.invoke("get_mcp_status")).find("state")->to_text(),
+              R"({"state":"stopped"})")
+        << c.what;
   }
 
   TestApp reader(project.folder, false);
-  EXPECT_EQ(reader.invoke("start_mcp"), failure_reply(ErrorForm::Message, "Reopen the project to connect MCP."));
+  EXPECT_EQ(reader.invoke("start_mcp"),
+            failure_reply(ErrorForm::Message, "Reopen the project to connect MCP."));
 }
 
 TEST(GetMcpStdioConfig, NamesThisExecutableAndTheSavedProject) {
@@ -134,9 +148,12 @@ TEST(GetMcpStdioConfig, NamesThisExecutableAndTheSavedProject) {
   const Reply reply = app.invoke("get_mcp_stdio_config", R"({"scope":"ReadOnly"})");
   ASSERT_TRUE(reply.ok) << reply.json;
   const json::Value config = parsed(reply);
-  EXPECT_EQ(config.find("command")->as_string(), std::filesystem::read_symlink("/proc/self/exe").string());
+  EXPECT_EQ(config.find("command")->as_string(),
+            std::filesystem::read_symlink("/proc/self/exe").string());
   EXPECT_EQ(config.find("args")->to_text(),
-            json::Value(json::Value::Array{"--mcp-stdio", std::filesystem::canonical(project.folder).string(), "read-only"})
+            json::Value(json::Value::Array{"--mcp-stdio",
+                                           std::filesystem::canonical(project.folder).string(),
+                                           "read-only"})
                 .to_text());
   EXPECT_FALSE(app.invoke("get_mcp_stdio_config", R"({"scope":"edit"})").ok);
 

@@ -27,17 +27,20 @@ Answer<ExtractedPalette> extract_combined_palette(App& app, std::vector<std::str
   const std::shared_ptr<store::bundle::SharedBundle> shared = app.lock_session()->shared_bundle();
   // The bundle is held for one read at a time; every decode runs without it.
   std::optional<std::string> unavailable;
-  auto combined = store::assets::combine_image_palettes(asset_ids, [&](const std::string& id) -> store::Result<store::Bytes> {
-    auto bundle = shared->lock();
-    if (!bundle) {
-      unavailable = std::move(bundle.error());
-      return store::refuse(store::Refusal::BundleReadOnly);  // ends the walk; the sentence above is told
-    }
-    return (*bundle)->read_asset(id);
-  });
+  auto combined = store::assets::combine_image_palettes(
+      asset_ids, [&](const std::string& id) -> store::Result<store::Bytes> {
+        auto bundle = shared->lock();
+        if (!bundle) {
+          unavailable = std::move(bundle.error());
+          return store::refuse(
+              store::Refusal::BundleReadOnly);  // ends the walk; the sentence above is told
+        }
+        return (*bundle)->read_asset(id);
+      });
   if (unavailable) return std::unexpected(std::move(*unavailable));
   if (!combined) return std::unexpected(store::to_string(combined.error()));
-  return ExtractedPalette{.colors = std::move(combined->colors), .source_image_count = combined->source_image_count};
+  return ExtractedPalette{.colors = std::move(combined->colors),
+                          .source_image_count = combined->source_image_count};
 }
 
 }  // namespace kelvo::desktop

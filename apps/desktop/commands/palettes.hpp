@@ -15,6 +15,7 @@ namespace kelvo::desktop {
 
 // The images taken together, each weighing the same; repeats count once and
 // at most 256 distinct images are taken.
-[[nodiscard]] Answer<ExtractedPalette> extract_combined_palette(App& app, std::vector<std::string> asset_ids);
+[[nodiscard]] Answer<ExtractedPalette> extract_combined_palette(App& app,
+                                                                std::vector<std::string> asset_ids);
 
 }  // namespace kelvo::desktop

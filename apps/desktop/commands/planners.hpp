@@ -15,8 +15,8 @@ namespace kelvo::desktop {
 // Places the boneyard's scenes on new shoot days, `target_eighths_per_day`
 // eighths a day (none: the project's own target). A project without days
 // starts on today's UTC date.
-[[nodiscard]] Answer<Events> auto_schedule_boneyard(App& app,
-                                                    std::optional<std::uint32_t> target_eighths_per_day);
+[[nodiscard]] Answer<Events> auto_schedule_boneyard(
+    App& app, std::optional<std::uint32_t> target_eighths_per_day);
 
 // Folds the element `source_id` into `target_id`.
 [[nodiscard]] Answer<Events> merge_elements(App& app, std::string source_id, std::string target_id);

@@ -13,11 +13,11 @@ namespace kelvo::desktop {
 namespace {
 
 using testing::DiskProject;
-using testing::TestApp;
 using testing::element;
 using testing::scene;
 using testing::seed;
 using testing::strip;
+using testing::TestApp;
 
 std::vector<Command> two_boneyard_scenes() {
   return {scene("sa", 4), scene("sb", 4), strip("a", 0, "sa"), strip("b", 1, "sb")};
@@ -52,7 +52,9 @@ TEST(AutoScheduleBoneyard, PlacesEveryStripAsOneUiStep) {
     ASSERT_TRUE(app.invoke("auto_schedule_boneyard", R"({"targetEighthsPerDay":4})").ok);
   }
   EXPECT_EQ(count(project, "shoot_days"), "2");
-  EXPECT_EQ(project.query_text("SELECT CAST(count(*) AS TEXT) FROM strip_items WHERE shoot_day_id IS NULL"), "0");
+  EXPECT_EQ(project.query_text(
+                "SELECT CAST(count(*) AS TEXT) FROM strip_items WHERE shoot_day_id IS NULL"),
+            "0");
   EXPECT_EQ(project.query_text("SELECT source FROM undo_log ORDER BY seq DESC LIMIT 1"), "ui");
 }
 
@@ -66,7 +68,9 @@ TEST(AutoScheduleBoneyard, RefusesWithTheSentence) {
   const Case cases[] = {
       {"target 0", two_boneyard_scenes(), R"({"targetEighthsPerDay":0})",
        R"({"Message":"Invalid command: The scheduling target must be at least 1/8 page."})"},
-      {"only omitted scenes", {scene("sa", 4, SceneStatus::Omitted), strip("a", 0, "sa")}, "{}",
+      {"only omitted scenes",
+       {scene("sa", 4, SceneStatus::Omitted), strip("a", 0, "sa")},
+       "{}",
        R"({"Message":"Invalid command: There are no unscheduled scenes in the Boneyard."})"},
       {"negative target", two_boneyard_scenes(), R"({"targetEighthsPerDay":-1})",
        "\"invalid args `targetEighthsPerDay` for command `auto_schedule_boneyard`: "},
@@ -81,7 +85,8 @@ TEST(AutoScheduleBoneyard, RefusesWithTheSentence) {
     EXPECT_FALSE(reply.ok) << c.fault;
     EXPECT_TRUE(reply.json.starts_with(c.reply)) << c.fault << ": " << reply.json;
     EXPECT_TRUE(app.events.emitted().empty()) << c.fault;
-    EXPECT_EQ(app.invoke("get_history_status").json, R"({"undo_depth":1,"redo_depth":0})") << c.fault;
+    EXPECT_EQ(app.invoke("get_history_status").json, R"({"undo_depth":1,"redo_depth":0})")
+        << c.fault;
   }
 }
 
@@ -103,16 +108,21 @@ TEST(MergeElements, RefusesWithThePlannersSentence) {
     std::string_view message;
   };
   const Case cases[] = {
-      {R"({"sourceId":"e1","targetId":"e1"})", "Invalid command: Choose two different elements to merge."},
-      {R"({"sourceId":"nope","targetId":"e1"})", "Invalid command: The source element could not be found."},
-      {R"({"sourceId":"e1","targetId":"nope"})", "Invalid command: The target element could not be found."},
-      {R"({"sourceId":"e1","targetId":"w1"})", "Invalid command: Only elements in the same category can be merged."},
+      {R"({"sourceId":"e1","targetId":"e1"})",
+       "Invalid command: Choose two different elements to merge."},
+      {R"({"sourceId":"nope","targetId":"e1"})",
+       "Invalid command: The source element could not be found."},
+      {R"({"sourceId":"e1","targetId":"nope"})",
+       "Invalid command: The target element could not be found."},
+      {R"({"sourceId":"e1","targetId":"w1"})",
+       "Invalid command: Only elements in the same category can be merged."},
   };
   DiskProject project;
   TestApp app(project.folder, true);
   ASSERT_EQ(seed(app, {element("e1", "Props"), element("w1", "Wardrobe")}), "");
   for (const Case& c : cases) {
-    EXPECT_EQ(app.invoke("merge_elements", c.args), failure_reply(ErrorForm::Message, std::string(c.message)))
+    EXPECT_EQ(app.invoke("merge_elements", c.args),
+              failure_reply(ErrorForm::Message, std::string(c.message)))
         << c.args;
   }
   EXPECT_EQ(app.invoke("merge_elements", R"({"sourceId":"e1"})"),

@@ -70,10 +70,12 @@ Answer<ProjectSnapshot> open_bundle(App& app, std::string path) {
 
 Answer<Null> save_bundle(App& app) {
   auto session = app.lock_session();
-  if (session->path().empty()) return std::unexpected("Use Save As to save this in-memory project.");
+  if (session->path().empty())
+    return std::unexpected("Use Save As to save this in-memory project.");
   auto bundle = session->editable_bundle();
   if (!bundle) return std::unexpected(std::move(bundle.error()));
-  if (auto saved = (*bundle)->save(); !saved) return std::unexpected(store::to_string(saved.error()));
+  if (auto saved = (*bundle)->save(); !saved)
+    return std::unexpected(store::to_string(saved.error()));
   return Null{};
 }
 

@@ -4,11 +4,9 @@
 #include "desktop/testing/disk_project.hpp"
 #include "desktop/testing/test_app.hpp"
 
-#include <gtest/gtest.h>
-
-#include <sqlite3.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <iterator>
@@ -22,9 +20,12 @@ using testing::DiskProject;
 using testing::TestApp;
 using Emitted = testing::RecordingEvents::Emitted;
 
-std::string path_args(const fs::path& path) { return fmt::format(R"({{"path":{}}})", json::to_text(path.string())); }
+std::string path_args(const fs::path& path) {
+  return fmt::format(R"({{"path":{}}})", json::to_text(path.string()));
+}
 std::string create_args(const fs::path& path, std::string_view title) {
-  return fmt::format(R"({{"path":{},"title":{}}})", json::to_text(path.string()), json::to_text(std::string(title)));
+  return fmt::format(R"({{"path":{},"title":{}}})", json::to_text(path.string()),
+                     json::to_text(std::string(title)));
 }
 
 ProjectSnapshot snapshot_of(const Reply& reply) {
@@ -64,11 +65,13 @@ TEST(CreateProject, RefusalsLeaveTheOpenProjectAndNoFolder) {
       {"relative path", create_args("film", "Film"), "Choose an absolute file or project path."},
       {"blank title", create_args(dir.path() / "blank", " \t "), "Project title cannot be blank."},
       {"existing folder", create_args(dir.path() / "taken", "Film"), "File exists"},
-      {"missing parent", create_args(dir.path() / "no" / "film", "Film"), "No such file or directory"},
+      {"missing parent", create_args(dir.path() / "no" / "film", "Film"),
+       "No such file or directory"},
   };
   TestApp app;
   for (const Case& c : cases) {
-    EXPECT_EQ(app.invoke("create_project", c.args), failure_reply(ErrorForm::Message, c.error)) << c.fault;
+    EXPECT_EQ(app.invoke("create_project", c.args), failure_reply(ErrorForm::Message, c.error))
+        << c.fault;
   }
   EXPECT_FALSE(fs::exists(dir.path() / "blank"));
   EXPECT_TRUE(app.events.emitted().empty());
@@ -79,15 +82,20 @@ TEST(CreateProject, RefusalsLeaveTheOpenProjectAndNoFolder) {
 TEST(CreateProject, AFailedSwitchRemovesTheNewFolder) {
   DiskProject current;
   TestApp app(current.folder, true);
-  const Command edit{command::SetElement{.id = "e1", .value = Element{.category = "Props", .name = "Lamp"}}};
-  ASSERT_TRUE(app.invoke("apply_command", fmt::format(R"({{"command":{},"source":"Ui"}})", json::to_text(edit))).ok);
+  const Command edit{
+      command::SetElement{.id = "e1", .value = Element{.category = "Props", .name = "Lamp"}}};
+  ASSERT_TRUE(app.invoke("apply_command",
+                         fmt::format(R"({{"command":{},"source":"Ui"}})", json::to_text(edit)))
+                  .ok);
   // Another program reading the open project keeps it from being saved.
-  auto reader = store::sqlite::Connection::open((current.folder / "project.sqlite").string(), SQLITE_OPEN_READONLY);
+  auto reader = store::sqlite::Connection::open((current.folder / "project.sqlite").string(),
+                                                SQLITE_OPEN_READONLY);
   ASSERT_TRUE(reader);
   ASSERT_TRUE(reader->execute_batch("BEGIN; SELECT count(*) FROM projects;"));
   const fs::path folder = current.dir.path() / "Heist";
   EXPECT_EQ(app.invoke("create_project", create_args(folder, "The Heist")),
-            failure_reply(ErrorForm::Message, "Could not checkpoint the project while another connection was active."));
+            failure_reply(ErrorForm::Message,
+                          "Could not checkpoint the project while another connection was active."));
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_EQ(std::distance(fs::directory_iterator(current.dir.path()), fs::directory_iterator()), 1)
       << "only the open project's folder is left";
@@ -138,18 +146,23 @@ TEST(SaveBundle, RefusesASandboxAndSavesAProjectOnDisk) {
 TEST(SaveSandboxAs, CarriesOnInTheNewFolderWithTheHistory) {
   const store::testing::TempDir dir;
   TestApp app;
-  const Command edit{command::SetElement{.id = "e1", .value = Element{.category = "Props", .name = "Lamp"}}};
-  ASSERT_TRUE(app.invoke("apply_command", fmt::format(R"({{"command":{},"source":"Ui"}})", json::to_text(edit))).ok);
+  const Command edit{
+      command::SetElement{.id = "e1", .value = Element{.category = "Props", .name = "Lamp"}}};
+  ASSERT_TRUE(app.invoke("apply_command",
+                         fmt::format(R"({{"command":{},"source":"Ui"}})", json::to_text(edit)))
+                  .ok);
   const fs::path folder = dir.path() / "Saved";
   app.events.clear();
   const Reply reply = app.invoke("save_sandbox_as", path_args(folder));
   ASSERT_TRUE(reply.ok) << reply.json;
   EXPECT_EQ(snapshot_of(reply).project.id, "sandbox");
   EXPECT_EQ(snapshot_of(reply).elements.size(), 1u);
-  EXPECT_EQ(app.events.emitted().at(0), (Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":0})"}));
+  EXPECT_EQ(app.events.emitted().at(0),
+            (Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":0})"}));
   EXPECT_EQ(app.recent.opened(), std::vector{fs::canonical(folder)});
-  EXPECT_EQ(app.invoke("save_sandbox_as", path_args(dir.path() / "Again")),
-            failure_reply(ErrorForm::Message, "Open an in-memory project to save it as a new bundle."));
+  EXPECT_EQ(
+      app.invoke("save_sandbox_as", path_args(dir.path() / "Again")),
+      failure_reply(ErrorForm::Message, "Open an in-memory project to save it as a new bundle."));
 }
 
 TEST(SaveSandboxAs, AnExistingDestinationKeepsTheSandboxAndLeavesNoStaging) {

@@ -1,7 +1,7 @@
 #include "desktop/commands/project_snapshot.hpp"
 
-#include "desktop/app/app.hpp"
 #include "core/commands/validation/range_check.hpp"
+#include "desktop/app/app.hpp"
 
 namespace kelvo::desktop {
 

@@ -14,11 +14,14 @@ namespace {
 
 using testing::TestApp;
 
-void apply_edit(TestApp& app, const Command& command) { ASSERT_EQ(testing::edit_failure(app, command), ""); }
+void apply_edit(TestApp& app, const Command& command) {
+  ASSERT_EQ(testing::edit_failure(app, command), "");
+}
 
 TEST(GetProjectSnapshot, AnswersTheSnapshotsJson) {
   TestApp app;
-  apply_edit(app, Command{command::SetElement{.id = "e1", .value = Element{.category = "Props", .name = "Lamp"}}});
+  apply_edit(app, Command{command::SetElement{
+                      .id = "e1", .value = Element{.category = "Props", .name = "Lamp"}}});
   const Reply reply = app.invoke("get_project_snapshot");
   ASSERT_TRUE(reply.ok) << reply.json;
   const auto read = json::from_text<ProjectSnapshot>(reply.json);
@@ -30,7 +33,9 @@ TEST(GetProjectSnapshot, AnswersTheSnapshotsJson) {
 
 TEST(GetProjectSnapshot, RefusesNumbersTheInterfaceCannotHoldExactly) {
   TestApp app;
-  Element wide{.category = "Props", .name = "Lamp", .metadata = json::Value(std::uint64_t{9'007'199'254'740'992})};
+  Element wide{.category = "Props",
+               .name = "Lamp",
+               .metadata = json::Value(std::uint64_t{9'007'199'254'740'992})};
   apply_edit(app, Command{command::SetElement{.id = "e1", .value = wide}});
   EXPECT_EQ(app.invoke("get_project_snapshot"),
             dispatch_failure("Project JSON exceeds the supported JavaScript integer range."));
@@ -38,17 +43,21 @@ TEST(GetProjectSnapshot, RefusesNumbersTheInterfaceCannotHoldExactly) {
 
 Command scene(std::string id, std::uint32_t sort_key, SceneStatus status = SceneStatus::Unchanged) {
   const bool omitted = status == SceneStatus::Omitted;
-  return Command{command::SetScene{
-      .id = std::move(id),
-      .value = Scene{.script = ScriptScene{.heading = "INT. HOUSE - DAY", .length = PageLength{.eighths = 8}, .omitted = omitted},
-                     .sort_key = sort_key,
-                     .status = status}}};
+  return Command{
+      command::SetScene{.id = std::move(id),
+                        .value = Scene{.script = ScriptScene{.heading = "INT. HOUSE - DAY",
+                                                             .length = PageLength{.eighths = 8},
+                                                             .omitted = omitted},
+                                       .sort_key = sort_key,
+                                       .status = status}}};
 }
 
-Command av_row(std::string id, std::string scene_id, std::uint32_t sort_key, std::uint32_t seconds) {
+Command av_row(std::string id, std::string scene_id, std::uint32_t sort_key,
+               std::uint32_t seconds) {
   return Command{command::UpsertAvRow{
       .id = std::move(id),
-      .row = AvRow{.scene_id = std::move(scene_id), .sort_key = sort_key, .duration_seconds = seconds}}};
+      .row = AvRow{
+          .scene_id = std::move(scene_id), .sort_key = sort_key, .duration_seconds = seconds}}};
 }
 
 TEST(GetAvScript, GroupsRowsByTakingPartScenesInOrderWithTheirTotals) {
@@ -68,14 +77,15 @@ TEST(GetAvScript, GroupsRowsByTakingPartScenesInOrderWithTheirTotals) {
   ASSERT_TRUE(script) << reply.json;
   // s2 first by sort key with no rows; equal sort keys order by row id; the
   // omitted scene's row counts nowhere; the totals pass 32 bits.
-  EXPECT_EQ(reply.json,
-            R"({"scenes":[{"scene_id":"s2","rows":[],"total_duration_seconds":0},)"
-            R"({"scene_id":"s1","rows":[["r1",{"scene_id":"s1","sort_key":5,"video_text":"","audio_text":"",)"
-            R"("duration_seconds":12,"shot_id":null,"notes":""}],["r2",{"scene_id":"s1","sort_key":5,)"
-            R"("video_text":"","audio_text":"","duration_seconds":30,"shot_id":null,"notes":""}],)"
-            R"(["r0",{"scene_id":"s1","sort_key":9,"video_text":"","audio_text":"","duration_seconds":4000000000,)"
-            R"("shot_id":null,"notes":""}]],"total_duration_seconds":4000000042}],)"
-            R"("total_duration_seconds":4000000042})");
+  EXPECT_EQ(
+      reply.json,
+      R"({"scenes":[{"scene_id":"s2","rows":[],"total_duration_seconds":0},)"
+      R"({"scene_id":"s1","rows":[["r1",{"scene_id":"s1","sort_key":5,"video_text":"","audio_text":"",)"
+      R"("duration_seconds":12,"shot_id":null,"notes":""}],["r2",{"scene_id":"s1","sort_key":5,)"
+      R"("video_text":"","audio_text":"","duration_seconds":30,"shot_id":null,"notes":""}],)"
+      R"(["r0",{"scene_id":"s1","sort_key":9,"video_text":"","audio_text":"","duration_seconds":4000000000,)"
+      R"("shot_id":null,"notes":""}]],"total_duration_seconds":4000000042}],)"
+      R"("total_duration_seconds":4000000042})");
 }
 
 TEST(GetAvScript, AProjectWithoutScenesHasAnEmptyScript) {

@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 Answer<std::optional<std::string>> answer(FileDialogs& dialogs, PanelRequest request) {
   std::promise<std::optional<fs::path>> channel;
   auto answered = channel.get_future();
-  dialogs.show(std::move(request), [channel = std::move(channel)](std::optional<fs::path> chosen) mutable {
-    channel.set_value(std::move(chosen));
-  });
+  dialogs.show(std::move(request),
+               [channel = std::move(channel)](std::optional<fs::path> chosen) mutable {
+                 channel.set_value(std::move(chosen));
+               });
   std::optional<fs::path> chosen;
   try {
     chosen = answered.get();
@@ -47,7 +48,9 @@ std::optional<std::string> last_component(std::string_view suggested) {
 
 std::string upper_case(std::string_view text) {
   std::string out(text);
-  std::ranges::transform(out, out.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  std::ranges::transform(out, out.begin(), [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  });
   return out;
 }
 
@@ -59,14 +62,16 @@ Answer<std::optional<std::string>> pick_open_path(App& app, OpenKind kind) {
                                                      .filters = filters(kind)});
 }
 
-Answer<std::optional<std::string>> pick_save_path(App& app, SaveKind kind, std::string suggested_name) {
+Answer<std::optional<std::string>> pick_save_path(App& app, SaveKind kind,
+                                                  std::string suggested_name) {
   const std::string_view wanted = extension(kind);
   const auto name = last_component(suggested_name);
   if (!name) return std::unexpected("Suggest a file name.");
   return answer(app.services().dialogs,
                 PanelRequest{.mode = PanelMode::Save,
                              .title = "Save",
-                             .filters = {PanelFilter{.name = upper_case(wanted), .extensions = {std::string(wanted)}}},
+                             .filters = {PanelFilter{.name = upper_case(wanted),
+                                                     .extensions = {std::string(wanted)}}},
                              .initial_name = append_extension(*name, wanted).native()});
 }
 

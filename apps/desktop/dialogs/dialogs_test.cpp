@@ -25,7 +25,8 @@ TEST(OpenKind, ReadsOnlyItsExactVariantNames) {
     std::optional<OpenKind> kind;
     std::string_view error;
   };
-  const std::string unknown = std::string("unknown variant `project`, expected ") + std::string(open_kinds_listed);
+  const std::string unknown =
+      std::string("unknown variant `project`, expected ") + std::string(open_kinds_listed);
   const Case cases[] = {
       {R"("Project")", OpenKind::Project, ""},
       {R"("Image")", OpenKind::Image, ""},
@@ -62,11 +63,13 @@ TEST(SaveKind, ReadsTheOneMemberObjectForm) {
 
 TEST(OpenKind, FiltersOfferOnlyTheKindsOwnExtensions) {
   EXPECT_TRUE(filters(OpenKind::Project).empty());
-  EXPECT_THAT(filters(OpenKind::Receipt),
-              ::testing::ElementsAre(PanelFilter{"Receipt", {"png", "jpg", "jpeg", "gif", "webp", "pdf"}}));
+  EXPECT_THAT(
+      filters(OpenKind::Receipt),
+      ::testing::ElementsAre(PanelFilter{"Receipt", {"png", "jpg", "jpeg", "gif", "webp", "pdf"}}));
   EXPECT_THAT(filters(OpenKind::Script),
               ::testing::ElementsAre(PanelFilter{"Script", {"fdx", "fountain", "pdf", "json"}}));
-  EXPECT_THAT(filters(OpenKind::BudgetImport), ::testing::ElementsAre(PanelFilter{"Budget", {"csv", "xlsx"}}));
+  EXPECT_THAT(filters(OpenKind::BudgetImport),
+              ::testing::ElementsAre(PanelFilter{"Budget", {"csv", "xlsx"}}));
 }
 
 TEST(AppendExtension, AddsTheExtensionUnlessTheNameCarriesIt) {
@@ -78,14 +81,18 @@ TEST(AppendExtension, AddsTheExtensionUnlessTheNameCarriesIt) {
   const Case cases[] = {
       {"Day 3 call sheet", "pdf", "Day 3 call sheet.pdf"},
       {"Day 3 call sheet.PDF", "pdf", "Day 3 call sheet.PDF"},  // kept as written
-      {"budget.xls", "xlsx", "budget.xls.xlsx"},               // never replaced
+      {"budget.xls", "xlsx", "budget.xls.xlsx"},                // never replaced
       {"report.txt", "pdf", "report.txt.pdf"},
-      {".pdf", "pdf", ".pdf.pdf"},   // a leading dot is no extension
+      {".pdf", "pdf", ".pdf.pdf"},  // a leading dot is no extension
       {"report.", "pdf", "report..pdf"},
       {"..", "pdf", "...pdf"},
       {"Rolodex", "json", "Rolodex.json"},
       {"My film", "kelvo", "My film.kelvo"},
-      {"Tag\xc3\xa9.P\xc3\x89" "F", "pdf", "Tag\xc3\xa9.P\xc3\x89" "F.pdf"},  // only ASCII letters fold
+      {"Tag\xc3\xa9.P\xc3\x89"
+       "F",
+       "pdf",
+       "Tag\xc3\xa9.P\xc3\x89"
+       "F.pdf"},  // only ASCII letters fold
   };
   for (const Case& c : cases) {
     EXPECT_EQ(append_extension(fs::path(c.name), c.extension).native(), c.expected) << c.name;
@@ -95,7 +102,8 @@ TEST(AppendExtension, AddsTheExtensionUnlessTheNameCarriesIt) {
 TEST(PathString, PassesValidUnicodeUnchanged) {
   EXPECT_EQ(path_string("/films/Caf\xc3\xa9 Noir.kelvo"), "/films/Caf\xc3\xa9 Noir.kelvo");
   EXPECT_EQ(path_string("/films/\xff.kelvo").error(), "The chosen path is not valid Unicode.");
-  EXPECT_EQ(path_string("/films/\xed\xa0\x80.kelvo").error(), "The chosen path is not valid Unicode.");
+  EXPECT_EQ(path_string("/films/\xed\xa0\x80.kelvo").error(),
+            "The chosen path is not valid Unicode.");
 }
 
 Reply ok(std::string_view json) { return Reply{.ok = true, .json = std::string(json)}; }
@@ -104,13 +112,16 @@ Reply text_error(std::string_view text) { return dispatch_failure(std::string(te
 TEST(PickOpenPath, ShowsTheKindsPanelAndReturnsTheChoiceUnchanged) {
   TestApp app;
   app.dialogs.choose("/films/Night Shift.kelvo");
-  EXPECT_EQ(app.invoke("pick_open_path", R"({"kind":"Project"})"), ok(R"("/films/Night Shift.kelvo")"));
-  EXPECT_EQ(app.invoke("pick_open_path", R"({"kind":"Receipt"})"), ok("null")) << "a cancel is a null";
-  EXPECT_THAT(app.dialogs.shown(),
-              ::testing::ElementsAre(PanelRequest{.mode = PanelMode::Folder, .title = "Open project"},
-                                     PanelRequest{.mode = PanelMode::File,
-                                                  .title = "Attach receipt",
-                                                  .filters = filters(OpenKind::Receipt)}));
+  EXPECT_EQ(app.invoke("pick_open_path", R"({"kind":"Project"})"),
+            ok(R"("/films/Night Shift.kelvo")"));
+  EXPECT_EQ(app.invoke("pick_open_path", R"({"kind":"Receipt"})"), ok("null"))
+      << "a cancel is a null";
+  EXPECT_THAT(
+      app.dialogs.shown(),
+      ::testing::ElementsAre(PanelRequest{.mode = PanelMode::Folder, .title = "Open project"},
+                             PanelRequest{.mode = PanelMode::File,
+                                          .title = "Attach receipt",
+                                          .filters = filters(OpenKind::Receipt)}));
 }
 
 TEST(PickSavePath, ProposesTheLastComponentWithTheKindsExtension) {
@@ -130,7 +141,8 @@ TEST(PickSavePath, ProposesTheLastComponentWithTheKindsExtension) {
   };
   for (const Case& c : cases) {
     TestApp app;
-    const std::string args = fmt::format(R"({{"kind":"{}","suggestedName":{}}})", c.kind, json::to_text(std::string(c.suggested)));
+    const std::string args = fmt::format(R"({{"kind":"{}","suggestedName":{}}})", c.kind,
+                                         json::to_text(std::string(c.suggested)));
     EXPECT_EQ(app.invoke("pick_save_path", args), ok("null")) << args;
     const auto shown = app.dialogs.shown();
     ASSERT_EQ(shown.size(), 1u) << args;
@@ -145,7 +157,8 @@ TEST(PickSavePath, ProposesTheLastComponentWithTheKindsExtension) {
 TEST(PickSavePath, ANameWithoutALastComponentShowsNoPanel) {
   TestApp app;
   for (const std::string_view suggested : {"", ".", "..", "exports/..", "/", "//"}) {
-    const std::string args = fmt::format(R"({{"kind":"Zip","suggestedName":{}}})", json::to_text(std::string(suggested)));
+    const std::string args = fmt::format(R"({{"kind":"Zip","suggestedName":{}}})",
+                                         json::to_text(std::string(suggested)));
     EXPECT_EQ(app.invoke("pick_save_path", args), text_error("Suggest a file name.")) << args;
   }
   EXPECT_TRUE(app.dialogs.shown().empty());
@@ -154,7 +167,8 @@ TEST(PickSavePath, ANameWithoutALastComponentShowsNoPanel) {
 TEST(PickSavePath, ReturnsThePanelsAnswerUnchecked) {
   TestApp app;
   app.dialogs.choose("/exports/renamed.txt");
-  EXPECT_EQ(app.invoke("pick_save_path", R"({"kind":"Pdf","suggestedName":"Day 1"})"), ok(R"("/exports/renamed.txt")"));
+  EXPECT_EQ(app.invoke("pick_save_path", R"({"kind":"Pdf","suggestedName":"Day 1"})"),
+            ok(R"("/exports/renamed.txt")"));
 }
 
 TEST(PickDirectory, ShowsAFolderPanelAndRefusesANonUnicodeChoice) {
@@ -162,7 +176,8 @@ TEST(PickDirectory, ShowsAFolderPanelAndRefusesANonUnicodeChoice) {
   app.dialogs.choose("/exports/\xfe");
   EXPECT_EQ(app.invoke("pick_directory"), text_error("The chosen path is not valid Unicode."));
   EXPECT_THAT(app.dialogs.shown(),
-              ::testing::ElementsAre(PanelRequest{.mode = PanelMode::Folder, .title = "Choose export folder"}));
+              ::testing::ElementsAre(
+                  PanelRequest{.mode = PanelMode::Folder, .title = "Choose export folder"}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "desktop/dialogs/kinds.hpp"
 
 #include "core/text/utf8.hpp"
-
 #include "desktop/ipc/paths.hpp"
 
 #include <algorithm>
@@ -28,15 +27,24 @@ std::string starter_extension() {
 
 OpenRow open_row(OpenKind kind) {
   switch (kind) {
-    case OpenKind::Project: return {"Open project", {}, {}};
-    case OpenKind::Script: return {"Import script", "Script", {"fdx", "fountain", "pdf", starter_extension()}};
-    case OpenKind::PeopleCsv: return {"Import contacts", "CSV", {"csv"}};
-    case OpenKind::BudgetImport: return {"Import budget", "Budget", {"csv", "xlsx"}};
-    case OpenKind::MmsSex: return {"Import scheduling exchange", "Scheduling exchange", {"sex"}};
-    case OpenKind::RoomPlan: return {"Import RoomPlan scan", "RoomPlan scan", {"json"}};
-    case OpenKind::SetProgress: return {"Import set progress", "Set progress JSON", {"json"}};
-    case OpenKind::Rolodex: return {"Import crew rolodex", "Rolodex JSON", {"json"}};
-    case OpenKind::Image: return {"Add image", "Image", image_extensions()};
+    case OpenKind::Project:
+      return {"Open project", {}, {}};
+    case OpenKind::Script:
+      return {"Import script", "Script", {"fdx", "fountain", "pdf", starter_extension()}};
+    case OpenKind::PeopleCsv:
+      return {"Import contacts", "CSV", {"csv"}};
+    case OpenKind::BudgetImport:
+      return {"Import budget", "Budget", {"csv", "xlsx"}};
+    case OpenKind::MmsSex:
+      return {"Import scheduling exchange", "Scheduling exchange", {"sex"}};
+    case OpenKind::RoomPlan:
+      return {"Import RoomPlan scan", "RoomPlan scan", {"json"}};
+    case OpenKind::SetProgress:
+      return {"Import set progress", "Set progress JSON", {"json"}};
+    case OpenKind::Rolodex:
+      return {"Import crew rolodex", "Rolodex JSON", {"json"}};
+    case OpenKind::Image:
+      return {"Add image", "Image", image_extensions()};
     case OpenKind::Receipt: {
       auto extensions = image_extensions();
       extensions.emplace_back("pdf");
@@ -48,7 +56,8 @@ OpenRow open_row(OpenKind kind) {
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -68,16 +77,26 @@ std::vector<PanelFilter> filters(OpenKind kind) {
 
 std::string_view extension(SaveKind kind) {
   switch (kind) {
-    case SaveKind::Pdf: return "pdf";
-    case SaveKind::Xlsx: return "xlsx";
-    case SaveKind::Csv: return "csv";
-    case SaveKind::Html: return "html";
-    case SaveKind::Fdx: return "fdx";
-    case SaveKind::MmsSex: return "sex";
-    case SaveKind::Ale: return "ale";
-    case SaveKind::Zip: return "zip";
-    case SaveKind::Rolodex: return "json";
-    case SaveKind::Project: return "kelvo";
+    case SaveKind::Pdf:
+      return "pdf";
+    case SaveKind::Xlsx:
+      return "xlsx";
+    case SaveKind::Csv:
+      return "csv";
+    case SaveKind::Html:
+      return "html";
+    case SaveKind::Fdx:
+      return "fdx";
+    case SaveKind::MmsSex:
+      return "sex";
+    case SaveKind::Ale:
+      return "ale";
+    case SaveKind::Zip:
+      return "zip";
+    case SaveKind::Rolodex:
+      return "json";
+    case SaveKind::Project:
+      return "kelvo";
   }
   return {};
 }
@@ -95,7 +114,8 @@ std::filesystem::path append_extension(const std::filesystem::path& name, std::s
 }
 
 std::expected<std::string, std::string> path_string(std::filesystem::path path) {
-  if (!text::is_valid_utf8(path.native())) return std::unexpected("The chosen path is not valid Unicode.");
+  if (!text::is_valid_utf8(path.native()))
+    return std::unexpected("The chosen path is not valid Unicode.");
   return std::string(path.native());
 }
 

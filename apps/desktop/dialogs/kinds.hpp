@@ -15,9 +15,10 @@
 
 namespace kelvo::desktop {
 
-#define KELVO_OPEN_KIND(X)                                                                      \
-  X(Project, "Project", " A project bundle folder.") X(Script) X(PeopleCsv) X(BudgetImport)     \
-  X(MmsSex) X(RoomPlan) X(SetProgress) X(Rolodex) X(Image) X(Receipt)
+#define KELVO_OPEN_KIND(X)                           \
+  X(Project, "Project", " A project bundle folder.") \
+  X(Script)                                          \
+  X(PeopleCsv) X(BudgetImport) X(MmsSex) X(RoomPlan) X(SetProgress) X(Rolodex) X(Image) X(Receipt)
 enum class OpenKind : std::uint8_t { KELVO_OPEN_KIND(KELVO_ENUMERATOR) };
 
 #define KELVO_SAVE_KIND(X) \

@@ -36,11 +36,13 @@ Answer<BudgetSummary> get_budget_summary(App& app) {
   return summary(*snapshot);
 }
 
-Answer<std::pair<EvaluatedBudget, BudgetSummary>> preview_board_budget(App& app, std::string board_id) {
+Answer<std::pair<EvaluatedBudget, BudgetSummary>> preview_board_budget(App& app,
+                                                                       std::string board_id) {
   auto snapshot = app.lock_session()->snapshot();
   if (!snapshot) return std::unexpected(std::move(snapshot.error()));
   auto& boards = snapshot->alternate_stripboards;
-  const auto board = std::ranges::find(boards, board_id, [](const auto& entry) -> const std::string& { return entry.first; });
+  const auto board = std::ranges::find(
+      boards, board_id, [](const auto& entry) -> const std::string& { return entry.first; });
   if (board == boards.end()) return std::unexpected("This alternate board no longer exists.");
   snapshot->strips = std::move(board->second.strips);
   auto evaluated = totals(*snapshot);

@@ -21,6 +21,7 @@ namespace kelvo::desktop {
 // (matched byte for byte) in place of the main board's; everything else,
 // the budget and its "SHOOT_DAYS" included, stays the project's. "This
 // alternate board no longer exists." when no board has that id.
-[[nodiscard]] Answer<std::pair<EvaluatedBudget, BudgetSummary>> preview_board_budget(App& app, std::string board_id);
+[[nodiscard]] Answer<std::pair<EvaluatedBudget, BudgetSummary>> preview_board_budget(
+    App& app, std::string board_id);
 
 }  // namespace kelvo::desktop

@@ -2,9 +2,9 @@
 
 #include "core/budget/edit.hpp"
 #include "desktop/testing/disk_project.hpp"
+#include "desktop/testing/test_app.hpp"
 #include "store/bundle/database_files.hpp"
 #include "store/sqlite/connection.hpp"
-#include "desktop/testing/test_app.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -18,40 +18,51 @@ namespace {
 using testing::DiskProject;
 using testing::TestApp;
 
-Command edit(BudgetEdit budget_edit) { return Command{command::EditBudget{.edit = std::move(budget_edit)}}; }
-
+Command edit(BudgetEdit budget_edit) {
+  return Command{command::EditBudget{.edit = std::move(budget_edit)}};
+}
 
 json::Keyed<StripItem> strips(std::string_view second_day) {
-  return {{"st1", StripItem{.day_id = "d1", .position = 0, .kind = strip_kind::Scene{.scene_id = "s1"}}},
-          {"st2", StripItem{.day_id = std::string(second_day), .position = 1, .kind = strip_kind::Scene{.scene_id = "s2"}}}};
+  return {{"st1",
+           StripItem{.day_id = "d1", .position = 0, .kind = strip_kind::Scene{.scene_id = "s1"}}},
+          {"st2", StripItem{.day_id = std::string(second_day),
+                            .position = 1,
+                            .kind = strip_kind::Scene{.scene_id = "s2"}}}};
 }
 
 // Lead actor "c1" in scenes s1 and s2, both on day 1 of three; the budget
 // pays the lead per scheduled day. Board "same" keeps that order, board
 // "spread" moves s2 to day 3, so the lead also holds on day 2.
 std::vector<Command> cast_production() {
-  std::vector<Command> commands{
-      Command{command::SetElement{.id = "c1", .value = Element{.category = "Cast", .name = "Lead", .cast_num = 1}}}};
+  std::vector<Command> commands{Command{command::SetElement{
+      .id = "c1", .value = Element{.category = "Cast", .name = "Lead", .cast_num = 1}}}};
   for (const std::string id : {"s1", "s2"}) {
     commands.push_back(Command{command::SetScene{
-        .id = id, .value = Scene{.script = ScriptScene{.heading = "INT. MILL - DAY", .length = PageLength{.eighths = 8}}}}});
-    commands.push_back(Command{command::TagElement{.scene_id = id, .element_id = "c1", .value = Tag{.quantity = 1}}});
+        .id = id,
+        .value = Scene{.script = ScriptScene{.heading = "INT. MILL - DAY",
+                                             .length = PageLength{.eighths = 8}}}}});
+    commands.push_back(Command{
+        command::TagElement{.scene_id = id, .element_id = "c1", .value = Tag{.quantity = 1}}});
   }
   for (std::uint32_t n = 1; n <= 3; ++n) {
     commands.push_back(Command{command::SetShootDay{
-        .id = fmt::format("d{}", n), .value = ShootDay{.day_num = n, .date = *Date::from_calendar(2026, 3, n)}}});
+        .id = fmt::format("d{}", n),
+        .value = ShootDay{.day_num = n, .date = *Date::from_calendar(2026, 3, n)}}});
   }
-  for (auto& [id, strip] : strips("d1")) commands.push_back(Command{command::SetStrip{.id = id, .value = strip}});
+  for (auto& [id, strip] : strips("d1"))
+    commands.push_back(Command{command::SetStrip{.id = id, .value = strip}});
   commands.push_back(Command{command::SetAlternateStripboard{
       .id = "same", .value = AlternateStripboard{.name = "As shot", .strips = strips("d1")}}});
   commands.push_back(Command{command::SetAlternateStripboard{
       .id = "spread", .value = AlternateStripboard{.name = "Spread", .strips = strips("d3")}}});
-  commands.push_back(edit(budget_edit::Account{{.id = "a1", .value = BudgetAccount{.code = "1100", .name = "Cast"}}}));
-  commands.push_back(edit(budget_edit::Line{{.id = "l1",
-                                             .value = BudgetLine{.account_id = "a1",
-                                                                 .description = "Lead",
-                                                                 .rate_cents = 10'000,
-                                                                 .schedule_link = schedule_link::Cast{.element_id = "c1"}}}}));
+  commands.push_back(edit(
+      budget_edit::Account{{.id = "a1", .value = BudgetAccount{.code = "1100", .name = "Cast"}}}));
+  commands.push_back(edit(budget_edit::Line{
+      {.id = "l1",
+       .value = BudgetLine{.account_id = "a1",
+                           .description = "Lead",
+                           .rate_cents = 10'000,
+                           .schedule_link = schedule_link::Cast{.element_id = "c1"}}}}));
   return commands;
 }
 
@@ -60,7 +71,8 @@ struct CastProject {
   DiskProject project;
   CastProject() {
     TestApp app(project.folder, true);
-    for (const Command& c : cast_production()) EXPECT_EQ(testing::edit_failure(app, c), "") << json::to_text(c);
+    for (const Command& c : cast_production())
+      EXPECT_EQ(testing::edit_failure(app, c), "") << json::to_text(c);
   }
 };
 
@@ -111,15 +123,16 @@ TEST(BudgetQueries, AnswerTheEvaluationErrorOfABudgetWithTwoAccountsOfOneCode) {
   const CastProject cast;
   {
     // Written behind the program's back: no edit could store such a budget.
-    auto db = store::sqlite::Connection::open((cast.project.folder / store::bundle::database_file).string(),
-                                              SQLITE_OPEN_READWRITE);
+    auto db = store::sqlite::Connection::open(
+        (cast.project.folder / store::bundle::database_file).string(), SQLITE_OPEN_READWRITE);
     ASSERT_TRUE(db);
-    ASSERT_TRUE(db->execute(R"(UPDATE finance SET budget_json = json_set(budget_json, '$.accounts.a2',
+    ASSERT_TRUE(
+        db->execute(R"(UPDATE finance SET budget_json = json_set(budget_json, '$.accounts.a2',
                                    json_extract(budget_json, '$.accounts.a1')))"));
   }
   TestApp app(cast.project.folder, false);
-  const Reply duplicate =
-      dispatch_failure("Budget account codes, variable names, and purchase order numbers must be unique.");
+  const Reply duplicate = dispatch_failure(
+      "Budget account codes, variable names, and purchase order numbers must be unique.");
   for (const auto& [command, args] : {std::pair{"get_budget_totals", std::string("{}")},
                                       std::pair{"get_budget_summary", std::string("{}")},
                                       std::pair{"preview_board_budget", board_args("same")},

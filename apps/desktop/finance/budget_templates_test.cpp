@@ -19,33 +19,44 @@ using testing::TestApp;
 
 constexpr std::string_view stored_budget = "SELECT budget_json FROM finance";
 constexpr std::string_view stored_shoot_days =
-    "SELECT CAST(v.value ->> '$.hundredths' AS TEXT) FROM finance, json_each(budget_json, '$.variables') v "
+    "SELECT CAST(v.value ->> '$.hundredths' AS TEXT) FROM finance, json_each(budget_json, "
+    "'$.variables') v "
     "WHERE v.value ->> '$.name' = 'SHOOT_DAYS'";
 
-Command edit(BudgetEdit budget_edit) { return Command{command::EditBudget{.edit = std::move(budget_edit)}}; }
+Command edit(BudgetEdit budget_edit) {
+  return Command{command::EditBudget{.edit = std::move(budget_edit)}};
+}
 
 Command shoot_day(std::string id, std::uint32_t number) {
   return Command{command::SetShootDay{
-      .id = std::move(id), .value = ShootDay{.day_num = number, .date = *Date::from_calendar(2026, 3, number)}}};
+      .id = std::move(id),
+      .value = ShootDay{.day_num = number, .date = *Date::from_calendar(2026, 3, number)}}};
 }
 
 void apply_all(TestApp& app, const std::vector<Command>& commands) {
-  for (const Command& c : commands) ASSERT_EQ(testing::edit_failure(app, c), "") << json::to_text(c);
+  for (const Command& c : commands)
+    ASSERT_EQ(testing::edit_failure(app, c), "") << json::to_text(c);
 }
 
-std::vector<Command> three_days() { return {shoot_day("d1", 1), shoot_day("d2", 2), shoot_day("d3", 3)}; }
+std::vector<Command> three_days() {
+  return {shoot_day("d1", 1), shoot_day("d2", 2), shoot_day("d3", 3)};
+}
 
 // A line with an order and a payment against it.
 std::vector<Command> spent_budget() {
   return {
-      edit(budget_edit::Account{{.id = "a1", .value = BudgetAccount{.code = "2100", .name = "Camera"}}}),
+      edit(budget_edit::Account{
+          {.id = "a1", .value = BudgetAccount{.code = "2100", .name = "Camera"}}}),
       edit(budget_edit::Line{{.id = "l1",
                               .value = BudgetLine{.account_id = "a1",
                                                   .description = "Camera package",
                                                   .quantity_hundredths = 100,
                                                   .rate_cents = 90'000}}}),
-      edit(budget_edit::PurchaseOrder{
-          {.id = "po1", .value = PurchaseOrder{.line_id = "l1", .number = "PO-1", .vendor = "Panavision", .amount_cents = 90'000}}}),
+      edit(budget_edit::PurchaseOrder{{.id = "po1",
+                                       .value = PurchaseOrder{.line_id = "l1",
+                                                              .number = "PO-1",
+                                                              .vendor = "Panavision",
+                                                              .amount_cents = 90'000}}}),
       edit(budget_edit::Payment{{.id = "pay1",
                                  .value = Payment{.line_id = "l1",
                                                   .purchase_order_id = "po1",
@@ -55,7 +66,9 @@ std::vector<Command> spent_budget() {
   };
 }
 
-std::string template_args(std::string_view layout) { return fmt::format(R"({{"template":"{}"}})", layout); }
+std::string template_args(std::string_view layout) {
+  return fmt::format(R"({{"template":"{}"}})", layout);
+}
 
 TEST(InitializeBudgetTemplate, LaysTheTemplateOutWithTheShootDaysAndPublishesItsEventsOnce) {
   DiskProject project;
@@ -65,20 +78,23 @@ TEST(InitializeBudgetTemplate, LaysTheTemplateOutWithTheShootDaysAndPublishesIts
     app.events.clear();
     const Reply reply = app.invoke("initialize_budget_template", template_args("IndieNarrative"));
     ASSERT_TRUE(reply.ok) << reply.json;
-    EXPECT_EQ(app.events.emitted(),
-              (std::vector<RecordingEvents::Emitted>{{"history-changed", R"({"undo_depth":4,"redo_depth":0})"},
-                                                     {"project-events", reply.json}}));
+    EXPECT_EQ(app.events.emitted(), (std::vector<RecordingEvents::Emitted>{
+                                        {"history-changed", R"({"undo_depth":4,"redo_depth":0})"},
+                                        {"project-events", reply.json}}));
   }
   EXPECT_EQ(project.query_text(stored_shoot_days), "300");
-  EXPECT_EQ(project.query_text("SELECT budget_json ->> '$.template' FROM finance"), "IndieNarrative");
-  EXPECT_EQ(project.query_text("SELECT CAST(count(*) AS TEXT) FROM finance, json_each(budget_json, '$.fringes')"),
+  EXPECT_EQ(project.query_text("SELECT budget_json ->> '$.template' FROM finance"),
+            "IndieNarrative");
+  EXPECT_EQ(project.query_text(
+                "SELECT CAST(count(*) AS TEXT) FROM finance, json_each(budget_json, '$.fringes')"),
             "8");
 }
 
 TEST(InitializeBudgetTemplate, RefusesABudgetHoldingAnythingAndChangesNothing) {
   const std::vector<std::pair<std::string, Command>> cases = {
       {"a template marker", edit(budget_edit::Template{.value = BudgetTemplate::AicpCommercial})},
-      {"one variable", edit(budget_edit::Variable{{.id = "v1", .value = BudgetVariable{.name = "X"}}})},
+      {"one variable",
+       edit(budget_edit::Variable{{.id = "v1", .value = BudgetVariable{.name = "X"}}})},
   };
   for (const auto& [what, held] : cases) {
     DiskProject project;
@@ -87,7 +103,8 @@ TEST(InitializeBudgetTemplate, RefusesABudgetHoldingAnythingAndChangesNothing) {
       apply_all(app, {held});
       app.events.clear();
       EXPECT_EQ(app.invoke("initialize_budget_template", template_args("IndieNarrative")),
-                dispatch_failure("Invalid command: Start with an empty budget before applying a template."))
+                dispatch_failure(
+                    "Invalid command: Start with an empty budget before applying a template."))
           << what;
       EXPECT_TRUE(app.events.emitted().empty()) << what;
     }
@@ -129,10 +146,13 @@ TEST(ReplaceBudgetTemplate, DeletesOrdersAndPaymentsTooAndOneUndoBringsEverythin
     TestApp app(project.folder, true);
     ASSERT_TRUE(app.invoke("replace_budget_template", template_args("AicpCommercial")).ok);
   }
-  EXPECT_EQ(project.query_text("SELECT CAST((budget_json ->> '$.payments') || (budget_json ->> '$.purchase_orders') AS TEXT) "
+  EXPECT_EQ(project.query_text("SELECT CAST((budget_json ->> '$.payments') || (budget_json ->> "
+                               "'$.purchase_orders') AS TEXT) "
                                "FROM finance"),
             "{}{}");
-  EXPECT_EQ(project.query_text("SELECT CAST(budget_json ->> '$.lines.l1' IS NULL AS TEXT) FROM finance"), "1");
+  EXPECT_EQ(
+      project.query_text("SELECT CAST(budget_json ->> '$.lines.l1' IS NULL AS TEXT) FROM finance"),
+      "1");
   {
     TestApp app(project.folder, true);
     ASSERT_TRUE(app.invoke("undo").ok);
@@ -148,10 +168,11 @@ TEST(BudgetTemplateCommands, RefuseAReadOnlyProjectAndUnknownTemplatesAndPublish
               dispatch_failure("Reopen the project to edit it."))
         << command;
     EXPECT_EQ(app.invoke(command, template_args("Feature")),
-              dispatch_failure(fmt::format("invalid args `template` for command `{}`: unknown variant `Feature`, "
-                                           "expected one of `AicpCommercial`, `IndieNarrative`, "
-                                           "`MusicVideoOrShort`, `VerticalMicrodrama`",
-                                           command)))
+              dispatch_failure(fmt::format(
+                  "invalid args `template` for command `{}`: unknown variant `Feature`, "
+                  "expected one of `AicpCommercial`, `IndieNarrative`, "
+                  "`MusicVideoOrShort`, `VerticalMicrodrama`",
+                  command)))
         << command;
   }
   EXPECT_TRUE(app.events.emitted().empty());

@@ -17,11 +17,12 @@ TEST(GetDailyProgress, ReportsADayWithoutActualsAndNamesAMissingDayExactlyAsAske
   DiskProject project;
   {
     TestApp app(project.folder, true);
-    ASSERT_EQ(testing::edit_failure(app, Command{command::SetShootDay{
-                                             .id = "d1",
-                                             .value = ShootDay{.day_num = 4,
-                                                               .date = *Date::from_calendar(2026, 3, 5),
-                                                               .general_call = *Time::from_hms_nano(7, 0, 0, 0)}}}),
+    ASSERT_EQ(testing::edit_failure(
+                  app, Command{command::SetShootDay{
+                           .id = "d1",
+                           .value = ShootDay{.day_num = 4,
+                                             .date = *Date::from_calendar(2026, 3, 5),
+                                             .general_call = *Time::from_hms_nano(7, 0, 0, 0)}}}),
               "");
   }
   TestApp app(project.folder, false);
@@ -37,21 +38,27 @@ TEST(GetDailyProgress, ReportsADayWithoutActualsAndNamesAMissingDayExactlyAsAske
     Reply expected;
   };
   const Case cases[] = {
-      {R"({"shootDayId":""})", dispatch_failure("Shoot day  was not found.")},  // the two blanks meet
+      {R"({"shootDayId":""})",
+       dispatch_failure("Shoot day  was not found.")},  // the two blanks meet
       {R"({"shootDayId":"D1"})", dispatch_failure("Shoot day D1 was not found.")},
       {R"({"shootDayId":" d1"})", dispatch_failure("Shoot day  d1 was not found.")},
-      {R"({"shootDayId":1})", dispatch_failure("invalid args `shootDayId` for command `get_daily_progress`: "
-                                               "invalid type: integer `1`, expected a string")},
+      {R"({"shootDayId":1})",
+       dispatch_failure("invalid args `shootDayId` for command `get_daily_progress`: "
+                        "invalid type: integer `1`, expected a string")},
   };
-  for (const Case& c : cases) EXPECT_EQ(app.invoke("get_daily_progress", c.args), c.expected) << c.args;
+  for (const Case& c : cases)
+    EXPECT_EQ(app.invoke("get_daily_progress", c.args), c.expected) << c.args;
 }
 
 TEST(GetDailyProgress, ADeletedDayIsNotFound) {
   TestApp app;
-  ASSERT_EQ(testing::edit_failure(app, Command{command::SetShootDay{.id = "d1", .value = ShootDay{.day_num = 1}}}), "");
+  ASSERT_EQ(testing::edit_failure(
+                app, Command{command::SetShootDay{.id = "d1", .value = ShootDay{.day_num = 1}}}),
+            "");
   ASSERT_TRUE(app.invoke("get_daily_progress", R"({"shootDayId":"d1"})").ok);
   ASSERT_EQ(testing::edit_failure(app, Command{command::SetShootDay{.id = "d1"}}), "");
-  EXPECT_EQ(app.invoke("get_daily_progress", R"({"shootDayId":"d1"})"), dispatch_failure("Shoot day d1 was not found."));
+  EXPECT_EQ(app.invoke("get_daily_progress", R"({"shootDayId":"d1"})"),
+            dispatch_failure("Shoot day d1 was not found."));
 }
 
 }  // namespace

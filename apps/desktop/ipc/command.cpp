@@ -15,8 +15,9 @@ std::optional<std::string> duplicate_registration(std::span<const CommandDef> co
   for (std::size_t i = 0; i < commands.size(); ++i) {
     for (std::size_t j = i + 1; j < commands.size(); ++j) {
       if (commands[i].name == commands[j].name) {
-        return fmt::format("Command '{}' is registered multiple times. Remove the duplicate registration.",
-                           commands[i].name);
+        return fmt::format(
+            "Command '{}' is registered multiple times. Remove the duplicate registration.",
+            commands[i].name);
       }
     }
   }
@@ -53,7 +54,8 @@ std::string missing_argument(std::string_view key, std::string_view command) {
 
 std::string invalid_argument(std::string_view key, std::string_view command,
                              const json::Error& error) {
-  return fmt::format("invalid args `{}` for command `{}`: {}", key, command, json::to_string(error));
+  return fmt::format("invalid args `{}` for command `{}`: {}", key, command,
+                     json::to_string(error));
 }
 
 }  // namespace kelvo::desktop

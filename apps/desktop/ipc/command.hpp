@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -59,7 +59,7 @@ struct CommandDef {
   std::string_view name = {};
   Execution execution = Execution::Async;
   ErrorForm error = ErrorForm::Text;
-  std::string_view doc = {};  // one line with its leading space, or empty
+  std::string_view doc = {};                // one line with its leading space, or empty
   std::vector<std::string> arguments = {};  // declared names, snake_case
   std::vector<std::string> keys = {};       // the same in camelCase, as sent
   // The argument types in order, and the success type.
@@ -71,10 +71,12 @@ struct CommandDef {
 
 // The command named exactly `name` (bytes, case-sensitive) in `commands`,
 // or null. Allocates nothing; compares only names of the same length.
-[[nodiscard]] const CommandDef* find_command(std::span<const CommandDef> commands, std::string_view name);
+[[nodiscard]] const CommandDef* find_command(std::span<const CommandDef> commands,
+                                             std::string_view name);
 
 // The message for the first name occurring twice in `commands`, if any.
-[[nodiscard]] std::optional<std::string> duplicate_registration(std::span<const CommandDef> commands);
+[[nodiscard]] std::optional<std::string> duplicate_registration(
+    std::span<const CommandDef> commands);
 
 // "suggested_name" -> "suggestedName": every underscore dropped and the
 // letter after it upper-cased.
@@ -127,7 +129,8 @@ Reply run(App& app, const CommandDef& def, const json::Value& payload) {
   // In declaration order; the first failure ends the call.
   const bool decoded = [&]<std::size_t... I>(std::index_sequence<I...>) {
     return ([&] {
-      auto read = decode_argument<std::tuple_element_t<I, Arguments>>(payload, def.keys[I], def.name);
+      auto read =
+          decode_argument<std::tuple_element_t<I, Arguments>>(payload, def.keys[I], def.name);
       if (!read) {
         refusal = std::move(read.error());
         return false;
@@ -135,9 +138,11 @@ Reply run(App& app, const CommandDef& def, const json::Value& payload) {
       std::get<I>(arguments) = std::move(*read);
       return true;
     }() && ...);
-  }(std::make_index_sequence<std::tuple_size_v<Arguments>>{});
+  }
+  (std::make_index_sequence<std::tuple_size_v<Arguments>>{});
   if (!decoded) return dispatch_failure(std::move(refusal));
-  auto answer = std::apply([&](auto&&... a) { return Fn(app, std::move(a)...); }, std::move(arguments));
+  auto answer =
+      std::apply([&](auto&&... a) { return Fn(app, std::move(a)...); }, std::move(arguments));
   if (!answer) return failure_reply(def.error, std::move(answer.error()));
   if constexpr (std::is_same_v<typename S::result, BinaryResponse>) {
     return Reply{.ok = true, .bytes = std::move(answer->bytes)};
@@ -150,8 +155,10 @@ template <auto Fn>
 std::vector<json::TypeExpr> describe_arguments(json::TypeRegistry& types) {
   using Arguments = typename Signature<decltype(Fn)>::arguments;
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return std::vector<json::TypeExpr>{json::Codec<std::tuple_element_t<I, Arguments>>::describe(types)...};
-  }(std::make_index_sequence<std::tuple_size_v<Arguments>>{});
+    return std::vector<json::TypeExpr>{
+        json::Codec<std::tuple_element_t<I, Arguments>>::describe(types)...};
+  }
+  (std::make_index_sequence<std::tuple_size_v<Arguments>>{});
 }
 
 template <auto Fn>

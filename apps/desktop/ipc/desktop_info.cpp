@@ -24,7 +24,8 @@ Answer<DesktopInfo> desktop_info(App& app) {
   const fs::path& open = session->path();
   auto discard = session->web_discard_required(std::nullopt);
   if (!discard) return std::unexpected(std::move(discard.error()));
-  const fs::path offer = open.empty() ? data_folder / offered_pdf_name : open.parent_path() / offered_pdf_name;
+  const fs::path offer =
+      open.empty() ? data_folder / offered_pdf_name : open.parent_path() / offered_pdf_name;
   return DesktopInfo{.app_name = "Kelvo",
                      .bundle_path = path_text(open),
                      .offer_pdf_path = path_text(offer),

@@ -4,9 +4,8 @@
 #include "desktop/testing/disk_project.hpp"
 #include "desktop/testing/test_app.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -27,7 +26,8 @@ DesktopInfo info_of(TestApp& app) {
 }
 
 std::string edit_text(std::string_view id) {
-  const Command edit{command::SetElement{.id = std::string(id), .value = Element{.category = "Props", .name = "Lamp"}}};
+  const Command edit{command::SetElement{.id = std::string(id),
+                                         .value = Element{.category = "Props", .name = "Lamp"}}};
   return fmt::format(R"({{"command":{},"source":"Ui"}})", json::to_text(edit));
 }
 
@@ -35,11 +35,12 @@ TEST(DesktopInfo, ASandboxHasUnsavedChangesOnlyWhileAnEditIsApplied) {
   const store::testing::TempDir dir;
   TestApp app;
   ASSERT_TRUE(app.invoke("create_sandbox_project", R"({"title":"Fresh"})").ok);
-  EXPECT_EQ(info_of(app), (DesktopInfo{.app_name = "Kelvo",
-                                       .bundle_path = "",
-                                       .offer_pdf_path = (app.data_folder() / "call-sheet.pdf").string(),
-                                       .smoke_mode = false,
-                                       .unsaved_changes = false}));
+  EXPECT_EQ(info_of(app),
+            (DesktopInfo{.app_name = "Kelvo",
+                         .bundle_path = "",
+                         .offer_pdf_path = (app.data_folder() / "call-sheet.pdf").string(),
+                         .smoke_mode = false,
+                         .unsaved_changes = false}));
   ASSERT_TRUE(app.invoke("apply_command", edit_text("e1")).ok);
   EXPECT_TRUE(info_of(app).unsaved_changes);
   ASSERT_TRUE(app.invoke("undo").ok);
@@ -47,7 +48,9 @@ TEST(DesktopInfo, ASandboxHasUnsavedChangesOnlyWhileAnEditIsApplied) {
 
   ASSERT_TRUE(app.invoke("apply_command", edit_text("e2")).ok);
   const fs::path folder = dir.path() / "Night Shoot.kelvo";
-  ASSERT_TRUE(app.invoke("save_sandbox_as", fmt::format(R"({{"path":{}}})", json::to_text(folder.string()))).ok);
+  ASSERT_TRUE(
+      app.invoke("save_sandbox_as", fmt::format(R"({{"path":{}}})", json::to_text(folder.string())))
+          .ok);
   const DesktopInfo saved = info_of(app);
   EXPECT_EQ(saved.bundle_path, fs::canonical(folder).string());
   EXPECT_EQ(saved.offer_pdf_path, (fs::canonical(dir.path()) / "call-sheet.pdf").string());
@@ -61,7 +64,8 @@ TEST(DesktopInfo, AProjectOnDiskNeverHasUnsavedChangesAndIsOfferedThePdfBesideIt
   ASSERT_TRUE(app.invoke("apply_command", edit_text("e2")).ok);
   const DesktopInfo info = info_of(app);
   EXPECT_EQ(info.bundle_path, fs::canonical(project.folder).string());
-  EXPECT_EQ(info.offer_pdf_path, (fs::canonical(project.folder).parent_path() / "call-sheet.pdf").string());
+  EXPECT_EQ(info.offer_pdf_path,
+            (fs::canonical(project.folder).parent_path() / "call-sheet.pdf").string());
   EXPECT_FALSE(info.unsaved_changes);
 }
 

@@ -2,7 +2,6 @@
 
 #include "store/error.hpp"
 
-
 namespace kelvo::desktop {
 
 std::expected<std::filesystem::path, std::string> absolute_path(std::string_view text) {

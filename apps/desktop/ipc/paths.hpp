@@ -11,7 +11,8 @@ namespace kelvo::desktop {
 
 // The text as a path when it is absolute (begins with "/"), else "Choose an
 // absolute file or project path.". Touches no file.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> absolute_path(std::string_view text);
+[[nodiscard]] std::expected<std::filesystem::path, std::string> absolute_path(
+    std::string_view text);
 
 // The operating system's text for `code`, as the store shows I/O failures.
 [[nodiscard]] std::string system_text(std::error_code code);

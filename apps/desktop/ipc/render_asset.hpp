@@ -19,7 +19,7 @@ inline constexpr std::string_view poisoned_lock = "poisoned lock: another task f
 // The bytes of the project asset `asset_id`: poisoned_lock when the bundle
 // is unavailable, else the store error's sentence ("Asset {id} could not be
 // found." for an unknown id, the digest check's for damaged content).
-[[nodiscard]] std::expected<store::Bytes, std::string> read_render_asset(store::bundle::SharedBundle& bundle,
-                                                                        std::string_view asset_id);
+[[nodiscard]] std::expected<store::Bytes, std::string> read_render_asset(
+    store::bundle::SharedBundle& bundle, std::string_view asset_id);
 
 }  // namespace kelvo::desktop

@@ -20,7 +20,8 @@ TEST(ReadRenderAsset, ReadsTheStoredBytesOfAReopenedBundleEachTime) {
   {
     auto bundle = Bundle::create(dir.path() / "film.kelvo", "p1", "Night Shift");
     ASSERT_TRUE(bundle) << store::to_string(bundle.error());
-    auto stored = bundle->register_asset_bytes("frame.png", picture, store::executor::HistorySource::Ui, true);
+    auto stored = bundle->register_asset_bytes("frame.png", picture,
+                                               store::executor::HistorySource::Ui, true);
     ASSERT_TRUE(stored) << store::to_string(stored.error());
     id = stored->first;
     ASSERT_TRUE(std::move(*bundle).close());
@@ -30,7 +31,8 @@ TEST(ReadRenderAsset, ReadsTheStoredBytesOfAReopenedBundleEachTime) {
   SharedBundle shared(std::move(*reopened));
   EXPECT_EQ(read_render_asset(shared, id), picture);
   EXPECT_EQ(read_render_asset(shared, id), picture);  // nothing held between reads
-  EXPECT_EQ(read_render_asset(shared, "nope"), std::unexpected(std::string("Asset nope could not be found.")));
+  EXPECT_EQ(read_render_asset(shared, "nope"),
+            std::unexpected(std::string("Asset nope could not be found.")));
 
   try {
     auto guard = shared.lock();

@@ -2,17 +2,16 @@
 
 #include "desktop/ipc/paths.hpp"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <random>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kelvo::desktop::output {
 namespace {
@@ -73,7 +72,8 @@ std::expected<void, std::string> sync_folder(const std::filesystem::path& folder
 }
 
 std::filesystem::path temporary_name(const std::filesystem::path& folder, std::mt19937_64& random) {
-  static constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr std::string_view alphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::string name = ".tmp";
   for (int i = 0; i < 6; ++i) name += alphabet[pick(random)];
@@ -81,11 +81,12 @@ std::filesystem::path temporary_name(const std::filesystem::path& folder, std::m
 }
 
 bool move_unsupported(int error) {
-  return error == EPERM || error == EACCES || error == EINVAL || error == ENOSYS || error == ENOTSUP ||
-         error == EOPNOTSUPP;
+  return error == EPERM || error == EACCES || error == EINVAL || error == ENOSYS ||
+         error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-std::expected<void, std::string> write_directly(const std::filesystem::path& path, std::string_view bytes) {
+std::expected<void, std::string> write_directly(const std::filesystem::path& path,
+                                                std::string_view bytes) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode));
   if (fd.get() < 0) {
     if (errno == EEXIST) return std::unexpected(already_exists(path));
@@ -106,12 +107,14 @@ std::expected<void, std::string> ensure_new_target(const std::filesystem::path& 
   if (!has_parent(path)) return std::unexpected(choose_file());
   std::error_code code;
   const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, code));
-  if (code && code != std::errc::no_such_file_or_directory) return std::unexpected(system_text(code));
+  if (code && code != std::errc::no_such_file_or_directory)
+    return std::unexpected(system_text(code));
   if (exists) return std::unexpected(already_exists(path));
   return {};
 }
 
-std::expected<void, std::string> save_new(const std::filesystem::path& path, std::string_view bytes) {
+std::expected<void, std::string> save_new(const std::filesystem::path& path,
+                                          std::string_view bytes) {
   if (!has_parent(path)) return std::unexpected(choose_file());
   const std::filesystem::path folder = path.parent_path();
   std::mt19937_64 random(std::random_device{}());

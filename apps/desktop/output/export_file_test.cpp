@@ -1,12 +1,11 @@
 #include "desktop/output/export_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace kelvo::desktop::output {
 namespace {
@@ -16,8 +15,9 @@ namespace fs = std::filesystem;
 class ExportFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("kelvo-export-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() /
+              ("kelvo-export-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -28,7 +28,8 @@ class ExportFile : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   [[nodiscard]] std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
   }
   fs::path folder_;
 };
@@ -49,7 +50,8 @@ TEST_F(ExportFile, RefusesPathsWithoutParentOrAlreadyTaken) {
   for (const Case& c : cases) {
     const auto checked = ensure_new_target(c.path);
     EXPECT_EQ(checked ? std::string() : checked.error(), c.error) << c.path;
-    const auto saved = c.error.empty() ? std::expected<void, std::string>() : save_new(c.path, "new");
+    const auto saved =
+        c.error.empty() ? std::expected<void, std::string>() : save_new(c.path, "new");
     EXPECT_EQ(saved ? std::string() : saved.error(), c.error) << c.path;
   }
   EXPECT_EQ(contents(folder_ / "taken.pdf"), "old");

@@ -16,12 +16,13 @@
 namespace kelvo::desktop {
 namespace output {
 
-std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, const PdfReport& report,
-                                           const pdf::AssetReader& assets,
-                                           const std::optional<preferences::company::PrintHeader>& header) {
+std::expected<pdf::Bytes, std::string> pdf(
+    const ProjectSnapshot& snapshot, const PdfReport& report, const pdf::AssetReader& assets,
+    const std::optional<preferences::company::PrintHeader>& header) {
   pdf::Project project = pdf::Project::make(snapshot);
   if (header) {
-    auto headed = pdf::Project::with_company_header(std::move(project), header->header, header->logo);
+    auto headed =
+        pdf::Project::with_company_header(std::move(project), header->header, header->logo);
     if (!headed) return std::unexpected(pdf::to_string(headed.error()));
     project = std::move(*headed);
   }
@@ -30,32 +31,38 @@ std::expected<pdf::Bytes, std::string> pdf(const ProjectSnapshot& snapshot, cons
   return std::move(*bytes);
 }
 
-std::expected<void, std::string> require_call_sheet_hospitals(const ProjectSnapshot& snapshot,
-                                                              std::optional<std::string_view> shoot_day_id) {
+std::expected<void, std::string> require_call_sheet_hospitals(
+    const ProjectSnapshot& snapshot, std::optional<std::string_view> shoot_day_id) {
   std::vector<std::string> missing;
   for (const auto& [id, day] : snapshot.ordered_shoot_days()) {
     if (shoot_day_id && id != *shoot_day_id) continue;
-    if (reports::call_sheet_missing_hospital(snapshot, id)) missing.push_back(std::to_string(day->day_num));
+    if (reports::call_sheet_missing_hospital(snapshot, id))
+      missing.push_back(std::to_string(day->day_num));
   }
   if (missing.empty()) return {};
   const std::string days = missing.size() == 1 ? fmt::format("day {}", missing.front())
                                                : fmt::format("days {}", fmt::join(missing, ", "));
-  return std::unexpected(fmt::format(
-      "Add the nearest hospital name, address and phone before exporting the call sheet for shoot {}.", days));
+  return std::unexpected(
+      fmt::format("Add the nearest hospital name, address and phone before exporting the call "
+                  "sheet for shoot {}.",
+                  days));
 }
 
-std::expected<void, std::string> require_unit_call_sheet_hospitals(const ProjectSnapshot& snapshot,
-                                                                   std::string_view shoot_day_id,
-                                                                   const scheduling::ScheduleFilter& filter) {
+std::expected<void, std::string> require_unit_call_sheet_hospitals(
+    const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
+    const scheduling::ScheduleFilter& filter) {
   const auto projection = scheduling::call_sheet_projection(snapshot, shoot_day_id, filter);
-  if (!projection) return std::unexpected(fmt::format("Shoot day {} was not found in this schedule.", shoot_day_id));
+  if (!projection)
+    return std::unexpected(
+        fmt::format("Shoot day {} was not found in this schedule.", shoot_day_id));
   const ProjectSnapshot& narrowed = projection->snapshot();
   if (auto refused = require_call_sheet_hospitals(narrowed, shoot_day_id); !refused) return refused;
   for (const Location* location : narrowed.shoot_day_locations(shoot_day_id)) {
     if (reports::location_missing_hospital(*location)) {
-      return std::unexpected(fmt::format(
-          "Add the nearest hospital name, address and phone for {} before exporting this call sheet.",
-          location->name));
+      return std::unexpected(
+          fmt::format("Add the nearest hospital name, address and phone for {} before exporting "
+                      "this call sheet.",
+                      location->name));
     }
   }
   return {};
@@ -105,21 +112,25 @@ Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path) {
     auto absolute = absolute_path(path);
     if (!absolute) return std::unexpected(std::move(absolute.error()));
     target = std::move(*absolute);
-    if (auto fresh = output::ensure_new_target(target); !fresh) return std::unexpected(std::move(fresh.error()));
+    if (auto fresh = output::ensure_new_target(target); !fresh)
+      return std::unexpected(std::move(fresh.error()));
     source = render_source(*session);
   }
   if (!source) return std::unexpected(std::move(source.error()));
   std::expected<void, std::string> hospitals;
   if (const auto* sheet = std::get_if<output::pdf_report::CallSheet>(&report)) {
-    hospitals = output::require_unit_call_sheet_hospitals(source->snapshot, sheet->shoot_day_id, {});
+    hospitals =
+        output::require_unit_call_sheet_hospitals(source->snapshot, sheet->shoot_day_id, {});
   } else if (const auto* filtered = std::get_if<output::pdf_report::FilteredCallSheet>(&report)) {
-    hospitals = output::require_unit_call_sheet_hospitals(source->snapshot, filtered->shoot_day_id, filtered->filter);
+    hospitals = output::require_unit_call_sheet_hospitals(source->snapshot, filtered->shoot_day_id,
+                                                          filtered->filter);
   }
   if (!hospitals) return std::unexpected(std::move(hospitals.error()));
   auto bytes = render(*source, report, app.services().preferences);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (auto saved = output::save_new(target, data); !saved) return std::unexpected(std::move(saved.error()));
+  if (auto saved = output::save_new(target, data); !saved)
+    return std::unexpected(std::move(saved.error()));
   return Null{};
 }
 

@@ -48,7 +48,8 @@ namespace output {
 // The same for one day's call sheet under `filter`, then each of the day's
 // locations by name.
 [[nodiscard]] std::expected<void, std::string> require_unit_call_sheet_hospitals(
-    const ProjectSnapshot& snapshot, std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter);
+    const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
+    const scheduling::ScheduleFilter& filter);
 
 }  // namespace output
 }  // namespace kelvo::desktop

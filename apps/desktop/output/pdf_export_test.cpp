@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -12,8 +13,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace kelvo::desktop {
 namespace {
@@ -23,7 +22,9 @@ using store::testing::TempDir;
 using testing::make_bundle;
 using testing::TestApp;
 
-Reply text_error(std::string_view text) { return failure_reply(ErrorForm::Text, std::string(text)); }
+Reply text_error(std::string_view text) {
+  return failure_reply(ErrorForm::Text, std::string(text));
+}
 
 std::string export_args(std::string_view report, const fs::path& path) {
   return fmt::format(R"({{"report":{},"path":{}}})", report, json::to_text(path.string()));
@@ -35,7 +36,8 @@ std::pair<std::string, int> run(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return {"", -1};
   std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+    out.append(buffer.data(), n);
   return {out, ::pclose(pipe)};
 }
 
@@ -78,17 +80,21 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
     Reply expected;
   };
   const Case cases[] = {
-      {export_args(R"("Stripboard")", "sheet.pdf"), text_error("Choose an absolute file or project path.")},
+      {export_args(R"("Stripboard")", "sheet.pdf"),
+       text_error("Choose an absolute file or project path.")},
       {export_args(R"("Stripboard")", "/"), text_error("Choose an export file.")},
       {export_args(R"({"CallSheet":{"shoot_day_id":"d9","compact":false}})", target),
        text_error("Shoot day d9 was not found in this schedule.")},
-      {export_args(R"({"FilteredCallSheet":{"shoot_day_id":"d9","compact":true,"filter":{}}})", target),
+      {export_args(R"({"FilteredCallSheet":{"shoot_day_id":"d9","compact":true,"filter":{}}})",
+                   target),
        text_error("Shoot day d9 was not found in this schedule.")},
       {export_args(R"("CallSheet")", target),
-       dispatch_failure("invalid args `report` for command `export_pdf`: invalid type: unit variant, expected "
-                        "struct variant")},
+       dispatch_failure(
+           "invalid args `report` for command `export_pdf`: invalid type: unit variant, expected "
+           "struct variant")},
       {fmt::format(R"({{"path":{}}})", json::to_text(target.string())),
-       dispatch_failure("invalid args `report` for command `export_pdf`: command export_pdf missing required key "
+       dispatch_failure("invalid args `report` for command `export_pdf`: command export_pdf "
+                        "missing required key "
                         "report")},
   };
   for (const Case& c : cases) EXPECT_EQ(app.invoke("export_pdf", c.args), c.expected) << c.args;
@@ -98,10 +104,12 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
 // A day at a location whose nearest hospital has no address.
 void add_day_without_hospital_address(TestApp& app) {
   const Command location{command::SetLocation{
-      .id = "mill", .value = Location{.name = "Mill", .hospital_name = "St Mary", .hospital_phone = "555"}}};
+      .id = "mill",
+      .value = Location{.name = "Mill", .hospital_name = "St Mary", .hospital_phone = "555"}}};
   const Command day{command::SetShootDay{
       .id = "d1",
-      .value = ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
+      .value =
+          ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
   ASSERT_EQ(testing::edit_failure(app, location), "");
   ASSERT_EQ(testing::edit_failure(app, day), "");
 }
@@ -113,9 +121,11 @@ TEST(RenderPdfPreview, AnswersRawPdfBytesEvenWhereTheExportWantsAHospital) {
   add_day_without_hospital_address(app);
   const std::string report = R"({"CallSheet":{"shoot_day_id":"d1","compact":false}})";
   const fs::path target = dir.path() / "sheet.pdf";
-  EXPECT_EQ(app.invoke("export_pdf", export_args(report, target)),
-            text_error("Add the nearest hospital name, address and phone before exporting the call sheet for "
-                       "shoot day 1."));
+  EXPECT_EQ(
+      app.invoke("export_pdf", export_args(report, target)),
+      text_error(
+          "Add the nearest hospital name, address and phone before exporting the call sheet for "
+          "shoot day 1."));
   EXPECT_FALSE(fs::exists(target));
 
   const Reply preview = app.invoke("render_pdf_preview", fmt::format(R"({{"report":{}}})", report));
@@ -124,7 +134,8 @@ TEST(RenderPdfPreview, AnswersRawPdfBytesEvenWhereTheExportWantsAHospital) {
   EXPECT_EQ(preview.json, "");  // the bytes travel alone, never as JSON text
   const fs::path viewed = dir.path() / "viewed.pdf";
   std::ofstream(viewed, std::ios::binary)
-      .write(reinterpret_cast<const char*>(preview.bytes->data()), static_cast<std::streamsize>(preview.bytes->size()));
+      .write(reinterpret_cast<const char*>(preview.bytes->data()),
+             static_cast<std::streamsize>(preview.bytes->size()));
   const auto [checked, status] = run(fmt::format("qpdf --check '{}' 2>&1", viewed.string()));
   EXPECT_EQ(status, 0) << checked;
   const auto [text, text_status] = run(fmt::format("pdftotext '{}' - 2>&1", viewed.string()));
@@ -140,11 +151,15 @@ TEST(RenderPdfPreview, AnswersTheDocumentsFailureAsItsText) {
   const Case cases[] = {
       {R"({"report":{"CallSheet":{"shoot_day_id":"d9","compact":true}}})",
        text_error("invalid report data: shoot day d9 was not found in this schedule")},
-      {R"({"report":"Budget"})", text_error("invalid report data: budget documents are not available in this version")},
-      {"{}", dispatch_failure("invalid args `report` for command `render_pdf_preview`: command render_pdf_preview "
-                              "missing required key report")},
+      {R"({"report":"Budget"})",
+       text_error("invalid report data: budget documents are not available in this version")},
+      {"{}",
+       dispatch_failure(
+           "invalid args `report` for command `render_pdf_preview`: command render_pdf_preview "
+           "missing required key report")},
   };
-  for (const Case& c : cases) EXPECT_EQ(app.invoke("render_pdf_preview", c.args), c.expected) << c.args;
+  for (const Case& c : cases)
+    EXPECT_EQ(app.invoke("render_pdf_preview", c.args), c.expected) << c.args;
 }
 
 TEST(CallSheetHospitals, NameTheDaysWithoutACompleteNearestHospitalInScheduleOrder) {
@@ -161,7 +176,8 @@ TEST(CallSheetHospitals, NameTheDaysWithoutACompleteNearestHospitalInScheduleOrd
   snapshot.shoot_days.emplace_back("d1", ShootDay{.day_num = 1, .location_id = "full"});
   snapshot.shoot_days.emplace_back("d2", ShootDay{.day_num = 2, .location_id = "blank"});
   snapshot.shoot_days.emplace_back("d4", ShootDay{.day_num = 4, .location_id = "gone"});
-  const std::string ask = "Add the nearest hospital name, address and phone before exporting the call sheet for shoot ";
+  const std::string ask =
+      "Add the nearest hospital name, address and phone before exporting the call sheet for shoot ";
   struct Case {
     std::optional<std::string_view> day;
     std::string error;  // empty: accepted

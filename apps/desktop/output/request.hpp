@@ -35,9 +35,9 @@ using PdfReport =
                  pdf::report::FilteredStripboard, pdf::report::DailySides, pdf::report::Stripboard,
                  pdf::report::Dood, pdf::report::DepartmentBreakdown, pdf::report::FullScript,
                  pdf::report::AvScript, pdf::report::Storyboard, pdf::report::DealMemo,
-                 pdf::report::LocationRelease, pdf::report::RentalRfq, pdf::report::Budget, pdf::report::Board,
-                 pdf::report::CameraReport, pdf::report::DailyProgress, pdf::report::DpDayPacket,
-                 pdf::report::DpPacket>;
+                 pdf::report::LocationRelease, pdf::report::RentalRfq, pdf::report::Budget,
+                 pdf::report::Board, pdf::report::CameraReport, pdf::report::DailyProgress,
+                 pdf::report::DpDayPacket, pdf::report::DpPacket>;
 
 // The library's document request for `report`.
 [[nodiscard]] pdf::Report document_request(const PdfReport& report);
@@ -83,9 +83,10 @@ struct OnSetPackHtml {
 
 using ExportFormat =
     std::variant<export_format::Workbook, export_format::Csv, export_format::CallSheetHtml,
-                 export_format::FilteredCallSheetHtml, export_format::FinalDraft, export_format::RentalRfqXlsx,
-                 export_format::MmsSex, export_format::CameraLogCsv, export_format::ResolveMarkersCsv,
-                 export_format::Ale, export_format::OnSetPackHtml>;
+                 export_format::FilteredCallSheetHtml, export_format::FinalDraft,
+                 export_format::RentalRfqXlsx, export_format::MmsSex, export_format::CameraLogCsv,
+                 export_format::ResolveMarkersCsv, export_format::Ale,
+                 export_format::OnSetPackHtml>;
 
 }  // namespace kelvo::desktop::output
 
@@ -114,11 +115,13 @@ struct Describe<pdf::report::FilteredDood> {
 };
 template <>
 struct Describe<pdf::report::FilteredStripboard> {
-  static constexpr auto fields = std::tuple{field("filter", &pdf::report::FilteredStripboard::filter)};
+  static constexpr auto fields =
+      std::tuple{field("filter", &pdf::report::FilteredStripboard::filter)};
 };
 template <>
 struct Describe<pdf::report::DailySides> {
-  static constexpr auto fields = std::tuple{field("shoot_day_id", &pdf::report::DailySides::shoot_day_id)};
+  static constexpr auto fields =
+      std::tuple{field("shoot_day_id", &pdf::report::DailySides::shoot_day_id)};
 };
 template <>
 struct Describe<pdf::report::DepartmentBreakdown> {
@@ -141,7 +144,8 @@ struct Describe<pdf::report::DealMemo> {
 };
 template <>
 struct Describe<pdf::report::LocationRelease> {
-  static constexpr auto fields = std::tuple{field("location_id", &pdf::report::LocationRelease::location_id)};
+  static constexpr auto fields =
+      std::tuple{field("location_id", &pdf::report::LocationRelease::location_id)};
 };
 template <>
 struct Describe<pdf::report::RentalRfq> {
@@ -156,15 +160,18 @@ struct Describe<pdf::report::Board> {
 };
 template <>
 struct Describe<pdf::report::CameraReport> {
-  static constexpr auto fields = std::tuple{field("shoot_day_id", &pdf::report::CameraReport::shoot_day_id)};
+  static constexpr auto fields =
+      std::tuple{field("shoot_day_id", &pdf::report::CameraReport::shoot_day_id)};
 };
 template <>
 struct Describe<pdf::report::DailyProgress> {
-  static constexpr auto fields = std::tuple{field("shoot_day_id", &pdf::report::DailyProgress::shoot_day_id)};
+  static constexpr auto fields =
+      std::tuple{field("shoot_day_id", &pdf::report::DailyProgress::shoot_day_id)};
 };
 template <>
 struct Describe<pdf::report::DpDayPacket> {
-  static constexpr auto fields = std::tuple{field("shoot_day_id", &pdf::report::DpDayPacket::shoot_day_id)};
+  static constexpr auto fields =
+      std::tuple{field("shoot_day_id", &pdf::report::DpDayPacket::shoot_day_id)};
 };
 template <>
 struct Describe<pdf::report::DpPacket> {
@@ -212,7 +219,8 @@ struct Describe<out::Worksheet> {
 
 template <>
 struct Describe<out::export_format::Workbook> {
-  static constexpr auto fields = std::tuple{field("crew_day_id", &out::export_format::Workbook::crew_day_id)};
+  static constexpr auto fields =
+      std::tuple{field("crew_day_id", &out::export_format::Workbook::crew_day_id)};
 };
 template <>
 struct Describe<out::export_format::Csv> {
@@ -243,7 +251,8 @@ struct Describe<out::export_format::RentalRfqXlsx> {
 };
 template <>
 struct Describe<out::export_format::ResolveMarkersCsv> {
-  static constexpr auto fields = std::tuple{field("sources", &out::export_format::ResolveMarkersCsv::sources)};
+  static constexpr auto fields =
+      std::tuple{field("sources", &out::export_format::ResolveMarkersCsv::sources)};
 };
 template <>
 struct Describe<out::export_format::Ale> {

@@ -13,8 +13,10 @@ namespace {
 
 constexpr std::string_view pdf_names =
     "one of `CallSheet`, `FilteredCallSheet`, `FilteredDood`, `FilteredStripboard`, `DailySides`, "
-    "`Stripboard`, `Dood`, `DepartmentBreakdown`, `FullScript`, `AvScript`, `Storyboard`, `DealMemo`, "
-    "`LocationRelease`, `RentalRfq`, `Budget`, `Board`, `CameraReport`, `DailyProgress`, `DpDayPacket`, "
+    "`Stripboard`, `Dood`, `DepartmentBreakdown`, `FullScript`, `AvScript`, `Storyboard`, "
+    "`DealMemo`, "
+    "`LocationRelease`, `RentalRfq`, `Budget`, `Board`, `CameraReport`, `DailyProgress`, "
+    "`DpDayPacket`, "
     "`DpPacket`";
 
 // An empty error means the text reads, as the variant at `index`.
@@ -65,7 +67,8 @@ TEST(PdfReport, ReadsEachFormAndRefusesWithTheReadersMessage) {
       {R"({"Storyboard":{"rows":3}})", 0, "missing field `columns`"},
       {R"({"Storyboard":{"columns":256,"rows":2}})", 0, byte},
       {R"({"Storyboard":{"columns":-1,"rows":2}})", 0, "invalid value: integer `-1`, expected u8"},
-      {R"({"Storyboard":{"columns":2.5,"rows":2}})", 0, "invalid type: floating point `2.5`, expected u8"},
+      {R"({"Storyboard":{"columns":2.5,"rows":2}})", 0,
+       "invalid type: floating point `2.5`, expected u8"},
       {R"({"Storyboard":{"columns":9,"rows":9}})", 10, ""},
       {R"({"Budget":null,"Dood":null})", 0, "invalid value: map, expected map with a single key"},
       {"{}", 0, "invalid value: map, expected map with a single key"},
@@ -93,11 +96,14 @@ TEST(ExportFormat, ReadsTheSheetAndTheNamedFieldTypes) {
 }
 
 TEST(PdfReport, CallSheetsTakeTheLayoutTheirCompactFlagNames) {
-  const auto compact = document_request(pdf_report::CallSheet{.shoot_day_id = "d1", .compact = true});
+  const auto compact =
+      document_request(pdf_report::CallSheet{.shoot_day_id = "d1", .compact = true});
   EXPECT_EQ(std::get<pdf::report::CallSheet>(compact).layout, pdf::CallSheetLayout::Compact);
   EXPECT_EQ(std::get<pdf::report::CallSheet>(compact).shoot_day_id, "d1");
-  const auto filtered = document_request(pdf_report::FilteredCallSheet{.shoot_day_id = "d2", .compact = false});
-  EXPECT_EQ(std::get<pdf::report::FilteredCallSheet>(filtered).layout, pdf::CallSheetLayout::Standard);
+  const auto filtered =
+      document_request(pdf_report::FilteredCallSheet{.shoot_day_id = "d2", .compact = false});
+  EXPECT_EQ(std::get<pdf::report::FilteredCallSheet>(filtered).layout,
+            pdf::CallSheetLayout::Standard);
   const auto memo = document_request(pdf::report::DealMemo{.person_id = "p1"});
   EXPECT_EQ(std::get<pdf::report::DealMemo>(memo).person_id, "p1");
 }

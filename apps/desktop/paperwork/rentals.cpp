@@ -42,13 +42,16 @@ Answer<std::vector<RentalGear>> list_rental_gear(App& app) {
 }
 
 Answer<Events> set_gear_rental(App& app, std::string gear_id, std::optional<GearRental> rental) {
-  return update_project(app, [&](const ProjectSnapshot& snapshot, ProjectDetails& details)
-                                 -> std::optional<std::string_view> {
-    // Terms left behind by gear that is gone would otherwise stay forever.
-    const bool removing_left_terms = !rental && has_stored_terms(details, gear_id);
-    if (!removing_left_terms && !is_rental_gear(snapshot, gear_id)) return "The selected gear item was not found.";
-    return refusal(rental::set_gear_rental(details, gear_id, rental));
-  });
+  return update_project(app,
+                        [&](const ProjectSnapshot& snapshot,
+                            ProjectDetails& details) -> std::optional<std::string_view> {
+                          // Terms left behind by gear that is gone would otherwise stay forever.
+                          const bool removing_left_terms =
+                              !rental && has_stored_terms(details, gear_id);
+                          if (!removing_left_terms && !is_rental_gear(snapshot, gear_id))
+                            return "The selected gear item was not found.";
+                          return refusal(rental::set_gear_rental(details, gear_id, rental));
+                        });
 }
 
 Answer<paperwork::PersonKitFee> get_person_kit_fee(App& app, std::string person_id) {
@@ -57,19 +60,22 @@ Answer<paperwork::PersonKitFee> get_person_kit_fee(App& app, std::string person_
   if (!is_person(*snapshot, person_id)) return std::unexpected(std::string(person_not_found));
   const auto cents = rental::person_kit_fee_cents(snapshot->project, person_id);
   // Stored fees are at most 999,999,999,999,999 cents, well inside 64 signed bits.
-  return paperwork::PersonKitFee{.cents = cents ? std::optional<std::int64_t>(static_cast<std::int64_t>(*cents))
-                                                : std::nullopt};
+  return paperwork::PersonKitFee{
+      .cents =
+          cents ? std::optional<std::int64_t>(static_cast<std::int64_t>(*cents)) : std::nullopt};
 }
 
 Answer<Events> set_person_kit_fee(App& app, std::string person_id, paperwork::PersonKitFee fee) {
-  return update_project(app, [&](const ProjectSnapshot& snapshot, ProjectDetails& details)
-                                 -> std::optional<std::string_view> {
-    if (!is_person(snapshot, person_id)) return person_not_found;
-    if (fee.cents && *fee.cents < 0) return rental::to_string(rental::RentalError::KitFee);
-    std::optional<std::uint64_t> cents;
-    if (fee.cents) cents = static_cast<std::uint64_t>(*fee.cents);
-    return refusal(rental::set_person_kit_fee(details, person_id, cents));
-  });
+  return update_project(app,
+                        [&](const ProjectSnapshot& snapshot,
+                            ProjectDetails& details) -> std::optional<std::string_view> {
+                          if (!is_person(snapshot, person_id)) return person_not_found;
+                          if (fee.cents && *fee.cents < 0)
+                            return rental::to_string(rental::RentalError::KitFee);
+                          std::optional<std::uint64_t> cents;
+                          if (fee.cents) cents = static_cast<std::uint64_t>(*fee.cents);
+                          return refusal(rental::set_person_kit_fee(details, person_id, cents));
+                        });
 }
 
 }  // namespace kelvo::desktop

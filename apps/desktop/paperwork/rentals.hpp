@@ -35,11 +35,13 @@ using kelvo::reports::rental::RentalGear;
 // Stores the terms of gear item `gear_id`, or with none removes them. Terms
 // whose item has left the rental list can still be removed; any other id is
 // "The selected gear item was not found.".
-[[nodiscard]] Answer<Events> set_gear_rental(App& app, std::string gear_id, std::optional<GearRental> rental);
+[[nodiscard]] Answer<Events> set_gear_rental(App& app, std::string gear_id,
+                                             std::optional<GearRental> rental);
 
 // "The selected person was not found." for an id that is not a person.
 [[nodiscard]] Answer<paperwork::PersonKitFee> get_person_kit_fee(App& app, std::string person_id);
-[[nodiscard]] Answer<Events> set_person_kit_fee(App& app, std::string person_id, paperwork::PersonKitFee fee);
+[[nodiscard]] Answer<Events> set_person_kit_fee(App& app, std::string person_id,
+                                                paperwork::PersonKitFee fee);
 
 }  // namespace kelvo::desktop
 

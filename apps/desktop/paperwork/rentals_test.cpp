@@ -4,9 +4,8 @@
 #include "desktop/testing/edits.hpp"
 #include "desktop/testing/test_app.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -14,14 +13,16 @@ namespace kelvo::desktop {
 namespace {
 
 using testing::DiskProject;
-using testing::TestApp;
 using testing::element;
 using testing::scene;
 using testing::seed;
 using testing::tag;
+using testing::TestApp;
 
 Reply ok(std::string json) { return Reply{.ok = true, .json = std::move(json)}; }
-Reply refused(std::string sentence) { return failure_reply(ErrorForm::Message, std::move(sentence)); }
+Reply refused(std::string sentence) {
+  return failure_reply(ErrorForm::Message, std::move(sentence));
+}
 
 // A lamp tagged in one scene (rental gear "element:lamp") and one person.
 std::string seed_gear_and_person(TestApp& app) {
@@ -42,15 +43,18 @@ TEST(GearRental, StoresEveryTermAndListsIt) {
   {
     TestApp app(project.folder, true);
     ASSERT_EQ(seed_gear_and_person(app), "");
-    EXPECT_EQ(app.invoke("set_gear_rental",
-                         rental_args("element:lamp", R"({"daily_rate_cents":25000,"rental_days":3,"vendor":null})")),
-              ok(R"(["ProjectChanged"])"));
+    EXPECT_EQ(
+        app.invoke("set_gear_rental",
+                   rental_args("element:lamp",
+                               R"({"daily_rate_cents":25000,"rental_days":3,"vendor":null})")),
+        ok(R"(["ProjectChanged"])"));
     EXPECT_EQ(app.invoke("list_rental_gear"),
               ok(R"([{"id":"element:lamp","name":"lamp","department":"Props","quantity":1,)"
                  R"("rental":{"vendor":null,"daily_rate_cents":25000,"rental_days":3}}])"));
   }
-  EXPECT_EQ(settings(project),
-            R"({"gear_rentals":{"element:lamp":{"daily_rate_cents":25000,"rental_days":3,"vendor":null}}})");
+  EXPECT_EQ(
+      settings(project),
+      R"({"gear_rentals":{"element:lamp":{"daily_rate_cents":25000,"rental_days":3,"vendor":null}}})");
 }
 
 TEST(GearRental, RefusesTheFirstBrokenRule) {
@@ -60,19 +64,26 @@ TEST(GearRental, RefusesTheFirstBrokenRule) {
     Reply reply;
   };
   const Case cases[] = {
-      {rental_args("element:lamp", fmt::format(R"({{"vendor":"{}","rental_days":null,"daily_rate_cents":1}})", vendor120)),
+      {rental_args(
+           "element:lamp",
+           fmt::format(R"({{"vendor":"{}","rental_days":null,"daily_rate_cents":1}})", vendor120)),
        ok(R"(["ProjectChanged"])")},
       {rental_args("element:lamp", fmt::format(R"({{"vendor":"{}v"}})", vendor120)),
        refused("Invalid command: Enter a vendor name of up to 120 bytes.")},
       {rental_args("element:lamp", R"({"vendor":"   ","daily_rate_cents":-1,"rental_days":0})"),
        refused("Invalid command: Enter a vendor name of up to 120 bytes.")},
-      {rental_args("element:lamp", R"({"vendor":"a\tb"})"), refused("Invalid command: Enter a vendor name of up to 120 bytes.")},
-      {rental_args("element:lamp", R"({"vendor":"a\u0085b"})"), refused("Invalid command: Enter a vendor name of up to 120 bytes.")},
+      {rental_args("element:lamp", R"({"vendor":"a\tb"})"),
+       refused("Invalid command: Enter a vendor name of up to 120 bytes.")},
+      {rental_args("element:lamp", R"({"vendor":"a\u0085b"})"),
+       refused("Invalid command: Enter a vendor name of up to 120 bytes.")},
       {rental_args("element:lamp", R"({"daily_rate_cents":1000000000000000})"),
        refused("Invalid command: Enter a supported nonnegative daily rate.")},
-      {rental_args("element:lamp", R"({"rental_days":0})"), refused("Invalid command: Rental days must be positive.")},
-      {rental_args("element:gone", R"({"rental_days":1})"), refused("Invalid command: The selected gear item was not found.")},
-      {rental_args("element:gone", "null"), refused("Invalid command: The selected gear item was not found.")},
+      {rental_args("element:lamp", R"({"rental_days":0})"),
+       refused("Invalid command: Rental days must be positive.")},
+      {rental_args("element:gone", R"({"rental_days":1})"),
+       refused("Invalid command: The selected gear item was not found.")},
+      {rental_args("element:gone", "null"),
+       refused("Invalid command: The selected gear item was not found.")},
   };
   DiskProject project;
   TestApp app(project.folder, true);
@@ -86,23 +97,30 @@ TEST(GearRental, TermsOfGearThatLeftTheProjectCanStillBeRemoved) {
   {
     TestApp app(project.folder, true);
     ASSERT_EQ(seed_gear_and_person(app), "");
-    ASSERT_TRUE(app.invoke("set_gear_rental", rental_args("element:lamp", R"({"vendor":" Lux"})")).ok);
-    ASSERT_EQ(seed(app, {Command{command::TagElement{.scene_id = "s1", .element_id = "lamp"}}}), "");
+    ASSERT_TRUE(
+        app.invoke("set_gear_rental", rental_args("element:lamp", R"({"vendor":" Lux"})")).ok);
+    ASSERT_EQ(seed(app, {Command{command::TagElement{.scene_id = "s1", .element_id = "lamp"}}}),
+              "");
     EXPECT_EQ(app.invoke("set_gear_rental", rental_args("element:lamp", R"({"vendor":"Lux"})")),
               refused("Invalid command: The selected gear item was not found."));
-    EXPECT_EQ(app.invoke("set_gear_rental", rental_args("element:lamp", "null")), ok(R"(["ProjectChanged"])"));
+    EXPECT_EQ(app.invoke("set_gear_rental", rental_args("element:lamp", "null")),
+              ok(R"(["ProjectChanged"])"));
   }
   EXPECT_EQ(settings(project), R"({"gear_rentals":{}})");
 }
 
 TEST(GearRental, AnExistingMapThatIsNotAnObjectIsRefused) {
   DiskProject project;
-  ASSERT_TRUE(project.run_sql(R"(UPDATE projects SET settings_json = '{"gear_rentals":[],"person_kit_fees":7}')"));
+  ASSERT_TRUE(project.run_sql(
+      R"(UPDATE projects SET settings_json = '{"gear_rentals":[],"person_kit_fees":7}')"));
   TestApp app(project.folder, true);
   ASSERT_EQ(seed_gear_and_person(app), "");
-  const std::string sentence = "Invalid command: The existing rental or kit-fee settings must be an object.";
-  EXPECT_EQ(app.invoke("set_gear_rental", rental_args("element:lamp", R"({"rental_days":1})")), refused(sentence));
-  EXPECT_EQ(app.invoke("set_person_kit_fee", R"({"personId":"ada","fee":{"cents":1}})"), refused(sentence));
+  const std::string sentence =
+      "Invalid command: The existing rental or kit-fee settings must be an object.";
+  EXPECT_EQ(app.invoke("set_gear_rental", rental_args("element:lamp", R"({"rental_days":1})")),
+            refused(sentence));
+  EXPECT_EQ(app.invoke("set_person_kit_fee", R"({"personId":"ada","fee":{"cents":1}})"),
+            refused(sentence));
 }
 
 TEST(PersonKitFee, StoresReadsAndRemovesTheFee) {
@@ -117,16 +135,22 @@ TEST(PersonKitFee, StoresReadsAndRemovesTheFee) {
   const Case cases[] = {
       {R"({"cents":0})", ok(R"(["ProjectChanged"])"), R"({"cents":0})"},
       {R"({"cents":999999999999999})", ok(R"(["ProjectChanged"])"), R"({"cents":999999999999999})"},
-      {R"({"cents":1000000000000000})", refused("Invalid command: Enter a supported nonnegative kit fee."),
+      {R"({"cents":1000000000000000})",
+       refused("Invalid command: Enter a supported nonnegative kit fee."),
        R"({"cents":999999999999999})"},
-      {R"({"cents":-1})", refused("Invalid command: Enter a supported nonnegative kit fee."), R"({"cents":999999999999999})"},
+      {R"({"cents":-1})", refused("Invalid command: Enter a supported nonnegative kit fee."),
+       R"({"cents":999999999999999})"},
       {R"({"cents":null})", ok(R"(["ProjectChanged"])"), R"({"cents":null})"},
       {"[5]", ok(R"(["ProjectChanged"])"), R"({"cents":5})"},
       {"{}", ok(R"(["ProjectChanged"])"), R"({"cents":null})"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app.invoke("set_person_kit_fee", fmt::format(R"({{"personId":"ada","fee":{}}})", c.fee)), c.set) << c.fee;
-    EXPECT_EQ(app.invoke("get_person_kit_fee", R"({"personId":"ada"})"), ok(std::string(c.read))) << c.fee;
+    EXPECT_EQ(
+        app.invoke("set_person_kit_fee", fmt::format(R"({{"personId":"ada","fee":{}}})", c.fee)),
+        c.set)
+        << c.fee;
+    EXPECT_EQ(app.invoke("get_person_kit_fee", R"({"personId":"ada"})"), ok(std::string(c.read)))
+        << c.fee;
   }
   EXPECT_EQ(app.invoke("get_person_kit_fee", R"({"personId":"bob"})"),
             failure_reply(ErrorForm::Text, "The selected person was not found."));
@@ -144,10 +168,11 @@ TEST(PersonKitFee, ARemovalCreatesTheMapAndHandWrittenFeesReadAsNone) {
   }
   EXPECT_EQ(settings(project), R"({"person_kit_fees":{}})");
   for (std::string_view stored : {"12.5", R"("1250")", "-5"}) {
-    ASSERT_TRUE(project.run_sql(
-        fmt::format(R"(UPDATE projects SET settings_json = '{{"person_kit_fees":{{"ada":{}}}}}')", stored)));
+    ASSERT_TRUE(project.run_sql(fmt::format(
+        R"(UPDATE projects SET settings_json = '{{"person_kit_fees":{{"ada":{}}}}}')", stored)));
     TestApp app(project.folder, true);
-    EXPECT_EQ(app.invoke("get_person_kit_fee", R"({"personId":"ada"})"), ok(R"({"cents":null})")) << stored;
+    EXPECT_EQ(app.invoke("get_person_kit_fee", R"({"personId":"ada"})"), ok(R"({"cents":null})"))
+        << stored;
   }
 }
 

@@ -23,7 +23,8 @@ std::expected<McpConnectionSettings, Failure> Preferences::mcp_connection_settin
   auto stored = read([](const Settings& settings) -> std::optional<Connection> {
     const auto& token = token_of(settings);
     if (!token) return std::nullopt;
-    return Connection{.port = settings.mcp.port, .scope = settings.mcp.scope, .bearer_token = *token};
+    return Connection{
+        .port = settings.mcp.port, .scope = settings.mcp.scope, .bearer_token = *token};
   });
   if (!stored) return std::unexpected(std::move(stored.error()));
   if (*stored) return std::move(**stored);
@@ -48,7 +49,8 @@ namespace kelvo::desktop {
 using preferences::McpSettings;
 
 Answer<McpSettings> get_mcp_settings(App& app) {
-  return app.services().preferences.read([](const preferences::Settings& settings) { return settings.mcp; });
+  return app.services().preferences.read(
+      [](const preferences::Settings& settings) { return settings.mcp; });
 }
 
 Answer<McpSettings> set_mcp_settings(App& app, McpSettings value) {
@@ -57,8 +59,11 @@ Answer<McpSettings> set_mcp_settings(App& app, McpSettings value) {
   auto stored = get_mcp_settings(app);
   if (!stored) return stored;
   if (*stored == value) return stored;
-  if (auto stopped = session->stop_mcp(); !stopped) return std::unexpected(std::move(stopped.error()));
-  if (auto saved = app.services().preferences.update([&](preferences::Settings& settings) { settings.mcp = value; }); !saved) {
+  if (auto stopped = session->stop_mcp(); !stopped)
+    return std::unexpected(std::move(stopped.error()));
+  if (auto saved = app.services().preferences.update(
+          [&](preferences::Settings& settings) { settings.mcp = value; });
+      !saved) {
     return std::unexpected(std::move(saved.error()));
   }
   return value;

@@ -30,7 +30,8 @@ namespace kelvo::desktop {
 // settings again change nothing and leave it running. "Choose a fixed,
 // nonzero MCP port." for port 0, before anything else. The server is not
 // started again here.
-[[nodiscard]] Answer<preferences::McpSettings> set_mcp_settings(App& app, preferences::McpSettings value);
+[[nodiscard]] Answer<preferences::McpSettings> set_mcp_settings(App& app,
+                                                                preferences::McpSettings value);
 
 }  // namespace kelvo::desktop
 

@@ -6,7 +6,6 @@
 #include "desktop/preferences/regular_file.hpp"
 
 #include <fmt/format.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
@@ -41,7 +40,8 @@ void back_up(const fs::path& file, const fs::path& backup) {
 std::expected<bool, std::string> path_exists(const fs::path& path) {
   std::error_code error;
   const bool found = fs::exists(fs::symlink_status(path, error));
-  if (error && error != std::errc::no_such_file_or_directory) return std::unexpected(system_text(error));
+  if (error && error != std::errc::no_such_file_or_directory)
+    return std::unexpected(system_text(error));
   return found;
 }
 
@@ -69,7 +69,8 @@ std::unique_ptr<Preferences> Preferences::load(const fs::path& folder) {
   if (::lstat(file.c_str(), &info) == 0) {
     const fs::path backup = folder / fmt::format("{}.bak.{}", file_name, seconds_since_epoch());
     back_up(file, backup);
-    fmt::print(stderr, "Could not load desktop preferences ({}); backed up to {}\n", failure, backup.string());
+    fmt::print(stderr, "Could not load desktop preferences ({}); backed up to {}\n", failure,
+               backup.string());
   }
   return std::make_unique<Preferences>(std::move(file), Settings{});
 }
@@ -99,16 +100,20 @@ std::expected<void, std::string> Preferences::update(const std::function<void(Se
   });
 }
 
-fs::path Preferences::private_bundle_path(std::string_view name) const { return path_.parent_path() / name; }
+fs::path Preferences::private_bundle_path(std::string_view name) const {
+  return path_.parent_path() / name;
+}
 
-std::expected<store::bundle::Bundle, std::string> Preferences::open_private_bundle(std::string_view name) const {
+std::expected<store::bundle::Bundle, std::string> Preferences::open_private_bundle(
+    std::string_view name) const {
   using store::bundle::Bundle;
   const fs::path folder = private_bundle_path(name);
   auto found = path_exists(folder);
   if (!found) return std::unexpected(std::move(found.error()));
   if (!*found) {
     // The data folder may be gone while the program runs, as for a save.
-    if (auto made = ensure_data_folder(path_.parent_path()); !made) return std::unexpected(std::move(made.error()));
+    if (auto made = ensure_data_folder(path_.parent_path()); !made)
+      return std::unexpected(std::move(made.error()));
     auto fresh = Bundle::create_in_memory(name, private_bundle_title);
     if (!fresh) return std::unexpected(store::to_string(fresh.error()));
     if (auto published = fresh->publish_memory(folder); !published) {

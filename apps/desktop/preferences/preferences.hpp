@@ -44,7 +44,7 @@ inline constexpr std::size_t recent_limit = 24;
 
 // The contents of the file; keys in declaration order.
 struct Settings {
-  std::vector<RecentProject> recent = {};  // newest first
+  std::vector<RecentProject> recent = {};           // newest first
   std::vector<rolodex::SavedContact> rolodex = {};  // read, never changed here
   McpSettings mcp = {};
   std::optional<std::string> read_only_token = {};
@@ -57,7 +57,8 @@ struct Settings {
 // the file. "Missing desktop data directory." for a path without a parent;
 // otherwise the system's text. On failure no temporary file remains and the
 // file is unchanged.
-[[nodiscard]] std::expected<void, std::string> save(const std::filesystem::path& file, const Settings& settings);
+[[nodiscard]] std::expected<void, std::string> save(const std::filesystem::path& file,
+                                                    const Settings& settings);
 
 class Preferences final : public RecentProjects, public McpConnectionSource {
  public:
@@ -67,14 +68,16 @@ class Preferences final : public RecentProjects, public McpConnectionSource {
   // standard error, and the defaults are used. Nothing else is written.
   [[nodiscard]] static std::unique_ptr<Preferences> load(const std::filesystem::path& folder);
 
-  Preferences(std::filesystem::path path, Settings settings) : path_(std::move(path)), settings_(std::move(settings)) {}
+  Preferences(std::filesystem::path path, Settings settings)
+      : path_(std::move(path)), settings_(std::move(settings)) {}
 
   // The full path of "preferences.json".
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
   // What `reader` makes of the current contents, under the lock.
   template <class Reader>
-  [[nodiscard]] std::expected<std::invoke_result_t<Reader, const Settings&>, std::string> read(Reader&& reader) const {
+  [[nodiscard]] std::expected<std::invoke_result_t<Reader, const Settings&>, std::string> read(
+      Reader&& reader) const {
     const std::lock_guard lock(mutex_);
     if (poisoned_) return std::unexpected(std::string(poisoned_lock));
     return std::forward<Reader>(reader)(settings_);
@@ -82,7 +85,8 @@ class Preferences final : public RecentProjects, public McpConnectionSource {
 
   // Applies `change` to a copy, saves the copy and installs it. The save's
   // failure text leaves the contents as they were.
-  [[nodiscard]] std::expected<void, std::string> update(const std::function<void(Settings&)>& change);
+  [[nodiscard]] std::expected<void, std::string> update(
+      const std::function<void(Settings&)>& change);
 
   // Puts the project first in the list with these figures, keeping its
   // last-opened time; at most 24 rows. Paths are compared as text here.
@@ -97,7 +101,8 @@ class Preferences final : public RecentProjects, public McpConnectionSource {
   // time; adds no row. An empty path does nothing.
   [[nodiscard]] Outcome note_opened(const std::filesystem::path& path) override;
   // Lists the sample at `path` when the list is empty; otherwise nothing.
-  [[nodiscard]] Outcome note_initial_sample(const std::filesystem::path& path, store::bundle::Bundle& bundle);
+  [[nodiscard]] Outcome note_initial_sample(const std::filesystem::path& path,
+                                            store::bundle::Bundle& bundle);
 
   // The port, scope and bearer token the in-app MCP server is started with.
   // A missing token of the scope is made and saved first; when that save
@@ -108,7 +113,8 @@ class Preferences final : public RecentProjects, public McpConnectionSource {
   // project id `name`) when its folder is missing; race-safe against other
   // creators. The caller closes it by dropping it. Store and system errors
   // as their text.
-  [[nodiscard]] std::expected<store::bundle::Bundle, std::string> open_private_bundle(std::string_view name) const;
+  [[nodiscard]] std::expected<store::bundle::Bundle, std::string> open_private_bundle(
+      std::string_view name) const;
   // Where the private bundle `name` lies; nothing is touched.
   [[nodiscard]] std::filesystem::path private_bundle_path(std::string_view name) const;
 
@@ -136,10 +142,8 @@ struct kelvo::json::Describe<kelvo::desktop::preferences::Settings> {
   static constexpr std::string_view name = "Settings";
   static constexpr std::string_view module = "kelvo_desktop::preferences";
   static constexpr auto fields = std::tuple{
-      field("recent", &T::recent).with_default(),
-      field("rolodex", &T::rolodex).with_default(),
-      field("mcp", &T::mcp).with_default(),
-      field("read_only_token", &T::read_only_token),
+      field("recent", &T::recent).with_default(), field("rolodex", &T::rolodex).with_default(),
+      field("mcp", &T::mcp).with_default(),       field("read_only_token", &T::read_only_token),
       field("edit_token", &T::edit_token),
   };
 };

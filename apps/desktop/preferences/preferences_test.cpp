@@ -20,11 +20,14 @@ using desktop::testing::write;
 constexpr std::string_view defaults_text =
     R"({"recent":[],"rolodex":[],"mcp":{"port":47529,"scope":"ReadOnly"},"read_only_token":null,"edit_token":null})";
 
-fs::perms mode_of(const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::mask; }
+fs::perms mode_of(const fs::path& path) {
+  return fs::symlink_status(path).permissions() & fs::perms::mask;
+}
 
 std::vector<std::string> names(const fs::path& folder) {
   std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    found.push_back(entry.path().filename().string());
   std::ranges::sort(found);
   return found;
 }
@@ -68,7 +71,8 @@ TEST(PreferencesLoad, UnreadableFileIsBackedUpOwnerOnlyAndTheDefaultsUsed) {
     EXPECT_EQ(current(*preferences), Settings{}) << c.text;
     const auto found = names(dir.path());
     ASSERT_EQ(found.size(), 2u) << c.text;
-    EXPECT_TRUE(std::regex_match(found[1], std::regex(R"(preferences\.json\.bak\.[0-9]+)"))) << found[1];
+    EXPECT_TRUE(std::regex_match(found[1], std::regex(R"(preferences\.json\.bak\.[0-9]+)")))
+        << found[1];
     const fs::path backup = dir.path() / found[1];
     EXPECT_EQ(contents(backup), c.text);
     EXPECT_EQ(mode_of(backup), fs::perms::owner_read | fs::perms::owner_write) << c.text;
@@ -88,10 +92,12 @@ TEST(PreferencesLoad, MissingKeysTakeTheirDefaultsAndUnknownKeysAreDroppedAtTheN
   ::testing::internal::CaptureStderr();
   const auto preferences = Preferences::load(dir.path());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(current(*preferences), (Settings{.mcp = {.port = 9, .scope = mcp::McpScope::Edit}, .edit_token = "t1"}));
+  EXPECT_EQ(current(*preferences),
+            (Settings{.mcp = {.port = 9, .scope = mcp::McpScope::Edit}, .edit_token = "t1"}));
   ASSERT_TRUE(preferences->update([](Settings&) {}));
-  EXPECT_EQ(contents(file),
-            R"({"recent":[],"rolodex":[],"mcp":{"port":9,"scope":"Edit"},"read_only_token":null,"edit_token":"t1"})");
+  EXPECT_EQ(
+      contents(file),
+      R"({"recent":[],"rolodex":[],"mcp":{"port":9,"scope":"Edit"},"read_only_token":null,"edit_token":"t1"})");
 }
 
 TEST(PreferencesLoad, BackupNeverFollowsALinkAtEitherName) {
@@ -104,16 +110,19 @@ TEST(PreferencesLoad, BackupNeverFollowsALinkAtEitherName) {
   write(folder / "preferences.json", "garbage");
   // Links at the backup names of the next few seconds: replaced, not followed.
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch()).count();
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
   for (int ahead = 0; ahead < 3; ++ahead) {
-    fs::create_symlink(outside / "victim", folder / ("preferences.json.bak." + std::to_string(now + ahead)));
+    fs::create_symlink(outside / "victim",
+                       folder / ("preferences.json.bak." + std::to_string(now + ahead)));
   }
   ::testing::internal::CaptureStderr();
   (void)Preferences::load(folder);
   (void)::testing::internal::GetCapturedStderr();
   EXPECT_EQ(contents(outside / "victim"), "keep");
   std::size_t regular_backups = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) regular_backups += entry.is_symlink() ? 0 : 1;
+  for (const auto& entry : fs::directory_iterator(folder))
+    regular_backups += entry.is_symlink() ? 0 : 1;
   EXPECT_EQ(regular_backups, 2u) << "the file and one backup in place of a link";
 
   // A link at the file's own name: its target is not copied.
@@ -123,7 +132,8 @@ TEST(PreferencesLoad, BackupNeverFollowsALinkAtEitherName) {
   fs::create_symlink(outside / "secret.json", linked / "preferences.json");
   ::testing::internal::CaptureStderr();
   const auto preferences = Preferences::load(linked);
-  EXPECT_TRUE(::testing::internal::GetCapturedStderr().starts_with("Could not load desktop preferences ("));
+  EXPECT_TRUE(
+      ::testing::internal::GetCapturedStderr().starts_with("Could not load desktop preferences ("));
   EXPECT_EQ(names(linked), std::vector<std::string>{"preferences.json"});
   EXPECT_EQ(current(*preferences), Settings{});
 }
@@ -134,15 +144,19 @@ TEST(PreferencesSave, WritesCompactJsonOwnerOnlyInAnOwnerOnlyFolder) {
   const auto preferences = Preferences::load(folder);
   ASSERT_TRUE(preferences->update([](Settings& s) { s.read_only_token = "abc"; }));
   const fs::path file = folder / "preferences.json";
-  EXPECT_EQ(contents(file),
-            R"({"recent":[],"rolodex":[],"mcp":{"port":47529,"scope":"ReadOnly"},"read_only_token":"abc","edit_token":null})");
+  EXPECT_EQ(
+      contents(file),
+      R"({"recent":[],"rolodex":[],"mcp":{"port":47529,"scope":"ReadOnly"},"read_only_token":"abc","edit_token":null})");
   EXPECT_EQ(mode_of(file), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(mode_of(folder), fs::perms::owner_all);
-  EXPECT_EQ(names(folder), std::vector<std::string>{"preferences.json"}) << "no temporary file left";
+  EXPECT_EQ(names(folder), std::vector<std::string>{"preferences.json"})
+      << "no temporary file left";
 
   fs::remove_all(folder);
-  ASSERT_TRUE(preferences->update([](Settings& s) { s.edit_token = "def"; })) << "the folder is made again";
-  EXPECT_EQ(current(*Preferences::load(folder)), (Settings{.read_only_token = "abc", .edit_token = "def"}));
+  ASSERT_TRUE(preferences->update([](Settings& s) { s.edit_token = "def"; }))
+      << "the folder is made again";
+  EXPECT_EQ(current(*Preferences::load(folder)),
+            (Settings{.read_only_token = "abc", .edit_token = "def"}));
 }
 
 TEST(PreferencesSave, FailedSaveLeavesFileAndMemoryAsTheyWere) {
@@ -161,7 +175,8 @@ TEST(PreferencesSave, FailedSaveLeavesFileAndMemoryAsTheyWere) {
 TEST(PreferencesLock, AFailureInsideAChangePoisonsEveryLaterCall) {
   const store::testing::TempDir dir;
   const auto preferences = Preferences::load(dir.path());
-  EXPECT_THROW((void)preferences->update([](Settings&) { throw std::runtime_error("fault"); }), std::runtime_error);
+  EXPECT_THROW((void)preferences->update([](Settings&) { throw std::runtime_error("fault"); }),
+               std::runtime_error);
   EXPECT_EQ(preferences->read([](const Settings&) { return 0; }).error(), poisoned_lock);
   EXPECT_EQ(preferences->update([](Settings&) {}).error(), poisoned_lock);
   EXPECT_FALSE(fs::exists(dir.path() / "preferences.json"));

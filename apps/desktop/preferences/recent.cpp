@@ -1,7 +1,6 @@
 #include "desktop/preferences/recent.hpp"
 
 #include "core/text/utf8.hpp"
-
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/preferences/preferences.hpp"
@@ -42,15 +41,18 @@ RecentProject recent_row(std::string bundle_path, const store::summary::BundleSu
 
 bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
 
-Outcome Preferences::note_summary(const fs::path& path, const store::summary::BundleSummary& summary) {
-  if (!text::is_valid_utf8(path.native())) return std::unexpected("The project path is not valid Unicode.");
+Outcome Preferences::note_summary(const fs::path& path,
+                                  const store::summary::BundleSummary& summary) {
+  if (!text::is_valid_utf8(path.native()))
+    return std::unexpected("The project path is not valid Unicode.");
   RecentProject row = recent_row(path.native(), summary);
   return transact([&](Settings& copy) -> std::expected<bool, std::string> {
     auto& rows = copy.recent;
     const auto known = std::ranges::find(rows, row.bundle_path, &RecentProject::bundle_path);
     if (known != rows.end()) row.last_opened_at = known->last_opened_at;
     if (!rows.empty() && rows.front() == row) return false;
-    std::erase_if(rows, [&](const RecentProject& old) { return old.bundle_path == row.bundle_path; });
+    std::erase_if(rows,
+                  [&](const RecentProject& old) { return old.bundle_path == row.bundle_path; });
     rows.insert(rows.begin(), std::move(row));
     if (rows.size() > recent_limit) rows.resize(recent_limit);
     return true;
@@ -91,8 +93,8 @@ Outcome Preferences::note_initial_sample(const fs::path& path, store::bundle::Bu
   return note_summary(path, *summary);
 }
 
-std::expected<std::vector<RecentProject>, std::string> recent_with_active(std::vector<RecentProject> rows,
-                                                                          Session& session) {
+std::expected<std::vector<RecentProject>, std::string> recent_with_active(
+    std::vector<RecentProject> rows, Session& session) {
   if (!session.path().empty()) return rows;
   std::expected<store::summary::BundleSummary, std::string> summary;
   {
@@ -112,7 +114,8 @@ std::expected<std::vector<RecentProject>, std::string> recent_with_active(std::v
 namespace kelvo::desktop {
 
 Answer<std::vector<preferences::RecentProject>> get_recent_projects(App& app) {
-  auto rows = app.services().preferences.read([](const preferences::Settings& settings) { return settings.recent; });
+  auto rows = app.services().preferences.read(
+      [](const preferences::Settings& settings) { return settings.recent; });
   if (!rows) return std::unexpected(std::move(rows.error()));
   auto session = app.lock_session();
   return preferences::recent_with_active(std::move(*rows), *session);

@@ -29,7 +29,8 @@ struct RecentProject {
 };
 
 // The row of the bundle at `bundle_path` with these figures, never opened.
-[[nodiscard]] RecentProject recent_row(std::string bundle_path, const store::summary::BundleSummary& summary);
+[[nodiscard]] RecentProject recent_row(std::string bundle_path,
+                                       const store::summary::BundleSummary& summary);
 
 }  // namespace kelvo::desktop::preferences
 

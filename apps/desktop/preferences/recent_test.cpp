@@ -1,8 +1,8 @@
 #include "desktop/preferences/recent.hpp"
 
 #include "desktop/preferences/preferences.hpp"
-#include "desktop/testing/test_app.hpp"
 #include "desktop/testing/files.hpp"
+#include "desktop/testing/test_app.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@ using desktop::testing::write;
 using store::summary::BundleSummary;
 
 BundleSummary figures(std::string title, std::uint32_t shoot_days = 3) {
-  return BundleSummary{.title = std::move(title), .shoot_days = shoot_days, .page_eighths = 17,
+  return BundleSummary{.title = std::move(title),
+                       .shoot_days = shoot_days,
+                       .page_eighths = 17,
                        .strip_colors = {{"#FFFFFF", 2}}};
 }
 
@@ -43,10 +45,11 @@ class RecentProjectsTest : public ::testing::Test {
 
 TEST_F(RecentProjectsTest, NotingTheFirstProjectAgainWritesOnlyWhenAFigureChanged) {
   ASSERT_TRUE(preferences->note_summary("/films/a", figures("A")));
-  EXPECT_EQ(contents(file()),
-            R"({"recent":[{"bundle_path":"/films/a","title":"A","shoot_days":3,"page_eighths":17,"scene_strips":0,)"
-            R"("banners":0,"day_breaks":0,"boneyard":0,"strip_colors":{"#FFFFFF":2}}],"rolodex":[],)"
-            R"("mcp":{"port":47529,"scope":"ReadOnly"},"read_only_token":null,"edit_token":null})");
+  EXPECT_EQ(
+      contents(file()),
+      R"({"recent":[{"bundle_path":"/films/a","title":"A","shoot_days":3,"page_eighths":17,"scene_strips":0,)"
+      R"("banners":0,"day_breaks":0,"boneyard":0,"strip_colors":{"#FFFFFF":2}}],"rolodex":[],)"
+      R"("mcp":{"port":47529,"scope":"ReadOnly"},"read_only_token":null,"edit_token":null})");
   fs::remove(file());
   ASSERT_TRUE(preferences->note_summary("/films/a", figures("A")));
   EXPECT_FALSE(fs::exists(file())) << "unchanged figures write nothing";
@@ -55,18 +58,22 @@ TEST_F(RecentProjectsTest, NotingTheFirstProjectAgainWritesOnlyWhenAFigureChange
 }
 
 TEST_F(RecentProjectsTest, NotingMovesARowToTheFrontKeepingItsOpenedTime) {
-  for (const char* title : {"a", "b", "c", "d", "e"}) ASSERT_TRUE(preferences->note_summary(fs::path("/f") / title, figures(title)));
+  for (const char* title : {"a", "b", "c", "d", "e"})
+    ASSERT_TRUE(preferences->note_summary(fs::path("/f") / title, figures(title)));
   ASSERT_TRUE(preferences->note_opened("/f/a"));
   const auto stamped = rows(*preferences).back().last_opened_at;
   ASSERT_TRUE(stamped.has_value());
-  EXPECT_TRUE(std::regex_match(*stamped, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{1,9})?Z)"))) << *stamped;
+  EXPECT_TRUE(
+      std::regex_match(*stamped, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{1,9})?Z)")))
+      << *stamped;
   ASSERT_TRUE(preferences->note_summary("/f/a", figures("a", 9)));
   EXPECT_EQ(paths(*reloaded()), (std::vector<std::string>{"/f/a", "/f/e", "/f/d", "/f/c", "/f/b"}));
   EXPECT_EQ(rows(*reloaded()).front().last_opened_at, stamped);
 }
 
 TEST_F(RecentProjectsTest, KeepsTheNewestTwentyFourRows) {
-  for (int n = 1; n <= 25; ++n) ASSERT_TRUE(preferences->note_summary("/f/" + std::to_string(n), figures("t")));
+  for (int n = 1; n <= 25; ++n)
+    ASSERT_TRUE(preferences->note_summary("/f/" + std::to_string(n), figures("t")));
   const auto listed = paths(*reloaded());
   ASSERT_EQ(listed.size(), 24u);
   EXPECT_EQ(listed.front(), "/f/25");
@@ -104,20 +111,29 @@ TEST_F(RecentProjectsTest, OpeningStampsOnlyAListedPath) {
 }
 
 TEST_F(RecentProjectsTest, RefusesAPathThatIsNotUnicode) {
-  EXPECT_EQ(preferences->note_summary("/films/\xff", figures("x")).error(), "The project path is not valid Unicode.");
+  EXPECT_EQ(preferences->note_summary("/films/\xff", figures("x")).error(),
+            "The project path is not valid Unicode.");
   EXPECT_FALSE(fs::exists(file()));
 }
 
 TEST_F(RecentProjectsTest, OptionalMembersReadWithTheirDefaultsAndAreWrittenOnlyWhenSet) {
-  std::ofstream(file()) << R"({"recent":[{"bundle_path":"/x","title":"X","shoot_days":1,"page_eighths":2,)"
-                           R"("scene_strips":3,"banners":4,"day_breaks":5,"boneyard":6,"last_opened_at":null,"extra":1}]})";
+  std::ofstream(file())
+      << R"({"recent":[{"bundle_path":"/x","title":"X","shoot_days":1,"page_eighths":2,)"
+         R"("scene_strips":3,"banners":4,"day_breaks":5,"boneyard":6,"last_opened_at":null,"extra":1}]})";
   const auto loaded = reloaded();
-  const RecentProject expected{.bundle_path = "/x", .title = "X", .shoot_days = 1, .page_eighths = 2,
-                               .scene_strips = 3, .banners = 4, .day_breaks = 5, .boneyard = 6};
+  const RecentProject expected{.bundle_path = "/x",
+                               .title = "X",
+                               .shoot_days = 1,
+                               .page_eighths = 2,
+                               .scene_strips = 3,
+                               .banners = 4,
+                               .day_breaks = 5,
+                               .boneyard = 6};
   EXPECT_EQ(rows(*loaded), std::vector{expected});
-  EXPECT_EQ(json::to_text(expected),
-            R"({"bundle_path":"/x","title":"X","shoot_days":1,"page_eighths":2,"scene_strips":3,"banners":4,)"
-            R"("day_breaks":5,"boneyard":6,"strip_colors":{}})");
+  EXPECT_EQ(
+      json::to_text(expected),
+      R"({"bundle_path":"/x","title":"X","shoot_days":1,"page_eighths":2,"scene_strips":3,"banners":4,)"
+      R"("day_breaks":5,"boneyard":6,"strip_colors":{}})");
   RecentProject full = expected;
   full.last_opened_at = "2026-03-01T09:30:12.25Z";
   full.company = "Hollow Films";
@@ -135,12 +151,14 @@ TEST_F(RecentProjectsTest, TheSampleIsListedOnlyOnAnEmptyList) {
   EXPECT_EQ(rows(*preferences).front().title, "The Sample");
   ASSERT_TRUE(preferences->note_summary("/other", figures("o")));
   ASSERT_TRUE(preferences->note_initial_sample(sample, *bundle));
-  EXPECT_EQ(paths(*preferences), (std::vector<std::string>{"/other", sample.string()})) << "a second start changes nothing";
+  EXPECT_EQ(paths(*preferences), (std::vector<std::string>{"/other", sample.string()}))
+      << "a second start changes nothing";
 }
 
 TEST(RecentProjectCommands, ListTheOpenInMemoryProjectFirstAndRefuseRelativePaths) {
   testing::TestApp app;
-  for (int n = 1; n <= 24; ++n) ASSERT_TRUE(app.preferences->note_summary("/f/" + std::to_string(n), figures("t")));
+  for (int n = 1; n <= 24; ++n)
+    ASSERT_TRUE(app.preferences->note_summary("/f/" + std::to_string(n), figures("t")));
   const Reply listed = app.invoke("get_recent_projects");
   ASSERT_TRUE(listed.ok) << listed.json;
   const auto read = json::from_text<std::vector<RecentProject>>(listed.json);
@@ -152,7 +170,8 @@ TEST(RecentProjectCommands, ListTheOpenInMemoryProjectFirstAndRefuseRelativePath
 
   EXPECT_EQ(app.invoke("remove_recent_project", R"({"path":"f/1"})"),
             (Reply{.ok = false, .json = R"("Choose an absolute file or project path.")"}));
-  EXPECT_EQ(app.invoke("remove_recent_project", R"({"path":"/f/1"})"), (Reply{.ok = true, .json = "null"}));
+  EXPECT_EQ(app.invoke("remove_recent_project", R"({"path":"/f/1"})"),
+            (Reply{.ok = true, .json = "null"}));
   EXPECT_EQ(paths(*app.preferences).size(), 23u);
 }
 

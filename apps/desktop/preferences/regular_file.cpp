@@ -35,17 +35,19 @@ class Descriptor {
 
 }  // namespace
 
-std::expected<std::string, ReadFailure> read_regular_file(const std::filesystem::path& path, Links links,
-                                                          std::size_t limit) {
+std::expected<std::string, ReadFailure> read_regular_file(const std::filesystem::path& path,
+                                                          Links links, std::size_t limit) {
   const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
   const Descriptor fd(::open(path.c_str(), flags));
   if (fd.get() < 0) {
-    if (errno == ELOOP && links == Links::Refuse) return std::unexpected(ReadFailure{.kind = ReadFailure::Kind::NotRegular});
+    if (errno == ELOOP && links == Links::Refuse)
+      return std::unexpected(ReadFailure{.kind = ReadFailure::Kind::NotRegular});
     return std::unexpected(system_failure());
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return std::unexpected(system_failure());
-  if (!S_ISREG(info.st_mode)) return std::unexpected(ReadFailure{.kind = ReadFailure::Kind::NotRegular});
+  if (!S_ISREG(info.st_mode))
+    return std::unexpected(ReadFailure{.kind = ReadFailure::Kind::NotRegular});
   std::string bytes;
   std::array<char, 65536> chunk{};
   while (bytes.size() <= limit) {

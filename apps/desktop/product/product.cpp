@@ -4,7 +4,6 @@
 #include "desktop/product/semver.hpp"
 
 #include <curl/curl.h>
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -29,7 +28,8 @@ struct kelvo::json::Describe<kelvo::desktop::product::EmptyFeedForm> {
   static constexpr std::string_view name = "EmptyFeed";
   static constexpr std::string_view module = "kelvo_desktop::product";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{field("release", &desktop::product::EmptyFeedForm::release)};
+  static constexpr auto fields =
+      std::tuple{field("release", &desktop::product::EmptyFeedForm::release)};
 };
 
 template <>
@@ -47,8 +47,10 @@ namespace kelvo::desktop::product {
 namespace {
 
 constexpr std::size_t feed_cap = 64 * 1024;
-constexpr std::string_view credentials_refused = "The update URL must use HTTPS without credentials.";
-constexpr std::string_view no_variant = "data did not match any variant of untagged enum UpdateFeed";
+constexpr std::string_view credentials_refused =
+    "The update URL must use HTTPS without credentials.";
+constexpr std::string_view no_variant =
+    "data did not match any variant of untagged enum UpdateFeed";
 
 struct Reason {
   long code;
@@ -57,33 +59,74 @@ struct Reason {
 
 // The standard reason phrases (RFC 9110 and its registry).
 constexpr std::array reasons{
-    Reason{100, "Continue"}, Reason{101, "Switching Protocols"}, Reason{102, "Processing"},
-    Reason{103, "Early Hints"}, Reason{200, "OK"}, Reason{201, "Created"}, Reason{202, "Accepted"},
-    Reason{203, "Non Authoritative Information"}, Reason{204, "No Content"}, Reason{205, "Reset Content"},
-    Reason{206, "Partial Content"}, Reason{207, "Multi-Status"}, Reason{208, "Already Reported"},
-    Reason{226, "IM Used"}, Reason{300, "Multiple Choices"}, Reason{301, "Moved Permanently"},
-    Reason{302, "Found"}, Reason{303, "See Other"}, Reason{304, "Not Modified"}, Reason{305, "Use Proxy"},
-    Reason{307, "Temporary Redirect"}, Reason{308, "Permanent Redirect"}, Reason{400, "Bad Request"},
-    Reason{401, "Unauthorized"}, Reason{402, "Payment Required"}, Reason{403, "Forbidden"},
-    Reason{404, "Not Found"}, Reason{405, "Method Not Allowed"}, Reason{406, "Not Acceptable"},
-    Reason{407, "Proxy Authentication Required"}, Reason{408, "Request Timeout"}, Reason{409, "Conflict"},
-    Reason{410, "Gone"}, Reason{411, "Length Required"}, Reason{412, "Precondition Failed"},
-    Reason{413, "Payload Too Large"}, Reason{414, "URI Too Long"}, Reason{415, "Unsupported Media Type"},
-    Reason{416, "Range Not Satisfiable"}, Reason{417, "Expectation Failed"}, Reason{418, "I'm a teapot"},
-    Reason{421, "Misdirected Request"}, Reason{422, "Unprocessable Entity"}, Reason{423, "Locked"},
-    Reason{424, "Failed Dependency"}, Reason{426, "Upgrade Required"}, Reason{428, "Precondition Required"},
-    Reason{429, "Too Many Requests"}, Reason{431, "Request Header Fields Too Large"},
-    Reason{451, "Unavailable For Legal Reasons"}, Reason{500, "Internal Server Error"},
-    Reason{501, "Not Implemented"}, Reason{502, "Bad Gateway"}, Reason{503, "Service Unavailable"},
-    Reason{504, "Gateway Timeout"}, Reason{505, "HTTP Version Not Supported"},
-    Reason{506, "Variant Also Negotiates"}, Reason{507, "Insufficient Storage"}, Reason{508, "Loop Detected"},
-    Reason{510, "Not Extended"}, Reason{511, "Network Authentication Required"},
+    Reason{100, "Continue"},
+    Reason{101, "Switching Protocols"},
+    Reason{102, "Processing"},
+    Reason{103, "Early Hints"},
+    Reason{200, "OK"},
+    Reason{201, "Created"},
+    Reason{202, "Accepted"},
+    Reason{203, "Non Authoritative Information"},
+    Reason{204, "No Content"},
+    Reason{205, "Reset Content"},
+    Reason{206, "Partial Content"},
+    Reason{207, "Multi-Status"},
+    Reason{208, "Already Reported"},
+    Reason{226, "IM Used"},
+    Reason{300, "Multiple Choices"},
+    Reason{301, "Moved Permanently"},
+    Reason{302, "Found"},
+    Reason{303, "See Other"},
+    Reason{304, "Not Modified"},
+    Reason{305, "Use Proxy"},
+    Reason{307, "Temporary Redirect"},
+    Reason{308, "Permanent Redirect"},
+    Reason{400, "Bad Request"},
+    Reason{401, "Unauthorized"},
+    Reason{402, "Payment Required"},
+    Reason{403, "Forbidden"},
+    Reason{404, "Not Found"},
+    Reason{405, "Method Not Allowed"},
+    Reason{406, "Not Acceptable"},
+    Reason{407, "Proxy Authentication Required"},
+    Reason{408, "Request Timeout"},
+    Reason{409, "Conflict"},
+    Reason{410, "Gone"},
+    Reason{411, "Length Required"},
+    Reason{412, "Precondition Failed"},
+    Reason{413, "Payload Too Large"},
+    Reason{414, "URI Too Long"},
+    Reason{415, "Unsupported Media Type"},
+    Reason{416, "Range Not Satisfiable"},
+    Reason{417, "Expectation Failed"},
+    Reason{418, "I'm a teapot"},
+    Reason{421, "Misdirected Request"},
+    Reason{422, "Unprocessable Entity"},
+    Reason{423, "Locked"},
+    Reason{424, "Failed Dependency"},
+    Reason{426, "Upgrade Required"},
+    Reason{428, "Precondition Required"},
+    Reason{429, "Too Many Requests"},
+    Reason{431, "Request Header Fields Too Large"},
+    Reason{451, "Unavailable For Legal Reasons"},
+    Reason{500, "Internal Server Error"},
+    Reason{501, "Not Implemented"},
+    Reason{502, "Bad Gateway"},
+    Reason{503, "Service Unavailable"},
+    Reason{504, "Gateway Timeout"},
+    Reason{505, "HTTP Version Not Supported"},
+    Reason{506, "Variant Also Negotiates"},
+    Reason{507, "Insufficient Storage"},
+    Reason{508, "Loop Detected"},
+    Reason{510, "Not Extended"},
+    Reason{511, "Network Authentication Required"},
 };
 
 std::string status_text(long code) {
   const auto* found = std::ranges::find(reasons, code, &Reason::code);
-  return fmt::format("Update feed returned HTTP {} {}.", code,
-                     found == reasons.end() ? std::string_view("<unknown status code>") : found->phrase);
+  return fmt::format(
+      "Update feed returned HTTP {} {}.", code,
+      found == reasons.end() ? std::string_view("<unknown status code>") : found->phrase);
 }
 
 struct FreeUrl {
@@ -105,14 +148,16 @@ std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags =
 }
 
 std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
 // "scheme:" at the start: a letter, then letters, digits, "+", "-" or ".".
 bool has_scheme(std::string_view text) {
   const auto colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0 || std::isalpha(static_cast<unsigned char>(text[0])) == 0) {
+  if (colon == std::string_view::npos || colon == 0 ||
+      std::isalpha(static_cast<unsigned char>(text[0])) == 0) {
     return false;
   }
   return std::ranges::all_of(text.substr(0, colon), [](char c) {
@@ -141,8 +186,10 @@ void global_init() {
 }  // namespace
 
 std::expected<UpdateFeed, std::string> parse_feed(std::string_view text) {
-  if (auto document = json::parse(text); !document) return std::unexpected(json::to_string(document.error()));
-  if (auto empty = json::from_text<EmptyFeedForm>(text); empty && empty->release.is_null()) return EmptyFeed{};
+  if (auto document = json::parse(text); !document)
+    return std::unexpected(json::to_string(document.error()));
+  if (auto empty = json::from_text<EmptyFeedForm>(text); empty && empty->release.is_null())
+    return EmptyFeed{};
   if (auto release = json::from_text<Release>(text)) return std::move(*release);
   return std::unexpected(std::string(no_variant));
 }
@@ -152,7 +199,8 @@ std::expected<std::string, std::string> https_url(std::string_view text) {
   const std::unique_ptr<CURLU, FreeUrl> url(curl_url());
   if (!url) return std::unexpected("out of memory");
   const std::string given(text);
-  if (const auto set = curl_url_set(url.get(), CURLUPART_URL, given.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  if (const auto set =
+          curl_url_set(url.get(), CURLUPART_URL, given.c_str(), CURLU_NON_SUPPORT_SCHEME);
       set != CURLUE_OK) {
     return std::unexpected(parser_message(set));
   }
@@ -169,7 +217,8 @@ std::expected<std::string, std::string> https_url(std::string_view text) {
   return std::move(*normalised);
 }
 
-std::expected<UpdateStatus, std::string> update_status(const UpdateFeed& feed, std::string_view running) {
+std::expected<UpdateStatus, std::string> update_status(const UpdateFeed& feed,
+                                                       std::string_view running) {
   const auto* release = std::get_if<Release>(&feed);
   if (release == nullptr) return update::Current{};
   auto url = https_url(release->url);
@@ -218,7 +267,8 @@ std::size_t take_chunk(char* data, std::size_t size, std::size_t count, void* us
 
 }  // namespace
 
-std::expected<UpdateStatus, std::string> check_feed(std::optional<std::string_view> feed, std::string_view running,
+std::expected<UpdateStatus, std::string> check_feed(std::optional<std::string_view> feed,
+                                                    std::string_view running,
                                                     const FetchSettings& settings) {
   if (!feed) return update::Unconfigured{};
   auto url = https_url(*feed);
@@ -232,18 +282,22 @@ std::expected<UpdateStatus, std::string> check_feed(std::optional<std::string_vi
   curl_easy_setopt(easy.get(), CURLOPT_URL, url->c_str());
   curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(settings.total_timeout.count()));
+  curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(settings.total_timeout.count()));
   curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &take_chunk);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &download);
-  if (!settings.ca_file.empty()) curl_easy_setopt(easy.get(), CURLOPT_CAINFO, settings.ca_file.c_str());
+  if (!settings.ca_file.empty())
+    curl_easy_setopt(easy.get(), CURLOPT_CAINFO, settings.ca_file.c_str());
   const CURLcode done = curl_easy_perform(easy.get());
   if (download.too_long) return std::unexpected("The update feed exceeds 64 KiB.");
-  if (const long code = response_code(easy.get()); download.refused_status || (code != 0 && !successful(code))) {
+  if (const long code = response_code(easy.get());
+      download.refused_status || (code != 0 && !successful(code))) {
     return std::unexpected(status_text(code));
   }
   if (done != CURLE_OK) {
-    return std::unexpected(std::string(error[0] != '\0' ? std::string_view(error.data()) : curl_easy_strerror(done)));
+    return std::unexpected(
+        std::string(error[0] != '\0' ? std::string_view(error.data()) : curl_easy_strerror(done)));
   }
   auto parsed = parse_feed(download.bytes);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
@@ -256,7 +310,9 @@ Answer<ProductInfo> get_product_info(App& /*app*/) {
                      .update_check_configured = update_feed.has_value()};
 }
 
-Answer<UpdateStatus> check_for_updates(App& /*app*/) { return check_feed(update_feed, version, FetchSettings{}); }
+Answer<UpdateStatus> check_for_updates(App& /*app*/) {
+  return check_feed(update_feed, version, FetchSettings{});
+}
 
 Answer<Null> finish_smoke(App& /*app*/, std::optional<std::string> /*error*/) {
   return std::unexpected("The desktop smoke test is disabled.");

@@ -26,7 +26,8 @@ namespace kelvo::desktop::product {
 
 inline constexpr std::string_view version = "0.2.0";
 inline constexpr std::string_view build_date = "2026-12-13";
-inline constexpr std::optional<std::string_view> update_feed = "https://updates.kelvo.app/latest.json";
+inline constexpr std::optional<std::string_view> update_feed =
+    "https://updates.kelvo.app/latest.json";
 
 struct ProductInfo {
   std::string version = {};
@@ -89,9 +90,8 @@ struct FetchSettings {
 
 // The whole check against the feed at `feed` (none: Unconfigured, nothing
 // fetched) for the running version `running`.
-[[nodiscard]] std::expected<UpdateStatus, std::string> check_feed(std::optional<std::string_view> feed,
-                                                                  std::string_view running,
-                                                                  const FetchSettings& settings);
+[[nodiscard]] std::expected<UpdateStatus, std::string> check_feed(
+    std::optional<std::string_view> feed, std::string_view running, const FetchSettings& settings);
 
 // The interface commands.
 [[nodiscard]] Answer<ProductInfo> get_product_info(App& app);

@@ -21,13 +21,17 @@ std::string shown(char c) { return fmt::format("{:?}", c); }
 
 // Reads one numeric component at the start of `rest`.
 std::expected<std::uint64_t, std::string> component(std::string_view& rest, const char* name) {
-  if (rest.empty()) return std::unexpected(fmt::format("unexpected end of input while parsing {} version number", name));
+  if (rest.empty())
+    return std::unexpected(
+        fmt::format("unexpected end of input while parsing {} version number", name));
   if (!is_digit(rest.front())) {
-    return std::unexpected(fmt::format("unexpected character {} while parsing {} version number", shown(rest.front()), name));
+    return std::unexpected(fmt::format("unexpected character {} while parsing {} version number",
+                                       shown(rest.front()), name));
   }
   std::size_t length = 0;
   while (length < rest.size() && is_digit(rest[length])) ++length;
-  if (length > 1 && rest.front() == '0') return std::unexpected(fmt::format("invalid leading zero in {} version number", name));
+  if (length > 1 && rest.front() == '0')
+    return std::unexpected(fmt::format("invalid leading zero in {} version number", name));
   std::uint64_t value = 0;
   for (const char digit : rest.substr(0, length)) {
     const auto d = static_cast<std::uint64_t>(digit - '0');
@@ -41,7 +45,8 @@ std::expected<std::uint64_t, std::string> component(std::string_view& rest, cons
 }
 
 // Dot-separated identifiers up to the end or `stop`.
-std::expected<std::vector<std::string>, std::string> identifiers(std::string_view& rest, const char* what,
+std::expected<std::vector<std::string>, std::string> identifiers(std::string_view& rest,
+                                                                 const char* what,
                                                                  bool numeric_rules, char stop) {
   std::vector<std::string> out;
   while (true) {
@@ -51,7 +56,8 @@ std::expected<std::vector<std::string>, std::string> identifiers(std::string_vie
       if (rest.empty() || rest.front() == '.' || rest.front() == stop) {
         return std::unexpected(fmt::format("empty identifier segment in {}", what));
       }
-      return std::unexpected(fmt::format("unexpected character {} in {}", shown(rest.front()), what));
+      return std::unexpected(
+          fmt::format("unexpected character {} in {}", shown(rest.front()), what));
     }
     const std::string_view word = rest.substr(0, length);
     if (numeric_rules && length > 1 && word.front() == '0' && std::ranges::all_of(word, is_digit)) {
@@ -60,7 +66,9 @@ std::expected<std::vector<std::string>, std::string> identifiers(std::string_vie
     out.emplace_back(word);
     rest.remove_prefix(length);
     if (rest.empty() || rest.front() == stop) return out;
-    if (rest.front() != '.') return std::unexpected(fmt::format("unexpected character {} in {}", shown(rest.front()), what));
+    if (rest.front() != '.')
+      return std::unexpected(
+          fmt::format("unexpected character {} in {}", shown(rest.front()), what));
     rest.remove_prefix(1);
   }
 }
@@ -99,12 +107,12 @@ std::expected<Version, std::string> parse_version(std::string_view text) {
     if (index + 1 == parts.size()) break;
     // The parser is still in the component just read when the dot is missing.
     if (rest.empty()) {
-      return std::unexpected(
-          fmt::format("unexpected end of input while parsing {} version number", component_names[index]));
+      return std::unexpected(fmt::format("unexpected end of input while parsing {} version number",
+                                         component_names[index]));
     }
     if (rest.front() != '.') {
-      return std::unexpected(fmt::format("unexpected character {} after {} version number", shown(rest.front()),
-                                         component_names[index]));
+      return std::unexpected(fmt::format("unexpected character {} after {} version number",
+                                         shown(rest.front()), component_names[index]));
     }
     rest.remove_prefix(1);
   }
@@ -122,13 +130,16 @@ std::expected<Version, std::string> parse_version(std::string_view text) {
     version.build = std::string(all);
   }
   if (!rest.empty()) {
-    return std::unexpected(fmt::format("unexpected character {} after patch version number", shown(rest.front())));
+    return std::unexpected(
+        fmt::format("unexpected character {} after patch version number", shown(rest.front())));
   }
   return version;
 }
 
 std::strong_ordering precedence(const Version& a, const Version& b) {
-  if (const auto order = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); order != 0) {
+  if (const auto order =
+          std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch);
+      order != 0) {
     return order;
   }
   if (a.pre.empty() || b.pre.empty()) return a.pre.empty() <=> b.pre.empty();

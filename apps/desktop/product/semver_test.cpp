@@ -12,23 +12,26 @@ TEST(VersionPrecedence, OrdersBySemanticVersioning) {
   };
   constexpr Case cases[] = {
       {"0.2.0", "0.2.1"},
-      {"0.9.0", "0.10.0"},           // numeric, not textual
-      {"1.0.0-alpha", "1.0.0"},      // a pre-release ranks below its release
-      {"1.0.0-alpha", "1.0.0-alpha.1"},  // a longer list above its prefix
+      {"0.9.0", "0.10.0"},                    // numeric, not textual
+      {"1.0.0-alpha", "1.0.0"},               // a pre-release ranks below its release
+      {"1.0.0-alpha", "1.0.0-alpha.1"},       // a longer list above its prefix
       {"1.0.0-alpha.1", "1.0.0-alpha.beta"},  // numbers below words
       {"1.0.0-beta.2", "1.0.0-beta.11"},      // numeric identifiers numerically
       {"1.0.0-beta.11", "1.0.0-rc.1"},
-      {"1.0.0-Z", "1.0.0-a"},        // ASCII order
+      {"1.0.0-Z", "1.0.0-a"},  // ASCII order
       {"0.2.0-rc.1", "0.2.0"},
   };
   for (const Case& c : cases) {
     const auto lower = parse_version(c.lower);
     const auto higher = parse_version(c.higher);
     ASSERT_TRUE(lower && higher) << c.lower << " " << c.higher;
-    EXPECT_EQ(precedence(*lower, *higher), std::strong_ordering::less) << c.lower << " < " << c.higher;
-    EXPECT_EQ(precedence(*higher, *lower), std::strong_ordering::greater) << c.higher << " > " << c.lower;
+    EXPECT_EQ(precedence(*lower, *higher), std::strong_ordering::less)
+        << c.lower << " < " << c.higher;
+    EXPECT_EQ(precedence(*higher, *lower), std::strong_ordering::greater)
+        << c.higher << " > " << c.lower;
   }
-  EXPECT_EQ(precedence(*parse_version("0.2.0+build.7"), *parse_version("0.2.0")), std::strong_ordering::equal);
+  EXPECT_EQ(precedence(*parse_version("0.2.0+build.7"), *parse_version("0.2.0")),
+            std::strong_ordering::equal);
 }
 
 TEST(VersionParse, RefusesAnythingButTheStrictGrammar) {

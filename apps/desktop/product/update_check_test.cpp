@@ -1,25 +1,23 @@
 // The update check against a local HTTPS server on 127.0.0.1 whose
 // certificate the test makes and trusts; nothing leaves the machine.
 #include "desktop/product/product.hpp"
-
 #include "store/testing/temp_dir.hpp"
 
+#include <arpa/inet.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <fmt/format.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,7 +42,8 @@ struct Key {
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key.get());
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX context;
     X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
@@ -123,7 +122,8 @@ class FeedServer {
     }
   }
 
-  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_{SSL_CTX_new(TLS_server_method()), &SSL_CTX_free};
+  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_{SSL_CTX_new(TLS_server_method()),
+                                                             &SSL_CTX_free};
   Script script_;
   int listener_ = -1;
   int port_ = 0;
@@ -131,9 +131,10 @@ class FeedServer {
   std::jthread thread_;
 };
 
-std::string response(std::string_view status_line, std::string_view body, std::string_view extra = {}) {
-  return fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nConnection: close\r\n{}\r\n{}", status_line, body.size(),
-                     extra, body);
+std::string response(std::string_view status_line, std::string_view body,
+                     std::string_view extra = {}) {
+  return fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nConnection: close\r\n{}\r\n{}",
+                     status_line, body.size(), extra, body);
 }
 
 std::string shown(const std::expected<UpdateStatus, std::string>& status) {
@@ -144,7 +145,8 @@ class UpdateCheck : public ::testing::Test {
  protected:
   std::string check(const Script& script, milliseconds timeout = milliseconds(10'000)) {
     FeedServer server(key_, script);
-    const auto status = check_feed(server.url(), "0.2.0", {.total_timeout = timeout, .ca_file = ca_});
+    const auto status =
+        check_feed(server.url(), "0.2.0", {.total_timeout = timeout, .ca_file = ca_});
     requests_ = server.requests();
     return shown(status);
   }
@@ -175,7 +177,8 @@ TEST_F(UpdateCheck, RefusesStatusesOutsideSuccessWithoutFollowing) {
       {"599 Whatever", "error: Update feed returned HTTP 599 <unknown status code>."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(check({.chunks = {response(c.status_line, "{\"release\": null}", "Location: https://127.0.0.1:1/\r\n")}}),
+    EXPECT_EQ(check({.chunks = {response(c.status_line, "{\"release\": null}",
+                                         "Location: https://127.0.0.1:1/\r\n")}}),
               c.message)
         << c.status_line;
     EXPECT_EQ(requests_, 1) << "the redirect target was fetched";
@@ -200,14 +203,16 @@ TEST_F(UpdateCheck, CapsTheBodyAt64KiBHoweverItIsChunked) {
 
 TEST_F(UpdateCheck, GivesTheReadersMessageForAnEmptyBody) {
   const std::string status = check({.chunks = {response("200 OK", "")}});
-  EXPECT_TRUE(status.starts_with("error: ") && status.find("line 1 column") != std::string::npos) << status;
+  EXPECT_TRUE(status.starts_with("error: ") && status.find("line 1 column") != std::string::npos)
+      << status;
 }
 
 TEST_F(UpdateCheck, EndsASlowFeedAtTheTotalTimeout) {
   // Each piece arrives in time; the whole does not.
   std::vector<std::string> pieces{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"};
   for (int i = 0; i < 12; ++i) pieces.emplace_back(" ");
-  const std::string status = check({.chunks = pieces, .pause = milliseconds(100)}, milliseconds(500));
+  const std::string status =
+      check({.chunks = pieces, .pause = milliseconds(100)}, milliseconds(500));
   EXPECT_NE(status.find("imed out"), std::string::npos) << status;
 }
 

@@ -17,7 +17,8 @@ std::optional<std::string> only_day_of(const ProjectSnapshot& snapshot, std::str
   std::set<std::string_view> days;
   for (const auto& [id, strip] : snapshot.strips) {
     const auto* placed = std::get_if<strip_kind::Scene>(&strip.kind);
-    if (placed != nullptr && placed->scene_id == scene_id && strip.day_id) days.insert(*strip.day_id);
+    if (placed != nullptr && placed->scene_id == scene_id && strip.day_id)
+      days.insert(*strip.day_id);
   }
   if (days.size() != 1) return std::nullopt;
   return std::string(*days.begin());
@@ -26,7 +27,8 @@ std::optional<std::string> only_day_of(const ProjectSnapshot& snapshot, std::str
 }  // namespace
 
 store::Result<Command> capture_command(const ProjectSnapshot& snapshot, std::string shot_id,
-                                       std::optional<std::string> shoot_day_id, const OffsetDateTime& at) {
+                                       std::optional<std::string> shoot_day_id,
+                                       const OffsetDateTime& at) {
   const Shot* found = json::find_keyed<Shot>(snapshot.shots, shot_id);
   if (found == nullptr) return std::unexpected(store::Error::Missing{"Shot", std::move(shot_id)});
   if (shoot_day_id) {
@@ -40,8 +42,9 @@ store::Result<Command> capture_command(const ProjectSnapshot& snapshot, std::str
   marked.mark_captured(at);
   Command set_shot{command::SetShot{.id = shot_id, .value = std::move(marked)}};
   if (!shoot_day_id) return set_shot;
-  command::Batch batch{.commands = {std::move(set_shot),
-                                    command::SetDailyShotStatus{*shoot_day_id, shot_id, DailyShotStatus::Shot}}};
+  command::Batch batch{
+      .commands = {std::move(set_shot),
+                   command::SetDailyShotStatus{*shoot_day_id, shot_id, DailyShotStatus::Shot}}};
   // The day's first capture of the shot stands.
   if (!snapshot.daily.stored_shot_capture(*shoot_day_id, shot_id)) {
     batch.commands.emplace_back(command::SetDailyShotCapture{*shoot_day_id, shot_id, at});
@@ -49,7 +52,8 @@ store::Result<Command> capture_command(const ProjectSnapshot& snapshot, std::str
   return Command{std::move(batch)};
 }
 
-Answer<Events> mark_shot_captured(App& app, std::string shot_id, std::optional<std::string> shoot_day_id) {
+Answer<Events> mark_shot_captured(App& app, std::string shot_id,
+                                  std::optional<std::string> shoot_day_id) {
   return run_checked_edit(app, [&](const ProjectSnapshot& snapshot) {
     return capture_command(snapshot, shot_id, shoot_day_id, utc_now());
   });

@@ -19,7 +19,8 @@ namespace kelvo::desktop {
 // given day or else the one day its scene's strips are placed on, the day's
 // status and, when none is stored, the day's capture time. Missing for an
 // unknown shot first, then an unknown given day.
-[[nodiscard]] store::Result<Command> capture_command(const ProjectSnapshot& snapshot, std::string shot_id,
+[[nodiscard]] store::Result<Command> capture_command(const ProjectSnapshot& snapshot,
+                                                     std::string shot_id,
                                                      std::optional<std::string> shoot_day_id,
                                                      const OffsetDateTime& at);
 

@@ -5,9 +5,8 @@
 #include "desktop/testing/edits.hpp"
 #include "desktop/testing/test_app.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -15,21 +14,23 @@ namespace kelvo::desktop {
 namespace {
 
 using testing::DiskProject;
-using testing::TestApp;
 using testing::element;
 using testing::scene;
 using testing::seed;
 using testing::shoot_day;
 using testing::strip;
+using testing::TestApp;
 
 OffsetDateTime at(std::string_view text) { return *parse_offset_date_time(text); }
 
 StripItem scene_strip(std::optional<std::string> day_id, std::string scene_id) {
-  return StripItem{.day_id = std::move(day_id), .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}};
+  return StripItem{.day_id = std::move(day_id),
+                   .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}};
 }
 
 // Scene "s" with shot "k" and days d1, d2; `strips` decide where "s" is placed.
-ProjectSnapshot production(json::Keyed<StripItem> strips, std::optional<std::string_view> shot_captured_at = {}) {
+ProjectSnapshot production(json::Keyed<StripItem> strips,
+                           std::optional<std::string_view> shot_captured_at = {}) {
   ProjectSnapshot s;
   s.scenes = {{"s", Scene{}}};
   Shot shot{.scene_id = "s"};
@@ -55,12 +56,23 @@ TEST(CaptureCommand, TheDayIsTheGivenOneOrTheOnlyOneTheSceneIsPlacedOn) {
     std::vector<std::string_view> members;  // command names, in order; or the error
   };
   const Case cases[] = {
-      {"two strips on one day", production({{"a", scene_strip("d1", "s")}, {"b", scene_strip("d1", "s")}}), {},
+      {"two strips on one day",
+       production({{"a", scene_strip("d1", "s")}, {"b", scene_strip("d1", "s")}}),
+       {},
        {"SetShot", "SetDailyShotStatus", "SetDailyShotCapture"}},
-      {"placed on two days", production({{"a", scene_strip("d1", "s")}, {"b", scene_strip("d2", "s")}}), {}, {"SetShot"}},
-      {"only in the boneyard", production({{"a", scene_strip(std::nullopt, "s")}}), {}, {"SetShot"}},
+      {"placed on two days",
+       production({{"a", scene_strip("d1", "s")}, {"b", scene_strip("d2", "s")}}),
+       {},
+       {"SetShot"}},
+      {"only in the boneyard",
+       production({{"a", scene_strip(std::nullopt, "s")}}),
+       {},
+       {"SetShot"}},
       {"on no strip", production({}), {}, {"SetShot"}},
-      {"a given day the scene is not on", production({}), "d2", {"SetShot", "SetDailyShotStatus", "SetDailyShotCapture"}},
+      {"a given day the scene is not on",
+       production({}),
+       "d2",
+       {"SetShot", "SetDailyShotStatus", "SetDailyShotCapture"}},
       {"unknown given day", production({}), "d9", {"Shoot day d9 could not be found."}},
       {"empty given day", production({}), "", {"Shoot day  could not be found."}},
   };
@@ -102,9 +114,11 @@ TEST(MarkShotCaptured, RecordsTheShotAndItsDayAsOneUiStep) {
   DiskProject project;
   {
     TestApp app(project.folder, true);
-    ASSERT_EQ(seed(app, {scene("s", 8), shoot_day("d1", 1), strip("a", 0, "s", "d1"),
-                         Command{command::SetShot{.id = "k", .value = Shot{.scene_id = "s", .code = "1A"}}}}),
-              "");
+    ASSERT_EQ(
+        seed(app,
+             {scene("s", 8), shoot_day("d1", 1), strip("a", 0, "s", "d1"),
+              Command{command::SetShot{.id = "k", .value = Shot{.scene_id = "s", .code = "1A"}}}}),
+        "");
     const Reply marked = app.invoke("mark_shot_captured", R"({"shotId":"k"})");
     ASSERT_TRUE(marked.ok) << marked.json;
     EXPECT_TRUE(app.invoke("mark_shot_captured", R"({"shotId":"k","shootDayId":null})").ok);
@@ -136,7 +150,8 @@ TEST(SetElementPacked, StoresTheFlagBesideOtherMetadata) {
       Command lamp = element("lamp", "Props");
       std::get<command::SetElement>(lamp).value->metadata = *json::parse(c.metadata);
       ASSERT_EQ(seed(app, {lamp}), "");
-      const Reply reply = app.invoke("set_element_packed", fmt::format(R"({{"elementId":"lamp","packed":{}}})", c.packed));
+      const Reply reply = app.invoke(
+          "set_element_packed", fmt::format(R"({{"elementId":"lamp","packed":{}}})", c.packed));
       if (!reply.ok) {
         EXPECT_EQ(reply.json, c.reply) << c.metadata;
       }
@@ -158,7 +173,8 @@ TEST(DayReports, AnUnknownDayWasNotFound) {
             failure_reply(ErrorForm::Text, "Shoot day d9 was not found."));
   EXPECT_EQ(app.invoke("get_day_gear_checklist", R"({"shootDayId":"d1"})"),
             (Reply{.ok = true, .json = R"({"shoot_day_id":"d1","items":[]})"}));
-  const Reply pace = app.invoke("get_shoot_day_pace", R"({"shootDayId":"d1","utcOffsetMinutes":900})");
+  const Reply pace =
+      app.invoke("get_shoot_day_pace", R"({"shootDayId":"d1","utcOffsetMinutes":900})");
   EXPECT_TRUE(pace.ok) << pace.json;
 }
 

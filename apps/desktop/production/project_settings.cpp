@@ -29,10 +29,11 @@ Answer<OfficeContact> get_office_contact(App& app) {
 }
 
 Answer<Events> set_office_contact(App& app, OfficeContact contact) {
-  return update_project(app, [&](const ProjectSnapshot&, ProjectDetails& details) -> std::optional<std::string_view> {
-    if (!kelvo::set_office_contact(details, contact)) return settings_not_object();
-    return std::nullopt;
-  });
+  return update_project(
+      app, [&](const ProjectSnapshot&, ProjectDetails& details) -> std::optional<std::string_view> {
+        if (!kelvo::set_office_contact(details, contact)) return settings_not_object();
+        return std::nullopt;
+      });
 }
 
 Answer<ProjectDefaults> get_project_defaults(App& app) {

@@ -19,6 +19,7 @@ namespace kelvo::desktop {
 [[nodiscard]] Answer<Events> set_project_defaults(App& app, ProjectDefaults defaults);
 
 [[nodiscard]] Answer<ProjectPlanningSettings> get_project_planning_settings(App& app);
-[[nodiscard]] Answer<Events> set_project_planning_settings(App& app, ProjectPlanningSettings settings);
+[[nodiscard]] Answer<Events> set_project_planning_settings(App& app,
+                                                           ProjectPlanningSettings settings);
 
 }  // namespace kelvo::desktop

@@ -22,7 +22,8 @@ Answer<SolarDay> calculate_solar(App&, Date date, double latitude, double longit
   return told(solar::calculate(date, utc_offset_minutes, latitude, longitude));
 }
 
-Answer<std::vector<HospitalCandidate>> find_nearest_hospitals(App&, double lat, double lng, std::uint32_t limit) {
+Answer<std::vector<HospitalCandidate>> find_nearest_hospitals(App&, double lat, double lng,
+                                                              std::uint32_t limit) {
   return told(kelvo::find_nearest_hospitals(lat, lng, limit));
 }
 

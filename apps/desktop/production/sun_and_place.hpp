@@ -18,22 +18,26 @@
 
 namespace kelvo::desktop {
 
-[[nodiscard]] Answer<SolarDay> calculate_solar(App& app, Date date, double latitude, double longitude,
-                                               std::int16_t utc_offset_minutes);
-[[nodiscard]] Answer<std::vector<HospitalCandidate>> find_nearest_hospitals(App& app, double lat, double lng,
-                                                                           std::uint32_t limit);
+[[nodiscard]] Answer<SolarDay> calculate_solar(App& app, Date date, double latitude,
+                                               double longitude, std::int16_t utc_offset_minutes);
+[[nodiscard]] Answer<std::vector<HospitalCandidate>> find_nearest_hospitals(App& app, double lat,
+                                                                            double lng,
+                                                                            std::uint32_t limit);
 [[nodiscard]] Answer<StudioZoneResult> check_studio_zone(App& app, double lat, double lng);
-[[nodiscard]] Answer<SolarPosition> get_solar_position(App& app, Date date, Time time, double lat, double lng,
-                                                       std::int16_t utc_offset_minutes);
+[[nodiscard]] Answer<SolarPosition> get_solar_position(App& app, Date date, Time time, double lat,
+                                                       double lng, std::int16_t utc_offset_minutes);
 // The 24 hourly positions; the first refused hour refuses the day.
-[[nodiscard]] Answer<std::vector<SolarSample>> get_solar_arc(App& app, Date date, double lat, double lng,
+[[nodiscard]] Answer<std::vector<SolarSample>> get_solar_arc(App& app, Date date, double lat,
+                                                             double lng,
                                                              std::int16_t utc_offset_minutes);
 [[nodiscard]] Answer<std::vector<StatePayrollPreset>> list_state_payroll_presets(App& app);
 
 // The stored north angle in degrees, none when the plan has none;
 // "Overhead <id> was not found." for a plan that is not there.
-[[nodiscard]] Answer<std::optional<double>> get_overhead_north_angle(App& app, std::string overhead_id);
+[[nodiscard]] Answer<std::optional<double>> get_overhead_north_angle(App& app,
+                                                                     std::string overhead_id);
 // None whenever the day, its location or the location's place is missing.
-[[nodiscard]] Answer<std::optional<SolarDay>> get_shoot_day_solar(App& app, std::string shoot_day_id);
+[[nodiscard]] Answer<std::optional<SolarDay>> get_shoot_day_solar(App& app,
+                                                                  std::string shoot_day_id);
 
 }  // namespace kelvo::desktop

@@ -17,8 +17,8 @@ namespace kelvo::desktop {
 
 // Edits `details` (taken from `snapshot`) in place, or refuses with a fixed
 // sentence that reaches the interface as "Invalid command: " and it.
-using DetailsChange =
-    std::function<std::optional<std::string_view>(const ProjectSnapshot& snapshot, ProjectDetails& details)>;
+using DetailsChange = std::function<std::optional<std::string_view>(const ProjectSnapshot& snapshot,
+                                                                    ProjectDetails& details)>;
 
 [[nodiscard]] Answer<Events> update_project(App& app, const DetailsChange& change);
 

@@ -1,7 +1,6 @@
 #include "desktop/project_files/project_files.hpp"
 
 #include "core/text/utf8.hpp"
-
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/render_asset.hpp"
@@ -49,7 +48,8 @@ void note_copy(RecentProjects& recent, const fs::path& destination,
 
 namespace project_files {
 
-std::expected<fs::path, std::string> bundle_to_trash(const fs::path& path, const fs::path& open_project) {
+std::expected<fs::path, std::string> bundle_to_trash(const fs::path& path,
+                                                     const fs::path& open_project) {
   if (!has_bundle_extension(path)) return std::unexpected(std::string(not_a_bundle));
   std::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
@@ -90,7 +90,8 @@ Answer<Null> delete_bundle(App& app, std::string path) {
     const auto session = app.lock_session();
     auto canonical = project_files::bundle_to_trash(*absolute, session->path());
     if (!canonical) return std::unexpected(std::move(canonical.error()));
-    if (!text::is_valid_utf8(canonical->native())) return std::unexpected("The project path is not valid Unicode.");
+    if (!text::is_valid_utf8(canonical->native()))
+      return std::unexpected("The project path is not valid Unicode.");
     if (auto moved = app.services().trash.move_to_trash(*canonical); !moved) {
       return std::unexpected(std::move(moved.error()));
     }
@@ -118,7 +119,8 @@ Answer<Null> duplicate_bundle(App& app, std::string source_path, std::string des
   }
   auto summary = Bundle::duplicate(source, destination);
   if (!summary) return std::unexpected(store::to_string(summary.error()));
-  note_copy(app.services().recent, destination, *summary, "add the duplicated project to recent projects");
+  note_copy(app.services().recent, destination, *summary,
+            "add the duplicated project to recent projects");
   return Null{};
 }
 

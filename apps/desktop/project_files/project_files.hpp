@@ -26,7 +26,8 @@ namespace kelvo::desktop {
 [[nodiscard]] Answer<Null> delete_bundle(App& app, std::string path);
 
 // Copies a bundle to a new folder and lists the copy in the recent projects.
-[[nodiscard]] Answer<Null> duplicate_bundle(App& app, std::string source_path, std::string dest_path);
+[[nodiscard]] Answer<Null> duplicate_bundle(App& app, std::string source_path,
+                                            std::string dest_path);
 
 // A new project, under a fresh id, from a template bundle; not opened.
 [[nodiscard]] Answer<Null> create_from_template(App& app, std::string template_path,

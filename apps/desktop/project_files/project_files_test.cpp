@@ -20,14 +20,17 @@ using testing::make_bundle;
 using testing::TestApp;
 
 Reply ok() { return Reply{.ok = true, .json = "null"}; }
-Reply message(std::string_view text) { return failure_reply(ErrorForm::Message, std::string(text)); }
+Reply message(std::string_view text) {
+  return failure_reply(ErrorForm::Message, std::string(text));
+}
 Reply text_error(std::string_view text) { return dispatch_failure(std::string(text)); }
 
 std::string path_args(const fs::path& path) {
   return fmt::format(R"({{"path":{}}})", json::to_text(path.string()));
 }
 std::string pair_args(std::string_view first, const fs::path& from, const fs::path& to) {
-  return fmt::format(R"({{"{}":{},"destPath":{}}})", first, json::to_text(from.string()), json::to_text(to.string()));
+  return fmt::format(R"({{"{}":{},"destPath":{}}})", first, json::to_text(from.string()),
+                     json::to_text(to.string()));
 }
 
 std::string project_id(const fs::path& folder) {
@@ -42,15 +45,18 @@ TEST(ProjectFiles, RelativePathsAreRefusedBeforeAnyFileIsTouched) {
     Reply expected;
   };
   const Case cases[] = {
-      {"reveal_in_file_manager", R"({"path":"film.kelvo"})", text_error("Choose an absolute file or project path.")},
-      {"delete_bundle", R"({"path":"./film.kelvo"})", message("Choose an absolute file or project path.")},
+      {"reveal_in_file_manager", R"({"path":"film.kelvo"})",
+       text_error("Choose an absolute file or project path.")},
+      {"delete_bundle", R"({"path":"./film.kelvo"})",
+       message("Choose an absolute file or project path.")},
       {"duplicate_bundle", R"({"sourcePath":"a.kelvo","destPath":"b.kelvo"})",
        message("Choose an absolute file or project path.")},
       {"duplicate_bundle", R"({"sourcePath":"/a.kelvo","destPath":"b.kelvo"})",
        message("Choose an absolute file or project path.")},
       {"create_from_template", R"({"templatePath":"t.kelvo","destPath":"/b.kelvo"})",
        message("Choose an absolute file or project path.")},
-      {"save_as_project_template", R"({"path":"~/t.kelvo"})", message("Choose an absolute file or project path.")},
+      {"save_as_project_template", R"({"path":"~/t.kelvo"})",
+       message("Choose an absolute file or project path.")},
   };
   TestApp app;
   for (const Case& c : cases) {
@@ -101,8 +107,11 @@ TEST(DeleteBundle, TheOpenProjectAndItsParentsStay) {
   make_bundle(dir.path() / "film.kelvo-copy.kelvo");
   TestApp app(dir.path() / "outer.kelvo" / "inner.kelvo", true);
   constexpr std::string_view open = "Close the active project before moving it to the Trash.";
-  EXPECT_EQ(app.invoke("delete_bundle", path_args(dir.path() / "outer.kelvo" / "inner.kelvo")), message(open));
-  EXPECT_EQ(app.invoke("delete_bundle", path_args(dir.path() / "outer.kelvo" / "." / "inner.kelvo" / "")), message(open));
+  EXPECT_EQ(app.invoke("delete_bundle", path_args(dir.path() / "outer.kelvo" / "inner.kelvo")),
+            message(open));
+  EXPECT_EQ(
+      app.invoke("delete_bundle", path_args(dir.path() / "outer.kelvo" / "." / "inner.kelvo" / "")),
+      message(open));
   EXPECT_EQ(app.invoke("delete_bundle", path_args(dir.path() / "outer.kelvo")), message(open));
   EXPECT_TRUE(app.trash.trashed().empty());
 
@@ -125,8 +134,9 @@ TEST(DeleteBundle, BookkeepingFailuresNeverUndoTheMove) {
   app.recent.failure = "preferences.json is read-only";
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(app.invoke("delete_bundle", path_args(dir.path() / "film.kelvo")), ok());
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Could not remove the trashed project from recent projects: preferences.json is read-only\n");
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "Could not remove the trashed project from recent projects: preferences.json is read-only\n");
   EXPECT_FALSE(fs::exists(dir.path() / "film.kelvo"));
 }
 
@@ -145,13 +155,16 @@ TEST(DuplicateBundle, CopiesAndListsTheCopyUnderItsCanonicalPath) {
   const TempDir dir;
   make_bundle(dir.path() / "film.kelvo", "p1", "Night Shift");
   TestApp app(dir.path() / "film.kelvo", true);
-  EXPECT_EQ(app.invoke("duplicate_bundle", pair_args("sourcePath", dir.path() / "film.kelvo", dir.path() / "copy.kelvo")), ok());
+  EXPECT_EQ(app.invoke("duplicate_bundle", pair_args("sourcePath", dir.path() / "film.kelvo",
+                                                     dir.path() / "copy.kelvo")),
+            ok());
   EXPECT_EQ(project_id(dir.path() / "copy.kelvo"), "p1");
   const auto noted = app.recent.noted();
   ASSERT_EQ(noted.size(), 1u);
   EXPECT_EQ(noted[0].first, fs::canonical(dir.path() / "copy.kelvo"));
   EXPECT_EQ(noted[0].second.title, "Night Shift");
-  EXPECT_EQ(app.invoke("duplicate_bundle", pair_args("sourcePath", dir.path() / "film.kelvo", dir.path() / "copy.kelvo")),
+  EXPECT_EQ(app.invoke("duplicate_bundle", pair_args("sourcePath", dir.path() / "film.kelvo",
+                                                     dir.path() / "copy.kelvo")),
             message("The destination already exists."))
       << "the store's sentence, passed on unchanged";
   EXPECT_EQ(app.recent.noted().size(), 1u);
@@ -162,11 +175,15 @@ TEST(CreateFromTemplate, EachCopyIsANewProjectAndNoneIsOpened) {
   make_bundle(dir.path() / "template.kelvo", "tmpl", "Commercial");
   TestApp app;
   for (const std::string_view name : {"one.kelvo", "two.kelvo"}) {
-    EXPECT_EQ(app.invoke("create_from_template", pair_args("templatePath", dir.path() / "template.kelvo", dir.path() / name)), ok());
+    EXPECT_EQ(
+        app.invoke("create_from_template",
+                   pair_args("templatePath", dir.path() / "template.kelvo", dir.path() / name)),
+        ok());
   }
   const std::string one = project_id(dir.path() / "one.kelvo");
   const std::string two = project_id(dir.path() / "two.kelvo");
-  EXPECT_THAT(one, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
+  EXPECT_THAT(one, ::testing::MatchesRegex(
+                       "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
   EXPECT_NE(one, two);
   EXPECT_EQ(app.recent.noted().size(), 2u);
   EXPECT_TRUE(app.app().lock_session()->path().empty()) << "the sandbox stays open";

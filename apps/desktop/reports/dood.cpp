@@ -9,8 +9,9 @@ namespace {
 // A count is at most the number of shoot days, which the store keeps far
 // below 2^32; saturating keeps the conversion total all the same.
 std::uint32_t count32(std::size_t count) {
-  return count > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                           : static_cast<std::uint32_t>(count);
+  return count > std::numeric_limits<std::uint32_t>::max()
+             ? std::numeric_limits<std::uint32_t>::max()
+             : static_cast<std::uint32_t>(count);
 }
 
 }  // namespace

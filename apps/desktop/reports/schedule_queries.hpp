@@ -37,9 +37,11 @@ using scheduling::ScheduleFilter;
 // palette setting decides dark interior nights unless
 // `dark_interior_night` says.
 [[nodiscard]] Answer<std::vector<reports::StripStyle>> get_strip_styles(
-    App& app, std::optional<std::string> alternate_board_id, std::optional<bool> dark_interior_night);
+    App& app, std::optional<std::string> alternate_board_id,
+    std::optional<bool> dark_interior_night);
 
-[[nodiscard]] Answer<kelvo::reports::ScheduleOverview> get_schedule_overview(App& app, ScheduleFilter filter);
+[[nodiscard]] Answer<kelvo::reports::ScheduleOverview> get_schedule_overview(App& app,
+                                                                             ScheduleFilter filter);
 [[nodiscard]] Answer<std::vector<EpisodeGroup>> get_episode_groups(App& app, ScheduleFilter filter);
 // Every shoot day's warnings, or only `shoot_day_id`'s.
 [[nodiscard]] Answer<std::vector<kelvo::reports::CallSheetWarnings>> get_call_sheet_warnings(
@@ -51,10 +53,11 @@ using scheduling::ScheduleFilter;
     App& app, std::optional<std::string> overhead_id);
 // The pace of the day at `observed_at` (none: now, in UTC);
 // `utc_offset_minutes` overrides the location's offset.
-[[nodiscard]] Answer<kelvo::reports::ShootDayPace> get_shoot_day_pace(App& app, std::string shoot_day_id,
-                                                                      std::optional<OffsetDateTime> observed_at,
-                                                                      std::optional<std::int16_t> utc_offset_minutes);
-[[nodiscard]] Answer<kelvo::reports::DayGearChecklist> get_day_gear_checklist(App& app, std::string shoot_day_id);
+[[nodiscard]] Answer<kelvo::reports::ShootDayPace> get_shoot_day_pace(
+    App& app, std::string shoot_day_id, std::optional<OffsetDateTime> observed_at,
+    std::optional<std::int16_t> utc_offset_minutes);
+[[nodiscard]] Answer<kelvo::reports::DayGearChecklist> get_day_gear_checklist(
+    App& app, std::string shoot_day_id);
 [[nodiscard]] Answer<kelvo::reports::BoneyardTotals> get_boneyard_totals(App& app);
 // Ascending, no repeats; empty for an unknown person.
 [[nodiscard]] Answer<std::vector<Date>> get_person_work_days(App& app, std::string person_id);

@@ -13,13 +13,13 @@ namespace kelvo::desktop {
 namespace {
 
 using testing::DiskProject;
-using testing::TestApp;
 using testing::element;
 using testing::scene;
 using testing::seed;
 using testing::shoot_day;
 using testing::strip;
 using testing::tag;
+using testing::TestApp;
 
 Reply ok(std::string json) { return Reply{.ok = true, .json = std::move(json)}; }
 
@@ -30,11 +30,18 @@ Command second_unit(std::string scene_id) {
 // Two days, one per unit; "lead" works the main unit's scene, "stunt" the
 // second unit's; "spare" is tagged nowhere.
 std::vector<Command> two_units() {
-  return {scene("s1", 8), scene("s2", 8), second_unit("s2"),
-          element("lead", "Cast"), element("stunt", "Cast"), element("spare", "Props"),
-          tag("s1", "lead"), tag("s2", "stunt"),
-          shoot_day("d1", 1), shoot_day("d2", 2, "Second"),
-          strip("a", 0, "s1", "d1"), strip("b", 0, "s2", "d2")};
+  return {scene("s1", 8),
+          scene("s2", 8),
+          second_unit("s2"),
+          element("lead", "Cast"),
+          element("stunt", "Cast"),
+          element("spare", "Props"),
+          tag("s1", "lead"),
+          tag("s2", "stunt"),
+          shoot_day("d1", 1),
+          shoot_day("d2", 2, "Second"),
+          strip("a", 0, "s1", "d1"),
+          strip("b", 0, "s2", "d2")};
 }
 
 // The element ids of a DOOD reply's rows.
@@ -42,7 +49,8 @@ std::vector<std::string> row_ids(const Reply& reply) {
   auto report = json::from_text<reports::DoodReport>(reply.json);
   std::vector<std::string> ids;
   if (!report) return {"unreadable: " + reply.json};
-  for (const auto& row : report->rows) ids.push_back(row.element_id + "/" + std::to_string(row.cells.size()));
+  for (const auto& row : report->rows)
+    ids.push_back(row.element_id + "/" + std::to_string(row.cells.size()));
   return ids;
 }
 
@@ -52,9 +60,10 @@ TEST(Dood, EmptyProjectsStillListDaysAndElements) {
   ASSERT_EQ(seed(app, {shoot_day("d1", 1)}), "");
   EXPECT_EQ(app.invoke("get_dood"), ok(R"({"day_ids":["d1"],"rows":[]})"));
   ASSERT_EQ(seed(app, {Command{command::SetShootDay{.id = "d1"}}, element("lamp", "Props")}), "");
-  EXPECT_EQ(app.invoke("get_dood"),
-            ok(R"({"day_ids":[],"rows":[{"element_id":"lamp","name":"lamp","cast_num":null,"cells":[],)"
-               R"("work_days":0,"hold_days":0,"total_paid_days":0}]})"));
+  EXPECT_EQ(
+      app.invoke("get_dood"),
+      ok(R"({"day_ids":[],"rows":[{"element_id":"lamp","name":"lamp","cast_num":null,"cells":[],)"
+         R"("work_days":0,"hold_days":0,"total_paid_days":0}]})"));
 }
 
 TEST(Dood, AUnitOrEpisodeKeepsOnlyTheElementsThatWorkThere) {
@@ -69,14 +78,17 @@ TEST(Dood, AUnitOrEpisodeKeepsOnlyTheElementsThatWorkThere) {
   const Case cases[] = {
       {"get_dood", "{}", {"lead/2", "spare/2", "stunt/2"}},
       {"get_filtered_dood", R"({"filter":{}})", {"lead/2", "spare/2", "stunt/2"}},
-      {"get_filtered_dood", R"({"filter":{"unit":null,"episode":null}})", {"lead/2", "spare/2", "stunt/2"}},
+      {"get_filtered_dood",
+       R"({"filter":{"unit":null,"episode":null}})",
+       {"lead/2", "spare/2", "stunt/2"}},
       {"get_filtered_dood", R"({"filter":{"unit":"Second"}})", {"stunt/1"}},
       {"get_filtered_dood", R"({"filter":{"episode":"101"}})", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(row_ids(app.invoke(c.command, c.args)), c.rows) << c.command << " " << c.args;
   }
-  EXPECT_EQ(app.invoke("get_filtered_dood"), dispatch_failure(missing_argument("filter", "get_filtered_dood")));
+  EXPECT_EQ(app.invoke("get_filtered_dood"),
+            dispatch_failure(missing_argument("filter", "get_filtered_dood")));
 }
 
 TEST(StripStyles, MainOrAlternateBoardAndThePaletteSwitch) {
@@ -87,7 +99,9 @@ TEST(StripStyles, MainOrAlternateBoardAndThePaletteSwitch) {
   value.script.int_ext = InteriorExterior::Interior;
   value.script.time_of_day = TimeOfDay::Night;
   const AlternateStripboard board{
-      .name = "B", .strips = {{"z", StripItem{.kind = strip_kind::DayBreak{}}}, {"y", StripItem{.position = 1, .kind = strip_kind::Scene{"n"}}}}};
+      .name = "B",
+      .strips = {{"z", StripItem{.kind = strip_kind::DayBreak{}}},
+                 {"y", StripItem{.position = 1, .kind = strip_kind::Scene{"n"}}}}};
   ASSERT_EQ(seed(app, {night, strip("a", 0, "n"),
                        Command{command::SetAlternateStripboard{.id = "alt", .value = board}}}),
             "");
@@ -100,12 +114,16 @@ TEST(StripStyles, MainOrAlternateBoardAndThePaletteSwitch) {
       {R"({"darkInteriorNight":true})", ok(R"([{"strip_id":"a","color":"#205C60","badge":null}])")},
       {R"({"alternateBoardId":"alt","darkInteriorNight":null})",
        ok(R"([{"strip_id":"z","color":"#242424","badge":null},{"strip_id":"y","color":"#B8E994","badge":null}])")},
-      {R"({"alternateBoardId":""})", failure_reply(ErrorForm::Text, "The alternate stripboard could not be found.")},
+      {R"({"alternateBoardId":""})",
+       failure_reply(ErrorForm::Text, "The alternate stripboard could not be found.")},
   };
   for (const Case& c : cases) EXPECT_EQ(app.invoke("get_strip_styles", c.args), c.reply) << c.args;
-  ASSERT_TRUE(app.invoke("set_project_defaults", R"({"defaults":{"region_preset":"US","currency":"USD","voltage":120,)"
-                                                 R"("default_sensor_id":null,"strip_palette":"modern"}})").ok);
-  EXPECT_EQ(app.invoke("get_strip_styles"), ok(R"([{"strip_id":"a","color":"#205C60","badge":null}])"));
+  ASSERT_TRUE(app.invoke("set_project_defaults",
+                         R"({"defaults":{"region_preset":"US","currency":"USD","voltage":120,)"
+                         R"("default_sensor_id":null,"strip_palette":"modern"}})")
+                  .ok);
+  EXPECT_EQ(app.invoke("get_strip_styles"),
+            ok(R"([{"strip_id":"a","color":"#205C60","badge":null}])"));
   EXPECT_EQ(app.invoke("get_strip_styles", R"({"darkInteriorNight":false})"),
             ok(R"([{"strip_id":"a","color":"#B8E994","badge":null}])"));
 }
@@ -122,10 +140,12 @@ TEST(ScheduleQueries, AnswerFromTheSnapshotWithTheReportsOwnEmptyAnswers) {
   };
   const Case cases[] = {
       {"get_boneyard_totals", "{}", R"({"scenes":1,"page_eighths":3,"estimated_minutes":null})"},
-      {"get_episode_groups", R"({"filter":{}})", R"([{"episode":null,"scene_ids":["loose","s1","s2"]}])"},
+      {"get_episode_groups", R"({"filter":{}})",
+       R"([{"episode":null,"scene_ids":["loose","s1","s2"]}])"},
       {"get_episode_groups", R"({"filter":{"unit":null,"episode":null}})",
        R"([{"episode":null,"scene_ids":["loose","s1","s2"]}])"},
-      {"get_episode_groups", R"({"filter":{"unit":"Second"}})", R"([{"episode":null,"scene_ids":["s2"]}])"},
+      {"get_episode_groups", R"({"filter":{"unit":"Second"}})",
+       R"([{"episode":null,"scene_ids":["s2"]}])"},
       {"get_schedule_overview", R"({"filter":{"unit":"Second"}})", R"({"day_ids":["d2"],…)"},
       {"get_call_sheet_warnings", R"({"shootDayId":"nope"})", "[]"},
       {"get_call_sheet_warnings", R"({"shootDayId":"d2"})", R"([{"shoot_day_id":"d2",…)"},
@@ -137,7 +157,8 @@ TEST(ScheduleQueries, AnswerFromTheSnapshotWithTheReportsOwnEmptyAnswers) {
     const Reply reply = app.invoke(c.command, c.args);
     EXPECT_TRUE(reply.ok) << c.command << " " << c.args << ": " << reply.json;
     if (c.reply.ends_with("…")) {
-      EXPECT_TRUE(reply.json.starts_with(c.reply.substr(0, c.reply.size() - 3))) << c.command << ": " << reply.json;
+      EXPECT_TRUE(reply.json.starts_with(c.reply.substr(0, c.reply.size() - 3)))
+          << c.command << ": " << reply.json;
     } else {
       EXPECT_EQ(reply.json, c.reply) << c.command << " " << c.args;
     }

@@ -9,12 +9,16 @@ namespace {
 
 std::optional<std::string> badge(TimeOfDay time) {
   switch (time) {
-    case TimeOfDay::Dawn: return "DAWN";
-    case TimeOfDay::Dusk: return "DUSK";
-    case TimeOfDay::MagicHour: return "MAGIC HOUR";
+    case TimeOfDay::Dawn:
+      return "DAWN";
+    case TimeOfDay::Dusk:
+      return "DUSK";
+    case TimeOfDay::MagicHour:
+      return "MAGIC HOUR";
     case TimeOfDay::Day:
     case TimeOfDay::Night:
-    case TimeOfDay::Unspecified: return std::nullopt;
+    case TimeOfDay::Unspecified:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -28,8 +32,8 @@ std::string_view scene_color(const ScriptScene& script, bool dark_interior_night
 
 }  // namespace
 
-std::vector<StripStyle> strip_styles(json::KeyedSpan<StripItem> strips, json::KeyedSpan<Scene> scenes,
-                                     bool dark_interior_night) {
+std::vector<StripStyle> strip_styles(json::KeyedSpan<StripItem> strips,
+                                     json::KeyedSpan<Scene> scenes, bool dark_interior_night) {
   // The first scene of an id decides, as every lookup of the snapshot does.
   std::map<std::string_view, const ScriptScene*> scripts;
   for (const auto& [id, scene] : scenes) scripts.try_emplace(id, &scene.script);

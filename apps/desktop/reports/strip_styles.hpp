@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/json/record.hpp"
-#include "core/model/strip.hpp"
 #include "core/model/scene.hpp"
+#include "core/model/strip.hpp"
 
 #include <optional>
 #include <string>
@@ -15,7 +15,7 @@ namespace kelvo::desktop::reports {
 
 struct StripStyle {
   std::string strip_id = {};
-  std::string color = {};               // "#" and six upper-case hex digits
+  std::string color = {};                 // "#" and six upper-case hex digits
   std::optional<std::string> badge = {};  // "DAWN", "DUSK", "MAGIC HOUR"
   friend bool operator==(const StripStyle&, const StripStyle&) = default;
 };

@@ -33,9 +33,9 @@ class TaskRunner {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::move_only_function<void()>> queue_;  // guarded by mutex_
-  std::size_t idle_ = 0;                                // threads waiting; guarded by mutex_
-  bool stopping_ = false;                               // guarded by mutex_
-  std::vector<std::jthread> threads_;                   // guarded by mutex_
+  std::size_t idle_ = 0;                               // threads waiting; guarded by mutex_
+  bool stopping_ = false;                              // guarded by mutex_
+  std::vector<std::jthread> threads_;                  // guarded by mutex_
 };
 
 }  // namespace kelvo::desktop

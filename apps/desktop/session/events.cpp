@@ -16,7 +16,8 @@ std::vector<EventDef> event_defs(json::TypeRegistry& types) {
             [&] {
               using Payload = typename std::decay_t<decltype(event)>::payload_type;
               if (!by_name.emplace(event.name, json::Codec<Payload>::describe(types)).second) {
-                fmt::print(stderr, "Another event with name {} is already registered!\n", event.name);
+                fmt::print(stderr, "Another event with name {} is already registered!\n",
+                           event.name);
                 std::abort();
               }
             }(),
@@ -24,7 +25,8 @@ std::vector<EventDef> event_defs(json::TypeRegistry& types) {
       },
       typed_events);
   std::vector<EventDef> defs;
-  for (auto& [name, payload] : by_name) defs.push_back(EventDef{.name = name, .payload = std::move(payload)});
+  for (auto& [name, payload] : by_name)
+    defs.push_back(EventDef{.name = name, .payload = std::move(payload)});
   return defs;
 }
 

@@ -13,12 +13,11 @@
 //  3. No method blocks on the bundle mutex while holding a bundle guard.
 #include "desktop/session/session.hpp"
 
+#include "core/commands/validation/range_check.hpp"
 #include "core/text/utf8.hpp"
-
-#include "desktop/session/events.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/runtime/report.hpp"
-#include "core/commands/validation/range_check.hpp"
+#include "desktop/session/events.hpp"
 
 #include <fmt/format.h>
 
@@ -51,7 +50,7 @@ void publish(const Services& services, const fs::path& path, Bundle& bundle, con
   if (auto depths = bundle.history_depths(); !depths) {
     report("notify the window of a history change", store::to_string(depths.error()));
   } else if (auto emitted = emit_event(services.events, HistoryChanged{.undo_depth = depths->undo,
-                                                                         .redo_depth = depths->redo});
+                                                                       .redo_depth = depths->redo});
              !emitted) {
     report("notify the window of a history change", emitted.error());
   }
@@ -153,8 +152,10 @@ std::expected<McpStdioConfig, std::string> Session::stdio_config(McpScope scope)
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
   if (error) return std::unexpected(system_text(error));
-  if (!text::is_valid_utf8(executable.native())) return std::unexpected("The executable path is not valid Unicode.");
-  if (!text::is_valid_utf8(path_.native())) return std::unexpected("The project path is not valid Unicode.");
+  if (!text::is_valid_utf8(executable.native()))
+    return std::unexpected("The executable path is not valid Unicode.");
+  if (!text::is_valid_utf8(path_.native()))
+    return std::unexpected("The project path is not valid Unicode.");
   return McpStdioConfig{.command = executable.string(),
                         .args = {"--mcp-stdio", path_.string(), std::string(scope_word(scope))}};
 }
@@ -186,7 +187,8 @@ McpRunState Session::mcp_state() {
   if (mcp_) {
     const auto outcome = mcp_->handle->outcome();
     if (!outcome) return mcp_run_state::Running{.url = mcp_->url};
-    mcp_error_ = outcome->has_value() ? std::string("Local MCP stopped unexpectedly.") : outcome->error();
+    mcp_error_ =
+        outcome->has_value() ? std::string("Local MCP stopped unexpectedly.") : outcome->error();
     mcp_.reset();
   }
   if (mcp_error_) return mcp_run_state::Error{.message = *mcp_error_};
@@ -199,15 +201,16 @@ std::function<void(const Events&)> Session::mcp_events_callback(const Services& 
     const std::lock_guard lock(gate_->mutex);
     generation = gate_->generation;
   }
-  return [services, bundle = bundle_, path = path_, gate = gate_, generation](const Events& events) {
-    auto guard = bundle->lock();
-    if (!guard) return;
-    const std::lock_guard lock(gate->mutex);
-    // A tool call that outlived its server must not announce itself as a
-    // change of the project opened since.
-    if (gate->generation != generation) return;
-    desktop::publish(services, path, **guard, events);
-  };
+  return
+      [services, bundle = bundle_, path = path_, gate = gate_, generation](const Events& events) {
+        auto guard = bundle->lock();
+        if (!guard) return;
+        const std::lock_guard lock(gate->mutex);
+        // A tool call that outlived its server must not announce itself as a
+        // change of the project opened since.
+        if (gate->generation != generation) return;
+        desktop::publish(services, path, **guard, events);
+      };
 }
 
 std::expected<Bundle, std::string> open_disk(const fs::path& path, bool writable) {
@@ -229,7 +232,7 @@ std::expected<ProjectSnapshot, std::string> Session::open(const fs::path& path, 
 }
 
 std::expected<ProjectSnapshot, std::string> Session::replace(Bundle bundle, fs::path path,
-                                                              bool read_only, bool save_current) {
+                                                             bool read_only, bool save_current) {
   auto snapshot = bundle.project_snapshot();
   if (!snapshot) return std::unexpected(store::to_string(snapshot.error()));
   if (auto refused = wire::check_snapshot(*snapshot)) return std::unexpected(std::move(*refused));
@@ -241,7 +244,8 @@ std::expected<ProjectSnapshot, std::string> Session::replace(Bundle bundle, fs::
   if (save_current && !path_.empty() && !read_only_) {
     auto guard = bundle_->lock();
     if (!guard) return std::unexpected(std::string(project_unavailable));
-    if (auto saved = (*guard)->save(); !saved) return std::unexpected(store::to_string(saved.error()));
+    if (auto saved = (*guard)->save(); !saved)
+      return std::unexpected(store::to_string(saved.error()));
   }
   {
     const std::lock_guard lock(gate_->mutex);

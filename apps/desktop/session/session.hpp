@@ -121,7 +121,8 @@ class Session {
   // The callback the in-app MCP server calls after a successful write that
   // produced events. It takes only the bundle mutex, never the session's,
   // and publishes nothing once another project has been installed.
-  [[nodiscard]] std::function<void(const Events&)> mcp_events_callback(const Services& services) const;
+  [[nodiscard]] std::function<void(const Events&)> mcp_events_callback(
+      const Services& services) const;
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   [[nodiscard]] bool read_only() const { return read_only_; }
@@ -137,8 +138,8 @@ class Session {
   std::shared_ptr<SharedBundle> bundle_;
   std::filesystem::path path_;  // canonical bundle folder; empty in memory
   bool read_only_ = false;
-  std::string id_;  // version-4 UUID, renewed with every project
-  std::uint32_t data_version_ = 0;  // the last one seen
+  std::string id_;                             // version-4 UUID, renewed with every project
+  std::uint32_t data_version_ = 0;             // the last one seen
   std::optional<std::int64_t> baseline_head_;  // in-memory projects only
   std::optional<McpTask> mcp_;
   std::optional<std::string> mcp_error_;

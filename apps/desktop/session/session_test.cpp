@@ -5,10 +5,9 @@
 #include "store/sqlite/connection.hpp"
 #include "store/testing/temp_dir.hpp"
 
-#include <sqlite3.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <optional>
@@ -26,7 +25,8 @@ using Emitted = RecordingEvents::Emitted;
 using store::executor::HistorySource;
 
 Command new_element(std::string id) {
-  return Command{command::SetElement{.id = std::move(id), .value = Element{.category = "Props", .name = "Lamp"}}};
+  return Command{command::SetElement{.id = std::move(id),
+                                     .value = Element{.category = "Props", .name = "Lamp"}}};
 }
 
 void must(const auto& result) {
@@ -65,7 +65,8 @@ std::string confirm_token(const std::optional<WebStarterOpen>& answer) {
   return std::get<web_starter_open::ConfirmDiscard>(*answer).token;
 }
 
-const std::optional<WebStarterOpen> project_changed = WebStarterOpen{web_starter_open::ProjectChanged{}};
+const std::optional<WebStarterOpen> project_changed =
+    WebStarterOpen{web_starter_open::ProjectChanged{}};
 
 TEST(DiscardToken, GuardsExactlyTheConfirmedState) {
   Session session = sandbox();
@@ -73,7 +74,8 @@ TEST(DiscardToken, GuardsExactlyTheConfirmedState) {
 
   edit(session, "e1");
   const std::string first = confirm_token(discard(session, std::nullopt));
-  EXPECT_THAT(first, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}:1"));
+  EXPECT_THAT(first, ::testing::MatchesRegex(
+                         "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}:1"));
   EXPECT_EQ(discard(session, first), std::nullopt) << "the confirmed state";
 
   edit(session, "e2");
@@ -127,8 +129,10 @@ TEST(Publish, EmitsHistoryThenEventsWithTheirExactPayloads) {
   edit(*session, "e1");
   edit(*session, "e2");
   session->publish(app.services(), {DomainEvent{domain_event::ProjectChanged{}}});
-  EXPECT_THAT(app.events.emitted(), ::testing::ElementsAre(Emitted{"history-changed", R"({"undo_depth":2,"redo_depth":0})"},
-                                                           Emitted{"project-events", R"(["ProjectChanged"])"}));
+  EXPECT_THAT(
+      app.events.emitted(),
+      ::testing::ElementsAre(Emitted{"history-changed", R"({"undo_depth":2,"redo_depth":0})"},
+                             Emitted{"project-events", R"(["ProjectChanged"])"}));
   EXPECT_TRUE(app.recent.noted().empty()) << "an in-memory project has no recent-projects entry";
 }
 
@@ -140,8 +144,10 @@ TEST(Publish, AnEmptyChangeEmitsNothingButTheCommonTailAlwaysEmits) {
   auto bundle = session->bundle();
   ASSERT_TRUE(bundle);
   publish(app.services(), "/films/night.kelvo", **bundle, {});
-  EXPECT_THAT(app.events.emitted(), ::testing::ElementsAre(Emitted{"history-changed", R"({"undo_depth":0,"redo_depth":0})"},
-                                                           Emitted{"project-events", "[]"}));
+  EXPECT_THAT(
+      app.events.emitted(),
+      ::testing::ElementsAre(Emitted{"history-changed", R"({"undo_depth":0,"redo_depth":0})"},
+                             Emitted{"project-events", "[]"}));
   ASSERT_EQ(app.recent.noted().size(), 1u);
   EXPECT_EQ(app.recent.noted()[0].first, "/films/night.kelvo");
   EXPECT_EQ(app.recent.noted()[0].second.title, "Night Shift");
@@ -173,7 +179,8 @@ TEST(Session, APoisonedBundleIsUnavailableUntilReplaced) {
   }
   EXPECT_EQ(session->snapshot().error(), "The active project is unavailable.");
   EXPECT_EQ(session->editable_bundle().error(), "The active project is unavailable.");
-  EXPECT_EQ(session->web_discard_required(std::nullopt).error(), "The active project is unavailable.");
+  EXPECT_EQ(session->web_discard_required(std::nullopt).error(),
+            "The active project is unavailable.");
   session->publish(app.services(), {DomainEvent{domain_event::ProjectChanged{}}});
   EXPECT_TRUE(app.events.emitted().empty()) << "publishing stays silent";
   auto next = store::bundle::Bundle::create_in_memory("other", "Day Shift");
@@ -209,8 +216,10 @@ TEST(PollExternalChanges, AnnouncesAnotherProgramsCommitOnce) {
     must(other->executor().apply(new_element("e1"), HistorySource::Mcp));
   }
   ASSERT_TRUE(session->poll_external_changes(app.services()));
-  EXPECT_THAT(app.events.emitted(), ::testing::ElementsAre(Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":0})"},
-                                                           Emitted{"project-events", R"(["ProjectChanged"])"}));
+  EXPECT_THAT(
+      app.events.emitted(),
+      ::testing::ElementsAre(Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":0})"},
+                             Emitted{"project-events", R"(["ProjectChanged"])"}));
   ASSERT_EQ(app.recent.noted().size(), 1u);
   EXPECT_EQ(app.recent.noted()[0].first, fs::canonical(folder));
   app.events.clear();
@@ -233,7 +242,8 @@ TEST(PollExternalChanges, ReadOnlyProjectsAreNeverWatched) {
 }
 
 TEST(StdioConfig, NamesTheExecutableTheProjectAndTheScope) {
-  EXPECT_EQ(sandbox().stdio_config(McpScope::Edit).error(), "Open a saved project to configure MCP over stdio.");
+  EXPECT_EQ(sandbox().stdio_config(McpScope::Edit).error(),
+            "Open a saved project to configure MCP over stdio.");
   const store::testing::TempDir dir;
   testing::make_bundle(dir.path() / "film.kelvo");
   auto session = TestApp::on_disk(dir.path() / "film.kelvo", true);
@@ -241,7 +251,9 @@ TEST(StdioConfig, NamesTheExecutableTheProjectAndTheScope) {
   const auto config = session->stdio_config(McpScope::ReadOnly);
   ASSERT_TRUE(config) << config.error();
   EXPECT_EQ(config->command, fs::read_symlink("/proc/self/exe").string());
-  EXPECT_THAT(config->args, ::testing::ElementsAre("--mcp-stdio", fs::canonical(dir.path() / "film.kelvo").string(), "read-only"));
+  EXPECT_THAT(config->args,
+              ::testing::ElementsAre(
+                  "--mcp-stdio", fs::canonical(dir.path() / "film.kelvo").string(), "read-only"));
   EXPECT_EQ(json::to_text(*config),
             json::to_text(McpStdioConfig{.command = config->command, .args = config->args}));
 }
@@ -270,14 +282,16 @@ class FakeServer final : public McpServerTask {
 };
 
 McpTask fake_task(std::shared_ptr<FakeServer::State> state, std::optional<McpOutcome> ends_with) {
-  return McpTask{.url = "http://127.0.0.1:47529/mcp", .handle = std::make_unique<FakeServer>(std::move(state), std::move(ends_with))};
+  return McpTask{.url = "http://127.0.0.1:47529/mcp",
+                 .handle = std::make_unique<FakeServer>(std::move(state), std::move(ends_with))};
 }
 
 TEST(McpTask, StopWaitsTwoSecondsThenAbortsWithoutAReport) {
   Session session = sandbox();
   auto state = std::make_shared<FakeServer::State>();
   session.install_mcp(fake_task(state, std::nullopt));
-  EXPECT_EQ(session.mcp_state(), McpRunState{mcp_run_state::Running{.url = "http://127.0.0.1:47529/mcp"}});
+  EXPECT_EQ(session.mcp_state(),
+            McpRunState{mcp_run_state::Running{.url = "http://127.0.0.1:47529/mcp"}});
   EXPECT_TRUE(session.stop_mcp());
   EXPECT_TRUE(state->shut_down);
   EXPECT_EQ(state->waited, std::chrono::milliseconds(2'000));
@@ -293,8 +307,8 @@ TEST(McpTask, EndingsAreReportedByStopAndByTheStatus) {
     std::string state_message;
   };
   const Case cases[] = {
-      {"listener failed", std::unexpected("Address already in use"), std::unexpected("Address already in use"),
-       "Address already in use"},
+      {"listener failed", std::unexpected("Address already in use"),
+       std::unexpected("Address already in use"), "Address already in use"},
       {"returned unasked", McpOutcome{}, {}, "Local MCP stopped unexpectedly."},
   };
   for (const Case& c : cases) {
@@ -304,10 +318,13 @@ TEST(McpTask, EndingsAreReportedByStopAndByTheStatus) {
 
     Session watched = sandbox();
     watched.install_mcp(fake_task(std::make_shared<FakeServer::State>(), c.ending));
-    EXPECT_EQ(watched.mcp_state(), McpRunState{mcp_run_state::Error{.message = c.state_message}}) << c.what;
-    EXPECT_EQ(watched.mcp_state(), McpRunState{mcp_run_state::Error{.message = c.state_message}}) << c.what << ": stays";
+    EXPECT_EQ(watched.mcp_state(), McpRunState{mcp_run_state::Error{.message = c.state_message}})
+        << c.what;
+    EXPECT_EQ(watched.mcp_state(), McpRunState{mcp_run_state::Error{.message = c.state_message}})
+        << c.what << ": stays";
     EXPECT_TRUE(watched.stop_mcp()) << "no server left to stop";
-    EXPECT_EQ(watched.mcp_state(), McpRunState{mcp_run_state::Stopped{}}) << c.what << ": stop clears the error";
+    EXPECT_EQ(watched.mcp_state(), McpRunState{mcp_run_state::Stopped{}})
+        << c.what << ": stop clears the error";
   }
 }
 
@@ -317,8 +334,10 @@ TEST(McpEvents, WritesReachTheWindowOnlyForTheProjectTheyWereMadeFor) {
   const auto callback = session->mcp_events_callback(app.services());
   edit(*session, "e1");
   callback({DomainEvent{domain_event::ElementChanged{.id = "e1"}}});
-  EXPECT_THAT(app.events.emitted(), ::testing::ElementsAre(Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":0})"},
-                                                           Emitted{"project-events", R"([{"ElementChanged":{"id":"e1"}}])"}));
+  EXPECT_THAT(
+      app.events.emitted(),
+      ::testing::ElementsAre(Emitted{"history-changed", R"({"undo_depth":1,"redo_depth":0})"},
+                             Emitted{"project-events", R"([{"ElementChanged":{"id":"e1"}}])"}));
   app.events.clear();
   auto next = store::bundle::Bundle::create_in_memory("other", "Day Shift");
   ASSERT_TRUE(next);
@@ -334,8 +353,10 @@ TEST(Replace, ARefusedSnapshotLeavesEverythingAsItWas) {
   session.install_mcp(fake_task(state, std::nullopt));
   auto next = store::bundle::Bundle::create_in_memory("other", "Day Shift");
   ASSERT_TRUE(next);
-  Element huge{.category = "Props", .name = "Lamp", .metadata = json::Value(std::uint64_t{1} << 60)};
-  must(next->executor().apply(Command{command::SetElement{.id = "e1", .value = huge}}, HistorySource::Ui));
+  Element huge{
+      .category = "Props", .name = "Lamp", .metadata = json::Value(std::uint64_t{1} << 60)};
+  must(next->executor().apply(Command{command::SetElement{.id = "e1", .value = huge}},
+                              HistorySource::Ui));
   EXPECT_EQ(session.replace(std::move(*next), {}, false, false).error(),
             "Project JSON exceeds the supported JavaScript integer range.");
   EXPECT_FALSE(state->shut_down) << "the MCP server keeps running";
@@ -352,7 +373,8 @@ TEST(Replace, AFailedSaveKeepsTheCurrentProjectButStopsItsServer) {
   auto state = std::make_shared<FakeServer::State>();
   session->install_mcp(fake_task(state, std::nullopt));
   // Another program reading the project keeps its log from being emptied.
-  auto reader = store::sqlite::Connection::open((folder / "project.sqlite").string(), SQLITE_OPEN_READONLY);
+  auto reader =
+      store::sqlite::Connection::open((folder / "project.sqlite").string(), SQLITE_OPEN_READONLY);
   ASSERT_TRUE(reader);
   ASSERT_TRUE(reader->execute_batch("BEGIN; SELECT count(*) FROM projects;"));
   auto next = store::bundle::Bundle::create_in_memory("other", "Day Shift");
@@ -395,7 +417,8 @@ TEST(Open, ALinkedDatabaseIsRefusedInBothModes) {
   const store::testing::TempDir dir;
   testing::make_bundle(dir.path() / "real.kelvo");
   fs::create_directory(dir.path() / "linked.kelvo");
-  fs::create_symlink(dir.path() / "real.kelvo" / "project.sqlite", dir.path() / "linked.kelvo" / "project.sqlite");
+  fs::create_symlink(dir.path() / "real.kelvo" / "project.sqlite",
+                     dir.path() / "linked.kelvo" / "project.sqlite");
   for (const bool writable : {true, false}) {
     EXPECT_EQ(open_disk(dir.path() / "linked.kelvo", writable).error(),
               "Invalid command: The project database must be a regular file.")

@@ -44,12 +44,13 @@ TypeExpr Codec<desktop::McpRunState>::describe(TypeRegistry& types) {
                       .omit_when = "state != \"" + std::move(state) + "\"",
                       .doc = {}};
     };
-    return TypeDef{.name = "McpRunState",
-                   .module = "kelvo_desktop::session",
-                   .doc = " \"stopped\", \"running\" with the server's url, or \"error\" with its message.",
-                   .shape = TypeDef::Shape::Struct,
-                   .properties = {Property{.name = "state", .type = string_type()},
-                                  present_with("url", "running"), present_with("message", "error")}};
+    return TypeDef{
+        .name = "McpRunState",
+        .module = "kelvo_desktop::session",
+        .doc = " \"stopped\", \"running\" with the server's url, or \"error\" with its message.",
+        .shape = TypeDef::Shape::Struct,
+        .properties = {Property{.name = "state", .type = string_type()},
+                       present_with("url", "running"), present_with("message", "error")}};
   });
 }
 

@@ -39,7 +39,7 @@ using McpScope = mcp::McpScope;
 
 // How an AI client starts the headless MCP mode on the open project.
 struct McpStdioConfig {
-  std::string command = {};             // the executable
+  std::string command = {};            // the executable
   std::vector<std::string> args = {};  // "--mcp-stdio", the project path, the scope word
   friend bool operator==(const McpStdioConfig&, const McpStdioConfig&) = default;
 };
@@ -77,7 +77,8 @@ struct Error {
 };
 }  // namespace mcp_run_state
 
-using McpRunState = std::variant<mcp_run_state::Stopped, mcp_run_state::Running, mcp_run_state::Error>;
+using McpRunState =
+    std::variant<mcp_run_state::Stopped, mcp_run_state::Running, mcp_run_state::Error>;
 
 // How clients reach the in-app MCP server that was just started.
 struct McpConnection {

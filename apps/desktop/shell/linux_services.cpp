@@ -34,9 +34,12 @@ using VariantPtr = std::unique_ptr<GVariant, Deleter<GVariant, unref_variant>>;
 
 GtkFileChooserAction action_for(PanelMode mode) {
   switch (mode) {
-    case PanelMode::Folder: return GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
-    case PanelMode::File: return GTK_FILE_CHOOSER_ACTION_OPEN;
-    case PanelMode::Save: return GTK_FILE_CHOOSER_ACTION_SAVE;
+    case PanelMode::Folder:
+      return GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    case PanelMode::File:
+      return GTK_FILE_CHOOSER_ACTION_OPEN;
+    case PanelMode::Save:
+      return GTK_FILE_CHOOSER_ACTION_SAVE;
   }
   return GTK_FILE_CHOOSER_ACTION_OPEN;
 }
@@ -47,7 +50,8 @@ std::string any_case_pattern(std::string_view extension) {
   for (const char c : extension) {
     const auto u = static_cast<unsigned char>(c);
     if (std::isalpha(u) != 0) {
-      pattern += fmt::format("[{}{}]", static_cast<char>(std::tolower(u)), static_cast<char>(std::toupper(u)));
+      pattern += fmt::format("[{}{}]", static_cast<char>(std::tolower(u)),
+                             static_cast<char>(std::toupper(u)));
     } else {
       pattern += c;
     }
@@ -75,8 +79,8 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 gboolean open_panel(gpointer data) {
   auto* panel = static_cast<OpenPanel*>(data);
   const PanelRequest& request = panel->request;
-  panel->chooser = gtk_file_chooser_native_new(request.title.c_str(), nullptr, action_for(request.mode),
-                                               nullptr, nullptr);
+  panel->chooser = gtk_file_chooser_native_new(request.title.c_str(), nullptr,
+                                               action_for(request.mode), nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(panel->chooser);
   gtk_file_chooser_set_select_multiple(chooser, FALSE);
   for (const PanelFilter& filter : request.filters) {
@@ -113,8 +117,9 @@ bool show_items(const std::filesystem::path& path) {
   const gchar* uris[] = {uri.c_str(), nullptr};
   raw = nullptr;
   const VariantPtr reply(g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5'000, nullptr, &raw));
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, 5'000, nullptr, &raw));
   const ErrorPtr call_error(raw);
   return reply != nullptr;
 }
@@ -132,7 +137,9 @@ Outcome GioTrash::move_to_trash(const std::filesystem::path& path) {
   GError* raw = nullptr;
   const gboolean trashed = g_file_trash(G_FILE(file.get()), nullptr, &raw);
   const ErrorPtr error(raw);
-  if (trashed == FALSE) return std::unexpected(error ? std::string(error->message) : "The item could not be moved to the Trash.");
+  if (trashed == FALSE)
+    return std::unexpected(error ? std::string(error->message)
+                                 : "The item could not be moved to the Trash.");
   return {};
 }
 
@@ -147,13 +154,15 @@ Outcome run_file_manager(const std::vector<std::string>& argv) {
   for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
   pointers.push_back(nullptr);
   pid_t child = 0;
-  if (const int started = posix_spawnp(&child, pointers[0], nullptr, nullptr, pointers.data(), environ);
+  if (const int started =
+          posix_spawnp(&child, pointers[0], nullptr, nullptr, pointers.data(), environ);
       started != 0) {
     return std::unexpected(system_text(std::error_code(started, std::generic_category())));
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return std::unexpected(system_text(std::error_code(errno, std::generic_category())));
+    if (errno != EINTR)
+      return std::unexpected(system_text(std::error_code(errno, std::generic_category())));
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
   const std::string how = WIFEXITED(status) ? fmt::format("exit status: {}", WEXITSTATUS(status))

@@ -22,10 +22,12 @@ TEST(GioTrash, MovesTheFolderIntoTheUsersTrash) {
   GioTrash trash;
   ASSERT_TRUE(trash.move_to_trash(home.path() / "films" / "film.kelvo"));
   EXPECT_FALSE(fs::exists(home.path() / "films" / "film.kelvo"));
-  EXPECT_TRUE(fs::exists(home.path() / "data" / "Trash" / "files" / "film.kelvo" / "project.sqlite"));
+  EXPECT_TRUE(
+      fs::exists(home.path() / "data" / "Trash" / "files" / "film.kelvo" / "project.sqlite"));
   const auto missing = trash.move_to_trash(home.path() / "films" / "gone.kelvo");
   ASSERT_FALSE(missing);
-  EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos) << missing.error();
+  EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos)
+      << missing.error();
 }
 
 TEST(RunFileManager, ReportsHowTheProgramEnded) {
@@ -36,7 +38,8 @@ TEST(RunFileManager, ReportsHowTheProgramEnded) {
   const Case cases[] = {
       {{"true"}, std::nullopt},
       {{"false"}, "The file manager could not reveal the project (exit status: 1)."},
-      {{"sh", "-c", "kill -TERM $$"}, "The file manager could not reveal the project (signal: 15)."},
+      {{"sh", "-c", "kill -TERM $$"},
+       "The file manager could not reveal the project (signal: 15)."},
       {{"kelvo-no-such-program"}, "No such file or directory"},
   };
   for (const Case& c : cases) {

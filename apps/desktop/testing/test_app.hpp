@@ -19,9 +19,9 @@
 #include <filesystem>
 #include <future>
 #include <memory>
-#include <ostream>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -82,15 +82,21 @@ class ScriptedDialogs final : public FileDialogs {
       }
     }
     switch (step.kind) {
-      case Step::Kind::Choose: answer(step.chosen); break;
-      case Step::Kind::Cancel: answer(std::nullopt); break;
-      case Step::Kind::Drop: break;
+      case Step::Kind::Choose:
+        answer(step.chosen);
+        break;
+      case Step::Kind::Cancel:
+        answer(std::nullopt);
+        break;
+      case Step::Kind::Drop:
+        break;
       case Step::Kind::Hold: {
         const std::lock_guard lock(mutex_);
         held_.push_back(std::move(answer));
         break;
       }
-      case Step::Kind::Throw: throw std::runtime_error("the panel service failed");
+      case Step::Kind::Throw:
+        throw std::runtime_error("the panel service failed");
     }
   }
 
@@ -184,7 +190,8 @@ class RecordingRecentProjects final : public RecentProjects {
     const std::lock_guard lock(mutex_);
     return removed_;
   }
-  Outcome note_summary(const fs::path& path, const store::summary::BundleSummary& summary) override {
+  Outcome note_summary(const fs::path& path,
+                       const store::summary::BundleSummary& summary) override {
     const std::lock_guard lock(mutex_);
     if (failure) return std::unexpected(*failure);
     noted_.emplace_back(path, summary);
@@ -260,7 +267,8 @@ class TestApp {
 
   // The reply of one call, waited for. An unknown name gets the shell's
   // "Command <name> not found".
-  Reply invoke(std::string_view name, std::string_view args_json = "{}", std::string_view window = "main") {
+  Reply invoke(std::string_view name, std::string_view args_json = "{}",
+               std::string_view window = "main") {
     std::promise<Reply> replied;
     auto reply = replied.get_future();
     const bool handled = app_->invoke(name, args_json, window,
@@ -304,7 +312,8 @@ class TestApp {
   RecordingRecentProjects recent;
   // The real preferences of a data folder inside the temporary home; the
   // recent projects the session notes go to `recent` instead.
-  std::unique_ptr<preferences::Preferences> preferences = preferences::Preferences::load(data_folder());
+  std::unique_ptr<preferences::Preferences> preferences =
+      preferences::Preferences::load(data_folder());
   ScriptedMcpSettings mcp_settings;
 
  private:

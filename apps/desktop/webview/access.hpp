@@ -30,7 +30,8 @@ inline constexpr std::string_view close_window_key = "shell:window.close";
 // Checks one call of `key` from the page of window `window_label`;
 // `local_origin` is true when that page was served from our embedded assets.
 // Refused: "Command <key> not allowed by ACL", with the key as called.
-[[nodiscard]] std::expected<Route, std::string> check_access(
-    std::string_view key, std::string_view window_label, bool local_origin);
+[[nodiscard]] std::expected<Route, std::string> check_access(std::string_view key,
+                                                             std::string_view window_label,
+                                                             bool local_origin);
 
 }  // namespace kelvo::desktop::webview

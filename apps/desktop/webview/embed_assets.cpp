@@ -29,10 +29,10 @@ std::string read_file(const fs::path& file) {
 bool compress(const std::string& bytes, std::string& packed) {
   std::size_t size = BrotliEncoderMaxCompressedSize(bytes.size());
   packed.assign(size, '\0');
-  const bool done = BrotliEncoderCompress(
-      BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-      reinterpret_cast<const std::uint8_t*>(bytes.data()), &size,
-      reinterpret_cast<std::uint8_t*>(packed.data())) == BROTLI_TRUE;
+  const bool done =
+      BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                            bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                            &size, reinterpret_cast<std::uint8_t*>(packed.data())) == BROTLI_TRUE;
   packed.resize(size);
   return done;
 }
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   std::vector<std::pair<std::string, fs::path>> entries;
-  for (const auto& file : files) entries.emplace_back("/" + fs::relative(file, folder).generic_string(), file);
+  for (const auto& file : files)
+    entries.emplace_back("/" + fs::relative(file, folder).generic_string(), file);
   std::ranges::sort(entries);
 
   std::ostringstream source;
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
   source << "};\nconstexpr std::string_view script_hashes[] = {\n";
   for (const auto& hash : hashes) source << "  \"" << hash << "\",\n";
   source << "};\n}  // namespace\n"
-            "AssetTable embedded_assets() { return {.assets = assets, .script_hashes = script_hashes}; }\n"
+            "AssetTable embedded_assets() { return {.assets = assets, .script_hashes = "
+            "script_hashes}; }\n"
             "}  // namespace kelvo::desktop::webview\n";
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out << source.str();

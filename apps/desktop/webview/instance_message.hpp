@@ -34,7 +34,7 @@ enum class InstanceMessageError : std::uint8_t {
 
 // The links of a received message; lines that are not "kelvo:" links are
 // dropped.
-[[nodiscard]] std::expected<std::vector<std::string>, InstanceMessageError>
-decode_instance_message(std::string_view message);
+[[nodiscard]] std::expected<std::vector<std::string>, InstanceMessageError> decode_instance_message(
+    std::string_view message);
 
 }  // namespace kelvo::desktop::webview

@@ -19,8 +19,8 @@ TEST(InstanceMessage, CarriesOnlyKelvoLinksInOrder) {
       {{}, ""},
       {{"/home/a/film.kelvo", "--flag"}, ""},
       {{"kelvo://import?x=1", "/tmp/f", "KELVO:open"}, "kelvo://import?x=1\nKELVO:open\n"},
-      {{"kelvo:"}, ""},                     // a scheme with nothing after it
-      {{"kelvo:a\nkelvo:b"}, ""},            // a newline would forge a second link
+      {{"kelvo:"}, ""},            // a scheme with nothing after it
+      {{"kelvo:a\nkelvo:b"}, ""},  // a newline would forge a second link
       {{"kelvo:a\x7f"}, ""},
       {{"https://example.test/kelvo:x"}, ""},
   };
@@ -50,8 +50,7 @@ TEST(InstanceMessage, ReceiverRefusesOversizedOrCutMessagesAndDropsOtherLines) {
       {"\n", Links{}},
       {"kelvo:a\n/etc/passwd\n\nfile:///x\nkelvo:b\n", Links{"kelvo:a", "kelvo:b"}},
       {"kelvo:a\nkelvo:b", std::unexpected(InstanceMessageError::Unterminated)},
-      {std::string(max_instance_message + 1, '\n'),
-       std::unexpected(InstanceMessageError::TooLong)},
+      {std::string(max_instance_message + 1, '\n'), std::unexpected(InstanceMessageError::TooLong)},
       {std::string(max_instance_message, '\n'), Links{}},
   };
   for (const auto& c : cases) {

@@ -46,8 +46,7 @@ std::uint64_t random_nonce() {
 // Replaces every `placeholder` in `text` by its own nonce; returns the sources.
 std::vector<std::string> fill_nonces(std::string& text, std::string_view placeholder) {
   std::vector<std::string> sources;
-  for (auto at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at)) {
+  for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
     const auto number = std::to_string(random_nonce());
     text.replace(at, placeholder.size(), number);
     at += number.size();

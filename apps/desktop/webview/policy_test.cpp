@@ -41,9 +41,9 @@ TEST(ComposePolicy, WithoutHashesOrNoncesThePolicyStaysAsConfigured) {
 
 TEST(ComposePolicy, EveryPlaceholderGetsItsOwnNonceBeforeTheHashes) {
   const std::string text = "<script nonce=\"" + std::string(script_nonce_placeholder) +
-                           "\"></script><script nonce=\"" +
-                           std::string(script_nonce_placeholder) + "\"></script><style nonce=\"" +
-                           std::string(style_nonce_placeholder) + "\"></style>";
+                           "\"></script><script nonce=\"" + std::string(script_nonce_placeholder) +
+                           "\"></script><style nonce=\"" + std::string(style_nonce_placeholder) +
+                           "\"></style>";
   const auto page = compose_policy("default-src 'self'", text, hashes, {});
 
   const std::regex shape(

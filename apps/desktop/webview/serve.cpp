@@ -58,8 +58,8 @@ Bytes percent_decode(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == '%' && at + 2 < text.size() && hex_value(text[at + 1]) >= 0 &&
         hex_value(text[at + 2]) >= 0) {
-      out.push_back(static_cast<std::uint8_t>(hex_value(text[at + 1]) * 16 +
-                                              hex_value(text[at + 2])));
+      out.push_back(
+          static_cast<std::uint8_t>(hex_value(text[at + 1]) * 16 + hex_value(text[at + 2])));
       at += 2;
     } else {
       out.push_back(static_cast<std::uint8_t>(text[at]));
@@ -130,9 +130,8 @@ Response serve(const AssetTable& table, std::string_view uri, std::string_view o
   std::string_view raw = uri_path(uri);
   if (raw.ends_with('/')) raw.remove_suffix(1);
   const std::string decoded = lossy_utf8(percent_decode(raw));
-  const std::string requested =
-      decoded.empty() ? std::string("index.html")
-                      : decoded.substr(decoded.starts_with('/') ? 1 : 0);
+  const std::string requested = decoded.empty() ? std::string("index.html")
+                                                : decoded.substr(decoded.starts_with('/') ? 1 : 0);
 
   const std::array candidates{requested, requested + ".html", requested + "/index.html",
                               std::string("index.html")};
@@ -151,8 +150,7 @@ Response serve(const AssetTable& table, std::string_view uri, std::string_view o
     response.body = std::move(*body);
     return response;
   }
-  return Response{.status = 404,
-                  .headers = {{"Access-Control-Allow-Origin", std::string(origin)}}};
+  return Response{.status = 404, .headers = {{"Access-Control-Allow-Origin", std::string(origin)}}};
 }
 
 }  // namespace kelvo::desktop::webview

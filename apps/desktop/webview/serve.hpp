@@ -15,12 +15,12 @@
 namespace kelvo::desktop::webview {
 
 struct Asset {
-  std::string_view path = {};                   // "/" + path inside the built folder
-  std::span<const std::uint8_t> brotli = {};    // the file's bytes, one Brotli stream
+  std::string_view path = {};                 // "/" + path inside the built folder
+  std::span<const std::uint8_t> brotli = {};  // the file's bytes, one Brotli stream
 };
 
 struct AssetTable {
-  std::span<const Asset> assets = {};               // sorted by path, byte order
+  std::span<const Asset> assets = {};                    // sorted by path, byte order
   std::span<const std::string_view> script_hashes = {};  // sorted "'sha256-…'" sources
 };
 

@@ -51,22 +51,22 @@ class Assets {
 
 Assets standard() {
   return Assets(Assets::Files{{"/index.html", std::string(index_page)},
-                 {"/web-import.html", std::string(import_page)},
-                 {"/assets/main-ab12_-Zz.js", std::string(script)},
-                 {"/assets/font-x.woff2", std::string(woff2)},
-                 {"/assets/sub/index.html", "<html>sub</html>"},
-                 {"/assets/Ünï code.js", "u"}});
+                              {"/web-import.html", std::string(import_page)},
+                              {"/assets/main-ab12_-Zz.js", std::string(script)},
+                              {"/assets/font-x.woff2", std::string(woff2)},
+                              {"/assets/sub/index.html", "<html>sub</html>"},
+                              {"/assets/Ünï code.js", "u"}});
 }
 
 std::string header(const Response& response, std::string_view name) {
-  const auto found = std::ranges::find(response.headers, name, &std::pair<std::string, std::string>::first);
+  const auto found =
+      std::ranges::find(response.headers, name, &std::pair<std::string, std::string>::first);
   return found == response.headers.end() ? "(none)" : found->second;
 }
 
 std::string text(const Bytes& body) { return {body.begin(), body.end()}; }
 
-const std::string page_policy =
-    compose_policy(configured_policy, "", script_hashes, {}).header;
+const std::string page_policy = compose_policy(configured_policy, "", script_hashes, {}).header;
 
 TEST(Serve, AnswersEveryAddressWithTheFallbacksInOrder) {
   struct Case {
@@ -88,8 +88,8 @@ TEST(Serve, AnswersEveryAddressWithTheFallbacksInOrder) {
       {"kelvo-ui://app/assets/MAIN-AB12_-ZZ.JS", index_page, "text/javascript", true},
       {"kelvo-ui://app/assets/font-x.woff2", woff2, "application/font-woff", false},
       {"kelvo-ui://app/assets/%C3%9Cn%C3%AF%20code.js", "u", "text/javascript", false},
-      {"kelvo-ui://app/%zz", index_page, "text/html", true},               // not an escape
-      {"kelvo-ui://app/%FF", index_page, "text/html", true},               // not UTF-8
+      {"kelvo-ui://app/%zz", index_page, "text/html", true},  // not an escape
+      {"kelvo-ui://app/%FF", index_page, "text/html", true},  // not UTF-8
       {"kelvo-ui://app/../index.html", index_page, "text/html", true},
   };
   const auto assets = standard();

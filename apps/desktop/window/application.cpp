@@ -15,10 +15,9 @@
 #include "mcp/http.hpp"
 #include "store/sample/sample.hpp"
 
+#include <fmt/format.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-
-#include <fmt/format.h>
 
 #include <csignal>
 #include <cstdio>

@@ -23,8 +23,8 @@ std::string hash_source(const std::string& bytes) {
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
   std::string base64(64, '\0');
-  base64.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), digest,
-                                                         static_cast<int>(length))));
+  base64.resize(static_cast<std::size_t>(EVP_EncodeBlock(
+      reinterpret_cast<unsigned char*>(base64.data()), digest, static_cast<int>(length))));
   return "'sha256-" + base64 + "'";
 }
 
@@ -37,7 +37,8 @@ TEST(EmbeddedAssets, HoldTheInventoryOfTwentySevenFiles) {
   std::size_t fonts = 0;
   for (const Asset& asset : table.assets) {
     const std::string path(asset.path);
-    const bool page = path == "/index.html" || path == "/web-import.html" || path == "/theme-init.js";
+    const bool page =
+        path == "/index.html" || path == "/web-import.html" || path == "/theme-init.js";
     EXPECT_TRUE(page || std::regex_match(path, hashed)) << path;
     if (path.ends_with(".woff") || path.ends_with(".woff2")) ++fonts;
   }
@@ -50,15 +51,19 @@ TEST(EmbeddedAssets, HashEveryScriptInSortedOrder) {
   const AssetTable table = embedded_assets();
   std::vector<std::string> expected;
   for (const Asset& asset : table.assets) {
-    if (asset.path.ends_with(".js") || asset.path.ends_with(".mjs")) expected.push_back(hash_source(text_of(table, asset.path)));
+    if (asset.path.ends_with(".js") || asset.path.ends_with(".mjs"))
+      expected.push_back(hash_source(text_of(table, asset.path)));
   }
   std::ranges::sort(expected);
   EXPECT_EQ(expected.size(), 8u);
-  EXPECT_EQ(std::vector<std::string>(table.script_hashes.begin(), table.script_hashes.end()), expected);
+  EXPECT_EQ(std::vector<std::string>(table.script_hashes.begin(), table.script_hashes.end()),
+            expected);
   const Response page = serve(table, "kelvo-ui://app/", "kelvo-ui://app");
-  const auto policy = std::ranges::find(page.headers, "Content-Security-Policy", &std::pair<std::string, std::string>::first);
+  const auto policy = std::ranges::find(page.headers, "Content-Security-Policy",
+                                        &std::pair<std::string, std::string>::first);
   ASSERT_NE(policy, page.headers.end());
-  for (const std::string& hash : expected) EXPECT_NE(policy->second.find(hash), std::string::npos) << hash;
+  for (const std::string& hash : expected)
+    EXPECT_NE(policy->second.find(hash), std::string::npos) << hash;
 }
 
 TEST(EmbeddedAssets, PagesFollowTheShellContract) {
@@ -70,15 +75,17 @@ TEST(EmbeddedAssets, PagesFollowTheShellContract) {
   EXPECT_LT(theme, entry) << "the theme must be set before the interface loads";
   for (const std::string_view part :
        {R"(<html lang="en" data-theme="dark">)", R"(<meta charset="UTF-8" />)",
-        R"(<meta name="viewport" content="width=device-width, initial-scale=1" />)", "<title>Kelvo</title>",
-        R"(<link rel="modulepreload" crossorigin href="./assets/window-)",
+        R"(<meta name="viewport" content="width=device-width, initial-scale=1" />)",
+        "<title>Kelvo</title>", R"(<link rel="modulepreload" crossorigin href="./assets/window-)",
         R"(<link rel="stylesheet" crossorigin href="./assets/main-)", R"(<div id="root"></div>)"}) {
     EXPECT_NE(index.find(part), std::string::npos) << part;
   }
   const std::string web_import = text_of(table, "/web-import.html");
   for (const std::string_view part :
-       {R"(<html lang="en">)", "<title>Import from web tools</title>", R"(src="./assets/web-import-)",
-        R"(<link rel="modulepreload" crossorigin href="./assets/window-)", R"(<form id="web-import">)"}) {
+       {R"(<html lang="en">)", "<title>Import from web tools</title>",
+        R"(src="./assets/web-import-)",
+        R"(<link rel="modulepreload" crossorigin href="./assets/window-)",
+        R"(<form id="web-import">)"}) {
     EXPECT_NE(web_import.find(part), std::string::npos) << part;
   }
   std::ifstream source(KELVO_WEB_DIR "/public/theme-init.js");
@@ -89,11 +96,14 @@ TEST(EmbeddedAssets, PagesFollowTheShellContract) {
 
 TEST(EmbeddedAssets, StyleSheetDeclaresTheTwelveFontFaces) {
   const AssetTable table = embedded_assets();
-  const auto sheet = std::ranges::find_if(table.assets, [](const Asset& a) { return a.path.ends_with(".css"); });
+  const auto sheet =
+      std::ranges::find_if(table.assets, [](const Asset& a) { return a.path.ends_with(".css"); });
   ASSERT_NE(sheet, table.assets.end());
   const std::string css = text_of(table, sheet->path);
   std::size_t faces = 0;
-  for (auto at = css.find("@font-face"); at != std::string::npos; at = css.find("@font-face", at + 1)) ++faces;
+  for (auto at = css.find("@font-face"); at != std::string::npos;
+       at = css.find("@font-face", at + 1))
+    ++faces;
   EXPECT_EQ(faces, 12u);
   EXPECT_EQ(css.find("data:"), std::string::npos) << "the policy refuses data: fonts";
 }

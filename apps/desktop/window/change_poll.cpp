@@ -8,7 +8,8 @@
 
 namespace kelvo::desktop::window {
 
-Clock::time_point next_tick(Clock::time_point start, Clock::time_point now, Clock::duration period) {
+Clock::time_point next_tick(Clock::time_point start, Clock::time_point now,
+                            Clock::duration period) {
   if (now < start) return start;
   return start + ((now - start) / period + 1) * period;
 }
@@ -22,7 +23,8 @@ ChangePoll::ChangePoll(App& app)
         while (true) {
           {
             std::unique_lock lock(mutex);
-            if (wake.wait_until(lock, stop, tick, [] { return false; }) || stop.stop_requested()) return;
+            if (wake.wait_until(lock, stop, tick, [] { return false; }) || stop.stop_requested())
+              return;
           }
           if (auto looked = app.lock_session()->poll_external_changes(app.services()); !looked) {
             fmt::print(stderr, "Could not check for project changes: {}\n", looked.error());

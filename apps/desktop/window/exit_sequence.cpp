@@ -8,7 +8,8 @@ std::expected<void, std::string> close_project(App& app) {
   if (!session->read_only() && !session->path().empty()) {
     auto bundle = session->bundle();
     if (!bundle) return std::unexpected(bundle.error());
-    if (auto saved = (*bundle)->save(); !saved) return std::unexpected(std::string(store::to_string(saved.error())));
+    if (auto saved = (*bundle)->save(); !saved)
+      return std::unexpected(std::string(store::to_string(saved.error())));
   }
   return stopped;
 }

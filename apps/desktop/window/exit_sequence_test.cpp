@@ -24,9 +24,9 @@ class EndedServer final : public McpServerTask {
 };
 
 void install_failed_server(App& app) {
-  app.lock_session()->install_mcp(
-      McpTask{.url = "http://127.0.0.1:1/mcp",
-              .handle = std::make_unique<EndedServer>(std::unexpected(std::string("address in use")))});
+  app.lock_session()->install_mcp(McpTask{
+      .url = "http://127.0.0.1:1/mcp",
+      .handle = std::make_unique<EndedServer>(std::unexpected(std::string("address in use")))});
 }
 
 // An edit, which waits in the database's log until the project is saved.
@@ -34,17 +34,21 @@ void add_lamp(App& app) {
   auto session = app.lock_session();
   auto bundle = session->editable_bundle();
   ASSERT_TRUE(bundle) << bundle.error();
-  const Command lamp{command::SetElement{.id = "e1", .value = Element{.category = "Props", .name = "Lamp"}}};
+  const Command lamp{
+      command::SetElement{.id = "e1", .value = Element{.category = "Props", .name = "Lamp"}}};
   ASSERT_TRUE((*bundle)->executor().apply(lamp, store::executor::HistorySource::Ui));
 }
 
-fs::path wal_of(const fs::path& folder) { return folder / (std::string(store::bundle::database_file) + "-wal"); }
+fs::path wal_of(const fs::path& folder) {
+  return folder / (std::string(store::bundle::database_file) + "-wal");
+}
 
 TEST(ExitSequence, LeavesAWritableProjectSelfContained) {
   testing::DiskProject project;
   testing::TestApp core(project.folder, true);
   add_lamp(core.app());
-  ASSERT_GT(fs::file_size(wal_of(project.folder)), 0u) << "the edit should sit in the log until the save";
+  ASSERT_GT(fs::file_size(wal_of(project.folder)), 0u)
+      << "the edit should sit in the log until the save";
   EXPECT_TRUE(close_project(core.app()));
   EXPECT_EQ(fs::file_size(wal_of(project.folder)), 0u);
 }
@@ -55,11 +59,12 @@ TEST(ExitSequence, ASaveFailureWinsOverTheServersOwn) {
   add_lamp(core.app());
   install_failed_server(core.app());
   // Another program reading the project keeps its log from being emptied.
-  auto reader = store::sqlite::Connection::open((project.folder / store::bundle::database_file).string(),
-                                                SQLITE_OPEN_READONLY);
+  auto reader = store::sqlite::Connection::open(
+      (project.folder / store::bundle::database_file).string(), SQLITE_OPEN_READONLY);
   ASSERT_TRUE(reader);
   ASSERT_TRUE(reader->execute_batch("BEGIN; SELECT count(*) FROM projects;"));
-  EXPECT_EQ(close_project(core.app()).error(), "Could not checkpoint the project while another connection was active.");
+  EXPECT_EQ(close_project(core.app()).error(),
+            "Could not checkpoint the project while another connection was active.");
   ASSERT_TRUE(reader->execute_batch("COMMIT;"));
   // Only one failure is reported, once: the server is gone now.
   EXPECT_TRUE(close_project(core.app()));

@@ -2,10 +2,9 @@
 
 #include "desktop/webview/instance_message.hpp"
 
+#include <fcntl.h>
 #include <glib-unix.h>
 #include <glib.h>
-
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -73,15 +72,18 @@ bool write_all(int socket, std::string_view bytes) {
   return true;
 }
 
-std::expected<void, std::string> hand_over(const fs::path& socket_path, std::span<const std::string> arguments) {
+std::expected<void, std::string> hand_over(const fs::path& socket_path,
+                                           std::span<const std::string> arguments) {
   const auto address = address_of(socket_path);
   if (!address) return std::unexpected("The single-instance socket path is too long.");
   const auto give_up = std::chrono::steady_clock::now() + connect_patience;
   while (true) {
     Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0) return std::unexpected(errno_text());
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
-      if (!same_user(socket.get())) return std::unexpected("The running instance belongs to another user.");
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) ==
+        0) {
+      if (!same_user(socket.get()))
+        return std::unexpected("The running instance belongs to another user.");
       if (!write_all(socket.get(), webview::encode_instance_message(arguments))) {
         return std::unexpected(errno_text());
       }
@@ -147,10 +149,11 @@ void InstanceServer::listen(SecondLaunch on_launch) {
       on_launch_.get());
 }
 
-std::expected<std::optional<InstanceServer>, std::string> claim_instance(std::string_view identifier,
-                                                                         std::span<const std::string> arguments) {
+std::expected<std::optional<InstanceServer>, std::string> claim_instance(
+    std::string_view identifier, std::span<const std::string> arguments) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || runtime[0] != '/') return std::optional<InstanceServer>(InstanceServer(-1, -1, {}));
+  if (runtime == nullptr || runtime[0] != '/')
+    return std::optional<InstanceServer>(InstanceServer(-1, -1, {}));
   const fs::path folder(runtime);
   const fs::path lock_path = folder / (std::string(identifier) + ".lock");
   const fs::path socket_path = folder / (std::string(identifier) + ".sock");
@@ -159,7 +162,8 @@ std::expected<std::optional<InstanceServer>, std::string> claim_instance(std::st
   if (lock.get() < 0) return std::unexpected(errno_text());
   if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) return std::unexpected(errno_text());
-    if (auto handed = hand_over(socket_path, arguments); !handed) return std::unexpected(handed.error());
+    if (auto handed = hand_over(socket_path, arguments); !handed)
+      return std::unexpected(handed.error());
     return std::optional<InstanceServer>();
   }
 
@@ -171,10 +175,12 @@ std::expected<std::optional<InstanceServer>, std::string> claim_instance(std::st
   Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (socket.get() < 0) return std::unexpected(errno_text());
   const mode_t mask = ::umask(0177);  // user-only from the moment it exists
-  const int bound = ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
+  const int bound =
+      ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
   ::umask(mask);
   if (bound != 0 || ::listen(socket.get(), SOMAXCONN) != 0) return std::unexpected(errno_text());
-  return std::optional<InstanceServer>(InstanceServer(lock.release(), socket.release(), socket_path));
+  return std::optional<InstanceServer>(
+      InstanceServer(lock.release(), socket.release(), socket_path));
 }
 
 }  // namespace kelvo::desktop::window

@@ -3,10 +3,9 @@
 #include "desktop/webview/instance_message.hpp"
 #include "store/testing/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-#include <glib.h>
-
 #include <fcntl.h>
+#include <glib.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -46,11 +45,13 @@ TEST_F(SecondLaunches, HandTheirKelvoLinksToTheFirstOverAUserOnlySocket) {
   ASSERT_EQ(::stat(socket_path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-  const std::vector<std::string> arguments{"kelvo://import?from=tools", "/films/night.fdx", "--verbose", "KELVO:open"};
+  const std::vector<std::string> arguments{"kelvo://import?from=tools", "/films/night.fdx",
+                                           "--verbose", "KELVO:open"};
   auto second = claim_instance("test.kelvo", arguments);
   ASSERT_TRUE(second) << second.error();
   EXPECT_FALSE(*second) << "the second launch must not become an instance";
-  EXPECT_EQ(next_launch(**first), (std::vector<std::string>{"kelvo://import?from=tools", "KELVO:open"}));
+  EXPECT_EQ(next_launch(**first),
+            (std::vector<std::string>{"kelvo://import?from=tools", "KELVO:open"}));
 }
 
 TEST_F(SecondLaunches, DropAMessageOverTheCapAndServeTheNext) {
@@ -62,7 +63,8 @@ TEST_F(SecondLaunches, DropAMessageOverTheCapAndServeTheNext) {
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, socket_path().c_str());
     ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    const std::string flood = std::string("kelvo:") + std::string(webview::max_instance_message, 'a') + "\n";
+    const std::string flood =
+        std::string("kelvo:") + std::string(webview::max_instance_message, 'a') + "\n";
     ASSERT_EQ(::send(peer, flood.data(), flood.size(), 0), static_cast<ssize_t>(flood.size()));
     ::close(peer);
   }

@@ -3,11 +3,10 @@
 #include "core/json/json.hpp"
 #include "desktop/webview/access.hpp"
 
+#include <fmt/format.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
-
-#include <fmt/format.h>
 
 #include <map>
 #include <span>
@@ -53,7 +52,8 @@ using State = MainWindow::State;
 
 void serve_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& state = *static_cast<State*>(data);
-  const auto response = webview::serve(state.assets, webkit_uri_scheme_request_get_uri(request), origin);
+  const auto response =
+      webview::serve(state.assets, webkit_uri_scheme_request_get_uri(request), origin);
   GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
   const Owned<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
@@ -62,7 +62,8 @@ void serve_request(WebKitURISchemeRequest* request, gpointer data) {
   webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : response.headers) {
-    if (name == "Content-Type") webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
+    if (name == "Content-Type")
+      webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(answer.get(), headers);
@@ -77,7 +78,8 @@ gboolean decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
   }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri != nullptr && same_origin(uri)) return FALSE;
   webkit_policy_decision_ignore(decision);
@@ -89,7 +91,8 @@ gboolean decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
@@ -106,7 +109,8 @@ class PendingReply {
   // Raw bytes cross to the page as Base64 (a reply carries no ArrayBuffer),
   // which the page turns back into an ArrayBuffer.
   void answer_bytes(std::span<const std::uint8_t> bytes) {
-    const std::unique_ptr<gchar, decltype(&g_free)> base64(g_base64_encode(bytes.data(), bytes.size()), &g_free);
+    const std::unique_ptr<gchar, decltype(&g_free)> base64(
+        g_base64_encode(bytes.data(), bytes.size()), &g_free);
     answer(fmt::format(R"({{"ok":true,"value":"{}","encoding":"base64"}})", base64.get()));
   }
 
@@ -151,7 +155,8 @@ void run_shell(State& state, std::string_view key, JSCValue* message) {
     ++state.subscriptions[event_argument(message)];
   } else if (key == webview::event_unlisten_key) {
     const auto found = state.subscriptions.find(event_argument(message));
-    if (found != state.subscriptions.end() && --found->second == 0) state.subscriptions.erase(found);
+    if (found != state.subscriptions.end() && --found->second == 0)
+      state.subscriptions.erase(found);
   } else if (key == webview::start_dragging_key) {
     start_dragging(state.window);
   } else if (key == webview::close_window_key) {
@@ -179,7 +184,8 @@ void queue_answer(std::unique_ptr<PendingReply> pending, Reply result) {
         }
         return G_SOURCE_REMOVE;
       },
-      queued.release(), [](gpointer data) { std::unique_ptr<Queued>(static_cast<Queued*>(data)).reset(); });
+      queued.release(),
+      [](gpointer data) { std::unique_ptr<Queued>(static_cast<Queued*>(data)).reset(); });
 }
 
 gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
@@ -187,7 +193,8 @@ gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
   auto& state = *static_cast<State*>(data);
   JSCContext* context = jsc_value_get_context(message);
   const char* page = webkit_web_view_get_uri(state.view);
-  const std::string key = jsc_value_is_object(message) ? property_text(message, "command") : std::string();
+  const std::string key =
+      jsc_value_is_object(message) ? property_text(message, "command") : std::string();
   const auto route = webview::check_access(key, main_label, page != nullptr && same_origin(page));
   if (!route) {
     PendingReply(reply, context).answer(reply_text(false, json::to_text(route.error())));
@@ -204,39 +211,44 @@ gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
         queue_answer(std::move(waiting), std::move(result));
       });
   // A declined call dropped its handler unanswered; WebKit still holds the reply.
-  if (!known) PendingReply(reply, context).answer(reply_text(false, json::to_text(command_not_found(key))));
+  if (!known)
+    PendingReply(reply, context).answer(reply_text(false, json::to_text(command_not_found(key))));
   return TRUE;
 }
 
 GVariant* event_arguments(std::string_view event, const std::string& payload_json) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&builder, "{sv}", "event", g_variant_new_string(std::string(event).c_str()));
+  g_variant_builder_add(&builder, "{sv}", "event",
+                        g_variant_new_string(std::string(event).c_str()));
   g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
   return g_variant_builder_end(&builder);
 }
 
 }  // namespace
 
-std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(App& app, webview::AssetTable assets,
-                                                                         const std::filesystem::path& web_data) {
+std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
+    App& app, webview::AssetTable assets, const std::filesystem::path& web_data) {
   auto state = std::make_unique<State>(State{.app = app, .assets = assets});
   const Owned<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", (web_data / "data").c_str(), "base-cache-directory",
       (web_data / "cache").c_str(), nullptr));
-  const Owned<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+  const Owned<WebKitWebContext> context(
+      webkit_web_context_new_with_website_data_manager(data.get()));
   const std::string scheme_name(scheme);
-  webkit_web_context_register_uri_scheme(context.get(), scheme_name.c_str(), serve_request, state.get(), nullptr);
+  webkit_web_context_register_uri_scheme(context.get(), scheme_name.c_str(), serve_request,
+                                         state.get(), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme_name.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme_name.c_str());
 
   const Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "kelvo", nullptr)) {
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
+                                                                              "kelvo", nullptr)) {
     return std::unexpected("The window bridge could not be installed.");
   }
-  g_signal_connect(content.get(), "script-message-with-reply-received::kelvo", G_CALLBACK(receive_call),
-                   state.get());
+  g_signal_connect(content.get(), "script-message-with-reply-received::kelvo",
+                   G_CALLBACK(receive_call), state.get());
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "user-content-manager", content.get(), nullptr));
@@ -264,7 +276,8 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(App& ap
 
   state->view = view;
   state->window = window;
-  auto opened = std::unique_ptr<MainWindow>(new MainWindow(std::move(state)));  // private constructor
+  auto opened =
+      std::unique_ptr<MainWindow>(new MainWindow(std::move(state)));  // private constructor
   webkit_web_view_load_uri(view, fmt::format("{}/index.html", origin).c_str());
   gtk_widget_show_all(GTK_WIDGET(window));
   return opened;
@@ -292,10 +305,11 @@ void MainWindow::present() {
 void MainWindow::deliver(std::string_view event, const std::string& payload_json) {
   if (state_->view == nullptr || !state_->subscriptions.contains(event)) return;
   constexpr std::string_view body =
-      "if (typeof __kelvoDeliver === \"function\") __kelvoDeliver(event, null, JSON.parse(payload));";
-  webkit_web_view_call_async_javascript_function(state_->view, body.data(), static_cast<gssize>(body.size()),
-                                                 event_arguments(event, payload_json), nullptr, nullptr,
-                                                 nullptr, nullptr, nullptr);
+      "if (typeof __kelvoDeliver === \"function\") __kelvoDeliver(event, null, "
+      "JSON.parse(payload));";
+  webkit_web_view_call_async_javascript_function(
+      state_->view, body.data(), static_cast<gssize>(body.size()),
+      event_arguments(event, payload_json), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void WindowEvents::attach(MainWindow* window) {
@@ -314,10 +328,12 @@ Outcome WindowEvents::emit(std::string_view name, std::string payload_json) {
       [](gpointer data) -> gboolean {
         const auto& delivery = *static_cast<Delivery*>(data);
         const std::lock_guard lock(delivery.target->mutex);
-        if (delivery.target->window != nullptr) delivery.target->window->deliver(delivery.name, delivery.payload);
+        if (delivery.target->window != nullptr)
+          delivery.target->window->deliver(delivery.name, delivery.payload);
         return G_SOURCE_REMOVE;
       },
-      std::make_unique<Delivery>(Delivery{target_, std::string(name), std::move(payload_json)}).release(),
+      std::make_unique<Delivery>(Delivery{target_, std::string(name), std::move(payload_json)})
+          .release(),
       [](gpointer data) { std::unique_ptr<Delivery>(static_cast<Delivery*>(data)).reset(); });
   return {};
 }

@@ -6,14 +6,13 @@
 #include "desktop/window/main_window.hpp"
 #include "store/testing/temp_dir.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdio>
@@ -38,7 +37,8 @@ std::string output_of(const std::string& command) {
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
-    while (const std::size_t read = std::fread(buffer, 1, sizeof(buffer), pipe)) out.append(buffer, read);
+    while (const std::size_t read = std::fread(buffer, 1, sizeof(buffer), pipe))
+      out.append(buffer, read);
     ::pclose(pipe);
   }
   return out;
@@ -47,7 +47,9 @@ std::string output_of(const std::string& command) {
 std::size_t kelvo_windows() {
   const std::string tree = output_of("xwininfo -root -tree");
   std::size_t count = 0;
-  for (std::size_t at = tree.find("\"Kelvo\": ("); at != std::string::npos; at = tree.find("\"Kelvo\": (", at + 1)) ++count;
+  for (std::size_t at = tree.find("\"Kelvo\": ("); at != std::string::npos;
+       at = tree.find("\"Kelvo\": (", at + 1))
+    ++count;
   return count;
 }
 
@@ -55,12 +57,14 @@ std::size_t kelvo_windows() {
 class UserFolders {
  public:
   UserFolders() {
-    for (const char* name : {"data", "run", "cache", "config"}) fs::create_directories(dir_.path() / name);
+    for (const char* name : {"data", "run", "cache", "config"})
+      fs::create_directories(dir_.path() / name);
     fs::permissions(dir_.path() / "run", fs::perms::owner_all, fs::perm_options::replace);
     const std::string home = dir_.path().string();
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view variable(*entry);
-      if (!variable.starts_with("HOME=") && !variable.starts_with("XDG_")) environment_.emplace_back(variable);
+      if (!variable.starts_with("HOME=") && !variable.starts_with("XDG_"))
+        environment_.emplace_back(variable);
     }
     environment_.push_back("HOME=" + home);
     environment_.push_back("XDG_DATA_HOME=" + home + "/data");
@@ -112,24 +116,28 @@ TEST(WindowExecutable, OneWindowForTwoLaunchesAndACleanCloseOnSigterm) {
   const pid_t first = user.start({}, user.path() / "first.err");
   ASSERT_GT(first, 0);
   const auto give_up = steady_clock::now() + start_patience;
-  while (kelvo_windows() == 0 && steady_clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (kelvo_windows() == 0 && steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_EQ(kelvo_windows(), 1u) << read_all(user.path() / "first.err");
   const std::string info = output_of("xwininfo -name Kelvo");
   EXPECT_NE(info.find("Width: 1440"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 900"), std::string::npos) << info;
 
   // A second launch hands its link over and ends; no second window opens.
-  const pid_t second = user.start({"kelvo://import?from=tools", "/some/file.fdx"}, user.path() / "second.err");
+  const pid_t second =
+      user.start({"kelvo://import?from=tools", "/some/file.fdx"}, user.path() / "second.err");
   EXPECT_EQ(wait_for(second), 0) << read_all(user.path() / "second.err");
   EXPECT_EQ(kelvo_windows(), 1u);
 
   // The page painted: its dark background, from our style sheet, fills the window.
   const auto paint_deadline = steady_clock::now() + start_patience;
-  while (output_of("import -window root -crop 1x1+700+450 -depth 8 txt:-").find("#15171A") == std::string::npos &&
+  while (output_of("import -window root -crop 1x1+700+450 -depth 8 txt:-").find("#15171A") ==
+             std::string::npos &&
          steady_clock::now() < paint_deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_NE(output_of("import -window root -crop 1x1+700+450 -depth 8 txt:-").find("#15171A"), std::string::npos);
+  EXPECT_NE(output_of("import -window root -crop 1x1+700+450 -depth 8 txt:-").find("#15171A"),
+            std::string::npos);
   output_of(std::string("import -window root ") + KELVO_SCREENSHOT);
   EXPECT_TRUE(fs::exists(KELVO_SCREENSHOT));
 
@@ -139,7 +147,8 @@ TEST(WindowExecutable, OneWindowForTwoLaunchesAndACleanCloseOnSigterm) {
   const fs::path bundle = user.path() / "data" / "app.kelvo.desktop" / "sample-production.kelvo";
   EXPECT_TRUE(fs::exists(bundle / "project.sqlite"));
   const fs::path wal = bundle / "project.sqlite-wal";
-  EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0) << "the close left write-ahead content behind";
+  EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0)
+      << "the close left write-ahead content behind";
 }
 
 TEST(WindowExecutable, StopsWithStatus101WhenTheDataFolderCannotBeMade) {
@@ -164,7 +173,8 @@ class MainPage : public ::testing::Test {
 
   void wait_until_loaded() {
     const auto give_up = steady_clock::now() + start_patience;
-    while ((webkit_web_view_is_loading(window_->view()) || run("return document.readyState") != "complete") &&
+    while ((webkit_web_view_is_loading(window_->view()) ||
+            run("return document.readyState") != "complete") &&
            steady_clock::now() < give_up) {
       g_main_context_iteration(nullptr, FALSE);
     }
@@ -181,7 +191,8 @@ class MainPage : public ::testing::Test {
         [](GObject* view, GAsyncResult* result, gpointer data) {
           auto& out = *static_cast<Outcome*>(data);
           GError* error = nullptr;
-          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(view), result, &error);
           if (value != nullptr) {
             char* text = jsc_value_to_string(value);
             out.text = text;
@@ -199,10 +210,14 @@ class MainPage : public ::testing::Test {
   }
 
   std::string call(const std::string& command) {
-    return run("const r = await window.webkit.messageHandlers.kelvo.postMessage("
-               "{kind: 'invoke', command: '" + command + "', args: {}});"
-               "return String(r.ok) + ' ' + (typeof r.value !== 'object' || r.value === null ? String(r.value) :"
-               " 'undo ' + r.value.undo_depth + ' redo ' + r.value.redo_depth);");
+    return run(
+        "const r = await window.webkit.messageHandlers.kelvo.postMessage("
+        "{kind: 'invoke', command: '" +
+        command +
+        "', args: {}});"
+        "return String(r.ok) + ' ' + (typeof r.value !== 'object' || r.value === null ? "
+        "String(r.value) :"
+        " 'undo ' + r.value.undo_depth + ' redo ' + r.value.redo_depth);");
   }
 
   store::testing::TempDir web_data_;
@@ -211,20 +226,24 @@ class MainPage : public ::testing::Test {
 };
 
 TEST_F(MainPage, RunsNoInlineScriptAndReachesNoOtherOrigin) {
-  EXPECT_EQ(run("const s = document.createElement('script'); s.textContent = 'window.inlineRan = true;';"
-                "document.head.append(s); return String(window.inlineRan === true);"),
-            "false");
-  EXPECT_EQ(run("try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch { return 'refused'; }"),
+  EXPECT_EQ(
+      run("const s = document.createElement('script'); s.textContent = 'window.inlineRan = true;';"
+          "document.head.append(s); return String(window.inlineRan === true);"),
+      "false");
+  EXPECT_EQ(run("try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch { return "
+                "'refused'; }"),
             "refused");
   // Inline styles still apply.
-  EXPECT_EQ(run("const d = document.createElement('div'); d.style.width = '7px'; document.body.append(d);"
-                "return getComputedStyle(d).width;"),
-            "7px");
+  EXPECT_EQ(
+      run("const d = document.createElement('div'); d.style.width = '7px'; document.body.append(d);"
+          "return getComputedStyle(d).width;"),
+      "7px");
 }
 
 TEST_F(MainPage, RefusesShellOperationsTheWindowIsNotGranted) {
   EXPECT_EQ(call("shell:window.close"), "false Command shell:window.close not allowed by ACL");
-  EXPECT_EQ(call("shell:window.toggle_maximize"), "false Command shell:window.toggle_maximize not allowed by ACL");
+  EXPECT_EQ(call("shell:window.toggle_maximize"),
+            "false Command shell:window.toggle_maximize not allowed by ACL");
   EXPECT_EQ(call("shell:event.emit"), "false Command shell:event.emit not allowed by ACL");
   EXPECT_EQ(call("shell:event.listen"), "true null");
   // Interface commands reach the dispatcher, which answers unknown names.
@@ -248,7 +267,8 @@ TEST_F(MainPage, AppliesTheStoredLightThemeBeforeTheFirstPaint) {
 
 TEST_F(MainPage, ReceivesTheEventsItSubscribedTo) {
   run("window.received = []; for (const name of ['history-changed', 'web-result-ready'])"
-      " document.addEventListener(name, (e) => window.received.push(name + ' ' + JSON.stringify(e.detail)));"
+      " document.addEventListener(name, (e) => window.received.push(name + ' ' + "
+      "JSON.stringify(e.detail)));"
       " return '';");
   // The page subscribes while it starts; until then nothing reaches it.
   const auto give_up = steady_clock::now() + start_patience;
@@ -257,8 +277,10 @@ TEST_F(MainPage, ReceivesTheEventsItSubscribedTo) {
     window_->deliver("history-changed", R"({"undo_depth":3,"redo_depth":1})");
     g_main_context_iteration(nullptr, FALSE);
   }
-  EXPECT_EQ(run("return window.received[0];"), R"(history-changed {"undo_depth":3,"redo_depth":1})");
-  EXPECT_EQ(run("return String(window.received.some((r) => r.startsWith('web-result-ready')));"), "false");
+  EXPECT_EQ(run("return window.received[0];"),
+            R"(history-changed {"undo_depth":3,"redo_depth":1})");
+  EXPECT_EQ(run("return String(window.received.some((r) => r.startsWith('web-result-ready')));"),
+            "false");
 }
 
 TEST_F(MainPage, OpensAt1440By900AndKeeps1024By640AtLeast) {
@@ -271,19 +293,23 @@ TEST_F(MainPage, OpensAt1440By900AndKeeps1024By640AtLeast) {
   EXPECT_EQ(size(), (std::pair{1440, 900}));
   gtk_window_resize(window_->gtk_window(), 600, 400);
   const auto give_up = steady_clock::now() + start_patience;
-  while (size() == std::pair{1440, 900} && steady_clock::now() < give_up) g_main_context_iteration(nullptr, FALSE);
+  while (size() == std::pair{1440, 900} && steady_clock::now() < give_up)
+    g_main_context_iteration(nullptr, FALSE);
   EXPECT_EQ(size(), (std::pair{1024, 640}));
 }
 
 TEST_F(MainPage, ReceivesAPreviewAsBytesAndShowsItInThePdfViewer) {
   const Command location{command::SetLocation{.id = "mill", .value = Location{.name = "Mill"}}};
   const Command day{command::SetShootDay{
-      .id = "d1", .value = ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
+      .id = "d1",
+      .value =
+          ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
   ASSERT_EQ(testing::edit_failure(core_, location), "");
   ASSERT_EQ(testing::edit_failure(core_, day), "");
   // The bridge's reply, then the viewer on the bytes the page's invoke makes of it.
   EXPECT_EQ(run("const r = await window.webkit.messageHandlers.kelvo.postMessage({kind: 'invoke',"
-                " command: 'render_pdf_preview', args: {report: {CallSheet: {shoot_day_id: 'd1', compact: false}}}});"
+                " command: 'render_pdf_preview', args: {report: {CallSheet: {shoot_day_id: 'd1', "
+                "compact: false}}}});"
                 "const bytes = Uint8Array.from(atob(r.value), (c) => c.charCodeAt(0));"
                 "const head = new TextDecoder().decode(bytes.subarray(0, 5));"
                 "const viewer = await globalThis.kelvoModules.loadPdfViewer();"

@@ -14,10 +14,10 @@
 namespace kelvo {
 
 struct ProjectAsset {
-  std::string sha256 = {};    // 64 lowercase hex digits of the bytes' SHA-256
-  std::string mime = {};      // "image/png", "image/jpeg", "image/gif", "image/webp", "application/pdf"
-  std::string filename = {};  // a name, never a path
-  std::optional<std::uint32_t> width = {};   // images only, at least 1
+  std::string sha256 = {};  // 64 lowercase hex digits of the bytes' SHA-256
+  std::string mime = {};  // "image/png", "image/jpeg", "image/gif", "image/webp", "application/pdf"
+  std::string filename = {};                // a name, never a path
+  std::optional<std::uint32_t> width = {};  // images only, at least 1
   std::optional<std::uint32_t> height = {};
   std::optional<std::string> added_at = {};  // RFC 3339 text, kept as given
   std::optional<std::uint64_t> byte_size = {};

@@ -42,15 +42,21 @@ TEST(ProjectAssetJson, LeavesOutImportTimeAndSizeWhenUnknown) {
     std::string text;
     std::string written;  // or "error: " and the refusal, read from a value
   };
-  const std::string head = R"({"sha256":")" + digest + R"(","mime":"application/pdf","filename":"call.pdf")";
+  const std::string head =
+      R"({"sha256":")" + digest + R"(","mime":"application/pdf","filename":"call.pdf")";
   const Case cases[] = {
       {head + "}", head + R"(,"width":null,"height":null})"},
-      {head + R"(,"added_at":null,"byte_size":null,"note":1})", head + R"(,"width":null,"height":null})"},
-      {R"([")" + digest + R"(","application/pdf","call.pdf",null,null])", head + R"(,"width":null,"height":null})"},
-      {head + R"(,"width":640,"height":480,"added_at":"2025-03-14T10:00:00Z","byte_size":18446744073709551615})",
-       head + R"(,"width":640,"height":480,"added_at":"2025-03-14T10:00:00Z","byte_size":18446744073709551615})"},
+      {head + R"(,"added_at":null,"byte_size":null,"note":1})",
+       head + R"(,"width":null,"height":null})"},
+      {R"([")" + digest + R"(","application/pdf","call.pdf",null,null])",
+       head + R"(,"width":null,"height":null})"},
+      {head +
+           R"(,"width":640,"height":480,"added_at":"2025-03-14T10:00:00Z","byte_size":18446744073709551615})",
+       head +
+           R"(,"width":640,"height":480,"added_at":"2025-03-14T10:00:00Z","byte_size":18446744073709551615})"},
       {R"([")" + digest + R"(","image/png","a.png",1,1,"t"])",
-       R"({"sha256":")" + digest + R"(","mime":"image/png","filename":"a.png","width":1,"height":1,"added_at":"t"})"},
+       R"({"sha256":")" + digest +
+           R"(","mime":"image/png","filename":"a.png","width":1,"height":1,"added_at":"t"})"},
       {R"([")" + digest + R"(","image/png","a.png",1])",
        "error: invalid length 4, expected struct ProjectAsset with 7 elements"},
       {R"([")" + digest + R"(","image/png","a.png",1,1,null,null,1])",

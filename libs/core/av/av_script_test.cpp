@@ -21,12 +21,14 @@ struct Fixture {
 
   void scene(std::string id, std::uint32_t sort_key, SceneStatus status = SceneStatus::Unchanged,
              bool omitted = false) {
-    scenes.emplace_back(std::move(id), Scene{.script = {.omitted = omitted}, .sort_key = sort_key,
-                                             .status = status});
+    scenes.emplace_back(
+        std::move(id),
+        Scene{.script = {.omitted = omitted}, .sort_key = sort_key, .status = status});
   }
   void row(std::string id, std::string scene_id, std::uint32_t sort_key, std::uint32_t seconds) {
-    rows.emplace_back(std::move(id), AvRow{.scene_id = std::move(scene_id), .sort_key = sort_key,
-                                           .duration_seconds = seconds});
+    rows.emplace_back(
+        std::move(id),
+        AvRow{.scene_id = std::move(scene_id), .sort_key = sort_key, .duration_seconds = seconds});
   }
 };
 
@@ -77,17 +79,19 @@ TEST(AvScript, WithoutScenesIsEmptyWhateverTheRows) {
   Fixture f;
   f.row("r", "s", 0, 60);
   EXPECT_EQ(av_script(f.scenes, f.rows), AvScript{});
-  EXPECT_EQ(json::to_text(av_script(f.scenes, f.rows)), R"({"scenes":[],"total_duration_seconds":0})");
+  EXPECT_EQ(json::to_text(av_script(f.scenes, f.rows)),
+            R"({"scenes":[],"total_duration_seconds":0})");
 }
 
 TEST(AvScript, WritesRowsAsIdRecordPairs) {
   Fixture f;
   f.scene("s", 0);
   f.row("r1", "s", 0, 12);
-  EXPECT_EQ(json::to_text(av_script(f.scenes, f.rows)),
-            R"({"scenes":[{"scene_id":"s","rows":[["r1",{"scene_id":"s","sort_key":0,"video_text":"",)"
-            R"("audio_text":"","duration_seconds":12,"shot_id":null,"notes":""}]],)"
-            R"("total_duration_seconds":12}],"total_duration_seconds":12})");
+  EXPECT_EQ(
+      json::to_text(av_script(f.scenes, f.rows)),
+      R"({"scenes":[{"scene_id":"s","rows":[["r1",{"scene_id":"s","sort_key":0,"video_text":"",)"
+      R"("audio_text":"","duration_seconds":12,"shot_id":null,"notes":""}]],)"
+      R"("total_duration_seconds":12}],"total_duration_seconds":12})");
 }
 
 TEST(AvRowJson, ReadsBothFormsWithShotIdOptional) {
@@ -98,8 +102,10 @@ TEST(AvRowJson, ReadsBothFormsWithShotIdOptional) {
   constexpr std::string_view written =
       R"({"scene_id":"s","sort_key":1,"video_text":"V","audio_text":"A","duration_seconds":5,"shot_id":null,"notes":""})";
   const Case cases[] = {
-      {R"({"scene_id":"s","sort_key":1,"video_text":"V","audio_text":"A","duration_seconds":5,"notes":"","x":[]})", ""},
-      {R"({"scene_id":"s","sort_key":1,"video_text":"V","audio_text":"A","duration_seconds":5,"shot_id":null,"notes":""})", ""},
+      {R"({"scene_id":"s","sort_key":1,"video_text":"V","audio_text":"A","duration_seconds":5,"notes":"","x":[]})",
+       ""},
+      {R"({"scene_id":"s","sort_key":1,"video_text":"V","audio_text":"A","duration_seconds":5,"shot_id":null,"notes":""})",
+       ""},
       {R"(["s",1,"V","A",5,null,""])", ""},
       {R"(["s",1,"V","A",5,null])", "invalid length 6, expected struct AvRow with 7 elements"},
       {R"({"scene_id":"s","sort_key":1,"video_text":"V","audio_text":"A","duration_seconds":5})",

@@ -52,20 +52,21 @@ TEST(BoardItemJson, RefusalsNameTheKindAndField) {
        "invalid type: floating point `2.5`, expected u32"},
       {item + R"("Note"})", "invalid type: unit variant, expected struct variant"},
       {item + R"({"note":{"text":"n"}}})",
-       "unknown variant `note`, expected one of `Image`, `Note`, `Text`, `Arrow`, `Palette`, `SceneLink`"},
+       "unknown variant `note`, expected one of `Image`, `Note`, `Text`, `Arrow`, `Palette`, "
+       "`SceneLink`"},
       {item + R"({"Note":{"text":"n"},"Text":{"text":"t"}}})",
        "invalid value: map, expected map with a single key"},
       {item + R"({"Arrow":["a","b"]}})", "invalid type: sequence, expected struct variant"},
       {item + R"(7})", "invalid type: integer `7`, expected string or map"},
-      {R"([0,0,1,{"Note":{"text":"n"}}])",
-       "invalid type: map, expected f64"},
+      {R"([0,0,1,{"Note":{"text":"n"}}])", "invalid type: map, expected f64"},
       {R"([0,0,1,1])", "invalid length 4, expected struct BoardItem with 6 elements"},
   };
   for (const Case& c : cases) EXPECT_EQ(value_error<BoardItem>(c.json), c.error) << c.json;
   EXPECT_EQ(round_trip<BoardItem>(item + R"({"Arrow":["a"]}})"),
             "error: invalid length 1, expected struct variant BoardItemKind::Arrow with 2 elements "
             "at line 1 column 55");
-  EXPECT_EQ(round_trip<BoardItem>(R"({"x":0,"x":0})"), "error: duplicate field `x` at line 1 column 10");
+  EXPECT_EQ(round_trip<BoardItem>(R"({"x":0,"x":0})"),
+            "error: duplicate field `x` at line 1 column 10");
 }
 
 TEST(BoardItemJson, NonFiniteMeasuresDoNotSurvive) {
@@ -89,7 +90,8 @@ TEST(BoardJson, ItemsAreKeyedInByteOrder) {
   EXPECT_EQ(board->items.at("b").x, 5.0);
   EXPECT_EQ(round_trip<Board>(R"({"name":"Empty","items":{}})"), R"({"name":"Empty","items":{}})");
   EXPECT_EQ(value_error<Board>(R"({"name":"Empty"})"), "missing field `items`");
-  EXPECT_EQ(value_error<Board>(R"(["Empty",{},1])"), "invalid length 3, expected fewer elements in array");
+  EXPECT_EQ(value_error<Board>(R"(["Empty",{},1])"),
+            "invalid length 3, expected fewer elements in array");
 }
 
 TEST(ExtractedPaletteJson, WritesBothKeys) {

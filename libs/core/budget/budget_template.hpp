@@ -13,7 +13,7 @@
 
 namespace kelvo {
 
-#define KELVO_BUDGET_TEMPLATE(X)                                                 \
+#define KELVO_BUDGET_TEMPLATE(X) \
   X(AicpCommercial) X(IndieNarrative) X(MusicVideoOrShort) X(VerticalMicrodrama)
 enum class BudgetTemplate : std::uint8_t { KELVO_BUDGET_TEMPLATE(KELVO_ENUMERATOR) };
 

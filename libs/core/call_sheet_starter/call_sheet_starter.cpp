@@ -23,8 +23,9 @@ bool bounded_text(std::string_view text, std::size_t limit) {
 
 // May hold tabs and line breaks.
 bool free_text(std::string_view text) {
-  return text.size() <= free_text_limit &&
-         free_of(text, [](char32_t c) { return text::is_control_character(c) && c != '\t' && c != '\n' && c != '\r'; });
+  return text.size() <= free_text_limit && free_of(text, [](char32_t c) {
+           return text::is_control_character(c) && c != '\t' && c != '\n' && c != '\r';
+         });
 }
 
 std::string trimmed(std::string_view text) { return std::string(text::trim_white_space(text)); }
@@ -46,7 +47,8 @@ std::string to_string(CallSheetStarterError error) {
     case CallSheetStarterError::InvalidPlace:
       return "Enter valid shoot coordinates and the location\u2019s UTC offset.";
     case CallSheetStarterError::InvalidText:
-      return "Enter valid call sheet text. A production, location name, and street address are required.";
+      return "Enter valid call sheet text. A production, location name, and street address are "
+             "required.";
     case CallSheetStarterError::MissingHospital:
       return "Enter an ER name, address, and phone before sharing or importing this call sheet.";
     case CallSheetStarterError::InvalidDriveTime:
@@ -67,7 +69,8 @@ std::expected<void, CallSheetStarterError> CallSheetStarter::validate() const {
   if (version != 1) return std::unexpected(UnsupportedVersion);
   if (d.day < 1 || d.day > 999 || d.date.year() < 1) return std::unexpected(InvalidDay);
   // NaN fails both comparisons and is refused.
-  if (!(std::fabs(d.lat) <= 90.0) || !(std::fabs(d.lng) <= 180.0) || std::abs(d.utc_offset_minutes) > 840) {
+  if (!(std::fabs(d.lat) <= 90.0) || !(std::fabs(d.lng) <= 180.0) ||
+      std::abs(d.utc_offset_minutes) > 840) {
     return std::unexpected(InvalidPlace);
   }
   if (!valid_text(title, 200) || !valid_text(d.location, 200) || !valid_text(d.address, 300) ||
@@ -77,12 +80,14 @@ std::expected<void, CallSheetStarterError> CallSheetStarter::validate() const {
       !free_text(d.notes)) {
     return std::unexpected(InvalidText);
   }
-  if (d.hospital_drive_minutes && (*d.hospital_drive_minutes < 1 || *d.hospital_drive_minutes > 1440)) {
+  if (d.hospital_drive_minutes &&
+      (*d.hospital_drive_minutes < 1 || *d.hospital_drive_minutes > 1440)) {
     return std::unexpected(InvalidDriveTime);
   }
   if (d.crew.size() > max_crew_rows) return std::unexpected(InvalidCrew);
   for (const CrewCall& row : d.crew) {
-    if (!valid_text(row.department, 80) || !valid_text(row.name, 120)) return std::unexpected(InvalidCrew);
+    if (!valid_text(row.department, 80) || !valid_text(row.name, 120))
+      return std::unexpected(InvalidCrew);
   }
   return {};
 }
@@ -113,8 +118,10 @@ ShootDay CallSheetDetails::shoot_day(std::string location_id) const {
 }
 
 CallSheet CallSheetDetails::sheet(std::string shoot_day_id) const {
-  CallSheet result{.shoot_day_id = std::move(shoot_day_id), .version = 1, .safety_note = trimmed(safety)};
-  if (std::string note = trimmed(notes); !note.empty()) result.department_notes.emplace("Schedule and crew", std::move(note));
+  CallSheet result{
+      .shoot_day_id = std::move(shoot_day_id), .version = 1, .safety_note = trimmed(safety)};
+  if (std::string note = trimmed(notes); !note.empty())
+    result.department_notes.emplace("Schedule and crew", std::move(note));
   return result;
 }
 

@@ -80,11 +80,13 @@ TEST(CommandJson, EveryVariantIsWrittenBackAsRead) {
 TEST(CommandJson, AbsentOptionalKeysReadAsNone) {
   EXPECT_EQ(round_trip<Command>(R"({"MoveStrip":{"position":3,"id":"t1","extra":[{"x":1}]}})"),
             R"({"MoveStrip":{"id":"t1","to_day_id":null,"position":3}})");
-  EXPECT_EQ(round_trip<Command>(R"({"SetScene":{"id":"s1"}})"), R"({"SetScene":{"id":"s1","value":null}})");
+  EXPECT_EQ(round_trip<Command>(R"({"SetScene":{"id":"s1"}})"),
+            R"({"SetScene":{"id":"s1","value":null}})");
   EXPECT_EQ(round_trip<Command>(R"({"MoveStrip":["t1",null,3]})"),
             R"({"MoveStrip":{"id":"t1","to_day_id":null,"position":3}})");
   Command north = command::SetOverheadNorth{.overhead_id = "o1", .north_angle_deg = std::nan("")};
-  EXPECT_EQ(json::to_text(north), R"({"SetOverheadNorth":{"overhead_id":"o1","north_angle_deg":null}})");
+  EXPECT_EQ(json::to_text(north),
+            R"({"SetOverheadNorth":{"overhead_id":"o1","north_angle_deg":null}})");
 }
 
 TEST(CommandJson, TextReaderRefusals) {
@@ -96,19 +98,24 @@ TEST(CommandJson, TextReaderRefusals) {
       {R"("SetScene")", "invalid type: unit variant, expected struct variant"},
       {R"("Batch")", "invalid type: unit variant, expected newtype variant"},
       {R"({})", "expected value at line 1 column 2"},
-      {R"({"DeleteTake":{"id":"t"},"DeleteAvRow":{"id":"v"}})", "expected value at line 1 column 24"},
+      {R"({"DeleteTake":{"id":"t"},"DeleteAvRow":{"id":"v"}})",
+       "expected value at line 1 column 24"},
       {R"(5)", "expected value at line 1 column 1"},
       // Every enumeration names a non-string variant name alike.
       {R"({5:1})", "invalid type: integer `5`, expected variant identifier at line 1 column 2"},
       {R"({"DeleteTake" 1})", "expected `:` at line 1 column 15"},
       {R"({"DeleteTake":"t1"})",
-       "invalid type: string \"t1\", expected struct variant Command::DeleteTake at line 1 column 18"},
+       "invalid type: string \"t1\", expected struct variant Command::DeleteTake at line 1 column "
+       "18"},
       {R"({"DeleteTake":[]})",
-       "invalid length 0, expected struct variant Command::DeleteTake with 1 element at line 1 column 16"},
+       "invalid length 0, expected struct variant Command::DeleteTake with 1 element at line 1 "
+       "column 16"},
       {R"({"MoveStrip":["t1",null]})",
-       "invalid length 2, expected struct variant Command::MoveStrip with 3 elements at line 1 column 24"},
+       "invalid length 2, expected struct variant Command::MoveStrip with 3 elements at line 1 "
+       "column 24"},
       {R"({"DeleteTake":["t","u"]})", "trailing characters at line 1 column 20"},
-      {R"({"MoveStrip":{"id":"t1","to_day_id":null}})", "missing field `position` at line 1 column 41"},
+      {R"({"MoveStrip":{"id":"t1","to_day_id":null}})",
+       "missing field `position` at line 1 column 41"},
       {R"({"DeleteTake":{"id":"a","id":"b"}})", "duplicate field `id` at line 1 column 28"},
       {R"({"MoveStrip":{"id":"t1","position":-1}})",
        "invalid value: integer `-1`, expected u32 at line 1 column 37"},
@@ -117,7 +124,8 @@ TEST(CommandJson, TextReaderRefusals) {
       {R"({"Batch":{}})", "invalid type: map, expected a sequence at line 1 column 9"},
       {R"({"DeleteTake":{"id":"t"}} x)", "trailing characters at line 1 column 27"},
       {R"({"deleteTake":{"id":"t"}})",
-       "unknown variant `deleteTake`, expected one of `SetScene`, `SetSceneScheduling`, `SetElement`, "
+       "unknown variant `deleteTake`, expected one of `SetScene`, `SetSceneScheduling`, "
+       "`SetElement`, "
        "`SetShootDay`, `SetShootDayUnit`, `RainSwapDay`, `SetStrip`, `MoveStrip`, `TagElement`, "
        "`SetShot`, `SetOverhead`, `SetOverheadNorth`, `UpsertOverheadNode`, `SetScriptRevision`, "
        "`SetActiveRevision`, `SetProjectDetails`, `SetPerson`, `SetLocation`, `SetCallSheet`, "
@@ -142,7 +150,8 @@ TEST(CommandJson, ValueReaderRefusals) {
       {R"(5)", "invalid type: integer `5`, expected string or map"},
       {R"({"DeleteTake":["t"]})", "invalid type: sequence, expected struct variant"},
       {R"({"DeleteTake":"t"})", "invalid type: string \"t\", expected struct variant"},
-      {R"({"SetProjectDetails":{"value":null}})", "invalid type: null, expected struct ProjectDetails"},
+      {R"({"SetProjectDetails":{"value":null}})",
+       "invalid type: null, expected struct ProjectDetails"},
       {R"({"Batch":[{"Batch":5}]})", "invalid type: integer `5`, expected a sequence"},
   };
   for (const Case& c : cases) EXPECT_EQ(value_error<Command>(c.text), c.error) << c.text;
@@ -161,10 +170,12 @@ TEST(CommandEquality, FloatsAndInstantsCompareByValue) {
   const Command east = command::SetDailyShotCapture{
       .shoot_day_id = "d", .shot_id = "h", .value = at("2025-03-14 16:00:00.0 +01:00:00")};
   EXPECT_EQ(utc, east);
-  const Command nan = command::SetOverheadNorth{.overhead_id = "o", .north_angle_deg = std::nan("")};
+  const Command nan =
+      command::SetOverheadNorth{.overhead_id = "o", .north_angle_deg = std::nan("")};
   EXPECT_NE(nan, nan);
   const Command zero = command::SetOverheadNorth{.overhead_id = "o", .north_angle_deg = 0.0};
-  const Command negative_zero = command::SetOverheadNorth{.overhead_id = "o", .north_angle_deg = -0.0};
+  const Command negative_zero =
+      command::SetOverheadNorth{.overhead_id = "o", .north_angle_deg = -0.0};
   EXPECT_EQ(zero, negative_zero);
   const Command batch = command::Batch{{command::DeleteTake{"a"}, command::DeleteTake{"b"}}};
   const Command reversed = command::Batch{{command::DeleteTake{"b"}, command::DeleteTake{"a"}}};

@@ -93,9 +93,8 @@ using DomainEvent = std::variant<
     domain_event::SceneChanged, domain_event::ElementChanged, domain_event::ScheduleChanged,
     domain_event::BreakdownChanged, domain_event::ShotChanged, domain_event::TakeChanged,
     domain_event::OverheadChanged, domain_event::ScriptRevisionChanged,
-    domain_event::ProjectChanged, domain_event::BudgetChanged,
-    domain_event::DailyProgressChanged, domain_event::PersonChanged,
-    domain_event::LocationChanged, domain_event::CallSheetChanged,
+    domain_event::ProjectChanged, domain_event::BudgetChanged, domain_event::DailyProgressChanged,
+    domain_event::PersonChanged, domain_event::LocationChanged, domain_event::CallSheetChanged,
     domain_event::AlternateStripboardChanged, domain_event::AssetChanged,
     domain_event::BoardChanged, domain_event::AvScriptChanged>;
 

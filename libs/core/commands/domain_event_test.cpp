@@ -24,7 +24,8 @@ TEST(DomainEventJson, TaggedObjectsAndBareNames) {
       {de::ScriptRevisionChanged{}, R"("ScriptRevisionChanged")"},
       {de::ProjectChanged{}, R"("ProjectChanged")"},
       {de::BudgetChanged{}, R"("BudgetChanged")"},
-      {de::DailyProgressChanged{.shoot_day_id = "d1"}, R"({"DailyProgressChanged":{"shoot_day_id":"d1"}})"},
+      {de::DailyProgressChanged{.shoot_day_id = "d1"},
+       R"({"DailyProgressChanged":{"shoot_day_id":"d1"}})"},
       {de::CallSheetChanged{.shoot_day_id = "d2"}, R"({"CallSheetChanged":{"shoot_day_id":"d2"}})"},
       {de::AvScriptChanged{.scene_id = "s3"}, R"({"AvScriptChanged":{"scene_id":"s3"}})"},
       {de::AlternateStripboardChanged{.id = "a1"}, R"({"AlternateStripboardChanged":{"id":"a1"}})"},
@@ -40,7 +41,8 @@ TEST(DomainEventJson, ListsAreArraysInOrder) {
   EXPECT_EQ(json::to_text(std::vector<DomainEvent>{}), "[]");
   const std::vector<DomainEvent> events = {de::ProjectChanged{}, de::PersonChanged{.id = "p"},
                                            de::LocationChanged{.id = "l"}};
-  EXPECT_EQ(json::to_text(events), R"(["ProjectChanged",{"PersonChanged":{"id":"p"}},{"LocationChanged":{"id":"l"}}])");
+  EXPECT_EQ(json::to_text(events),
+            R"(["ProjectChanged",{"PersonChanged":{"id":"p"}},{"LocationChanged":{"id":"l"}}])");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/budget/edit.hpp"
-#include "core/commands/live_enrollment.hpp"
 #include "core/commands/command_traits.hpp"
+#include "core/commands/live_enrollment.hpp"
 #include "core/commands/set_record.hpp"
 #include "core/daily/daily_records.hpp"
 #include "core/field_capture/field_edit.hpp"

@@ -9,10 +9,14 @@ namespace kelvo {
 
 std::string_view to_string(LiveEnrollmentError error) {
   switch (error) {
-    case LiveEnrollmentError::NotStandalone: return "Live enrollment must be a standalone local edit.";
-    case LiveEnrollmentError::BlankId: return "Expected a nonempty identifier.";
-    case LiveEnrollmentError::IdTooLong: return "Live ID is too long.";
-    case LiveEnrollmentError::EndpointRequired: return "Live endpoint is required.";
+    case LiveEnrollmentError::NotStandalone:
+      return "Live enrollment must be a standalone local edit.";
+    case LiveEnrollmentError::BlankId:
+      return "Expected a nonempty identifier.";
+    case LiveEnrollmentError::IdTooLong:
+      return "Live ID is too long.";
+    case LiveEnrollmentError::EndpointRequired:
+      return "Live endpoint is required.";
   }
   return {};
 }
@@ -28,7 +32,8 @@ std::expected<void, LiveEnrollmentError> validate_live_enrollment(
   for (const std::string_view id : ids) {
     if (id.size() > max_live_id_bytes) return std::unexpected(LiveEnrollmentError::IdTooLong);
   }
-  if (text::is_blank(value->endpoint)) return std::unexpected(LiveEnrollmentError::EndpointRequired);
+  if (text::is_blank(value->endpoint))
+    return std::unexpected(LiveEnrollmentError::EndpointRequired);
   return {};
 }
 

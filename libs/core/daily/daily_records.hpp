@@ -87,7 +87,8 @@ struct kelvo::json::Describe<kelvo::DailyActuals> {
       field("meals", &DailyActuals::meals),
       field("wrap", &DailyActuals::wrap),
       field("completed_scene_ids", &DailyActuals::completed_scene_ids)
-          .documented(" Scenes the production marks complete, including scenes without a shot list."),
+          .documented(
+              " Scenes the production marks complete, including scenes without a shot list."),
       field("pushed_scene_ids", &DailyActuals::pushed_scene_ids)
           .with_default()
           .omit_if<&is_empty<std::vector<std::string>>>("Vec::is_empty"),

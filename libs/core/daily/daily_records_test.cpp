@@ -1,7 +1,6 @@
 #include "core/daily/daily_records.hpp"
 
 #include "core/testing/json.hpp"
-
 #include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
@@ -30,13 +29,16 @@ TEST(DailyRecordsJson, RequiresActualsAndStatusesAndLeavesOutEmptyCaptureMaps) {
       {R"({"actuals":{},"actuals":{},"shot_statuses":{}})",
        "error: duplicate field `actuals` at line 1 column 23"},
       {R"({"actuals":{},"shot_statuses":{"d1":{"s1":"shot"}}})",
-       "error: unknown variant `shot`, expected one of `Pending`, `Shot`, `Carried`, `Dropped` at line 1 column 48"},
+       "error: unknown variant `shot`, expected one of `Pending`, `Shot`, `Carried`, `Dropped` at "
+       "line 1 column 48"},
       {R"({"actuals":{},"shot_statuses":{},"shot_elapsed_seconds":{"d1":{"s1":4294967296}}})",
        "error: invalid value: integer `4294967296`, expected u32 at line 1 column 78"},
       {R"({"actuals":{},"shot_statuses":{},"shot_captures":{"d1":{"s1":"2025-03-14 07:02:31.5 -07:00"}}})",
        "error: a character literal was not valid at line 1 column 91"},
-      {"[]", "error: invalid length 0, expected struct DailyRecords with 4 elements at line 1 column 2"},
-      {"true", "error: invalid type: boolean `true`, expected struct DailyRecords at line 1 column 4"},
+      {"[]",
+       "error: invalid length 0, expected struct DailyRecords with 4 elements at line 1 column 2"},
+      {"true",
+       "error: invalid type: boolean `true`, expected struct DailyRecords at line 1 column 4"},
   };
   for (const Case& c : cases) EXPECT_EQ(round_trip<DailyRecords>(c.json), c.outcome) << c.json;
 }
@@ -86,19 +88,36 @@ TEST(DailyShotCapture, StoredCaptureWinsThenOtherFilmingDaysClaimTheFallback) {
   };
   const Case cases[] = {
       {"stored instant wins over fallback and other filming days",
-       {{"d1", {{"s", S::Shot}}}, {"d2", {{"s", S::Shot}}}}, {{"d1", {{"s", other_moment}}}},
-       fallback, other_moment},
+       {{"d1", {{"s", S::Shot}}}, {"d2", {{"s", S::Shot}}}},
+       {{"d1", {{"s", other_moment}}}},
+       fallback,
+       other_moment},
       {"nothing stored, no fallback", {{"d2", {{"s", S::Shot}}}}, {}, std::nullopt, std::nullopt},
-      {"no other day filmed it", {{"d2", {{"s", S::Carried}}}, {"d3", {{"s", S::Dropped}}}}, {},
-       fallback, fallback},
-      {"another day filmed it without a capture", {{"d2", {{"s", S::Shot}}}}, {}, fallback,
+      {"no other day filmed it",
+       {{"d2", {{"s", S::Carried}}}, {"d3", {{"s", S::Dropped}}}},
+       {},
+       fallback,
+       fallback},
+      {"another day filmed it without a capture",
+       {{"d2", {{"s", S::Shot}}}},
+       {},
+       fallback,
        std::nullopt},
-      {"another day keeps the same moment in another offset", {{"d2", {{"s", S::Shot}}}},
-       {{"d2", {{"s", same_moment_elsewhere}}}}, fallback, std::nullopt},
-      {"another day keeps a different moment", {{"d2", {{"s", S::Shot}}}},
-       {{"d2", {{"s", other_moment}}}}, fallback, fallback},
+      {"another day keeps the same moment in another offset",
+       {{"d2", {{"s", S::Shot}}}},
+       {{"d2", {{"s", same_moment_elsewhere}}}},
+       fallback,
+       std::nullopt},
+      {"another day keeps a different moment",
+       {{"d2", {{"s", S::Shot}}}},
+       {{"d2", {{"s", other_moment}}}},
+       fallback,
+       fallback},
       {"only the requested day filmed it", {{"d1", {{"s", S::Shot}}}}, {}, fallback, fallback},
-      {"another shot filmed elsewhere does not count", {{"d2", {{"t", S::Shot}}}}, {}, fallback,
+      {"another shot filmed elsewhere does not count",
+       {{"d2", {{"t", S::Shot}}}},
+       {},
+       fallback,
        fallback},
   };
   for (const Case& c : cases) {
@@ -106,7 +125,8 @@ TEST(DailyShotCapture, StoredCaptureWinsThenOtherFilmingDaysClaimTheFallback) {
     const auto got = records.shot_capture("d1", "s", c.fallback);
     EXPECT_EQ(got.has_value(), c.expected.has_value()) << c.what;
     if (got && c.expected) {
-      EXPECT_EQ(text_form(*got), text_form(*c.expected)) << c.what;  // the fallback keeps its offset
+      EXPECT_EQ(text_form(*got), text_form(*c.expected))
+          << c.what;  // the fallback keeps its offset
     }
   }
 }

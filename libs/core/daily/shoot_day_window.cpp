@@ -38,18 +38,18 @@ ShootDayWindow shoot_day_window(const ShootDay& day, const DailyActuals* actuals
   const std::optional<PrimitiveDateTime> actual_wrap =
       actuals != nullptr ? actuals->wrap : std::nullopt;
   std::optional<PrimitiveDateTime> scheduled_call;
-  if (day.general_call) scheduled_call = PrimitiveDateTime{.date = day.date, .time = *day.general_call};
+  if (day.general_call)
+    scheduled_call = PrimitiveDateTime{.date = day.date, .time = *day.general_call};
 
   ShootDayWindow window{.utc_offset = window_offset(first_location_utc_offset_minutes),
                         .start = actual_call ? actual_call : scheduled_call,
                         .date = day.date};
   // The roll past midnight follows the schedule; the actual call stands in
   // only when nothing was scheduled.
-  window.end = actual_wrap ? actual_wrap
-                           : estimated_end(day, scheduled_call ? scheduled_call : actual_call);
+  window.end =
+      actual_wrap ? actual_wrap : estimated_end(day, scheduled_call ? scheduled_call : actual_call);
   const PrimitiveDateTime midnight{.date = day.date, .time = {}};
-  if (window.end &&
-      (*window.end <= midnight || (window.start && *window.end <= *window.start))) {
+  if (window.end && (*window.end <= midnight || (window.start && *window.end <= *window.start))) {
     window.end.reset();
   }
   return window;

@@ -35,7 +35,8 @@ std::string_view to_string(DprPatchError error) {
   switch (error) {
     case DprPatchError::OutsideShootDate:
       return "DPR timestamps must fall on the shoot date or following morning.";
-    case DprPatchError::SecondMealWithoutFirst: return "Record Meal 1 before Meal 2.";
+    case DprPatchError::SecondMealWithoutFirst:
+      return "Record Meal 1 before Meal 2.";
     case DprPatchError::PushedSceneNotScheduled:
       return "A pushed scene must be scheduled on this shoot day.";
   }
@@ -53,7 +54,7 @@ bool within_shoot_window(const DprPatch& patch, Date shoot_date) {
   const auto end = [](const std::optional<CallSheetMeal>& meal) {
     return meal ? std::optional(meal->end) : std::nullopt;
   };
-  const std::array times = {patch.call,        patch.first_shot,   start(patch.meal_1),
+  const std::array times = {patch.call,        patch.first_shot,    start(patch.meal_1),
                             end(patch.meal_1), start(patch.meal_2), end(patch.meal_2),
                             patch.wrap};
   return std::all_of(times.begin(), times.end(), inside);

@@ -17,7 +17,8 @@ CallSheetMeal meal(std::string_view start, std::string_view end) { return {at(st
 const Date shoot_date = Date::from_calendar(2025, 3, 14).value();
 
 // Scenes s1 to s3 stand on day d1; s4 only in the boneyard, s5 on day d2.
-std::expected<DailyActuals, DprPatchError> merge(const DailyActuals& recorded, const DprPatch& patch) {
+std::expected<DailyActuals, DprPatchError> merge(const DailyActuals& recorded,
+                                                 const DprPatch& patch) {
   const json::Keyed<Scene> scenes = {{"s1", {}}, {"s2", {}}, {"s3", {}}, {"s4", {}}, {"s5", {}}};
   json::Keyed<StripItem> strips;
   for (const char* id : {"s1", "s2", "s3"}) {
@@ -30,11 +31,11 @@ std::expected<DailyActuals, DprPatchError> merge(const DailyActuals& recorded, c
 
 TEST(DprPatchMerge, ReplacesGivenValuesAndKeepsTheRest) {
   const DailyActuals recorded{.call = at("2025-03-14 07:00:00.0"),
-                         .first_shot = at("2025-03-14 08:00:00.0"),
-                         .meals = {meal("2025-03-14 12:00:00.0", "2025-03-14 12:30:00.0")},
-                         .completed_scene_ids = {"s9"},
-                         .pushed_scene_ids = {"s2"},
-                         .notes = "rain"};
+                              .first_shot = at("2025-03-14 08:00:00.0"),
+                              .meals = {meal("2025-03-14 12:00:00.0", "2025-03-14 12:30:00.0")},
+                              .completed_scene_ids = {"s9"},
+                              .pushed_scene_ids = {"s2"},
+                              .notes = "rain"};
   const DprPatch patch{.call = at("2025-03-14 06:45:00.0"),
                        .meal_2 = meal("2025-03-14 18:00:00.0", "2025-03-14 18:30:00.0"),
                        .pushed_scene_ids = {"s3", "s2", "s3", "s1"},
@@ -61,12 +62,26 @@ TEST(DprPatchMerge, PlacesTheMealsInTheirSlots) {
   const Case cases[] = {
       {"first meal on an empty day", {}, lunch, std::nullopt, std::vector{lunch}},
       {"both meals on an empty day", {}, lunch, supper, std::vector{lunch, supper}},
-      {"meal 2 alone on an empty day", {}, std::nullopt, supper,
+      {"meal 2 alone on an empty day",
+       {},
+       std::nullopt,
+       supper,
        std::unexpected(DprPatchError::SecondMealWithoutFirst)},
-      {"meal 1 replaces the first", {lunch, supper}, late_lunch, std::nullopt, std::vector{late_lunch, supper}},
-      {"meal 2 replaces the second", {lunch, lunch}, std::nullopt, supper, std::vector{lunch, supper}},
+      {"meal 1 replaces the first",
+       {lunch, supper},
+       late_lunch,
+       std::nullopt,
+       std::vector{late_lunch, supper}},
+      {"meal 2 replaces the second",
+       {lunch, lunch},
+       std::nullopt,
+       supper,
+       std::vector{lunch, supper}},
       {"meal 2 after a recorded first", {lunch}, std::nullopt, supper, std::vector{lunch, supper}},
-      {"a third recorded meal stays", {lunch, lunch, lunch}, std::nullopt, supper,
+      {"a third recorded meal stays",
+       {lunch, lunch, lunch},
+       std::nullopt,
+       supper,
        std::vector{lunch, supper, lunch}},
   };
   for (const Case& c : cases) {
@@ -90,16 +105,27 @@ TEST(DprPatchMerge, RefusesTimesOffTheShootDateAndUnscheduledScenes) {
   const Case cases[] = {
       {"the next morning", {.call = at("2025-03-15 05:00:00.0")}, std::nullopt},
       {"two days later", {.wrap = at("2025-03-16 00:00:00.0")}, DprPatchError::OutsideShootDate},
-      {"the day before", {.first_shot = at("2025-03-13 23:59:59.0")}, DprPatchError::OutsideShootDate},
+      {"the day before",
+       {.first_shot = at("2025-03-13 23:59:59.0")},
+       DprPatchError::OutsideShootDate},
       {"a meal ending two days later",
-       {.meal_1 = meal("2025-03-14 23:00:00.0", "2025-03-16 00:30:00.0")}, DprPatchError::OutsideShootDate},
+       {.meal_1 = meal("2025-03-14 23:00:00.0", "2025-03-16 00:30:00.0")},
+       DprPatchError::OutsideShootDate},
       {"the window before meal order",
-       {.meal_2 = meal("2025-03-12 12:00:00.0", "2025-03-12 12:30:00.0")}, DprPatchError::OutsideShootDate},
-      {"an unknown pushed scene", {.pushed_scene_ids = {"s1", "s7"}}, DprPatchError::PushedSceneNotScheduled},
-      {"a pushed scene in the boneyard", {.pushed_scene_ids = {"s4"}}, DprPatchError::PushedSceneNotScheduled},
-      {"a pushed scene of another day", {.pushed_scene_ids = {"s5"}}, DprPatchError::PushedSceneNotScheduled},
+       {.meal_2 = meal("2025-03-12 12:00:00.0", "2025-03-12 12:30:00.0")},
+       DprPatchError::OutsideShootDate},
+      {"an unknown pushed scene",
+       {.pushed_scene_ids = {"s1", "s7"}},
+       DprPatchError::PushedSceneNotScheduled},
+      {"a pushed scene in the boneyard",
+       {.pushed_scene_ids = {"s4"}},
+       DprPatchError::PushedSceneNotScheduled},
+      {"a pushed scene of another day",
+       {.pushed_scene_ids = {"s5"}},
+       DprPatchError::PushedSceneNotScheduled},
       {"meal order before pushed scenes",
-       {.meal_2 = meal("2025-03-14 18:00:00.0", "2025-03-14 18:30:00.0"), .pushed_scene_ids = {"s7"}},
+       {.meal_2 = meal("2025-03-14 18:00:00.0", "2025-03-14 18:30:00.0"),
+        .pushed_scene_ids = {"s7"}},
        DprPatchError::SecondMealWithoutFirst},
   };
   for (const Case& c : cases) {

@@ -40,16 +40,16 @@ TEST(SceneIsScheduled, NeedsALiveSceneAndASceneStripOnThatDay) {
   };
   const Case cases[] = {
       {"d1", "sc1", true},
-      {"d2", "sc1", false},             // on another day only
+      {"d2", "sc1", false},  // on another day only
       {"d2", "sc2", true},
       {"d1", "omitted-status", false},
       {"d1", "omitted-script", false},
       {"d1", "boneyard", false},
-      {"d1", "ghost", false},            // a strip names it, but no scene does
+      {"d1", "ghost", false},  // a strip names it, but no scene does
       {"d1", "twice", true},
       {"d3", "twice", true},
-      {"d4", "sc1", false},              // banners and day breaks place nothing
-      {"D1", "sc1", false},              // exact bytes
+      {"d4", "sc1", false},  // banners and day breaks place nothing
+      {"D1", "sc1", false},  // exact bytes
       {"d1 ", "sc1", false},
       {"d1", "SC1", false},
   };

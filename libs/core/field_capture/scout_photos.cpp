@@ -32,7 +32,8 @@ void erase_if_empty(json::Value::Object& parent, std::string_view key) {
 
 std::string_view to_string(ScoutPhotoError error) {
   switch (error) {
-    case ScoutPhotoError::SettingsNotAnObject: return "Project settings cannot store scout photos.";
+    case ScoutPhotoError::SettingsNotAnObject:
+      return "Project settings cannot store scout photos.";
   }
   return "Project settings cannot store scout photos.";
 }

@@ -12,10 +12,11 @@ namespace {
 
 json::Value settings_from(std::string_view text) { return json::parse(text).value(); }
 
-const ScoutPhoto photo{.latitude = 51.5,
-                       .longitude = -0.25,
-                       .compass_heading = 90,
-                       .captured_at = parse_offset_date_time("2025-03-14 10:00:00.0 +00:00:00").value()};
+const ScoutPhoto photo{
+    .latitude = 51.5,
+    .longitude = -0.25,
+    .compass_heading = 90,
+    .captured_at = parse_offset_date_time("2025-03-14 10:00:00.0 +00:00:00").value()};
 constexpr std::string_view photo_json =
     R"({"captured_at":"2025-03-14 10:00:00.0 +00:00:00","compass_heading":90.0,"latitude":51.5,"longitude":-0.25})";
 
@@ -33,25 +34,43 @@ TEST(ScoutPhotoSettings, StoresAndRemovesEntriesKeepingTheListInStep) {
     std::vector<std::string> listed_after;
   };
   const Case cases[] = {
-      {"into null settings", "null", {}, true,
-       with_photo(R"({"field_scout_photos":{"L1":{"a1":)", "}}}"), {"a1"}},
-      {"beside other settings and locations", R"({"currency":"USD","field_scout_photos":{"L2":{}}})", {"a0"},
-       true, with_photo(R"({"currency":"USD","field_scout_photos":{"L1":{"a1":)", R"(},"L2":{}}})"),
+      {"into null settings",
+       "null",
+       {},
+       true,
+       with_photo(R"({"field_scout_photos":{"L1":{"a1":)", "}}}"),
+       {"a1"}},
+      {"beside other settings and locations",
+       R"({"currency":"USD","field_scout_photos":{"L2":{}}})",
+       {"a0"},
+       true,
+       with_photo(R"({"currency":"USD","field_scout_photos":{"L1":{"a1":)", R"(},"L2":{}}})"),
        {"a0", "a1"}},
-      {"over a null photos value", R"({"field_scout_photos":null})", {"a1"}, true,
-       with_photo(R"({"field_scout_photos":{"L1":{"a1":)", "}}}"), {"a1"}},
-      {"removing the only photo drops the key", with_photo(R"({"field_scout_photos":{"L1":{"a1":)", "}}}"),
-       {"a0", "a1"}, false, "{}", {"a0"}},
+      {"over a null photos value",
+       R"({"field_scout_photos":null})",
+       {"a1"},
+       true,
+       with_photo(R"({"field_scout_photos":{"L1":{"a1":)", "}}}"),
+       {"a1"}},
+      {"removing the only photo drops the key",
+       with_photo(R"({"field_scout_photos":{"L1":{"a1":)", "}}}"),
+       {"a0", "a1"},
+       false,
+       "{}",
+       {"a0"}},
       {"removing one of two keeps the location",
-       with_photo(R"({"field_scout_photos":{"L1":{"a1":)", with_photo(R"(,"a2":)", "}}}")), {"a1", "a2"},
-       false, with_photo(R"({"field_scout_photos":{"L1":{"a2":)", "}}}"), {"a2"}},
+       with_photo(R"({"field_scout_photos":{"L1":{"a1":)", with_photo(R"(,"a2":)", "}}}")),
+       {"a1", "a2"},
+       false,
+       with_photo(R"({"field_scout_photos":{"L1":{"a2":)", "}}}"),
+       {"a2"}},
       {"removing from null settings", "null", {"a1"}, false, "null", {}},
   };
   for (const Case& c : cases) {
     json::Value settings = settings_from(c.settings);
     std::vector<std::string> listed = c.listed;
-    const auto change =
-        set_scout_photo(settings, listed, "L1", "a1", c.store ? std::optional(photo) : std::nullopt);
+    const auto change = set_scout_photo(settings, listed, "L1", "a1",
+                                        c.store ? std::optional(photo) : std::nullopt);
     ASSERT_TRUE(change) << c.name;
     EXPECT_EQ(settings.to_text(), c.settings_after) << c.name;
     EXPECT_EQ(listed, c.listed_after) << c.name;
@@ -73,18 +92,21 @@ TEST(ScoutPhotoSettings, ReportsWhatWasThereForTheInverse) {
 TEST(ScoutPhotoSettings, AnUnreadableStoredEntryNeverBlocksReplacingOrRemovingIt) {
   // Written by a newer phone (an extra key) or damaged (a text latitude):
   // the photo reader refuses both, yet the user must be able to fix them.
-  for (const std::string_view stored :
-       {R"({"latitude":1.0,"longitude":2.0,"compass_heading":3.0,"captured_at":"2025-03-14 10:00:00.0 +00:00:00","altitude":5})",
-        R"({"latitude":"north"})", R"("garbage")"}) {
+  for (
+      const std::string_view stored :
+      {R"({"latitude":1.0,"longitude":2.0,"compass_heading":3.0,"captured_at":"2025-03-14 10:00:00.0 +00:00:00","altitude":5})",
+       R"({"latitude":"north"})", R"("garbage")"}) {
     const std::string text = R"({"field_scout_photos":{"L1":{"a1":)" + std::string(stored) + "}}}";
-    ASSERT_FALSE(json::from_value<ScoutPhoto>(*settings_from(text).find("field_scout_photos")->find("L1")->find("a1")));
+    ASSERT_FALSE(json::from_value<ScoutPhoto>(
+        *settings_from(text).find("field_scout_photos")->find("L1")->find("a1")));
 
     json::Value replaced = settings_from(text);
     std::vector<std::string> listed = {"a1"};
     const auto replace = set_scout_photo(replaced, listed, "L1", "a1", photo);
     ASSERT_TRUE(replace) << stored;
     EXPECT_EQ(replace->earlier_entry, settings_from(stored)) << stored;  // kept as it was
-    EXPECT_EQ(replaced.to_text(), with_photo(R"({"field_scout_photos":{"L1":{"a1":)", "}}}")) << stored;
+    EXPECT_EQ(replaced.to_text(), with_photo(R"({"field_scout_photos":{"L1":{"a1":)", "}}}"))
+        << stored;
 
     json::Value removed = settings_from(text);
     const auto remove = set_scout_photo(removed, listed, "L1", "a1", std::nullopt);
@@ -96,13 +118,13 @@ TEST(ScoutPhotoSettings, AnUnreadableStoredEntryNeverBlocksReplacingOrRemovingIt
 }
 
 TEST(ScoutPhotoSettings, RefusesSettingsThatAreNoObjectAndChangesNothing) {
-  for (const std::string_view text : {R"([1])", R"("x")", R"({"field_scout_photos":[]})",
-                                      R"({"field_scout_photos":{"L1":7}})"}) {
+  for (const std::string_view text :
+       {R"([1])", R"("x")", R"({"field_scout_photos":[]})", R"({"field_scout_photos":{"L1":7}})"}) {
     for (const bool store : {true, false}) {
       json::Value settings = settings_from(text);
       std::vector<std::string> listed = {"a1"};
-      const auto change =
-          set_scout_photo(settings, listed, "L1", "a1", store ? std::optional(photo) : std::nullopt);
+      const auto change = set_scout_photo(settings, listed, "L1", "a1",
+                                          store ? std::optional(photo) : std::nullopt);
       ASSERT_FALSE(change) << text;
       EXPECT_EQ(to_string(change.error()), "Project settings cannot store scout photos.");
       EXPECT_EQ(settings, settings_from(text)) << text;

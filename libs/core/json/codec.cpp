@@ -122,14 +122,14 @@ TypeExpr Codec<Value>::describe(TypeRegistry& types) {
                         .shape = VariantDef::Shape::Newtype,
                         .content = std::move(type)};
     };
-    return TypeDef{.name = "JsValue",
-                   .module = "kelvo_core",
-                   .shape = TypeDef::Shape::Untagged,
-                   .variants = {member("Null", null_type()), member("Bool", boolean_type()),
-                                member("Number", number_type("f64")),
-                                member("String", string_type()),
-                                member("Array", array_of(named_type("JsValue"))),
-                                member("Object", map_of(named_type("JsValue")))}};
+    return TypeDef{
+        .name = "JsValue",
+        .module = "kelvo_core",
+        .shape = TypeDef::Shape::Untagged,
+        .variants = {member("Null", null_type()), member("Bool", boolean_type()),
+                     member("Number", number_type("f64")), member("String", string_type()),
+                     member("Array", array_of(named_type("JsValue"))),
+                     member("Object", map_of(named_type("JsValue")))}};
   });
 }
 

@@ -72,10 +72,14 @@ template <class Int>
 constexpr std::string_view integer_name() {
   constexpr bool is_signed = std::is_signed_v<Int>;
   switch (sizeof(Int)) {
-    case 1: return is_signed ? "i8" : "u8";
-    case 2: return is_signed ? "i16" : "u16";
-    case 4: return is_signed ? "i32" : "u32";
-    default: return is_signed ? "i64" : "u64";
+    case 1:
+      return is_signed ? "i8" : "u8";
+    case 2:
+      return is_signed ? "i16" : "u16";
+    case 4:
+      return is_signed ? "i32" : "u32";
+    default:
+      return is_signed ? "i64" : "u64";
   }
 }
 
@@ -95,12 +99,14 @@ class IntegerVisitor final : public Visitor {
   }
 
   Status visit_i64(std::int64_t value) override {
-    const bool fits = std::is_signed_v<Int>
-                          ? value >= static_cast<std::int64_t>(std::numeric_limits<Int>::min()) &&
-                                value <= static_cast<std::int64_t>(std::numeric_limits<Int>::max())
-                          : value >= 0 && static_cast<std::uint64_t>(value) <=
-                                              static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
-    if (!fits) return std::unexpected(invalid_value(Unexpected::signed_integer(value), expecting()));
+    const bool fits =
+        std::is_signed_v<Int>
+            ? value >= static_cast<std::int64_t>(std::numeric_limits<Int>::min()) &&
+                  value <= static_cast<std::int64_t>(std::numeric_limits<Int>::max())
+            : value >= 0 && static_cast<std::uint64_t>(value) <=
+                                static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
+    if (!fits)
+      return std::unexpected(invalid_value(Unexpected::signed_integer(value), expecting()));
     out_ = static_cast<Int>(value);
     return {};
   }
@@ -110,8 +116,8 @@ class IntegerVisitor final : public Visitor {
 };
 
 template <class Int>
-  requires(std::is_integral_v<Int> && !std::is_same_v<Int, bool> && !std::is_same_v<Int, char>)
-struct Codec<Int> {
+requires(std::is_integral_v<Int> && !std::is_same_v<Int, bool> &&
+         !std::is_same_v<Int, char>) struct Codec<Int> {
   static void write(Int value, Sink& sink) {
     if constexpr (std::is_signed_v<Int>) {
       sink.i64(value);
@@ -251,12 +257,12 @@ struct MapKey<std::string> {
 };
 
 template <class Int>
-  requires(std::is_unsigned_v<Int> && !std::is_same_v<Int, bool>)
-struct MapKey<Int> {
+requires(std::is_unsigned_v<Int> && !std::is_same_v<Int, bool>) struct MapKey<Int> {
   static Result<Int> parse(std::string_view name) {
     const bool digits =
         !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits) return std::unexpected(invalid_type(Unexpected::string(name), integer_name<Int>()));
+    if (!digits)
+      return std::unexpected(invalid_type(Unexpected::string(name), integer_name<Int>()));
     std::uint64_t value = 0;
     for (const char c : name) {
       const auto digit = static_cast<std::uint64_t>(c - '0');
@@ -266,7 +272,8 @@ struct MapKey<Int> {
       value = value * 10 + digit;
     }
     if (value > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
-      return std::unexpected(invalid_value(Unexpected::unsigned_integer(value), integer_name<Int>()));
+      return std::unexpected(
+          invalid_value(Unexpected::unsigned_integer(value), integer_name<Int>()));
     }
     return static_cast<Int>(value);
   }
@@ -274,7 +281,9 @@ struct MapKey<Int> {
 };
 
 template <class Key>
-concept MapKeyType = requires(std::string_view name) { MapKey<Key>::parse(name); };
+concept MapKeyType = requires(std::string_view name) {
+  MapKey<Key>::parse(name);
+};
 
 // A map: a JSON object, members in the map's key order (ascending byte
 // order for text, numeric order for numbers); a key given twice keeps its

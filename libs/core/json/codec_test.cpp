@@ -20,7 +20,7 @@ bool is_main_label(const std::string& label) { return label == "Main"; }
 struct Probe {
   std::uint32_t id = 0;
   std::string name = {};
-  std::optional<std::string> note = {};  // optional: absent reads as none
+  std::optional<std::string> note = {};   // optional: absent reads as none
   std::optional<std::string> place = {};  // optional and defaulted
   bool flag = false;
   std::string unit = {};
@@ -238,7 +238,8 @@ TEST(RecordCodec, WritesDeclarationOrderWithOmissionsAndNulls) {
   const Probe plain{.id = 7, .name = "a", .unit = "Main"};
   EXPECT_EQ(to_text(plain), R"({"id":7,"name":"a","note":null,"place":null})");
   const Probe full{.id = 1, .name = "b", .note = "n", .place = "p", .flag = true, .unit = "main"};
-  EXPECT_EQ(to_text(full), R"({"id":1,"name":"b","note":"n","place":"p","flag":true,"unit":"main"})");
+  EXPECT_EQ(to_text(full),
+            R"({"id":1,"name":"b","note":"n","place":"p","flag":true,"unit":"main"})");
 }
 
 TEST(RecordCodec, ObjectFormFillsOptionalAndDefaultedFields) {
@@ -267,8 +268,10 @@ TEST(RecordCodec, PositionalFormTakesDefaultsOnlyAtTheEnd) {
       {R"([1,"a",null])", R"({"id":1,"name":"a","note":null,"place":null})"},
       {R"([1,"a",null,"p",true,"U"])",
        R"({"id":1,"name":"a","note":"p","place":"p","flag":true,"unit":"U"})"},
-      {R"([1,"a"])", "error: invalid length 2, expected struct Probe with 6 elements at line 1 column 7"},
-      {R"([])", "error: invalid length 0, expected struct Probe with 6 elements at line 1 column 2"},
+      {R"([1,"a"])",
+       "error: invalid length 2, expected struct Probe with 6 elements at line 1 column 7"},
+      {R"([])",
+       "error: invalid length 0, expected struct Probe with 6 elements at line 1 column 2"},
       {R"([1,"a",null,null,false,"U",9])", "error: trailing characters at line 1 column 28"},
       {R"([1,"a",null,null,false,"U",])", "error: trailing comma at line 1 column 28"},
   };
@@ -282,7 +285,8 @@ TEST(RecordCodec, PositionalFormTakesDefaultsOnlyAtTheEnd) {
       EXPECT_EQ(from_text<Probe>(to_text(*read)), read) << c.text;
     }
   }
-  EXPECT_EQ(round_trip<Probe>(R"([1,"a",null])"), R"({"id":1,"name":"a","note":null,"place":null})");
+  EXPECT_EQ(round_trip<Probe>(R"([1,"a",null])"),
+            R"({"id":1,"name":"a","note":null,"place":null})");
 }
 
 TEST(RecordCodec, TextRefusalsNameTheFaultAndItsPlace) {
@@ -296,15 +300,18 @@ TEST(RecordCodec, TextRefusalsNameTheFaultAndItsPlace) {
       {R"({"id":1,"id":2})", "duplicate field `id` at line 1 column 12"},
       {R"({"id":1,"name":"a","name":"a"})", "duplicate field `name` at line 1 column 25"},
       {R"({"id":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 8"},
-      {R"({"id":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 16"},
+      {R"({"id":4294967296})",
+       "invalid value: integer `4294967296`, expected u32 at line 1 column 16"},
       {R"({"id":1.5})", "invalid type: floating point `1.5`, expected u32 at line 1 column 9"},
       {R"({"id":1.0})", "invalid type: floating point `1.0`, expected u32 at line 1 column 9"},
       {R"({"id":1e2})", "invalid type: floating point `100.0`, expected u32 at line 1 column 9"},
       {R"({"id":"x"})", "invalid type: string \"x\", expected u32 at line 1 column 9"},
       {R"({"id":null})", "invalid type: null, expected u32 at line 1 column 10"},
       {R"({"id":1,"name":null})", "invalid type: null, expected a string at line 1 column 19"},
-      {R"({"id":1,"name":"a","unit":null})", "invalid type: null, expected a string at line 1 column 30"},
-      {R"({"id":1,"name":"a","flag":1})", "invalid type: integer `1`, expected a boolean at line 1 column 27"},
+      {R"({"id":1,"name":"a","unit":null})",
+       "invalid type: null, expected a string at line 1 column 30"},
+      {R"({"id":1,"name":"a","flag":1})",
+       "invalid type: integer `1`, expected a boolean at line 1 column 27"},
       {R"({"id":1,"name":["a"]})", "invalid type: sequence, expected a string at line 1 column 15"},
       {R"("probe")", "invalid type: string \"probe\", expected struct Probe at line 1 column 7"},
       {R"(null)", "invalid type: null, expected struct Probe at line 1 column 4"},
@@ -335,13 +342,15 @@ TEST(RecordCodec, ValueRefusalsCarryNoPlace) {
 TEST(RecordCodec, StrictRecordRefusesUnknownKeys) {
   EXPECT_EQ(text_error<Strict>(R"({"a":"x","c":1})"),
             "unknown field `c`, expected `a` or `b` at line 1 column 12");
-  EXPECT_EQ(value_error<Strict>(R"({"a":"x","b":"y","z":1})"), "unknown field `z`, expected `a` or `b`");
+  EXPECT_EQ(value_error<Strict>(R"({"a":"x","b":"y","z":1})"),
+            "unknown field `z`, expected `a` or `b`");
 }
 
 TEST(RecordCodec, ValueFormMatchesTextForm) {
   const Probe probe{.id = 2, .name = "n", .flag = true, .unit = "X"};
   const Value tree = to_value(probe);
-  EXPECT_EQ(tree.to_text(), R"({"flag":true,"id":2,"name":"n","note":null,"place":null,"unit":"X"})");
+  EXPECT_EQ(tree.to_text(),
+            R"({"flag":true,"id":2,"name":"n","note":null,"place":null,"unit":"X"})");
   EXPECT_EQ(from_value<Probe>(tree), probe);
 }
 
@@ -354,8 +363,10 @@ TEST(EnumCodec, UnitVariantsReadFromStringOrNullObject) {
       {R"("Night")", R"("Night")"},
       {R"({"Night":null})", R"("Night")"},
       {R"( { "MagicHour" : null } )", R"("MagicHour")"},
-      {R"("night")", "unknown variant `night`, expected one of `Day`, `Night`, `MagicHour` at line 1 column 7"},
-      {R"("Day ")", "unknown variant `Day `, expected one of `Day`, `Night`, `MagicHour` at line 1 column 6"},
+      {R"("night")",
+       "unknown variant `night`, expected one of `Day`, `Night`, `MagicHour` at line 1 column 7"},
+      {R"("Day ")",
+       "unknown variant `Day `, expected one of `Day`, `Night`, `MagicHour` at line 1 column 6"},
       {R"({"Night":{}})", "invalid type: map, expected unit at line 1 column 9"},
       {R"({"Night":1})", "invalid type: integer `1`, expected unit at line 1 column 10"},
       {R"({"Day":null,"Night":null})", "expected value at line 1 column 11"},
@@ -452,18 +463,24 @@ TEST(EnumCodec, DataVariantsKeepTheirShapes) {
       {R"({"Source":"say \"hi\" \\"})", R"({"Source":"say \"hi\" \\"})"},
       {R"("Scene")", "invalid type: unit variant, expected struct variant"},
       {R"("Source")", "invalid type: unit variant, expected newtype variant"},
-      {R"({"Scene":[]})", "invalid length 0, expected struct variant Mark::Scene with 1 elements at line 1 column 11"},
-      {R"({"Scene":"s1"})", "invalid type: string \"s1\", expected struct variant Mark::Scene at line 1 column 13"},
+      {R"({"Scene":[]})",
+       "invalid length 0, expected struct variant Mark::Scene with 1 elements at line 1 column 11"},
+      {R"({"Scene":"s1"})",
+       "invalid type: string \"s1\", expected struct variant Mark::Scene at line 1 column 13"},
       {R"({"Scene":{}})", "missing field `scene_id` at line 1 column 11"},
       {R"({"Source":null})", "invalid type: null, expected a string at line 1 column 14"},
-      {R"({"scene":{}})", "unknown variant `scene`, expected one of `Scene`, `Break`, `Banner`, `Source` at line 1 column 8"},
+      {R"({"scene":{}})",
+       "unknown variant `scene`, expected one of `Scene`, `Break`, `Banner`, `Source` at line 1 "
+       "column 8"},
   };
   for (const Case& c : cases) {
     const auto read = from_text<Mark>(c.text);
     EXPECT_EQ(read ? to_text(*read) : to_string(read.error()), c.outcome) << c.text;
   }
-  EXPECT_EQ(value_error<Mark>(R"({"Scene":["s1"]})"), "invalid type: sequence, expected struct variant");
-  EXPECT_EQ(value_error<Mark>(R"("Banner")"), "invalid type: unit variant, expected struct variant");
+  EXPECT_EQ(value_error<Mark>(R"({"Scene":["s1"]})"),
+            "invalid type: sequence, expected struct variant");
+  EXPECT_EQ(value_error<Mark>(R"("Banner")"),
+            "invalid type: unit variant, expected struct variant");
 }
 
 TEST(EnumCodec, BareStringForDataVariantIsPlacedByTheEnclosingRecord) {
@@ -484,9 +501,11 @@ TEST(EnumCodec, SelfContainingEnumerationNestsUpToTheDepthLimit) {
 }
 
 TEST(CollectionCodec, MapsSortKeysAndKeepTheLastDuplicate) {
-  const char* text = R"({"mark":"Break","counts":{"b":1,"a":2,"B":3,"b":4},"tones":[["x","Day"],["x","Night"]],"extra":{"z":1,"a":[1.5,-2,null]}})";
-  EXPECT_EQ(round_trip<Holder>(text),
-            R"({"mark":"Break","counts":{"B":3,"a":2,"b":4},"tones":[["x","Day"],["x","Night"]],"extra":{"a":[1.5,-2,null],"z":1}})");
+  const char* text =
+      R"({"mark":"Break","counts":{"b":1,"a":2,"B":3,"b":4},"tones":[["x","Day"],["x","Night"]],"extra":{"z":1,"a":[1.5,-2,null]}})";
+  EXPECT_EQ(
+      round_trip<Holder>(text),
+      R"({"mark":"Break","counts":{"B":3,"a":2,"b":4},"tones":[["x","Day"],["x","Night"]],"extra":{"a":[1.5,-2,null],"z":1}})");
 }
 
 TEST(CollectionCodec, KeyedEntriesArePairs) {
@@ -525,8 +544,10 @@ TEST(CollectionCodec, SetsReadInAnyOrderAndWriteAscendingOnce) {
   const Case cases[] = {
       {R"({"days":[9,10,1,9],"total":-3})", R"({"days":[1,9,10],"total":-3})"},
       {R"({})", R"({"days":[],"total":null})"},
-      {R"({"days":null,"total":0})", "error: invalid type: null, expected a sequence at line 1 column 12"},
-      {R"({"days":[1,-1],"total":0})", "error: invalid value: integer `-1`, expected u32 at line 1 column 13"},
+      {R"({"days":null,"total":0})",
+       "error: invalid type: null, expected a sequence at line 1 column 12"},
+      {R"({"days":[1,-1],"total":0})",
+       "error: invalid value: integer `-1`, expected u32 at line 1 column 13"},
   };
   for (const Case& c : cases) EXPECT_EQ(round_trip<Tally>(c.text), c.outcome) << c.text;
   EXPECT_EQ(to_value(Tally{.days = {3, 1}}).to_text(), R"({"days":[1,3],"total":null})");
@@ -557,7 +578,10 @@ TEST(InterfaceTypes, RecordPropertiesCarryTheirMarks) {
       {.name = "note", .type = nullable(string_type()), .nullable = true},
       {.name = "place", .type = nullable(string_type()), .nullable = true, .has_default = true},
       {.name = "flag", .type = boolean_type(), .has_default = true, .omit_when = "is_false"},
-      {.name = "unit", .type = string_type(), .has_default = true, .omit_when = "is_main_unit",
+      {.name = "unit",
+       .type = string_type(),
+       .has_default = true,
+       .omit_when = "is_main_unit",
        .doc = " The unit."},
   };
   EXPECT_EQ(probe->properties, expected);
@@ -583,7 +607,6 @@ TEST(InterfaceTypes, NestedNamedTypesAreRegisteredOnce) {
   EXPECT_EQ(js->variants[5].content, map_of(named_type("JsValue")));
 }
 
-
 // A field may read and write through a codec of its own, and a one-field
 // record may ask for the singular in its length errors.
 struct Custom {
@@ -593,7 +616,9 @@ struct Custom {
 
 struct UpperText {
   static void write(const std::string& value, Sink& sink) { sink.string(value + "!"); }
-  static Status read(Deserializer& de, std::string& out) { return Codec<std::string>::read(de, out); }
+  static Status read(Deserializer& de, std::string& out) {
+    return Codec<std::string>::read(de, out);
+  }
   static TypeExpr describe(TypeRegistry&) { return number_type("f64"); }
 };
 
@@ -608,8 +633,8 @@ template <>
 struct Describe<Custom> {
   static constexpr std::string_view name = "Custom";
   static constexpr std::string_view module = "kelvo_core::test";
-  static constexpr auto fields = std::tuple{
-      field("cents", &Custom::cents).with_codec<PlainNumberCodec<std::int64_t>>()};
+  static constexpr auto fields =
+      std::tuple{field("cents", &Custom::cents).with_codec<PlainNumberCodec<std::int64_t>>()};
 };
 
 template <>
@@ -652,7 +677,8 @@ TEST(NumberKeyedMap, DecimalKeysInNumericOrderLastRepeatWins) {
       {R"({"65536":"x"})", "error: invalid value: integer `65536`, expected u16"},
       {R"({"-1":"x"})", "error: invalid type: string \"-1\", expected u16"},
       {R"({"":"x"})", "error: invalid type: string \"\", expected u16"},
-      {R"({"99999999999999999999":"x"})", "error: invalid type: string \"99999999999999999999\", expected u16"},
+      {R"({"99999999999999999999":"x"})",
+       "error: invalid type: string \"99999999999999999999\", expected u16"},
   };
   for (const Case& c : cases) {
     const auto read = from_text<std::map<std::uint16_t, std::string>>(c.json);
@@ -661,8 +687,11 @@ TEST(NumberKeyedMap, DecimalKeysInNumericOrderLastRepeatWins) {
     const auto parsed = parse(c.json);
     ASSERT_TRUE(parsed) << c.json;
     const auto from_parsed = from_value<std::map<std::uint16_t, std::string>>(*parsed);
-    if (c.json.find("\"7\"") == std::string_view::npos) {  // a parsed object keeps one of a repeated key
-      EXPECT_EQ(from_parsed ? to_text(*from_parsed) : "error: " + from_parsed.error().message, c.expected) << c.json;
+    if (c.json.find("\"7\"") ==
+        std::string_view::npos) {  // a parsed object keeps one of a repeated key
+      EXPECT_EQ(from_parsed ? to_text(*from_parsed) : "error: " + from_parsed.error().message,
+                c.expected)
+          << c.json;
     }
   }
 }

@@ -69,7 +69,7 @@ EnumName(E, Text...) -> EnumName<E>;
 //   };
 //   #undef KELVO_LENS_MOUNT
 #define KELVO_ENUMERATOR(enumerator, ...) enumerator,
-#define KELVO_ENUM_NAME(enumerator, ...)                                          \
+#define KELVO_ENUM_NAME(enumerator, ...) \
   ::kelvo::json::listed_name(enumerator, #enumerator __VA_OPT__(, ) __VA_ARGS__),
 #define KELVO_ENUM_NAMES(Enum, LIST)          \
   [] {                                        \
@@ -125,7 +125,8 @@ struct StructVariant : VariantTraits<StructVariant<A>> {
 };
 
 template <class A>
-[[nodiscard]] constexpr UnitVariant<A> unit_variant(std::string_view name, std::string_view doc = {}) {
+[[nodiscard]] constexpr UnitVariant<A> unit_variant(std::string_view name,
+                                                    std::string_view doc = {}) {
   return {{}, name, doc};
 }
 template <class A, class M>
@@ -140,7 +141,9 @@ template <class A>
 }
 
 template <class E>
-concept UnitEnum = std::is_enum_v<E> && requires { Describe<E>::variants; };
+concept UnitEnum = std::is_enum_v<E> && requires {
+  Describe<E>::variants;
+};
 
 template <class V>
 struct IsStdVariant : std::false_type {};
@@ -155,15 +158,16 @@ struct VariantBase {
   using type = V;
 };
 template <class V>
-  requires requires { typename V::variant_type; }
+requires requires { typename V::variant_type; }
 struct VariantBase<V> {
   using type = typename V::variant_type;
 };
 
 template <class V>
 concept DataEnum = IsStdVariant<typename VariantBase<V>::type>::value &&
-                   std::is_base_of_v<typename VariantBase<V>::type, V> &&
-                   requires { Describe<V>::variants; };
+    std::is_base_of_v<typename VariantBase<V>::type, V> && requires {
+  Describe<V>::variants;
+};
 
 // A further name of the variant at `index`, read only.
 struct VariantAlias {
@@ -251,7 +255,8 @@ struct Codec<E> {
         if (alias.index == v) out[next++] = alias.name;
       }
       for (std::size_t i = first + 1; i < next; ++i) {
-        for (std::size_t j = i; j > first && out[j] < out[j - 1]; --j) std::swap(out[j], out[j - 1]);
+        for (std::size_t j = i; j > first && out[j] < out[j - 1]; --j)
+          std::swap(out[j], out[j - 1]);
       }
     }
     return out;
@@ -362,13 +367,17 @@ struct Codec<V> {
 
  private:
   template <class Case>
-  static constexpr bool is_unit = requires { requires std::is_same_v<Case, UnitVariant<typename Case::type>>; };
+  static constexpr bool is_unit = requires {
+    requires std::is_same_v<Case, UnitVariant<typename Case::type>>;
+  };
   template <class Case>
-  static constexpr bool is_newtype = requires(Case c) { c.member; };
+  static constexpr bool is_newtype = requires(Case c) {
+    c.member;
+  };
 
   template <class Action>
   static decltype(auto) with_case(std::size_t index, Action&& action) {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>)->decltype(auto) {
       using R = decltype(action(std::get<0>(cases)));
       if constexpr (std::is_void_v<R>) {
         ((index == I ? (action(std::get<I>(cases)), true) : false) || ...);
@@ -377,12 +386,14 @@ struct Codec<V> {
         ((index == I ? (result = action(std::get<I>(cases)), true) : false) || ...);
         return result;
       }
-    }(std::make_index_sequence<count>{});
+    }
+    (std::make_index_sequence<count>{});
   }
 
   template <class Case>
   static VariantDef describe_case(const Case& c, TypeRegistry& types) {
-    VariantDef def{.name = std::string(c.name), .withheld = c.is_withheld, .doc = std::string(c.doc)};
+    VariantDef def{
+        .name = std::string(c.name), .withheld = c.is_withheld, .doc = std::string(c.doc)};
     if constexpr (is_newtype<Case>) {
       using M = std::decay_t<decltype(std::declval<typename Case::type>().*c.member)>;
       def.shape = VariantDef::Shape::Newtype;

@@ -14,28 +14,42 @@ std::string to_string(const Error& error) {
 std::string describe(const Unexpected& found) {
   using Kind = Unexpected::Kind;
   switch (found.kind) {
-    case Kind::Bool: return fmt::format("boolean `{}`", std::get<bool>(found.payload));
-    case Kind::Unsigned: return fmt::format("integer `{}`", std::get<std::uint64_t>(found.payload));
-    case Kind::Signed: return fmt::format("integer `{}`", std::get<std::int64_t>(found.payload));
+    case Kind::Bool:
+      return fmt::format("boolean `{}`", std::get<bool>(found.payload));
+    case Kind::Unsigned:
+      return fmt::format("integer `{}`", std::get<std::uint64_t>(found.payload));
+    case Kind::Signed:
+      return fmt::format("integer `{}`", std::get<std::int64_t>(found.payload));
     case Kind::Float:
       return fmt::format("floating point `{}`", format_float(std::get<double>(found.payload)));
-    case Kind::Str: return "string " + debug_quoted(std::get<std::string_view>(found.payload));
-    case Kind::Null: return "null";
-    case Kind::Seq: return "sequence";
-    case Kind::Map: return "map";
-    case Kind::UnitVariant: return "unit variant";
-    case Kind::NewtypeVariant: return "newtype variant";
-    case Kind::StructVariant: return "struct variant";
+    case Kind::Str:
+      return "string " + debug_quoted(std::get<std::string_view>(found.payload));
+    case Kind::Null:
+      return "null";
+    case Kind::Seq:
+      return "sequence";
+    case Kind::Map:
+      return "map";
+    case Kind::UnitVariant:
+      return "unit variant";
+    case Kind::NewtypeVariant:
+      return "newtype variant";
+    case Kind::StructVariant:
+      return "struct variant";
   }
   return "value";
 }
 
 std::string one_of(std::span<const std::string_view> names) {
   switch (names.size()) {
-    case 0: return "nothing";
-    case 1: return fmt::format("`{}`", names[0]);
-    case 2: return fmt::format("`{}` or `{}`", names[0], names[1]);
-    default: break;
+    case 0:
+      return "nothing";
+    case 1:
+      return fmt::format("`{}`", names[0]);
+    case 2:
+      return fmt::format("`{}` or `{}`", names[0], names[1]);
+    default:
+      break;
   }
   std::string out = "one of ";
   for (std::size_t i = 0; i < names.size(); ++i) {

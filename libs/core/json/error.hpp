@@ -33,8 +33,17 @@ using Result = std::expected<T, Error>;
 // What a reader found where it expected something else.
 struct Unexpected {
   enum class Kind : std::uint8_t {
-    Bool, Unsigned, Signed, Float, Str, Null, Seq, Map,
-    UnitVariant, NewtypeVariant, StructVariant,
+    Bool,
+    Unsigned,
+    Signed,
+    Float,
+    Str,
+    Null,
+    Seq,
+    Map,
+    UnitVariant,
+    NewtypeVariant,
+    StructVariant,
   };
   Kind kind = Kind::Null;
   std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string_view>
@@ -56,8 +65,10 @@ struct Unexpected {
 [[nodiscard]] Error invalid_type(const Unexpected& found, std::string_view expected);
 [[nodiscard]] Error invalid_value(const Unexpected& found, std::string_view expected);
 [[nodiscard]] Error invalid_length(std::size_t length, std::string_view expected);
-[[nodiscard]] Error unknown_variant(std::string_view name, std::span<const std::string_view> expected);
-[[nodiscard]] Error unknown_field(std::string_view name, std::span<const std::string_view> expected);
+[[nodiscard]] Error unknown_variant(std::string_view name,
+                                    std::span<const std::string_view> expected);
+[[nodiscard]] Error unknown_field(std::string_view name,
+                                  std::span<const std::string_view> expected);
 [[nodiscard]] Error missing_field(std::string_view name);
 [[nodiscard]] Error duplicate_field(std::string_view name);
 

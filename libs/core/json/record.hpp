@@ -115,7 +115,7 @@ template <class Container>
 
 template <class T>
 concept Record = requires {
-  { Describe<T>::fields };
+  {Describe<T>::fields};
 };
 
 template <class T>
@@ -140,7 +140,7 @@ constexpr std::size_t field_count = std::tuple_size_v<std::decay_t<decltype(Desc
 // Calls `action(field)` for the field at `index`.
 template <class T, class Action>
 decltype(auto) with_field(std::size_t index, Action&& action) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>)->decltype(auto) {
     using R = decltype(action(std::get<0>(Describe<T>::fields)));
     if constexpr (std::is_void_v<R>) {
       ((index == I ? (action(std::get<I>(Describe<T>::fields)), true) : false) || ...);
@@ -149,7 +149,8 @@ decltype(auto) with_field(std::size_t index, Action&& action) {
       ((index == I ? (result = action(std::get<I>(Describe<T>::fields)), true) : false) || ...);
       return result;
     }
-  }(std::make_index_sequence<field_count<T>>{});
+  }
+  (std::make_index_sequence<field_count<T>>{});
 }
 
 template <class F>
@@ -348,12 +349,12 @@ std::vector<Property> untyped_fields() {
   std::vector<Property> properties;
   std::apply(
       [&](const auto&... f) {
-        (properties.push_back(Property{
-             .name = std::string(f.key),
-             .typed = false,
-             .nullable = is_optional_v<typename std::decay_t<decltype(f)>::member_type>,
-             .has_default = f.has_default,
-             .omit_when = std::string(f.omit_name)}),
+        (properties.push_back(
+             Property{.name = std::string(f.key),
+                      .typed = false,
+                      .nullable = is_optional_v<typename std::decay_t<decltype(f)>::member_type>,
+                      .has_default = f.has_default,
+                      .omit_when = std::string(f.omit_name)}),
          ...);
       },
       Describe<T>::fields);

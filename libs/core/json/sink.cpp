@@ -63,9 +63,7 @@ void TextWriter::begin_array() {
   out_ += '[';
 }
 
-void TextWriter::end_array() {
-  out_ += ']';
-}
+void TextWriter::end_array() { out_ += ']'; }
 
 void TextWriter::begin_object() {
   separate();
@@ -85,9 +83,7 @@ void TextWriter::plain_key(std::string_view name) {
   out_ += "\":";
 }
 
-void TextWriter::end_object() {
-  out_ += '}';
-}
+void TextWriter::end_object() { out_ += '}'; }
 
 void ValueWriter::f64(double value) { put(std::isfinite(value) ? Value(value) : Value()); }
 

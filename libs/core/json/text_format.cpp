@@ -1,13 +1,13 @@
 #include "core/json/text_format.hpp"
 
+#include "core/json/word_scan.hpp"
+
 #include <array>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
-
-#include "core/json/word_scan.hpp"
 
 namespace kelvo::json {
 namespace {
@@ -101,13 +101,27 @@ void append_quoted(std::string& out, std::string_view value) {
     out.append(value.data() + run, at - 1 - run);
     run = at;
     switch (byte) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:  // the other control bytes
         out += "\\u00";
         out.push_back(hex[byte >> 4]);
@@ -123,17 +137,30 @@ std::string debug_quoted(std::string_view value) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const auto byte = static_cast<unsigned char>(value[i]);
     switch (value[i]) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\0':
+        out += "\\0";
+        continue;
+      default:
+        break;
     }
     // C1 controls arrive as the two bytes C2 80 to C2 9F.
-    const bool c1_control = byte == 0xc2 && i + 1 < value.size() &&
-                            static_cast<unsigned char>(value[i + 1]) <= 0x9f;
+    const bool c1_control =
+        byte == 0xc2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) <= 0x9f;
     if (byte < 0x20 || byte == 0x7f || c1_control) {
       const unsigned code = c1_control ? static_cast<unsigned char>(value[++i]) : byte;
       char digits[8];

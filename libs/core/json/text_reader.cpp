@@ -1,5 +1,7 @@
 #include "core/json/text_reader.hpp"
 
+#include "core/json/word_scan.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,8 +10,6 @@
 #include <system_error>
 #include <variant>
 #include <vector>
-
-#include "core/json/word_scan.hpp"
 
 namespace kelvo::json {
 
@@ -42,27 +42,46 @@ struct TextReader::Number {
 
 std::string_view TextReader::message_of(Code code) {
   switch (code) {
-    case Code::EofWhileParsingList: return "EOF while parsing a list";
-    case Code::EofWhileParsingObject: return "EOF while parsing an object";
-    case Code::EofWhileParsingString: return "EOF while parsing a string";
-    case Code::EofWhileParsingValue: return "EOF while parsing a value";
-    case Code::ExpectedColon: return "expected `:`";
-    case Code::ExpectedListCommaOrEnd: return "expected `,` or `]`";
-    case Code::ExpectedObjectCommaOrEnd: return "expected `,` or `}`";
-    case Code::ExpectedSomeIdent: return "expected ident";
-    case Code::ExpectedSomeValue: return "expected value";
-    case Code::InvalidEscape: return "invalid escape";
-    case Code::InvalidNumber: return "invalid number";
-    case Code::NumberOutOfRange: return "number out of range";
-    case Code::InvalidUnicodeCodePoint: return "invalid unicode code point";
+    case Code::EofWhileParsingList:
+      return "EOF while parsing a list";
+    case Code::EofWhileParsingObject:
+      return "EOF while parsing an object";
+    case Code::EofWhileParsingString:
+      return "EOF while parsing a string";
+    case Code::EofWhileParsingValue:
+      return "EOF while parsing a value";
+    case Code::ExpectedColon:
+      return "expected `:`";
+    case Code::ExpectedListCommaOrEnd:
+      return "expected `,` or `]`";
+    case Code::ExpectedObjectCommaOrEnd:
+      return "expected `,` or `}`";
+    case Code::ExpectedSomeIdent:
+      return "expected ident";
+    case Code::ExpectedSomeValue:
+      return "expected value";
+    case Code::InvalidEscape:
+      return "invalid escape";
+    case Code::InvalidNumber:
+      return "invalid number";
+    case Code::NumberOutOfRange:
+      return "number out of range";
+    case Code::InvalidUnicodeCodePoint:
+      return "invalid unicode code point";
     case Code::ControlCharacterWhileParsingString:
       return "control character (\\u0000-\\u001F) found while parsing a string";
-    case Code::KeyMustBeAString: return "key must be a string";
-    case Code::LoneLeadingSurrogateInHexEscape: return "lone leading surrogate in hex escape";
-    case Code::TrailingComma: return "trailing comma";
-    case Code::TrailingCharacters: return "trailing characters";
-    case Code::UnexpectedEndOfHexEscape: return "unexpected end of hex escape";
-    case Code::RecursionLimitExceeded: return "recursion limit exceeded";
+    case Code::KeyMustBeAString:
+      return "key must be a string";
+    case Code::LoneLeadingSurrogateInHexEscape:
+      return "lone leading surrogate in hex escape";
+    case Code::TrailingComma:
+      return "trailing comma";
+    case Code::TrailingCharacters:
+      return "trailing characters";
+    case Code::UnexpectedEndOfHexEscape:
+      return "unexpected end of hex escape";
+    case Code::RecursionLimitExceeded:
+      return "recursion limit exceeded";
   }
   return "invalid JSON";
 }
@@ -259,7 +278,8 @@ Result<TextReader::Number> TextReader::finish_number(std::size_t start, bool pos
       const char* from = digits.data() + e + 1;
       if (*from == '+') ++from;
       if (std::from_chars(from, digits.data() + digits.size(), exponent).ec != std::errc()) {
-        exponent = *from == '-' ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
+        exponent =
+            *from == '-' ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
       }
     }
     const std::string_view mantissa = digits.substr(0, e);
@@ -267,8 +287,8 @@ Result<TextReader::Number> TextReader::finish_number(std::size_t start, bool pos
     const std::size_t first = mantissa.find_first_not_of("0.");
     if (first != std::string_view::npos) {
       // 0 for a units digit, -1 for tenths, 2 for hundreds.
-      const long place = first < point ? static_cast<long>(point - first - 1)
-                                       : -static_cast<long>(first - point);
+      const long place =
+          first < point ? static_cast<long>(point - first - 1) : -static_cast<long>(first - point);
       if (exponent >= -place) return std::unexpected(error(Code::NumberOutOfRange));
     }
     value = 0.0;
@@ -300,16 +320,34 @@ Status TextReader::parse_escape() {
   const auto c = next();
   if (!c) return std::unexpected(error(Code::EofWhileParsingString));
   switch (*c) {
-    case '"': scratch_ += '"'; return {};
-    case '\\': scratch_ += '\\'; return {};
-    case '/': scratch_ += '/'; return {};
-    case 'b': scratch_ += '\b'; return {};
-    case 'f': scratch_ += '\f'; return {};
-    case 'n': scratch_ += '\n'; return {};
-    case 'r': scratch_ += '\r'; return {};
-    case 't': scratch_ += '\t'; return {};
-    case 'u': break;
-    default: return std::unexpected(error(Code::InvalidEscape));
+    case '"':
+      scratch_ += '"';
+      return {};
+    case '\\':
+      scratch_ += '\\';
+      return {};
+    case '/':
+      scratch_ += '/';
+      return {};
+    case 'b':
+      scratch_ += '\b';
+      return {};
+    case 'f':
+      scratch_ += '\f';
+      return {};
+    case 'n':
+      scratch_ += '\n';
+      return {};
+    case 'r':
+      scratch_ += '\r';
+      return {};
+    case 't':
+      scratch_ += '\t';
+      return {};
+    case 'u':
+      break;
+    default:
+      return std::unexpected(error(Code::InvalidEscape));
   }
   const auto first = parse_hex4();
   if (!first) return std::unexpected(first.error());
@@ -320,7 +358,8 @@ Status TextReader::parse_escape() {
     append_utf8(scratch_, *first);
     return {};
   }
-  if (next() != '\\' || next() != 'u') return std::unexpected(error(Code::UnexpectedEndOfHexEscape));
+  if (next() != '\\' || next() != 'u')
+    return std::unexpected(error(Code::UnexpectedEndOfHexEscape));
   const auto second = parse_hex4();
   if (!second) return std::unexpected(second.error());
   if (*second < 0xdc00 || *second > 0xdfff) {
@@ -411,8 +450,12 @@ Error TextReader::peek_invalid_type(const Visitor& visitor) {
       found = invalid_type(Unexpected::string(*text), visitor.expecting());
       break;
     }
-    case '[': found = invalid_type(Unexpected::of(Unexpected::Kind::Seq), visitor.expecting()); break;
-    case '{': found = invalid_type(Unexpected::of(Unexpected::Kind::Map), visitor.expecting()); break;
+    case '[':
+      found = invalid_type(Unexpected::of(Unexpected::Kind::Seq), visitor.expecting());
+      break;
+    case '{':
+      found = invalid_type(Unexpected::of(Unexpected::Kind::Map), visitor.expecting());
+      break;
     default: {
       if (*c != '-' && !is_digit(c)) return peek_error(Code::ExpectedSomeValue);
       const bool positive = *c != '-';
@@ -633,8 +676,10 @@ Status TextReader::deserialize_any(Visitor& visitor) {
         if (!text) return std::unexpected(text.error());
         return visitor.visit_str(*text);
       }
-      case '[': return visit_seq_here(visitor);
-      case '{': return visit_map_here(visitor);
+      case '[':
+        return visit_seq_here(visitor);
+      case '{':
+        return visit_map_here(visitor);
       default: {
         if (*c != '-' && !is_digit(c)) return std::unexpected(peek_error(Code::ExpectedSomeValue));
         const bool positive = *c != '-';
@@ -699,21 +744,23 @@ Status TextReader::deserialize_unit(Visitor& visitor) {
 Status TextReader::deserialize_seq(Visitor& visitor) {
   const auto c = skip_whitespace();
   if (!c) return std::unexpected(peek_error(Code::EofWhileParsingValue));
-  return placed(*c == '[' ? visit_seq_here(visitor) : Status(std::unexpected(peek_invalid_type(visitor))));
+  return placed(*c == '[' ? visit_seq_here(visitor)
+                          : Status(std::unexpected(peek_invalid_type(visitor))));
 }
 
 Status TextReader::deserialize_map(Visitor& visitor) {
   const auto c = skip_whitespace();
   if (!c) return std::unexpected(peek_error(Code::EofWhileParsingValue));
-  return placed(*c == '{' ? visit_map_here(visitor) : Status(std::unexpected(peek_invalid_type(visitor))));
+  return placed(*c == '{' ? visit_map_here(visitor)
+                          : Status(std::unexpected(peek_invalid_type(visitor))));
 }
 
 Status TextReader::deserialize_struct(Visitor& visitor) {
   const auto c = skip_whitespace();
   if (!c) return std::unexpected(peek_error(Code::EofWhileParsingValue));
-  return placed(*c == '[' ? visit_seq_here(visitor)
-              : *c == '{' ? visit_map_here(visitor)
-                          : Status(std::unexpected(peek_invalid_type(visitor))));
+  return placed(*c == '['   ? visit_seq_here(visitor)
+                : *c == '{' ? visit_map_here(visitor)
+                            : Status(std::unexpected(peek_invalid_type(visitor))));
 }
 
 // Refusals of a bare-string variant carry no place of their own: the record
@@ -757,9 +804,18 @@ Status TextReader::ignore_value() {
     if (!c) return std::unexpected(peek_error(Code::EofWhileParsingValue));
     bool opened = false;
     switch (*c) {
-      case 'n': eat(); if (auto ok = parse_ident("ull"); !ok) return ok; break;
-      case 't': eat(); if (auto ok = parse_ident("rue"); !ok) return ok; break;
-      case 'f': eat(); if (auto ok = parse_ident("alse"); !ok) return ok; break;
+      case 'n':
+        eat();
+        if (auto ok = parse_ident("ull"); !ok) return ok;
+        break;
+      case 't':
+        eat();
+        if (auto ok = parse_ident("rue"); !ok) return ok;
+        break;
+      case 'f':
+        eat();
+        if (auto ok = parse_ident("alse"); !ok) return ok;
+        break;
       case '"': {
         eat();
         if (auto text = parse_str(); !text) return std::unexpected(text.error());

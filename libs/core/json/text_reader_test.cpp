@@ -10,7 +10,6 @@
 namespace kelvo::json {
 namespace {
 
-
 std::string outcome(std::string_view text) {
   const auto value = parse(text);
   if (!value) return "error: " + to_string(value.error());
@@ -35,7 +34,8 @@ TEST(FreeValue, KeepsNumberKindsAndSortsKeys) {
       {"1E-400", "0.0"},
       {"[ null , true , false , \"\\u00e9\\ud83c\\udfac\\n\" ]", "[null,true,false,\"é🎬\\n\"]"},
       {"\"\\u001f\\u007f/\"", "\"\\u001f\u007f/\""},
-      {"[\"plain h\u00e9\", \"h\u00e9 then \\t escaped\", \"\"]", "[\"plain hé\",\"hé then \\t escaped\",\"\"]"},
+      {"[\"plain h\u00e9\", \"h\u00e9 then \\t escaped\", \"\"]",
+       "[\"plain hé\",\"hé then \\t escaped\",\"\"]"},
       {"\"a\\\"b\\\\c\\nd\u00e9, then plain text\"", "\"a\\\"b\\\\c\\nd\u00e9, then plain text\""},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome(c.text), c.written) << c.text;
@@ -88,14 +88,17 @@ TEST(TextSyntax, MalformedTextIsRefusedWithItsPlace) {
       {"\"\\u12g4\"", "invalid escape at line 1 column 6"},
       {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
       {"\"\\ud800x\"", "unexpected end of hex escape at line 1 column 8"},
-      {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"a\tb\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
       {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 2"},
       {"\"h\xc3\xa9\xff\"", "invalid unicode code point at line 1 column 5"},
-      {"\"ab\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
+      {"\"ab\x01\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
       {"\"h\xc3\xa9 \\n", "EOF while parsing a string at line 1 column 7"},
       // The same faults past long plain runs.
-      {"\"sixteen plain by\x01tes\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
+      {"\"sixteen plain by\x01tes\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
       {"\"eight by\"tes, then more\"", "trailing characters at line 1 column 11"},
       {"\"eight by\xfftes, then more\"", "invalid unicode code point at line 1 column 10"},
       {"\"seventeen plain b\\q\"", "invalid escape at line 1 column 20"},
@@ -103,7 +106,8 @@ TEST(TextSyntax, MalformedTextIsRefusedWithItsPlace) {
       {"1 2", "trailing characters at line 1 column 3"},
       {"[1]\n\n  x", "trailing characters at line 3 column 3"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.text), "error: " + std::string(c.error)) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(outcome(c.text), "error: " + std::string(c.error)) << c.text;
 }
 
 TEST(TextSyntax, NestingIsCappedBeforeTheStackIs) {
@@ -159,7 +163,9 @@ TEST(QuotedText, EscapesAnywhereInALongText) {
       {"", R"("")"},
       {"\"bcdefgh", R"("\"bcdefgh")"},
       {"abcdefg\"hijklmno\\pqrstuvwxyz", R"("abcdefg\"hijklmno\\pqrstuvwxyz")"},
-      {"0123456789\x01" "bcdefghij\x02", R"("0123456789\u0001bcdefghij\u0002")"},
+      {"0123456789\x01"
+       "bcdefghij\x02",
+       R"("0123456789\u0001bcdefghij\u0002")"},
       {"h\u00e9llo\"w\u00e9rld, and on\n", "\"h\u00e9llo\\\"w\u00e9rld, and on\\n\""},
       {"\x7f\x80 plain words\x1f", "\"\x7f\x80 plain words\\u001f\""},
   };

@@ -16,7 +16,9 @@ TypeExpr named_type(std::string_view name) {
 TypeExpr array_of(TypeExpr element) {
   return {.kind = TypeExpr::Kind::Array, .items = {std::move(element)}};
 }
-TypeExpr map_of(TypeExpr value) { return {.kind = TypeExpr::Kind::Map, .items = {std::move(value)}}; }
+TypeExpr map_of(TypeExpr value) {
+  return {.kind = TypeExpr::Kind::Map, .items = {std::move(value)}};
+}
 TypeExpr tuple_of(std::vector<TypeExpr> items) {
   return {.kind = TypeExpr::Kind::Tuple, .items = std::move(items)};
 }

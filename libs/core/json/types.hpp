@@ -15,9 +15,19 @@ namespace kelvo::json {
 
 // How a property or element is typed.
 struct TypeExpr {
-  enum class Kind : std::uint8_t { String, Number, Boolean, Null, Named, Array, Map, Tuple, Nullable };
+  enum class Kind : std::uint8_t {
+    String,
+    Number,
+    Boolean,
+    Null,
+    Named,
+    Array,
+    Map,
+    Tuple,
+    Nullable
+  };
   Kind kind = Kind::Null;
-  std::string name = {};            // Named: the type; Number: "u32", "f64", ...
+  std::string name = {};             // Named: the type; Number: "u32", "f64", ...
   std::vector<TypeExpr> items = {};  // Array, Map (values), Nullable: one; Tuple: each
   friend bool operator==(const TypeExpr&, const TypeExpr&) = default;
 };
@@ -35,9 +45,9 @@ struct TypeExpr {
 struct Property {
   std::string name = {};
   TypeExpr type = {};
-  bool typed = true;         // false: withheld from the interface, no type described
-  bool nullable = false;     // the value may be null
-  bool has_default = false;  // the key may be absent on reading
+  bool typed = true;           // false: withheld from the interface, no type described
+  bool nullable = false;       // the value may be null
+  bool has_default = false;    // the key may be absent on reading
   std::string omit_when = {};  // predicate under which the writer leaves the key out
   std::string doc = {};        // documentation text, verbatim
   friend bool operator==(const Property&, const Property&) = default;
@@ -47,8 +57,8 @@ struct VariantDef {
   enum class Shape : std::uint8_t { Unit, Newtype, Struct };
   std::string name = {};
   Shape shape = Shape::Unit;
-  bool withheld = false;  // read and written, but not offered to the interface
-  TypeExpr content = {};            // Newtype
+  bool withheld = false;              // read and written, but not offered to the interface
+  TypeExpr content = {};              // Newtype
   std::vector<Property> fields = {};  // Struct
   std::string doc = {};
   friend bool operator==(const VariantDef&, const VariantDef&) = default;
@@ -68,7 +78,7 @@ struct TypeDef {
   std::vector<Property> properties = {};
   std::vector<VariantDef> variants = {};
   TypeExpr alias = {};
-  bool inline_at_use = false;  // written in place at the fields that use it
+  bool inline_at_use = false;        // written in place at the fields that use it
   bool deny_unknown_fields = false;  // Struct: reading refuses keys it does not know
   friend bool operator==(const TypeDef&, const TypeDef&) = default;
 };

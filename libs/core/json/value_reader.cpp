@@ -25,7 +25,8 @@ class ValueSeqAccess final : public SeqAccess {
 
 class ValueMapAccess final : public MapAccess {
  public:
-  explicit ValueMapAccess(const Value::Object& object) : next_(object.begin()), end_(object.end()) {}
+  explicit ValueMapAccess(const Value::Object& object)
+      : next_(object.begin()), end_(object.end()) {}
 
   Result<std::optional<std::string_view>> next_key() override {
     if (next_ == end_) return std::nullopt;
@@ -120,7 +121,8 @@ Status ValueReader::visit_object(Visitor& visitor) {
   const Value::Object& object = value_.as_object();
   ValueMapAccess map(object);
   if (auto visited = visitor.visit_map(map); !visited) return visited;
-  if (!map.finished()) return std::unexpected(invalid_length(object.size(), "fewer elements in map"));
+  if (!map.finished())
+    return std::unexpected(invalid_length(object.size(), "fewer elements in map"));
   return {};
 }
 

@@ -40,7 +40,8 @@ struct Banner {
 };
 }  // namespace mms_strip_kind
 
-using MmsStripKind = std::variant<mms_strip_kind::Scene, mms_strip_kind::DayBreak, mms_strip_kind::Banner>;
+using MmsStripKind =
+    std::variant<mms_strip_kind::Scene, mms_strip_kind::DayBreak, mms_strip_kind::Banner>;
 
 struct MmsStrip {
   std::optional<std::uint32_t> day = {};  // none: the boneyard
@@ -50,7 +51,7 @@ struct MmsStrip {
 };
 
 struct MmsMetadata {
-  std::map<std::uint16_t, std::string> synopses = {};  // by exchange scene id
+  std::map<std::uint16_t, std::string> synopses = {};      // by exchange scene id
   std::map<std::string, std::uint32_t> cast_numbers = {};  // by cast name as written
   std::vector<MmsDay> days = {};
   std::vector<MmsStrip> strips = {};

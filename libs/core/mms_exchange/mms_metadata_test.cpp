@@ -17,13 +17,15 @@ TEST(MmsMetadataJson, WritesCompactlyAndReadsBack) {
                  {.position = 0, .kind = mms_strip_kind::Banner{.label = "Move"}}},
   };
   const std::string written = json::to_text(metadata);
-  EXPECT_EQ(written,
-            R"({"synopses":{"2":"Café talk","10":"Later"},"cast_numbers":{"Ada":1},)"
-            R"("days":[{"number":1,"date":"2026-09-01"}],"strips":[{"day":1,"position":0,"kind":{"Scene":2}},)"
-            R"({"day":1,"position":1,"kind":"DayBreak"},)"
-            R"({"day":null,"position":0,"kind":{"Banner":{"label":"Move","duration_minutes":null}}}]})");
+  EXPECT_EQ(
+      written,
+      R"({"synopses":{"2":"Café talk","10":"Later"},"cast_numbers":{"Ada":1},)"
+      R"("days":[{"number":1,"date":"2026-09-01"}],"strips":[{"day":1,"position":0,"kind":{"Scene":2}},)"
+      R"({"day":1,"position":1,"kind":"DayBreak"},)"
+      R"({"day":null,"position":0,"kind":{"Banner":{"label":"Move","duration_minutes":null}}}]})");
   EXPECT_EQ(json::from_text<MmsMetadata>(written), metadata);
-  EXPECT_EQ(json::to_text(MmsMetadata{}), R"({"synopses":{},"cast_numbers":{},"days":[],"strips":[]})");
+  EXPECT_EQ(json::to_text(MmsMetadata{}),
+            R"({"synopses":{},"cast_numbers":{},"days":[],"strips":[]})");
 }
 
 TEST(MmsMetadataJson, ReaderAcceptsOnlyTheDocumentedForms) {
@@ -41,7 +43,8 @@ TEST(MmsMetadataJson, ReaderAcceptsOnlyTheDocumentedForms) {
       {R"({"synopses":{},"cast_numbers":{},"days":[],"strips":[[null,0,{"Banner":["Lunch",30]}]]})",
        R"({"synopses":{},"cast_numbers":{},"days":[],"strips":[{"day":null,"position":0,"kind":{"Banner":{"label":"Lunch","duration_minutes":30}}}]})"},
       {R"({"synopses":{},"cast_numbers":{},"days":[],"strips":[],"extra":1})",
-       "error: unknown field `extra`, expected one of `synopses`, `cast_numbers`, `days`, `strips`"},
+       "error: unknown field `extra`, expected one of `synopses`, `cast_numbers`, `days`, "
+       "`strips`"},
       {R"({"synopses":{},"cast_numbers":{},"days":[]})", "error: missing field `strips`"},
       {R"({"synopses":{},"synopses":{},"cast_numbers":{},"days":[],"strips":[]})",
        "error: duplicate field `synopses`"},
@@ -62,8 +65,9 @@ TEST(MmsMetadataJson, ReaderAcceptsOnlyTheDocumentedForms) {
   };
   for (const Case& c : cases) {
     const bool refused = c.expected.starts_with("error: ");
-    const std::string outcome = refused ? "error: " + json::testing::text_message<MmsMetadata>(c.json)
-                                        : json::testing::round_trip<MmsMetadata>(c.json);
+    const std::string outcome = refused
+                                    ? "error: " + json::testing::text_message<MmsMetadata>(c.json)
+                                    : json::testing::round_trip<MmsMetadata>(c.json);
     EXPECT_EQ(outcome, c.expected) << c.json;
   }
 }

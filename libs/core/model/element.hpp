@@ -48,10 +48,8 @@ struct kelvo::json::Describe<kelvo::Element> {
   static constexpr std::string_view name = "Element";
   static constexpr std::string_view module = "kelvo_core::model";
   static constexpr auto fields = std::tuple{
-      field("category", &Element::category),
-      field("name", &Element::name),
-      field("cast_num", &Element::cast_num),
-      field("notes", &Element::notes),
+      field("category", &Element::category), field("name", &Element::name),
+      field("cast_num", &Element::cast_num), field("notes", &Element::notes),
       field("metadata", &Element::metadata),
   };
 };
@@ -72,7 +70,8 @@ struct kelvo::json::Describe<kelvo::Tag> {
   static constexpr std::string_view name = "Tag";
   static constexpr std::string_view module = "kelvo_core::model";
   static constexpr auto fields = std::tuple{
-      field("span", &Tag::span).documented(" Character offsets in a scene's ordered script blocks."),
+      field("span", &Tag::span)
+          .documented(" Character offsets in a scene's ordered script blocks."),
       field("quantity", &Tag::quantity),
       field("notes", &Tag::notes),
   };

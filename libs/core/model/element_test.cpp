@@ -66,8 +66,9 @@ TEST(TagJson, SpanIsOptionalQuantityIsNot) {
 }
 
 TEST(SceneTagJson, NestedRecordsTakeEitherForm) {
-  EXPECT_EQ(round_trip<SceneTag>(R"(["s1","e1",[[0,1,2],3,"n"]])"),
-            R"({"scene_id":"s1","element_id":"e1","tag":{"span":{"block":0,"start":1,"end":2},"quantity":3,"notes":"n"}})");
+  EXPECT_EQ(
+      round_trip<SceneTag>(R"(["s1","e1",[[0,1,2],3,"n"]])"),
+      R"({"scene_id":"s1","element_id":"e1","tag":{"span":{"block":0,"start":1,"end":2},"quantity":3,"notes":"n"}})");
   EXPECT_EQ(value_error<SceneTag>(R"(["s1","e1"])"),
             "invalid length 2, expected struct SceneTag with 3 elements");
   const SceneTag a{.scene_id = "s1", .element_id = "e1"};

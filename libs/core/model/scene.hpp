@@ -21,10 +21,10 @@ namespace kelvo {
 // True for exactly "Main"; the writers leave such a unit out.
 [[nodiscard]] bool is_main_unit(std::string_view unit);
 
-#define KELVO_SCENE_STATUS(X)                                                       \
-  X(Unchanged) /* the latest revision left the scene as it was */                   \
-  X(Modified)                                                                       \
-  X(Added)                                                                          \
+#define KELVO_SCENE_STATUS(X)                                     \
+  X(Unchanged) /* the latest revision left the scene as it was */ \
+  X(Modified)                                                     \
+  X(Added)                                                        \
   X(Omitted) /* dropped by the latest revision; its screenplay is marked omitted */
 enum class SceneStatus : std::uint8_t { KELVO_SCENE_STATUS(KELVO_ENUMERATOR) };
 

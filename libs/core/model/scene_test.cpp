@@ -52,11 +52,14 @@ TEST(SceneJson, RefusalsFollowTheReaderWording) {
       {scene_with(R"(,"status":"omitted")"),
        "unknown variant `omitted`, expected one of `Unchanged`, `Modified`, `Added`, `Omitted`"},
       {scene_with(R"(,"status":"Added","unit":null)"), "invalid type: null, expected a string"},
-      {R"({"script":)" + std::string(script_json) + R"(,"sort_key":-1,"synopsis":"","status":"Added"})",
+      {R"({"script":)" + std::string(script_json) +
+           R"(,"sort_key":-1,"synopsis":"","status":"Added"})",
        "invalid value: integer `-1`, expected u32"},
-      {R"({"script":)" + std::string(script_json) + R"(,"sort_key":4294967296,"synopsis":"","status":"Added"})",
+      {R"({"script":)" + std::string(script_json) +
+           R"(,"sort_key":4294967296,"synopsis":"","status":"Added"})",
        "invalid value: integer `4294967296`, expected u32"},
-      {R"({"script":)" + std::string(script_json) + R"(,"sort_key":1.5,"synopsis":"","status":"Added"})",
+      {R"({"script":)" + std::string(script_json) +
+           R"(,"sort_key":1.5,"synopsis":"","status":"Added"})",
        "invalid type: floating point `1.5`, expected u32"},
       {"[]", "invalid length 0, expected struct Scene with 9 elements"},
       {"[" + std::string(script_json) + R"(,1,""])",

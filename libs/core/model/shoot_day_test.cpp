@@ -24,11 +24,13 @@ TEST(ShootDayJson, UnitIsLeftOutOnlyWhenMain) {
        R"({"day_num":3,"date":"2025-03-16","general_call":null,"est_wrap":null,"location_id":null,"weather":1})"},
       {R"([4,"2025-03-17",null,null,null,null])",
        R"({"day_num":4,"date":"2025-03-17","general_call":null,"est_wrap":null,"location_id":null,"weather":null})"},
-      {R"({"day_num":1,"date":"2025-03-14"})", "error: missing field `weather` at line 1 column 33"},
+      {R"({"day_num":1,"date":"2025-03-14"})",
+       "error: missing field `weather` at line 1 column 33"},
       {R"({"day_num":1,"date":"2025-03-14","weather":null,"unit":null})",
        "error: invalid type: null, expected a string at line 1 column 59"},
       {R"({"day_num":1,"date":"2025-02-29","weather":null})",
-       "error: day must be in the range 1..=28, given values of other parameters at line 1 column 32"},
+       "error: day must be in the range 1..=28, given values of other parameters at line 1 column "
+       "32"},
       {R"([4,"2025-03-17",null,null,null])",
        "error: invalid length 5, expected struct ShootDay with 7 elements at line 1 column 31"},
   };

@@ -24,10 +24,11 @@ OffsetDateTime at(std::string_view text) {
 }
 
 TEST(ShotJson, OptionalFieldsAreWrittenAsNull) {
-  EXPECT_EQ(round_trip<Shot>(shot_json("3", R"(,"subject":"x","lens_mm":35)")),
-            R"({"scene_id":"s1","code":"1A","sort_key":3,"framing":"WS","angle":"Eye","movement":"Static",)"
-            R"("lens_mm":35.0,"sensor_id":null,"camera_label":"A","setup_minutes":20,"shoot_minutes":15,)"
-            R"("status":"","captured_at":null,"storyboard_asset_id":null,"notes":""})");
+  EXPECT_EQ(
+      round_trip<Shot>(shot_json("3", R"(,"subject":"x","lens_mm":35)")),
+      R"({"scene_id":"s1","code":"1A","sort_key":3,"framing":"WS","angle":"Eye","movement":"Static",)"
+      R"("lens_mm":35.0,"sensor_id":null,"camera_label":"A","setup_minutes":20,"shoot_minutes":15,)"
+      R"("status":"","captured_at":null,"storyboard_asset_id":null,"notes":""})");
   struct Case {
     std::string json;
     std::string_view error;
@@ -74,7 +75,8 @@ TEST(ShotEquality, CaptureTimesCompareAsInstants) {
 
 TEST(ShotDetailsJson, BothKeysRequired) {
   EXPECT_EQ(value_error<ShotDetails>(R"({"subject":"Anna"})"), "missing field `lens_text`");
-  EXPECT_EQ(round_trip<ShotDetails>(R"(["Anna","35mm"])"), R"({"subject":"Anna","lens_text":"35mm"})");
+  EXPECT_EQ(round_trip<ShotDetails>(R"(["Anna","35mm"])"),
+            R"({"subject":"Anna","lens_text":"35mm"})");
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST(StripItemJson, KindsKeepTheirShapes) {
       {R"([null,3,{"Scene":{"scene_id":"s1"}}])",
        R"({"day_id":null,"position":3,"kind":{"Scene":{"scene_id":"s1"}}})"},
       {R"({"position":0,"kind":"daybreak"})",
-       "error: unknown variant `daybreak`, expected one of `Scene`, `DayBreak`, `Banner` at line 1 column 31"},
+       "error: unknown variant `daybreak`, expected one of `Scene`, `DayBreak`, `Banner` at line 1 "
+       "column 31"},
       {R"({"position":0,"kind":"Scene"})",
        "error: invalid type: unit variant, expected struct variant at line 1 column 29"},
       {R"({"position":0,"kind":{"DayBreak":{}}})",
@@ -35,17 +36,21 @@ TEST(StripItemJson, KindsKeepTheirShapes) {
       {R"({"position":0,"kind":{"Scene":{"scene_id":"s"},"Banner":{"label":"l"}}})",
        "error: expected value at line 1 column 46"},
       {R"({"position":0,"kind":{"Banner":[]}})",
-       "error: invalid length 0, expected struct variant StripKind::Banner with 2 elements at line 1 column 33"},
-      {R"([null,3])", "error: invalid length 2, expected struct StripItem with 3 elements at line 1 column 8"},
+       "error: invalid length 0, expected struct variant StripKind::Banner with 2 elements at line "
+       "1 column 33"},
+      {R"([null,3])",
+       "error: invalid length 2, expected struct StripItem with 3 elements at line 1 column 8"},
   };
   for (const Case& c : cases) EXPECT_EQ(round_trip<StripItem>(c.json), c.outcome) << c.json;
   EXPECT_EQ(value_error<StripKind>(R"({"Banner":["Move"]})"),
             "invalid type: sequence, expected struct variant");
-  EXPECT_NE((strip_kind::Banner{.label = "l", .duration_minutes = 0}), (strip_kind::Banner{.label = "l"}));
+  EXPECT_NE((strip_kind::Banner{.label = "l", .duration_minutes = 0}),
+            (strip_kind::Banner{.label = "l"}));
 }
 
 TEST(AlternateStripboardJson, StripsArePairsInOrder) {
-  EXPECT_EQ(round_trip<AlternateStripboard>(R"({"name":"B","strips":[]})"), R"({"name":"B","strips":[]})");
+  EXPECT_EQ(round_trip<AlternateStripboard>(R"({"name":"B","strips":[]})"),
+            R"({"name":"B","strips":[]})");
   const auto board = json::from_text<AlternateStripboard>(
       R"({"name":"B","strips":[["t1",[null,0,"DayBreak"]],["t1",{"position":1,"kind":"DayBreak"}]]})");
   ASSERT_TRUE(board) << json::to_string(board.error());

@@ -32,11 +32,10 @@ struct Candidate {
   std::string_view scene_id = {};
   const Scene* scene = nullptr;
   std::optional<std::string_view> strip_id = {};  // none: the scene has no strip yet
-  std::uint32_t order_number = 0;             // strip position, or the scene's sort key
+  std::uint32_t order_number = 0;                 // strip position, or the scene's sort key
   GroupKey group = {};
   [[nodiscard]] auto order_key() const {
-    return std::make_tuple(!strip_id.has_value(), order_number,
-                           strip_id.value_or(scene_id));
+    return std::make_tuple(!strip_id.has_value(), order_number, strip_id.value_or(scene_id));
   }
 };
 
@@ -109,9 +108,7 @@ GroupKey group_of(const ProjectSnapshot& snapshot, std::string_view scene_id, co
   return key;
 }
 
-bool schedulable(const Scene& scene) {
-  return scene.is_active() && !scene.is_cover_set;
-}
+bool schedulable(const Scene& scene) { return scene.is_active() && !scene.is_cover_set; }
 
 // `base`, then `base` with "_" appended until no id in `taken` has it.
 std::string fresh_id(std::string base, std::unordered_set<std::string>& taken) {
@@ -133,8 +130,10 @@ std::vector<Candidate> candidates_of(const ProjectSnapshot& snapshot) {
     scene_ids_with_strips.insert(scene_strip->scene_id);
     if (strip.day_id) continue;
     if (const auto found = scene_by_id.find(scene_strip->scene_id); found != scene_by_id.end()) {
-      candidates.push_back({.scene_id = scene_strip->scene_id, .scene = found->second,
-                            .strip_id = strip_id, .order_number = strip.position});
+      candidates.push_back({.scene_id = scene_strip->scene_id,
+                            .scene = found->second,
+                            .strip_id = strip_id,
+                            .order_number = strip.position});
     }
   }
   for (const auto& [scene_id, scene] : snapshot.scenes) {
@@ -154,10 +153,14 @@ std::vector<Candidate> candidates_of(const ProjectSnapshot& snapshot) {
 
 std::string_view to_string(PlanError error) {
   switch (error) {
-    case PlanError::TargetTooSmall: return "The scheduling target must be at least 1/8 page.";
-    case PlanError::NothingUnscheduled: return "There are no unscheduled scenes in the Boneyard.";
-    case PlanError::PastLastDate: return "The schedule extends past the last supported date.";
-    case PlanError::NoDayNumbersLeft: return "There are no shoot-day numbers left.";
+    case PlanError::TargetTooSmall:
+      return "The scheduling target must be at least 1/8 page.";
+    case PlanError::NothingUnscheduled:
+      return "There are no unscheduled scenes in the Boneyard.";
+    case PlanError::PastLastDate:
+      return "The schedule extends past the last supported date.";
+    case PlanError::NoDayNumbersLeft:
+      return "There are no shoot-day numbers left.";
   }
   return "The schedule could not be planned.";
 }
@@ -190,10 +193,12 @@ std::expected<Command, PlanError> boneyard(const ProjectSnapshot& snapshot,
   command::Batch plan;
   for (const Candidate& c : candidates) {
     const std::uint32_t length = c.scene->script.length.eighths;
-    const bool fits = open && *open->group == c.group &&
-                      length <= (open->eighths >= *eighths_per_day ? 0 : *eighths_per_day - open->eighths);
+    const bool fits =
+        open && *open->group == c.group &&
+        length <= (open->eighths >= *eighths_per_day ? 0 : *eighths_per_day - open->eighths);
     if (!fits) {
-      const auto date = previous_date ? add_days(*previous_date, 1) : std::optional<Date>(start_date);
+      const auto date =
+          previous_date ? add_days(*previous_date, 1) : std::optional<Date>(start_date);
       if (!date) return std::unexpected(PlanError::PastLastDate);
       if (previous_number == max_u32) return std::unexpected(PlanError::NoDayNumbersLeft);
       previous_date = *date;
@@ -204,15 +209,17 @@ std::expected<Command, PlanError> boneyard(const ProjectSnapshot& snapshot,
                      .next_position = 0};
       plan.commands.emplace_back(command::SetShootDay{
           .id = open->id,
-          .value = ShootDay{.day_num = previous_number,
-                            .date = *date,
-                            .location_id = c.group.by_text ? std::nullopt
-                                                           : std::optional<std::string>(c.group.place),
-                            .weather = json::Value::Object{},
-                            .unit = c.group.unit}});
+          .value =
+              ShootDay{.day_num = previous_number,
+                       .date = *date,
+                       .location_id = c.group.by_text ? std::nullopt
+                                                      : std::optional<std::string>(c.group.place),
+                       .weather = json::Value::Object{},
+                       .unit = c.group.unit}});
     }
-    const std::string strip_id = c.strip_id ? std::string(*c.strip_id)
-                                            : fresh_id("auto-strip-" + std::string(c.scene_id), strip_ids);
+    const std::string strip_id = c.strip_id
+                                     ? std::string(*c.strip_id)
+                                     : fresh_id("auto-strip-" + std::string(c.scene_id), strip_ids);
     plan.commands.emplace_back(command::SetStrip{
         .id = strip_id,
         .value = StripItem{.day_id = open->id,

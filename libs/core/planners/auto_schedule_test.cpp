@@ -38,8 +38,8 @@ std::string plan_text(const std::expected<Command, PlanError>& plan) {
   for (const Command& member : std::get<command::Batch>(*plan).commands) {
     if (const auto* day = std::get_if<command::SetShootDay>(&member)) {
       if (!out.empty()) out += " | ";
-      out += day->id + " #" + std::to_string(day->value->day_num) + " " + text_form(day->value->date) +
-             ":";
+      out += day->id + " #" + std::to_string(day->value->day_num) + " " +
+             text_form(day->value->date) + ":";
     } else {
       const auto& strip = std::get<command::SetStrip>(member);
       out += " " + strip.id + "@" + std::to_string(strip.value->position);
@@ -78,7 +78,7 @@ TEST(BoneyardTarget, CallerThenSettingsThenTemplate) {
 
 TEST(BoneyardFill, DaysFillUpToTheTargetAndNeverReturn) {
   ProjectSnapshot s = pier_project();
-  s.scenes = {{"s1", scene(3)}, {"s2", scene(4)}, {"s3", scene(2)},
+  s.scenes = {{"s1", scene(3)},  {"s2", scene(4)}, {"s3", scene(2)},
               {"s4", scene(12)}, {"s5", scene(0)}, {"s6", scene(1)}};
   s.strips = {{"t1", boneyard_strip(0, "s1")}, {"t2", boneyard_strip(1, "s2")},
               {"t3", boneyard_strip(2, "s3")}, {"t4", boneyard_strip(3, "s4")},
@@ -92,19 +92,24 @@ TEST(BoneyardGroups, LocationIdsFirstThenTextsDayBeforeNight) {
   ProjectSnapshot s = pier_project();
   Scene by_text = scene(1, "deleted-location");
   by_text.script.location = "  Old   MILL ";
-  s.scenes = {{"night", scene(1, "pier", TimeOfDay::Night)}, {"text", by_text},
-              {"day", scene(1)}, {"second", scene(1)}};
+  s.scenes = {{"night", scene(1, "pier", TimeOfDay::Night)},
+              {"text", by_text},
+              {"day", scene(1)},
+              {"second", scene(1)}};
   s.scenes[3].second.unit = "Second";
   const auto plan = boneyard(s, 40, date("2025-05-01"));
-  EXPECT_EQ(plan_text(plan),
-            "auto-day-1 #1 2025-05-01: auto-strip-day@0 | auto-day-2 #2 2025-05-02: auto-strip-second@0 | "
-            "auto-day-3 #3 2025-05-03: auto-strip-night@0 | auto-day-4 #4 2025-05-04: auto-strip-text@0");
+  EXPECT_EQ(
+      plan_text(plan),
+      "auto-day-1 #1 2025-05-01: auto-strip-day@0 | auto-day-2 #2 2025-05-02: auto-strip-second@0 "
+      "| "
+      "auto-day-3 #3 2025-05-03: auto-strip-night@0 | auto-day-4 #4 2025-05-04: auto-strip-text@0");
   const auto& members = std::get<command::Batch>(*plan).commands;
   const auto& text_day = std::get<command::SetShootDay>(members[6]).value;
   EXPECT_EQ(text_day->location_id, std::nullopt);
   EXPECT_EQ(std::get<command::SetShootDay>(members[0]).value->location_id, "pier");
   EXPECT_EQ(std::get<command::SetShootDay>(members[2]).value->unit, "Second");
-  EXPECT_EQ(std::get<command::SetShootDay>(members[0]).value->weather, json::Value(json::Value::Object{}));
+  EXPECT_EQ(std::get<command::SetShootDay>(members[0]).value->weather,
+            json::Value(json::Value::Object{}));
 }
 
 TEST(BoneyardIds, TakenIdsGetUnderscoresAndNumbersContinue) {
@@ -128,10 +133,12 @@ TEST(BoneyardRefusals, NothingToPlanOrNoRoomLeft) {
   s.scenes = {{"o", omitted}, {"m", marked}, {"c", cover}, {"placed", scene(1)}};
   s.strips = {{"t", StripItem{.day_id = "d1", .kind = strip_kind::Scene{"placed"}}},
               {"b", StripItem{.kind = strip_kind::Banner{.label = "Lunch"}}}};
-  EXPECT_EQ(plan_text(boneyard(s, 8, date("2025-05-01"))), "There are no unscheduled scenes in the Boneyard.");
+  EXPECT_EQ(plan_text(boneyard(s, 8, date("2025-05-01"))),
+            "There are no unscheduled scenes in the Boneyard.");
   s.scenes.push_back({"new", scene(1)});
   s.shoot_days = {{"d1", ShootDay{.day_num = 4294967295u, .date = date("9999-12-31")}}};
-  EXPECT_EQ(plan_text(boneyard(s, 8, date("2025-05-01"))), "The schedule extends past the last supported date.");
+  EXPECT_EQ(plan_text(boneyard(s, 8, date("2025-05-01"))),
+            "The schedule extends past the last supported date.");
   s.shoot_days[0].second.date = date("2025-05-01");
   EXPECT_EQ(plan_text(boneyard(s, 8, date("2025-05-01"))), "There are no shoot-day numbers left.");
 }

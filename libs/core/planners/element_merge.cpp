@@ -59,11 +59,16 @@ bool names_cast(const BudgetLine& line, std::string_view element_id) {
 
 std::string_view to_string(MergeError error) {
   switch (error) {
-    case MergeError::SameElement: return "Choose two different elements to merge.";
-    case MergeError::SourceNotFound: return "The source element could not be found.";
-    case MergeError::TargetNotFound: return "The target element could not be found.";
-    case MergeError::CategoriesDiffer: return "Only elements in the same category can be merged.";
-    case MergeError::QuantityTooLarge: return "The merged tag quantity is too large.";
+    case MergeError::SameElement:
+      return "Choose two different elements to merge.";
+    case MergeError::SourceNotFound:
+      return "The source element could not be found.";
+    case MergeError::TargetNotFound:
+      return "The target element could not be found.";
+    case MergeError::CategoriesDiffer:
+      return "Only elements in the same category can be merged.";
+    case MergeError::QuantityTooLarge:
+      return "The merged tag quantity is too large.";
   }
   return "The elements could not be merged.";
 }
@@ -107,7 +112,8 @@ std::expected<Command, MergeError> merge(const ProjectSnapshot& snapshot,
     }
     plan.commands.emplace_back(
         command::TagElement{.scene_id = t.scene_id, .element_id = target_key, .value = merged});
-    plan.commands.emplace_back(command::TagElement{.scene_id = t.scene_id, .element_id = source_key});
+    plan.commands.emplace_back(
+        command::TagElement{.scene_id = t.scene_id, .element_id = source_key});
   }
 
   for (const auto& [id, sheet] : snapshot.call_sheets) {
@@ -122,7 +128,8 @@ std::expected<Command, MergeError> merge(const ProjectSnapshot& snapshot,
     relinked.cast_element_id = target_key;
     plan.commands.emplace_back(command::SetPerson{.id = id, .value = std::move(relinked)});
   }
-  if (const auto actor = snapshot.actor_names.find(source_key); actor != snapshot.actor_names.end()) {
+  if (const auto actor = snapshot.actor_names.find(source_key);
+      actor != snapshot.actor_names.end()) {
     if (!snapshot.actor_names.contains(target_key)) {
       plan.commands.emplace_back(command::SetActorName{.id = target_key, .value = actor->second});
     }

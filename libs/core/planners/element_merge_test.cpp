@@ -11,7 +11,8 @@ namespace {
 
 Time at(std::string_view text) { return *parse_time(text); }
 
-ProjectSnapshot props(std::string source_category = "Props", std::string target_category = "Props") {
+ProjectSnapshot props(std::string source_category = "Props",
+                      std::string target_category = "Props") {
   ProjectSnapshot s;
   s.elements = {{"src", Element{.category = std::move(source_category), .name = "Cup"}},
                 {"tgt", Element{.category = std::move(target_category), .name = "Mug"}}};
@@ -28,7 +29,8 @@ TEST(ElementMergeNotes, KeepsOneWhenTheOtherIsBlankOrEqual) {
   };
   const Case cases[] = {{"red", "red", "red"}, {"x", "  ", "x"}, {"a", "b", "a\nb"},
                         {" \t", "b", "b"},     {"", "", ""},     {" a", "a", " a\na"}};
-  for (const Case& c : cases) EXPECT_EQ(merge_notes(c.kept, c.folded), c.merged) << c.kept << "|" << c.folded;
+  for (const Case& c : cases)
+    EXPECT_EQ(merge_notes(c.kept, c.folded), c.merged) << c.kept << "|" << c.folded;
 }
 
 TEST(ElementMergeChecks, RefusalsInOrder) {
@@ -77,12 +79,13 @@ TEST(ElementMergePlan, TagsCombineAndTheSourceGoesLast) {
 
 TEST(ElementMergePlan, CallTimesPeopleActorNamesAndBudgetLinksMove) {
   ProjectSnapshot s = props();
-  s.call_sheets = {{"c1", CallSheet{.cast_calls = {{"tgt", {.call = at("07:00:00.0")}},
-                                                   {"src", {.call = at("06:00:00.0"),
-                                                            .pickup = at("05:30:00.0")}}},
-                                    .background_calls = {{"src", {.call = at("08:00:00.0")}},
-                                                         {"tgt", {.call = at("09:00:00.0")}}}}},
-                   {"c2", CallSheet{}}};
+  s.call_sheets = {
+      {"c1",
+       CallSheet{.cast_calls = {{"tgt", {.call = at("07:00:00.0")}},
+                                {"src", {.call = at("06:00:00.0"), .pickup = at("05:30:00.0")}}},
+                 .background_calls = {{"src", {.call = at("08:00:00.0")}},
+                                      {"tgt", {.call = at("09:00:00.0")}}}}},
+      {"c2", CallSheet{}}};
   s.people = {{"p1", Person{.cast_element_id = "src"}}, {"p2", Person{}}};
   s.actor_names = {{"src", "Ana"}};
   BudgetLine linked{.schedule_link = schedule_link::Cast{.element_id = "src"}};
@@ -93,21 +96,25 @@ TEST(ElementMergePlan, CallTimesPeopleActorNamesAndBudgetLinksMove) {
   ASSERT_EQ(members.size(), 8u);  // sheet, person, 2 actor names, 2 lines, 2 elements
   const CallSheet& sheet = *std::get<command::SetCallSheet>(members[0]).value;
   EXPECT_EQ(sheet.cast_calls.size(), 1u);
-  EXPECT_EQ(sheet.cast_calls.at("tgt"), (CastCallTimes{.call = at("07:00:00.0"), .pickup = at("05:30:00.0")}));
+  EXPECT_EQ(sheet.cast_calls.at("tgt"),
+            (CastCallTimes{.call = at("07:00:00.0"), .pickup = at("05:30:00.0")}));
   EXPECT_EQ(sheet.background_calls.size(), 1u);
   EXPECT_EQ(sheet.background_calls.at("tgt").call, at("09:00:00.0"));
   EXPECT_EQ(std::get<command::SetPerson>(members[1]).value->cast_element_id, "tgt");
-  EXPECT_EQ(std::get<command::SetActorName>(members[2]), (command::SetActorName{.id = "tgt", .value = "Ana"}));
+  EXPECT_EQ(std::get<command::SetActorName>(members[2]),
+            (command::SetActorName{.id = "tgt", .value = "Ana"}));
   EXPECT_EQ(std::get<command::SetActorName>(members[3]), (command::SetActorName{.id = "src"}));
-  const auto& first_line = std::get<budget_edit::Line>(std::get<command::EditBudget>(members[4]).edit);
+  const auto& first_line =
+      std::get<budget_edit::Line>(std::get<command::EditBudget>(members[4]).edit);
   EXPECT_EQ(first_line.id, "l1");  // ascending line id
-  EXPECT_EQ(first_line.value->schedule_link, ScheduleLink(schedule_link::Cast{.element_id = "tgt"}));
+  EXPECT_EQ(first_line.value->schedule_link,
+            ScheduleLink(schedule_link::Cast{.element_id = "tgt"}));
 
   s.actor_names["tgt"] = "Bo";
   const auto keeps_name = merge(s, "src", "tgt");
-  EXPECT_EQ(std::ranges::count_if(batch_of(keeps_name).commands, [](const Command& c) {
-              return std::holds_alternative<command::SetActorName>(c);
-            }),
+  EXPECT_EQ(std::ranges::count_if(
+                batch_of(keeps_name).commands,
+                [](const Command& c) { return std::holds_alternative<command::SetActorName>(c); }),
             1);
 }
 

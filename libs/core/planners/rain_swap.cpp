@@ -64,23 +64,31 @@ std::expected<void, SwapError> renumber(const std::vector<PlacedStrip>& list,
 
 std::string_view to_string(SwapError error) {
   switch (error) {
-    case SwapError::DayNotFound: return "The rain-swap shoot day was not found.";
-    case SwapError::CoversNotDistinct: return "Select one or more distinct cover scenes.";
+    case SwapError::DayNotFound:
+      return "The rain-swap shoot day was not found.";
+    case SwapError::CoversNotDistinct:
+      return "Select one or more distinct cover scenes.";
     case SwapError::NotAnInteriorCover:
       return "Each cover scene must be an active interior cover set in the shoot day's unit.";
-    case SwapError::CoverNotInBoneyard: return "Each cover scene needs a strip in the boneyard.";
-    case SwapError::CoverOnSeveralStrips: return "Select cover scenes with a single boneyard strip.";
-    case SwapError::NoExteriorStrips: return "The shoot day has no exterior scene strips to replace.";
-    case SwapError::PositionTooLarge: return "The strip position is too large.";
+    case SwapError::CoverNotInBoneyard:
+      return "Each cover scene needs a strip in the boneyard.";
+    case SwapError::CoverOnSeveralStrips:
+      return "Select cover scenes with a single boneyard strip.";
+    case SwapError::NoExteriorStrips:
+      return "The shoot day has no exterior scene strips to replace.";
+    case SwapError::PositionTooLarge:
+      return "The strip position is too large.";
   }
   return "The rain swap could not be planned.";
 }
 
-std::expected<Command, SwapError> plan(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
+std::expected<Command, SwapError> plan(const ProjectSnapshot& snapshot,
+                                       std::string_view shoot_day_id,
                                        std::span<const std::string> cover_scene_ids) {
   const ShootDay* day = json::find_keyed<ShootDay>(snapshot.shoot_days, shoot_day_id);
   if (day == nullptr) return std::unexpected(SwapError::DayNotFound);
-  const std::unordered_set<std::string_view> distinct(cover_scene_ids.begin(), cover_scene_ids.end());
+  const std::unordered_set<std::string_view> distinct(cover_scene_ids.begin(),
+                                                      cover_scene_ids.end());
   if (cover_scene_ids.empty() || distinct.size() != cover_scene_ids.size()) {
     return std::unexpected(SwapError::CoversNotDistinct);
   }
@@ -107,7 +115,9 @@ std::expected<Command, SwapError> plan(const ProjectSnapshot& snapshot, std::str
     boneyard.erase(found);
   }
 
-  const auto exterior = [&](const PlacedStrip& p) { return is_exterior_of_unit(snapshot, p, day->unit); };
+  const auto exterior = [&](const PlacedStrip& p) {
+    return is_exterior_of_unit(snapshot, p, day->unit);
+  };
   const auto first_exterior = std::ranges::find_if(day_list, exterior);
   if (first_exterior == day_list.end()) return std::unexpected(SwapError::NoExteriorStrips);
   const auto swap_index = static_cast<std::size_t>(first_exterior - day_list.begin());
@@ -115,14 +125,16 @@ std::expected<Command, SwapError> plan(const ProjectSnapshot& snapshot, std::str
   std::vector<PlacedStrip> exteriors;
   std::vector<PlacedStrip> new_day;
   for (const PlacedStrip& p : day_list) (exterior(p) ? exteriors : new_day).push_back(p);
-  new_day.insert(new_day.begin() + static_cast<std::ptrdiff_t>(swap_index), covers.begin(), covers.end());
+  new_day.insert(new_day.begin() + static_cast<std::ptrdiff_t>(swap_index), covers.begin(),
+                 covers.end());
   boneyard.insert(boneyard.end(), exteriors.begin(), exteriors.end());
 
   command::Batch swap;
   if (auto placed = renumber(new_day, std::string(shoot_day_id), swap); !placed) {
     return std::unexpected(placed.error());
   }
-  if (auto placed = renumber(boneyard, std::nullopt, swap); !placed) return std::unexpected(placed.error());
+  if (auto placed = renumber(boneyard, std::nullopt, swap); !placed)
+    return std::unexpected(placed.error());
   return Command(std::move(swap));
 }
 

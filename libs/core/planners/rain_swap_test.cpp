@@ -12,7 +12,8 @@ Scene scene(InteriorExterior side, bool cover = false, std::string unit = "Main"
 }
 
 StripItem strip(std::optional<std::string> day, std::uint32_t position, std::string scene_id) {
-  return {.day_id = std::move(day), .position = position,
+  return {.day_id = std::move(day),
+          .position = position,
           .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}};
 }
 
@@ -21,15 +22,23 @@ StripItem strip(std::optional<std::string> day, std::uint32_t position, std::str
 ProjectSnapshot rain_day() {
   ProjectSnapshot s;
   s.shoot_days = {{"d1", ShootDay{.day_num = 1}}};
-  s.scenes = {{"A", scene(InteriorExterior::Interior)}, {"B", scene(InteriorExterior::Exterior)},
-              {"C", scene(InteriorExterior::Both)},     {"X", scene(InteriorExterior::Interior)},
-              {"K", scene(InteriorExterior::Interior, true)}, {"K2", scene(InteriorExterior::Interior, true)},
-              {"Y", scene(InteriorExterior::Exterior)}, {"O", scene(InteriorExterior::Exterior, false, "Second")}};
-  s.strips = {{"a", strip("d1", 0, "A")}, {"b", strip("d1", 1, "B")},
+  s.scenes = {{"A", scene(InteriorExterior::Interior)},
+              {"B", scene(InteriorExterior::Exterior)},
+              {"C", scene(InteriorExterior::Both)},
+              {"X", scene(InteriorExterior::Interior)},
+              {"K", scene(InteriorExterior::Interior, true)},
+              {"K2", scene(InteriorExterior::Interior, true)},
+              {"Y", scene(InteriorExterior::Exterior)},
+              {"O", scene(InteriorExterior::Exterior, false, "Second")}};
+  s.strips = {{"a", strip("d1", 0, "A")},
+              {"b", strip("d1", 1, "B")},
               {"brk", StripItem{.day_id = "d1", .position = 2, .kind = strip_kind::DayBreak{}}},
-              {"c", strip("d1", 3, "C")}, {"o", strip("d1", 4, "O")},
-              {"x", strip(std::nullopt, 0, "X")}, {"k", strip(std::nullopt, 1, "K")},
-              {"y", strip(std::nullopt, 2, "Y")}, {"k2", strip(std::nullopt, 3, "K2")}};
+              {"c", strip("d1", 3, "C")},
+              {"o", strip("d1", 4, "O")},
+              {"x", strip(std::nullopt, 0, "X")},
+              {"k", strip(std::nullopt, 1, "K")},
+              {"y", strip(std::nullopt, 2, "Y")},
+              {"k2", strip(std::nullopt, 3, "K2")}};
   return s;
 }
 
@@ -49,8 +58,7 @@ TEST(RainSwap, CoversTakeTheFirstExteriorPlace) {
   const std::vector<std::string> one{"K"};
   EXPECT_EQ(moves(plan(s, "d1", one)), "k>d1@1 o>d1@3 y>bone@1 k2>bone@2 b>bone@3 c>bone@4");
   const std::vector<std::string> two{"K2", "K"};
-  EXPECT_EQ(moves(plan(s, "d1", two)),
-            "k2>d1@1 k>d1@2 brk>d1@3 y>bone@1 b>bone@2 c>bone@3");
+  EXPECT_EQ(moves(plan(s, "d1", two)), "k2>d1@1 k>d1@2 brk>d1@3 y>bone@1 b>bone@2 c>bone@3");
 }
 
 TEST(RainSwap, Refusals) {
@@ -64,14 +72,19 @@ TEST(RainSwap, Refusals) {
       {"d9", {"K"}, "The rain-swap shoot day was not found."},
       {"d1", {}, "Select one or more distinct cover scenes."},
       {"d1", {"nope", "nope"}, "Select one or more distinct cover scenes."},
-      {"d1", {"X"}, "Each cover scene must be an active interior cover set in the shoot day's unit."},
-      {"d1", {"nope"}, "Each cover scene must be an active interior cover set in the shoot day's unit."},
+      {"d1",
+       {"X"},
+       "Each cover scene must be an active interior cover set in the shoot day's unit."},
+      {"d1",
+       {"nope"},
+       "Each cover scene must be an active interior cover set in the shoot day's unit."},
   };
   for (const Case& c : cases) EXPECT_EQ(moves(plan(s, c.day, c.covers)), c.error) << c.day;
 
   const std::vector<std::string> k{"K"};
   s.scenes[4].second.script.int_ext = InteriorExterior::Both;
-  EXPECT_EQ(moves(plan(s, "d1", k)), "Each cover scene must be an active interior cover set in the shoot day's unit.");
+  EXPECT_EQ(moves(plan(s, "d1", k)),
+            "Each cover scene must be an active interior cover set in the shoot day's unit.");
   s.scenes[4].second.script.int_ext = InteriorExterior::Interior;
   s.strips.push_back({"k-again", strip(std::nullopt, 9, "K")});
   EXPECT_EQ(moves(plan(s, "d1", k)), "Select cover scenes with a single boneyard strip.");

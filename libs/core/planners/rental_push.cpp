@@ -22,8 +22,8 @@ constexpr std::uint64_t max_budget_quantity = std::numeric_limits<std::uint32_t>
 constexpr std::uint32_t hundredths = 100;
 
 std::string line_description(const RentalGear& row) {
-  std::string out = fmt::format("{} · {} × {} rental days", row.name, row.quantity,
-                                *row.rental.rental_days);
+  std::string out =
+      fmt::format("{} · {} × {} rental days", row.name, row.quantity, *row.rental.rental_days);
   if (const auto vendor = reports::rental::trimmed_vendor(row.rental)) {
     out += fmt::format(" · {}", *vendor);
   }
@@ -31,8 +31,7 @@ std::string line_description(const RentalGear& row) {
 }
 
 // One line edit for the row, or the first rule it breaks.
-Result<Command> line_for(const Budget& budget, const RentalGear& row,
-                         std::string_view account_id) {
+Result<Command> line_for(const Budget& budget, const RentalGear& row, std::string_view account_id) {
   if (!row.rental.daily_rate_cents || !row.rental.rental_days) {
     return std::unexpected(RentalError::Unpriced);
   }

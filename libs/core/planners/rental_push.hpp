@@ -16,8 +16,8 @@ namespace kelvo::rental_push {
 // A Batch of one EditBudget line per selected row, in selection order, for
 // the existing account `account_id`; each gear item goes once per account.
 // An empty selection gives an empty Batch (which command checks refuse).
-[[nodiscard]] reports::rental::Result<Command> push_to_budget(
-    const ProjectSnapshot& snapshot, std::span<const std::string> gear_ids,
-    std::string_view account_id);
+[[nodiscard]] reports::rental::Result<Command> push_to_budget(const ProjectSnapshot& snapshot,
+                                                              std::span<const std::string> gear_ids,
+                                                              std::string_view account_id);
 
 }  // namespace kelvo::rental_push

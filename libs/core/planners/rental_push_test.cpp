@@ -31,22 +31,23 @@ TEST(RentalPush, BuildsOneLinePerSelectedItem) {
   const std::vector<std::string> selection{"element:e1", "element:e2"};
   const auto pushed = push_to_budget(p.snapshot, selection, "acct-1");
   ASSERT_TRUE(pushed) << pushed_text(pushed);
-  const auto line = [](std::string_view id, std::string_view description,
-                       std::uint32_t quantity, std::int64_t rate) {
+  const auto line = [](std::string_view id, std::string_view description, std::uint32_t quantity,
+                       std::int64_t rate) {
     return Command{command::EditBudget{
-        .edit = budget_edit::Line{{std::string(id),
-                                   BudgetLine{.account_id = "acct-1",
-                                              .description = std::string(description),
-                                              .quantity_hundredths = quantity,
-                                              .rate_cents = rate,
-                                              .fringe_enabled = false,
-                                              .unit = BudgetUnit::Days}}}}};
+        .edit =
+            budget_edit::Line{{std::string(id), BudgetLine{.account_id = "acct-1",
+                                                           .description = std::string(description),
+                                                           .quantity_hundredths = quantity,
+                                                           .rate_cents = rate,
+                                                           .fringe_enabled = false,
+                                                           .unit = BudgetUnit::Days}}}}};
   };
-  const Command expected = command::Batch{.commands = {
-      line(R"(gear-rental:["acct-1","element:e1"])",
-           "Apple box · 4 × 3 rental days · Stage Supply", 1200, 2500),
-      line(R"(gear-rental:["acct-1","element:e2"])", "Rug · 1 × 2 rental days", 200, 700),
-  }};
+  const Command expected = command::Batch{
+      .commands = {
+          line(R"(gear-rental:["acct-1","element:e1"])",
+               "Apple box · 4 × 3 rental days · Stage Supply", 1200, 2500),
+          line(R"(gear-rental:["acct-1","element:e2"])", "Rug · 1 × 2 rental days", 200, 700),
+      }};
   EXPECT_EQ(*pushed, expected);
   const auto checked = validate(*pushed);  // the dispatch checks what it runs
   EXPECT_TRUE(checked) << (checked ? "" : to_string(checked.error()));
@@ -74,11 +75,17 @@ TEST(RentalPush, RefusesInTheOrderOfItsRules) {
       {"empty selection", {}, "a1", R"({"Batch":[]})"},
       {"unknown gear", {"element:nope"}, "a1", "A selected gear item was not found."},
       {"no days", {"element:e2"}, "a1", "Add a rate and rental days for every selected item."},
-      {"already pushed to this account", {"element:e1"}, "a1",
+      {"already pushed to this account",
+       {"element:e1"},
+       "a1",
        "This account already contains a line for the selected gear."},
-      {"first failure ends it", {"element:e1", "element:nope"}, "a2",
+      {"first failure ends it",
+       {"element:e1", "element:nope"},
+       "a2",
        "A selected gear item was not found."},
-      {"quantity at the budget limit", {"element:big"}, "a2",
+      {"quantity at the budget limit",
+       {"element:big"},
+       "a2",
        R"({"Batch":[{"EditBudget":{"edit":{"Line":{"id":"gear-rental:[\"a2\",\"element:big\"]",)"
        R"("value":{"account_id":"a2","description":"Flag · 21474836 × 2 rental days",)"
        R"("quantity_hundredths":4294967200,"quantity_variable_id":null,"rate_cents":0,)"
@@ -88,7 +95,8 @@ TEST(RentalPush, RefusesInTheOrderOfItsRules) {
   for (const Case& c : cases) {
     EXPECT_EQ(pushed_text(push_to_budget(p.snapshot, c.gear, c.account)), c.outcome) << c.name;
   }
-  p.terms(R"({"gear_rentals":{"element:big":{"vendor":null,"daily_rate_cents":0,"rental_days":3}}})");
+  p.terms(
+      R"({"gear_rentals":{"element:big":{"vendor":null,"daily_rate_cents":0,"rental_days":3}}})");
   const std::vector<std::string> big{"element:big"};
   EXPECT_EQ(pushed_text(push_to_budget(p.snapshot, big, "a2")),
             "A selected gear quantity exceeds the budget limit.");
@@ -98,17 +106,19 @@ TEST(RentalPush, FixtureKeysAreEscapedInTheLineId) {
   Production p;
   p.scene("A").account("a1");
   Overhead plan{.scene_id = "A", .name = "Plan"};
-  plan.nodes.emplace("n1", OverheadNode{.kind = "light",
-                                        .properties = parsed(R"({"fixture_id":"led-cob-300"})")});
+  plan.nodes.emplace(
+      "n1", OverheadNode{.kind = "light", .properties = parsed(R"({"fixture_id":"led-cob-300"})")});
   p.snapshot.overheads.emplace_back("o1", std::move(plan));
   const std::string key = R"(fixture:["led-cob-300",null,300])";
   p.snapshot.project.settings = json::Value::Object{
       {"gear_rentals",
-       json::Value::Object{{key, parsed(R"({"vendor":null,"daily_rate_cents":1,"rental_days":1})")}}}};
+       json::Value::Object{
+           {key, parsed(R"({"vendor":null,"daily_rate_cents":1,"rental_days":1})")}}}};
   const std::vector<std::string> selection{key};
   const auto pushed = push_to_budget(p.snapshot, selection, "a1");
   ASSERT_TRUE(pushed) << pushed_text(pushed);
-  const auto& edit = std::get<command::EditBudget>(std::get<command::Batch>(*pushed).commands.at(0));
+  const auto& edit =
+      std::get<command::EditBudget>(std::get<command::Batch>(*pushed).commands.at(0));
   EXPECT_EQ(std::get<budget_edit::Line>(edit.edit).id,
             R"(gear-rental:["a1","fixture:[\"led-cob-300\",null,300]"])");
 }

@@ -7,7 +7,8 @@ namespace kelvo {
 Command batch(std::vector<BudgetEdit> edits) {
   command::Batch wrapped;
   wrapped.commands.reserve(edits.size());
-  for (BudgetEdit& edit : edits) wrapped.commands.emplace_back(command::EditBudget{std::move(edit)});
+  for (BudgetEdit& edit : edits)
+    wrapped.commands.emplace_back(command::EditBudget{std::move(edit)});
   return wrapped;
 }
 

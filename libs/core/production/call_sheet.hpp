@@ -19,14 +19,14 @@ namespace kelvo {
 
 struct CallSheet {
   std::string shoot_day_id = {};
-  std::uint32_t version = 0;  // from 1; unique within the shoot day
+  std::uint32_t version = 0;                                 // from 1; unique within the shoot day
   std::map<std::string, std::string> department_notes = {};  // department name to note
   std::optional<CallSheetWeather> weather = {};
   std::string background = {};
   std::string safety_note = {};
-  std::vector<CallSheetMeal> meals = {};  // chronological
-  std::map<std::string, CastCallTimes> cast_calls = {};  // by cast element id
-  std::map<std::string, CallTimes> crew_calls = {};  // by directory person id
+  std::vector<CallSheetMeal> meals = {};                       // chronological
+  std::map<std::string, CastCallTimes> cast_calls = {};        // by cast element id
+  std::map<std::string, CallTimes> crew_calls = {};            // by directory person id
   std::map<std::string, CastCallTimes> background_calls = {};  // by background element id
   std::optional<std::string> second_location_id = {};
   std::optional<Time> first_shot = {};  // the shooting call
@@ -52,8 +52,8 @@ struct kelvo::json::Describe<kelvo::CallSheet> {
       field("background_calls", &CallSheet::background_calls)
           .with_default()
           .omit_if<&is_empty<std::map<std::string, CastCallTimes>>>("BTreeMap::is_empty")
-          .documented(
-              " Keys are background element IDs; status comes from the DOOD row of the same element."),
+          .documented(" Keys are background element IDs; status comes from the DOOD row of the "
+                      "same element."),
       field("second_location_id", &CallSheet::second_location_id)
           .with_default()
           .omit_if<&is_none<std::string>>("Option::is_none")

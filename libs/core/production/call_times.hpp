@@ -33,11 +33,14 @@ struct CastCallTimes {
 
 // When the performer starts: `call`, else the first of pickup, makeup, on_set.
 [[nodiscard]] inline std::optional<Time> cast_start(const CastCallTimes& times) {
-  return times.call ? times.call : times.pickup ? times.pickup : times.makeup ? times.makeup : times.on_set;
+  return times.call     ? times.call
+         : times.pickup ? times.pickup
+         : times.makeup ? times.makeup
+                        : times.on_set;
 }
 
 struct CallSheetWeather {
-  std::string conditions = {};  // may be empty; documents then leave it out
+  std::string conditions = {};              // may be empty; documents then leave it out
   std::optional<std::int16_t> high_f = {};  // whole degrees Fahrenheit
   std::optional<std::int16_t> low_f = {};
   std::optional<std::uint16_t> wind_mph = {};
@@ -61,10 +64,8 @@ struct kelvo::json::Describe<kelvo::CastCallTimes> {
   static constexpr std::string_view name = "CastCallTimes";
   static constexpr std::string_view module = "kelvo_core::production";
   static constexpr auto fields = std::tuple{
-      field("call", &CastCallTimes::call),
-      field("wrap", &CastCallTimes::wrap),
-      field("pickup", &CastCallTimes::pickup),
-      field("makeup", &CastCallTimes::makeup),
+      field("call", &CastCallTimes::call),     field("wrap", &CastCallTimes::wrap),
+      field("pickup", &CastCallTimes::pickup), field("makeup", &CastCallTimes::makeup),
       field("on_set", &CastCallTimes::on_set),
   };
 };

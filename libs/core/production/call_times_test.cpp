@@ -34,7 +34,8 @@ void check(const Case& c) {
 TEST(CallTimesJson, EveryTimeIsOptionalAndAlwaysWritten) {
   const Case cases[] = {
       {"{}", R"({"call":null,"wrap":null})"},
-      {R"({"Call":"07:00:00.0","notes":"x","wrap":"19:30:00.25"})", R"({"call":null,"wrap":"19:30:00.25"})"},
+      {R"({"Call":"07:00:00.0","notes":"x","wrap":"19:30:00.25"})",
+       R"({"call":null,"wrap":"19:30:00.25"})"},
       {"[null,null]", R"({"call":null,"wrap":null})"},
       {R"(["07:00:00.0"])", "error: invalid length 1, expected struct CallTimes with 2 elements"},
       {R"({"call":700})", "error: invalid type: integer `700`, expected a `Time`"},
@@ -48,8 +49,10 @@ TEST(CallTimesJson, EveryTimeIsOptionalAndAlwaysWritten) {
 TEST(CastCallTimesJson, AbsentTimesAreWrittenAsNull) {
   const Case cases[] = {
       {"{}", R"({"call":null,"wrap":null,"pickup":null,"makeup":null,"on_set":null})"},
-      {R"({"makeup":"06:15:00.0"})", R"({"call":null,"wrap":null,"pickup":null,"makeup":"06:15:00.0","on_set":null})"},
-      {R"([null,null,null,null,null,null])", "error: invalid length 6, expected fewer elements in array"},
+      {R"({"makeup":"06:15:00.0"})",
+       R"({"call":null,"wrap":null,"pickup":null,"makeup":"06:15:00.0","on_set":null})"},
+      {R"([null,null,null,null,null,null])",
+       "error: invalid length 6, expected fewer elements in array"},
   };
   for (const Case& c : cases) {
     if (c.outcome.starts_with("error: ")) {
@@ -69,7 +72,8 @@ TEST(CallSheetMealJson, BothEndsAreRequiredLocalDateTimes) {
       {R"({"start":"2025-03-14 12:00:00.0"})", "error: missing field `end`"},
       {R"({"start":null,"end":"2025-03-14 12:00:00.0"})",
        "error: invalid type: null, expected a `PrimitiveDateTime`"},
-      {R"(["2025-03-14 12:00:00.0"])", "error: invalid length 1, expected struct CallSheetMeal with 2 elements"},
+      {R"(["2025-03-14 12:00:00.0"])",
+       "error: invalid length 1, expected struct CallSheetMeal with 2 elements"},
   };
   for (const Case& c : cases) check<CallSheetMeal>(c);
 }
@@ -78,13 +82,17 @@ TEST(CallSheetWeatherJson, TemperaturesAreSixteenBitIntegers) {
   const Case cases[] = {
       {R"({"conditions":"","high_f":-40,"low_f":-40})",
        R"({"conditions":"","high_f":-40,"low_f":-40,"wind_mph":null})"},
-      {R"(["Sunny",72,55,65535])", R"({"conditions":"Sunny","high_f":72,"low_f":55,"wind_mph":65535})"},
+      {R"(["Sunny",72,55,65535])",
+       R"({"conditions":"Sunny","high_f":72,"low_f":55,"wind_mph":65535})"},
       {"{}", "error: missing field `conditions`"},
       {R"({"conditions":null})", "error: invalid type: null, expected a string"},
-      {R"({"conditions":"","high_f":40000})", "error: invalid value: integer `40000`, expected i16"},
-      {R"({"conditions":"","high_f":72.5})", "error: invalid type: floating point `72.5`, expected i16"},
+      {R"({"conditions":"","high_f":40000})",
+       "error: invalid value: integer `40000`, expected i16"},
+      {R"({"conditions":"","high_f":72.5})",
+       "error: invalid type: floating point `72.5`, expected i16"},
       {R"({"conditions":"","wind_mph":-1})", "error: invalid value: integer `-1`, expected u16"},
-      {R"(["Sunny",72,55])", "error: invalid length 3, expected struct CallSheetWeather with 4 elements"},
+      {R"(["Sunny",72,55])",
+       "error: invalid length 3, expected struct CallSheetWeather with 4 elements"},
   };
   for (const Case& c : cases) check<CallSheetWeather>(c);
   EXPECT_NE(CallSheetWeather{.conditions = "Sunny"}, CallSheetWeather{.conditions = "sunny"});

@@ -53,7 +53,8 @@ TEST(LocationJson, RefusesWhatNoLocationHolds) {
   const Case cases[] = {
       {R"({"Name":"Mill","address":"","parking_notes":"","basecamp":"","permit_notes":""})",
        "missing field `name`"},
-      {R"({"name":"Mill","address":"","parking_notes":"","basecamp":""})", "missing field `permit_notes`"},
+      {R"({"name":"Mill","address":"","parking_notes":"","basecamp":""})",
+       "missing field `permit_notes`"},
       {R"({"name":null,"address":"","parking_notes":"","basecamp":"","permit_notes":""})",
        "invalid type: null, expected a string"},
       {R"({"name":"M","address":"","parking_notes":"","basecamp":"","permit_notes":"","scout_asset_ids":null})",
@@ -73,13 +74,15 @@ TEST(LocationJson, RefusesWhatNoLocationHolds) {
     EXPECT_EQ(text_message<Location>(c.text), c.error) << c.text;
     EXPECT_EQ(value_error<Location>(c.text), c.error) << c.text;
   }
-  EXPECT_EQ(value_error<Location>(R"(["M","",null,null,"","",null,null,null,null,null,null,"",[],1])"),
-            "invalid length 15, expected fewer elements in array");
+  EXPECT_EQ(
+      value_error<Location>(R"(["M","",null,null,"","",null,null,null,null,null,null,"",[],1])"),
+      "invalid length 15, expected fewer elements in array");
 }
 
 TEST(LocationJson, PositionalFormOfThirteenHasNoScoutPhotos) {
-  EXPECT_EQ(round_trip<Location>(R"(["Mill","1 Rd",null,null,"","",null,null,null,null,null,null,""])"),
-            minimal_written);
+  EXPECT_EQ(
+      round_trip<Location>(R"(["Mill","1 Rd",null,null,"","",null,null,null,null,null,null,""])"),
+      minimal_written);
 }
 
 TEST(LocationEquality, SignedZeroIsEqualNaNNeverAndScoutOrderCounts) {

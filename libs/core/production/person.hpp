@@ -33,7 +33,7 @@ struct Person {
   std::optional<std::string> ot_rule_id = {};
   std::optional<std::string> dietary = {};
   std::optional<std::string> emergency_contact = {};
-  bool is_global_saved = false;  // saved to the global rolodex
+  bool is_global_saved = false;   // saved to the global rolodex
   std::set<Date> work_days = {};  // besides the days a call sheet calls the person
   std::optional<std::string> cast_element_id = {};
   std::vector<Tier> overtime = {};  // rising thresholds, each at least 1x
@@ -53,7 +53,8 @@ struct kelvo::json::Describe<kelvo::Person> {
       field("role_preset", &Person::role_preset)
           .with_default()
           .omit_if<&is_none<RolePreset>>("Option::is_none")
-          .documented(" Omit on creation to infer a preset, or on update to keep the stored preset."),
+          .documented(
+              " Omit on creation to infer a preset, or on update to keep the stored preset."),
       field("phone", &Person::phone),
       field("email", &Person::email),
       field("deal_status", &Person::deal_status),
@@ -71,11 +72,12 @@ struct kelvo::json::Describe<kelvo::Person> {
       field("cast_element_id", &Person::cast_element_id)
           .with_default()
           .omit_if<&is_none<std::string>>("Option::is_none")
-          .documented(
-              " The cast element this person plays, so cast rows can show the person's phone and deal."),
+          .documented(" The cast element this person plays, so cast rows can show the person's "
+                      "phone and deal."),
       field("overtime", &Person::overtime)
           .with_default()
           .omit_if<&is_empty<std::vector<Tier>>>("Vec::is_empty")
-          .documented(" Daily overtime tiers in rising order, e.g. 1.5x after 10 h and 2x after 12 h."),
+          .documented(
+              " Daily overtime tiers in rising order, e.g. 1.5x after 10 h and 2x after 12 h."),
   };
 };

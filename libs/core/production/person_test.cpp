@@ -78,7 +78,8 @@ TEST(PersonJson, RefusesWhatNoPersonHolds) {
        "missing field `multiplier_basis_points`"},
       {R"("Ana")", "invalid type: string \"Ana\", expected struct Person"},
       {R"(["A","",""])", "invalid length 4, expected struct Person with 17 elements"},
-      {R"(["A","","",null,null,null,null])", "invalid length 8, expected struct Person with 17 elements"},
+      {R"(["A","","",null,null,null,null])",
+       "invalid length 8, expected struct Person with 17 elements"},
       {R"(["A","","",null,null,null,null,null,null,null,null,null,null])",
        "invalid length 13, expected struct Person with 17 elements"},
   };
@@ -86,7 +87,8 @@ TEST(PersonJson, RefusesWhatNoPersonHolds) {
     EXPECT_EQ(text_message<Person>(c.text), c.error) << c.text;
     EXPECT_EQ(value_error<Person>(c.text), c.error) << c.text;
   }
-  EXPECT_EQ(text_message<Person>(R"({"name":"A","name":"B","dept":"","role":"","is_global_saved":false})"),
+  EXPECT_EQ(text_message<Person>(
+                R"({"name":"A","name":"B","dept":"","role":"","is_global_saved":false})"),
             "duplicate field `name`");
 }
 
@@ -97,16 +99,18 @@ TEST(PersonJson, PositionalFormTakesFourteenToSeventeenValues) {
   constexpr std::string_view seventeen =
       R"(["Ana","Camera","DP","producer_upm",null,null,null,null,null,null,null,null,null,false,)"
       R"(["2025-01-02"],"e1",[[0,0]]])";
-  EXPECT_EQ(round_trip<Person>(seventeen),
-            R"({"name":"Ana","dept":"Camera","role":"DP","role_preset":"producer_upm","phone":null,)"
-            R"("email":null,"deal_status":null,"deal_memo_date":null,"rate_cents":null,"rate_unit":null,)"
-            R"("ot_rule_id":null,"dietary":null,"emergency_contact":null,"is_global_saved":false,)"
-            R"("work_days":["2025-01-02"],"cast_element_id":"e1",)"
-            R"("overtime":[{"starts_after_worked_minutes":0,"multiplier_basis_points":0}]})");
+  EXPECT_EQ(
+      round_trip<Person>(seventeen),
+      R"({"name":"Ana","dept":"Camera","role":"DP","role_preset":"producer_upm","phone":null,)"
+      R"("email":null,"deal_status":null,"deal_memo_date":null,"rate_cents":null,"rate_unit":null,)"
+      R"("ot_rule_id":null,"dietary":null,"emergency_contact":null,"is_global_saved":false,)"
+      R"("work_days":["2025-01-02"],"cast_element_id":"e1",)"
+      R"("overtime":[{"starts_after_worked_minutes":0,"multiplier_basis_points":0}]})");
   const std::string eighteen(seventeen.substr(0, seventeen.size() - 1));
-  EXPECT_EQ(text_error<Person>(eighteen + ",1]"), "trailing characters at line 1 column " +
-                                                     std::to_string(eighteen.size() + 2));
-  EXPECT_EQ(value_error<Person>(eighteen + ",1]"), "invalid length 18, expected fewer elements in array");
+  EXPECT_EQ(text_error<Person>(eighteen + ",1]"),
+            "trailing characters at line 1 column " + std::to_string(eighteen.size() + 2));
+  EXPECT_EQ(value_error<Person>(eighteen + ",1]"),
+            "invalid length 18, expected fewer elements in array");
 }
 
 TEST(PersonEquality, ComparesTierOrderButNotWorkDayOrder) {

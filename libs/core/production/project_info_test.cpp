@@ -36,7 +36,8 @@ TEST(ProjectInfoJson, ReadsObjectsAndFullArraysAndWritesAllSixKeys) {
        "error: invalid type: null, expected a string at line 1 column 22"},
       {R"({"id":"p","title":"T","prodco":"","region_preset":"US","active_revision":3,"settings":{}})",
        "error: invalid type: integer `3`, expected a string at line 1 column 74"},
-      {R"("p")", "error: invalid type: string \"p\", expected struct ProjectInfo at line 1 column 3"},
+      {R"("p")",
+       "error: invalid type: string \"p\", expected struct ProjectInfo at line 1 column 3"},
   };
   for (const Case& c : cases) EXPECT_EQ(round_trip<ProjectInfo>(c.json), c.outcome) << c.json;
 }
@@ -53,7 +54,8 @@ TEST(ProjectDetailsJson, ParsedArraysNeedExactlyFourValues) {
       {R"({"title":"T","prodco":"","settings":{}})", "missing field `region_preset`"},
   };
   for (const Case& c : cases) EXPECT_EQ(value_error<ProjectDetails>(c.json), c.error) << c.json;
-  EXPECT_EQ(round_trip<ProjectDetails>(R"({"settings":{},"title":"T","region_preset":"US","prodco":"P"})"),
+  EXPECT_EQ(round_trip<ProjectDetails>(
+                R"({"settings":{},"title":"T","region_preset":"US","prodco":"P"})"),
             R"({"title":"T","prodco":"P","region_preset":"US","settings":{}})");
 }
 

@@ -27,14 +27,13 @@ constexpr std::array<std::string_view, 4> client_departments = {"client", "agenc
                                                                 "client / agency"};
 constexpr std::array<std::string_view, 4> producer_roles = {"upm", "producer", "line producer",
                                                             "unit production manager"};
-constexpr std::array<std::string_view, 7> assistant_director_roles = {
-    "ad",
-    "1st ad",
-    "2nd ad",
-    "department head",
-    "assistant director",
-    "first assistant director",
-    "second assistant director"};
+constexpr std::array<std::string_view, 7> assistant_director_roles = {"ad",
+                                                                      "1st ad",
+                                                                      "2nd ad",
+                                                                      "department head",
+                                                                      "assistant director",
+                                                                      "first assistant director",
+                                                                      "second assistant director"};
 
 }  // namespace
 
@@ -44,7 +43,8 @@ RolePreset for_contact(std::string_view dept, std::string_view role) {
   if (is_one_of(dept, production_departments) && is_one_of(role, producer_roles)) {
     return RolePreset::ProducerUpm;
   }
-  if (is_one_of(dept, assistant_director_departments) && is_one_of(role, assistant_director_roles)) {
+  if (is_one_of(dept, assistant_director_departments) &&
+      is_one_of(role, assistant_director_roles)) {
     return RolePreset::AdDeptHead;
   }
   return RolePreset::CrewDayScoped;  // blank departments and titles included

@@ -43,12 +43,13 @@ TEST(RolePresetForContact, MatchesWholeTrimmedAsciiFoldedKeywords) {
       {"", "Producer", RolePreset::CrewDayScoped},
       {"   ", "AD", RolePreset::CrewDayScoped},
       {"\u2028", "Producer", RolePreset::CrewDayScoped},
-      {"CAST\u0130", "", RolePreset::CrewDayScoped},     // no folding outside ASCII
+      {"CAST\u0130", "", RolePreset::CrewDayScoped},  // no folding outside ASCII
       {"Prod\u00DCction", "UPM", RolePreset::CrewDayScoped},
-      {"Cast\u200B", "", RolePreset::CrewDayScoped},      // zero width space is not trimmed
+      {"Cast\u200B", "", RolePreset::CrewDayScoped},  // zero width space is not trimmed
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(for_contact(c.dept, c.role), c.preset) << "dept \"" << c.dept << "\", role \"" << c.role << "\"";
+    EXPECT_EQ(for_contact(c.dept, c.role), c.preset)
+        << "dept \"" << c.dept << "\", role \"" << c.role << "\"";
   }
 }
 

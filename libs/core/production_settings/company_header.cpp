@@ -23,16 +23,18 @@ std::string_view to_string(CompanyHeaderError error) {
     case CompanyHeaderError::NotOneLine:
       return "Use one line for each header field with up to 100 characters in the name and 160 "
              "in the tagline.";
-    case CompanyHeaderError::BadLogoId: return "Choose a valid company logo asset.";
-    case CompanyHeaderError::SettingsNotObject: return to_string(SettingsError::NotAnObject);
+    case CompanyHeaderError::BadLogoId:
+      return "Choose a valid company logo asset.";
+    case CompanyHeaderError::SettingsNotObject:
+      return to_string(SettingsError::NotAnObject);
   }
   return {};
 }
 
 std::expected<void, CompanyHeaderError> validate(const CompanyHeader& header) {
   if (text::character_count(header.name) > max_name_characters ||
-      text::character_count(header.tagline) > max_tagline_characters ||
-      has_control(header.name) || has_control(header.tagline)) {
+      text::character_count(header.tagline) > max_tagline_characters || has_control(header.name) ||
+      has_control(header.tagline)) {
     return std::unexpected(CompanyHeaderError::NotOneLine);
   }
   if (header.logo_asset_id && (text::is_blank(*header.logo_asset_id) ||

@@ -17,15 +17,15 @@
 namespace kelvo {
 
 struct CompanyHeader {
-  std::string name = {};  // one line, up to 100 characters
+  std::string name = {};                          // one line, up to 100 characters
   std::optional<std::string> logo_asset_id = {};  // a project image asset; none for no logo
-  std::string tagline = {};  // one line, up to 160 characters
+  std::string tagline = {};                       // one line, up to 160 characters
   friend bool operator==(const CompanyHeader&, const CompanyHeader&) = default;
 };
 
 enum class CompanyHeaderError : std::uint8_t {
-  NotOneLine,   // too long, or holds a control character
-  BadLogoId,    // blank or holds NUL
+  NotOneLine,  // too long, or holds a control character
+  BadLogoId,   // blank or holds NUL
   SettingsNotObject,
 };
 

@@ -55,8 +55,10 @@ TEST(CompanyHeaderRead, IgnoresUnreadableOrInvalidHeadersWhole) {
     std::string_view read;  // "none" or the header's JSON
   };
   const Case cases[] = {
-      {R"({"company_header":{"name":"Acme"}})", R"({"name":"Acme","logo_asset_id":null,"tagline":""})"},
-      {R"({"company_header":["Acme","logo1"]})", R"({"name":"Acme","logo_asset_id":"logo1","tagline":""})"},
+      {R"({"company_header":{"name":"Acme"}})",
+       R"({"name":"Acme","logo_asset_id":null,"tagline":""})"},
+      {R"({"company_header":["Acme","logo1"]})",
+       R"({"name":"Acme","logo_asset_id":"logo1","tagline":""})"},
       {R"({"company_header":["Acme",null,"t","x"]})", "none"},
       {R"({"company_header":null})", "none"},
       {R"({"company_header":"Acme"})", "none"},

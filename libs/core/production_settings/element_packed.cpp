@@ -4,7 +4,9 @@
 
 namespace kelvo {
 
-bool set_packed(Element& element, bool packed) { return set_setting(element.metadata, "packed", packed); }
+bool set_packed(Element& element, bool packed) {
+  return set_setting(element.metadata, "packed", packed);
+}
 
 bool is_packed(const Element& element) {
   const json::Value* packed = setting(element.metadata, "packed");

@@ -35,8 +35,12 @@ TEST(ElementPacked, OnlyTheBooleanTrueCountsAsPacked) {
     bool packed;
   };
   const Case cases[] = {
-      {R"({"packed":true})", true}, {R"({"packed":false})", false}, {R"({"packed":"true"})", false},
-      {R"({"packed":1})", false},   {"null", false},                {R"([true])", false},
+      {R"({"packed":true})", true},
+      {R"({"packed":false})", false},
+      {R"({"packed":"true"})", false},
+      {R"({"packed":1})", false},
+      {"null", false},
+      {R"([true])", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_packed(Element{.metadata = parsed(c.metadata)}), c.packed) << c.metadata;

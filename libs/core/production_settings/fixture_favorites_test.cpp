@@ -8,7 +8,8 @@ namespace kelvo {
 namespace {
 
 TEST(FixtureFavorites, ReadsDistinctTextIdsAscendingAndWritesThemBack) {
-  const auto settings = json::parse(R"({"fixture_favorites":["sky-60","arri-m18",3,"sky-60",null]})");
+  const auto settings =
+      json::parse(R"({"fixture_favorites":["sky-60","arri-m18",3,"sky-60",null]})");
   ASSERT_TRUE(settings);
   const std::set<std::string> ids = fixture_favorites(*settings);
   EXPECT_EQ(ids, (std::set<std::string>{"arri-m18", "sky-60"}));
@@ -21,7 +22,8 @@ TEST(FixtureFavorites, ReadsDistinctTextIdsAscendingAndWritesThemBack) {
 }
 
 TEST(FixtureFavorites, AnythingButAnArrayReadsEmptyAndNonObjectsRefuseWrites) {
-  for (const std::string_view text : {R"({"fixture_favorites":"sky-60"})", R"({"fixture_favorites":{"a":1}})", "{}"}) {
+  for (const std::string_view text :
+       {R"({"fixture_favorites":"sky-60"})", R"({"fixture_favorites":{"a":1}})", "{}"}) {
     const auto settings = json::parse(text);
     ASSERT_TRUE(settings) << text;
     EXPECT_TRUE(fixture_favorites(*settings).empty()) << text;

@@ -10,7 +10,8 @@ OfficeContact office_contact(const json::Value& settings) {
       stored != nullptr && (stored->is_object() || stored->is_array())) {
     if (auto contact = json::from_value<OfficeContact>(*stored)) return *std::move(contact);
   }
-  if (const json::Value* office = setting(settings, "office"); office != nullptr && office->is_string()) {
+  if (const json::Value* office = setting(settings, "office");
+      office != nullptr && office->is_string()) {
     return {.address = office->as_string()};
   }
   return {};

@@ -14,8 +14,7 @@ constexpr std::uint16_t standard_voltage = 120;
 constexpr std::uint16_t high_voltage = 230;
 
 [[nodiscard]] bool is_currency_code(std::string_view code) {
-  return code.size() == 3 &&
-         std::ranges::all_of(code, [](char c) { return c >= 'A' && c <= 'Z'; });
+  return code.size() == 3 && std::ranges::all_of(code, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 // A stored enumeration in its text or one-member object form, or none.
@@ -31,10 +30,14 @@ template <class E>
 
 std::string_view to_string(ProjectDefaultsError error) {
   switch (error) {
-    case ProjectDefaultsError::BlankRegion: return "Choose a region preset.";
-    case ProjectDefaultsError::BadCurrency: return "Choose a three-letter uppercase currency code.";
-    case ProjectDefaultsError::BadVoltage: return "Choose 120 V or 230 V for the project.";
-    case ProjectDefaultsError::SettingsNotObject: return to_string(SettingsError::NotAnObject);
+    case ProjectDefaultsError::BlankRegion:
+      return "Choose a region preset.";
+    case ProjectDefaultsError::BadCurrency:
+      return "Choose a three-letter uppercase currency code.";
+    case ProjectDefaultsError::BadVoltage:
+      return "Choose 120 V or 230 V for the project.";
+    case ProjectDefaultsError::SettingsNotObject:
+      return to_string(SettingsError::NotAnObject);
   }
   return {};
 }
@@ -67,7 +70,8 @@ std::expected<void, ProjectDefaultsError> set_defaults(ProjectDetails& details,
   if (text::is_blank(defaults.region_preset)) {
     return std::unexpected(ProjectDefaultsError::BlankRegion);
   }
-  if (!is_currency_code(defaults.currency)) return std::unexpected(ProjectDefaultsError::BadCurrency);
+  if (!is_currency_code(defaults.currency))
+    return std::unexpected(ProjectDefaultsError::BadCurrency);
   if (defaults.voltage != standard_voltage && defaults.voltage != high_voltage) {
     return std::unexpected(ProjectDefaultsError::BadVoltage);
   }

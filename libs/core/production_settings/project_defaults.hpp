@@ -52,8 +52,8 @@ enum class ProjectDefaultsError : std::uint8_t {
 // capitals, then a voltage other than 120 or 230; then stores the four keys
 // and the region preset as given (untrimmed). On a refusal `details` is
 // unchanged.
-[[nodiscard]] std::expected<void, ProjectDefaultsError> set_defaults(ProjectDetails& details,
-                                                                     const ProjectDefaults& defaults);
+[[nodiscard]] std::expected<void, ProjectDefaultsError> set_defaults(
+    ProjectDetails& details, const ProjectDefaults& defaults);
 
 }  // namespace kelvo
 

@@ -16,8 +16,10 @@ TEST(ProjectDefaultsRead, FallsBackSettingBySetting) {
     std::string_view settings, read;
   };
   const Case cases[] = {
-      {"{}", R"({"region_preset":"US","currency":"USD","voltage":120,"default_sensor_id":null,"strip_palette":"classic"})"},
-      {"null", R"({"region_preset":"US","currency":"USD","voltage":120,"default_sensor_id":null,"strip_palette":"classic"})"},
+      {"{}",
+       R"({"region_preset":"US","currency":"USD","voltage":120,"default_sensor_id":null,"strip_palette":"classic"})"},
+      {"null",
+       R"({"region_preset":"US","currency":"USD","voltage":120,"default_sensor_id":null,"strip_palette":"classic"})"},
       {R"({"currency":"EUR","voltage":230,"default_sensor_id":"arri-lf","strip_palette":"modern"})",
        R"({"region_preset":"US","currency":"EUR","voltage":230,"default_sensor_id":"arri_lf","strip_palette":"modern"})"},
       {R"({"currency":"eur","voltage":230.0,"default_sensor_id":"ARRI_LF","strip_palette":"Modern"})",
@@ -43,7 +45,8 @@ TEST(ProjectDefaultsSet, ChecksRegionCurrencyVoltageInThatOrder) {
        "Choose a three-letter uppercase currency code."},
       {{.region_preset = "US", .currency = "US", .voltage = 120},
        "Choose a three-letter uppercase currency code."},
-      {{.region_preset = "US", .currency = "USD", .voltage = 240}, "Choose 120 V or 230 V for the project."},
+      {{.region_preset = "US", .currency = "USD", .voltage = 240},
+       "Choose 120 V or 230 V for the project."},
   };
   for (const Case& c : cases) {
     ProjectDetails details{.region_preset = "CA", .settings = json::Value::Object{}};
@@ -63,15 +66,17 @@ TEST(ProjectDefaultsSet, WritesTheFourKeysAndTheUntrimmedRegion) {
                                      .default_sensor_id = Sensor::Anamorphic2x,
                                      .strip_palette = StripPalette::Modern}));
   EXPECT_EQ(details.region_preset, " CA");
-  EXPECT_EQ(details.settings.to_text(),
-            R"({"currency":"CAD","default_sensor_id":"anamorphic_2x","other":1,"strip_palette":"modern","voltage":230})");
+  EXPECT_EQ(
+      details.settings.to_text(),
+      R"({"currency":"CAD","default_sensor_id":"anamorphic_2x","other":1,"strip_palette":"modern","voltage":230})");
   ASSERT_TRUE(set_defaults(details, {.region_preset = "US", .currency = "USD", .voltage = 120}));
   EXPECT_EQ(details.settings.find("default_sensor_id")->to_text(), "null");
 }
 
 TEST(ProjectDefaultsSet, RefusesArraySettingsAndKeepsTheRegion) {
   ProjectDetails details{.region_preset = "US", .settings = json::Value::Array{}};
-  const auto set = set_defaults(details, {.region_preset = "CA", .currency = "CAD", .voltage = 120});
+  const auto set =
+      set_defaults(details, {.region_preset = "CA", .currency = "CAD", .voltage = 120});
   ASSERT_FALSE(set);
   EXPECT_EQ(to_string(set.error()), "Project settings must be an object.");
   EXPECT_EQ(details.region_preset, "US");
@@ -89,11 +94,14 @@ TEST(ProjectDefaultsJson, ReadsTheInterfaceArgument) {
       {R"({"region_preset":"US","currency":"USD","voltage":120,"strip_palette":"pastel"})",
        "unknown variant `pastel`, expected `classic` or `modern`"},
       {R"({"region_preset":"US","currency":"USD","voltage":120,"default_sensor_id":"imax","strip_palette":"classic"})",
-       "unknown variant `imax`, expected one of `full-frame`, `full_frame`, `super-35`, `super_35`, "
+       "unknown variant `imax`, expected one of `full-frame`, `full_frame`, `super-35`, "
+       "`super_35`, "
        "`arri-lf`, `arri_lf`, `anamorphic-2x`, `anamorphic_2x`"},
-      {R"({"region_preset":"US","currency":"USD","strip_palette":"classic"})", "missing field `voltage`"},
+      {R"({"region_preset":"US","currency":"USD","strip_palette":"classic"})",
+       "missing field `voltage`"},
       {R"(["US","USD",120,null,"modern"])", "read without error"},
-      {R"(["US","USD",120,null])", "invalid length 4, expected struct ProjectDefaults with 5 elements"},
+      {R"(["US","USD",120,null])",
+       "invalid length 4, expected struct ProjectDefaults with 5 elements"},
   };
   for (const Case& c : cases) EXPECT_EQ(value_error<ProjectDefaults>(c.json), c.error) << c.json;
 }

@@ -19,7 +19,8 @@ const json::Value* setting(const json::Value& settings, std::string_view key) {
 
 std::string_view to_string(SettingsError error) {
   switch (error) {
-    case SettingsError::NotAnObject: return "Project settings must be an object.";
+    case SettingsError::NotAnObject:
+      return "Project settings must be an object.";
   }
   return {};
 }

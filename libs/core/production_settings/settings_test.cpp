@@ -42,7 +42,8 @@ TEST(SetSetting, ReplacesAnExistingValueWholeAndSortsKeys) {
   ASSERT_TRUE(set_setting(settings, "voltage", 230));
   ASSERT_TRUE(set_setting(settings, "office_contact", parsed(R"({"address":"B"})")));
   ASSERT_TRUE(set_setting(settings, "currency", "EUR"));
-  EXPECT_EQ(settings.to_text(), R"({"currency":"EUR","office_contact":{"address":"B"},"voltage":230})");
+  EXPECT_EQ(settings.to_text(),
+            R"({"currency":"EUR","office_contact":{"address":"B"},"voltage":230})");
 }
 
 TEST(SettingsReaders, NonObjectSettingsReadAsEveryDefault) {

@@ -22,7 +22,8 @@ bool has_control_character(std::string_view value) {
 
 }  // namespace
 
-bool has_tag(const ProjectSnapshot& snapshot, std::string_view scene_id, std::string_view element_id) {
+bool has_tag(const ProjectSnapshot& snapshot, std::string_view scene_id,
+             std::string_view element_id) {
   return std::ranges::any_of(snapshot.tags, [&](const SceneTag& tag) {
     return tag.scene_id == scene_id && tag.element_id == element_id;
   });
@@ -51,13 +52,15 @@ bool is_called_by_work_date(const ProjectSnapshot& snapshot, DayRef day, const P
   return std::ranges::count_if(snapshot.shoot_days, same_date) == 1;
 }
 
-bool is_called(const ProjectSnapshot& snapshot, DayRef day, std::string_view person_id, const Person& person) {
+bool is_called(const ProjectSnapshot& snapshot, DayRef day, std::string_view person_id,
+               const Person& person) {
   const CallSheet* sheet = snapshot.latest_call_sheet(day.id);
   if (sheet != nullptr && sheet->crew_calls.contains(std::string(person_id))) return true;
   return is_called_by_work_date(snapshot, day, person);
 }
 
-bool authorized(const ProjectSnapshot& snapshot, DayRef day, RolePreset role, RecipientRef recipient) {
+bool authorized(const ProjectSnapshot& snapshot, DayRef day, RolePreset role,
+                RecipientRef recipient) {
   const Person& person = *recipient.person;
   switch (role) {
     case RolePreset::ProducerUpm:
@@ -76,15 +79,16 @@ bool authorized(const ProjectSnapshot& snapshot, DayRef day, RolePreset role, Re
       if (!element) return false;
       const CallSheet* sheet = snapshot.latest_call_sheet(day.id);
       if (sheet != nullptr && sheet->cast_calls.contains(std::string(*element))) return true;
-      return std::ranges::any_of(scenes(snapshot, day),
-                                 [&](const SceneRef& scene) { return has_tag(snapshot, scene.id, *element); });
+      return std::ranges::any_of(scenes(snapshot, day), [&](const SceneRef& scene) {
+        return has_tag(snapshot, scene.id, *element);
+      });
     }
   }
   return false;
 }
 
-std::optional<std::string_view> cast_element(std::span<const std::pair<std::string, Element>> elements,
-                                             const Person& person) {
+std::optional<std::string_view> cast_element(
+    std::span<const std::pair<std::string, Element>> elements, const Person& person) {
   if (!person.cast_element_id || text::is_blank(*person.cast_element_id)) return std::nullopt;
   const Element* found = nullptr;
   for (const auto& [id, element] : elements) {
@@ -114,12 +118,14 @@ std::vector<SceneRef> scenes(const ProjectSnapshot& snapshot, DayRef day) {
       return entry.first == scene_strip->scene_id && entry.second.unit == day.day->unit &&
              entry.second.is_active();
     });
-    if (scene != snapshot.scenes.end()) result.push_back(SceneRef{.id = scene->first, .scene = &scene->second});
+    if (scene != snapshot.scenes.end())
+      result.push_back(SceneRef{.id = scene->first, .scene = &scene->second});
   }
   return result;
 }
 
-std::optional<DayRef> tomorrow(const ProjectSnapshot& snapshot, DayRef day, RecipientRef recipient) {
+std::optional<DayRef> tomorrow(const ProjectSnapshot& snapshot, DayRef day,
+                               RecipientRef recipient) {
   const std::optional<Date> target = add_days(day.day->date, 1);
   if (!target) return std::nullopt;
   std::optional<DayRef> found;

@@ -40,19 +40,21 @@ namespace access {
 // The one directory person with this id. Refused (RecipientUnavailable) for
 // an id that is empty, has white space at either end or any control
 // character (C0, DEL, C1), or that no or several people carry.
-[[nodiscard]] std::expected<RecipientRef, ProjectionError> recipient(const ProjectSnapshot& snapshot,
-                                                                     std::string_view recipient_id);
+[[nodiscard]] std::expected<RecipientRef, ProjectionError> recipient(
+    const ProjectSnapshot& snapshot, std::string_view recipient_id);
 
 // True when `person` is called on the day through a crew call or a work
 // date that only this day carries.
-[[nodiscard]] bool is_called(const ProjectSnapshot& snapshot, DayRef day, std::string_view person_id,
-                             const Person& person);
+[[nodiscard]] bool is_called(const ProjectSnapshot& snapshot, DayRef day,
+                             std::string_view person_id, const Person& person);
 
 // The same, through the work date only.
-[[nodiscard]] bool is_called_by_work_date(const ProjectSnapshot& snapshot, DayRef day, const Person& person);
+[[nodiscard]] bool is_called_by_work_date(const ProjectSnapshot& snapshot, DayRef day,
+                                          const Person& person);
 
 // True when a breakdown tag links the element to the scene.
-[[nodiscard]] bool has_tag(const ProjectSnapshot& snapshot, std::string_view scene_id, std::string_view element_id);
+[[nodiscard]] bool has_tag(const ProjectSnapshot& snapshot, std::string_view scene_id,
+                           std::string_view element_id);
 
 // Whether the role admits the recipient to the day: producers and clients
 // always; department heads with a department, called on some day of the
@@ -64,8 +66,8 @@ namespace access {
 
 // The person's cast element id when it names exactly one element that
 // counts as cast (a cast number, or the category "cast" in any case).
-[[nodiscard]] std::optional<std::string_view> cast_element(std::span<const std::pair<std::string, Element>> elements,
-                                                           const Person& person);
+[[nodiscard]] std::optional<std::string_view> cast_element(
+    std::span<const std::pair<std::string, Element>> elements, const Person& person);
 
 // The day's scenes in strip order (position, then strip id), each once, of
 // the day's unit and not omitted.

@@ -1,7 +1,7 @@
 #include "core/projections/content.hpp"
 
-#include "core/text/character_class.hpp"
 #include "core/text/case_folding.hpp"
+#include "core/text/character_class.hpp"
 #include "core/text/white_space.hpp"
 
 #include <algorithm>
@@ -20,27 +20,30 @@ bool is_cast_or_client(RolePreset preset) {
 }
 
 bool counts_as_cast_or_client(const Person& person) {
-  return person.cast_element_id.has_value() || (person.role_preset && is_cast_or_client(*person.role_preset)) ||
+  return person.cast_element_id.has_value() ||
+         (person.role_preset && is_cast_or_client(*person.role_preset)) ||
          is_cast_or_client(for_contact(person.dept, person.role));
 }
 
 // Department notes under these words never leave the office.
 bool is_restricted_key(std::string_view key) {
   static constexpr std::array restricted = {
-      std::string_view("cast"),    std::string_view("rates"),    std::string_view("budget"),
-      std::string_view("client"),  std::string_view("billing"),  std::string_view("finance"),
-      std::string_view("payroll"), std::string_view("private"),  std::string_view("internal"),
-      std::string_view("accounting"), std::string_view("confidential"),
+      std::string_view("cast"),         std::string_view("rates"),
+      std::string_view("budget"),       std::string_view("client"),
+      std::string_view("billing"),      std::string_view("finance"),
+      std::string_view("payroll"),      std::string_view("private"),
+      std::string_view("internal"),     std::string_view("accounting"),
+      std::string_view("confidential"),
   };
   const auto is_restricted_word = [&](std::string_view word) {
-    return std::ranges::any_of(restricted, [&](std::string_view r) {
-      return text::equals_ignoring_ascii_case(word, r);
-    });
+    return std::ranges::any_of(
+        restricted, [&](std::string_view r) { return text::equals_ignoring_ascii_case(word, r); });
   };
   bool found = false;
   std::size_t word_start = 0;
   const auto end_word = [&](std::size_t end) {
-    if (end > word_start && is_restricted_word(key.substr(word_start, end - word_start))) found = true;
+    if (end > word_start && is_restricted_word(key.substr(word_start, end - word_start)))
+      found = true;
   };
   for (std::size_t at = 0; at < key.size();) {
     const text::Decoded d = text::decode_at(key, at);
@@ -58,15 +61,16 @@ std::vector<std::string> department_notes(const CallSheet& sheet, const Person& 
   std::vector<std::string> notes;
   const std::string_view dept = text::trim_white_space(person.dept);
   for (const auto& [key, note] : sheet.department_notes) {
-    if (text::equals_ignoring_ascii_case(text::trim_white_space(key), dept) && !is_restricted_key(key)) {
+    if (text::equals_ignoring_ascii_case(text::trim_white_space(key), dept) &&
+        !is_restricted_key(key)) {
       notes.push_back(note);
     }
   }
   return notes;
 }
 
-std::optional<CallTimes> own_call(const ProjectSnapshot& snapshot, DayRef day, const CallSheet* sheet,
-                                  RecipientRef recipient) {
+std::optional<CallTimes> own_call(const ProjectSnapshot& snapshot, DayRef day,
+                                  const CallSheet* sheet, RecipientRef recipient) {
   if (sheet != nullptr) {
     const auto found = sheet->crew_calls.find(std::string(recipient.id));
     if (found != sheet->crew_calls.end()) return found->second;
@@ -77,7 +81,8 @@ std::optional<CallTimes> own_call(const ProjectSnapshot& snapshot, DayRef day, c
   return std::nullopt;
 }
 
-std::vector<ProjectedLocation> day_locations(const ProjectSnapshot& snapshot, DayRef day, const CallSheet* sheet,
+std::vector<ProjectedLocation> day_locations(const ProjectSnapshot& snapshot, DayRef day,
+                                             const CallSheet* sheet,
                                              std::span<const SceneRef> scenes) {
   std::vector<std::string_view> ids;
   if (day.day->location_id) ids.emplace_back(*day.day->location_id);
@@ -89,7 +94,8 @@ std::vector<ProjectedLocation> day_locations(const ProjectSnapshot& snapshot, Da
   std::set<std::string_view> met;
   for (const std::string_view id : ids) {
     if (!met.insert(id).second) continue;
-    if (const Location* found = json::find_keyed<Location>(snapshot.locations, id)) result.push_back(location(*found));
+    if (const Location* found = json::find_keyed<Location>(snapshot.locations, id))
+      result.push_back(location(*found));
   }
   return result;
 }
@@ -100,7 +106,8 @@ ProjectedSide side(const SceneRef& scene) {
                        .heading = script.heading,
                        .number = script.number,
                        .eighths = script.length.eighths};
-  for (const ScriptBlock& block : script.blocks) result.blocks.push_back({.text = block.text, .kind = block.kind});
+  for (const ScriptBlock& block : script.blocks)
+    result.blocks.push_back({.text = block.text, .kind = block.kind});
   return result;
 }
 
@@ -114,8 +121,11 @@ ProjectedLocation location(const Location& location) {
   // NaN fails both comparisons and is dropped too.
   if (location.lat && std::fabs(*location.lat) <= 90.0) result.lat = location.lat;
   if (location.lng && std::fabs(*location.lng) <= 180.0) result.lng = location.lng;
-  const auto present = [](const std::optional<std::string>& value) { return value && !text::is_blank(*value); };
-  if (present(location.hospital_name) && present(location.hospital_address) && present(location.hospital_phone)) {
+  const auto present = [](const std::optional<std::string>& value) {
+    return value && !text::is_blank(*value);
+  };
+  if (present(location.hospital_name) && present(location.hospital_address) &&
+      present(location.hospital_phone)) {
     result.hospital = ProjectedHospital{.name = *location.hospital_name,
                                         .address = *location.hospital_address,
                                         .phone = *location.hospital_phone,
@@ -125,7 +135,8 @@ ProjectedLocation location(const Location& location) {
   return result;
 }
 
-std::vector<ProjectedContact> contacts(const ProjectSnapshot& snapshot, DayRef day, bool without_cast_and_clients) {
+std::vector<ProjectedContact> contacts(const ProjectSnapshot& snapshot, DayRef day,
+                                       bool without_cast_and_clients) {
   const CallSheet* sheet = snapshot.latest_call_sheet(day.id);
   std::vector<ProjectedContact> result;
   for (const auto& [id, person] : snapshot.people) {
@@ -137,7 +148,8 @@ std::vector<ProjectedContact> contacts(const ProjectSnapshot& snapshot, DayRef d
                              .phone = person.phone,
                              .email = person.email};
     if (sheet != nullptr) {
-      if (const auto call = sheet->crew_calls.find(id); call != sheet->crew_calls.end()) contact.call = call->second;
+      if (const auto call = sheet->crew_calls.find(id); call != sheet->crew_calls.end())
+        contact.call = call->second;
     }
     result.push_back(std::move(contact));
   }
@@ -155,7 +167,8 @@ std::vector<ProjectedScheduleScene> schedule(std::span<const SceneRef> scenes) {
   return result;
 }
 
-std::vector<ProjectedScheduleDay> schedule_scope(const ProjectSnapshot& snapshot, const std::string* unit) {
+std::vector<ProjectedScheduleDay> schedule_scope(const ProjectSnapshot& snapshot,
+                                                 const std::string* unit) {
   std::vector<ProjectedScheduleDay> result;
   for (const auto& [id, day] : snapshot.ordered_shoot_days()) {
     if (unit != nullptr && day->unit != *unit) continue;
@@ -185,15 +198,19 @@ ProjectedDay project(const ProjectSnapshot& snapshot, DayRef day, RolePreset rol
                       .day_number = day.day->day_num};
   if (office && recipient) result.own_call = own_call(snapshot, day, sheet, *recipient);
   const std::optional<std::string_view> element =
-      cast && recipient ? access::cast_element(snapshot.elements, *recipient->person) : std::nullopt;
+      cast && recipient ? access::cast_element(snapshot.elements, *recipient->person)
+                        : std::nullopt;
   if (element && sheet != nullptr) {
-    if (const auto call = sheet->cast_calls.find(std::string(*element)); call != sheet->cast_calls.end()) {
+    if (const auto call = sheet->cast_calls.find(std::string(*element));
+        call != sheet->cast_calls.end()) {
       result.cast_call = ProjectedCastCall::from(call->second);
     }
   }
-  if (cast && recipient) result.travel = stored_travel(snapshot.project.settings, recipient->id, day.id);
+  if (cast && recipient)
+    result.travel = stored_travel(snapshot.project.settings, recipient->id, day.id);
   if (office && day.day->location_id) {
-    if (const Location* found = json::find_keyed<Location>(snapshot.locations, *day.day->location_id);
+    if (const Location* found =
+            json::find_keyed<Location>(snapshot.locations, *day.day->location_id);
         found != nullptr && found->utc_offset_minutes &&
         std::abs(static_cast<int>(*found->utc_offset_minutes)) <= max_offset_minutes) {
       result.utc_offset_minutes = found->utc_offset_minutes;
@@ -208,7 +225,8 @@ ProjectedDay project(const ProjectSnapshot& snapshot, DayRef day, RolePreset rol
   if (!cast && !client) result.estimated_wrap = day.day->est_wrap;
   if (office) result.locations = day_locations(snapshot, day, sheet, scenes);
   if (producer || head) result.contacts = contacts(snapshot, day, head);
-  if ((head || crew) && recipient && sheet != nullptr) result.department_notes = department_notes(*sheet, *recipient->person);
+  if ((head || crew) && recipient && sheet != nullptr)
+    result.department_notes = department_notes(*sheet, *recipient->person);
   if (office) result.schedule = schedule(scenes);
   if (main_day && !client) {
     for (const SceneRef& scene : scenes) {

@@ -16,7 +16,8 @@ std::uint32_t seconds_of_day(Time t) { return t.hour() * 3600 + t.minute() * 60 
 }  // namespace
 
 ProjectedCastCall ProjectedCastCall::from(const CastCallTimes& t) {
-  ProjectedCastCall result{.call = t.call, .pickup = t.pickup, .makeup = t.makeup, .on_set = t.on_set};
+  ProjectedCastCall result{
+      .call = t.call, .pickup = t.pickup, .makeup = t.makeup, .on_set = t.on_set};
   const bool call_repeats = t.call && (t.call == t.makeup || t.call == t.on_set);
   const std::pair<std::string_view, std::optional<Time>> candidates[] = {
       {"Pickup", t.pickup},
@@ -27,10 +28,12 @@ ProjectedCastCall ProjectedCastCall::from(const CastCallTimes& t) {
   for (const auto& [label, time] : candidates) {
     if (time) result.times.emplace_back(std::string(label), *time);
   }
-  std::ranges::stable_sort(result.times, {}, [](const auto& entry) { return seconds_of_day(entry.second); });
+  std::ranges::stable_sort(result.times, {},
+                           [](const auto& entry) { return seconds_of_day(entry.second); });
   constexpr std::uint32_t half_day = 43'200;
   for (std::size_t i = 1; i < result.times.size(); ++i) {
-    if (seconds_of_day(result.times[i].second) - seconds_of_day(result.times[i - 1].second) > half_day) {
+    if (seconds_of_day(result.times[i].second) - seconds_of_day(result.times[i - 1].second) >
+        half_day) {
       std::ranges::rotate(result.times, result.times.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
@@ -69,13 +72,15 @@ std::vector<ProjectedShot> shots(const ProjectSnapshot& snapshot, std::string_vi
         .shoot_minutes = shot->shoot_minutes,
     };
     if (day_statuses != snapshot.daily.shot_statuses.end()) {
-      if (const auto status = day_statuses->second.find(std::string(id)); status != day_statuses->second.end()) {
+      if (const auto status = day_statuses->second.find(std::string(id));
+          status != day_statuses->second.end()) {
         projected.status = status->second;
       }
     }
     if (projected.status == DailyShotStatus::Shot && window) {
       const auto capture = snapshot.daily.shot_capture(shoot_day_id, id, shot->captured_at);
-      if (capture && window->capture_match(*capture) != CaptureMatch::Outside) projected.captured_at = capture;
+      if (capture && window->capture_match(*capture) != CaptureMatch::Outside)
+        projected.captured_at = capture;
     }
     result.push_back(std::move(projected));
   }
@@ -83,11 +88,13 @@ std::vector<ProjectedShot> shots(const ProjectSnapshot& snapshot, std::string_vi
 }
 
 ProjectedProgress summarize(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
-                            std::span<const SceneRef> day_scenes, std::span<const ProjectedShot> shots) {
+                            std::span<const SceneRef> day_scenes,
+                            std::span<const ProjectedShot> shots) {
   std::set<std::string_view> completed_ids;
   if (const auto actuals = snapshot.daily.actuals.find(std::string(shoot_day_id));
       actuals != snapshot.daily.actuals.end()) {
-    completed_ids.insert(actuals->second.completed_scene_ids.begin(), actuals->second.completed_scene_ids.end());
+    completed_ids.insert(actuals->second.completed_scene_ids.begin(),
+                         actuals->second.completed_scene_ids.end());
   }
   ProjectedProgress result{.scheduled_shots = static_cast<std::uint32_t>(shots.size())};
   std::map<std::string_view, bool> all_captured;

@@ -62,12 +62,14 @@ namespace progress {
 
 // The shots of the day's scenes, in running order, then sort key, then id,
 // with the day's recorded status and capture time.
-[[nodiscard]] std::vector<ProjectedShot> shots(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
+[[nodiscard]] std::vector<ProjectedShot> shots(const ProjectSnapshot& snapshot,
+                                               std::string_view shoot_day_id,
                                                std::span<const SceneRef> day_scenes);
 
 // Scheduled and completed counts: a scene is complete when the day's
 // actuals list it or all of its (at least one) shots are captured.
-[[nodiscard]] ProjectedProgress summarize(const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
+[[nodiscard]] ProjectedProgress summarize(const ProjectSnapshot& snapshot,
+                                          std::string_view shoot_day_id,
                                           std::span<const SceneRef> day_scenes,
                                           std::span<const ProjectedShot> shots);
 

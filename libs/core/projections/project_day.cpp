@@ -11,7 +11,8 @@ std::expected<std::unique_ptr<ProjectedPack>, ProjectionError> project_day(
   if (recipient_id) {
     const auto found = access::recipient(snapshot, *recipient_id);
     if (!found) return std::unexpected(found.error());
-    if (found->person->role_preset != role) return std::unexpected(ProjectionError::RecipientUnavailable);
+    if (found->person->role_preset != role)
+      return std::unexpected(ProjectionError::RecipientUnavailable);
     recipient = *found;
   } else if (role != RolePreset::ProducerUpm) {
     return std::unexpected(ProjectionError::RecipientRequired);
@@ -38,8 +39,10 @@ std::expected<std::unique_ptr<ProjectedPack>, ProjectionError> project_day(
     pack->boards = lookbook::shared(snapshot, recipient->id, day.day->unit);
   }
   pack->day = content::project(snapshot, day, role, recipient, true);
-  if (role == RolePreset::ProducerUpm) pack->schedule_days = content::schedule_scope(snapshot, nullptr);
-  if (role == RolePreset::AdDeptHead) pack->schedule_days = content::schedule_scope(snapshot, &day.day->unit);
+  if (role == RolePreset::ProducerUpm)
+    pack->schedule_days = content::schedule_scope(snapshot, nullptr);
+  if (role == RolePreset::AdDeptHead)
+    pack->schedule_days = content::schedule_scope(snapshot, &day.day->unit);
   pack->project_id = snapshot.project.id;
   pack->project_title = snapshot.project.title;
   pack->recipient_id = recipient_id;

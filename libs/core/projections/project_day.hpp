@@ -26,7 +26,7 @@ struct ProjectedPack {
   std::string project_id = {};
   std::string project_title = {};
   std::vector<ProjectedScheduleDay> schedule_days = {};  // producer: all; AD: the unit's
-  std::vector<ProjectedBoard> boards = {};               // client with a recipient: shared with them
+  std::vector<ProjectedBoard> boards = {};  // client with a recipient: shared with them
   std::optional<std::string> recipient_id = {};
   RolePreset role = RolePreset::ProducerUpm;
   friend bool operator==(const ProjectedPack&, const ProjectedPack&) = default;

@@ -13,7 +13,9 @@ namespace kelvo::projection {
 namespace {
 
 Date date(std::uint32_t d) { return Date::from_calendar(2026, 7, d).value_or(Date{}); }
-Time at(std::uint32_t h, std::uint32_t m = 0) { return Time::from_hms_nano(h, m, 0, 0).value_or(Time{}); }
+Time at(std::uint32_t h, std::uint32_t m = 0) {
+  return Time::from_hms_nano(h, m, 0, 0).value_or(Time{});
+}
 
 Scene scene(std::string heading) {
   Scene s;
@@ -24,7 +26,8 @@ Scene scene(std::string heading) {
 }
 
 Person person(std::string name, std::string dept, RolePreset preset) {
-  return Person{.name = std::move(name), .dept = std::move(dept), .role_preset = preset, .phone = "555"};
+  return Person{
+      .name = std::move(name), .dept = std::move(dept), .role_preset = preset, .phone = "555"};
 }
 
 // One day that holds something for every field and every role.
@@ -35,29 +38,48 @@ ProjectSnapshot full_day() {
       R"({"set_pack_cast_travel":{"actor":{"d1":{"hotel_name":"Inn"}}},
           "client_lookbook_shares":{"client":[["b1",["i1","i2"]]],"producer":[["b1",["i1"]]],"ad":[["b1",["i1"]]],
                                     "crew":[["b1",["i1"]]],"actor":[["b1",["i1"]]]}})");
-  snapshot.locations = {{"loc", Location{.name = "Dock", .lat = 51.5, .lng = -0.1,
-                                         .hospital_name = "St Mary", .hospital_address = "1 Road",
-                                         .hospital_phone = "999", .utc_offset_minutes = 60}}};
+  snapshot.locations = {{"loc", Location{.name = "Dock",
+                                         .lat = 51.5,
+                                         .lng = -0.1,
+                                         .hospital_name = "St Mary",
+                                         .hospital_address = "1 Road",
+                                         .hospital_phone = "999",
+                                         .utc_offset_minutes = 60}}};
   snapshot.shoot_days = {
-      {"d1", ShootDay{.day_num = 1, .date = date(1), .general_call = at(7), .est_wrap = at(19), .location_id = "loc"}},
+      {"d1", ShootDay{.day_num = 1,
+                      .date = date(1),
+                      .general_call = at(7),
+                      .est_wrap = at(19),
+                      .location_id = "loc"}},
       {"d2", ShootDay{.day_num = 2, .date = date(2), .general_call = at(8)}},
   };
   snapshot.scenes = {{"s1", scene("INT. DOCK - DAY")}, {"s2", scene("EXT. PIER - DAY")}};
   snapshot.elements = {{"lead", Element{.category = "Cast", .name = "Ada", .cast_num = 1}}};
   snapshot.tags = {{.scene_id = "s1", .element_id = "lead"}};
-  snapshot.strips = {{"t1", StripItem{.day_id = "d1", .position = 0, .kind = strip_kind::Scene{"s1"}}},
-                     {"t2", StripItem{.day_id = "d1", .position = 1, .kind = strip_kind::Scene{"s2"}}},
-                     {"t3", StripItem{.day_id = "d2", .position = 0, .kind = strip_kind::Scene{"s2"}}}};
+  snapshot.strips = {
+      {"t1", StripItem{.day_id = "d1", .position = 0, .kind = strip_kind::Scene{"s1"}}},
+      {"t2", StripItem{.day_id = "d1", .position = 1, .kind = strip_kind::Scene{"s2"}}},
+      {"t3", StripItem{.day_id = "d2", .position = 0, .kind = strip_kind::Scene{"s2"}}}};
   snapshot.shots = {{"sh1", Shot{.scene_id = "s1", .code = "1A"}}};
-  snapshot.overheads = {{"o1", Overhead{.scene_id = "s1", .name = "Dock", .px_per_foot = 10, .grid_width_feet = 20,
+  snapshot.overheads = {{"o1", Overhead{.scene_id = "s1",
+                                        .name = "Dock",
+                                        .px_per_foot = 10,
+                                        .grid_width_feet = 20,
                                         .grid_height_feet = 20}},
-                        {"o2", Overhead{.scene_id = "s2", .name = "Pier", .px_per_foot = 10, .grid_width_feet = 20,
+                        {"o2", Overhead{.scene_id = "s2",
+                                        .name = "Pier",
+                                        .px_per_foot = 10,
+                                        .grid_width_feet = 20,
                                         .grid_height_feet = 20}}};
   const auto board_text = [](std::string text, std::vector<std::string> scene_ids) {
-    return BoardItem{.width = 1, .height = 1, .kind = board_item::Text{std::move(text)}, .scene_ids = std::move(scene_ids)};
+    return BoardItem{.width = 1,
+                     .height = 1,
+                     .kind = board_item::Text{std::move(text)},
+                     .scene_ids = std::move(scene_ids)};
   };
-  snapshot.boards = {{"b1", Board{.name = "Mood", .items = {{"i1", board_text("Look", {})},
-                                                            {"i2", board_text("Dock look", {"s1"})}}}}};
+  snapshot.boards = {{"b1", Board{.name = "Mood",
+                                  .items = {{"i1", board_text("Look", {})},
+                                            {"i2", board_text("Dock look", {"s1"})}}}}};
   Person actor = person("Ada Actor", "Cast", RolePreset::CastAgentIsolated);
   actor.cast_element_id = "lead";
   snapshot.people = {{"producer", person("Pat", "Production", RolePreset::ProducerUpm)},
@@ -67,9 +89,13 @@ ProjectSnapshot full_day() {
                      {"client", person("Cli", "Agency", RolePreset::ClientAgencyReadOnly)}};
   const CallTimes call{.call = at(6), .wrap = at(18)};
   snapshot.call_sheets = {
-      {"c1", CallSheet{.shoot_day_id = "d1", .version = 1, .department_notes = {{"Camera", "Lens kit"}},
-                       .cast_calls = {{"lead", CastCallTimes{.call = at(6)}}},
-                       .crew_calls = {{"producer", call}, {"ad", call}, {"crew", call}, {"actor", call}}}},
+      {"c1",
+       CallSheet{
+           .shoot_day_id = "d1",
+           .version = 1,
+           .department_notes = {{"Camera", "Lens kit"}},
+           .cast_calls = {{"lead", CastCallTimes{.call = at(6)}}},
+           .crew_calls = {{"producer", call}, {"ad", call}, {"crew", call}, {"actor", call}}}},
       {"c2", CallSheet{.shoot_day_id = "d2", .version = 1, .crew_calls = {{"crew", call}}}},
   };
   return snapshot;
@@ -113,19 +139,31 @@ TEST(ProjectDay, EachRoleSeesExactlyWhatItIsGranted) {
     std::vector<std::string> sides;
   };
   const Case cases[] = {
-      {RolePreset::ProducerUpm, std::nullopt,
-       "general_call estimated_wrap utc_offset locations contacts schedule sides shots plans progress schedule_days",
-       {"Pat", "Al", "Cy", "Ada Actor"}, {"s1", "s2"}},
-      {RolePreset::ProducerUpm, "producer",
-       "general_call estimated_wrap utc_offset own_call locations contacts schedule sides shots plans progress "
-       "schedule_days",
-       {"Pat", "Al", "Cy", "Ada Actor"}, {"s1", "s2"}},
-      {RolePreset::AdDeptHead, "ad",
-       "general_call estimated_wrap utc_offset own_call locations contacts notes schedule sides shots plans "
+      {RolePreset::ProducerUpm,
+       std::nullopt,
+       "general_call estimated_wrap utc_offset locations contacts schedule sides shots plans "
        "progress schedule_days",
-       {"Pat", "Al", "Cy"}, {"s1", "s2"}},
-      {RolePreset::CrewDayScoped, "crew",
-       "general_call estimated_wrap utc_offset own_call locations notes schedule sides progress tomorrow", {},
+       {"Pat", "Al", "Cy", "Ada Actor"},
+       {"s1", "s2"}},
+      {RolePreset::ProducerUpm,
+       "producer",
+       "general_call estimated_wrap utc_offset own_call locations contacts schedule sides shots "
+       "plans progress "
+       "schedule_days",
+       {"Pat", "Al", "Cy", "Ada Actor"},
+       {"s1", "s2"}},
+      {RolePreset::AdDeptHead,
+       "ad",
+       "general_call estimated_wrap utc_offset own_call locations contacts notes schedule sides "
+       "shots plans "
+       "progress schedule_days",
+       {"Pat", "Al", "Cy"},
+       {"s1", "s2"}},
+      {RolePreset::CrewDayScoped,
+       "crew",
+       "general_call estimated_wrap utc_offset own_call locations notes schedule sides progress "
+       "tomorrow",
+       {},
        {"s1", "s2"}},
       {RolePreset::CastAgentIsolated, "actor", "cast_call travel sides", {}, {"s1"}},
       {RolePreset::ClientAgencyReadOnly, "client", "general_call progress boards", {}, {}},
@@ -147,8 +185,8 @@ TEST(ProjectDay, EachRoleSeesExactlyWhatItIsGranted) {
     EXPECT_EQ(p.role, c.role) << label;
     if (p.tomorrow) {  // the next day never carries sides, shots, plans or progress
       EXPECT_EQ(p.tomorrow->shoot_day_id, "d2") << label;
-      EXPECT_TRUE(p.tomorrow->sides.empty() && p.tomorrow->shots.empty() && p.tomorrow->plans.empty() &&
-                  !p.tomorrow->progress)
+      EXPECT_TRUE(p.tomorrow->sides.empty() && p.tomorrow->shots.empty() &&
+                  p.tomorrow->plans.empty() && !p.tomorrow->progress)
           << label;
     }
   }
@@ -158,7 +196,8 @@ TEST(ProjectDay, PlansAreThoseOfTheRequestedDayScenes) {
   ProjectSnapshot snapshot = full_day();
   snapshot.strips.erase(snapshot.strips.begin());  // s1 leaves day 1
   for (const RolePreset role : {RolePreset::ProducerUpm, RolePreset::AdDeptHead}) {
-    const auto pack = project_day(snapshot, "d1", role, role == RolePreset::ProducerUpm ? "producer" : "ad");
+    const auto pack =
+        project_day(snapshot, "d1", role, role == RolePreset::ProducerUpm ? "producer" : "ad");
     ASSERT_TRUE(pack.has_value()) << json::to_text(role);
     std::vector<std::string> ids;
     for (const ProjectedPlan& plan : (*pack)->day.plans) ids.push_back(plan.id);
@@ -170,7 +209,8 @@ TEST(ProjectDay, ClientBoardsFollowTheRequestedDayUnit) {
   ProjectSnapshot snapshot = full_day();
   const auto shown = [&] {
     std::vector<std::string> ids;
-    const auto pack = project_day(snapshot, "d1", RolePreset::ClientAgencyReadOnly, std::string("client"));
+    const auto pack =
+        project_day(snapshot, "d1", RolePreset::ClientAgencyReadOnly, std::string("client"));
     if (pack) {
       for (const ProjectedBoard& board : (*pack)->boards) {
         for (const ProjectedBoardItem& item : board.items) ids.push_back(board.id + "/" + item.id);
@@ -185,7 +225,8 @@ TEST(ProjectDay, ClientBoardsFollowTheRequestedDayUnit) {
 
 TEST(ProjectDay, RefusalsInCheckOrder) {
   ProjectSnapshot snapshot = full_day();
-  snapshot.people.emplace_back("unset", Person{.name = "Uma", .dept = "Camera"});  // preset inferred nowhere
+  snapshot.people.emplace_back("unset",
+                               Person{.name = "Uma", .dept = "Camera"});  // preset inferred nowhere
   snapshot.call_sheets[0].second.crew_calls.emplace("unset", CallTimes{});
   ProjectSnapshot twin_days = snapshot;
   twin_days.shoot_days.emplace_back("d1", ShootDay{.day_num = 9, .date = date(9)});
@@ -196,16 +237,19 @@ TEST(ProjectDay, RefusalsInCheckOrder) {
     std::optional<std::string> recipient;
     std::string error;
   };
-  const std::string unavailable = "This recipient is unavailable for the requested role or shoot day.";
+  const std::string unavailable =
+      "This recipient is unavailable for the requested role or shoot day.";
   const Case cases[] = {
-      {&snapshot, "d1", RolePreset::CrewDayScoped, std::nullopt, "A project recipient is required for this role."},
+      {&snapshot, "d1", RolePreset::CrewDayScoped, std::nullopt,
+       "A project recipient is required for this role."},
       {&snapshot, "d1", RolePreset::CrewDayScoped, "unset", unavailable},
       {&snapshot, "d1", RolePreset::CrewDayScoped, "ad", unavailable},  // another preset
       {&snapshot, "d1", RolePreset::CrewDayScoped, "nobody", unavailable},
       {&snapshot, "d9", RolePreset::ProducerUpm, std::nullopt, "The shoot day is unavailable."},
       {&twin_days, "d1", RolePreset::ProducerUpm, "producer", "The shoot day is unavailable."},
       {&snapshot, "d2", RolePreset::CastAgentIsolated, "actor", unavailable},  // not on d2
-      {&snapshot, "d9", RolePreset::CrewDayScoped, "nobody", unavailable},     // recipient checked first
+      {&snapshot, "d9", RolePreset::CrewDayScoped, "nobody",
+       unavailable},  // recipient checked first
   };
   for (const Case& c : cases) {
     const auto pack = project_day(*c.snapshot, c.day, c.role, c.recipient);
@@ -262,18 +306,22 @@ TEST(ProjectDay, DepartmentNotesMatchTheDepartmentButNeverRestrictedWords) {
 
 TEST(ProjectDay, AssistantDirectorContactsLeaveOutInferredCast) {
   ProjectSnapshot snapshot = full_day();
-  snapshot.people.emplace_back("double", Person{.name = "Dee", .dept = "Cast", .role = "Actor",
+  snapshot.people.emplace_back("double", Person{.name = "Dee",
+                                                .dept = "Cast",
+                                                .role = "Actor",
                                                 .role_preset = RolePreset::CrewDayScoped});
   ASSERT_EQ(for_contact("Cast", "Actor"), RolePreset::CastAgentIsolated);
   snapshot.call_sheets[0].second.crew_calls.emplace("double", CallTimes{});
   const auto names = [&](RolePreset role, const char* recipient) {
     std::vector<std::string> out;
     const auto pack = project_day(snapshot, "d1", role, std::string(recipient));
-    if (pack) for (const auto& c : (*pack)->day.contacts) out.push_back(c.name);
+    if (pack)
+      for (const auto& c : (*pack)->day.contacts) out.push_back(c.name);
     return out;
   };
   EXPECT_EQ(names(RolePreset::AdDeptHead, "ad"), (std::vector<std::string>{"Pat", "Al", "Cy"}));
-  EXPECT_EQ(names(RolePreset::ProducerUpm, "producer"), (std::vector<std::string>{"Pat", "Al", "Cy", "Ada Actor", "Dee"}));
+  EXPECT_EQ(names(RolePreset::ProducerUpm, "producer"),
+            (std::vector<std::string>{"Pat", "Al", "Cy", "Ada Actor", "Dee"}));
 }
 
 TEST(ProjectedLocation, KeepsOnlyValidCoordinatesAndCompleteHospitals) {
@@ -285,8 +333,10 @@ TEST(ProjectedLocation, KeepsOnlyValidCoordinatesAndCompleteHospitals) {
       {Location{.lat = 91.0, .lng = -180.0}, false, true, false},
       {Location{.lat = -90.0, .lng = 180.5}, true, false, false},
       {Location{.lat = std::nan(""), .lng = 0.0}, false, true, false},
-      {Location{.hospital_name = "H", .hospital_address = "A", .hospital_phone = "  "}, false, false, false},
-      {Location{.hospital_name = "H", .hospital_address = "A", .hospital_phone = "1"}, false, false, true},
+      {Location{.hospital_name = "H", .hospital_address = "A", .hospital_phone = "  "}, false,
+       false, false},
+      {Location{.hospital_name = "H", .hospital_address = "A", .hospital_phone = "1"}, false, false,
+       true},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const ProjectedLocation projected = content::location(cases[i].location);
@@ -312,14 +362,20 @@ TEST(ProjectedTravel, StrictReaderRefusesUnknownKeys) {
     std::string expected;
   };
   const Case cases[] = {
-      {R"({"hotel_name":"Inn"})", R"({"hotel_name":"Inn","hotel_address":null,"pickup_address":null})"},
+      {R"({"hotel_name":"Inn"})",
+       R"({"hotel_name":"Inn","hotel_address":null,"pickup_address":null})"},
       {R"({"hotel_name":"Inn","room":4})",
-       "error: unknown field `room`, expected one of `hotel_name`, `hotel_address`, `pickup_address` at line 1 "
+       "error: unknown field `room`, expected one of `hotel_name`, `hotel_address`, "
+       "`pickup_address` at line 1 "
        "column 26"},
-      {R"({"hotel_name":"Inn","hotel_name":"Inn"})", "error: duplicate field `hotel_name` at line 1 column 32"},
-      {R"(["Inn",null])", "error: invalid length 2, expected struct ProjectedTravel with 3 elements at line 1 column 12"},
+      {R"({"hotel_name":"Inn","hotel_name":"Inn"})",
+       "error: duplicate field `hotel_name` at line 1 column 32"},
+      {R"(["Inn",null])",
+       "error: invalid length 2, expected struct ProjectedTravel with 3 elements at line 1 column "
+       "12"},
   };
-  for (const Case& c : cases) EXPECT_EQ(json::testing::round_trip<ProjectedTravel>(c.json), c.expected) << c.json;
+  for (const Case& c : cases)
+    EXPECT_EQ(json::testing::round_trip<ProjectedTravel>(c.json), c.expected) << c.json;
 
   const json::Value settings = json::testing::parsed(
       R"({"set_pack_cast_travel":{"a":{"d1":{"hotel_name":"Inn","x":1},"d2":{"pickup_address":"Gate"}}}})");

@@ -4,7 +4,8 @@
 
 namespace kelvo::projection {
 
-std::optional<ProjectedTravel> stored_travel(const json::Value& settings, std::string_view person_id,
+std::optional<ProjectedTravel> stored_travel(const json::Value& settings,
+                                             std::string_view person_id,
                                              std::string_view shoot_day_id) {
   const json::Value* table = settings.find("set_pack_cast_travel");
   const json::Value* person = table == nullptr ? nullptr : table->find(person_id);

@@ -21,7 +21,8 @@ struct ProjectedTravel {
 
 // The travel details stored for this person and day; none when a level is
 // missing or the value does not read.
-[[nodiscard]] std::optional<ProjectedTravel> stored_travel(const json::Value& settings, std::string_view person_id,
+[[nodiscard]] std::optional<ProjectedTravel> stored_travel(const json::Value& settings,
+                                                           std::string_view person_id,
                                                            std::string_view shoot_day_id);
 
 }  // namespace kelvo::projection

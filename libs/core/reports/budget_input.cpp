@@ -21,7 +21,8 @@ BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, co
     : snapshot_(&snapshot) {
   for (const auto& [id, person] : snapshot.people) {
     person_ids_.push_back(id);
-    work_dates_.push_back(PersonWorkDates{.person_id = id, .dates = person_work_days(snapshot, id)});
+    work_dates_.push_back(
+        PersonWorkDates{.person_id = id, .dates = person_work_days(snapshot, id)});
   }
   rebuild_cast_rows(budget);
 }

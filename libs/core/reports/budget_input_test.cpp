@@ -32,7 +32,8 @@ TEST(BudgetProductionInput, CastLinesGetTheCodedDaysOfTheReport) {
   EXPECT_EQ(std::vector<std::string>(input.dood_day_ids.begin(), input.dood_day_ids.end()),
             (std::vector<std::string>{"d1", "d2", "d3"}));
   ASSERT_EQ(input.dood_rows.size(), 1u);
-  EXPECT_EQ(input.dood_rows[0], (CastDayMarks{.element_id = "e1", .coded = {true, true, true}}));  // hold is paid
+  EXPECT_EQ(input.dood_rows[0],
+            (CastDayMarks{.element_id = "e1", .coded = {true, true, true}}));  // hold is paid
   ASSERT_EQ(input.work_dates.size(), 1u);
   EXPECT_EQ(input.work_dates[0], (PersonWorkDates{.person_id = "p1", .dates = {day(2026, 5, 2)}}));
   EXPECT_EQ(input.elements.size(), 1u);

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -18,14 +18,16 @@ namespace {
 
 enum class Section { Background, Safety, Other };
 
-constexpr std::array<std::string_view, 4> background_words = {"extras", "background", "background/extras",
-                                                               "background / extras"};
-constexpr std::array<std::string_view, 5> safety_words = {"safety", "notes_safety", "notes/safety", "safety/stunts",
-                                                          "notes / safety"};
+constexpr std::array<std::string_view, 4> background_words = {
+    "extras", "background", "background/extras", "background / extras"};
+constexpr std::array<std::string_view, 5> safety_words = {"safety", "notes_safety", "notes/safety",
+                                                          "safety/stunts", "notes / safety"};
 
 Section section_of(std::string_view name) {
   const std::string_view trimmed = text::trim_white_space(name);
-  const auto is = [trimmed](std::string_view word) { return text::equals_ignoring_ascii_case(trimmed, word); };
+  const auto is = [trimmed](std::string_view word) {
+    return text::equals_ignoring_ascii_case(trimmed, word);
+  };
   if (std::ranges::any_of(background_words, is)) return Section::Background;
   if (std::ranges::any_of(safety_words, is)) return Section::Safety;
   return Section::Other;
@@ -42,12 +44,14 @@ bool filled(const std::optional<std::string>& value) { return value && !text::is
 
 }  // namespace
 
-CallSheetContent call_sheet_content(const ProjectSnapshot& snapshot, std::string_view shoot_day_id) {
+CallSheetContent call_sheet_content(const ProjectSnapshot& snapshot,
+                                    std::string_view shoot_day_id) {
   const std::set<std::string_view> scenes = scheduled_scene_ids(snapshot, shoot_day_id);
   std::unordered_map<std::string_view, const Element*> elements;
   for (const auto& [id, element] : snapshot.elements) elements.try_emplace(id, &element);
 
-  std::map<std::pair<std::string_view, std::string_view>, std::uint32_t> extras;  // (name, id) to quantity
+  std::map<std::pair<std::string_view, std::string_view>, std::uint32_t>
+      extras;  // (name, id) to quantity
   std::set<std::string_view> safety;
   for (const SceneTag& tag : snapshot.tags) {
     if (!scenes.contains(tag.scene_id)) continue;
@@ -61,16 +65,19 @@ CallSheetContent call_sheet_content(const ProjectSnapshot& snapshot, std::string
         break;
       }
       case Section::Safety:
-        if (const auto note = first_filled({tag.tag.notes, element.notes, element.name}); !note.empty()) {
+        if (const auto note = first_filled({tag.tag.notes, element.notes, element.name});
+            !note.empty()) {
           safety.insert(note);
         }
         break;
-      case Section::Other: break;
+      case Section::Other:
+        break;
     }
   }
 
   std::vector<std::string> entries;
-  for (const auto& [key, quantity] : extras) entries.push_back(std::to_string(quantity) + " \u00D7 " + std::string(key.first));
+  for (const auto& [key, quantity] : extras)
+    entries.push_back(std::to_string(quantity) + " \u00D7 " + std::string(key.first));
 
   CallSheetContent content;
   if (const CallSheet* sheet = snapshot.latest_call_sheet(shoot_day_id)) {
@@ -88,7 +95,9 @@ CallSheetContent call_sheet_content(const ProjectSnapshot& snapshot, std::string
         case Section::Safety:
           if (!own_safety) safety.insert(trimmed);
           break;
-        case Section::Other: content.department_notes.emplace_back(department, trimmed); break;
+        case Section::Other:
+          content.department_notes.emplace_back(department, trimmed);
+          break;
       }
     }
   }
@@ -102,14 +111,17 @@ CallSheetContent call_sheet_content(const ProjectSnapshot& snapshot, std::string
 }
 
 bool location_missing_hospital(const Location& location) {
-  return !(filled(location.hospital_name) && filled(location.hospital_address) && filled(location.hospital_phone));
+  return !(filled(location.hospital_name) && filled(location.hospital_address) &&
+           filled(location.hospital_phone));
 }
 
-const Location* call_sheet_hospital_location(const ProjectSnapshot& snapshot, std::string_view shoot_day_id) {
+const Location* call_sheet_hospital_location(const ProjectSnapshot& snapshot,
+                                             std::string_view shoot_day_id) {
   const ShootDay* day = json::find_keyed<ShootDay>(snapshot.shoot_days, shoot_day_id);
   if (day == nullptr) return nullptr;
   if (day->location_id) {
-    if (const Location* own = json::find_keyed<Location>(snapshot.locations, *day->location_id)) return own;
+    if (const Location* own = json::find_keyed<Location>(snapshot.locations, *day->location_id))
+      return own;
   }
   const std::vector<const Location*> used = snapshot.shoot_day_locations(shoot_day_id);
   return used.size() == 1 ? used.front() : nullptr;

@@ -16,14 +16,16 @@ namespace kelvo::reports {
 // Texts other than `background` are views into the snapshot: it must
 // outlive this value.
 struct CallSheetContent {
-  std::string background = {};                   // entries joined with " · "
+  std::string background = {};                      // entries joined with " · "
   std::vector<std::string_view> safety_notes = {};  // distinct, ascending
-  std::vector<std::pair<std::string_view, std::string_view>> department_notes = {};  // by department
+  std::vector<std::pair<std::string_view, std::string_view>> department_notes =
+      {};  // by department
   friend bool operator==(const CallSheetContent&, const CallSheetContent&) = default;
 };
 
 // Empty content for an unknown day.
-[[nodiscard]] CallSheetContent call_sheet_content(const ProjectSnapshot& snapshot, std::string_view shoot_day_id);
+[[nodiscard]] CallSheetContent call_sheet_content(const ProjectSnapshot& snapshot,
+                                                  std::string_view shoot_day_id);
 
 // True unless hospital name, address and phone are all set and not blank.
 [[nodiscard]] bool location_missing_hospital(const Location& location);
@@ -36,6 +38,7 @@ struct CallSheetContent {
 
 // True when the day has no hospital location or it lacks a complete nearest
 // hospital. An unknown day is missing one.
-[[nodiscard]] bool call_sheet_missing_hospital(const ProjectSnapshot& snapshot, std::string_view shoot_day_id);
+[[nodiscard]] bool call_sheet_missing_hospital(const ProjectSnapshot& snapshot,
+                                               std::string_view shoot_day_id);
 
 }  // namespace kelvo::reports

@@ -15,20 +15,24 @@ ProjectSnapshot fixture() {
   Scene omitted{.status = SceneStatus::Omitted};
   snapshot.scenes = {{"s1", Scene{}}, {"s2", Scene{}}, {"s3", Scene{}}, {"s4", omitted}};
   const auto strip = [](std::string id, std::string day, std::string scene) {
-    return std::pair{std::move(id), StripItem{.day_id = std::move(day), .kind = strip_kind::Scene{std::move(scene)}}};
+    return std::pair{std::move(id), StripItem{.day_id = std::move(day),
+                                              .kind = strip_kind::Scene{std::move(scene)}}};
   };
-  snapshot.strips = {strip("t1", "d1", "s1"), strip("t2", "d1", "s2"), strip("t3", "d2", "s3"), strip("t4", "d1", "s4")};
-  snapshot.elements = {{"crowd", Element{.category = "  Extras ", .name = "Crowd"}},
-                       {"band", Element{.category = "BACKGROUND", .name = "Band"}},
-                       {"fall", Element{.category = "Safety/Stunts", .name = "Stair fall", .notes = "Pads"}},
-                       {"fire", Element{.category = "safety", .name = "Fire"}},
-                       {"lamp", Element{.category = "Props", .name = "Lamp"}}};
+  snapshot.strips = {strip("t1", "d1", "s1"), strip("t2", "d1", "s2"), strip("t3", "d2", "s3"),
+                     strip("t4", "d1", "s4")};
+  snapshot.elements = {
+      {"crowd", Element{.category = "  Extras ", .name = "Crowd"}},
+      {"band", Element{.category = "BACKGROUND", .name = "Band"}},
+      {"fall", Element{.category = "Safety/Stunts", .name = "Stair fall", .notes = "Pads"}},
+      {"fire", Element{.category = "safety", .name = "Fire"}},
+      {"lamp", Element{.category = "Props", .name = "Lamp"}}};
   return snapshot;
 }
 
-void tag(ProjectSnapshot& snapshot, std::string scene, std::string element, std::uint32_t quantity = 0,
-         std::string notes = "") {
-  snapshot.tags.push_back(SceneTag{.scene_id = std::move(scene), .element_id = std::move(element),
+void tag(ProjectSnapshot& snapshot, std::string scene, std::string element,
+         std::uint32_t quantity = 0, std::string notes = "") {
+  snapshot.tags.push_back(SceneTag{.scene_id = std::move(scene),
+                                   .element_id = std::move(element),
                                    .tag = Tag{.quantity = quantity, .notes = std::move(notes)}});
 }
 
@@ -38,13 +42,13 @@ TEST(CallSheetContent, SortsTaggedElementsIntoSections) {
   tag(snapshot, "s1", "crowd", 20);
   tag(snapshot, "s1", "band", 1);
   tag(snapshot, "s1", "fall", 0, " Mats ");
-  tag(snapshot, "s2", "fall");         // falls back to the element's notes
-  tag(snapshot, "s1", "fire");         // falls back to the name
+  tag(snapshot, "s2", "fall");             // falls back to the element's notes
+  tag(snapshot, "s1", "fire");             // falls back to the name
   tag(snapshot, "s2", "fire", 0, "Pads");  // same text as another source: once
-  tag(snapshot, "s1", "lamp", 3);      // not a call-sheet section
-  tag(snapshot, "s3", "band", 9);      // another day
-  tag(snapshot, "s4", "band", 9);      // omitted scene
-  tag(snapshot, "s1", "ghost", 9);     // unknown element
+  tag(snapshot, "s1", "lamp", 3);          // not a call-sheet section
+  tag(snapshot, "s3", "band", 9);          // another day
+  tag(snapshot, "s4", "band", 9);          // omitted scene
+  tag(snapshot, "s1", "ghost", 9);         // unknown element
 
   const CallSheetContent content = call_sheet_content(snapshot, "d1");
   EXPECT_EQ(content.background, "1 \u00D7 Band \u00B7 20 \u00D7 Crowd");
@@ -84,12 +88,14 @@ TEST(CallSheetContent, MergesTheLatestCallSheetTexts) {
     EXPECT_EQ(content.background, c.expected_background);
     EXPECT_EQ(content.safety_notes, c.expected_safety);
     using Note = std::pair<std::string_view, std::string_view>;
-    EXPECT_EQ(content.department_notes, (std::vector<Note>{{"", "Untitled"}, {" Camera ", "Spare body"}}));
+    EXPECT_EQ(content.department_notes,
+              (std::vector<Note>{{"", "Untitled"}, {" Camera ", "Spare body"}}));
   }
 }
 
 TEST(CallSheetHospital, NeedsNameAddressAndPhoneFilledIn) {
-  const Location complete{.hospital_name = "St Mary", .hospital_address = "1 Road", .hospital_phone = "555"};
+  const Location complete{
+      .hospital_name = "St Mary", .hospital_address = "1 Road", .hospital_phone = "555"};
   struct Case {
     const char* label;
     Location location;
@@ -99,15 +105,18 @@ TEST(CallSheetHospital, NeedsNameAddressAndPhoneFilledIn) {
   blank_phone.hospital_phone = "  ";
   Location no_address = complete;
   no_address.hospital_address.reset();
-  const Case cases[] = {{"complete", complete, false}, {"blank phone", blank_phone, true},
-                        {"no address", no_address, true}, {"nothing", Location{}, true}};
-  for (const Case& c : cases) EXPECT_EQ(location_missing_hospital(c.location), c.missing) << c.label;
-
+  const Case cases[] = {{"complete", complete, false},
+                        {"blank phone", blank_phone, true},
+                        {"no address", no_address, true},
+                        {"nothing", Location{}, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(location_missing_hospital(c.location), c.missing) << c.label;
 }
 
 // d1 shoots s1 and s2 (both at "loc" when set), d2 shoots s3 (at "bare").
 TEST(CallSheetHospital, DayUsesItsOwnLocationElseItsOnlyOne) {
-  const Location complete{.hospital_name = "St Mary", .hospital_address = "1 Road", .hospital_phone = "555"};
+  const Location complete{
+      .hospital_name = "St Mary", .hospital_address = "1 Road", .hospital_phone = "555"};
   struct Case {
     const char* label;
     std::optional<std::string> day_location;

@@ -111,7 +111,8 @@ std::vector<CallSheetWarnings> call_sheet_warnings(const ProjectSnapshot& projec
     const bool is_reported = !shoot_day_id || *shoot_day_id == day_id;
 
     const auto eighths_here = scheduled.eighths_by_day.find(day_id);
-    const std::uint32_t eighths = eighths_here == scheduled.eighths_by_day.end() ? 0 : eighths_here->second;
+    const std::uint32_t eighths =
+        eighths_here == scheduled.eighths_by_day.end() ? 0 : eighths_here->second;
     const std::vector<Meal> meals = meals_of_call_sheet(sheet);
     const auto day_call = on_date(day->date, day->general_call);
     const auto day_wrap = wrap_after(day_call, on_date(day->date, day->est_wrap));
@@ -136,14 +137,16 @@ std::vector<CallSheetWarnings> call_sheet_warnings(const ProjectSnapshot& projec
       if (call && previous_wrap) {
         const auto role = cast ? TurnaroundRole::Cast : TurnaroundRole::Crew;
         if (auto alert = rules.turnaround(role, *previous_wrap, *call)) {
-          warnings.turnaround.push_back({.person_id = std::string(person_id), .cast = cast, .alert = *alert});
+          warnings.turnaround.push_back(
+              {.person_id = std::string(person_id), .cast = cast, .alert = *alert});
         }
       }
       if (call && wrap && (call != day_call || wrap != day_wrap)) {
         const auto alerts = rules.shoot_day(*call, *wrap, meals_within(meals, *call, *wrap), 0);
         for (const Alert& alert : alerts.value_or(std::vector<Alert>{})) {
           if (!std::holds_alternative<alert::MealPenalty>(alert)) continue;
-          warnings.individual_meals.push_back({.person_id = std::string(person_id), .cast = cast, .alert = alert});
+          warnings.individual_meals.push_back(
+              {.person_id = std::string(person_id), .cast = cast, .alert = alert});
         }
       }
     }
@@ -152,7 +155,8 @@ std::vector<CallSheetWarnings> call_sheet_warnings(const ProjectSnapshot& projec
     std::optional<std::vector<Alert>> checked;
     if (day_call && day_wrap) checked = rules.shoot_day(*day_call, *day_wrap, meals, eighths);
     warnings.invalid_shift_order = day_call && day_wrap && !checked;
-    warnings.schedule = checked ? *std::move(checked) : page_load_only(eighths, rules.target_page_eighths);
+    warnings.schedule =
+        checked ? *std::move(checked) : page_load_only(eighths, rules.target_page_eighths);
     warnings.shoot_duration_minutes = strip_minutes(project, day_id);
     warnings.missing_hospital = call_sheet_missing_hospital(project, day_id);
     reported.insert_or_assign({day->day_num, day->date, day_id}, std::move(warnings));

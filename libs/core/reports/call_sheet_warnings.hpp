@@ -70,7 +70,8 @@ struct kelvo::json::Describe<kelvo::reports::CallSheetWarnings> {
       field("shoot_duration_minutes", &reports::CallSheetWarnings::shoot_duration_minutes)
           .with_default()
           .omit_if<&is_none<std::uint32_t>>("Option::is_none")
-          .documented(" Scene estimates plus banner durations on the day; `None` when nothing is estimated."),
+          .documented(" Scene estimates plus banner durations on the day; `None` when nothing is "
+                      "estimated."),
       field("schedule", &reports::CallSheetWarnings::schedule),
       field("invalid_shift_order", &reports::CallSheetWarnings::invalid_shift_order),
       field("turnaround", &reports::CallSheetWarnings::turnaround),

@@ -12,7 +12,9 @@
 namespace kelvo::reports {
 namespace {
 
-Time t(std::uint32_t hour, std::uint32_t minute = 0) { return *Time::from_hms_nano(hour, minute, 0, 0); }
+Time t(std::uint32_t hour, std::uint32_t minute = 0) {
+  return *Time::from_hms_nano(hour, minute, 0, 0);
+}
 Date june(std::uint32_t day) { return *Date::from_calendar(2026, 6, day); }
 PrimitiveDateTime at(std::uint32_t day, std::uint32_t hour, std::uint32_t minute = 0) {
   return {june(day), t(hour, minute)};
@@ -25,14 +27,19 @@ ShootDay day(std::uint32_t num, std::uint32_t date, std::optional<Time> call = {
 
 CallSheet sheet(std::string day_id, std::map<std::string, CallTimes> crew,
                 std::map<std::string, CastCallTimes> cast = {}) {
-  return {.shoot_day_id = std::move(day_id), .version = 1, .cast_calls = std::move(cast), .crew_calls = std::move(crew)};
+  return {.shoot_day_id = std::move(day_id),
+          .version = 1,
+          .cast_calls = std::move(cast),
+          .crew_calls = std::move(crew)};
 }
 
-void schedule(ProjectSnapshot& p, std::string scene, std::string day_id, std::uint32_t eighths = 8) {
+void schedule(ProjectSnapshot& p, std::string scene, std::string day_id,
+              std::uint32_t eighths = 8) {
   Scene s;
   s.script.length.eighths = eighths;
   p.scenes.emplace_back(scene, s);
-  p.strips.emplace_back("strip-" + scene, StripItem{.day_id = std::move(day_id), .kind = strip_kind::Scene{scene}});
+  p.strips.emplace_back("strip-" + scene,
+                        StripItem{.day_id = std::move(day_id), .kind = strip_kind::Scene{scene}});
 }
 
 void tag(ProjectSnapshot& p, std::string scene, std::string element) {
@@ -45,7 +52,8 @@ CallSheetWarnings only(const std::vector<CallSheetWarnings>& list) {
 }
 
 PersonWarning rest(std::string id, bool cast, std::int64_t actual, std::uint32_t minimum) {
-  return {.person_id = std::move(id), .cast = cast,
+  return {.person_id = std::move(id),
+          .cast = cast,
           .alert = alert::Turnaround{.actual_minutes = actual, .minimum_minutes = minimum}};
 }
 
@@ -60,10 +68,12 @@ TEST(CallSheetWarnings, PageTargetFollowsStoredRulesThenTemplate) {
       {"null", true, 120},
       {R"({"schedule_rules":{"target_page_eighths":60}})", true, 60},
       {R"({"schedule_rules":{"target_page_eighths":60}})", false, 60},
-      {R"({"schedule_rules":{"target_page_eighths":"60"}})", true, 40},  // unreadable: plain defaults
+      {R"({"schedule_rules":{"target_page_eighths":"60"}})", true,
+       40},  // unreadable: plain defaults
       {R"({"schedule_rules":{"target_page_eighths":null}})", true, 120},
       {R"({"schedule_rules":{"meal_interval_minutes":300}})", true, 120},
-      {R"({"schedule_rules":[720,600,360,50,720]})", true, 120},  // no member to look up in an array
+      {R"({"schedule_rules":[720,600,360,50,720]})", true,
+       120},  // no member to look up in an array
       {R"({"schedule_rules":7})", true, 120},
   };
   for (const Case& c : cases) {
@@ -85,8 +95,10 @@ ProjectSnapshot two_days() {
   p.elements = {{"ann", Element{.category = "Cast", .name = "Ann", .cast_num = 1}}};
   p.shoot_days = {{"d2", day(2, 2)}, {"d1", day(1, 1)}};
   p.call_sheets = {
-      {"c1", sheet("d1", {{"grip", {.wrap = t(23)}}, {"cam", {.wrap = t(22)}}}, {{"ann", {.wrap = t(23)}}})},
-      {"c2", sheet("d2", {{"grip", {.call = t(8)}}, {"cam", {.call = t(8)}}}, {{"ann", {.call = t(8)}}})},
+      {"c1", sheet("d1", {{"grip", {.wrap = t(23)}}, {"cam", {.wrap = t(22)}}},
+                   {{"ann", {.wrap = t(23)}}})},
+      {"c2",
+       sheet("d2", {{"grip", {.call = t(8)}}, {"cam", {.call = t(8)}}}, {{"ann", {.call = t(8)}}})},
   };
   return p;
 }
@@ -98,7 +110,8 @@ TEST(CallSheetWarnings, ShortRestBetweenDaysByRole) {
   EXPECT_EQ(all[0].shoot_day_id, "d1");
   EXPECT_TRUE(all[0].turnaround.empty());
   // Crew before cast; cam's 600 minutes meet the crew minimum exactly.
-  const std::vector<PersonWarning> expected{rest("grip", false, 540, 600), rest("ann", true, 540, 720)};
+  const std::vector<PersonWarning> expected{rest("grip", false, 540, 600),
+                                            rest("ann", true, 540, 720)};
   EXPECT_EQ(all[1].turnaround, expected);
   EXPECT_EQ(only(call_sheet_warnings(p, "d2")).turnaround, expected);
   EXPECT_TRUE(call_sheet_warnings(p, "d9").empty());
@@ -132,7 +145,8 @@ TEST(CallSheetWarnings, StoredWrapSurvivesAbsenceButNotAnUnknownWrap) {
   };
   for (const Case& c : cases) {
     ProjectSnapshot p;
-    p.project.settings = json::testing::parsed(R"({"schedule_rules":{"crew_turnaround_minutes":3000}})");
+    p.project.settings =
+        json::testing::parsed(R"({"schedule_rules":{"crew_turnaround_minutes":3000}})");
     p.shoot_days = {{"d1", day(1, 1)}, {"d2", day(2, 2)}, {"d3", day(3, 3)}};
     std::map<std::string, CallTimes> middle;
     if (c.middle) middle["grip"] = *c.middle;
@@ -157,19 +171,22 @@ TEST(CallSheetWarnings, ScheduledCastWithoutOwnCall) {
   for (const char* element : {"ann", "bob", "lamp"}) tag(p, "s1", element);
   // Everyone wrapped 22:00 on day 1; day 2 calls at 08:00 (600 minutes).
   p.call_sheets = {
-      {"c1", sheet("d1", {}, {{"ann", {.wrap = t(22)}}, {"bob", {.wrap = t(22)}}, {"cat", {.wrap = t(22)}}})},
+      {"c1", sheet("d1", {},
+                   {{"ann", {.wrap = t(22)}}, {"bob", {.wrap = t(22)}}, {"cat", {.wrap = t(22)}}})},
       {"c2", sheet("d2", {}, {{"bob", {.pickup = t(7)}}, {"cat", {.makeup = t(9)}}})},
   };
   const CallSheetWarnings w = only(call_sheet_warnings(p, "d2"));
   // Ann has only the general call; Cat has a call but is not scheduled.
   EXPECT_EQ(w.cast_missing_call, (std::vector<std::string>{"ann"}));
-  EXPECT_EQ(w.turnaround, (std::vector<PersonWarning>{rest("ann", true, 600, 720), rest("bob", true, 540, 720),
-                                                       rest("cat", true, 660, 720)}));
+  EXPECT_EQ(w.turnaround,
+            (std::vector<PersonWarning>{rest("ann", true, 600, 720), rest("bob", true, 540, 720),
+                                        rest("cat", true, 660, 720)}));
 }
 
 TEST(CallSheetWarnings, DayWithoutCallSheetListsAllScheduledCast) {
   ProjectSnapshot p;
-  p.elements = {{"ann", Element{.name = "Ann", .cast_num = 1}}, {"bob", Element{.name = "Bob", .cast_num = 2}}};
+  p.elements = {{"ann", Element{.name = "Ann", .cast_num = 1}},
+                {"bob", Element{.name = "Bob", .cast_num = 2}}};
   p.shoot_days = {{"d1", day(1, 1, t(8), t(13))}};
   schedule(p, "s1", "d1");
   tag(p, "s1", "bob");
@@ -191,15 +208,36 @@ TEST(CallSheetWarnings, DayLevelShiftCheck) {
     std::vector<Alert> schedule;
   };
   const Case cases[] = {
-      {"wrap before call lies on the next date", t(7), t(2), {{at(1, 12), at(1, 13)}, {at(1, 17), at(1, 18)}, {at(1, 21), at(1, 22)}},
-       8, false,
+      {"wrap before call lies on the next date",
+       t(7),
+       t(2),
+       {{at(1, 12), at(1, 13)}, {at(1, 17), at(1, 18)}, {at(1, 21), at(1, 22)}},
+       8,
+       false,
        {alert::DayLength{1140, 720}}},
       {"wrap equal to call stays on the date", t(7), t(7), {}, 8, false, {}},
-      {"meal before the call", t(7), t(18), {{at(1, 6), at(1, 6, 30)}}, 41, true, {alert::PageLoad{41, 40}}},
+      {"meal before the call",
+       t(7),
+       t(18),
+       {{at(1, 6), at(1, 6, 30)}},
+       41,
+       true,
+       {alert::PageLoad{41, 40}}},
       {"out of order, light day", t(7), t(23), {{at(1, 6), at(1, 6, 30)}}, 8, true, {}},
-      {"no general call", std::nullopt, t(23), {{at(1, 6), at(1, 6, 30)}}, 41, false, {alert::PageLoad{41, 40}}},
+      {"no general call",
+       std::nullopt,
+       t(23),
+       {{at(1, 6), at(1, 6, 30)}},
+       41,
+       false,
+       {alert::PageLoad{41, 40}}},
       {"no estimated wrap", t(7), std::nullopt, {}, 8, false, {}},
-      {"long stretch and heavy day", t(7), t(20), {{at(1, 14), at(1, 14, 30)}}, 41, false,
+      {"long stretch and heavy day",
+       t(7),
+       t(20),
+       {{at(1, 14), at(1, 14, 30)}},
+       41,
+       false,
        {alert::MealPenalty{0, 420}, alert::PageLoad{41, 40}, alert::DayLength{780, 720}}},
   };
   for (const Case& c : cases) {
@@ -219,12 +257,13 @@ TEST(CallSheetWarnings, OwnHoursEarnTheirOwnMealPenalty) {
   ProjectSnapshot p;
   p.elements = {{"ann", Element{.name = "Ann", .cast_num = 1}}};
   p.shoot_days = {{"d1", day(1, 1, t(7), t(18))}};
-  CallSheet s = sheet("d1",
-                      {{"gaffer", {.call = t(5)}},                    // 05:00 to 18:00: 780 minutes
-                       {"grip", {.call = t(7), .wrap = t(18)}},       // the day's own times
-                       {"late", {.call = t(13), .wrap = t(23)}},      // after the meal: one stretch of 600
-                       {"muddle", {.call = t(12, 15), .wrap = t(20)}}},  // meal clipped to 12:15
-                      {{"ann", {.on_set = t(5)}}});
+  CallSheet s =
+      sheet("d1",
+            {{"gaffer", {.call = t(5)}},                       // 05:00 to 18:00: 780 minutes
+             {"grip", {.call = t(7), .wrap = t(18)}},          // the day's own times
+             {"late", {.call = t(13), .wrap = t(23)}},         // after the meal: one stretch of 600
+             {"muddle", {.call = t(12, 15), .wrap = t(20)}}},  // meal clipped to 12:15
+            {{"ann", {.on_set = t(5)}}});
   s.meals = {{at(1, 12), at(1, 12, 30)}};
   p.call_sheets = {{"c1", s}};
   const CallSheetWarnings w = only(call_sheet_warnings(p, std::nullopt));
@@ -246,13 +285,15 @@ TEST(CallSheetWarnings, JsonLeavesOutAMissingEstimate) {
   p.scene_estimates = {{"s2", 45}};
   const std::vector<CallSheetWarnings> all = call_sheet_warnings(p, std::nullopt);
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(json::to_text(all[0]),
-            R"({"shoot_day_id":"d1","page_eighths":3,"schedule":[],"invalid_shift_order":false,)"
-            R"("turnaround":[],"individual_meals":[],"missing_hospital":true,"cast_missing_call":[]})");
+  EXPECT_EQ(
+      json::to_text(all[0]),
+      R"({"shoot_day_id":"d1","page_eighths":3,"schedule":[],"invalid_shift_order":false,)"
+      R"("turnaround":[],"individual_meals":[],"missing_hospital":true,"cast_missing_call":[]})");
   EXPECT_EQ(all[1].shoot_duration_minutes, 45u);
   const PersonWarning warning = rest("grip", false, 540, 600);
-  EXPECT_EQ(json::to_text(warning),
-            R"({"person_id":"grip","cast":false,"alert":{"Turnaround":{"actual_minutes":540,"minimum_minutes":600}}})");
+  EXPECT_EQ(
+      json::to_text(warning),
+      R"({"person_id":"grip","cast":false,"alert":{"Turnaround":{"actual_minutes":540,"minimum_minutes":600}}})");
 }
 
 }  // namespace

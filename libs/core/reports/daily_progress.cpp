@@ -39,7 +39,8 @@ std::optional<DailyProgress> daily_progress(const ProjectSnapshot& snapshot,
   const std::string day_key(shoot_day_id);
 
   const auto recorded = snapshot.daily.actuals.find(day_key);
-  DailyActuals actuals = recorded == snapshot.daily.actuals.end() ? DailyActuals{} : recorded->second;
+  DailyActuals actuals =
+      recorded == snapshot.daily.actuals.end() ? DailyActuals{} : recorded->second;
 
   const SceneLengths lengths = scene_lengths(snapshot);
   std::set<std::string_view> day_scenes;

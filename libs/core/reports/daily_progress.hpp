@@ -24,9 +24,9 @@
 namespace kelvo {
 
 struct ProgressCount {
-  std::uint32_t scenes = 0;  // distinct scenes
+  std::uint32_t scenes = 0;        // distinct scenes
   std::uint64_t page_eighths = 0;  // each scene once
-  std::uint32_t setups = 0;  // shots
+  std::uint32_t setups = 0;        // shots
   friend bool operator==(const ProgressCount&, const ProgressCount&) = default;
 };
 
@@ -37,7 +37,7 @@ struct DailyProgress {
   std::optional<Time> scheduled_call = {};
   std::optional<Time> scheduled_wrap = {};
   std::vector<CallSheetMeal> scheduled_meals = {};  // of the latest call sheet
-  DailyActuals actuals = {};  // empty when nothing was recorded
+  DailyActuals actuals = {};                        // empty when nothing was recorded
   ProgressCount scheduled = {};
   ProgressCount completed = {};  // includes scenes scheduled on other days
   std::vector<MealPenalty> meal_penalties = {};

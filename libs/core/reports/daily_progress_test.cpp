@@ -35,7 +35,8 @@ Scene omitted(std::uint32_t eighths) {
 
 std::pair<std::string, StripItem> strip(std::string id, std::string day, std::uint32_t position,
                                         std::string scene_id) {
-  return {std::move(id), StripItem{.day_id = std::move(day), .position = position,
+  return {std::move(id), StripItem{.day_id = std::move(day),
+                                   .position = position,
                                    .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}}};
 }
 
@@ -56,37 +57,51 @@ ProjectSnapshot production() {
   p.scenes = {{"a", scene(3, "1")}, {"b", scene(5, "2")}, {"c", scene(12, "3")},
               {"e", scene(2, "4")}, {"f", scene(4, "5")}, {"g", scene(1, "6")},
               {"o", omitted(7)}};
-  p.strips = {strip("st-e", "d2", 9, "e"),  strip("st-a", "d2", 5, "a"),
-              strip("st-b4", "d4", 0, "b"), strip("st-c", "d2", 3, "c"),
-              strip("st-b2", "d2", 7, "b"), strip("st-b1", "d2", 3, "b"),
-              strip("st-b3", "d3", 1, "b"), strip("st-b0", "d1", 1, "b"),
-              strip("st-f", "d3", 2, "f"),  strip("st-o", "d2", 4, "o"),
-              strip("st-ghost", "d2", 4, "ghost"), strip("st-g", "d2", 10, "g"),
-              {"st-break", StripItem{.day_id = "d2", .position = 6, .kind = strip_kind::DayBreak{}}}};
+  p.strips = {
+      strip("st-e", "d2", 9, "e"),
+      strip("st-a", "d2", 5, "a"),
+      strip("st-b4", "d4", 0, "b"),
+      strip("st-c", "d2", 3, "c"),
+      strip("st-b2", "d2", 7, "b"),
+      strip("st-b1", "d2", 3, "b"),
+      strip("st-b3", "d3", 1, "b"),
+      strip("st-b0", "d1", 1, "b"),
+      strip("st-f", "d3", 2, "f"),
+      strip("st-o", "d2", 4, "o"),
+      strip("st-ghost", "d2", 4, "ghost"),
+      strip("st-g", "d2", 10, "g"),
+      {"st-break", StripItem{.day_id = "d2", .position = 6, .kind = strip_kind::DayBreak{}}}};
   p.shots = {shot("b1", "b"), shot("b2", "b"), shot("b3", "b"), shot("b4", "b"),
              shot("c1", "c"), shot("c2", "c"), shot("c3", "c"), shot("e1", "e"),
              shot("e2", "e"), shot("f1", "f"), shot("o1", "o")};
-  p.daily.shot_statuses["d2"] = {{"b1", DailyShotStatus::Shot},  {"c1", DailyShotStatus::Shot},
-                                 {"c2", DailyShotStatus::Shot},  {"c3", DailyShotStatus::Shot},
-                                 {"e1", DailyShotStatus::Shot},  {"e2", DailyShotStatus::Carried},
-                                 {"f1", DailyShotStatus::Shot},  {"o1", DailyShotStatus::Shot}};
+  p.daily.shot_statuses["d2"] = {{"b1", DailyShotStatus::Shot}, {"c1", DailyShotStatus::Shot},
+                                 {"c2", DailyShotStatus::Shot}, {"c3", DailyShotStatus::Shot},
+                                 {"e1", DailyShotStatus::Shot}, {"e2", DailyShotStatus::Carried},
+                                 {"f1", DailyShotStatus::Shot}, {"o1", DailyShotStatus::Shot}};
   p.daily.shot_statuses["d1"] = {{"b2", DailyShotStatus::Shot}};
   p.daily.actuals["d2"] = DailyActuals{.call = local("2025-03-14 06:00:00.0"),
                                        .wrap = local("2025-03-14 13:00:00.0"),
                                        .completed_scene_ids = {"a", "nope", "o", "a"}};
   CallSheet v3{.shoot_day_id = "d2", .version = 3, .first_shot = clock("07:30:00.0")};
   v3.meals = {{local("2025-03-14 12:00:00.0"), local("2025-03-14 12:30:00.0")}};
-  p.call_sheets = {{"cs3", v3}, {"cs2", CallSheet{.shoot_day_id = "d2", .version = 2,
-                                                  .first_shot = clock("08:00:00.0")}}};
+  p.call_sheets = {
+      {"cs3", v3},
+      {"cs2", CallSheet{.shoot_day_id = "d2", .version = 2, .first_shot = clock("08:00:00.0")}}};
   return p;
 }
 
 DailySceneRow row(std::string id, std::string number, std::uint32_t scheduled, std::uint32_t shot,
                   std::uint32_t done, std::uint32_t planned, DailySceneStatus state) {
-  return {.scene_id = std::move(id), .scene_number = std::move(number), .set = "MILL",
-          .int_ext = InteriorExterior::Interior, .time_of_day = TimeOfDay::Day,
-          .scheduled_eighths = scheduled, .shot_eighths = shot, .setups_done = done,
-          .setups_planned = planned, .status = std::move(state)};
+  return {.scene_id = std::move(id),
+          .scene_number = std::move(number),
+          .set = "MILL",
+          .int_ext = InteriorExterior::Interior,
+          .time_of_day = TimeOfDay::Day,
+          .scheduled_eighths = scheduled,
+          .shot_eighths = shot,
+          .setups_done = done,
+          .setups_planned = planned,
+          .status = std::move(state)};
 }
 
 TEST(DailyProgress, CountsPlannedAgainstCompletedWorkOfTheDay) {
@@ -104,8 +119,8 @@ TEST(DailyProgress, CountsPlannedAgainstCompletedWorkOfTheDay) {
   EXPECT_EQ(progress->scheduled_meals.size(), 1u);
   // 06:00 to 13:00 without a meal.
   EXPECT_EQ(progress->meal_penalties,
-            (std::vector<MealPenalty>{{.interval = 1, .worked_minutes = 420, .late_minutes = 60,
-                                       .penalty_count = 2}}));
+            (std::vector<MealPenalty>{
+                {.interval = 1, .worked_minutes = 420, .late_minutes = 60, .penalty_count = 2}}));
   EXPECT_EQ(progress->actuals, snapshot.daily.actuals.at("d2"));
 }
 
@@ -150,12 +165,13 @@ TEST(DailyProgressJson, BareDayWritesNullsAndLeavesOutFirstShotAndScenes) {
   p.shoot_days = {{"d1", day(1)}};
   const auto progress = daily_progress(p, "d1");
   ASSERT_TRUE(progress);
-  EXPECT_EQ(json::to_text(*progress),
-            R"({"shoot_day_id":"d1","day_number":1,"date":"2025-03-14","scheduled_call":null,)"
-            R"("scheduled_wrap":null,"scheduled_meals":[],"actuals":{"call":null,"first_shot":null,)"
-            R"("meals":[],"wrap":null,"completed_scene_ids":[],"notes":""},)"
-            R"("scheduled":{"scenes":0,"page_eighths":0,"setups":0},)"
-            R"("completed":{"scenes":0,"page_eighths":0,"setups":0},"meal_penalties":[]})");
+  EXPECT_EQ(
+      json::to_text(*progress),
+      R"({"shoot_day_id":"d1","day_number":1,"date":"2025-03-14","scheduled_call":null,)"
+      R"("scheduled_wrap":null,"scheduled_meals":[],"actuals":{"call":null,"first_shot":null,)"
+      R"("meals":[],"wrap":null,"completed_scene_ids":[],"notes":""},)"
+      R"("scheduled":{"scenes":0,"page_eighths":0,"setups":0},)"
+      R"("completed":{"scenes":0,"page_eighths":0,"setups":0},"meal_penalties":[]})");
 }
 
 TEST(DailySceneStatusJson, BareNamesAndAnObjectForPushed) {

@@ -11,7 +11,8 @@
 namespace kelvo::reports {
 
 // The date at `time`; none without a time.
-[[nodiscard]] inline std::optional<PrimitiveDateTime> on_date(Date date, const std::optional<Time>& time) {
+[[nodiscard]] inline std::optional<PrimitiveDateTime> on_date(Date date,
+                                                              const std::optional<Time>& time) {
   if (!time) return std::nullopt;
   return PrimitiveDateTime{date, *time};
 }
@@ -25,8 +26,8 @@ namespace kelvo::reports {
 }
 
 // `wrap` moved to the next day when it lies before `call`.
-[[nodiscard]] inline std::optional<PrimitiveDateTime> wrap_after(const std::optional<PrimitiveDateTime>& call,
-                                                                 const std::optional<PrimitiveDateTime>& wrap) {
+[[nodiscard]] inline std::optional<PrimitiveDateTime> wrap_after(
+    const std::optional<PrimitiveDateTime>& call, const std::optional<PrimitiveDateTime>& wrap) {
   if (call && wrap && *wrap < *call) return next_day(*wrap);
   return wrap;
 }

@@ -15,9 +15,8 @@ namespace {
 constexpr std::string_view separator = " \u00B7 ";
 
 const ShootDay* find_day(const ProjectSnapshot& project, std::string_view id) {
-  const auto found = std::ranges::find(project.shoot_days, id, [](const auto& entry) {
-    return std::string_view(entry.first);
-  });
+  const auto found = std::ranges::find(
+      project.shoot_days, id, [](const auto& entry) { return std::string_view(entry.first); });
   return found == project.shoot_days.end() ? nullptr : &found->second;
 }
 
@@ -59,12 +58,13 @@ std::string twelve_hour_time(const Time& time) {
   return fmt::format("{}:{:02} {}", (hour + 11) % 12 + 1, time.minute(), hour < 12 ? "AM" : "PM");
 }
 
-std::optional<SolarDay> shoot_day_solar(const ProjectSnapshot& project, std::string_view shoot_day_id) {
+std::optional<SolarDay> shoot_day_solar(const ProjectSnapshot& project,
+                                        std::string_view shoot_day_id) {
   const ShootDay* day = find_day(project, shoot_day_id);
   if (day == nullptr || !day->location_id) return std::nullopt;
-  const auto location = std::ranges::find(project.locations, *day->location_id, [](const auto& entry) {
-    return std::string_view(entry.first);
-  });
+  const auto location =
+      std::ranges::find(project.locations, *day->location_id,
+                        [](const auto& entry) { return std::string_view(entry.first); });
   if (location == project.locations.end()) return std::nullopt;
   const Location& place = location->second;
   if (!place.lat || !place.lng || !place.utc_offset_minutes) return std::nullopt;
@@ -119,7 +119,8 @@ std::vector<ConditionLine> call_sheet_conditions(const ProjectSnapshot& project,
     const std::string_view conditions = text::trim_white_space(weather->conditions);
     if (!conditions.empty()) parts.emplace_back(conditions);
     if (!parts.empty()) weather_line = ConditionLine{"Weather", join(parts)};
-    if (weather->wind_mph) wind_line = ConditionLine{"Wind", fmt::format("{} mph", *weather->wind_mph)};
+    if (weather->wind_mph)
+      wind_line = ConditionLine{"Wind", fmt::format("{} mph", *weather->wind_mph)};
   }
 
   std::vector<ConditionLine> lines;

@@ -7,9 +7,13 @@
 namespace kelvo::reports {
 namespace {
 
-Time at(std::uint32_t hour, std::uint32_t minute) { return *Time::from_hms_nano(hour, minute, 0, 0); }
+Time at(std::uint32_t hour, std::uint32_t minute) {
+  return *Time::from_hms_nano(hour, minute, 0, 0);
+}
 Date day(std::int32_t y, std::uint32_t m, std::uint32_t d) { return *Date::from_calendar(y, m, d); }
-PrimitiveDateTime local(Date date, std::uint32_t hour, std::uint32_t minute) { return {date, at(hour, minute)}; }
+PrimitiveDateTime local(Date date, std::uint32_t hour, std::uint32_t minute) {
+  return {date, at(hour, minute)};
+}
 
 std::vector<std::string> labels(const std::vector<ConditionLine>& lines) {
   std::vector<std::string> out;
@@ -21,7 +25,7 @@ TEST(TwelveHourTime, HourWithoutLeadingZero) {
   const struct {
     Time time;
     std::string text;
-  } cases[] = {{at(0, 5), "12:05 AM"}, {at(13, 30), "1:30 PM"}, {at(12, 0), "12:00 PM"},
+  } cases[] = {{at(0, 5), "12:05 AM"}, {at(13, 30), "1:30 PM"},  {at(12, 0), "12:00 PM"},
                {at(9, 7), "9:07 AM"},  {at(23, 59), "11:59 PM"}, {at(11, 59), "11:59 AM"}};
   for (const auto& c : cases) EXPECT_EQ(twelve_hour_time(c.time), c.text) << c.text;
 }
@@ -35,18 +39,24 @@ TEST(SolarFields, SunlightGoldenHoursAndOffset) {
     std::vector<ConditionLine> lines;
   } cases[] = {
       {"rise and set",
-       {d, -420, sunlight::RiseAndSet{at(5, 12), at(20, 30)},
+       {d,
+        -420,
+        sunlight::RiseAndSet{at(5, 12), at(20, 30)},
         {{local(d, 5, 40), local(d, 6, 25)}, {local(d, 19, 10), local(d, 20, 2)}}},
        {{"Sunrise", "5:12 AM"},
         {"Sunset", "8:30 PM"},
         {"Golden hour", "5:40 AM \u2013 6:25 AM \u00B7 7:10 PM \u2013 8:02 PM"},
         {"Solar times", "UTC-07:00"}}},
-      {"polar night without golden hours", {d, 0, sunlight::PolarNight{}, {}},
+      {"polar night without golden hours",
+       {d, 0, sunlight::PolarNight{}, {}},
        {{"Daylight", "Polar night"}, {"Solar times", "UTC+00:00"}}},
       {"polar day, band past midnight",
        {d, 330, sunlight::PolarDay{}, {{local(d, 23, 10), local(next, 0, 40)}}},
-       {{"Daylight", "Polar day"}, {"Golden hour", "11:10 PM \u2013 12:40 AM next day"}, {"Solar times", "UTC+05:30"}}},
-      {"negative offset below an hour", {d, -30, sunlight::PolarNight{}, {}},
+       {{"Daylight", "Polar day"},
+        {"Golden hour", "11:10 PM \u2013 12:40 AM next day"},
+        {"Solar times", "UTC+05:30"}}},
+      {"negative offset below an hour",
+       {d, -30, sunlight::PolarNight{}, {}},
        {{"Daylight", "Polar night"}, {"Solar times", "UTC-00:30"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(solar_fields(c.sun, twelve_hour_time), c.lines) << c.name;
@@ -60,14 +70,18 @@ Location place(std::optional<std::int16_t> offset) {
   return l;
 }
 
-ProjectSnapshot project(json::Value notes, std::optional<CallSheetWeather> weather, bool located = true) {
+ProjectSnapshot project(json::Value notes, std::optional<CallSheetWeather> weather,
+                        bool located = true) {
   ProjectSnapshot p;
   p.locations = {{"lot", place(-420)}, {"no-offset", place(std::nullopt)}};
   ShootDay shoot{.day_num = 1, .date = day(2026, 6, 1), .weather = std::move(notes)};
   if (located) shoot.location_id = "lot";
   p.shoot_days = {{"d1", shoot}};
-  p.call_sheets = {{"old", CallSheet{.shoot_day_id = "d1", .version = 1, .weather = CallSheetWeather{.conditions = "Stale"}}},
-                   {"new", CallSheet{.shoot_day_id = "d1", .version = 2, .weather = std::move(weather)}}};
+  p.call_sheets = {
+      {"old",
+       CallSheet{
+           .shoot_day_id = "d1", .version = 1, .weather = CallSheetWeather{.conditions = "Stale"}}},
+      {"new", CallSheet{.shoot_day_id = "d1", .version = 2, .weather = std::move(weather)}}};
   return p;
 }
 
@@ -104,29 +118,52 @@ TEST(CallSheetConditions, LinesInOrder) {
     bool sun_lines;
   } cases[] = {
       {"full weather, notes sorted by key, dropped keys",
-       notes(R"({"weather":"x","Wind_MPH":3,"sunrise":"6","Sunrise":"early","b_note":true,"a_note":1.5,"n":null,"o":{},"arr":[1]})"),
-       CallSheetWeather{.conditions = "  Clear  ", .high_f = 72, .low_f = 55, .wind_mph = 8}, true,
+       notes(
+           R"({"weather":"x","Wind_MPH":3,"sunrise":"6","Sunrise":"early","b_note":true,"a_note":1.5,"n":null,"o":{},"arr":[1]})"),
+       CallSheetWeather{.conditions = "  Clear  ", .high_f = 72, .low_f = 55, .wind_mph = 8},
+       true,
        {{"Sunrise", "early"},
         {"a note", "1.5"},
         {"b note", "true"},
         {"Weather", "High 72\u00B0F \u00B7 Low 55\u00B0F \u00B7 Clear"},
         {"Wind", "8 mph"}},
        true},
-      {"only a low temperature", {}, CallSheetWeather{.low_f = -3}, false, {{"Weather", "Low -3\u00B0F"}}, false},
-      {"blank conditions leave the notes' weather", notes(R"({"weather":"Fog","wind_mph":12,"sunrise":"6:00"})"),
-       CallSheetWeather{.conditions = " \t "}, false,
-       {{"sunrise", "6:00"}, {"weather", "Fog"}, {"wind mph", "12"}}, false},
-      {"wind without a weather line keeps the weather note", notes(R"({"WEATHER":"Fog","wind_mph":12})"),
-       CallSheetWeather{.wind_mph = 0}, false, {{"WEATHER", "Fog"}, {"Wind", "0 mph"}}, false},
-      {"no call-sheet weather, notes not an object", notes(R"(["a"])"), std::nullopt, false, {}, false},
+      {"only a low temperature",
+       {},
+       CallSheetWeather{.low_f = -3},
+       false,
+       {{"Weather", "Low -3\u00B0F"}},
+       false},
+      {"blank conditions leave the notes' weather",
+       notes(R"({"weather":"Fog","wind_mph":12,"sunrise":"6:00"})"),
+       CallSheetWeather{.conditions = " \t "},
+       false,
+       {{"sunrise", "6:00"}, {"weather", "Fog"}, {"wind mph", "12"}},
+       false},
+      {"wind without a weather line keeps the weather note",
+       notes(R"({"WEATHER":"Fog","wind_mph":12})"),
+       CallSheetWeather{.wind_mph = 0},
+       false,
+       {{"WEATHER", "Fog"}, {"Wind", "0 mph"}},
+       false},
+      {"no call-sheet weather, notes not an object",
+       notes(R"(["a"])"),
+       std::nullopt,
+       false,
+       {},
+       false},
   };
   for (const auto& c : cases) {
-    const auto lines = call_sheet_conditions(project(c.notes, c.weather, c.located), "d1", twelve_hour_time);
+    const auto lines =
+        call_sheet_conditions(project(c.notes, c.weather, c.located), "d1", twelve_hour_time);
     ASSERT_EQ(lines.size(), c.lines.size() + (c.sun_lines ? sun.size() : 0)) << c.name;
-    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(c.lines.size())), c.lines)
+    EXPECT_EQ(
+        std::vector(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(c.lines.size())),
+        c.lines)
         << c.name;
     if (c.sun_lines) {
-      std::vector<ConditionLine> tail(lines.begin() + static_cast<std::ptrdiff_t>(c.lines.size()), lines.end());
+      std::vector<ConditionLine> tail(lines.begin() + static_cast<std::ptrdiff_t>(c.lines.size()),
+                                      lines.end());
       EXPECT_EQ(labels(tail), sun) << c.name;
       EXPECT_EQ(tail.back().second, "UTC-07:00") << c.name;
     }
@@ -134,7 +171,9 @@ TEST(CallSheetConditions, LinesInOrder) {
 }
 
 TEST(CallSheetConditions, UnknownDayIsEmpty) {
-  EXPECT_TRUE(call_sheet_conditions(project({}, CallSheetWeather{.high_f = 1}), "d2", twelve_hour_time).empty());
+  EXPECT_TRUE(
+      call_sheet_conditions(project({}, CallSheetWeather{.high_f = 1}), "d2", twelve_hour_time)
+          .empty());
 }
 
 }  // namespace

@@ -14,21 +14,31 @@
 namespace kelvo::reports {
 namespace {
 
-constexpr std::array<std::string_view, 13> excluded_categories = {
-    "cast",           "notes",           "extras",           "safety",
-    "background",     "notes_safety",    "notes/safety",     "notes, safety",
-    "notes / safety", "background_extras", "background/extras", "background, extras",
-    "background / extras"};
+constexpr std::array<std::string_view, 13> excluded_categories = {"cast",
+                                                                  "notes",
+                                                                  "extras",
+                                                                  "safety",
+                                                                  "background",
+                                                                  "notes_safety",
+                                                                  "notes/safety",
+                                                                  "notes, safety",
+                                                                  "notes / safety",
+                                                                  "background_extras",
+                                                                  "background/extras",
+                                                                  "background, extras",
+                                                                  "background / extras"};
 
 bool is_gear_category(std::string_view trimmed) {
-  return !trimmed.empty() && std::ranges::none_of(excluded_categories, [&](std::string_view excluded) {
-    return text::equals_ignoring_ascii_case(trimmed, excluded);
-  });
+  return !trimmed.empty() &&
+         std::ranges::none_of(excluded_categories, [&](std::string_view excluded) {
+           return text::equals_ignoring_ascii_case(trimmed, excluded);
+         });
 }
 
 // (fixture id; kind and lower-cased name when there is no fixture id; watts)
-using GroupKey = std::tuple<std::optional<std::string>, std::optional<std::pair<std::string, std::string>>,
-                            std::optional<std::uint32_t>>;
+using GroupKey =
+    std::tuple<std::optional<std::string>, std::optional<std::pair<std::string, std::string>>,
+               std::optional<std::uint32_t>>;
 
 struct Group {
   std::string name = {};
@@ -44,21 +54,22 @@ std::string item_key(const GroupKey& key) {
   const auto& [fixture_id, kind_name, watts] = key;
   json::Value::Array parts;
   parts.emplace_back(fixture_id ? json::Value(*fixture_id) : json::Value());
-  parts.emplace_back(kind_name ? json::Value(json::Value::Array{kind_name->first, kind_name->second})
-                               : json::Value());
+  parts.emplace_back(kind_name
+                         ? json::Value(json::Value::Array{kind_name->first, kind_name->second})
+                         : json::Value());
   parts.emplace_back(watts ? json::Value(*watts) : json::Value());
   return "fixture:" + json::Value(std::move(parts)).to_text();
 }
 
-void add_node(std::map<GroupKey, Group>& groups, std::string_view overhead_id, const Overhead& overhead,
-              const std::string& node_id, const OverheadNode& node) {
+void add_node(std::map<GroupKey, Group>& groups, std::string_view overhead_id,
+              const Overhead& overhead, const std::string& node_id, const OverheadNode& node) {
   const json::Value& properties = node.properties;
   const std::string_view fixture_id = trimmed_string(properties, "fixture_id");
   const GearCatalogueRow* row = fixture_id.empty() ? nullptr : find_gear_row(fixture_id);
   std::optional<std::uint32_t> watts = u32_property(properties, "watts");
   if (!watts && row != nullptr && row->is_light) watts = row->watts;
-  const bool fixture_kind =
-      node.kind == "grip" || node.kind == "light" || node.kind == "fixture" || node.kind == "practical";
+  const bool fixture_kind = node.kind == "grip" || node.kind == "light" || node.kind == "fixture" ||
+                            node.kind == "practical";
   if (!watts && fixture_id.empty() && !fixture_kind) return;
 
   const std::string_view fixture_name = trimmed_string(properties, "fixture_name");
@@ -68,17 +79,19 @@ void add_node(std::map<GroupKey, Group>& groups, std::string_view overhead_id, c
   if (name.empty()) name = fixture_id;
   if (name.empty()) name = node_id;
 
-  GroupKey key{fixture_id.empty() ? std::nullopt : std::optional<std::string>(fixture_id),
-               fixture_id.empty() ? std::optional(std::pair(node.kind, text::to_lower(name))) : std::nullopt,
-               watts};
+  GroupKey key{
+      fixture_id.empty() ? std::nullopt : std::optional<std::string>(fixture_id),
+      fixture_id.empty() ? std::optional(std::pair(node.kind, text::to_lower(name))) : std::nullopt,
+      watts};
   auto [group, created] = groups.try_emplace(std::move(key));
   if (created) group->second.name = std::string(name);
   auto setup = group->second.setups.find(overhead_id);
   if (setup == group->second.setups.end()) {
-    setup = group->second.setups
-                .emplace(std::string(overhead_id),
-                         GearSetup{.overhead_id = std::string(overhead_id), .scene_id = overhead.scene_id})
-                .first;
+    setup =
+        group->second.setups
+            .emplace(std::string(overhead_id), GearSetup{.overhead_id = std::string(overhead_id),
+                                                         .scene_id = overhead.scene_id})
+            .first;
   }
   setup->second.quantity += node_count(properties);  // 2^32 nodes of 2^32 fit 64 bits
   setup->second.node_ids.push_back(node_id);
@@ -88,8 +101,8 @@ void add_node(std::map<GroupKey, Group>& groups, std::string_view overhead_id, c
 
 }  // namespace
 
-std::vector<std::pair<std::string, DayGearItem>> gear_items(const ProjectSnapshot& snapshot,
-                                                            const std::set<std::string_view>& scene_ids) {
+std::vector<std::pair<std::string, DayGearItem>> gear_items(
+    const ProjectSnapshot& snapshot, const std::set<std::string_view>& scene_ids) {
   std::map<std::string_view, std::vector<GearScene>, std::less<>> demand;
   for (const SceneTag& tag : snapshot.tags) {
     if (scene_ids.contains(tag.scene_id)) {
@@ -106,20 +119,23 @@ std::vector<std::pair<std::string, DayGearItem>> gear_items(const ProjectSnapsho
     std::vector<GearScene> scenes = std::move(found->second);
     demand.erase(found);
     std::uint64_t quantity = 0;
-    for (const GearScene& scene : scenes) quantity = std::max<std::uint64_t>(quantity, scene.quantity);
+    for (const GearScene& scene : scenes)
+      quantity = std::max<std::uint64_t>(quantity, scene.quantity);
     items.emplace_back("element:" + id,
                        DayGearItem{.name = element.name,
                                    .category = std::string(category),
                                    .quantity = quantity,
-                                   .source = gear_source::Tagged{.element_id = id,
-                                                                 .packed = true_property(element.metadata, "packed"),
-                                                                 .scenes = std::move(scenes)}});
+                                   .source = gear_source::Tagged{
+                                       .element_id = id,
+                                       .packed = true_property(element.metadata, "packed"),
+                                       .scenes = std::move(scenes)}});
   }
 
   std::map<GroupKey, Group> groups;
   for (const auto& [overhead_id, overhead] : snapshot.overheads) {
     if (!scene_ids.contains(overhead.scene_id)) continue;
-    for (const auto& [node_id, node] : overhead.nodes) add_node(groups, overhead_id, overhead, node_id, node);
+    for (const auto& [node_id, node] : overhead.nodes)
+      add_node(groups, overhead_id, overhead, node_id, node);
   }
   for (auto& [key, group] : groups) {
     gear_source::Overhead source{.fixture_id = std::get<0>(key), .watts = std::get<2>(key)};
@@ -140,8 +156,10 @@ std::vector<std::pair<std::string, DayGearItem>> gear_items(const ProjectSnapsho
   return items;
 }
 
-std::optional<DayGearChecklist> day_gear_checklist(const ProjectSnapshot& snapshot, std::string_view shoot_day_id) {
-  const bool known = std::ranges::any_of(snapshot.shoot_days, [&](const auto& day) { return day.first == shoot_day_id; });
+std::optional<DayGearChecklist> day_gear_checklist(const ProjectSnapshot& snapshot,
+                                                   std::string_view shoot_day_id) {
+  const bool known = std::ranges::any_of(
+      snapshot.shoot_days, [&](const auto& day) { return day.first == shoot_day_id; });
   if (!known) return std::nullopt;
   DayGearChecklist checklist{.shoot_day_id = std::string(shoot_day_id)};
   for (auto& [key, item] : gear_items(snapshot, scheduled_scene_ids(snapshot, shoot_day_id))) {

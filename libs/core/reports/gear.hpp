@@ -30,7 +30,7 @@ struct GearScene {
 struct GearSetup {
   std::string overhead_id = {};
   std::string scene_id = {};
-  std::uint64_t quantity = 0;             // node counts summed
+  std::uint64_t quantity = 0;              // node counts summed
   std::vector<std::string> node_ids = {};  // ascending
   bool packed = true;                      // every node marked packed
   friend bool operator==(const GearSetup&, const GearSetup&) = default;

@@ -18,11 +18,13 @@ std::string summary(const std::vector<std::pair<std::string, DayGearItem>>& item
     text += key + " " + item.name + "/" + item.category + "/" + std::to_string(item.quantity);
     if (const auto* tagged = std::get_if<gear_source::Tagged>(&item.source)) {
       text += tagged->packed ? " packed" : "";
-      for (const GearScene& scene : tagged->scenes) text += " " + scene.scene_id + ":" + std::to_string(scene.quantity);
+      for (const GearScene& scene : tagged->scenes)
+        text += " " + scene.scene_id + ":" + std::to_string(scene.quantity);
     } else {
       const auto& overhead = std::get<gear_source::Overhead>(item.source);
       for (const GearSetup& setup : overhead.setups) {
-        text += " " + setup.overhead_id + ":" + std::to_string(setup.quantity) + (setup.packed ? "p" : "");
+        text += " " + setup.overhead_id + ":" + std::to_string(setup.quantity) +
+                (setup.packed ? "p" : "");
       }
     }
   }
@@ -39,22 +41,41 @@ TEST(GearItems, TaggedElements) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"largest, not summed", {.category = "Props", .name = "Lamp"}, {{"s1", 2}, {"s2", 3}},
+      {"largest, not summed",
+       {.category = "Props", .name = "Lamp"},
+       {{"s1", 2}, {"s2", 3}},
        "element:e Lamp/Props/3 s1:2 s2:3"},
-      {"category trimmed, name kept", {.category = " Props ", .name = " Lamp"}, {{"s1", 1}},
+      {"category trimmed, name kept",
+       {.category = " Props ", .name = " Lamp"},
+       {{"s1", 1}},
        "element:e  Lamp/Props/1 s1:1"},
-      {"zero quantity kept", {.category = "Props", .name = "Lamp"}, {{"s1", 0}}, "element:e Lamp/Props/0 s1:0"},
+      {"zero quantity kept",
+       {.category = "Props", .name = "Lamp"},
+       {{"s1", 0}},
+       "element:e Lamp/Props/0 s1:0"},
       {"other scenes ignored", {.category = "Props", .name = "Lamp"}, {{"s9", 4}}, ""},
       {"cast excluded", {.category = "CAST", .name = "Ada"}, {{"s1", 1}}, ""},
-      {"background excluded in any case", {.category = "Background / Extras", .name = "Crowd"}, {{"s1", 1}}, ""},
+      {"background excluded in any case",
+       {.category = "Background / Extras", .name = "Crowd"},
+       {{"s1", 1}},
+       ""},
       {"blank category excluded", {.category = "  ", .name = "Thing"}, {{"s1", 1}}, ""},
-      {"cast number excluded", {.category = "Props", .name = "Ada", .cast_num = 1}, {{"s1", 1}}, ""},
-      {"packed only when true", {.category = "Props", .name = "Lamp", .metadata = parsed(R"({"packed":true})")},
-       {{"s1", 1}}, "element:e Lamp/Props/1 packed s1:1"},
-      {"text true is not packed", {.category = "Props", .name = "Lamp", .metadata = parsed(R"({"packed":"true"})")},
-       {{"s1", 1}}, "element:e Lamp/Props/1 s1:1"},
-      {"number 1 is not packed", {.category = "Props", .name = "Lamp", .metadata = parsed(R"({"packed":1})")},
-       {{"s1", 1}}, "element:e Lamp/Props/1 s1:1"},
+      {"cast number excluded",
+       {.category = "Props", .name = "Ada", .cast_num = 1},
+       {{"s1", 1}},
+       ""},
+      {"packed only when true",
+       {.category = "Props", .name = "Lamp", .metadata = parsed(R"({"packed":true})")},
+       {{"s1", 1}},
+       "element:e Lamp/Props/1 packed s1:1"},
+      {"text true is not packed",
+       {.category = "Props", .name = "Lamp", .metadata = parsed(R"({"packed":"true"})")},
+       {{"s1", 1}},
+       "element:e Lamp/Props/1 s1:1"},
+      {"number 1 is not packed",
+       {.category = "Props", .name = "Lamp", .metadata = parsed(R"({"packed":1})")},
+       {{"s1", 1}},
+       "element:e Lamp/Props/1 s1:1"},
   };
   for (const auto& c : cases) {
     ProjectSnapshot p;
@@ -76,12 +97,14 @@ struct PlacedNode {
 ProjectSnapshot plans(const std::vector<PlacedNode>& nodes) {
   ProjectSnapshot p;
   for (const auto& node : nodes) {
-    auto plan = std::ranges::find(p.overheads, node.overhead_id, &std::pair<std::string, Overhead>::first);
+    auto plan =
+        std::ranges::find(p.overheads, node.overhead_id, &std::pair<std::string, Overhead>::first);
     if (plan == p.overheads.end()) {
       p.overheads.emplace_back(node.overhead_id, Overhead{.scene_id = "s1"});
       plan = std::prev(p.overheads.end());
     }
-    plan->second.nodes.emplace(node.node_id, OverheadNode{.kind = node.kind, .properties = parsed(node.properties)});
+    plan->second.nodes.emplace(
+        node.node_id, OverheadNode{.kind = node.kind, .properties = parsed(node.properties)});
   }
   return p;
 }
@@ -109,30 +132,38 @@ TEST(GearItems, OverheadFixtureGroups) {
         {"o1", "c", "light", R"({"fixture_id":"hmi-575","quantity":-2})"},
         {"o1", "d", "light", R"({"fixture_id":"hmi-575","quantity":2.5})"}},
        R"(fixture:["hmi-575",null,575] 575 W HMI/Grip and electric/7 o1:7)"},
-      {"fixture id trimmed", {{"o1", "a", "light", R"({"fixture_id":" hmi-575 "})"}},
+      {"fixture id trimmed",
+       {{"o1", "a", "light", R"({"fixture_id":" hmi-575 "})"}},
        R"(fixture:["hmi-575",null,575] 575 W HMI/Grip and electric/1 o1:1)"},
-      {"capitals miss the catalogue", {{"o1", "a", "light", R"({"fixture_id":"HMI-575","label":"Key"})"}},
+      {"capitals miss the catalogue",
+       {{"o1", "a", "light", R"({"fixture_id":"HMI-575","label":"Key"})"}},
        R"(fixture:["HMI-575",null,null] Key/Grip and electric/1 o1:1)"},
-      {"grip row names only", {{"o1", "a", "grip", R"({"fixture_id":"grip-c-stand"})"}},
+      {"grip row names only",
+       {{"o1", "a", "grip", R"({"fixture_id":"grip-c-stand"})"}},
        R"(fixture:["grip-c-stand",null,null] C-stand/Grip and electric/1 o1:1)"},
       {"camera ignored", {{"o1", "a", "camera", "{}"}}, ""},
-      {"camera with watts", {{"o1", "a", "camera", R"({"watts":50})"}},
+      {"camera with watts",
+       {{"o1", "a", "camera", R"({"watts":50})"}},
        R"(fixture:[null,["camera","a"],50] a/Grip and electric/1 o1:1)"},
       {"labels match after lower-casing",
        {{"o1", "a", "light", R"({"label":"Key"})"}, {"o1", "b", "light", R"({"label":"key"})"}},
        R"(fixture:[null,["light","key"],null] Key/Grip and electric/2 o1:2)"},
-      {"unlabelled nodes stay apart", {{"o1", "a", "light", "{}"}, {"o1", "b", "light", "{}"}},
+      {"unlabelled nodes stay apart",
+       {{"o1", "a", "light", "{}"}, {"o1", "b", "light", "{}"}},
        R"(fixture:[null,["light","a"],null] a/Grip and electric/1 o1:1; )"
        R"(fixture:[null,["light","b"],null] b/Grip and electric/1 o1:1)"},
       {"last fixture name wins",
-       {{"o1", "a", "light", R"({"fixture_id":"x"})"}, {"o1", "b", "light", R"({"fixture_id":"x","fixture_name":"Big"})"},
+       {{"o1", "a", "light", R"({"fixture_id":"x"})"},
+        {"o1", "b", "light", R"({"fixture_id":"x","fixture_name":"Big"})"},
         {"o1", "c", "light", R"({"fixture_id":"x"})"}},
        R"(fixture:["x",null,null] Big/Grip and electric/3 o1:3)"},
       {"packed needs every node",
-       {{"o1", "a", "light", R"({"fixture_id":"x","packed":true})"}, {"o1", "b", "light", R"({"fixture_id":"x","packed":false})"},
+       {{"o1", "a", "light", R"({"fixture_id":"x","packed":true})"},
+        {"o1", "b", "light", R"({"fixture_id":"x","packed":false})"},
         {"o2", "a", "light", R"({"fixture_id":"x","packed":true})"}},
        R"(fixture:["x",null,null] x/Grip and electric/2 o1:2 o2:1p)"},
-      {"quotes escaped in key", {{"o1", "a", "light", R"({"fixture_id":"a\"b"})"}},
+      {"quotes escaped in key",
+       {{"o1", "a", "light", R"({"fixture_id":"a\"b"})"}},
        R"(fixture:["a\"b",null,null] a"b/Grip and electric/1 o1:1)"},
   };
   for (const auto& c : cases) {
@@ -153,7 +184,8 @@ TEST(GearItems, SortedByCategoryThenNameByteWise) {
                 {"e3", {.category = "Props", .name = "C"}},
                 {"e4", {.category = "Grip and electric", .name = "Zed"}},
                 {"e5", {.category = "Grip and electric", .name = "Arm"}}};
-  for (const char* e : {"e1", "e2", "e3", "e4", "e5"}) p.tags.push_back({.scene_id = "s1", .element_id = e});
+  for (const char* e : {"e1", "e2", "e3", "e4", "e5"})
+    p.tags.push_back({.scene_id = "s1", .element_id = e});
   std::string order;
   for (const auto& [key, item] : gear_items(p, both_scenes)) order += item.name + " ";
   EXPECT_EQ(order, "Arm Mid Zed C B A ");
@@ -174,9 +206,10 @@ TEST(DayGearChecklist, ScheduledScenesOfTheDay) {
   EXPECT_EQ(*first, (DayGearChecklist{.shoot_day_id = "d1"}));
   const auto second = day_gear_checklist(p, "d2");
   ASSERT_TRUE(second.has_value());
-  EXPECT_EQ(json::to_text(*second),
-            R"({"shoot_day_id":"d2","items":[{"name":"Lamp","category":"Props","quantity":1,)"
-            R"("source":{"Tagged":{"element_id":"e","packed":false,"scenes":[{"scene_id":"s2","quantity":1}]}}}]})");
+  EXPECT_EQ(
+      json::to_text(*second),
+      R"({"shoot_day_id":"d2","items":[{"name":"Lamp","category":"Props","quantity":1,)"
+      R"("source":{"Tagged":{"element_id":"e","packed":false,"scenes":[{"scene_id":"s2","quantity":1}]}}}]})");
 }
 
 }  // namespace

@@ -17,13 +17,15 @@ namespace kelvo::reports {
 [[nodiscard]] inline std::optional<std::uint32_t> u32_property(const json::Value& properties,
                                                                std::string_view key) {
   const json::Value* value = properties.find(key);
-  if (value == nullptr || !value->is_u64() || value->as_u64() > std::numeric_limits<std::uint32_t>::max()) {
+  if (value == nullptr || !value->is_u64() ||
+      value->as_u64() > std::numeric_limits<std::uint32_t>::max()) {
     return std::nullopt;
   }
   return static_cast<std::uint32_t>(value->as_u64());
 }
 
-[[nodiscard]] inline const std::string* string_property(const json::Value& properties, std::string_view key) {
+[[nodiscard]] inline const std::string* string_property(const json::Value& properties,
+                                                        std::string_view key) {
   const json::Value* value = properties.find(key);
   return value != nullptr && value->is_string() ? &value->as_string() : nullptr;
 }

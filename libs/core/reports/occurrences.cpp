@@ -35,14 +35,15 @@ std::vector<std::u32string> lowered(std::span<const char32_t> chars) {
 std::vector<std::size_t> scene_order(const ProjectSnapshot& project) {
   std::vector<std::size_t> order(project.scenes.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::ranges::stable_sort(order, {}, [&project](std::size_t i) { return project.scenes[i].second.sort_key; });
+  std::ranges::stable_sort(order, {},
+                           [&project](std::size_t i) { return project.scenes[i].second.sort_key; });
   return order;
 }
 
 }  // namespace
 
-std::vector<std::pair<std::uint32_t, std::uint32_t>> find_words_chars(std::string_view text,
-                                                                      std::span<const char32_t> needle) {
+std::vector<std::pair<std::uint32_t, std::uint32_t>> find_words_chars(
+    std::string_view text, std::span<const char32_t> needle) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
   if (needle.empty()) return found;
   const std::vector<char32_t> chars = characters_of(text);
@@ -56,13 +57,15 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> find_words_chars(std::strin
     for (std::size_t i = 0; i < n && matched; ++i) {
       matched = chars[a + i] == needle[i] || text_lowered[a + i] == needle_lowered[i];
     }
-    const bool inside_word = matched && ((a > 0 && text::is_alphanumeric(chars[a - 1])) ||
-                                         (a + n < chars.size() && text::is_alphanumeric(chars[a + n])));
+    const bool inside_word =
+        matched && ((a > 0 && text::is_alphanumeric(chars[a - 1])) ||
+                    (a + n < chars.size() && text::is_alphanumeric(chars[a + n])));
     if (!matched || inside_word) {
       ++a;
       continue;
     }
-    if (a + n <= max_offset) found.emplace_back(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a + n));
+    if (a + n <= max_offset)
+      found.emplace_back(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a + n));
     a += n;
   }
   return found;
@@ -83,38 +86,45 @@ std::vector<ElementMention> name_mentions(const ProjectSnapshot& project, std::s
     const auto& [scene_id, scene] = project.scenes[index];
     const bool already_tagged = tagged.contains(scene_id);
     const auto& blocks = scene.script.blocks;
-    for (std::size_t block = 0; block < blocks.size() && block <= std::numeric_limits<std::uint32_t>::max(); ++block) {
+    for (std::size_t block = 0;
+         block < blocks.size() && block <= std::numeric_limits<std::uint32_t>::max(); ++block) {
       for (const auto& [start, end] : find_words_chars(blocks[block].text, needle)) {
-        mentions.push_back({.scene_id = scene_id,
-                            .scene_number = scene.script.number,
-                            .span = {.block = static_cast<std::uint32_t>(block), .start = start, .end = end},
-                            .already_tagged = already_tagged});
+        mentions.push_back(
+            {.scene_id = scene_id,
+             .scene_number = scene.script.number,
+             .span = {.block = static_cast<std::uint32_t>(block), .start = start, .end = end},
+             .already_tagged = already_tagged});
       }
     }
   }
   return mentions;
 }
 
-std::vector<ElementMention> element_mentions(const ProjectSnapshot& project, std::string_view element_id) {
+std::vector<ElementMention> element_mentions(const ProjectSnapshot& project,
+                                             std::string_view element_id) {
   const Element* element = json::find_keyed<Element>(project.elements, element_id);
   if (element == nullptr) return {};
   return name_mentions(project, element->name, element_id);
 }
 
-std::vector<ElementOccurrence> element_occurrences(const ProjectSnapshot& project, std::string_view element_id) {
+std::vector<ElementOccurrence> element_occurrences(const ProjectSnapshot& project,
+                                                   std::string_view element_id) {
   // The first scene stored under an id is the one a tag names.
   std::unordered_map<std::string_view, std::size_t> position;
-  for (std::size_t i = 0; i < project.scenes.size(); ++i) position.try_emplace(project.scenes[i].first, i);
+  for (std::size_t i = 0; i < project.scenes.size(); ++i)
+    position.try_emplace(project.scenes[i].first, i);
 
   std::vector<std::pair<std::size_t, ElementOccurrence>> found;
   for (const SceneTag& tag : project.tags) {
     if (tag.element_id != element_id) continue;
     const auto scene = position.find(tag.scene_id);
     if (scene == position.end()) continue;
-    found.emplace_back(scene->second, ElementOccurrence{.scene_id = tag.scene_id,
-                                                        .scene_number = project.scenes[scene->second].second.script.number,
-                                                        .span = tag.tag.span,
-                                                        .quantity = tag.tag.quantity});
+    found.emplace_back(
+        scene->second,
+        ElementOccurrence{.scene_id = tag.scene_id,
+                          .scene_number = project.scenes[scene->second].second.script.number,
+                          .span = tag.tag.span,
+                          .quantity = tag.tag.quantity});
   }
   std::ranges::stable_sort(found, {}, [&project](const auto& entry) {
     return std::pair{project.scenes[entry.first].second.sort_key, entry.first};

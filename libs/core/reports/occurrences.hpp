@@ -46,7 +46,8 @@ struct ElementOccurrence {
 // every scene (omitted ones too), by scene order, block and position. With
 // `element_id`, mentions in scenes that already tag it are marked. Empty
 // for a blank name.
-[[nodiscard]] std::vector<ElementMention> name_mentions(const ProjectSnapshot& project, std::string_view name,
+[[nodiscard]] std::vector<ElementMention> name_mentions(const ProjectSnapshot& project,
+                                                        std::string_view name,
                                                         std::optional<std::string_view> element_id);
 
 // The mentions of the element's name; empty for an unknown element.
@@ -70,7 +71,8 @@ struct kelvo::json::Describe<kelvo::reports::ElementMention> {
       field("span", &reports::ElementMention::span)
           .documented(" The match, addressed like a `TagElement` span."),
       field("already_tagged", &reports::ElementMention::already_tagged)
-          .documented(" The scene already has a tag for this element, so tagging here would replace it."),
+          .documented(
+              " The scene already has a tag for this element, so tagging here would replace it."),
   };
 };
 
@@ -82,7 +84,8 @@ struct kelvo::json::Describe<kelvo::reports::ElementOccurrence> {
       field("scene_id", &reports::ElementOccurrence::scene_id),
       field("scene_number", &reports::ElementOccurrence::scene_number),
       field("span", &reports::ElementOccurrence::span)
-          .documented(" Character range in the scene's ordered blocks; `None` tags the whole scene."),
+          .documented(
+              " Character range in the scene's ordered blocks; `None` tags the whole scene."),
       field("quantity", &reports::ElementOccurrence::quantity),
   };
 };

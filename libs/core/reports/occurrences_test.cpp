@@ -30,7 +30,7 @@ TEST(FindWordsChars, WholeWordsIgnoringCase) {
       {"\u00E9mile arrives", U"\u00C9MILE", {{0, 5}}},
       {"\u03A3\u039F\u03A3 ok", U"\u03C3\u03BF\u03C3", {{0, 3}}},
       {"\u03C3\u03BF\u03C2", U"\u03A3\u039F\u03A3", {}},  // each character alone: no final sigma
-      {"\u0130stanbul", U"i\u0307stanbul", {}},  // one character never matches two
+      {"\u0130stanbul", U"i\u0307stanbul", {}},           // one character never matches two
       {"aaaa", U"aa", {}},
       {"aa aa", U"aa", {{0, 2}, {3, 5}}},
       {"Ann", U"", {}},
@@ -44,7 +44,8 @@ TEST(FindWordsChars, WholeWordsIgnoringCase) {
 
 ScriptBlock block(std::string text) { return {.text = std::move(text)}; }
 
-Scene scene(std::uint32_t sort_key, std::optional<std::string> number, std::vector<ScriptBlock> blocks) {
+Scene scene(std::uint32_t sort_key, std::optional<std::string> number,
+            std::vector<ScriptBlock> blocks) {
   Scene s;
   s.sort_key = sort_key;
   s.script.number = std::move(number);
@@ -65,13 +66,18 @@ ProjectSnapshot fixture() {
   return p;
 }
 
-void tag(ProjectSnapshot& p, std::string scene_id, std::optional<ScriptSpan> span = {}, std::uint32_t quantity = 1) {
-  p.tags.push_back({.scene_id = std::move(scene_id), .element_id = "max", .tag = {.span = span, .quantity = quantity}});
+void tag(ProjectSnapshot& p, std::string scene_id, std::optional<ScriptSpan> span = {},
+         std::uint32_t quantity = 1) {
+  p.tags.push_back({.scene_id = std::move(scene_id),
+                    .element_id = "max",
+                    .tag = {.span = span, .quantity = quantity}});
 }
 
-ElementMention mention(std::string scene, std::optional<std::string> number, std::uint32_t block, std::uint32_t start,
-                       std::uint32_t end, bool tagged) {
-  return {.scene_id = std::move(scene), .scene_number = std::move(number), .span = {block, start, end},
+ElementMention mention(std::string scene, std::optional<std::string> number, std::uint32_t block,
+                       std::uint32_t start, std::uint32_t end, bool tagged) {
+  return {.scene_id = std::move(scene),
+          .scene_number = std::move(number),
+          .span = {block, start, end},
           .already_tagged = tagged};
 }
 
@@ -79,11 +85,9 @@ TEST(NameMentions, EveryScenesBlocksInScriptOrder) {
   ProjectSnapshot p = fixture();
   tag(p, "five", ScriptSpan{1, 0, 3});
   const std::vector<ElementMention> tagged{
-      mention("one", "1", 1, 0, 3, false),   // omitted scenes are searched too
-      mention("two", "2", 0, 16, 19, false),
-      mention("tie", std::nullopt, 0, 0, 3, false),
-      mention("five", "5", 1, 0, 3, true),
-      mention("five", "5", 1, 10, 13, true),
+      mention("one", "1", 1, 0, 3, false),  // omitted scenes are searched too
+      mention("two", "2", 0, 16, 19, false), mention("tie", std::nullopt, 0, 0, 3, false),
+      mention("five", "5", 1, 0, 3, true),   mention("five", "5", 1, 10, 13, true),
   };
   EXPECT_EQ(element_mentions(p, "max"), tagged);
   EXPECT_EQ(name_mentions(p, "  Max  ", "max"), tagged);
@@ -110,9 +114,11 @@ TEST(ElementOccurrences, TaggedScenesInScriptOrder) {
       {.scene_id = "five", .scene_number = "5", .span = std::nullopt, .quantity = 0},
   };
   EXPECT_EQ(element_occurrences(p, "max"), expected);
-  EXPECT_EQ(json::to_text(expected[1]), R"({"scene_id":"tie","scene_number":null,"span":null,"quantity":1})");
-  EXPECT_EQ(json::to_text(mention("two", "2", 0, 16, 19, true)),
-            R"({"scene_id":"two","scene_number":"2","span":{"block":0,"start":16,"end":19},"already_tagged":true})");
+  EXPECT_EQ(json::to_text(expected[1]),
+            R"({"scene_id":"tie","scene_number":null,"span":null,"quantity":1})");
+  EXPECT_EQ(
+      json::to_text(mention("two", "2", 0, 16, 19, true)),
+      R"({"scene_id":"two","scene_number":"2","span":{"block":0,"start":16,"end":19},"already_tagged":true})");
   EXPECT_TRUE(element_occurrences(p, "nobody").empty());
 }
 

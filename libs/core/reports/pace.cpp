@@ -16,15 +16,17 @@ struct Span {
 };
 
 std::int64_t seconds_since_epoch(const PrimitiveDateTime& value) {
-  const std::chrono::sys_days days{std::chrono::year{value.date.year()} / static_cast<int>(value.date.month()) /
+  const std::chrono::sys_days days{std::chrono::year{value.date.year()} /
+                                   static_cast<int>(value.date.month()) /
                                    static_cast<int>(value.date.day())};
-  return days.time_since_epoch().count() * 86'400 + value.time.hour() * 3'600 + value.time.minute() * 60 +
-         value.time.second();
+  return days.time_since_epoch().count() * 86'400 + value.time.hour() * 3'600 +
+         value.time.minute() * 60 + value.time.second();
 }
 
 void add(Span& total, const PrimitiveDateTime& from, const PrimitiveDateTime& to, int sign) {
   total.seconds += sign * (seconds_since_epoch(to) - seconds_since_epoch(from));
-  total.nanoseconds += sign * (std::int64_t{to.time.nanosecond()} - std::int64_t{from.time.nanosecond()});
+  total.nanoseconds +=
+      sign * (std::int64_t{to.time.nanosecond()} - std::int64_t{from.time.nanosecond()});
 }
 
 }  // namespace

@@ -52,10 +52,9 @@ struct ShootDayPace {
 // How far the day has got through its planned shots, observed at
 // `observed_at`; `utc_offset_minutes` overrides the location's offset. None
 // only when no shoot day has that id; every other doubt is told by `state`.
-[[nodiscard]] std::optional<ShootDayPace> shoot_day_pace(const ProjectSnapshot& project,
-                                                         std::string_view shoot_day_id,
-                                                         const OffsetDateTime& observed_at,
-                                                         std::optional<std::int16_t> utc_offset_minutes);
+[[nodiscard]] std::optional<ShootDayPace> shoot_day_pace(
+    const ProjectSnapshot& project, std::string_view shoot_day_id,
+    const OffsetDateTime& observed_at, std::optional<std::int16_t> utc_offset_minutes);
 
 // The explicit offset when given, else that of the day's first location;
 // none without one or when it lies outside UTC-12:00 to UTC+14:00 (an
@@ -66,7 +65,8 @@ struct ShootDayPace {
 
 // Whole minutes from `from` to `to` minus the union of the meals clipped to
 // that span, rounded down; 0 when `to` is not after `from`.
-[[nodiscard]] std::int64_t working_minutes(const PrimitiveDateTime& from, const PrimitiveDateTime& to,
+[[nodiscard]] std::int64_t working_minutes(const PrimitiveDateTime& from,
+                                           const PrimitiveDateTime& to,
                                            std::span<const CallSheetMeal> meals);
 
 }  // namespace kelvo::reports

@@ -40,21 +40,25 @@ OverheadPower plan_power(std::string_view id, const Overhead& overhead, std::uin
     const std::uint64_t count = node_count(properties);
     const auto load = static_cast<std::uint32_t>(std::min(std::uint64_t{*watts} * count, max_u32));
     const std::string* circuit = string_property(properties, "circuit");
-    const std::string_view circuit_id = circuit != nullptr ? text::trim_white_space(*circuit) : std::string_view{};
+    const std::string_view circuit_id =
+        circuit != nullptr ? text::trim_white_space(*circuit) : std::string_view{};
     if (circuit_id.empty()) {
       unassigned += load;  // at most 2^32 nodes of 2^32 W: fits 64 bits
       continue;
     }
     auto entry = circuits.find(circuit_id);
-    if (entry == circuits.end()) entry = circuits.emplace(std::string(circuit_id), CircuitEntry{}).first;
+    if (entry == circuits.end())
+      entry = circuits.emplace(std::string(circuit_id), CircuitEntry{}).first;
     const auto breaker = u32_property(properties, "breaker_amps");
     if (breaker == 15U || breaker == 20U) {
-      entry->second.breaker_amps = std::min(entry->second.breaker_amps.value_or(*breaker), *breaker);
+      entry->second.breaker_amps =
+          std::min(entry->second.breaker_amps.value_or(*breaker), *breaker);
     }
     entry->second.loads.push_back(load);
   }
 
-  OverheadPower power{.overhead_id = std::string(id), .voltage = voltage, .unassigned_watts = unassigned};
+  OverheadPower power{
+      .overhead_id = std::string(id), .voltage = voltage, .unassigned_watts = unassigned};
   for (const auto& [circuit_id, entry] : circuits) {
     const std::uint32_t breaker = entry.breaker_amps.value_or(15);
     const CircuitLoad load = circuit_load(entry.loads, voltage == 230, breaker == 20 ? 1 : 0);

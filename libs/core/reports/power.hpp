@@ -39,7 +39,7 @@ struct PowerTotals {
 
 struct OverheadPower {
   std::string overhead_id = {};
-  std::uint32_t voltage = 0;               // 120 or 230
+  std::uint32_t voltage = 0;                // 120 or 230
   std::vector<PowerCircuit> circuits = {};  // ascending id, byte-wise
   std::uint64_t unassigned_watts = 0;
 
@@ -49,8 +49,8 @@ struct OverheadPower {
 
 // Every plan in snapshot order, or only the plan with exactly `overhead_id`
 // (none when no plan has it).
-[[nodiscard]] std::vector<OverheadPower> overhead_power(const ProjectSnapshot& snapshot,
-                                                        std::optional<std::string_view> overhead_id);
+[[nodiscard]] std::vector<OverheadPower> overhead_power(
+    const ProjectSnapshot& snapshot, std::optional<std::string_view> overhead_id);
 
 }  // namespace kelvo::reports
 

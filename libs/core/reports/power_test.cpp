@@ -11,7 +11,8 @@ namespace {
 using json::testing::parsed;
 
 // One plan "o1" whose nodes n0, n1, ... carry the given properties.
-ProjectSnapshot plan(std::vector<std::string_view> node_properties, std::string_view settings = "null") {
+ProjectSnapshot plan(std::vector<std::string_view> node_properties,
+                     std::string_view settings = "null") {
   ProjectSnapshot p;
   p.project.settings = parsed(settings);
   Overhead overhead{.scene_id = "s1"};
@@ -32,7 +33,9 @@ struct LoadCase {
 TEST(OverheadPower, UnassignedLoadOfEachKindOfNode) {
   const std::vector<LoadCase> cases = {
       {"catalogue light times count", {R"({"fixture_id":"led-cob-600","quantity":2})"}, 1200},
-      {"own watts beat the catalogue", {R"({"fixture_id":"led-cob-600","quantity":2,"watts":500})"}, 1000},
+      {"own watts beat the catalogue",
+       {R"({"fixture_id":"led-cob-600","quantity":2,"watts":500})"},
+       1000},
       {"count 0 counts once", {R"({"fixture_id":"led-cob-300","quantity":0})"}, 300},
       {"negative count counts once", {R"({"fixture_id":"led-cob-300","quantity":-2})"}, 300},
       {"fractional count counts once", {R"({"fixture_id":"led-cob-300","quantity":2.5})"}, 300},
@@ -45,7 +48,9 @@ TEST(OverheadPower, UnassignedLoadOfEachKindOfNode) {
       {"text watts ignored", {R"({"watts":"500"})"}, 0},
       {"load stops at 32 bits", {R"({"watts":4294967295,"quantity":2})"}, 4294967295},
       {"properties not an object", {R"([1,2])"}, 0},
-      {"blank circuit is unassigned", {R"({"watts":100,"circuit":"  "})", R"({"watts":7,"circuit":3})"}, 107},
+      {"blank circuit is unassigned",
+       {R"({"watts":100,"circuit":"  "})", R"({"watts":7,"circuit":3})"},
+       107},
   };
   for (const auto& c : cases) {
     const auto report = overhead_power(plan(c.nodes), std::nullopt);
@@ -68,7 +73,10 @@ TEST(OverheadPower, CircuitsRatingAndOverload) {
        "null",
        {R"({"watts":1800,"circuit":"A"})"},
        {{"A", 15, 1800, 15.0, false}}},
-      {"one watt over is overloaded", "null", {R"({"watts":1801,"circuit":"A"})"}, {{"A", 15, 1801, 1801.0 / 120, true}}},
+      {"one watt over is overloaded",
+       "null",
+       {R"({"watts":1801,"circuit":"A"})"},
+       {{"A", 15, 1801, 1801.0 / 120, true}}},
       {"230 V 20 A carries 4600 W",
        R"({"voltage":230})",
        {R"({"watts":4600,"circuit":"A","breaker_amps":20})"},
@@ -83,16 +91,19 @@ TEST(OverheadPower, CircuitsRatingAndOverload) {
        {{"A", 15, 1000, 8.333333333333334, false}}},
       {"smallest breaker wins",
        "null",
-       {R"({"watts":1,"circuit":"A","breaker_amps":20})", R"({"watts":1,"circuit":"A","breaker_amps":15})"},
+       {R"({"watts":1,"circuit":"A","breaker_amps":20})",
+        R"({"watts":1,"circuit":"A","breaker_amps":15})"},
        {{"A", 15, 2, 2.0 / 120, false}}},
       {"odd breakers leave the rating",
        "null",
-       {R"({"watts":1,"circuit":"A","breaker_amps":20})", R"({"watts":1,"circuit":"A","breaker_amps":30})",
+       {R"({"watts":1,"circuit":"A","breaker_amps":20})",
+        R"({"watts":1,"circuit":"A","breaker_amps":30})",
         R"({"watts":1,"circuit":"A","breaker_amps":"15"})"},
        {{"A", 20, 3, 3.0 / 120, false}}},
       {"trimmed names share, case does not",
        "null",
-       {R"({"watts":100,"circuit":" A "})", R"({"watts":200,"circuit":"A"})", R"({"watts":5,"circuit":"a"})"},
+       {R"({"watts":100,"circuit":" A "})", R"({"watts":200,"circuit":"A"})",
+        R"({"watts":5,"circuit":"a"})"},
        {{"A", 15, 300, 2.5, false}, {"a", 15, 5, 5.0 / 120, false}}},
   };
   for (const auto& c : cases) {
@@ -133,8 +144,9 @@ TEST(OverheadPower, TotalsAddUnassignedAndCircuits) {
 TEST(OverheadPower, JsonFormKeepsFieldOrder) {
   const auto report = overhead_power(plan({R"({"watts":240,"circuit":"A"})"}), std::nullopt);
   ASSERT_EQ(report.size(), 1U);
-  EXPECT_EQ(json::to_text(report[0]),
-            R"({"overhead_id":"o1","voltage":120,"circuits":[{"id":"A","breaker_amps":15,"watts":240,"amps":2.0,"overloaded":false}],"unassigned_watts":0})");
+  EXPECT_EQ(
+      json::to_text(report[0]),
+      R"({"overhead_id":"o1","voltage":120,"circuits":[{"id":"A","breaker_amps":15,"watts":240,"amps":2.0,"overloaded":false}],"unassigned_watts":0})");
 }
 
 }  // namespace

@@ -129,10 +129,9 @@ Result<std::optional<std::int64_t>> estimate_cents(const RentalGear& row) {
   if (!row.rental.daily_rate_cents || !row.rental.rental_days) return std::nullopt;
   Int128 by_day = 0;
   Int128 product = 0;
-  if (__builtin_mul_overflow(Int128{*row.rental.daily_rate_cents},
-                             Int128{*row.rental.rental_days}, &by_day) ||
-      __builtin_mul_overflow(by_day, Int128{row.quantity}, &product) ||
-      !in_budget_range(product)) {
+  if (__builtin_mul_overflow(Int128{*row.rental.daily_rate_cents}, Int128{*row.rental.rental_days},
+                             &by_day) ||
+      __builtin_mul_overflow(by_day, Int128{row.quantity}, &product) || !in_budget_range(product)) {
     return std::unexpected(RentalError::EstimateRange);
   }
   return static_cast<std::int64_t>(product);

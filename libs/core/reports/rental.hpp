@@ -33,19 +33,19 @@
 namespace kelvo::reports::rental {
 
 enum class RentalError : std::uint8_t {
-  VendorName,       // "Enter a vendor name of up to 120 bytes."
-  DailyRate,        // "Enter a supported nonnegative daily rate."
-  RentalDays,       // "Rental days must be positive."
-  EstimateRange,    // one row's estimate leaves the amount range
-  TotalRange,       // the request's total leaves the amount range
-  UnknownAccount,   // "Choose an existing budget account."
-  GearNotFound,     // "A selected gear item was not found."
-  Unpriced,         // "Add a rate and rental days for every selected item."
-  QuantityLimit,    // quantity × days above 42,949,672
-  DuplicateLine,    // "This account already contains a line for the selected gear."
+  VendorName,      // "Enter a vendor name of up to 120 bytes."
+  DailyRate,       // "Enter a supported nonnegative daily rate."
+  RentalDays,      // "Rental days must be positive."
+  EstimateRange,   // one row's estimate leaves the amount range
+  TotalRange,      // the request's total leaves the amount range
+  UnknownAccount,  // "Choose an existing budget account."
+  GearNotFound,    // "A selected gear item was not found."
+  Unpriced,        // "Add a rate and rental days for every selected item."
+  QuantityLimit,   // quantity × days above 42,949,672
+  DuplicateLine,   // "This account already contains a line for the selected gear."
   SettingsNotObject,
   EntryNotObject,
-  KitFee,           // "Enter a supported nonnegative kit fee."
+  KitFee,  // "Enter a supported nonnegative kit fee."
 };
 
 // The sentence shown to the user; static text.
@@ -69,7 +69,7 @@ struct GearRental {
 
 // One row of the rental list.
 struct RentalGear {
-  std::string id = {};          // the gear item key
+  std::string id = {};  // the gear item key
   std::string name = {};
   std::string department = {};  // the item's category
   std::uint64_t quantity = 0;   // peak_quantity
@@ -122,8 +122,7 @@ using SceneDays = std::map<std::string_view, std::set<std::pair<std::string_view
 // nothing, when settings or that member is not an object (null settings
 // count as an empty object).
 [[nodiscard]] Result<void> set_entry(json::Value& settings, std::string_view settings_key,
-                                     std::string_view entry_id,
-                                     std::optional<json::Value> value);
+                                     std::string_view entry_id, std::optional<json::Value> value);
 
 // Stores valid terms under the gear id, or removes them with none. The gear
 // id is the caller's to check.

@@ -66,11 +66,14 @@ TEST(RentalList, StoredTermsThatBreakARuleReadAsNone) {
     GearRental rental;
   };
   const Case cases[] = {
-      {"object", R"({"vendor":"Stage Supply","daily_rate_cents":5000,"rental_days":2,"x":1})",
+      {"object",
+       R"({"vendor":"Stage Supply","daily_rate_cents":5000,"rental_days":2,"x":1})",
        {.vendor = "Stage Supply", .daily_rate_cents = 5000, .rental_days = 2}},
-      {"positional", R"(["Stage Supply",5000,null])",
+      {"positional",
+       R"(["Stage Supply",5000,null])",
        {.vendor = "Stage Supply", .daily_rate_cents = 5000}},
-      {"blank vendor voids the whole row", R"({"vendor":" ","daily_rate_cents":5000,"rental_days":2})",
+      {"blank vendor voids the whole row",
+       R"({"vendor":" ","daily_rate_cents":5000,"rental_days":2})",
        {}},
       {"text", R"("Stage Supply")", {}},
       {"number", "5000", {}},
@@ -98,20 +101,24 @@ TEST(GearRentalRules, FirstBrokenRuleIsReported) {
   };
   const Case cases[] = {
       {"vendor of 120 bytes", {.vendor = std::string(120, 'v')}, "ok"},
-      {"vendor of 121 bytes", {.vendor = std::string(121, 'v')},
+      {"vendor of 121 bytes",
+       {.vendor = std::string(121, 'v')},
        "Enter a vendor name of up to 120 bytes."},
       {"vendor with a tab", {.vendor = "Stage\tSupply"}, "Enter a vendor name of up to 120 bytes."},
-      {"vendor with a C1 control", {.vendor = "Stage\xC2\x85Supply"},
+      {"vendor with a C1 control",
+       {.vendor = "Stage\xC2\x85Supply"},
        "Enter a vendor name of up to 120 bytes."},
       {"vendor with an accent", {.vendor = "Caméra"}, "ok"},
       {"blank vendor", {.vendor = "  "}, "Enter a vendor name of up to 120 bytes."},
       {"rate -1", {.daily_rate_cents = -1}, "Enter a supported nonnegative daily rate."},
       {"rate at the limit", {.daily_rate_cents = 999'999'999'999'999}, "ok"},
-      {"rate past the limit", {.daily_rate_cents = 1'000'000'000'000'000},
+      {"rate past the limit",
+       {.daily_rate_cents = 1'000'000'000'000'000},
        "Enter a supported nonnegative daily rate."},
       {"no days", {.rental_days = 0u}, "Rental days must be positive."},
       {"days absent", {.daily_rate_cents = 5}, "ok"},
-      {"vendor before rate", {.vendor = "", .daily_rate_cents = -1},
+      {"vendor before rate",
+       {.vendor = "", .daily_rate_cents = -1},
        "Enter a vendor name of up to 120 bytes."},
   };
   for (const Case& c : cases) {
@@ -160,19 +167,24 @@ TEST(RentalEstimate, MultipliesRateDaysAndQuantity) {
   const Case cases[] = {
       {"priced", {.daily_rate_cents = 150'000, .rental_days = 3u}, 2, "900000"},
       {"no days", {.daily_rate_cents = 150'000}, 2, "none"},
-      {"at the limit", {.daily_rate_cents = 999'999'999'999'999, .rental_days = 1u}, 1,
+      {"at the limit",
+       {.daily_rate_cents = 999'999'999'999'999, .rental_days = 1u},
+       1,
        "999999999999999"},
-      {"past the limit", {.daily_rate_cents = 500'000'000'000'000, .rental_days = 2u}, 2,
+      {"past the limit",
+       {.daily_rate_cents = 500'000'000'000'000, .rental_days = 2u},
+       2,
        "A gear rental estimate exceeds the supported amount."},
-      {"past 128 bits", {.daily_rate_cents = 999'999'999'999'999, .rental_days = 4'000'000'000u},
+      {"past 128 bits",
+       {.daily_rate_cents = 999'999'999'999'999, .rental_days = 4'000'000'000u},
        std::numeric_limits<std::uint64_t>::max(),
        "A gear rental estimate exceeds the supported amount."},
   };
   for (const Case& c : cases) {
     const auto estimate = estimate_cents({.quantity = c.quantity, .rental = c.rental});
-    const std::string text =
-        !estimate ? std::string(to_string(estimate.error()))
-                  : (*estimate ? std::to_string(**estimate) : std::string("none"));
+    const std::string text = !estimate
+                                 ? std::string(to_string(estimate.error()))
+                                 : (*estimate ? std::to_string(**estimate) : std::string("none"));
     EXPECT_EQ(text, c.outcome) << c.name;
   }
 }
@@ -214,13 +226,13 @@ TEST(RentalRequest, GroupsByVendorThenDepartment) {
       {"no filter: rows without vendor first", std::nullopt, std::nullopt,
        "200 cents, 2 unpriced: [-/Props 1 0c 1u] [-/Set dressing 1 0c 1u] "
        "[ACME/Props 1 100c 0u] [Acme/Props 1 100c 0u]"},
-      {"blank filter", "  ", "", "200 cents, 2 unpriced: [-/Props 1 0c 1u] "
-                                 "[-/Set dressing 1 0c 1u] [ACME/Props 1 100c 0u] "
-                                 "[Acme/Props 1 100c 0u]"},
+      {"blank filter", "  ", "",
+       "200 cents, 2 unpriced: [-/Props 1 0c 1u] "
+       "[-/Set dressing 1 0c 1u] [ACME/Props 1 100c 0u] "
+       "[Acme/Props 1 100c 0u]"},
       {"vendor in any case, trimmed", " acme ", std::nullopt,
        "200 cents, 0 unpriced: [ACME/Props 1 100c 0u] [Acme/Props 1 100c 0u]"},
-      {"department", std::nullopt, "set DRESSING",
-       "0 cents, 1 unpriced: [-/Set dressing 1 0c 1u]"},
+      {"department", std::nullopt, "set DRESSING", "0 cents, 1 unpriced: [-/Set dressing 1 0c 1u]"},
       {"prefix is no match", "acm", std::nullopt, "0 cents, 0 unpriced:"},
   };
   const Production p = vendors();

@@ -25,7 +25,9 @@ const std::string* scene_strip_id(const StripItem& strip) {
 
 template <class T, class Keep>
 void keep_if(json::Keyed<T>& list, Keep keep) {
-  std::erase_if(list, [&](const std::pair<std::string, T>& entry) { return !keep(entry.first, entry.second); });
+  std::erase_if(list, [&](const std::pair<std::string, T>& entry) {
+    return !keep(entry.first, entry.second);
+  });
 }
 
 // Cast and background calls stay for the elements of the day's own kept
@@ -44,7 +46,8 @@ void trim_element_calls(ProjectSnapshot& narrowed, const ProjectSnapshot& origin
     const auto scene = kept_scenes.find(*scene_id);
     if (scene == kept_scenes.end() || !scene->second->is_active()) continue;
     const auto tags = tagged.find(*scene_id);
-    if (tags != tagged.end()) day_elements[*strip.day_id].insert(tags->second.begin(), tags->second.end());
+    if (tags != tagged.end())
+      day_elements[*strip.day_id].insert(tags->second.begin(), tags->second.end());
   }
   std::set<std::string_view> scheduled;
   for (const auto& [id, strip] : original.strips) {
@@ -66,7 +69,8 @@ void trim_element_calls(ProjectSnapshot& narrowed, const ProjectSnapshot& origin
 
 }  // namespace
 
-std::vector<EpisodeGroup> episode_groups(const ProjectSnapshot& snapshot, const ScheduleFilter& filter) {
+std::vector<EpisodeGroup> episode_groups(const ProjectSnapshot& snapshot,
+                                         const ScheduleFilter& filter) {
   std::vector<const std::pair<std::string, Scene>*> scenes;
   for (const auto& entry : snapshot.scenes) {
     if (entry.second.is_active() && matches(entry.second, filter)) scenes.push_back(&entry);
@@ -77,7 +81,8 @@ std::vector<EpisodeGroup> episode_groups(const ProjectSnapshot& snapshot, const 
   std::vector<EpisodeGroup> groups;
   for (const auto* scene : scenes) {
     auto group = std::ranges::find(groups, scene->second.episode, &EpisodeGroup::episode);
-    if (group == groups.end()) group = groups.insert(groups.end(), EpisodeGroup{.episode = scene->second.episode});
+    if (group == groups.end())
+      group = groups.insert(groups.end(), EpisodeGroup{.episode = scene->second.episode});
     group->scene_ids.push_back(scene->first);
   }
   return groups;
@@ -85,7 +90,8 @@ std::vector<EpisodeGroup> episode_groups(const ProjectSnapshot& snapshot, const 
 
 ProjectSnapshot schedule_projection(const ProjectSnapshot& snapshot, const ScheduleFilter& filter) {
   ProjectSnapshot narrowed = snapshot;
-  keep_if(narrowed.scenes, [&](const std::string&, const Scene& scene) { return matches(scene, filter); });
+  keep_if(narrowed.scenes,
+          [&](const std::string&, const Scene& scene) { return matches(scene, filter); });
 
   std::map<std::string_view, const Scene*> kept_scenes;
   for (const auto& [id, scene] : narrowed.scenes) kept_scenes.emplace(id, &scene);
@@ -95,7 +101,8 @@ ProjectSnapshot schedule_projection(const ProjectSnapshot& snapshot, const Sched
     const std::string* scene_id = scene_strip_id(strip);
     if (!strip.day_id || scene_id == nullptr) continue;
     const auto scene = kept_scenes.find(*scene_id);
-    if (scene != kept_scenes.end() && scene->second->is_active()) carrying_days.insert(*strip.day_id);
+    if (scene != kept_scenes.end() && scene->second->is_active())
+      carrying_days.insert(*strip.day_id);
   }
   keep_if(narrowed.shoot_days, [&](const std::string& id, const ShootDay& day) {
     if (filter.unit && day.unit != *filter.unit) return false;
@@ -109,13 +116,15 @@ ProjectSnapshot schedule_projection(const ProjectSnapshot& snapshot, const Sched
     const std::string* scene_id = scene_strip_id(strip);
     return scene_id == nullptr || kept_scenes.contains(*scene_id);
   });
-  keep_if(narrowed.call_sheets,
-          [&](const std::string&, const CallSheet& sheet) { return kept_days.contains(sheet.shoot_day_id); });
+  keep_if(narrowed.call_sheets, [&](const std::string&, const CallSheet& sheet) {
+    return kept_days.contains(sheet.shoot_day_id);
+  });
   IdSet kept_shots;
   for (const auto& [id, shot] : narrowed.shots) {
     if (kept_scenes.contains(shot.scene_id)) kept_shots.insert(id);
   }
-  keep_if(narrowed.takes, [&](const std::string&, const Take& take) { return kept_shots.contains(take.shot_id); });
+  keep_if(narrowed.takes,
+          [&](const std::string&, const Take& take) { return kept_shots.contains(take.shot_id); });
 
   if (filter.unit || filter.episode) trim_element_calls(narrowed, snapshot, kept_scenes, filter);
   return narrowed;
@@ -132,7 +141,8 @@ std::optional<CallSheetSnapshot> call_sheet_projection(const ProjectSnapshot& sn
       std::ranges::all_of(snapshot.scenes, same_unit)) {
     return CallSheetSnapshot(snapshot);
   }
-  ProjectSnapshot narrowed = schedule_projection(snapshot, ScheduleFilter{.unit = day->unit, .episode = filter.episode});
+  ProjectSnapshot narrowed =
+      schedule_projection(snapshot, ScheduleFilter{.unit = day->unit, .episode = filter.episode});
 
   IdSet called_anywhere;
   IdSet called_in_unit;

@@ -9,9 +9,9 @@
 #include "core/snapshot/project_snapshot.hpp"
 
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelvo::scheduling {
@@ -62,9 +62,8 @@ class CallSheetSnapshot {
 // or carries nothing of the filter's episode. A narrowed copy keeps only the
 // day's unit (and the episode) and drops the people whose crew calls are all
 // on other units' days; people never called stay.
-[[nodiscard]] std::optional<CallSheetSnapshot> call_sheet_projection(const ProjectSnapshot& snapshot,
-                                                                     std::string_view shoot_day_id,
-                                                                     const ScheduleFilter& filter);
+[[nodiscard]] std::optional<CallSheetSnapshot> call_sheet_projection(
+    const ProjectSnapshot& snapshot, std::string_view shoot_day_id, const ScheduleFilter& filter);
 
 }  // namespace kelvo::scheduling
 

@@ -40,12 +40,16 @@ TEST(ScheduleFilterJson, ReadsObjectsAndPairsOnly) {
       {R"({"unit":"Second","colour":1})", R"({"unit":"Second","episode":null})"},
       {R"(["Second","E2"])", R"({"unit":"Second","episode":"E2"})"},
       {R"({"unit":5})", "error: invalid type: integer `5`, expected a string at line 1 column 9"},
-      {R"(["Main"])", "error: invalid length 1, expected struct ScheduleFilter with 2 elements at line 1 column 8"},
+      {R"(["Main"])",
+       "error: invalid length 1, expected struct ScheduleFilter with 2 elements at line 1 column "
+       "8"},
       {R"([null,null,null])", "error: trailing characters at line 1 column 12"},
       {"null", "error: invalid type: null, expected struct ScheduleFilter at line 1 column 4"},
-      {R"("Main")", "error: invalid type: string \"Main\", expected struct ScheduleFilter at line 1 column 6"},
+      {R"("Main")",
+       "error: invalid type: string \"Main\", expected struct ScheduleFilter at line 1 column 6"},
   };
-  for (const Case& c : cases) EXPECT_EQ(json::testing::round_trip<ScheduleFilter>(c.json), c.expected) << c.json;
+  for (const Case& c : cases)
+    EXPECT_EQ(json::testing::round_trip<ScheduleFilter>(c.json), c.expected) << c.json;
   // The interface hands over parsed values, whose reader counts the extras.
   EXPECT_EQ(json::testing::value_error<ScheduleFilter>(R"([null,null,null])"),
             "invalid length 3, expected fewer elements in array");
@@ -55,12 +59,17 @@ TEST(ScheduleFilterJson, ReadsObjectsAndPairsOnly) {
 
 TEST(EpisodeGroups, GroupsActiveScenesByEpisodeInStripOrder) {
   ProjectSnapshot snapshot;
-  snapshot.scenes = {{"b", scene("Main", "E1", 1)}, {"a", scene("Main", "E1", 1)},
-                     {"c", scene("Main", {}, 0)},   {"x", scene("Main", "E1", 0, true)},
+  snapshot.scenes = {{"b", scene("Main", "E1", 1)},
+                     {"a", scene("Main", "E1", 1)},
+                     {"c", scene("Main", {}, 0)},
+                     {"x", scene("Main", "E1", 0, true)},
                      {"d", scene("Second", "E2", 2)}};
-  const auto text = [&](const ScheduleFilter& filter) { return json::to_text(episode_groups(snapshot, filter)); };
-  EXPECT_EQ(text({}), R"([{"episode":null,"scene_ids":["c"]},{"episode":"E1","scene_ids":["a","b"]},)"
-                      R"({"episode":"E2","scene_ids":["d"]}])");
+  const auto text = [&](const ScheduleFilter& filter) {
+    return json::to_text(episode_groups(snapshot, filter));
+  };
+  EXPECT_EQ(text({}),
+            R"([{"episode":null,"scene_ids":["c"]},{"episode":"E1","scene_ids":["a","b"]},)"
+            R"({"episode":"E2","scene_ids":["d"]}])");
   EXPECT_EQ(text({.unit = "Second"}), R"([{"episode":"E2","scene_ids":["d"]}])");
   EXPECT_EQ(text({.episode = "E9"}), "[]");
 }
@@ -79,26 +88,29 @@ ProjectSnapshot two_units() {
                          {"m2", ShootDay{.day_num = 2, .date = date(2)}},
                          {"m3", ShootDay{.day_num = 3, .date = date(3)}},
                          {"s1", ShootDay{.day_num = 1, .date = date(1), .unit = "Second"}}};
-  snapshot.strips = {{"1", strip("m1", "a")},
-                     {"2", strip("m2", "b")},
-                     {"3", strip("m3", "o")},
-                     {"4", strip("s1", "s")},
-                     {"5", strip({}, "s")},
-                     {"6", StripItem{.kind = strip_kind::DayBreak{}}},
+  snapshot.strips = {{"1", strip("m1", "a")},  {"2", strip("m2", "b")},
+                     {"3", strip("m3", "o")},  {"4", strip("s1", "s")},
+                     {"5", strip({}, "s")},    {"6", StripItem{.kind = strip_kind::DayBreak{}}},
                      {"7", strip("gone", "a")}};
   snapshot.call_sheets = {
-      {"cm1", CallSheet{.shoot_day_id = "m1", .version = 1,
+      {"cm1", CallSheet{.shoot_day_id = "m1",
+                        .version = 1,
                         .cast_calls = {{"lead", {}}, {"kid", {}}, {"double", {}}},
                         .crew_calls = {{"both", {}}}}},
-      {"cs1", CallSheet{.shoot_day_id = "s1", .version = 1, .crew_calls = {{"grip", {}}, {"both", {}}}}},
+      {"cs1",
+       CallSheet{.shoot_day_id = "s1", .version = 1, .crew_calls = {{"grip", {}}, {"both", {}}}}},
       {"cs0", CallSheet{.shoot_day_id = "m2", .version = 1, .crew_calls = {{"old", {}}}}},
       {"cs2", CallSheet{.shoot_day_id = "m2", .version = 2}},
       {"cx", CallSheet{.shoot_day_id = "gone", .version = 1}},
   };
   snapshot.shots = {{"sh_a", Shot{.scene_id = "a"}}, {"sh_s", Shot{.scene_id = "s"}}};
-  snapshot.takes = {{"t_a", Take{.shot_id = "sh_a"}}, {"t_s", Take{.shot_id = "sh_s"}}, {"t_x", Take{.shot_id = "nope"}}};
-  snapshot.people = {{"grip", Person{.name = "Gus"}}, {"both", Person{.name = "Bea"}},
-                     {"old", Person{.name = "Olu"}}, {"never", Person{.name = "Nia"}}};
+  snapshot.takes = {{"t_a", Take{.shot_id = "sh_a"}},
+                    {"t_s", Take{.shot_id = "sh_s"}},
+                    {"t_x", Take{.shot_id = "nope"}}};
+  snapshot.people = {{"grip", Person{.name = "Gus"}},
+                     {"both", Person{.name = "Bea"}},
+                     {"old", Person{.name = "Olu"}},
+                     {"never", Person{.name = "Nia"}}};
   return snapshot;
 }
 
@@ -108,11 +120,26 @@ TEST(ScheduleProjection, NarrowsToTheFilter) {
     std::vector<std::string> scenes, days, strips, sheets, takes, m1_cast;
   };
   const Case cases[] = {
-      {{}, {"a", "b", "o", "s"}, {"m1", "m2", "m3", "s1"}, {"1", "2", "3", "4", "5", "6"},
-       {"cm1", "cs1", "cs0", "cs2"}, {"t_a", "t_s"}, {"double", "kid", "lead"}},
-      {{.unit = "Main"}, {"a", "b", "o"}, {"m1", "m2", "m3"}, {"1", "2", "3", "6"},
-       {"cm1", "cs0", "cs2"}, {"t_a"}, {"kid", "lead"}},  // kid is scheduled on m2
-      {{.episode = "E1"}, {"a", "s"}, {"m1", "s1"}, {"1", "4", "5", "6"}, {"cm1", "cs1"}, {"t_a", "t_s"},
+      {{},
+       {"a", "b", "o", "s"},
+       {"m1", "m2", "m3", "s1"},
+       {"1", "2", "3", "4", "5", "6"},
+       {"cm1", "cs1", "cs0", "cs2"},
+       {"t_a", "t_s"},
+       {"double", "kid", "lead"}},
+      {{.unit = "Main"},
+       {"a", "b", "o"},
+       {"m1", "m2", "m3"},
+       {"1", "2", "3", "6"},
+       {"cm1", "cs0", "cs2"},
+       {"t_a"},
+       {"kid", "lead"}},  // kid is scheduled on m2
+      {{.episode = "E1"},
+       {"a", "s"},
+       {"m1", "s1"},
+       {"1", "4", "5", "6"},
+       {"cm1", "cs1"},
+       {"t_a", "t_s"},
        {"lead"}},
       {{.episode = "E3"}, {"o"}, {}, {"6"}, {}, {}, {}},  // a day of omitted scenes only goes
       {{.unit = "Third"}, {}, {}, {"6"}, {}, {}, {}},
@@ -148,7 +175,8 @@ TEST(CallSheetProjection, DropsPeopleCalledOnlyByOtherUnits) {
 
   const auto second_day = call_sheet_projection(snapshot, "s1", {.unit = "Second"});
   ASSERT_TRUE(second_day.has_value());
-  EXPECT_EQ(ids(second_day->snapshot().people), (std::vector<std::string>{"grip", "both", "old", "never"}));
+  EXPECT_EQ(ids(second_day->snapshot().people),
+            (std::vector<std::string>{"grip", "both", "old", "never"}));
 
   EXPECT_FALSE(call_sheet_projection(snapshot, "nope", {}).has_value());
   EXPECT_FALSE(call_sheet_projection(snapshot, "m1", {.unit = "Second"}).has_value());

@@ -38,7 +38,8 @@ std::optional<std::uint32_t> estimate(const ProjectSnapshot& project, std::strin
 
 }  // namespace
 
-std::optional<std::uint32_t> strip_minutes(const ProjectSnapshot& project, std::string_view shoot_day_id) {
+std::optional<std::uint32_t> strip_minutes(const ProjectSnapshot& project,
+                                           std::string_view shoot_day_id) {
   const auto active = active_scenes(project);
   std::optional<std::uint32_t> sum;
   std::set<std::string_view> seen;
@@ -65,12 +66,14 @@ BoneyardTotals boneyard_totals(const ProjectSnapshot& project) {
     if (scene == active.end() || !counted.insert(*scene_id).second) continue;
     totals.scenes = saturating_add(totals.scenes, 1);
     totals.page_eighths = saturating_add(totals.page_eighths, scene->second->script.length.eighths);
-    if (const auto minutes = estimate(project, *scene_id)) add_minutes(totals.estimated_minutes, *minutes);
+    if (const auto minutes = estimate(project, *scene_id))
+      add_minutes(totals.estimated_minutes, *minutes);
   }
   return totals;
 }
 
-ScheduleOverview schedule_overview(const ProjectSnapshot& project, const scheduling::ScheduleFilter& filter) {
+ScheduleOverview schedule_overview(const ProjectSnapshot& project,
+                                   const scheduling::ScheduleFilter& filter) {
   const ProjectSnapshot narrowed = scheduling::schedule_projection(project, filter);
   const auto active = active_scenes(narrowed);
   ScheduleOverview overview;
@@ -93,14 +96,16 @@ ScheduleOverview schedule_overview(const ProjectSnapshot& project, const schedul
   }
   for (const auto& [id, day] : narrowed.ordered_shoot_days()) {
     overview.day_ids.emplace_back(id);
-    if (const auto minutes = strip_minutes(narrowed, id)) add_minutes(overview.scheduled.estimated_minutes, *minutes);
+    if (const auto minutes = strip_minutes(narrowed, id))
+      add_minutes(overview.scheduled.estimated_minutes, *minutes);
   }
   overview.boneyard = boneyard_totals(narrowed);
 
   std::vector<std::pair<const Scene*, std::string_view>> covers;
   for (const std::string_view scene_id : in_boneyard) {
     const Scene* scene = active.at(scene_id);
-    if (scene->is_cover_set && scene->script.int_ext == InteriorExterior::Interior) covers.emplace_back(scene, scene_id);
+    if (scene->is_cover_set && scene->script.int_ext == InteriorExterior::Interior)
+      covers.emplace_back(scene, scene_id);
   }
   std::ranges::sort(covers, [](const auto& a, const auto& b) {
     return std::tie(a.first->sort_key, a.second) < std::tie(b.first->sort_key, b.second);

@@ -7,14 +7,13 @@
 
 namespace kelvo::reports {
 
-
 namespace {
 
 // The shoot days each wanted element works: those with a strip of an active
 // scene tagged with it, as ScheduledElements::build finds them.
 template <class Wanted>
-std::map<std::string_view, std::set<std::string_view>> working_days(
-    const ProjectSnapshot& snapshot, const Wanted& wanted) {
+std::map<std::string_view, std::set<std::string_view>> working_days(const ProjectSnapshot& snapshot,
+                                                                    const Wanted& wanted) {
   std::map<std::string_view, std::vector<std::string_view>> elements_by_scene;
   for (const SceneTag& tag : snapshot.tags) {
     if (wanted(tag.element_id)) elements_by_scene[tag.scene_id].push_back(tag.element_id);
@@ -26,7 +25,8 @@ std::map<std::string_view, std::set<std::string_view>> working_days(
   std::map<std::string_view, std::set<std::string_view>> days;
   for (const auto& [strip_id, strip] : snapshot.strips) {
     const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip.kind);
-    if (!strip.day_id || scene_strip == nullptr || !active.contains(scene_strip->scene_id)) continue;
+    if (!strip.day_id || scene_strip == nullptr || !active.contains(scene_strip->scene_id))
+      continue;
     for (const std::string_view element : elements_by_scene.at(scene_strip->scene_id)) {
       days[element].insert(*strip.day_id);
     }
@@ -45,7 +45,8 @@ DoodReport dood_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
     if (!wanted(element_id)) continue;
     const auto worked = working.find(element_id);
     for (std::size_t i = 0; i < days.size(); ++i) {
-      days[i] = DoodDay{.worked = worked != working.end() && worked->second.contains(report.day_ids[i])};
+      days[i] =
+          DoodDay{.worked = worked != working.end() && worked->second.contains(report.day_ids[i])};
     }
     const kelvo::DoodRow calculated = dood::calculate(days);
     report.rows.push_back(DoodRow{
@@ -69,7 +70,8 @@ ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
     if (scene.is_active()) eighths_by_scene.emplace(id, scene.script.length.eighths);
   }
   std::map<std::string_view, std::vector<std::string_view>> elements_by_scene;
-  for (const SceneTag& tag : snapshot.tags) elements_by_scene[tag.scene_id].push_back(tag.element_id);
+  for (const SceneTag& tag : snapshot.tags)
+    elements_by_scene[tag.scene_id].push_back(tag.element_id);
 
   ScheduledElements result;
   std::set<std::pair<std::string_view, std::string_view>> seen;
@@ -81,7 +83,8 @@ ScheduledElements ScheduledElements::build(const ProjectSnapshot& snapshot) {
     const std::string_view day = *strip.day_id;
     if (!seen.emplace(day, scene_strip->scene_id).second) continue;
     auto& elements = result.elements_by_day[day];
-    if (const auto tagged = elements_by_scene.find(scene_strip->scene_id); tagged != elements_by_scene.end()) {
+    if (const auto tagged = elements_by_scene.find(scene_strip->scene_id);
+        tagged != elements_by_scene.end()) {
       elements.insert(tagged->second.begin(), tagged->second.end());
     }
     auto& total = result.eighths_by_day[day];
@@ -105,7 +108,8 @@ std::vector<Date> person_work_days(const ProjectSnapshot& snapshot, std::string_
   std::set<Date> dates = person->work_days;
   for (const auto& [day_id, day] : snapshot.shoot_days) {
     const CallSheet* sheet = snapshot.latest_call_sheet(day_id);
-    if (sheet != nullptr && sheet->crew_calls.contains(std::string(person_id))) dates.insert(day.date);
+    if (sheet != nullptr && sheet->crew_calls.contains(std::string(person_id)))
+      dates.insert(day.date);
   }
   return {dates.begin(), dates.end()};
 }
@@ -115,7 +119,8 @@ std::set<std::string_view> scheduled_scene_ids(const ProjectSnapshot& snapshot,
   std::set<std::string_view> on_day;
   for (const auto& [strip_id, strip] : snapshot.strips) {
     const auto* scene_strip = std::get_if<strip_kind::Scene>(&strip.kind);
-    if (scene_strip != nullptr && strip.day_id == shoot_day_id) on_day.insert(scene_strip->scene_id);
+    if (scene_strip != nullptr && strip.day_id == shoot_day_id)
+      on_day.insert(scene_strip->scene_id);
   }
   std::set<std::string_view> result;
   for (const auto& [id, scene] : snapshot.scenes) {

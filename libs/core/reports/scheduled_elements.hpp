@@ -21,7 +21,6 @@
 
 namespace kelvo::reports {
 
-
 // The elements and page eighths of each day that has at least one scene
 // strip of an active scene (day ids taken from the strips unchecked). Views
 // into the snapshot: it must outlive this value.

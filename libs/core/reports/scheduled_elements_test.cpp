@@ -12,7 +12,8 @@ namespace {
 
 Date date(std::uint32_t d) { return Date::from_calendar(2026, 5, d).value_or(Date{}); }
 
-Scene scene(std::uint32_t eighths, SceneStatus status = SceneStatus::Unchanged, bool omitted = false) {
+Scene scene(std::uint32_t eighths, SceneStatus status = SceneStatus::Unchanged,
+            bool omitted = false) {
   Scene s{.status = status};
   s.script.length.eighths = eighths;
   s.script.omitted = omitted;
@@ -20,16 +21,20 @@ Scene scene(std::uint32_t eighths, SceneStatus status = SceneStatus::Unchanged, 
 }
 
 StripItem on_day(std::string day, std::string scene_id, std::uint32_t position = 0) {
-  return StripItem{.day_id = std::move(day), .position = position, .kind = strip_kind::Scene{std::move(scene_id)}};
+  return StripItem{.day_id = std::move(day),
+                   .position = position,
+                   .kind = strip_kind::Scene{std::move(scene_id)}};
 }
 
 // Days d1..dN (numbered in that order), elements e1, e2, and scene sK tagged
 // with element eK, each on the day given for it.
-ProjectSnapshot days_with(std::size_t day_count, const std::vector<std::pair<std::string, std::string>>& element_days) {
+ProjectSnapshot days_with(std::size_t day_count,
+                          const std::vector<std::pair<std::string, std::string>>& element_days) {
   ProjectSnapshot snapshot;
   for (std::size_t i = day_count; i > 0; --i) {  // stored out of order on purpose
     snapshot.shoot_days.emplace_back("d" + std::to_string(i),
-                                     ShootDay{.day_num = static_cast<std::uint32_t>(i), .date = date(static_cast<std::uint32_t>(i))});
+                                     ShootDay{.day_num = static_cast<std::uint32_t>(i),
+                                              .date = date(static_cast<std::uint32_t>(i))});
   }
   snapshot.elements = {{"e1", Element{.category = "Cast", .name = "Ada", .cast_num = 1}},
                        {"e2", Element{.category = "Props", .name = "Lamp"}}};
@@ -73,10 +78,11 @@ TEST(Dood, CodesEachElementOverEveryShootDay) {
 
 TEST(Dood, WritesEveryKeyInOrderWithDaysByNumber) {
   const DoodReport report = dood(days_with(2, {{"e1", "d2"}}));
-  EXPECT_EQ(json::to_text(report),
-            R"({"day_ids":["d1","d2"],"rows":[)"
-            R"({"element_id":"e1","name":"Ada","cast_num":1,"cells":[null,"SWF"],"work_days":1,"hold_days":0,"total_paid_days":1},)"
-            R"({"element_id":"e2","name":"Lamp","cast_num":null,"cells":[null,null],"work_days":0,"hold_days":0,"total_paid_days":0}]})");
+  EXPECT_EQ(
+      json::to_text(report),
+      R"({"day_ids":["d1","d2"],"rows":[)"
+      R"({"element_id":"e1","name":"Ada","cast_num":1,"cells":[null,"SWF"],"work_days":1,"hold_days":0,"total_paid_days":1},)"
+      R"({"element_id":"e2","name":"Lamp","cast_num":null,"cells":[null,null],"work_days":0,"hold_days":0,"total_paid_days":0}]})");
 }
 
 TEST(ScheduledElements, CountsActiveSceneStripsOncePerDay) {
@@ -93,11 +99,12 @@ TEST(ScheduledElements, CountsActiveSceneStripsOncePerDay) {
                    {.scene_id = "cut", .element_id = "e4"}};
   snapshot.strips = {
       {"1", on_day("d1", "a")},
-      {"2", on_day("d1", "a", 3)},  // repeat: once only
-      {"3", on_day("d2", "a")},     // same scene, second day: counts there too
+      {"2", on_day("d1", "a", 3)},                       // repeat: once only
+      {"3", on_day("d2", "a")},                          // same scene, second day: counts there too
       {"4", StripItem{.kind = strip_kind::Scene{"b"}}},  // boneyard
       {"5", StripItem{.day_id = "d1", .kind = strip_kind::DayBreak{}}},
-      {"6", StripItem{.day_id = "d1", .kind = strip_kind::Banner{.label = "Move", .duration_minutes = 30}}},
+      {"6", StripItem{.day_id = "d1",
+                      .kind = strip_kind::Banner{.label = "Move", .duration_minutes = 30}}},
       {"7", on_day("d1", "gone")},
       {"8", on_day("d1", "cut")},
       {"9", on_day("d1", "missing")},
@@ -120,12 +127,10 @@ TEST(Dood, WorksEachElementOnItsScheduledDaysAloneOrWithTheRest) {
   snapshot.scenes.emplace_back("gone", scene(1, SceneStatus::Omitted));
   snapshot.scenes.emplace_back("twice", scene(1, SceneStatus::Omitted));
   snapshot.scenes.emplace_back("twice", scene(1));  // one record under the id is active
-  snapshot.tags = {{.scene_id = "s1", .element_id = "e1"},
-                   {.scene_id = "s2", .element_id = "e2"},
-                   {.scene_id = "s2", .element_id = "e3"},
-                   {.scene_id = "gone", .element_id = "e3"},
-                   {.scene_id = "twice", .element_id = "e4"},
-                   {.scene_id = "s1", .element_id = "e3"}};
+  snapshot.tags = {
+      {.scene_id = "s1", .element_id = "e1"},    {.scene_id = "s2", .element_id = "e2"},
+      {.scene_id = "s2", .element_id = "e3"},    {.scene_id = "gone", .element_id = "e3"},
+      {.scene_id = "twice", .element_id = "e4"}, {.scene_id = "s1", .element_id = "e3"}};
   snapshot.strips.emplace_back("t3", on_day("d4", "s1"));
   snapshot.strips.emplace_back("t4", on_day("d2", "gone"));
   snapshot.strips.emplace_back("t5", on_day("d2", "twice"));
@@ -136,10 +141,12 @@ TEST(Dood, WorksEachElementOnItsScheduledDaysAloneOrWithTheRest) {
   ASSERT_EQ(whole.rows.size(), 4u);
   for (const DoodRow& row : whole.rows) {
     std::size_t listed = 0;
-    for (const auto& [day, elements] : scheduled.elements_by_day) listed += elements.contains(row.element_id);
+    for (const auto& [day, elements] : scheduled.elements_by_day)
+      listed += elements.contains(row.element_id);
     EXPECT_EQ(row.work_days, listed) << row.element_id;
   }
-  EXPECT_EQ(cells_text(whole.rows[2]), "\"SW\" \"H\" \"W\" \"WF\" 3/1/4");  // e3: s1 twice, s2, not "gone"
+  EXPECT_EQ(cells_text(whole.rows[2]),
+            "\"SW\" \"H\" \"W\" \"WF\" 3/1/4");  // e3: s1 twice, s2, not "gone"
   const DoodReport some = dood(snapshot, {"e4", "e2", "nobody"});
   EXPECT_EQ(some.day_ids, whole.day_ids);
   EXPECT_EQ(some.rows, (std::vector<DoodRow>{whole.rows[1], whole.rows[3]}));
@@ -161,8 +168,11 @@ TEST(PersonWorkDays, OwnDaysAndLatestCrewCallsOnly) {
   snapshot.call_sheets = {
       {"c1", CallSheet{.shoot_day_id = "d1", .version = 1, .crew_calls = {{"p", {}}}}},
       {"c2", CallSheet{.shoot_day_id = "d2", .version = 2}},
-      {"c3", CallSheet{.shoot_day_id = "d2", .version = 1, .crew_calls = {{"p", {}}}}},  // older version
-      {"c4", CallSheet{.shoot_day_id = "d3", .version = 1, .crew_calls = {{"p", {}}}}},  // already own day
+      {"c3",
+       CallSheet{.shoot_day_id = "d2", .version = 1, .crew_calls = {{"p", {}}}}},  // older version
+      {"c4",
+       CallSheet{
+           .shoot_day_id = "d3", .version = 1, .crew_calls = {{"p", {}}}}},  // already own day
   };
   EXPECT_EQ(person_work_days(snapshot, "p"), (std::vector<Date>{date(1), date(3), date(9)}));
   EXPECT_TRUE(person_work_days(snapshot, "P").empty());
@@ -171,8 +181,11 @@ TEST(PersonWorkDays, OwnDaysAndLatestCrewCallsOnly) {
 TEST(ScheduledSceneIds, ActiveScenesOfTheDayAscending) {
   ProjectSnapshot snapshot;
   snapshot.scenes = {{"z", scene(1)}, {"a", scene(1)}, {"o", scene(1, SceneStatus::Omitted)}};
-  snapshot.strips = {{"1", on_day("d1", "z")}, {"2", on_day("d1", "a")}, {"3", on_day("d1", "o")},
-                     {"4", on_day("d1", "missing")}, {"5", on_day("d2", "a")}};
+  snapshot.strips = {{"1", on_day("d1", "z")},
+                     {"2", on_day("d1", "a")},
+                     {"3", on_day("d1", "o")},
+                     {"4", on_day("d1", "missing")},
+                     {"5", on_day("d2", "a")}};
   EXPECT_EQ(scheduled_scene_ids(snapshot, "d1"), (std::set<std::string_view>{"a", "z"}));
   EXPECT_TRUE(scheduled_scene_ids(snapshot, "d9").empty());
 }

@@ -3,10 +3,9 @@
 // that cannot be placed, before the call; then, once the shots are walked,
 // an incomplete plan, missing capture times, finished, a missing wrap, and
 // tracking. Every local date-time here is in the day's offset.
-#include "core/reports/pace.hpp"
-
 #include "core/json/codec.hpp"
 #include "core/reports/day_times_internal.hpp"
+#include "core/reports/pace.hpp"
 #include "core/reports/saturating.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/text/case_folding.hpp"
@@ -42,7 +41,8 @@ std::optional<DailyShotStatus> status_on(const DailyRecords& daily, std::string_
   return status->second;
 }
 
-bool marked_shot_elsewhere(const DailyRecords& daily, std::string_view shoot_day_id, std::string_view shot_id) {
+bool marked_shot_elsewhere(const DailyRecords& daily, std::string_view shoot_day_id,
+                           std::string_view shot_id) {
   for (const auto& [day_id, statuses] : daily.shot_statuses) {
     if (day_id == shoot_day_id) continue;
     const auto status = statuses.find(std::string(shot_id));
@@ -54,8 +54,9 @@ bool marked_shot_elsewhere(const DailyRecords& daily, std::string_view shoot_day
 // For each of the day's scenes that another day's strips also carry, the
 // moment that later day begins: captures from then on belong to it.
 std::map<std::string_view, OffsetDateTime> hand_over_instants(
-    const ProjectSnapshot& project, std::string_view shoot_day_id, const std::set<std::string_view>& scenes,
-    const OffsetDateTime& planned_call, UtcOffset offset, bool explicit_offset) {
+    const ProjectSnapshot& project, std::string_view shoot_day_id,
+    const std::set<std::string_view>& scenes, const OffsetDateTime& planned_call, UtcOffset offset,
+    bool explicit_offset) {
   std::map<std::string_view, std::set<std::string_view>> noted;
   for (const auto& [strip_id, strip] : project.strips) {
     const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind);
@@ -66,7 +67,8 @@ std::map<std::string_view, OffsetDateTime> hand_over_instants(
   for (const auto& [day_id, day_scenes] : noted) {
     const ShootDay* day = json::find_keyed<ShootDay>(project.shoot_days, day_id);
     if (day == nullptr) continue;
-    const auto day_offset_here = explicit_offset ? std::optional(offset) : day_offset(project, day_id, std::nullopt);
+    const auto day_offset_here =
+        explicit_offset ? std::optional(offset) : day_offset(project, day_id, std::nullopt);
     if (!day_offset_here) continue;
     const DailyActuals* actuals = actuals_of(project, day_id);
     std::optional<OffsetDateTime> start;
@@ -85,7 +87,8 @@ std::map<std::string_view, OffsetDateTime> hand_over_instants(
   return instants;
 }
 
-std::span<const CallSheetMeal> meals_of_day(const ProjectSnapshot& project, std::string_view shoot_day_id,
+std::span<const CallSheetMeal> meals_of_day(const ProjectSnapshot& project,
+                                            std::string_view shoot_day_id,
                                             const DailyActuals* actuals) {
   const CallSheet* sheet = project.latest_call_sheet(shoot_day_id);
   if (sheet != nullptr && !sheet->meals.empty()) return sheet->meals;
@@ -95,7 +98,8 @@ std::span<const CallSheetMeal> meals_of_day(const ProjectSnapshot& project, std:
 
 }  // namespace
 
-std::optional<ShootDayPace> shoot_day_pace(const ProjectSnapshot& project, std::string_view shoot_day_id,
+std::optional<ShootDayPace> shoot_day_pace(const ProjectSnapshot& project,
+                                           std::string_view shoot_day_id,
                                            const OffsetDateTime& observed_at,
                                            std::optional<std::int16_t> utc_offset_minutes) {
   const ShootDay* day = json::find_keyed<ShootDay>(project.shoot_days, shoot_day_id);
@@ -117,25 +121,31 @@ std::optional<ShootDayPace> shoot_day_pace(const ProjectSnapshot& project, std::
   if (planned.empty()) return stop(PaceState::NoShots);
   if (!day->general_call) return stop(PaceState::MissingCall);
   const PrimitiveDateTime planned_call{day->date, *day->general_call};
-  const std::optional<PrimitiveDateTime> planned_wrap = wrap_after(planned_call, on_date(day->date, day->est_wrap));
+  const std::optional<PrimitiveDateTime> planned_wrap =
+      wrap_after(planned_call, on_date(day->date, day->est_wrap));
 
   const std::optional<UtcOffset> offset = day_offset(project, shoot_day_id, utc_offset_minutes);
   if (!offset) return stop(PaceState::MissingTimeZone);
   const DailyActuals* actuals = actuals_of(project, shoot_day_id);
-  const std::optional<PrimitiveDateTime> actual_call = actuals == nullptr ? std::nullopt : actuals->call;
-  const std::optional<PrimitiveDateTime> actual_wrap = actuals == nullptr ? std::nullopt : actuals->wrap;
+  const std::optional<PrimitiveDateTime> actual_call =
+      actuals == nullptr ? std::nullopt : actuals->call;
+  const std::optional<PrimitiveDateTime> actual_wrap =
+      actuals == nullptr ? std::nullopt : actuals->wrap;
   const std::optional<PrimitiveDateTime> observed_local = local_at(observed_at, *offset);
   if (!observed_local) return stop(PaceState::InvalidObservation);
   const PrimitiveDateTime observed = *observed_local;
-  if (observed < planned_call && (!actual_call || observed < *actual_call)) return stop(PaceState::BeforeCall);
+  if (observed < planned_call && (!actual_call || observed < *actual_call))
+    return stop(PaceState::BeforeCall);
 
   const PrimitiveDateTime effective_call = actual_call.value_or(planned_call);
   const PrimitiveDateTime window_end = actual_wrap ? *actual_wrap : next_day(planned_call);
   const PrimitiveDateTime counting_limit = std::min(observed, window_end);
   // Shots without a status of their own on this day stop counting here.
-  const PrimitiveDateTime attribution_end = actual_wrap ? *actual_wrap : planned_wrap.value_or(window_end);
-  const auto hand_over = hand_over_instants(project, shoot_day_id, scenes, instant_at(planned_call, *offset),
-                                            *offset, utc_offset_minutes.has_value());
+  const PrimitiveDateTime attribution_end =
+      actual_wrap ? *actual_wrap : planned_wrap.value_or(window_end);
+  const auto hand_over =
+      hand_over_instants(project, shoot_day_id, scenes, instant_at(planned_call, *offset), *offset,
+                         utc_offset_minutes.has_value());
 
   bool incomplete_plan = false;
   bool missing_captures = false;
@@ -151,7 +161,8 @@ std::optional<ShootDayPace> shoot_day_pace(const ProjectSnapshot& project, std::
     if (!status && marked_shot_elsewhere(project.daily, shoot_day_id, shot_id)) continue;
     const bool marked = status.has_value();
 
-    const std::optional<OffsetDateTime> capture = project.daily.shot_capture(shoot_day_id, shot_id, shot.captured_at);
+    const std::optional<OffsetDateTime> capture =
+        project.daily.shot_capture(shoot_day_id, shot_id, shot.captured_at);
     if (!capture) {
       if (marked || text::equals_ignoring_ascii_case(shot.status, "shot")) missing_captures = true;
       continue;
@@ -197,7 +208,8 @@ std::optional<ShootDayPace> shoot_day_pace(const ProjectSnapshot& project, std::
       pace.actual_minutes_elapsed = working_minutes(*actual_call, end_point, meals);
     }
     if (!incomplete_plan && !missing_captures) {
-      pace.minutes_ahead = static_cast<std::int64_t>(pace.completed_planned_minutes) - *pace.planned_minutes_elapsed;
+      pace.minutes_ahead =
+          static_cast<std::int64_t>(pace.completed_planned_minutes) - *pace.planned_minutes_elapsed;
     }
   }
 

@@ -1,6 +1,5 @@
-#include "core/reports/pace.hpp"
-
 #include "core/json/json.hpp"
+#include "core/reports/pace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +10,27 @@
 namespace kelvo::reports {
 namespace {
 
-Time t(std::uint32_t hour, std::uint32_t minute = 0) { return *Time::from_hms_nano(hour, minute, 0, 0); }
+Time t(std::uint32_t hour, std::uint32_t minute = 0) {
+  return *Time::from_hms_nano(hour, minute, 0, 0);
+}
 Date june(std::uint32_t day) { return *Date::from_calendar(2026, 6, day); }
 PrimitiveDateTime local(std::uint32_t day, std::uint32_t hour, std::uint32_t minute = 0) {
   return {june(day), t(hour, minute)};
 }
 // The day's own offset is +02:00; most moments are written in it.
-OffsetDateTime moment(std::uint32_t day, std::uint32_t hour, std::uint32_t minute = 0, std::int32_t offset_hours = 2) {
-  return {.date = june(day), .time = t(hour, minute), .offset = *UtcOffset::from_hms(offset_hours, 0, 0)};
+OffsetDateTime moment(std::uint32_t day, std::uint32_t hour, std::uint32_t minute = 0,
+                      std::int32_t offset_hours = 2) {
+  return {.date = june(day),
+          .time = t(hour, minute),
+          .offset = *UtcOffset::from_hms(offset_hours, 0, 0)};
 }
 
 Shot shot(std::uint32_t setup, std::uint32_t shoot, std::optional<OffsetDateTime> captured = {},
           std::string status = "", std::string scene = "s1") {
-  return {.scene_id = std::move(scene), .setup_minutes = setup, .shoot_minutes = shoot, .status = std::move(status),
+  return {.scene_id = std::move(scene),
+          .setup_minutes = setup,
+          .shoot_minutes = shoot,
+          .status = std::move(status),
           .captured_at = captured};
 }
 
@@ -33,7 +40,10 @@ ProjectSnapshot fixture() {
   Location place;
   place.utc_offset_minutes = 120;
   p.locations = {{"studio", place}};
-  p.shoot_days = {{"d1", ShootDay{.day_num = 1, .date = june(1), .general_call = t(8), .est_wrap = t(18),
+  p.shoot_days = {{"d1", ShootDay{.day_num = 1,
+                                  .date = june(1),
+                                  .general_call = t(8),
+                                  .est_wrap = t(18),
                                   .location_id = "studio"}}};
   p.scenes = {{"s1", Scene{}}, {"s2", Scene{}}};
   p.strips = {{"t1", StripItem{.day_id = "d1", .kind = strip_kind::Scene{"s1"}}},
@@ -72,19 +82,25 @@ TEST(ShootDayPace, EarlyStatesCarryOnlyThePlan) {
          p.locations.clear();
        },
        moment(1, 9), std::nullopt, PaceState::NoShots},
-      {"no general call", [](ProjectSnapshot& p) { p.shoot_days[0].second.general_call.reset(); }, moment(1, 9),
-       std::nullopt, PaceState::MissingCall},
-      {"explicit offset out of range", [](ProjectSnapshot&) {}, moment(1, 9), 841, PaceState::MissingTimeZone},
-      {"location without offset", [](ProjectSnapshot& p) { p.locations[0].second.utc_offset_minutes.reset(); },
-       moment(1, 9), std::nullopt, PaceState::MissingTimeZone},
-      {"observation past year 9999 in the day's offset", [](ProjectSnapshot&) {},
-       {.date = *Date::from_calendar(9999, 12, 31), .time = t(23), .offset = *UtcOffset::from_hms(-12, 0, 0)}, 840,
+      {"no general call", [](ProjectSnapshot& p) { p.shoot_days[0].second.general_call.reset(); },
+       moment(1, 9), std::nullopt, PaceState::MissingCall},
+      {"explicit offset out of range", [](ProjectSnapshot&) {}, moment(1, 9), 841,
+       PaceState::MissingTimeZone},
+      {"location without offset",
+       [](ProjectSnapshot& p) { p.locations[0].second.utc_offset_minutes.reset(); }, moment(1, 9),
+       std::nullopt, PaceState::MissingTimeZone},
+      {"observation past year 9999 in the day's offset",
+       [](ProjectSnapshot&) {},
+       {.date = *Date::from_calendar(9999, 12, 31),
+        .time = t(23),
+        .offset = *UtcOffset::from_hms(-12, 0, 0)},
+       840,
        PaceState::InvalidObservation},
       {"before both calls",
-       [](ProjectSnapshot& p) { p.daily.actuals["d1"].call = local(1, 7, 15); }, moment(1, 7), std::nullopt,
-       PaceState::BeforeCall},
-      {"before the planned call, no actual call", [](ProjectSnapshot&) {}, moment(1, 7, 59), std::nullopt,
-       PaceState::BeforeCall},
+       [](ProjectSnapshot& p) { p.daily.actuals["d1"].call = local(1, 7, 15); }, moment(1, 7),
+       std::nullopt, PaceState::BeforeCall},
+      {"before the planned call, no actual call", [](ProjectSnapshot&) {}, moment(1, 7, 59),
+       std::nullopt, PaceState::BeforeCall},
   };
   for (const Case& c : cases) {
     ProjectSnapshot p = fixture();
@@ -92,8 +108,11 @@ TEST(ShootDayPace, EarlyStatesCarryOnlyThePlan) {
     c.change(p);
     const ShootDayPace pace = pace_of(p, c.observed, c.offset);
     const bool planned = !p.shots.empty();
-    const ShootDayPace expected{.shoot_day_id = "d1", .observed_at = c.observed, .state = c.state,
-                                .planned_shots = planned ? 1u : 0u, .total_planned_minutes = planned ? 30u : 0u};
+    const ShootDayPace expected{.shoot_day_id = "d1",
+                                .observed_at = c.observed,
+                                .state = c.state,
+                                .planned_shots = planned ? 1u : 0u,
+                                .total_planned_minutes = planned ? 30u : 0u};
     EXPECT_EQ(pace, expected) << c.name << ": " << json::to_text(pace);
   }
 }
@@ -112,27 +131,33 @@ TEST(ShootDayPace, EarlyActualCallStartsTheDay) {
 TEST(ShootDayPace, DoubtfulCapturesAndPlans) {
   struct Case {
     std::string name;
-    Shot second;                             // beside a shot captured at 09:00
-    std::optional<DailyShotStatus> status;   // the second shot's status on d1
-    bool shot_elsewhere;                     // another day marks the second shot Shot
+    Shot second;                            // beside a shot captured at 09:00
+    std::optional<DailyShotStatus> status;  // the second shot's status on d1
+    bool shot_elsewhere;                    // another day marks the second shot Shot
     PaceState state;
     std::uint32_t captured;
   };
   const Case cases[] = {
-      {"plan without minutes", shot(0, 0, moment(1, 10)), std::nullopt, false, PaceState::IncompletePlan, 2},
-      {"marked without a capture", shot(5, 5), DailyShotStatus::Shot, false, PaceState::MissingCaptureTimes, 1},
+      {"plan without minutes", shot(0, 0, moment(1, 10)), std::nullopt, false,
+       PaceState::IncompletePlan, 2},
+      {"marked without a capture", shot(5, 5), DailyShotStatus::Shot, false,
+       PaceState::MissingCaptureTimes, 1},
       {"status text SHOT without a capture", shot(5, 5, {}, "SHOT"), std::nullopt, false,
        PaceState::MissingCaptureTimes, 1},
       {"status text Shots", shot(5, 5, {}, "Shots"), std::nullopt, false, PaceState::Tracking, 1},
-      {"status text with a blank", shot(5, 5, {}, " shot"), std::nullopt, false, PaceState::Tracking, 1},
+      {"status text with a blank", shot(5, 5, {}, " shot"), std::nullopt, false,
+       PaceState::Tracking, 1},
       {"marked, captured before the call", shot(5, 5, moment(1, 7)), DailyShotStatus::Shot, false,
        PaceState::MissingCaptureTimes, 1},
-      {"marked, captured after the observation", shot(5, 5, moment(1, 13)), DailyShotStatus::Shot, false,
+      {"marked, captured after the observation", shot(5, 5, moment(1, 13)), DailyShotStatus::Shot,
+       false, PaceState::Tracking, 1},
+      {"unmarked, captured before the call", shot(5, 5, moment(1, 7)), std::nullopt, false,
        PaceState::Tracking, 1},
-      {"unmarked, captured before the call", shot(5, 5, moment(1, 7)), std::nullopt, false, PaceState::Tracking, 1},
-      {"dropped here", shot(5, 5, moment(1, 10), "Shot"), DailyShotStatus::Dropped, false, PaceState::Tracking, 1},
+      {"dropped here", shot(5, 5, moment(1, 10), "Shot"), DailyShotStatus::Dropped, false,
+       PaceState::Tracking, 1},
       {"shot on another day", shot(5, 5, {}, "Shot"), std::nullopt, true, PaceState::Tracking, 1},
-      {"captured in another offset", shot(5, 5, moment(1, 8, 30, 0)), std::nullopt, false, PaceState::Finished, 2},
+      {"captured in another offset", shot(5, 5, moment(1, 8, 30, 0)), std::nullopt, false,
+       PaceState::Finished, 2},
   };
   for (const Case& c : cases) {
     ProjectSnapshot p = fixture();
@@ -150,11 +175,14 @@ TEST(ShootDayPace, DoubtfulCapturesAndPlans) {
 TEST(ShootDayPace, LaterDayAndPlannedWrapBoundUnmarkedShots) {
   ProjectSnapshot p = fixture();
   // A second unit picks s1 up at 14:00 the same date; the main day runs late.
-  p.shoot_days.emplace_back("d2", ShootDay{.day_num = 2, .date = june(1), .general_call = t(14),
-                                           .location_id = "studio"});
+  p.shoot_days.emplace_back(
+      "d2",
+      ShootDay{.day_num = 2, .date = june(1), .general_call = t(14), .location_id = "studio"});
   p.strips.emplace_back("t3", StripItem{.day_id = "d2", .kind = strip_kind::Scene{"s1"}});
-  p.shots = {{"unmarked_late", shot(5, 5, moment(1, 15))}, {"marked_late", shot(5, 5, moment(1, 15))},
-             {"unmarked_early", shot(5, 5, moment(1, 13))}, {"marked_past_wrap", shot(5, 5, moment(1, 19))}};
+  p.shots = {{"unmarked_late", shot(5, 5, moment(1, 15))},
+             {"marked_late", shot(5, 5, moment(1, 15))},
+             {"unmarked_early", shot(5, 5, moment(1, 13))},
+             {"marked_past_wrap", shot(5, 5, moment(1, 19))}};
   mark(p, "d1", "marked_late", DailyShotStatus::Shot);
   mark(p, "d1", "marked_past_wrap", DailyShotStatus::Shot);
   const ShootDayPace pace = pace_of(p, moment(1, 20));
@@ -173,8 +201,9 @@ TEST(ShootDayPace, LaterDayStartsInItsOwnOffsetUnlessOneIsGiven) {
   london.utc_offset_minutes = 0;
   p.locations.emplace_back("london", london);
   // 13:00 in London is 15:00 at the studio.
-  p.shoot_days.emplace_back("d2", ShootDay{.day_num = 2, .date = june(1), .general_call = t(13),
-                                           .location_id = "london"});
+  p.shoot_days.emplace_back(
+      "d2",
+      ShootDay{.day_num = 2, .date = june(1), .general_call = t(13), .location_id = "london"});
   p.strips.emplace_back("t3", StripItem{.day_id = "d2", .kind = strip_kind::Scene{"s1"}});
   p.shots = {{"a", shot(5, 5, moment(1, 14, 30))}, {"b", shot(5, 5)}};
   EXPECT_EQ(pace_of(p, moment(1, 16)).captured_shots, 1u);
@@ -192,17 +221,19 @@ TEST(ShootDayPace, NoWrapADayLaterLeavesElapsedOpen) {
 
 TEST(ShootDayPace, FinishedRunsToTheLastCaptureOrTheWrap) {
   ProjectSnapshot p = fixture();
-  p.call_sheets = {{"c1", CallSheet{.shoot_day_id = "d1", .version = 1,
-                                    .meals = {{local(1, 11), local(1, 11, 30)}}}}};
+  p.call_sheets = {
+      {"c1",
+       CallSheet{.shoot_day_id = "d1", .version = 1, .meals = {{local(1, 11), local(1, 11, 30)}}}}};
   p.daily.actuals["d1"].meals = {{local(1, 9), local(1, 10)}};  // the call sheet's meals win
   // 12:00 at +02:00 written in UTC; the stored offsets are kept.
   p.shots = {{"a", shot(30, 60, moment(1, 10, 0, 2))}, {"b", shot(20, 40, moment(1, 10, 0, 0))}};
   const ShootDayPace pace = pace_of(p, moment(1, 17));
-  EXPECT_EQ(json::to_text(pace),
-            R"({"shoot_day_id":"d1","observed_at":"2026-06-01 17:00:00.0 +02:00:00","state":"Finished",)"
-            R"("planned_shots":2,"captured_shots":2,"total_planned_minutes":150,"completed_planned_minutes":150,)"
-            R"("planned_minutes_elapsed":210,"actual_minutes_elapsed":null,"minutes_ahead":-60,)"
-            R"("first_capture":"2026-06-01 10:00:00.0 +02:00:00","last_capture":"2026-06-01 10:00:00.0 +00:00:00"})");
+  EXPECT_EQ(
+      json::to_text(pace),
+      R"({"shoot_day_id":"d1","observed_at":"2026-06-01 17:00:00.0 +02:00:00","state":"Finished",)"
+      R"("planned_shots":2,"captured_shots":2,"total_planned_minutes":150,"completed_planned_minutes":150,)"
+      R"("planned_minutes_elapsed":210,"actual_minutes_elapsed":null,"minutes_ahead":-60,)"
+      R"("first_capture":"2026-06-01 10:00:00.0 +02:00:00","last_capture":"2026-06-01 10:00:00.0 +00:00:00"})");
 
   // A recorded wrap already passed ends the day with a shot still to do;
   // with no meals on the call sheet the recorded meals count.

@@ -10,11 +10,16 @@ namespace {
 
 [[nodiscard]] DoodCode marked(ManualCode code) {
   switch (code) {
-    case ManualCode::T: return DoodCode::T;
-    case ManualCode::R: return DoodCode::R;
-    case ManualCode::F: return DoodCode::F;
-    case ManualCode::Wd: return DoodCode::Wd;
-    case ManualCode::P: break;
+    case ManualCode::T:
+      return DoodCode::T;
+    case ManualCode::R:
+      return DoodCode::R;
+    case ManualCode::F:
+      return DoodCode::F;
+    case ManualCode::Wd:
+      return DoodCode::Wd;
+    case ManualCode::P:
+      break;
   }
   return DoodCode::P;
 }

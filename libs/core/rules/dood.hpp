@@ -20,7 +20,7 @@
 
 namespace kelvo {
 
-#define KELVO_DOOD_CODE(X)                                                        \
+#define KELVO_DOOD_CODE(X) \
   X(Sw, "SW") X(W) X(Wf, "WF") X(Swf, "SWF") X(H) X(T) X(R) X(F) X(Wd, "WD") X(P)
 enum class DoodCode : std::uint8_t { KELVO_DOOD_CODE(KELVO_ENUMERATOR) };
 

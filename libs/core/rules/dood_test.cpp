@@ -46,7 +46,8 @@ TEST(DayOutOfDays, CodesAndTotalsOfOneRow) {
       {"T w - w", R"(["T","SW","H","WF"])", 2, 1, 4},
       {"R+w", R"(["R"])", 0, 0, 1},
       {"- -", "[null,null]", 0, 0, 0},
-      {"w F+w - w", R"(["SW","F","H","WF"])", 2, 1, 4},  // a marked day neither works nor breaks the hold
+      {"w F+w - w", R"(["SW","F","H","WF"])", 2, 1,
+       4},  // a marked day neither works nor breaks the hold
       {"WD", R"(["WD"])", 1, 0, 1},
       {"w WD - WD - w", R"(["SW","WD",null,"WD",null,"WF"])", 4, 0, 4},
   };

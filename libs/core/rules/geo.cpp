@@ -45,10 +45,11 @@ constexpr std::string_view coverage_notice =
 double distance_miles(double latitude1, double longitude1, double latitude2, double longitude2) {
   const double dlat = (latitude2 - latitude1) * deg_to_rad / 2.0;
   const double dlng = (longitude2 - longitude1) * deg_to_rad / 2.0;
-  const double a = std::clamp(std::sin(dlat) * std::sin(dlat) + std::cos(latitude1 * deg_to_rad) *
-                                                                    std::cos(latitude2 * deg_to_rad) *
-                                                                    std::sin(dlng) * std::sin(dlng),
-                              0.0, 1.0);
+  const double a =
+      std::clamp(std::sin(dlat) * std::sin(dlat) + std::cos(latitude1 * deg_to_rad) *
+                                                       std::cos(latitude2 * deg_to_rad) *
+                                                       std::sin(dlng) * std::sin(dlng),
+                 0.0, 1.0);
   return earth_diameter_miles * std::asin(std::sqrt(a));
 }
 
@@ -63,7 +64,8 @@ std::expected<StudioZoneResult, GeoError> check_studio_zone(double latitude, dou
   if (!valid_point(latitude, longitude)) return std::unexpected(GeoError::Coordinates);
   const double to_los_angeles =
       distance_miles(latitude, longitude, los_angeles.latitude, los_angeles.longitude);
-  const double to_new_york = distance_miles(latitude, longitude, new_york.latitude, new_york.longitude);
+  const double to_new_york =
+      distance_miles(latitude, longitude, new_york.latitude, new_york.longitude);
   return StudioZoneResult{.zone = studio_zone(to_los_angeles, to_new_york),
                           .los_angeles_distance_miles = to_los_angeles,
                           .new_york_distance_miles = to_new_york};

@@ -3,7 +3,6 @@
 #include "core/json/json.hpp"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <cmath>
@@ -87,16 +86,20 @@ TEST(HospitalTable, RefusesDamagedOrInconsistentTables) {
       {"exactly the inflated limit", compressed(padded_to_limit), true},
       {"one byte beyond the limit", compressed(padded_to_limit + " "), false},
       {"another source", compressed(replaced(json, "TIGER/Line", "TIGER/line")), false},
-      {"counts that do not add up", compressed(replaced(json, R"("cms_er_count":6)", R"("cms_er_count":7)")),
-       false},
+      {"counts that do not add up",
+       compressed(replaced(json, R"("cms_er_count":6)", R"("cms_er_count":7)")), false},
       // 4294967295 + 4 records wraps to 3 in 32 bits.
       {"counts that add up only by wrapping",
        compressed(replaced(replaced(json, R"("cms_er_count":6)", R"("cms_er_count":3)"),
-                           R"("unmatched_address_count":2)", R"("unmatched_address_count":4294967295)")),
+                           R"("unmatched_address_count":2)",
+                           R"("unmatched_address_count":4294967295)")),
        false},
-      {"a record of six values", compressed(replaced(json, R"(null,34.06639,)", R"(34.06639,)")), false},
-      {"no source key", compressed(replaced(json, R"("source":"CMS + Census TIGER/Line",)", "")), false},
-      {"a key given twice", compressed(replaced(json, R"("note":)", R"("source":"x","note":)")), false},
+      {"a record of six values", compressed(replaced(json, R"(null,34.06639,)", R"(34.06639,)")),
+       false},
+      {"no source key", compressed(replaced(json, R"("source":"CMS + Census TIGER/Line",)", "")),
+       false},
+      {"a key given twice", compressed(replaced(json, R"("note":)", R"("source":"x","note":)")),
+       false},
   };
   for (const Case& c : cases) {
     const auto table = decode_hospital_table(c.stream);
@@ -124,12 +127,13 @@ TEST(NearestHospitals, RanksByDistanceWithTheTablesCoverage) {
   for (const HospitalCandidate& c : *all) {
     order.push_back(c.name);
     EXPECT_EQ(c.disclaimer, "Confirm ER hours & drive time locally");
-    EXPECT_EQ(c.coverage,
-              (HospitalCoverage{.cms_er_count = 6,
-                                .geocoded_er_count = 4,
-                                .unmatched_address_count = 2,
-                                .notice = "Ranked among geocoded CMS ERs. Confirm eligibility for VA "
-                                          "and pediatric facilities, and check for closer facilities."}));
+    EXPECT_EQ(
+        c.coverage,
+        (HospitalCoverage{.cms_er_count = 6,
+                          .geocoded_er_count = 4,
+                          .unmatched_address_count = 2,
+                          .notice = "Ranked among geocoded CMS ERs. Confirm eligibility for VA "
+                                    "and pediatric facilities, and check for closer facilities."}));
   }
   EXPECT_EQ(order, (std::vector<std::string>{"Massachusetts General Hospital",
                                              "NewYork-Presbyterian/Weill Cornell Medical Center",
@@ -187,7 +191,8 @@ TEST(NearestHospitals, CoordinatesComeBeforeTheBuiltInTable) {
     ASSERT_FALSE(ranked) << c.latitude << "," << c.longitude;
     EXPECT_EQ(ranked.error(), c.error) << c.latitude << "," << c.longitude;
   }
-  EXPECT_EQ(to_string(GeoError::TableUnreadable), "The offline CMS hospital table could not be read.");
+  EXPECT_EQ(to_string(GeoError::TableUnreadable),
+            "The offline CMS hospital table could not be read.");
   EXPECT_EQ(find_nearest_hospitals(fixture_table(), 91.0, 0.0, 0).error(), GeoError::Coordinates);
 }
 
@@ -281,7 +286,8 @@ TEST(StudioZone, LimitsAreInclusiveAndLosAngelesComesFirst) {
       {10.0, 10.0, StudioZone::LosAngelesThirtyMile},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(studio_zone(c.los_angeles, c.new_york), c.zone) << c.los_angeles << " / " << c.new_york;
+    EXPECT_EQ(studio_zone(c.los_angeles, c.new_york), c.zone)
+        << c.los_angeles << " / " << c.new_york;
   }
 }
 
@@ -316,7 +322,8 @@ TEST(StudioZone, PlacesAroundTheTwoCentres) {
             R"("new_york_distance_miles":2452.839812144955})");
   EXPECT_EQ(check_studio_zone(91.0, 0.0).error(), GeoError::Coordinates);
   EXPECT_EQ(check_studio_zone(0.0, -181.0).error(), GeoError::Coordinates);
-  EXPECT_EQ(to_string(GeoError::Coordinates), "Latitude and longitude must be valid coordinates in degrees.");
+  EXPECT_EQ(to_string(GeoError::Coordinates),
+            "Latitude and longitude must be valid coordinates in degrees.");
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ struct EndInflate {
     if (status != Z_OK && status != Z_STREAM_END) return std::nullopt;
     out.append(chunk.data(), chunk.size() - z.avail_out);
     if (out.size() > hospital_table_inflated_limit) return std::nullopt;
-    if (status == Z_STREAM_END) return z.avail_in == 0 ? std::optional(std::move(out)) : std::nullopt;
+    if (status == Z_STREAM_END)
+      return z.avail_in == 0 ? std::optional(std::move(out)) : std::nullopt;
     // No progress with input left means the stream ends early.
     if (z.avail_in == 0 && z.avail_out != 0) return std::nullopt;
   }
@@ -49,7 +50,8 @@ struct EndInflate {
 
 [[nodiscard]] bool counts_add_up(const HospitalTable& table) {
   if (table.records.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-  const std::uint64_t accounted = std::uint64_t{table.unmatched_address_count} + table.records.size();
+  const std::uint64_t accounted =
+      std::uint64_t{table.unmatched_address_count} + table.records.size();
   return accounted == table.cms_er_count;
 }
 
@@ -57,8 +59,10 @@ struct EndInflate {
 
 std::string_view to_string(GeoError error) {
   switch (error) {
-    case GeoError::Coordinates: return "Latitude and longitude must be valid coordinates in degrees.";
-    case GeoError::TableUnreadable: break;
+    case GeoError::Coordinates:
+      return "Latitude and longitude must be valid coordinates in degrees.";
+    case GeoError::TableUnreadable:
+      break;
   }
   return "The offline CMS hospital table could not be read.";
 }

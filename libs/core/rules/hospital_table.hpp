@@ -25,8 +25,8 @@
 namespace kelvo {
 
 enum class GeoError : std::uint8_t {
-  Coordinates,     // latitude or longitude out of range, or not a number
-  TableUnreadable, // the built-in hospital table failed to load
+  Coordinates,      // latitude or longitude out of range, or not a number
+  TableUnreadable,  // the built-in hospital table failed to load
 };
 
 // "Latitude and longitude must be valid coordinates in degrees." or "The
@@ -71,12 +71,9 @@ struct kelvo::json::Describe<kelvo::Hospital> {
   static constexpr std::string_view name = "Hospital";
   static constexpr std::string_view module = "kelvo_core::rules::geo";
   static constexpr auto fields = std::tuple{
-      field("name", &Hospital::name),
-      field("address", &Hospital::address),
-      field("city", &Hospital::city),
-      field("state", &Hospital::state),
-      field("phone", &Hospital::phone),
-      field("latitude", &Hospital::latitude),
+      field("name", &Hospital::name),           field("address", &Hospital::address),
+      field("city", &Hospital::city),           field("state", &Hospital::state),
+      field("phone", &Hospital::phone),         field("latitude", &Hospital::latitude),
       field("longitude", &Hospital::longitude),
   };
 };

@@ -41,7 +41,7 @@ struct Piece {
 // Appends the lines of one piece; `base` is the piece's first character.
 // Returns the piece's length in characters.
 std::size_t wrap_piece(std::string_view bytes, std::uint32_t base, std::size_t width,
-                std::vector<WrappedLine>& lines) {
+                       std::vector<WrappedLine>& lines) {
   const Piece piece = decode_piece(bytes);
   const std::u32string& chars = piece.characters;
   const std::size_t n = chars.size();
@@ -149,15 +149,20 @@ void place_block(PaginationState& state, const ScriptBlock& block,
 
 std::uint32_t wrap_width(BlockKind kind) {
   switch (kind) {
-    case BlockKind::Character: return 38;
-    case BlockKind::Dialogue: return 35;
-    case BlockKind::Parenthetical: return 23;
-    case BlockKind::Transition: return 28;
+    case BlockKind::Character:
+      return 38;
+    case BlockKind::Dialogue:
+      return 35;
+    case BlockKind::Parenthetical:
+      return 23;
+    case BlockKind::Transition:
+      return 28;
     case BlockKind::Heading:
     case BlockKind::Action:
     case BlockKind::Shot:
     case BlockKind::Lyrics:
-    case BlockKind::Other: break;
+    case BlockKind::Other:
+      break;
   }
   return 60;
 }
@@ -168,11 +173,13 @@ std::uint32_t blank_lines_before(BlockKind kind) {
     case BlockKind::Action:
     case BlockKind::Character:
     case BlockKind::Transition:
-    case BlockKind::Shot: return 1;
+    case BlockKind::Shot:
+      return 1;
     case BlockKind::Dialogue:
     case BlockKind::Parenthetical:
     case BlockKind::Lyrics:
-    case BlockKind::Other: break;
+    case BlockKind::Other:
+      break;
   }
   return 0;
 }
@@ -184,8 +191,8 @@ std::vector<WrappedLine> wrapped(const ScriptBlock& block) {
   std::uint32_t base = 0;
   for (std::size_t from = 0;;) {
     const std::size_t feed = text.find('\n', from);
-    std::string_view piece = text.substr(from, feed == std::string_view::npos ? text.size() - from
-                                                                                : feed - from);
+    std::string_view piece =
+        text.substr(from, feed == std::string_view::npos ? text.size() - from : feed - from);
     while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     const std::size_t characters = wrap_piece(piece, base, width, lines);
     if (feed == std::string_view::npos) break;
@@ -214,7 +221,8 @@ std::vector<ScriptLine> paginate_scene(PaginationState& state, const ScriptScene
     place_block(state, omitted, std::nullopt, lines);
     return lines;
   }
-  if (heading == nullptr) place_block(state, made_up_heading(scene.heading, {}), std::nullopt, lines);
+  if (heading == nullptr)
+    place_block(state, made_up_heading(scene.heading, {}), std::nullopt, lines);
   for (std::size_t i = 0; i < scene.blocks.size(); ++i) {
     place_block(state, scene.blocks[i], saturated(i), lines);
   }

@@ -49,7 +49,8 @@ std::optional<std::vector<Alert>> ScheduleRules::shoot_day(const PrimitiveDateTi
   }
   const std::int64_t day = minutes_between(call, wrap);
   if (exceeds(day, target_day_minutes)) {
-    alerts.emplace_back(alert::DayLength{.actual_minutes = day, .target_minutes = target_day_minutes});
+    alerts.emplace_back(
+        alert::DayLength{.actual_minutes = day, .target_minutes = target_day_minutes});
   }
   return alerts;
 }
@@ -58,7 +59,8 @@ std::vector<Meal> meals_of_call_sheet(const CallSheet* sheet) {
   std::vector<Meal> out;
   if (sheet == nullptr) return out;
   out.reserve(sheet->meals.size());
-  for (const CallSheetMeal& meal : sheet->meals) out.push_back({.start = meal.start, .end = meal.end});
+  for (const CallSheetMeal& meal : sheet->meals)
+    out.push_back({.start = meal.start, .end = meal.end});
   return out;
 }
 

@@ -49,7 +49,8 @@ struct DayLength {
 };
 }  // namespace alert
 
-using Alert = std::variant<alert::Turnaround, alert::MealPenalty, alert::PageLoad, alert::DayLength>;
+using Alert =
+    std::variant<alert::Turnaround, alert::MealPenalty, alert::PageLoad, alert::DayLength>;
 
 enum class TurnaroundRole : std::uint8_t { Cast, Crew };
 
@@ -111,8 +112,10 @@ struct kelvo::json::Describe<kelvo::ScheduleRules> {
   static constexpr std::string_view name = "ScheduleRules";
   static constexpr std::string_view module = "kelvo_core::rules::turnaround";
   static constexpr auto fields = std::tuple{
-      kelvo::detail::schedule_rule<&ScheduleRules::cast_turnaround_minutes>("cast_turnaround_minutes"),
-      kelvo::detail::schedule_rule<&ScheduleRules::crew_turnaround_minutes>("crew_turnaround_minutes"),
+      kelvo::detail::schedule_rule<&ScheduleRules::cast_turnaround_minutes>(
+          "cast_turnaround_minutes"),
+      kelvo::detail::schedule_rule<&ScheduleRules::crew_turnaround_minutes>(
+          "crew_turnaround_minutes"),
       kelvo::detail::schedule_rule<&ScheduleRules::meal_interval_minutes>("meal_interval_minutes"),
       kelvo::detail::schedule_rule<&ScheduleRules::target_page_eighths>("target_page_eighths"),
       kelvo::detail::schedule_rule<&ScheduleRules::target_day_minutes>("target_day_minutes"),

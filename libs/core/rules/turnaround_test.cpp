@@ -16,7 +16,9 @@ using json::testing::text_error;
 using json::testing::value_error;
 using testing::local;
 
-PrimitiveDateTime on_day(std::string_view time) { return local(std::string("2025-03-14 ") + std::string(time)); }
+PrimitiveDateTime on_day(std::string_view time) {
+  return local(std::string("2025-03-14 ") + std::string(time));
+}
 
 std::string shown(const std::optional<std::vector<Alert>>& alerts) {
   return alerts ? json::to_text(*alerts) : "none";
@@ -47,7 +49,8 @@ TEST(ScheduleRulesJson, RefusesWhatIsNotAnIntegerRule) {
   };
   const Case cases[] = {
       {R"({"meal_interval_minutes":null})", "invalid type: null, expected u32 at line 1 column 29"},
-      {R"({"meal_interval_minutes":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 27"},
+      {R"({"meal_interval_minutes":-1})",
+       "invalid value: integer `-1`, expected u32 at line 1 column 27"},
       {R"({"meal_interval_minutes":2.5})",
        "invalid type: floating point `2.5`, expected u32 at line 1 column 28"},
       {R"({"target_day_minutes":1,"target_day_minutes":2})",
@@ -98,33 +101,69 @@ TEST(ShootDayRules, MealPenaltiesThenPageLoadThenDayLength) {
     return Meal{.start = on_day(start), .end = on_day(end)};
   };
   const Case cases[] = {
-      {"no meal in seven hours", on_day("07:00:00.0"), on_day("14:00:00.0"), {}, 40,
+      {"no meal in seven hours",
+       on_day("07:00:00.0"),
+       on_day("14:00:00.0"),
+       {},
+       40,
        R"([{"MealPenalty":{"interval":0,"actual_minutes":420}}])"},
-      {"two stretches of exactly the interval", on_day("07:00:00.0"), on_day("19:30:00.0"),
-       {meal("13:00:00.0", "13:30:00.0")}, 40,
+      {"two stretches of exactly the interval",
+       on_day("07:00:00.0"),
+       on_day("19:30:00.0"),
+       {meal("13:00:00.0", "13:30:00.0")},
+       40,
        R"([{"DayLength":{"actual_minutes":750,"target_minutes":720}}])"},
-      {"late meal, long day, heavy pages", on_day("07:00:00.0"), on_day("20:00:00.0"),
-       {meal("13:30:00.0", "14:00:00.0")}, 41,
+      {"late meal, long day, heavy pages",
+       on_day("07:00:00.0"),
+       on_day("20:00:00.0"),
+       {meal("13:30:00.0", "14:00:00.0")},
+       41,
        R"([{"MealPenalty":{"interval":0,"actual_minutes":390}},)"
        R"({"PageLoad":{"eighths":41,"target_eighths":40}},)"
        R"({"DayLength":{"actual_minutes":780,"target_minutes":720}}])"},
-      {"the second stretch runs long", on_day("06:00:00.0"), on_day("18:00:00.0"),
-       {meal("11:00:00.0", "11:30:00.0")}, 0,
+      {"the second stretch runs long",
+       on_day("06:00:00.0"),
+       on_day("18:00:00.0"),
+       {meal("11:00:00.0", "11:30:00.0")},
+       0,
        R"([{"MealPenalty":{"interval":1,"actual_minutes":390}}])"},
-      {"a night shoot across midnight", on_day("18:00:00.0"), local("2025-03-15 06:00:00.0"),
-       {meal("23:00:00.0", "23:30:00.0")}, 0,
+      {"a night shoot across midnight",
+       on_day("18:00:00.0"),
+       local("2025-03-15 06:00:00.0"),
+       {meal("23:00:00.0", "23:30:00.0")},
+       0,
        R"([{"MealPenalty":{"interval":1,"actual_minutes":390}}])"},
       {"call equals wrap", on_day("07:00:00.0"), on_day("07:00:00.0"), {}, 40, "[]"},
-      {"a meal at the call lasting no time, wrap on its end", on_day("07:00:00.0"),
-       on_day("07:00:00.0"), {meal("07:00:00.0", "07:00:00.0")}, 0, "[]"},
-      {"meals in the wrong order", on_day("07:00:00.0"), on_day("20:00:00.0"),
-       {meal("18:00:00.0", "18:30:00.0"), meal("12:00:00.0", "12:30:00.0")}, 0, "none"},
-      {"a meal before the call", on_day("07:00:00.0"), on_day("20:00:00.0"),
-       {meal("06:59:59.0", "07:30:00.0")}, 0, "none"},
-      {"a meal ending before it starts", on_day("07:00:00.0"), on_day("20:00:00.0"),
-       {meal("12:30:00.0", "12:00:00.0")}, 0, "none"},
-      {"the wrap before the last meal's end", on_day("07:00:00.0"), on_day("12:15:00.0"),
-       {meal("12:00:00.0", "12:30:00.0")}, 0, "none"},
+      {"a meal at the call lasting no time, wrap on its end",
+       on_day("07:00:00.0"),
+       on_day("07:00:00.0"),
+       {meal("07:00:00.0", "07:00:00.0")},
+       0,
+       "[]"},
+      {"meals in the wrong order",
+       on_day("07:00:00.0"),
+       on_day("20:00:00.0"),
+       {meal("18:00:00.0", "18:30:00.0"), meal("12:00:00.0", "12:30:00.0")},
+       0,
+       "none"},
+      {"a meal before the call",
+       on_day("07:00:00.0"),
+       on_day("20:00:00.0"),
+       {meal("06:59:59.0", "07:30:00.0")},
+       0,
+       "none"},
+      {"a meal ending before it starts",
+       on_day("07:00:00.0"),
+       on_day("20:00:00.0"),
+       {meal("12:30:00.0", "12:00:00.0")},
+       0,
+       "none"},
+      {"the wrap before the last meal's end",
+       on_day("07:00:00.0"),
+       on_day("12:15:00.0"),
+       {meal("12:00:00.0", "12:30:00.0")},
+       0,
+       "none"},
       {"the wrap before the call", on_day("07:00:00.0"), on_day("06:00:00.0"), {}, 0, "none"},
   };
   const ScheduleRules rules;

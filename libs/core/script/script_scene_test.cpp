@@ -33,10 +33,11 @@ TEST(ScriptSceneHeading, OnlyALeadingHeadingBlockCounts) {
 }
 
 TEST(ScriptSceneJson, OptionalsAreWrittenAsNullAndRequiredKeysRefused) {
-  EXPECT_EQ(round_trip<ScriptScene>(scene_json(R"(,"notes":[1])")),
-            R"({"number":null,"heading":"INT. HOUSE - DAY","int_ext":"Interior","location":"HOUSE",)"
-            R"("time_of_day":"Day","length":{"eighths":11,"manual":false},"omitted":false,)"
-            R"("revision_color":null,"blocks":[]})");
+  EXPECT_EQ(
+      round_trip<ScriptScene>(scene_json(R"(,"notes":[1])")),
+      R"({"number":null,"heading":"INT. HOUSE - DAY","int_ext":"Interior","location":"HOUSE",)"
+      R"("time_of_day":"Day","length":{"eighths":11,"manual":false},"omitted":false,)"
+      R"("revision_color":null,"blocks":[]})");
   struct Case {
     std::string_view json;
     std::string_view error;
@@ -53,7 +54,8 @@ TEST(ScriptSceneJson, OptionalsAreWrittenAsNullAndRequiredKeysRefused) {
       {R"({"heading":"H","int_ext":"Both","location":"L","time_of_day":"Dusk","length":[1,true],"omitted":true,"blocks":null})",
        "invalid type: null, expected a sequence"},
       {R"({"heading":"H","int_ext":"Both","location":"L","time_of_day":"Magic Hour","length":[1,true],"omitted":true,"blocks":[]})",
-       "unknown variant `Magic Hour`, expected one of `Day`, `Night`, `Dawn`, `Dusk`, `MagicHour`, `Unspecified`"},
+       "unknown variant `Magic Hour`, expected one of `Day`, `Night`, `Dawn`, `Dusk`, `MagicHour`, "
+       "`Unspecified`"},
       {R"([null,"H","Both","L","Dusk",[1,true],true,null])",
        "invalid length 8, expected struct ScriptScene with 9 elements"},
       {R"([null,"H","Both","L","Dusk",[1,true],true,null,[],0])",
@@ -73,7 +75,8 @@ TEST(ScriptBlockJson, PageStartAndRevisionsHaveDefaults) {
        R"({"kind":"Action","text":"Rain.","page_start":null,"revisions":[]})"},
       {R"({"kind":"Action","text":"Rain.","page_start":null,"x":{"y":1}})",
        R"({"kind":"Action","text":"Rain.","page_start":null,"revisions":[]})"},
-      {R"(["Dialogue","Hi"])", R"({"kind":"Dialogue","text":"Hi","page_start":null,"revisions":[]})"},
+      {R"(["Dialogue","Hi"])",
+       R"({"kind":"Dialogue","text":"Hi","page_start":null,"revisions":[]})"},
       {R"(["Dialogue","Hi",{"Break":null},[[0,2,"Pink"]]])",
        R"({"kind":"Dialogue","text":"Hi","page_start":"Break","revisions":[{"start":0,"end":2,"color":"Pink"}]})"},
       {R"({"kind":"Shot","text":"","page_start":{"Source":""}})",
@@ -121,8 +124,12 @@ TEST(ScriptEnums, NamesMatchExactly) {
       {R"("Day")", R"("Day")"},
       {R"({"Night":null})", R"("Night")"},
       {R"("MagicHour")", R"("MagicHour")"},
-      {R"("day")", "unknown variant `day`, expected one of `Day`, `Night`, `Dawn`, `Dusk`, `MagicHour`, `Unspecified`"},
-      {R"("DAY")", "unknown variant `DAY`, expected one of `Day`, `Night`, `Dawn`, `Dusk`, `MagicHour`, `Unspecified`"},
+      {R"("day")",
+       "unknown variant `day`, expected one of `Day`, `Night`, `Dawn`, `Dusk`, `MagicHour`, "
+       "`Unspecified`"},
+      {R"("DAY")",
+       "unknown variant `DAY`, expected one of `Day`, `Night`, `Dawn`, `Dusk`, `MagicHour`, "
+       "`Unspecified`"},
       {R"({"Night":"x"})", "invalid type: string \"x\", expected unit"},
       {R"({"Day":null,"Night":null})", "invalid value: map, expected map with a single key"},
       {R"(0)", "invalid type: integer `0`, expected string or map"},
@@ -144,8 +151,8 @@ TEST(ScriptEnums, NamesMatchExactly) {
 }
 
 TEST(ScriptJson, ReadsScenesAndCast) {
-  const auto script = json::from_text<Script>(
-      R"({"cast":["ANNA"],"scenes":[)" + scene_json("") + "]}");
+  const auto script =
+      json::from_text<Script>(R"({"cast":["ANNA"],"scenes":[)" + scene_json("") + "]}");
   ASSERT_TRUE(script) << json::to_string(script.error());
   EXPECT_EQ(script->cast, std::vector<std::string>{"ANNA"});
   ASSERT_EQ(script->scenes.size(), 1u);

@@ -24,11 +24,11 @@ struct Take {
   std::string camera_roll = {};
   std::string sound_roll = {};
   std::optional<double> lens_mm = {};  // finite and positive once stored
-  bool circled = false;  // a print take
+  bool circled = false;                // a print take
   std::uint32_t duration_sec = 0;
   std::string notes = {};
   std::vector<std::string> continuity_asset_ids = {};  // image assets, each once
-  OffsetDateTime recorded_at = {};  // equal across offsets when the instant is
+  OffsetDateTime recorded_at = {};                     // equal across offsets when the instant is
   friend bool operator==(const Take&, const Take&) = default;
 };
 

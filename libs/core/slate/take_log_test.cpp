@@ -21,8 +21,9 @@ struct Fixture {
     shots.emplace_back(std::move(id), Shot{.scene_id = std::move(scene_id), .sort_key = sort_key});
   }
   void take(std::string id, std::string shot_id, std::uint32_t take_num, std::string notes = {}) {
-    takes.emplace_back(std::move(id),
-                       Take{.shot_id = std::move(shot_id), .take_num = take_num, .notes = std::move(notes)});
+    takes.emplace_back(
+        std::move(id),
+        Take{.shot_id = std::move(shot_id), .take_num = take_num, .notes = std::move(notes)});
   }
 
   [[nodiscard]] std::vector<std::string> log() const {
@@ -51,8 +52,8 @@ TEST(TakeLog, OrdersByScriptThenShotListThenTakeNumber) {
 TEST(TakeLog, BreaksTiesByIdInByteOrder) {
   Fixture f;
   f.scene("S9", 1);
-  f.scene("S10", 1);   // "S10" < "S9"
-  f.scene("s1", 1);    // lower case after every upper case letter
+  f.scene("S10", 1);  // "S10" < "S9"
+  f.scene("s1", 1);   // lower case after every upper case letter
   f.shot("x", "S9", 0);
   f.shot("y", "S10", 0);
   f.shot("z", "s1", 0);

@@ -79,12 +79,14 @@ struct ProjectSnapshot {
                                                                   std::string_view scene_id) const;
 
   // Every shoot day, all units, by day number, then date, then id.
-  [[nodiscard]] std::vector<std::pair<std::string_view, const ShootDay*>> ordered_shoot_days() const;
+  [[nodiscard]] std::vector<std::pair<std::string_view, const ShootDay*>> ordered_shoot_days()
+      const;
 
   // The locations a day uses, each once at its first mention: the day's
   // own, its latest call sheet's second location, then its scenes' in strip
   // order (omitted scenes skipped). Ids naming no location are skipped.
-  [[nodiscard]] std::vector<const Location*> shoot_day_locations(std::string_view shoot_day_id) const;
+  [[nodiscard]] std::vector<const Location*> shoot_day_locations(
+      std::string_view shoot_day_id) const;
 
   // The day's capture window: its recorded actuals over its schedule, in the
   // offset of the first of its locations. None for a day not in the list.
@@ -95,7 +97,8 @@ struct ProjectSnapshot {
 
   // A banner's own duration, else the "strip_durations_minutes" settings
   // entry when it is an integer that fits 32 bits.
-  [[nodiscard]] std::optional<std::uint32_t> strip_duration_minutes(std::string_view strip_id) const;
+  [[nodiscard]] std::optional<std::uint32_t> strip_duration_minutes(
+      std::string_view strip_id) const;
 
   friend bool operator==(const ProjectSnapshot&, const ProjectSnapshot&) = default;
 };

@@ -24,7 +24,8 @@ std::string snapshot_with(std::string_view extra,
 }
 
 TEST(ProjectSnapshotJson, DefaultedFieldsMayBeAbsent) {
-  const auto snapshot = json::from_text<ProjectSnapshot>(snapshot_with(R"(,"future_key":[1,{"a":2}])"));
+  const auto snapshot =
+      json::from_text<ProjectSnapshot>(snapshot_with(R"(,"future_key":[1,{"a":2}])"));
   ASSERT_TRUE(snapshot) << json::to_string(snapshot.error());
   EXPECT_EQ(*snapshot, ProjectSnapshot{.project = snapshot->project});
   const std::string written = json::to_text(*snapshot);
@@ -47,9 +48,11 @@ TEST(ProjectSnapshotJson, Refusals) {
       {snapshot_with(R"(,"future":[1,)"), "expected value"},  // unknown keys must still be JSON
       {snapshot_with("", R"({"s":-1})"), "invalid value: integer `-1`, expected u32"},
       {snapshot_with("", R"({"s":2.5})"), "invalid type: floating point `2.5`, expected u32"},
-      {snapshot_with("", R"({"s":4294967296})"), "invalid value: integer `4294967296`, expected u32"},
+      {snapshot_with("", R"({"s":4294967296})"),
+       "invalid value: integer `4294967296`, expected u32"},
       {"5", "invalid type: integer `5`, expected struct ProjectSnapshot"},
-      {"[" + project_json + ",[],[]]", "invalid length 3, expected struct ProjectSnapshot with 23 elements"},
+      {"[" + project_json + ",[],[]]",
+       "invalid length 3, expected struct ProjectSnapshot with 23 elements"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(text_error<ProjectSnapshot>(c.json).starts_with(c.error_start))
@@ -69,12 +72,14 @@ TEST(ProjectSnapshotJson, KeyedListsKeepOrderAndRepeats) {
   EXPECT_NE(swapped, snapshot);
 }
 
-Scene scene_at(std::optional<std::string> location_id, SceneStatus status = SceneStatus::Unchanged) {
+Scene scene_at(std::optional<std::string> location_id,
+               SceneStatus status = SceneStatus::Unchanged) {
   return Scene{.location_id = std::move(location_id), .status = status};
 }
 
 StripItem scene_strip(std::string day, std::uint32_t position, std::string scene_id) {
-  return StripItem{.day_id = std::move(day), .position = position,
+  return StripItem{.day_id = std::move(day),
+                   .position = position,
                    .kind = strip_kind::Scene{.scene_id = std::move(scene_id)}};
 }
 
@@ -93,8 +98,10 @@ TEST(SnapshotLookups, LatestCallSheetPrefersHigherThenLaterVersions) {
 
 TEST(SnapshotLookups, SceneLocationFallsBackOnlyWithoutOwnLocation) {
   ProjectSnapshot s;
-  s.project.settings = *json::parse(R"({"scene_locations":{"s1":"l9","s2":"l8","s3":5,"ghost":"l7"}})");
-  s.scenes = {{"s1", scene_at("missing")}, {"s2", scene_at(std::nullopt)}, {"s3", scene_at(std::nullopt)}};
+  s.project.settings =
+      *json::parse(R"({"scene_locations":{"s1":"l9","s2":"l8","s3":5,"ghost":"l7"}})");
+  s.scenes = {
+      {"s1", scene_at("missing")}, {"s2", scene_at(std::nullopt)}, {"s3", scene_at(std::nullopt)}};
   EXPECT_EQ(s.scene_location_id("s1"), "missing");
   EXPECT_EQ(s.scene_location_id("s2"), "l8");
   EXPECT_EQ(s.scene_location_id("s3"), std::nullopt);
@@ -106,8 +113,10 @@ TEST(SnapshotLookups, ShootDaysOrderByNumberDateThenId) {
   const auto day = [](std::uint32_t num, std::string_view date) {
     return ShootDay{.day_num = num, .date = *parse_date(date)};
   };
-  s.shoot_days = {{"z", day(2, "2025-03-01")}, {"y", day(1, "2025-03-05")},
-                  {"x", day(1, "2025-03-04")}, {"b", day(1, "2025-03-05")}};
+  s.shoot_days = {{"z", day(2, "2025-03-01")},
+                  {"y", day(1, "2025-03-05")},
+                  {"x", day(1, "2025-03-04")},
+                  {"b", day(1, "2025-03-05")}};
   std::vector<std::string_view> ids;
   for (const auto& [id, d] : s.ordered_shoot_days()) ids.push_back(id);
   EXPECT_EQ(ids, (std::vector<std::string_view>{"x", "b", "y", "z"}));
@@ -117,9 +126,12 @@ TEST(SnapshotLookups, DayLocationsAreListedOnceAtFirstMention) {
   ProjectSnapshot s;
   s.locations = {{"pier", Location{}}, {"office", Location{}}, {"bar", Location{}}};
   s.shoot_days = {{"d1", ShootDay{.location_id = "pier"}}};
-  s.call_sheets = {{"c1", CallSheet{.shoot_day_id = "d1", .version = 1, .second_location_id = "pier"}}};
-  s.scenes = {{"s1", scene_at("bar")},     {"s2", scene_at("office")},
-              {"s3", scene_at("pier")},    {"s4", scene_at("nowhere")},
+  s.call_sheets = {
+      {"c1", CallSheet{.shoot_day_id = "d1", .version = 1, .second_location_id = "pier"}}};
+  s.scenes = {{"s1", scene_at("bar")},
+              {"s2", scene_at("office")},
+              {"s3", scene_at("pier")},
+              {"s4", scene_at("nowhere")},
               {"s5", scene_at("bar", SceneStatus::Omitted)}};
   s.strips = {{"t5", scene_strip("d1", 5, "s1")},
               {"t3", scene_strip("d1", 3, "s2")},
@@ -138,15 +150,21 @@ TEST(SnapshotLookups, StripDurationsFromBannersThenSettings) {
   ProjectSnapshot s;
   s.project.settings = *json::parse(
       R"({"strip_durations_minutes":{"b0":30,"b1":45,"s":20,"f":45.0,"n":-5,"big":4294967296}})");
-  s.strips = {{"b0", StripItem{.kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 0}}},
-              {"b1", StripItem{.kind = strip_kind::Banner{.label = "Move"}}},
-              {"s", scene_strip("d1", 0, "s1")}};
+  s.strips = {
+      {"b0", StripItem{.kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 0}}},
+      {"b1", StripItem{.kind = strip_kind::Banner{.label = "Move"}}},
+      {"s", scene_strip("d1", 0, "s1")}};
   struct Case {
     std::string_view id;
     std::optional<std::uint32_t> minutes;
   };
-  const Case cases[] = {{"b0", 0}, {"b1", 45}, {"s", 20}, {"f", std::nullopt},
-                        {"n", std::nullopt}, {"big", std::nullopt}, {"none", std::nullopt}};
+  const Case cases[] = {{"b0", 0},
+                        {"b1", 45},
+                        {"s", 20},
+                        {"f", std::nullopt},
+                        {"n", std::nullopt},
+                        {"big", std::nullopt},
+                        {"none", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(s.strip_duration_minutes(c.id), c.minutes) << c.id;
   s.overhead_north_angles = {{"o1", 90.0}};
   EXPECT_EQ(s.overhead_north_angle("o1"), 90.0);

@@ -34,15 +34,16 @@ const CallSheet* ProjectSnapshot::latest_call_sheet(std::string_view shoot_day_i
   return latest;
 }
 
-std::optional<std::string_view> ProjectSnapshot::scene_location_id(std::string_view scene_id) const {
+std::optional<std::string_view> ProjectSnapshot::scene_location_id(
+    std::string_view scene_id) const {
   if (const Scene* scene = json::find_keyed<Scene>(scenes, scene_id)) {
     return scene_location_id(*scene, scene_id);
   }
   return configured_location(project, scene_id);
 }
 
-std::optional<std::string_view> ProjectSnapshot::scene_location_id(const Scene& scene,
-                                                                   std::string_view scene_id) const {
+std::optional<std::string_view> ProjectSnapshot::scene_location_id(
+    const Scene& scene, std::string_view scene_id) const {
   if (scene.location_id) return std::string_view(*scene.location_id);
   return configured_location(project, scene_id);
 }
@@ -62,7 +63,8 @@ std::vector<std::pair<std::string_view, const ShootDay*>> ProjectSnapshot::order
 std::vector<const Location*> ProjectSnapshot::shoot_day_locations(
     std::string_view shoot_day_id) const {
   std::vector<std::string_view> candidates;
-  if (const ShootDay* day = json::find_keyed<ShootDay>(shoot_days, shoot_day_id); day != nullptr && day->location_id) {
+  if (const ShootDay* day = json::find_keyed<ShootDay>(shoot_days, shoot_day_id);
+      day != nullptr && day->location_id) {
     candidates.emplace_back(*day->location_id);
   }
   if (const CallSheet* sheet = latest_call_sheet(shoot_day_id);
@@ -89,7 +91,8 @@ std::vector<const Location*> ProjectSnapshot::shoot_day_locations(
   std::vector<const Location*> result;
   for (const std::string_view id : candidates) {
     if (!met.insert(id).second) continue;
-    if (const Location* location = json::find_keyed<Location>(locations, id)) result.push_back(location);
+    if (const Location* location = json::find_keyed<Location>(locations, id))
+      result.push_back(location);
   }
   return result;
 }
@@ -100,7 +103,8 @@ std::optional<double> ProjectSnapshot::overhead_north_angle(std::string_view ove
   return found->second;
 }
 
-std::optional<std::uint32_t> ProjectSnapshot::strip_duration_minutes(std::string_view strip_id) const {
+std::optional<std::uint32_t> ProjectSnapshot::strip_duration_minutes(
+    std::string_view strip_id) const {
   if (const StripItem* strip = json::find_keyed<StripItem>(strips, strip_id)) {
     if (const auto* banner = std::get_if<strip_kind::Banner>(&strip->kind);
         banner != nullptr && banner->duration_minutes) {
@@ -121,8 +125,8 @@ std::optional<ShootDayWindow> ProjectSnapshot::shoot_day_window(
   const std::vector<const Location*> locations = shoot_day_locations(shoot_day_id);
   const std::optional<std::int16_t> offset =
       locations.empty() ? std::nullopt : locations.front()->utc_offset_minutes;
-  return kelvo::shoot_day_window(*day, recorded == daily.actuals.end() ? nullptr : &recorded->second,
-                                 offset);
+  return kelvo::shoot_day_window(
+      *day, recorded == daily.actuals.end() ? nullptr : &recorded->second, offset);
 }
 
 }  // namespace kelvo

@@ -23,13 +23,9 @@ std::string mapped(std::string_view value,
 
 }  // namespace
 
-std::string to_lower(std::string_view value) {
-  return mapped(value, &icu::UnicodeString::toLower);
-}
+std::string to_lower(std::string_view value) { return mapped(value, &icu::UnicodeString::toLower); }
 
-std::string to_upper(std::string_view value) {
-  return mapped(value, &icu::UnicodeString::toUpper);
-}
+std::string to_upper(std::string_view value) { return mapped(value, &icu::UnicodeString::toUpper); }
 
 std::u32string lower_case_mapping(char32_t c) {
   if (c < 0x80) return {static_cast<char32_t>(ascii_lower(static_cast<char>(c)))};

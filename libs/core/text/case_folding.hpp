@@ -1,7 +1,7 @@
 // Case mappings for comparing user-entered names and codes and for reading
 // screenplays: the full Unicode lower- and upper-case mappings, and
-// ASCII-only folding where a rule ignores only ASCII case. Inputs are valid UTF-8 (every text the JSON reader yields is).
-// Pure functions, safe from any thread.
+// ASCII-only folding where a rule ignores only ASCII case. Inputs are valid UTF-8 (every text the
+// JSON reader yields is). Pure functions, safe from any thread.
 #pragma once
 
 #include <string>

@@ -28,7 +28,7 @@ TEST(CaseFolding, UpperCasesFullyWithoutALocale) {
   };
   const Case cases[] = {
       {"stra\u00DFe", "STRASSE"},  // one letter becomes two
-      {"i", "I"},                   // no Turkish rule
+      {"i", "I"},                  // no Turkish rule
   };
   for (const Case& c : cases) EXPECT_EQ(to_upper(c.input), c.uppered) << c.input;
 }
@@ -39,9 +39,12 @@ TEST(CaseFolding, MapsOneCharacterWithoutContext) {
     std::u32string lowered;
   };
   const Case cases[] = {
-      {U'A', U"a"}, {U'7', U"7"}, {U'\u00C9', U"\u00E9"}, {U'\u00E9', U"\u00E9"},
-      {U'\u0130', U"i\u0307"},  // two characters
-      {U'\u03A3', U"\u03C3"},   // no word end to make it final
+      {U'A', U"a"},
+      {U'7', U"7"},
+      {U'\u00C9', U"\u00E9"},
+      {U'\u00E9', U"\u00E9"},
+      {U'\u0130', U"i\u0307"},         // two characters
+      {U'\u03A3', U"\u03C3"},          // no word end to make it final
       {U'\U00010400', U"\U00010428"},  // beyond the basic plane
   };
   for (const Case& c : cases) {

@@ -14,8 +14,8 @@ constexpr char32_t replacement = 0xFFFD;
 
 std::size_t previous_character_start(std::string_view value, std::size_t end) {
   std::size_t start = end - 1;
-  for (std::size_t steps = 0; steps < 3 && start > 0 &&
-                              is_continuation(static_cast<unsigned char>(value[start]));
+  for (std::size_t steps = 0;
+       steps < 3 && start > 0 && is_continuation(static_cast<unsigned char>(value[start]));
        ++steps) {
     --start;
   }

@@ -14,14 +14,14 @@ TEST(WhiteSpaceTrim, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
   const Case cases[] = {
       {"  a b  ", "a b"},
       {"\t\n\v\f\r x \r\n", "x"},
-      {"\u00A0\u2003x\u3000", "x"},            // no-break, em and ideographic spaces
-      {"\u2028x\u2029", "x"},                   // line and paragraph separators
+      {"\u00A0\u2003x\u3000", "x"},  // no-break, em and ideographic spaces
+      {"\u2028x\u2029", "x"},        // line and paragraph separators
       {"\u0085x\u202F\u205F\u1680", "x"},
-      {"\u200Bx", "\u200Bx"},                   // zero-width space is not White_Space
-      {"x\u00E9 ", "x\u00E9"},                  // a trailing multi-byte letter stays whole
+      {"\u200Bx", "\u200Bx"},   // zero-width space is not White_Space
+      {"x\u00E9 ", "x\u00E9"},  // a trailing multi-byte letter stays whole
       {"   ", ""},
       {"", ""},
-      {"\xFF ", "\xFF"},                        // a stray byte is not white space
+      {"\xFF ", "\xFF"},  // a stray byte is not white space
   };
   for (const Case& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
 }
@@ -39,10 +39,10 @@ TEST(CharacterCount, CountsScalarValuesNotBytes) {
     std::size_t count;
   };
   const Case cases[] = {
-      {"", 0}, {"abc", 3}, {"\u00E9\u00E9", 2}, {"\u20AC", 1}, {"\U0001F3AC", 1},
-      {"\xC3", 1},          // cut short: one malformed byte
-      {"\xE2\x82", 2},      // two stray bytes
-      {"\xC0\x80", 2},      // overlong NUL is two malformed bytes
+      {"", 0},         {"abc", 3},        {"\u00E9\u00E9", 2},
+      {"\u20AC", 1},   {"\U0001F3AC", 1}, {"\xC3", 1},  // cut short: one malformed byte
+      {"\xE2\x82", 2},                                  // two stray bytes
+      {"\xC0\x80", 2},                                  // overlong NUL is two malformed bytes
   };
   for (const Case& c : cases) EXPECT_EQ(character_count(c.text), c.count) << c.text;
 }

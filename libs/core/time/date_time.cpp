@@ -24,7 +24,8 @@ struct Check {
   bool conditional = false;
 };
 
-[[nodiscard]] std::optional<ComponentRange> first_out_of_range(std::initializer_list<Check> checks) {
+[[nodiscard]] std::optional<ComponentRange> first_out_of_range(
+    std::initializer_list<Check> checks) {
   for (const Check& check : checks) {
     if (check.value < check.minimum || check.value > check.maximum) {
       return ComponentRange{.component = check.component,
@@ -62,18 +63,30 @@ struct Check {
 
 std::string_view to_string(TimeComponent component) {
   switch (component) {
-    case TimeComponent::Year: return "year";
-    case TimeComponent::Ordinal: return "ordinal";
-    case TimeComponent::Month: return "month";
-    case TimeComponent::Day: return "day";
-    case TimeComponent::Hour: return "hour";
-    case TimeComponent::Minute: return "minute";
-    case TimeComponent::Second: return "second";
-    case TimeComponent::Subsecond: return "subsecond";
-    case TimeComponent::Nanosecond: return "nanosecond";
-    case TimeComponent::OffsetHour: return "offset hour";
-    case TimeComponent::OffsetMinute: return "offset minute";
-    case TimeComponent::OffsetSecond: return "offset second";
+    case TimeComponent::Year:
+      return "year";
+    case TimeComponent::Ordinal:
+      return "ordinal";
+    case TimeComponent::Month:
+      return "month";
+    case TimeComponent::Day:
+      return "day";
+    case TimeComponent::Hour:
+      return "hour";
+    case TimeComponent::Minute:
+      return "minute";
+    case TimeComponent::Second:
+      return "second";
+    case TimeComponent::Subsecond:
+      return "subsecond";
+    case TimeComponent::Nanosecond:
+      return "nanosecond";
+    case TimeComponent::OffsetHour:
+      return "offset hour";
+    case TimeComponent::OffsetMinute:
+      return "offset minute";
+    case TimeComponent::OffsetSecond:
+      return "offset second";
   }
   return "component";
 }
@@ -87,10 +100,12 @@ std::string to_string(const TimeParseError& error) {
   switch (error.kind) {
     case TimeParseError::Kind::Component:
       return fmt::format("the '{}' component could not be parsed", to_string(error.component));
-    case TimeParseError::Kind::Literal: return "a character literal was not valid";
+    case TimeParseError::Kind::Literal:
+      return "a character literal was not valid";
     case TimeParseError::Kind::Trailing:
       return "unexpected trailing characters; the end of input was expected";
-    case TimeParseError::Kind::Range: return to_string(error.range);
+    case TimeParseError::Kind::Range:
+      return to_string(error.range);
   }
   return "the text could not be parsed";
 }
@@ -112,10 +127,12 @@ std::expected<Date, ComponentRange> Date::from_calendar(std::int32_t year, std::
   return Date(ymd);
 }
 
-std::expected<Date, ComponentRange> Date::from_ordinal(std::int32_t year, std::uint32_t day_of_year) {
-  if (auto bad = first_out_of_range({{TimeComponent::Year, year, min_year, max_year},
-                                     {TimeComponent::Ordinal, day_of_year, 1, 366},
-                                     {TimeComponent::Ordinal, day_of_year, 1, days_in_year(year), true}})) {
+std::expected<Date, ComponentRange> Date::from_ordinal(std::int32_t year,
+                                                       std::uint32_t day_of_year) {
+  if (auto bad = first_out_of_range(
+          {{TimeComponent::Year, year, min_year, max_year},
+           {TimeComponent::Ordinal, day_of_year, 1, 366},
+           {TimeComponent::Ordinal, day_of_year, 1, days_in_year(year), true}})) {
     return std::unexpected(*bad);
   }
   const std::chrono::sys_days first_day = std::chrono::year{year} / 1 / 1;
@@ -125,11 +142,11 @@ std::expected<Date, ComponentRange> Date::from_ordinal(std::int32_t year, std::u
 std::expected<Time, ComponentRange> Time::from_hms_nano(std::uint32_t hour, std::uint32_t minute,
                                                         std::uint32_t second,
                                                         std::uint32_t nanosecond) {
-  if (auto bad = first_out_of_range({{TimeComponent::Hour, hour, 0, 23},
-                                     {TimeComponent::Minute, minute, 0, 59},
-                                     {TimeComponent::Second, second, 0, 59},
-                                     {TimeComponent::Nanosecond, nanosecond, 0,
-                                      nanoseconds_per_second - 1}})) {
+  if (auto bad = first_out_of_range(
+          {{TimeComponent::Hour, hour, 0, 23},
+           {TimeComponent::Minute, minute, 0, 59},
+           {TimeComponent::Second, second, 0, 59},
+           {TimeComponent::Nanosecond, nanosecond, 0, nanoseconds_per_second - 1}})) {
     return std::unexpected(*bad);
   }
   Time time;
@@ -140,11 +157,13 @@ std::expected<Time, ComponentRange> Time::from_hms_nano(std::uint32_t hour, std:
   return time;
 }
 
-std::expected<UtcOffset, ComponentRange> UtcOffset::from_hms(std::int32_t hours, std::int32_t minutes,
+std::expected<UtcOffset, ComponentRange> UtcOffset::from_hms(std::int32_t hours,
+                                                             std::int32_t minutes,
                                                              std::int32_t seconds) {
-  if (auto bad = first_out_of_range({{TimeComponent::OffsetHour, hours, -max_offset_hours, max_offset_hours},
-                                     {TimeComponent::OffsetMinute, minutes, -59, 59},
-                                     {TimeComponent::OffsetSecond, seconds, -59, 59}})) {
+  if (auto bad = first_out_of_range(
+          {{TimeComponent::OffsetHour, hours, -max_offset_hours, max_offset_hours},
+           {TimeComponent::OffsetMinute, minutes, -59, 59},
+           {TimeComponent::OffsetSecond, seconds, -59, 59}})) {
     return std::unexpected(*bad);
   }
   if (hours != 0) {
@@ -173,7 +192,9 @@ UtcInstant instant(const OffsetDateTime& value) {
                     .nanosecond = value.time.nanosecond()};
 }
 
-bool operator==(const OffsetDateTime& a, const OffsetDateTime& b) { return instant(a) == instant(b); }
+bool operator==(const OffsetDateTime& a, const OffsetDateTime& b) {
+  return instant(a) == instant(b);
+}
 
 std::strong_ordering operator<=>(const OffsetDateTime& a, const OffsetDateTime& b) {
   return instant(a) <=> instant(b);

@@ -28,8 +28,18 @@ namespace kelvo {
 
 // The parts a value is made of, as errors name them.
 enum class TimeComponent : std::uint8_t {
-  Year, Ordinal, Month, Day, Hour, Minute, Second, Subsecond, Nanosecond,
-  OffsetHour, OffsetMinute, OffsetSecond,
+  Year,
+  Ordinal,
+  Month,
+  Day,
+  Hour,
+  Minute,
+  Second,
+  Subsecond,
+  Nanosecond,
+  OffsetHour,
+  OffsetMinute,
+  OffsetSecond,
 };
 
 // "year", "offset hour", ...

@@ -32,9 +32,9 @@ constexpr std::int64_t seconds_per_day = 86'400;
   if (days < -day_limit || days > day_limit) return std::nullopt;
   const std::chrono::year_month_day ymd{
       std::chrono::sys_days{std::chrono::days{static_cast<int>(days)}}};
-  const auto date = Date::from_calendar(static_cast<int>(ymd.year()),
-                                        static_cast<unsigned>(ymd.month()),
-                                        static_cast<unsigned>(ymd.day()));
+  const auto date =
+      Date::from_calendar(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                          static_cast<unsigned>(ymd.day()));
   if (!date) return std::nullopt;
   const auto time = Time::from_hms_nano(static_cast<std::uint32_t>(rest / 3600),
                                         static_cast<std::uint32_t>(rest / 60 % 60),

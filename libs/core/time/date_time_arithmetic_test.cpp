@@ -46,7 +46,8 @@ TEST(LocalDateTimeArithmetic, AddsAcrossDaysAndRefusesTheEdgeOfTheYears) {
       {"2025-01-01 00:00:00.0", std::int64_t{1} << 62, "none"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shown(add_seconds(local(c.start), c.seconds)), c.outcome) << c.start << " + " << c.seconds;
+    EXPECT_EQ(shown(add_seconds(local(c.start), c.seconds)), c.outcome)
+        << c.start << " + " << c.seconds;
   }
 }
 

@@ -17,7 +17,8 @@ using ArrayReader = Result<T> (*)(SeqAccess&);
 template <class T>
 class TimeValueVisitor final : public Visitor {
  public:
-  TimeValueVisitor(T& out, std::string_view expecting, TextParser<T> parse, ArrayReader<T> read_array)
+  TimeValueVisitor(T& out, std::string_view expecting, TextParser<T> parse,
+                   ArrayReader<T> read_array)
       : out_(out), expecting_(std::string(expecting)), parse_(parse), read_array_(read_array) {}
 
   [[nodiscard]] std::string expecting() const override { return expecting_; }
@@ -117,7 +118,8 @@ Result<TimeNumbers> next_time_numbers(SeqAccess& seq) {
   if (!second) return std::unexpected(second.error());
   const auto nanosecond = next_number<std::uint32_t>(seq, "nanosecond");
   if (!nanosecond) return std::unexpected(nanosecond.error());
-  return TimeNumbers{.hour = *hour, .minute = *minute, .second = *second, .nanosecond = *nanosecond};
+  return TimeNumbers{
+      .hour = *hour, .minute = *minute, .second = *second, .nanosecond = *nanosecond};
 }
 
 Result<OffsetNumbers> next_offset_numbers(SeqAccess& seq) {
@@ -135,7 +137,8 @@ Result<Date> to_date(const DateNumbers& numbers) {
 }
 
 Result<Time> to_time(const TimeNumbers& numbers) {
-  return checked(Time::from_hms_nano(numbers.hour, numbers.minute, numbers.second, numbers.nanosecond));
+  return checked(
+      Time::from_hms_nano(numbers.hour, numbers.minute, numbers.second, numbers.nanosecond));
 }
 
 Result<UtcOffset> to_offset(const OffsetNumbers& numbers) {

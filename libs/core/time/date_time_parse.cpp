@@ -50,7 +50,8 @@ class Reader {
                                std::uint32_t maximum) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < width; ++i) {
-      if (index_ + i >= text_.size() || !is_digit(text_[index_ + i])) return bad_component(component);
+      if (index_ + i >= text_.size() || !is_digit(text_[index_ + i]))
+        return bad_component(component);
       value = value * 10 + static_cast<std::uint32_t>(text_[index_ + i] - '0');
     }
     if (value < minimum || value > maximum) return bad_component(component);
@@ -74,7 +75,8 @@ class Reader {
     std::uint32_t value = 0;
     std::size_t count = 0;
     for (; !at_end() && is_digit(text_[index_]); ++index_, ++count) {
-      if (count < fraction_digits) value = value * 10 + static_cast<std::uint32_t>(text_[index_] - '0');
+      if (count < fraction_digits)
+        value = value * 10 + static_cast<std::uint32_t>(text_[index_] - '0');
     }
     for (; count < fraction_digits; ++count) value *= 10;
     return value;
@@ -168,7 +170,8 @@ struct LocalParts {
 [[nodiscard]] Parsed<Date> to_date(const CalendarParts& parts) {
   const auto date = Date::from_calendar(parts.year, parts.month, parts.day);
   if (!date) {
-    return std::unexpected(TimeParseError{.kind = TimeParseError::Kind::Range, .range = date.error()});
+    return std::unexpected(
+        TimeParseError{.kind = TimeParseError::Kind::Range, .range = date.error()});
   }
   return *date;
 }

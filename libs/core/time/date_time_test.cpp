@@ -21,7 +21,8 @@ Date date(std::int32_t year, std::uint32_t month, std::uint32_t day) {
   return made.value_or(Date{});
 }
 
-Time time(std::uint32_t hour, std::uint32_t minute, std::uint32_t second, std::uint32_t nanosecond = 0) {
+Time time(std::uint32_t hour, std::uint32_t minute, std::uint32_t second,
+          std::uint32_t nanosecond = 0) {
   const auto made = Time::from_hms_nano(hour, minute, second, nanosecond);
   EXPECT_TRUE(made) << hour << ":" << minute << ":" << second << "." << nanosecond;
   return made.value_or(Time{});
@@ -64,14 +65,16 @@ TEST(DateTimeText, WritesFixedWidthsAndTheShortestFraction) {
       {text_form(time(23, 59, 59, 999'999'999)), "23:59:59.999999999"},
       {text_form(PrimitiveDateTime{.date = date(2025, 3, 14), .time = time(7, 30, 0)}),
        "2025-03-14 07:30:00.0"},
-      {text_form(OffsetDateTime{.date = date(2025, 3, 14), .time = time(9, 41, 7, 250'000'000),
-                                .offset = offset(1)}),
+      {text_form(OffsetDateTime{
+           .date = date(2025, 3, 14), .time = time(9, 41, 7, 250'000'000), .offset = offset(1)}),
        "2025-03-14 09:41:07.25 +01:00:00"},
-      {text_form(OffsetDateTime{.date = date(2025, 11, 2), .time = time(18, 5, 0), .offset = offset(-5)}),
+      {text_form(
+           OffsetDateTime{.date = date(2025, 11, 2), .time = time(18, 5, 0), .offset = offset(-5)}),
        "2025-11-02 18:05:00.0 -05:00:00"},
       {text_form(OffsetDateTime{}), "1970-01-01 00:00:00.0 +00:00:00"},
       {text_form(OffsetDateTime{.offset = offset(0, -30)}), "1970-01-01 00:00:00.0 -00:30:00"},
-      {text_form(OffsetDateTime{.offset = offset(-25, -59, -59)}), "1970-01-01 00:00:00.0 -25:59:59"},
+      {text_form(OffsetDateTime{.offset = offset(-25, -59, -59)}),
+       "1970-01-01 00:00:00.0 -25:59:59"},
   };
   for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
 }
@@ -82,7 +85,8 @@ TEST(DateTimeText, FactoriesRefuseTheFirstComponentOutOfRange) {
        "day must be in the range 1..=28, given values of other parameters"},
       {to_string(Date::from_calendar(2025, 4, 31).error()),
        "day must be in the range 1..=30, given values of other parameters"},
-      {to_string(Date::from_calendar(10000, 13, 1).error()), "year must be in the range -9999..=9999"},
+      {to_string(Date::from_calendar(10000, 13, 1).error()),
+       "year must be in the range -9999..=9999"},
       {to_string(Date::from_calendar(2025, 13, 1).error()), "month must be in the range 1..=12"},
       {to_string(Date::from_ordinal(2025, 366).error()),
        "ordinal must be in the range 1..=365, given values of other parameters"},
@@ -90,7 +94,8 @@ TEST(DateTimeText, FactoriesRefuseTheFirstComponentOutOfRange) {
       {to_string(Time::from_hms_nano(23, 59, 60, 0).error()), "second must be in the range 0..=59"},
       {to_string(Time::from_hms_nano(0, 0, 0, 1'000'000'000).error()),
        "nanosecond must be in the range 0..=999999999"},
-      {to_string(UtcOffset::from_hms(-26, 0, 0).error()), "offset hour must be in the range -25..=25"},
+      {to_string(UtcOffset::from_hms(-26, 0, 0).error()),
+       "offset hour must be in the range -25..=25"},
   };
   for (const auto& [message, expected] : cases) EXPECT_EQ(message, expected);
   EXPECT_EQ(Date::from_calendar(2024, 2, 29), Date::from_ordinal(2024, 60));
@@ -127,7 +132,8 @@ TEST(DateJson, RefusesTextOutsideTheForm) {
   constexpr std::string_view month = "the 'month' component could not be parsed";
   constexpr std::string_view day = "the 'day' component could not be parsed";
   constexpr std::string_view literal = "a character literal was not valid";
-  constexpr std::string_view trailing = "unexpected trailing characters; the end of input was expected";
+  constexpr std::string_view trailing =
+      "unexpected trailing characters; the end of input was expected";
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"2025-02-29", "day must be in the range 1..=28, given values of other parameters"},
       {"2025-04-31", "day must be in the range 1..=30, given values of other parameters"},
@@ -161,9 +167,11 @@ TEST(DateJson, ReadsYearAndDayOfYearArrays) {
       {"[-9999,1]", R"("-9999-01-01")"},
       {"[2025,366]",
        "invalid value: integer `366`, expected a value in the range 1..=365 at line 1 column 10"},
-      {"[2025,0]", "invalid value: integer `0`, expected a value in the range 1..=366 at line 1 column 8"},
+      {"[2025,0]",
+       "invalid value: integer `0`, expected a value in the range 1..=366 at line 1 column 8"},
       {"[10000,1]",
-       "invalid value: integer `10000`, expected a value in the range -9999..=9999 at line 1 column 9"},
+       "invalid value: integer `10000`, expected a value in the range -9999..=9999 at line 1 "
+       "column 9"},
       {"[2025,70000]", "invalid value: integer `70000`, expected u16 at line 1 column 11"},
       {"[2025,-1]", "invalid value: integer `-1`, expected u16 at line 1 column 8"},
       {"[2025,1.0]", "invalid type: floating point `1.0`, expected u16 at line 1 column 9"},
@@ -182,11 +190,13 @@ TEST(DateJson, RefusesOtherKindsAsTheType) {
       {"true", "invalid type: boolean `true`, expected a `Date` at line 1 column 4"},
       {R"({"year":2025})", "invalid type: map, expected a `Date` at line 1 column 1"},
   });
-  expect_outcomes<Time>({{"7.5", "invalid type: floating point `7.5`, expected a `Time` at line 1 column 3"}});
+  expect_outcomes<Time>(
+      {{"7.5", "invalid type: floating point `7.5`, expected a `Time` at line 1 column 3"}});
   expect_outcomes<PrimitiveDateTime>(
       {{"0", "invalid type: integer `0`, expected a `PrimitiveDateTime` at line 1 column 1"}});
   expect_outcomes<OffsetDateTime>(
-      {{"false", "invalid type: boolean `false`, expected an `OffsetDateTime` at line 1 column 5"}});
+      {{"false",
+        "invalid type: boolean `false`, expected an `OffsetDateTime` at line 1 column 5"}});
 }
 
 TEST(TimeJson, ReadsTheFractionAndRefusesShortenedForms) {
@@ -215,10 +225,13 @@ TEST(TimeJson, ReadsHourMinuteSecondNanosecondArrays) {
   expect_outcomes<Time>({
       {"[7,30,0,0]", R"("07:30:00.0")"},
       {"[23,59,59,999999999]", R"("23:59:59.999999999")"},
-      {"[24,0,0,0]", "invalid value: integer `24`, expected a value in the range 0..=23 at line 1 column 10"},
-      {"[0,0,60,0]", "invalid value: integer `60`, expected a value in the range 0..=59 at line 1 column 10"},
+      {"[24,0,0,0]",
+       "invalid value: integer `24`, expected a value in the range 0..=23 at line 1 column 10"},
+      {"[0,0,60,0]",
+       "invalid value: integer `60`, expected a value in the range 0..=59 at line 1 column 10"},
       {"[0,0,0,1000000000]",
-       "invalid value: integer `1000000000`, expected a value in the range 0..=999999999 at line 1 column 18"},
+       "invalid value: integer `1000000000`, expected a value in the range 0..=999999999 at line 1 "
+       "column 18"},
       {"[300,0,0,0]", "invalid value: integer `300`, expected u8 at line 1 column 4"},
       {"[-1,0,0,0]", "invalid value: integer `-1`, expected u8 at line 1 column 3"},
       {"[7,30,0]", "expected nanosecond at line 1 column 8"},
@@ -234,7 +247,8 @@ TEST(PrimitiveDateTimeJson, ReadsDateSpaceTime) {
       {R"("2025-03-14 07:30:00.0")", R"("2025-03-14 07:30:00.0")"},
       {R"("+2025-03-14 07:30:00.50")", R"("2025-03-14 07:30:00.5")"},
       {R"("2025-03-14T07:30:00.0")", "a character literal was not valid at line 1 column 23"},
-      {R"("2025-03-14  07:30:00.0")", "the 'hour' component could not be parsed at line 1 column 24"},
+      {R"("2025-03-14  07:30:00.0")",
+       "the 'hour' component could not be parsed at line 1 column 24"},
       {R"("2025-03-14 07:30:00")", "a character literal was not valid at line 1 column 21"},
       {R"("2025-03-14")", "a character literal was not valid at line 1 column 12"},
       {R"("2025-02-29 07:30:00.0")",
@@ -264,12 +278,15 @@ TEST(OffsetDateTimeJson, ReadsTheSignedOffset) {
        "the 'offset second' component could not be parsed at line 1 column 33"},
       {R"("2025-03-14 09:41:07.0 01:00:00")",
        "the 'offset hour' component could not be parsed at line 1 column 32"},
-      {R"("2025-03-14 09:41:07.0 Z")", "the 'offset hour' component could not be parsed at line 1 column 25"},
+      {R"("2025-03-14 09:41:07.0 Z")",
+       "the 'offset hour' component could not be parsed at line 1 column 25"},
       {R"("2025-03-14 09:41:07.0Z")", "a character literal was not valid at line 1 column 24"},
-      {R"("2025-03-14 09:41:07.0 +01:00")", "a character literal was not valid at line 1 column 30"},
+      {R"("2025-03-14 09:41:07.0 +01:00")",
+       "a character literal was not valid at line 1 column 30"},
       {R"("2025-03-14 09:41:07.0 +0100:00")",
        "a character literal was not valid at line 1 column 32"},
-      {R"("2025-03-14 09:41:07 +01:00:00")", "a character literal was not valid at line 1 column 31"},
+      {R"("2025-03-14 09:41:07 +01:00:00")",
+       "a character literal was not valid at line 1 column 31"},
       {R"("2025-02-29 09:41:07.0 +01:00:00")",
        "day must be in the range 1..=28, given values of other parameters at line 1 column 33"},
   });
@@ -291,13 +308,15 @@ TEST(OffsetDateTimeJson, ArrayOffsetPartsTakeOneSign) {
       {"[2025,1,0,0,0,0,200,0,0]", "invalid value: integer `200`, expected i8 at line 1 column 19"},
       {"[2025,1,0,0,0,0,1,0]", "expected offset seconds at line 1 column 20"},
       {"[2025,1,0,0,0,0,1]", "expected offset minutes at line 1 column 18"},
-      {"[2025,366,0,0,0,0]", "expected offset hours at line 1 column 18"},  // all numbers before any check
+      {"[2025,366,0,0,0,0]",
+       "expected offset hours at line 1 column 18"},  // all numbers before any check
       {"[2025,1,0,0,0,0,1,0,0,0]", "trailing characters at line 1 column 23"},
   });
 }
 
 TEST(OffsetDateTimeValue, ComparesAsInstants) {
-  const OffsetDateTime at_nine_in_london{.date = date(2025, 3, 14), .time = time(8, 41, 7, 250'000'000)};
+  const OffsetDateTime at_nine_in_london{.date = date(2025, 3, 14),
+                                         .time = time(8, 41, 7, 250'000'000)};
   const OffsetDateTime same_in_paris{
       .date = date(2025, 3, 14), .time = time(9, 41, 7, 250'000'000), .offset = offset(1)};
   const OffsetDateTime same_in_new_york{
@@ -330,7 +349,8 @@ TEST(OffsetDateTimeValue, InstantCountsFromTheUnixEpochInUtc) {
       {OffsetDateTime{.date = date(1969, 12, 31), .time = time(23, 59, 59)}, -1, 0},
       {OffsetDateTime{.date = date(2025, 3, 14), .time = time(9, 41, 7), .offset = offset(1)},
        1'741'941'667, 0},
-      {OffsetDateTime{.date = date(9999, 12, 31), .time = time(23, 59, 59), .offset = offset(-25, -59, -59)},
+      {OffsetDateTime{
+           .date = date(9999, 12, 31), .time = time(23, 59, 59), .offset = offset(-25, -59, -59)},
        253'402'394'398, 0},
   };
   for (const InstantCase& c : cases) {

@@ -41,12 +41,14 @@ Validated schedule_label(std::string_view text) {
   const bool well_formed = !text.empty() && text::trim_white_space(text).size() == text.size() &&
                            text::character_count(text) <= max_label_characters &&
                            text::each_character(text, [](char32_t c) { return !is_control(c); });
-  if (!well_formed) return refuse("Enter a nonblank unit or episode label of at most 80 characters.");
+  if (!well_formed)
+    return refuse("Enter a nonblank unit or episode label of at most 80 characters.");
   return {};
 }
 
 Validated finite_positive(double value) {
-  if (!std::isfinite(value) || !(value > 0)) return refuse("Expected a finite positive measurement.");
+  if (!std::isfinite(value) || !(value > 0))
+    return refuse("Expected a finite positive measurement.");
   return {};
 }
 

@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
   kelvo::budget_edit::Account account;
   account.id = "a1";
   account.value = kelvo::BudgetAccount{.code = "2100", .name = "Camera"};
-  for (const kelvo::Command& command :
-       {kelvo::Command{kelvo::command::EditBudget{.edit = account}},
-        kelvo::Command{kelvo::command::SetBoard{.id = "b1", .value = kelvo::Board{.name = "Looks"}}}}) {
+  for (const kelvo::Command& command : {kelvo::Command{kelvo::command::EditBudget{.edit = account}},
+                                        kelvo::Command{kelvo::command::SetBoard{.id = "b1",
+                                        .value = kelvo::Board{.name = "Looks"}}}}) {
     const auto written = served->write(command);
     if (!written || *written->find("isError") != kelvo::json::Value(false)) {
       std::cerr << "The extra records could not be written.\n";

@@ -40,7 +40,6 @@ struct DayId {
 }  // namespace production
 }  // namespace kelvo::mcp::tools
 
-
 template <>
 struct kelvo::json::Describe<kelvo::mcp::tools::SceneFilter> {
   static constexpr std::string_view name = "SceneFilter";
@@ -62,7 +61,8 @@ struct kelvo::json::Describe<kelvo::mcp::tools::PowerFilter> {
   static constexpr std::string_view name = "PowerFilter";
   static constexpr std::string_view module = "kelvo_mcp::tools";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{field("overhead_id", &mcp::tools::PowerFilter::overhead_id)};
+  static constexpr auto fields =
+      std::tuple{field("overhead_id", &mcp::tools::PowerFilter::overhead_id)};
 };
 
 template <>
@@ -70,7 +70,8 @@ struct kelvo::json::Describe<kelvo::mcp::tools::DayFilter> {
   static constexpr std::string_view name = "DayFilter";
   static constexpr std::string_view module = "kelvo_mcp::tools";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{field("shoot_day_id", &mcp::tools::DayFilter::shoot_day_id)};
+  static constexpr auto fields =
+      std::tuple{field("shoot_day_id", &mcp::tools::DayFilter::shoot_day_id)};
 };
 
 template <>
@@ -78,5 +79,6 @@ struct kelvo::json::Describe<kelvo::mcp::tools::production::DayId> {
   static constexpr std::string_view name = "DayId";
   static constexpr std::string_view module = "kelvo_mcp::tools::production";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{field("shoot_day_id", &mcp::tools::production::DayId::shoot_day_id)};
+  static constexpr auto fields =
+      std::tuple{field("shoot_day_id", &mcp::tools::production::DayId::shoot_day_id)};
 };

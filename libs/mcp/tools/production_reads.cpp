@@ -1,11 +1,10 @@
-#include "mcp/tools/reads.hpp"
-
 #include "core/budget/budget.hpp"
 #include "core/budget/summary/summary.hpp"
 #include "core/production_settings/project_defaults.hpp"
 #include "core/reports/budget_input.hpp"
 #include "core/reports/daily_progress.hpp"
 #include "core/reports/gear.hpp"
+#include "mcp/tools/reads.hpp"
 
 #include <string>
 
@@ -14,9 +13,7 @@ namespace {
 
 using Object = json::Value::Object;
 
-ProtocolError unknown_day() {
-  return {error_code::invalid_params, std::string(unknown_shoot_day)};
-}
+ProtocolError unknown_day() { return {error_code::invalid_params, std::string(unknown_shoot_day)}; }
 
 json::Value gear_of(const ProjectSnapshot& snapshot, std::string_view shoot_day_id) {
   return json::to_value(*reports::day_gear_checklist(snapshot, shoot_day_id));
@@ -98,8 +95,9 @@ ReadAnswer get_daily_progress(const ProjectSnapshot& snapshot, const production:
   if (!progress) return std::unexpected(unknown_day());
   const auto& statuses = snapshot.daily.shot_statuses;
   const auto day = statuses.find(input.shoot_day_id);
-  return Object{{"progress", json::to_value(*progress)},
-                {"shot_statuses", day == statuses.end() ? json::Value() : json::to_value(day->second)}};
+  return Object{
+      {"progress", json::to_value(*progress)},
+      {"shot_statuses", day == statuses.end() ? json::Value() : json::to_value(day->second)}};
 }
 
 }  // namespace kelvo::mcp::tools

@@ -31,8 +31,8 @@ class ReadTools : public ::testing::Test {
     }
     const json::Value& structured = *outcome->find("structuredContent");
     EXPECT_EQ(outcome->find("content")->to_text(),
-              json::Value(json::Value::Array{json::Value::Object{
-                              {"type", "text"}, {"text", structured.to_text()}}})
+              json::Value(json::Value::Array{json::Value::Object{{"type", "text"},
+                                                                 {"text", structured.to_text()}}})
                   .to_text())
         << tool;
     EXPECT_EQ(*outcome->find("isError"), json::Value(false)) << tool;
@@ -103,7 +103,8 @@ TEST_F(ReadTools, ShotFilterAbsentOrNullTakesEveryShot) {
   for (const std::string_view arguments : {"", "{}", R"({"scene_id":null})"}) {
     const json::Value shots = *call("list_shots", arguments).find("shots");
     ASSERT_EQ(shots.as_array().size(), 2u) << arguments;
-    EXPECT_EQ(shots.as_array()[0].find("details")->to_text(), R"({"lens_text":"35mm","subject":"Mara"})");
+    EXPECT_EQ(shots.as_array()[0].find("details")->to_text(),
+              R"({"lens_text":"35mm","subject":"Mara"})");
   }
   const json::Value only = *call("list_shots", R"({"scene_id":"s2"})").find("shots");
   ASSERT_EQ(only.as_array().size(), 1u);

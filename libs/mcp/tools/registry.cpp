@@ -74,60 +74,61 @@ CallOutcome write_without_snapshot(const McpServer& server, const json::Value& a
 // The write tools.
 void add_write_tools(ToolTable& table) {
   using namespace writes;
-  for (ToolDef tool : {
-           {.name = "add_department_note",
-            .description = "Set a department note on the current version of a shoot day's call "
-                           "sheet, or create the first version.",
-            .kind = ToolKind::DestructiveWrite,
-            .input_schema = &input_schema<DepartmentNote>(),
-            .handler = &write_without_snapshot<DepartmentNote, &department_note>},
-           {.name = "add_lookbook_note",
-            .description = "Append a note at x,y on an existing lookbook board, optionally "
-                           "referencing scene IDs.",
-            .kind = ToolKind::AdditiveWrite,
-            .input_schema = &input_schema<LookbookNote>(),
-            .handler = &write_without_snapshot<LookbookNote, &note>},
-           write_tool<SceneShots, &shots_command>(
-               "create_shots_for_scene", ToolKind::AdditiveWrite,
-               "Append shots in the supplied order to one scene as an undoable batch."),
-           write_tool<StripboardDraft, &draft_command>(
-               "suggest_stripboard_order", ToolKind::AdditiveWrite,
-               "Save a complete proposed stripboard as a separate undoable draft. The main board is "
-               "never modified."),
-           write_tool<CallSheetCalls, &calls>(
-               "set_call_sheet_calls", ToolKind::DestructiveWrite,
-               "Patch selected cast, crew, or background calls on the latest sheet for the day, "
-               "creating version one if needed. Use local times in the HH:MM:SS.s format returned "
-               "by get_call_sheet."),
-           write_tool<DailyEdit, &daily>(
-               "update_daily_progress", ToolKind::DestructiveWrite,
-               "Patch a shoot day's actuals or individual shot statuses as one undoable edit. Use "
-               "local timestamps in the YYYY-MM-DD HH:MM:SS.s format returned by "
-               "get_daily_progress."),
-           write_tool<SceneTags, &tag_command>(
-               "tag_scene_elements", ToolKind::DestructiveWrite,
-               "Tag a scene with named elements, creating any missing elements and updating "
-               "matching tags as one undoable batch."),
-           write_tool<RecordEdit, &person>(
-               "upsert_person", ToolKind::DestructiveWrite,
-               "Create or patch a project directory person by ID. To create, provide name and "
-               "optionally dept and role. Changes accept fields returned by list_people except "
-               "is_global_saved."),
-           write_tool<RecordEdit, &location>(
-               "upsert_location", ToolKind::DestructiveWrite,
-               "Create or patch a location by ID. To create, provide name. Changes accept the "
-               "location fields returned by list_locations."),
-           write_tool<RecordEdit, &line>(
-               "upsert_budget_line", ToolKind::DestructiveWrite,
-               "Create or patch a budget line by ID. To create, provide account_id, description and "
-               "rate_cents. Quantity is quantity_hundredths (default 100). Changes can also include "
-               "unit, locked, schedule_link, day_breakdown, fringe_enabled, fringe_ids, "
-               "quantity_variable_id and rate_multiplier_variable_id."),
-           write_tool<RecordEdit, &order>(
-               "record_purchase_order", ToolKind::DestructiveWrite,
-               "Create or patch a purchase order by ID. To create, provide line_id, number, vendor "
-               "and integer amount_cents."),
-       }) {
+  for (
+      ToolDef tool : {
+          {.name = "add_department_note",
+         .description = "Set a department note on the current version of a shoot day's call "
+                        "sheet, or create the first version.",
+         .kind = ToolKind::DestructiveWrite,
+         .input_schema = &input_schema<DepartmentNote>(),
+         .handler = &write_without_snapshot<DepartmentNote, &department_note>},
+          {.name = "add_lookbook_note",
+          .description = "Append a note at x,y on an existing lookbook board, optionally "
+                         "referencing scene IDs.",
+          .kind = ToolKind::AdditiveWrite,
+          .input_schema = &input_schema<LookbookNote>(),
+          .handler = &write_without_snapshot<LookbookNote, &note>},
+          write_tool<SceneShots, &shots_command>(
+              "create_shots_for_scene", ToolKind::AdditiveWrite,
+              "Append shots in the supplied order to one scene as an undoable batch."),
+          write_tool<StripboardDraft, &draft_command>(
+              "suggest_stripboard_order", ToolKind::AdditiveWrite,
+              "Save a complete proposed stripboard as a separate undoable draft. The main board is "
+              "never modified."),
+          write_tool<CallSheetCalls, &calls>(
+              "set_call_sheet_calls", ToolKind::DestructiveWrite,
+              "Patch selected cast, crew, or background calls on the latest sheet for the day, "
+              "creating version one if needed. Use local times in the HH:MM:SS.s format returned "
+              "by get_call_sheet."),
+          write_tool<DailyEdit, &daily>(
+              "update_daily_progress", ToolKind::DestructiveWrite,
+              "Patch a shoot day's actuals or individual shot statuses as one undoable edit. Use "
+              "local timestamps in the YYYY-MM-DD HH:MM:SS.s format returned by "
+              "get_daily_progress."),
+          write_tool<SceneTags, &tag_command>(
+              "tag_scene_elements", ToolKind::DestructiveWrite,
+              "Tag a scene with named elements, creating any missing elements and updating "
+              "matching tags as one undoable batch."),
+          write_tool<RecordEdit, &person>(
+              "upsert_person", ToolKind::DestructiveWrite,
+              "Create or patch a project directory person by ID. To create, provide name and "
+              "optionally dept and role. Changes accept fields returned by list_people except "
+              "is_global_saved."),
+          write_tool<RecordEdit, &location>(
+              "upsert_location", ToolKind::DestructiveWrite,
+              "Create or patch a location by ID. To create, provide name. Changes accept the "
+              "location fields returned by list_locations."),
+          write_tool<RecordEdit, &line>(
+              "upsert_budget_line", ToolKind::DestructiveWrite,
+              "Create or patch a budget line by ID. To create, provide account_id, description and "
+              "rate_cents. Quantity is quantity_hundredths (default 100). Changes can also include "
+              "unit, locked, schedule_link, day_breakdown, fringe_enabled, fringe_ids, "
+              "quantity_variable_id and rate_multiplier_variable_id."),
+          write_tool<RecordEdit, &order>(
+              "record_purchase_order", ToolKind::DestructiveWrite,
+              "Create or patch a purchase order by ID. To create, provide line_id, number, vendor "
+              "and integer amount_cents."),
+      }) {
     table.emplace(tool.name, tool);
   }
 }
@@ -136,18 +137,19 @@ void add_write_tools(ToolTable& table) {
 void add_script_tools(ToolTable& table) {
   using namespace tools;
   for (ToolDef tool : {
-           read_tool<&get_project_summary>("get_project_summary",
-                                           "Get the project identity, title, and production counts."),
+           read_tool<&get_project_summary>(
+               "get_project_summary", "Get the project identity, title, and production counts."),
            read_tool<&list_scenes>(
-               "list_scenes", "List scene IDs, numbers, headings, page lengths, and breakdown tags."),
-           read_tool<SceneId, &get_scene_script>("get_scene_script",
-                                                 "Read the ordered script blocks for a scene by its ID."),
-           read_tool<&get_stripboard>(
-               "get_stripboard",
-               "Get shoot days, ordered strips including the boneyard, and any saved alternate boards."),
-           read_tool<&get_dood>(
-               "get_dood",
-               "Get Day Out of Days codes and work, hold, and paid day totals for project elements."),
+               "list_scenes",
+               "List scene IDs, numbers, headings, page lengths, and breakdown tags."),
+           read_tool<SceneId, &get_scene_script>(
+               "get_scene_script", "Read the ordered script blocks for a scene by its ID."),
+           read_tool<&get_stripboard>("get_stripboard",
+                                      "Get shoot days, ordered strips including the boneyard, and "
+                                      "any saved alternate boards."),
+           read_tool<&get_dood>("get_dood",
+                                "Get Day Out of Days codes and work, hold, and paid day totals for "
+                                "project elements."),
            read_tool<SceneFilter, &list_shots>("list_shots",
                                                "List shots, optionally limited to one scene ID."),
            read_tool<PowerFilter, &get_overhead_power_summary>(

@@ -1,8 +1,7 @@
-#include "mcp/tools/reads.hpp"
-
 #include "core/reports/call_sheet_warnings.hpp"
 #include "core/reports/power.hpp"
 #include "core/reports/scheduled_elements.hpp"
+#include "mcp/tools/reads.hpp"
 
 #include <optional>
 #include <string_view>
@@ -35,9 +34,8 @@ json::Value scene_summary(const ProjectSnapshot& snapshot, const std::string& id
       {"synopsis", scene.synopsis},
       {"page_eighths", scene.script.length.eighths},
       {"status", json::to_value(scene.status)},
-      {"estimate_minutes", estimate == snapshot.scene_estimates.end()
-                               ? json::Value()
-                               : json::Value(estimate->second)},
+      {"estimate_minutes",
+       estimate == snapshot.scene_estimates.end() ? json::Value() : json::Value(estimate->second)},
   };
 }
 
@@ -46,8 +44,8 @@ json::Value shot_entry(const ProjectSnapshot& snapshot, const std::string& id, c
   return Object{
       {"id", id},
       {"shot", json::to_value(shot)},
-      {"details", details == snapshot.shot_details.end() ? json::Value()
-                                                         : json::to_value(details->second)},
+      {"details",
+       details == snapshot.shot_details.end() ? json::Value() : json::to_value(details->second)},
   };
 }
 
@@ -56,7 +54,8 @@ json::Value shot_entry(const ProjectSnapshot& snapshot, const std::string& id, c
 ReadAnswer list_scenes(const ProjectSnapshot& snapshot) {
   json::Value::Array scenes;
   scenes.reserve(snapshot.scenes.size());
-  for (const auto& [id, scene] : snapshot.scenes) scenes.push_back(scene_summary(snapshot, id, scene));
+  for (const auto& [id, scene] : snapshot.scenes)
+    scenes.push_back(scene_summary(snapshot, id, scene));
   return Object{{"scenes", std::move(scenes)},
                 {"elements", json::to_value(snapshot.elements)},
                 {"tags", json::to_value(snapshot.tags)}};

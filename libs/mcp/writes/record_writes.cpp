@@ -1,7 +1,6 @@
-#include "mcp/writes/writes.hpp"
-
 #include "core/text/white_space.hpp"
 #include "core/validation/identifier.hpp"
+#include "mcp/writes/writes.hpp"
 #include "store/random_id.hpp"
 
 #include <algorithm>
@@ -17,23 +16,48 @@ constexpr std::string_view unsupported_field = "The update contains an unsupport
 constexpr std::string_view invalid_stored = "The stored record is invalid.";
 
 // `is_global_saved` belongs to the rolodex, never to an AI client.
-constexpr std::array<std::string_view, 16> person_keys = {
-    "name",        "dept",      "role",     "role_preset",       "phone",     "email",
-    "deal_status", "deal_memo_date", "rate_cents", "rate_unit", "ot_rule_id", "dietary",
-    "emergency_contact", "work_days", "cast_element_id", "overtime"};
-constexpr std::array<std::string_view, 14> location_keys = {
-    "name",          "address",          "lat",            "lng",
-    "parking_notes", "basecamp",         "hospital_name",  "hospital_address",
-    "hospital_phone", "hospital_hours",  "hospital_drive_minutes", "utc_offset_minutes",
-    "permit_notes",  "scout_asset_ids"};
+constexpr std::array<std::string_view, 16> person_keys = {"name",
+                                                          "dept",
+                                                          "role",
+                                                          "role_preset",
+                                                          "phone",
+                                                          "email",
+                                                          "deal_status",
+                                                          "deal_memo_date",
+                                                          "rate_cents",
+                                                          "rate_unit",
+                                                          "ot_rule_id",
+                                                          "dietary",
+                                                          "emergency_contact",
+                                                          "work_days",
+                                                          "cast_element_id",
+                                                          "overtime"};
+constexpr std::array<std::string_view, 14> location_keys = {"name",
+                                                            "address",
+                                                            "lat",
+                                                            "lng",
+                                                            "parking_notes",
+                                                            "basecamp",
+                                                            "hospital_name",
+                                                            "hospital_address",
+                                                            "hospital_phone",
+                                                            "hospital_hours",
+                                                            "hospital_drive_minutes",
+                                                            "utc_offset_minutes",
+                                                            "permit_notes",
+                                                            "scout_asset_ids"};
 constexpr std::array<std::string_view, 12> line_keys = {
-    "account_id",     "description", "quantity_hundredths", "quantity_variable_id",
-    "rate_cents",     "rate_multiplier_variable_id", "fringe_ids", "fringe_enabled",
-    "schedule_link",  "locked",      "day_breakdown",       "unit"};
-constexpr std::array<std::string_view, 4> order_keys = {"line_id", "number", "vendor", "amount_cents"};
+    "account_id",          "description",
+    "quantity_hundredths", "quantity_variable_id",
+    "rate_cents",          "rate_multiplier_variable_id",
+    "fringe_ids",          "fringe_enabled",
+    "schedule_link",       "locked",
+    "day_breakdown",       "unit"};
+constexpr std::array<std::string_view, 4> order_keys = {"line_id", "number", "vendor",
+                                                        "amount_cents"};
 // `pushed_scene_ids` is kept by the schedule, never patched by a client.
-constexpr std::array<std::string_view, 6> actuals_keys = {"call",  "first_shot",          "meals",
-                                                          "wrap",  "completed_scene_ids", "notes"};
+constexpr std::array<std::string_view, 6> actuals_keys = {"call", "first_shot",          "meals",
+                                                          "wrap", "completed_scene_ids", "notes"};
 
 constexpr std::string_view no_call_change = "Supply at least one call change.";
 
@@ -61,7 +85,8 @@ store::Status call_map(std::map<std::string, Times>& target, const CallEdits<Fie
       target.erase(id);
       continue;
     }
-    auto patched = patch_record(find_mapped(target, id), json::Value::Object{}, *entry.changes, accepted);
+    auto patched =
+        patch_record(find_mapped(target, id), json::Value::Object{}, *entry.changes, accepted);
     if (!patched) return std::unexpected(std::move(patched.error()));
     target.insert_or_assign(id, std::move(*patched));
   }
@@ -70,7 +95,8 @@ store::Status call_map(std::map<std::string, Times>& target, const CallEdits<Fie
 
 }  // namespace
 
-store::Result<json::Value> patch_object(json::Value base, const std::map<std::string, json::Value>& changes,
+store::Result<json::Value> patch_object(json::Value base,
+                                        const std::map<std::string, json::Value>& changes,
                                         std::span<const std::string_view> accepted) {
   if (changes.empty()) return store::refuse(no_changes);
   for (const auto& [key, value] : changes) {
@@ -82,10 +108,11 @@ store::Result<json::Value> patch_object(json::Value base, const std::map<std::st
 }
 
 Command department_note(const DepartmentNote& input) {
-  return Command{command::SetDepartmentNote{.shoot_day_id = input.shoot_day_id,
-                                            .new_sheet_id = store::random_uuid(),
-                                            .department = std::string(text::trim_white_space(input.department)),
-                                            .note = input.note}};
+  return Command{command::SetDepartmentNote{
+      .shoot_day_id = input.shoot_day_id,
+      .new_sheet_id = store::random_uuid(),
+      .department = std::string(text::trim_white_space(input.department)),
+      .note = input.note}};
 }
 
 store::Result<Command> person(const ProjectSnapshot& snapshot, const RecordEdit& edit) {
@@ -105,7 +132,8 @@ store::Result<Command> location(const ProjectSnapshot& snapshot, const RecordEdi
 store::Result<Command> line(const ProjectSnapshot& snapshot, const RecordEdit& edit) {
   // The two fields the line reader needs that a client creating a line may leave out.
   const json::Value start = json::Value::Object{{"quantity_hundredths", 100}, {"locked", false}};
-  auto patched = patch_record(find_mapped(snapshot.budget.lines, edit.id), start, edit.changes, line_keys);
+  auto patched =
+      patch_record(find_mapped(snapshot.budget.lines, edit.id), start, edit.changes, line_keys);
   if (!patched) return std::unexpected(std::move(patched.error()));
   budget_edit::Line change;
   change.id = edit.id;
@@ -162,8 +190,8 @@ store::Result<Command> daily(const ProjectSnapshot& snapshot, const DailyEdit& i
         command::SetDailyActuals{.shoot_day_id = input.shoot_day_id, .value = std::move(*patched)});
   }
   for (const auto& [shot_id, status] : input.shot_statuses) {
-    commands.emplace_back(
-        command::SetDailyShotStatus{.shoot_day_id = input.shoot_day_id, .shot_id = shot_id, .value = status});
+    commands.emplace_back(command::SetDailyShotStatus{
+        .shoot_day_id = input.shoot_day_id, .shot_id = shot_id, .value = status});
   }
   return Command{command::Batch{std::move(commands)}};
 }

@@ -36,11 +36,13 @@ struct KeyHash {
 };
 
 ElementKey key_of(std::string_view category, std::string_view name) {
-  return {text::to_lower(text::trim_white_space(category)), text::to_lower(text::trim_white_space(name))};
+  return {text::to_lower(text::trim_white_space(category)),
+          text::to_lower(text::trim_white_space(name))};
 }
 
 bool scene_exists(const ProjectSnapshot& snapshot, const std::string& id) {
-  return std::ranges::any_of(snapshot.scenes, [&id](const auto& entry) { return entry.first == id; });
+  return std::ranges::any_of(snapshot.scenes,
+                             [&id](const auto& entry) { return entry.first == id; });
 }
 
 }  // namespace
@@ -59,21 +61,21 @@ store::Result<Command> shots_command(const ProjectSnapshot& snapshot, const Scen
   for (const NewShot& planned : input.shots) {
     if (next == 0) return store::refuse(shot_list_full);
     std::string id = store::random_uuid();
-    commands.emplace_back(command::SetShot{
-        .id = id,
-        .value = Shot{.scene_id = input.scene_id,
-                      .code = std::string(text::trim_white_space(planned.code)),
-                      .sort_key = next,
-                      .framing = planned.framing,
-                      .angle = planned.angle,
-                      .movement = planned.movement,
-                      .lens_mm = planned.lens_mm,
-                      .sensor_id = planned.sensor_id,
-                      .camera_label = planned.camera_label,
-                      .setup_minutes = planned.setup_minutes,
-                      .shoot_minutes = planned.shoot_minutes,
-                      .status = "Pending",
-                      .notes = planned.notes}});
+    commands.emplace_back(
+        command::SetShot{.id = id,
+                         .value = Shot{.scene_id = input.scene_id,
+                                       .code = std::string(text::trim_white_space(planned.code)),
+                                       .sort_key = next,
+                                       .framing = planned.framing,
+                                       .angle = planned.angle,
+                                       .movement = planned.movement,
+                                       .lens_mm = planned.lens_mm,
+                                       .sensor_id = planned.sensor_id,
+                                       .camera_label = planned.camera_label,
+                                       .setup_minutes = planned.setup_minutes,
+                                       .shoot_minutes = planned.shoot_minutes,
+                                       .status = "Pending",
+                                       .notes = planned.notes}});
     if (!planned.subject.empty() || !planned.lens_text.empty()) {
       commands.emplace_back(command::SetShotDetails{
           .id = std::move(id),
@@ -85,7 +87,8 @@ store::Result<Command> shots_command(const ProjectSnapshot& snapshot, const Scen
 }
 
 store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneTags& input) {
-  if (!scene_exists(snapshot, input.scene_id)) return std::unexpected(store::Error::Missing{"Scene", input.scene_id});
+  if (!scene_exists(snapshot, input.scene_id))
+    return std::unexpected(store::Error::Missing{"Scene", input.scene_id});
   if (input.elements.empty()) return store::refuse(no_tags);
 
   // Among elements with equal keys the smallest id (the first in the
@@ -125,7 +128,9 @@ store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneT
       return store::refuse(tagged_twice);
     }
     std::optional<ScriptSpan> span;
-    if (entry.span) span = ScriptSpan{.block = entry.span->block, .start = entry.span->start, .end = entry.span->end};
+    if (entry.span)
+      span = ScriptSpan{
+          .block = entry.span->block, .start = entry.span->start, .end = entry.span->end};
     commands.emplace_back(command::TagElement{
         .scene_id = input.scene_id,
         .element_id = found->second,
@@ -134,7 +139,8 @@ store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneT
   return Command{command::Batch{std::move(commands)}};
 }
 
-store::Result<Command> draft_command(const ProjectSnapshot& snapshot, const StripboardDraft& input) {
+store::Result<Command> draft_command(const ProjectSnapshot& snapshot,
+                                     const StripboardDraft& input) {
   std::unordered_map<std::string_view, const StripItem*> unplaced;
   for (const auto& [id, strip] : snapshot.strips) unplaced.emplace(id, &strip);
   if (input.strips.empty()) return store::refuse(empty_draft);
@@ -143,29 +149,32 @@ store::Result<Command> draft_command(const ProjectSnapshot& snapshot, const Stri
   for (const Placement& placement : input.strips) {
     const auto found = unplaced.find(placement.strip_id);
     if (found == unplaced.end()) {
-      return std::unexpected(store::Error::Missing{"Unassigned main-board strip", placement.strip_id});
+      return std::unexpected(
+          store::Error::Missing{"Unassigned main-board strip", placement.strip_id});
     }
     const StripItem& main = *found->second;
     unplaced.erase(found);
     std::uint32_t& position = next_position[placement.day_id];
     if (position == std::numeric_limits<std::uint32_t>::max()) return store::refuse(board_full);
-    board.strips.emplace_back(placement.strip_id,
-                              StripItem{.day_id = placement.day_id, .position = position++, .kind = main.kind});
+    board.strips.emplace_back(
+        placement.strip_id,
+        StripItem{.day_id = placement.day_id, .position = position++, .kind = main.kind});
   }
   if (!unplaced.empty()) return store::refuse(strip_left_out);
-  return Command{command::SetAlternateStripboard{.id = store::random_uuid(), .value = std::move(board)}};
+  return Command{
+      command::SetAlternateStripboard{.id = store::random_uuid(), .value = std::move(board)}};
 }
 
 Command note(const LookbookNote& input) {
-  return Command{command::SetBoardItem{
-      .board_id = input.board_id,
-      .item_id = store::random_uuid(),
-      .value = BoardItem{.x = input.x,
-                         .y = input.y,
-                         .width = 208,
-                         .height = 80,
-                         .kind = board_item::Note{.text = input.text},
-                         .scene_ids = input.scene_ids}}};
+  return Command{
+      command::SetBoardItem{.board_id = input.board_id,
+                            .item_id = store::random_uuid(),
+                            .value = BoardItem{.x = input.x,
+                                               .y = input.y,
+                                               .width = 208,
+                                               .height = 80,
+                                               .kind = board_item::Note{.text = input.text},
+                                               .scene_ids = input.scene_ids}}};
 }
 
 }  // namespace kelvo::mcp::writes

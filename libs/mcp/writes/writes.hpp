@@ -62,16 +62,16 @@ struct RecordEdit {
 // the record type. Refuses an empty change set, any key outside `accepted`
 // (all checked before anything is applied), a base that is not an object and
 // an object the record's reader refuses, each with its sentence.
-[[nodiscard]] store::Result<json::Value> patch_object(json::Value base,
-                                                      const std::map<std::string, json::Value>& changes,
-                                                      std::span<const std::string_view> accepted);
+[[nodiscard]] store::Result<json::Value> patch_object(
+    json::Value base, const std::map<std::string, json::Value>& changes,
+    std::span<const std::string_view> accepted);
 
 template <json::NamedRecord Record>
 [[nodiscard]] store::Result<Record> patch_record(const Record* stored, json::Value start,
                                                  const std::map<std::string, json::Value>& changes,
                                                  std::span<const std::string_view> accepted) {
-  auto patched = patch_object(stored != nullptr ? json::to_value(*stored) : std::move(start), changes,
-                              accepted);
+  auto patched = patch_object(stored != nullptr ? json::to_value(*stored) : std::move(start),
+                              changes, accepted);
   if (!patched) return std::unexpected(std::move(patched.error()));
   auto record = json::from_value<Record>(*patched);
   if (!record) return store::refuse(invalid_field);
@@ -80,8 +80,10 @@ template <json::NamedRecord Record>
 
 // The record upserts: one SetPerson, SetLocation or budget edit of the
 // patched record under the edit's id.
-[[nodiscard]] store::Result<Command> person(const ProjectSnapshot& snapshot, const RecordEdit& edit);
-[[nodiscard]] store::Result<Command> location(const ProjectSnapshot& snapshot, const RecordEdit& edit);
+[[nodiscard]] store::Result<Command> person(const ProjectSnapshot& snapshot,
+                                            const RecordEdit& edit);
+[[nodiscard]] store::Result<Command> location(const ProjectSnapshot& snapshot,
+                                              const RecordEdit& edit);
 [[nodiscard]] store::Result<Command> line(const ProjectSnapshot& snapshot, const RecordEdit& edit);
 [[nodiscard]] store::Result<Command> order(const ProjectSnapshot& snapshot, const RecordEdit& edit);
 
@@ -169,7 +171,8 @@ struct CallSheetCalls {
 
 // The day's latest call sheet (or a new version 1) with the edits applied
 // in place: cast, then background, then crew, each in ascending id order.
-[[nodiscard]] store::Result<Command> calls(const ProjectSnapshot& snapshot, const CallSheetCalls& input);
+[[nodiscard]] store::Result<Command> calls(const ProjectSnapshot& snapshot,
+                                           const CallSheetCalls& input);
 
 // A shoot day's actuals patch and shot statuses (null clears one).
 struct DailyEdit {
@@ -216,19 +219,19 @@ struct kelvo::json::Describe<kelvo::mcp::writes::NewShot> {
   static constexpr std::string_view name = "NewShot";
   static constexpr std::string_view module = "kelvo_mcp::writes";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{
-      field("code", &S::code),
-      field("framing", &S::framing).with_default(),
-      field("angle", &S::angle).with_default(),
-      field("movement", &S::movement).with_default(),
-      field("lens_mm", &S::lens_mm),
-      field("sensor_id", &S::sensor_id),
-      field("camera_label", &S::camera_label).with_default(),
-      field("setup_minutes", &S::setup_minutes).with_default(),
-      field("shoot_minutes", &S::shoot_minutes).with_default(),
-      field("notes", &S::notes).with_default(),
-      field("subject", &S::subject).with_default(),
-      field("lens_text", &S::lens_text).with_default()};
+  static constexpr auto fields =
+      std::tuple{field("code", &S::code),
+                 field("framing", &S::framing).with_default(),
+                 field("angle", &S::angle).with_default(),
+                 field("movement", &S::movement).with_default(),
+                 field("lens_mm", &S::lens_mm),
+                 field("sensor_id", &S::sensor_id),
+                 field("camera_label", &S::camera_label).with_default(),
+                 field("setup_minutes", &S::setup_minutes).with_default(),
+                 field("shoot_minutes", &S::shoot_minutes).with_default(),
+                 field("notes", &S::notes).with_default(),
+                 field("subject", &S::subject).with_default(),
+                 field("lens_text", &S::lens_text).with_default()};
 };
 
 template <>
@@ -245,10 +248,10 @@ struct kelvo::json::Describe<kelvo::mcp::writes::Placement> {
   static constexpr std::string_view name = "Placement";
   static constexpr std::string_view module = "kelvo_mcp::writes";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{
-      field("strip_id", &mcp::writes::Placement::strip_id),
-      field("day_id", &mcp::writes::Placement::day_id)
-          .documented("Set null to place the strip in the boneyard.")};
+  static constexpr auto fields =
+      std::tuple{field("strip_id", &mcp::writes::Placement::strip_id),
+                 field("day_id", &mcp::writes::Placement::day_id)
+                     .documented("Set null to place the strip in the boneyard.")};
 };
 
 template <>
@@ -269,9 +272,9 @@ struct kelvo::json::Describe<kelvo::mcp::writes::CastCallFields> {
   static constexpr std::string_view name = "CastCallFields";
   static constexpr std::string_view module = "kelvo_mcp::writes";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{field("call", &S::call), field("wrap", &S::wrap),
-                                            field("pickup", &S::pickup), field("makeup", &S::makeup),
-                                            field("on_set", &S::on_set)};
+  static constexpr auto fields =
+      std::tuple{field("call", &S::call), field("wrap", &S::wrap), field("pickup", &S::pickup),
+                 field("makeup", &S::makeup), field("on_set", &S::on_set)};
 };
 
 template <>
@@ -290,7 +293,9 @@ struct kelvo::json::Codec<kelvo::mcp::writes::CallEntry<Fields>> {
   static Status read(Deserializer& de, mcp::writes::CallEntry<Fields>& out) {
     return Codec<Changes>::read(de, out.changes);
   }
-  static TypeExpr describe(TypeRegistry& types) { return Codec<std::optional<Fields>>::describe(types); }
+  static TypeExpr describe(TypeRegistry& types) {
+    return Codec<std::optional<Fields>>::describe(types);
+  }
 };
 
 template <>
@@ -322,7 +327,8 @@ struct kelvo::json::Describe<kelvo::mcp::writes::DailyEdit> {
   static constexpr auto fields = std::tuple{
       field("shoot_day_id", &S::shoot_day_id),
       field("actuals", &S::actuals)
-          .documented("Patch of the day's call, first_shot, meals, wrap, completed_scene_ids, or notes."),
+          .documented(
+              "Patch of the day's call, first_shot, meals, wrap, completed_scene_ids, or notes."),
       field("shot_statuses", &S::shot_statuses)
           .with_default()
           .documented("Shot statuses keyed by shot ID. A null entry clears the status.")};
@@ -356,11 +362,12 @@ struct kelvo::json::Describe<kelvo::mcp::writes::RecordEdit> {
   static constexpr std::string_view name = "RecordEdit";
   static constexpr std::string_view module = "kelvo_mcp::writes";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{
-      field("id", &mcp::writes::RecordEdit::id)
-          .documented("Existing record ID to update or a new unique ID to create."),
-      field("changes", &mcp::writes::RecordEdit::changes)
-          .documented("Fields to change. Omitted fields retain their value. Null clears a nullable field.")};
+  static constexpr auto fields =
+      std::tuple{field("id", &mcp::writes::RecordEdit::id)
+                     .documented("Existing record ID to update or a new unique ID to create."),
+                 field("changes", &mcp::writes::RecordEdit::changes)
+                     .documented("Fields to change. Omitted fields retain their value. Null clears "
+                                 "a nullable field.")};
 };
 
 template <>
@@ -368,9 +375,9 @@ struct kelvo::json::Describe<kelvo::mcp::writes::Span> {
   static constexpr std::string_view name = "Span";
   static constexpr std::string_view module = "kelvo_mcp::writes";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{field("block", &mcp::writes::Span::block),
-                                            field("start", &mcp::writes::Span::start),
-                                            field("end", &mcp::writes::Span::end)};
+  static constexpr auto fields =
+      std::tuple{field("block", &mcp::writes::Span::block),
+                 field("start", &mcp::writes::Span::start), field("end", &mcp::writes::Span::end)};
 };
 
 template <>
@@ -378,12 +385,12 @@ struct kelvo::json::Describe<kelvo::mcp::writes::ElementTag> {
   static constexpr std::string_view name = "ElementTag";
   static constexpr std::string_view module = "kelvo_mcp::writes";
   static constexpr bool deny_unknown_fields = true;
-  static constexpr auto fields = std::tuple{
-      field("category", &mcp::writes::ElementTag::category),
-      field("name", &mcp::writes::ElementTag::name),
-      field("quantity", &mcp::writes::ElementTag::quantity),
-      field("notes", &mcp::writes::ElementTag::notes).with_default(),
-      field("span", &mcp::writes::ElementTag::span).with_default()};
+  static constexpr auto fields =
+      std::tuple{field("category", &mcp::writes::ElementTag::category),
+                 field("name", &mcp::writes::ElementTag::name),
+                 field("quantity", &mcp::writes::ElementTag::quantity),
+                 field("notes", &mcp::writes::ElementTag::notes).with_default(),
+                 field("span", &mcp::writes::ElementTag::span).with_default()};
 };
 
 template <>

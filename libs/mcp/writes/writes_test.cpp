@@ -5,7 +5,6 @@
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -50,11 +49,13 @@ struct Built {
 Built summary(const Command& batch) {
   Built built;
   for (const Command& member : members(batch)) {
-    if (const auto* set = std::get_if<command::SetElement>(&static_cast<const CommandVariant&>(member))) {
+    if (const auto* set =
+            std::get_if<command::SetElement>(&static_cast<const CommandVariant&>(member))) {
       built.created_cast.push_back(set->value->cast_num);
       EXPECT_EQ(set->id.size(), 36U);
     } else {
-      const auto& tagged = std::get<command::TagElement>(static_cast<const CommandVariant&>(member));
+      const auto& tagged =
+          std::get<command::TagElement>(static_cast<const CommandVariant&>(member));
       built.tagged.push_back(tagged.element_id.size() == 36 ? "new" : tagged.element_id);
     }
   }
@@ -81,7 +82,8 @@ TEST(TagCommand, MatchesTrimmedNamesIgnoringCaseAndNumbersNewCast) {
        {"a"},
        {}},
       {"new cast follows the highest number of any category",
-       {{"e1", element("cast", "Ann", 1)}, {"e2", element("props", "Cup", 7)},
+       {{"e1", element("cast", "Ann", 1)},
+        {"e2", element("props", "Cup", 7)},
         {"e3", element("cast", "Bea", 2)}},
        {tag("cast", "Cy"), tag("Props", "Lamp"), tag("CAST", "Di"), tag("Cast members", "Ed")},
        {"new", "new", "new", "new"},
@@ -110,16 +112,24 @@ TEST(TagCommand, RefusesWithTheStoreErrorsTheClientReads) {
     std::string text;
   };
   const Case cases[] = {
-      {"scene id differs in case", {}, {.scene_id = "S1", .elements = {tag("cast", "Ann")}},
+      {"scene id differs in case",
+       {},
+       {.scene_id = "S1", .elements = {tag("cast", "Ann")}},
        "Scene S1 could not be found."},
-      {"no entries", {}, {.scene_id = "s1", .elements = {}},
+      {"no entries",
+       {},
+       {.scene_id = "s1", .elements = {}},
        "Invalid command: Provide at least one element tag."},
-      {"blank name", {}, {.scene_id = "s1", .elements = {tag("cast", " \t")}},
+      {"blank name",
+       {},
+       {.scene_id = "s1", .elements = {tag("cast", " \t")}},
        "Invalid command: Element category and name are required."},
-      {"one new element named twice", {},
+      {"one new element named twice",
+       {},
        {.scene_id = "s1", .elements = {tag("Cast", "Ann"), tag("cast", "ANN")}},
        "Invalid command: Tag each element only once per scene."},
-      {"cast numbers exhausted", {{"e1", element("props", "Cup", 4'294'967'295U)}},
+      {"cast numbers exhausted",
+       {{"e1", element("props", "Cup", 4'294'967'295U)}},
        {.scene_id = "s1", .elements = {tag("cast", "Ann")}},
        "Invalid command: No more cast numbers are available."},
   };
@@ -131,13 +141,14 @@ TEST(TagCommand, RefusesWithTheStoreErrorsTheClientReads) {
 }
 
 writes::RecordEdit edit(std::string id, std::string_view changes) {
-  return *json::from_text<writes::RecordEdit>(
-      R"({"id":")" + id + R"(","changes":)" + std::string(changes) + "}");
+  return *json::from_text<writes::RecordEdit>(R"({"id":")" + id + R"(","changes":)" +
+                                              std::string(changes) + "}");
 }
 
 TEST(RecordPatch, NewBudgetLineStartsAsOneUnlockedUnitWithFringes) {
-  const auto built = writes::line(
-      ProjectSnapshot{}, edit("l1", R"({"account_id":"a1","description":"Lens","rate_cents":500})"));
+  const auto built =
+      writes::line(ProjectSnapshot{},
+                   edit("l1", R"({"account_id":"a1","description":"Lens","rate_cents":500})"));
   ASSERT_TRUE(built) << store::to_string(built.error());
   const auto& change = std::get<budget_edit::Line>(
       std::get<command::EditBudget>(static_cast<const CommandVariant&>(*built)).edit);
@@ -175,14 +186,17 @@ TEST(ShotsCommand, NewShotsFollowTheScenesLastSortKey) {
   for (const Case& c : cases) {
     ProjectSnapshot project = project_with({});
     for (std::size_t i = 0; i < c.existing.size(); ++i) {
-      project.shots.emplace_back("h" + std::to_string(i), Shot{.scene_id = "s1", .sort_key = c.existing[i]});
+      project.shots.emplace_back("h" + std::to_string(i),
+                                 Shot{.scene_id = "s1", .sort_key = c.existing[i]});
     }
     project.shots.emplace_back("other", Shot{.scene_id = "s2", .sort_key = 90});
-    writes::SceneShots input{.scene_id = "s1", .shots = std::vector<writes::NewShot>(c.count, {.code = " A "})};
+    writes::SceneShots input{.scene_id = "s1",
+                             .shots = std::vector<writes::NewShot>(c.count, {.code = " A "})};
     const auto built = writes::shots_command(project, input);
     if (c.keys.empty()) {
       ASSERT_FALSE(built) << c.what;
-      EXPECT_EQ(store::to_string(built.error()), "Invalid command: The shot list is full.") << c.what;
+      EXPECT_EQ(store::to_string(built.error()), "Invalid command: The shot list is full.")
+          << c.what;
       continue;
     }
     ASSERT_TRUE(built) << c.what;
@@ -199,19 +213,22 @@ TEST(ShotsCommand, NewShotsFollowTheScenesLastSortKey) {
 
 TEST(ShotsCommand, DetailsFollowAShotWithASubjectOrLensText) {
   const writes::SceneShots input{
-      .scene_id = "s1", .shots = {{.code = "1"}, {.code = "2", .subject = " "}, {.code = "3", .lens_text = "35"}}};
+      .scene_id = "s1",
+      .shots = {{.code = "1"}, {.code = "2", .subject = " "}, {.code = "3", .lens_text = "35"}}};
   const auto built = writes::shots_command(project_with({}), input);
   ASSERT_TRUE(built);
   std::vector<std::string> kinds;
   for (const Command& member : members(*built)) {
-    kinds.push_back(std::holds_alternative<command::SetShot>(static_cast<const CommandVariant&>(member))
-                        ? "shot"
-                        : "details");
+    kinds.push_back(
+        std::holds_alternative<command::SetShot>(static_cast<const CommandVariant&>(member))
+            ? "shot"
+            : "details");
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"shot", "shot", "details", "shot", "details"}));
   EXPECT_EQ(store::to_string(writes::shots_command(project_with({}), {.scene_id = "s1"}).error()),
             "Invalid command: Provide at least one shot.");
-  EXPECT_EQ(store::to_string(writes::shots_command(project_with({}), {.scene_id = "x", .shots = {{}}}).error()),
+  EXPECT_EQ(store::to_string(
+                writes::shots_command(project_with({}), {.scene_id = "x", .shots = {{}}}).error()),
             "Scene x could not be found.");
 }
 
@@ -223,7 +240,8 @@ TEST(WriteResult, StoreErrorsBecomeTheClientsText) {
   const Case cases[] = {
       {store::Error::Missing{"Scene", "s9"}, "Scene s9 could not be found."},
       {store::Error::TagRange{}, "The script tag lies outside its scene text."},
-      {store::Error{store::sqlite::Error{SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed"}},
+      {store::Error{
+           store::sqlite::Error{SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed"}},
        "The batch conflicts with a record or references a missing record."},
       {store::Error{store::sqlite::Error{SQLITE_BUSY, "database is locked"}},
        "The project could not be updated."},
@@ -243,7 +261,8 @@ TEST(WriteResult, StoreErrorsBecomeTheClientsText) {
 }
 
 const AlternateStripboard& drafted(const Command& command) {
-  return *std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(command)).value;
+  return *std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(command))
+              .value;
 }
 
 ProjectSnapshot three_strips() {
@@ -251,34 +270,41 @@ ProjectSnapshot three_strips() {
   project.strips = {
       {"A", StripItem{.day_id = "D1", .position = 0, .kind = strip_kind::Scene{.scene_id = "s1"}}},
       {"B", StripItem{.day_id = "D1", .position = 1, .kind = strip_kind::DayBreak{}}},
-      {"C", StripItem{.position = 0, .kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 45}}}};
+      {"C", StripItem{.position = 0,
+                      .kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 45}}}};
   return project;
 }
 
 TEST(DraftCommand, NumbersEachDayAndTheBoneyardInTheOrderGiven) {
   const ProjectSnapshot project = three_strips();
-  for (const std::string_view text :
-       {R"({"name":" Plan B ","strips":[{"strip_id":"C","day_id":"D1"},{"strip_id":"A","day_id":null},)"
-        R"({"strip_id":"B","day_id":"D2"}]})",
-        R"({"name":" Plan B ","strips":[{"strip_id":"C","day_id":"D1"},{"strip_id":"A"},)"
-        R"({"strip_id":"B","day_id":"D2"}]})"}) {
+  for (
+      const std::string_view text :
+      {R"({"name":" Plan B ","strips":[{"strip_id":"C","day_id":"D1"},{"strip_id":"A","day_id":null},)"
+       R"({"strip_id":"B","day_id":"D2"}]})",
+       R"({"name":" Plan B ","strips":[{"strip_id":"C","day_id":"D1"},{"strip_id":"A"},)"
+       R"({"strip_id":"B","day_id":"D2"}]})"}) {
     const auto input = json::from_text<writes::StripboardDraft>(text);
     ASSERT_TRUE(input) << text;
     const auto built = writes::draft_command(project, *input);
     ASSERT_TRUE(built) << text;
     const AlternateStripboard& board = drafted(*built);
     EXPECT_EQ(board.name, " Plan B ");
-    EXPECT_EQ(board.strips,
-              (json::Keyed<StripItem>{
-                  {"C", StripItem{.day_id = "D1", .position = 0,
-                                  .kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 45}}},
-                  {"A", StripItem{.position = 0, .kind = strip_kind::Scene{.scene_id = "s1"}}},
-                  {"B", StripItem{.day_id = "D2", .position = 0, .kind = strip_kind::DayBreak{}}}}))
+    EXPECT_EQ(
+        board.strips,
+        (json::Keyed<StripItem>{
+            {"C", StripItem{.day_id = "D1",
+                            .position = 0,
+                            .kind = strip_kind::Banner{.label = "Lunch", .duration_minutes = 45}}},
+            {"A", StripItem{.position = 0, .kind = strip_kind::Scene{.scene_id = "s1"}}},
+            {"B", StripItem{.day_id = "D2", .position = 0, .kind = strip_kind::DayBreak{}}}}))
         << text;
     const auto again = writes::draft_command(project, *input);
-    const auto& id = std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(*built)).id;
+    const auto& id =
+        std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(*built)).id;
     EXPECT_EQ(id.size(), 36U);
-    EXPECT_NE(id, std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(*again)).id);
+    EXPECT_NE(
+        id,
+        std::get<command::SetAlternateStripboard>(static_cast<const CommandVariant&>(*again)).id);
   }
 }
 
@@ -291,16 +317,26 @@ TEST(DraftCommand, RefusesAnythingButEveryMainBoardStripOnce) {
     std::string text;
   };
   const Case cases[] = {
-      {"a strip listed twice", false,
+      {"a strip listed twice",
+       false,
        {{.strip_id = "A"}, {.strip_id = "A"}, {.strip_id = "B"}, {.strip_id = "C"}},
        "Unassigned main-board strip A could not be found."},
-      {"a strip left out", false, {{.strip_id = "A"}, {.strip_id = "B"}},
+      {"a strip left out",
+       false,
+       {{.strip_id = "A"}, {.strip_id = "B"}},
        "Invalid command: Include every main-board strip exactly once."},
-      {"no such strip", false, {{.strip_id = "Z"}}, "Unassigned main-board strip Z could not be found."},
+      {"no such strip",
+       false,
+       {{.strip_id = "Z"}},
+       "Unassigned main-board strip Z could not be found."},
       {"an empty list", false, {}, "Invalid command: The proposed board needs at least one strip."},
-      {"an empty list on a board without strips", true, {},
+      {"an empty list on a board without strips",
+       true,
+       {},
        "Invalid command: The proposed board needs at least one strip."},
-      {"any strip on a board without strips", true, {{.strip_id = "A"}},
+      {"any strip on a board without strips",
+       true,
+       {{.strip_id = "A"}},
        "Unassigned main-board strip A could not be found."},
   };
   for (const Case& c : cases) {
@@ -316,7 +352,9 @@ ProjectSnapshot day_with_sheets() {
   project.shoot_days = {{"d1", ShootDay{}}, {"d2", ShootDay{}}};
   CastCallTimes stored{.call = *parse_time("07:00:00.0"), .wrap = *parse_time("18:00:00.0")};
   project.call_sheets = {
-      {"c2", CallSheet{.shoot_day_id = "d1", .version = 2, .safety_note = "Wet deck",
+      {"c2", CallSheet{.shoot_day_id = "d1",
+                       .version = 2,
+                       .safety_note = "Wet deck",
                        .cast_calls = {{"E1", stored}},
                        .crew_calls = {{"P1", CallTimes{.call = *parse_time("06:00:00.0")}}}}},
       {"c1", CallSheet{.shoot_day_id = "d1", .version = 1}}};
@@ -330,7 +368,9 @@ Input read_input(std::string_view text) {
   return input ? *input : Input{};
 }
 
-writes::CallSheetCalls calls_input(std::string_view text) { return read_input<writes::CallSheetCalls>(text); }
+writes::CallSheetCalls calls_input(std::string_view text) {
+  return read_input<writes::CallSheetCalls>(text);
+}
 
 const command::SetCallSheet& set_sheet(const Command& command) {
   return std::get<command::SetCallSheet>(static_cast<const CommandVariant&>(command));
@@ -338,26 +378,31 @@ const command::SetCallSheet& set_sheet(const Command& command) {
 
 TEST(CallsCommand, EditsTheLatestSheetInPlaceOrStartsVersionOne) {
   const ProjectSnapshot project = day_with_sheets();
-  const auto latest = writes::calls(project, calls_input(
-      R"({"shoot_day_id":"d1","cast_calls":{"E1":{"wrap":null,"makeup":"06:30:00.0"}},)"
-      R"("crew_calls":{"P1":null,"P9":null}})"));
+  const auto latest = writes::calls(
+      project,
+      calls_input(R"({"shoot_day_id":"d1","cast_calls":{"E1":{"wrap":null,"makeup":"06:30:00.0"}},)"
+                  R"("crew_calls":{"P1":null,"P9":null}})"));
   ASSERT_TRUE(latest) << store::to_string(latest.error());
   EXPECT_EQ(set_sheet(*latest).id, "c2");
   const CallSheet& sheet = *set_sheet(*latest).value;
   EXPECT_EQ(sheet.version, 2U);
   EXPECT_EQ(sheet.safety_note, "Wet deck");
-  EXPECT_EQ(sheet.cast_calls.at("E1"),
-            (CastCallTimes{.call = *parse_time("07:00:00.0"), .makeup = *parse_time("06:30:00.0")}));
+  EXPECT_EQ(sheet.cast_calls.at("E1"), (CastCallTimes{.call = *parse_time("07:00:00.0"),
+                                                      .makeup = *parse_time("06:30:00.0")}));
   EXPECT_TRUE(sheet.crew_calls.empty());
 
   const auto fresh = writes::calls(
-      project, calls_input(R"({"shoot_day_id":"d2","background_calls":{"E5":{"call":"08:15:00.0"}}})"));
+      project,
+      calls_input(R"({"shoot_day_id":"d2","background_calls":{"E5":{"call":"08:15:00.0"}}})"));
   ASSERT_TRUE(fresh);
   EXPECT_EQ(set_sheet(*fresh).id.size(), 36U);
-  EXPECT_EQ(*set_sheet(*fresh).value,
-            (CallSheet{.shoot_day_id = "d2", .version = 1,
-                       .background_calls = {{"E5", CastCallTimes{.call = *parse_time("08:15:00.0")}}}}));
-  const auto emptied = writes::calls(project, calls_input(R"({"shoot_day_id":"d2","crew_calls":{"P1":null}})"));
+  EXPECT_EQ(
+      *set_sheet(*fresh).value,
+      (CallSheet{.shoot_day_id = "d2",
+                 .version = 1,
+                 .background_calls = {{"E5", CastCallTimes{.call = *parse_time("08:15:00.0")}}}}));
+  const auto emptied =
+      writes::calls(project, calls_input(R"({"shoot_day_id":"d2","crew_calls":{"P1":null}})"));
   ASSERT_TRUE(emptied);
   EXPECT_EQ(*set_sheet(*emptied).value, (CallSheet{.shoot_day_id = "d2", .version = 1}));
 }
@@ -368,11 +413,13 @@ TEST(CallsCommand, RefusesWithTheSentenceOfTheFirstBadEntry) {
     std::string_view text;
   };
   const Case cases[] = {
-      {R"({"shoot_day_id":"d9","cast_calls":{}})", "Invalid command: Supply at least one call change."},
+      {R"({"shoot_day_id":"d9","cast_calls":{}})",
+       "Invalid command: Supply at least one call change."},
       {R"({"shoot_day_id":"d9","cast_calls":{"E1":null}})", "Shoot day d9 could not be found."},
       {R"({"shoot_day_id":"d1","crew_calls":{"P1":{"pickup":"06:00:00.0"}}})",
        "Invalid command: The update contains an unsupported field."},
-      {R"({"shoot_day_id":"d1","cast_calls":{"E1":{}}})", "Invalid command: Supply at least one field to update."},
+      {R"({"shoot_day_id":"d1","cast_calls":{"E1":{}}})",
+       "Invalid command: Supply at least one field to update."},
       {R"({"shoot_day_id":"d1","cast_calls":{"  ":null}})", "Expected a nonempty identifier."},
       {R"({"shoot_day_id":"d1","background_calls":{" ":{"call":"06:00:00.0"}}})",
        "Expected a nonempty identifier."},
@@ -395,28 +442,36 @@ writes::DailyEdit daily_input(std::string_view text) { return read_input<writes:
 
 TEST(DailyCommand, PatchesTheActualsThenSetsStatusesByShotId) {
   ProjectSnapshot project;
-  project.daily.actuals["d1"] =
-      DailyActuals{.completed_scene_ids = {"s1", "s2"}, .pushed_scene_ids = {"s3"}, .notes = "Rain"};
-  const auto built = writes::daily(project, daily_input(
-      R"({"shoot_day_id":"d1","actuals":{"completed_scene_ids":["s4"]},)"
-      R"("shot_statuses":{"h2":null,"h1":"Carried"}})"));
+  project.daily.actuals["d1"] = DailyActuals{
+      .completed_scene_ids = {"s1", "s2"}, .pushed_scene_ids = {"s3"}, .notes = "Rain"};
+  const auto built = writes::daily(
+      project, daily_input(R"({"shoot_day_id":"d1","actuals":{"completed_scene_ids":["s4"]},)"
+                           R"("shot_statuses":{"h2":null,"h1":"Carried"}})"));
   ASSERT_TRUE(built);
   const auto& batch = members(*built);
   ASSERT_EQ(batch.size(), 3U);
-  EXPECT_EQ(batch[0], (Command{command::SetDailyActuals{
-                          .shoot_day_id = "d1",
-                          .value = DailyActuals{.completed_scene_ids = {"s4"}, .pushed_scene_ids = {"s3"},
-                                                .notes = "Rain"}}}));
-  EXPECT_EQ(batch[1], (Command{command::SetDailyShotStatus{.shoot_day_id = "d1", .shot_id = "h1",
-                                                           .value = DailyShotStatus::Carried}}));
-  EXPECT_EQ(batch[2], (Command{command::SetDailyShotStatus{.shoot_day_id = "d1", .shot_id = "h2"}}));
+  EXPECT_EQ(batch[0],
+            (Command{command::SetDailyActuals{
+                .shoot_day_id = "d1",
+                .value = DailyActuals{
+                    .completed_scene_ids = {"s4"}, .pushed_scene_ids = {"s3"}, .notes = "Rain"}}}));
+  EXPECT_EQ(batch[1],
+            (Command{command::SetDailyShotStatus{
+                .shoot_day_id = "d1", .shot_id = "h1", .value = DailyShotStatus::Carried}}));
+  EXPECT_EQ(batch[2],
+            (Command{command::SetDailyShotStatus{.shoot_day_id = "d1", .shot_id = "h2"}}));
 
-  const auto fresh = writes::daily(project, daily_input(R"({"shoot_day_id":"d2","actuals":{"wrap":"2025-03-15 19:00:00.0"}})"));
+  const auto fresh = writes::daily(
+      project, daily_input(R"({"shoot_day_id":"d2","actuals":{"wrap":"2025-03-15 19:00:00.0"}})"));
   ASSERT_TRUE(fresh);
-  EXPECT_EQ(members(*fresh),
-            (std::vector<Command>{Command{command::SetDailyActuals{
-                .shoot_day_id = "d2", .value = DailyActuals{.wrap = *parse_primitive_date_time("2025-03-15 19:00:00.0")}}}}));
-  const auto statuses_only = writes::daily(project, daily_input(R"({"shoot_day_id":"d1","actuals":null,"shot_statuses":{"h1":"Shot"}})"));
+  EXPECT_EQ(
+      members(*fresh),
+      (std::vector<Command>{Command{command::SetDailyActuals{
+          .shoot_day_id = "d2",
+          .value = DailyActuals{.wrap = *parse_primitive_date_time("2025-03-15 19:00:00.0")}}}}));
+  const auto statuses_only = writes::daily(
+      project,
+      daily_input(R"({"shoot_day_id":"d1","actuals":null,"shot_statuses":{"h1":"Shot"}})"));
   ASSERT_TRUE(statuses_only);
   EXPECT_EQ(members(*statuses_only).size(), 1U);
   EXPECT_TRUE(members(*writes::daily(project, daily_input(R"({"shoot_day_id":"d1"})"))).empty());
@@ -428,7 +483,8 @@ TEST(DailyCommand, RefusesActualsPatchesTheRecordDoesNotAccept) {
     std::string_view text;
   };
   const Case cases[] = {
-      {R"({"shoot_day_id":"d1","actuals":{}})", "Invalid command: Supply at least one field to update."},
+      {R"({"shoot_day_id":"d1","actuals":{}})",
+       "Invalid command: Supply at least one field to update."},
       {R"({"shoot_day_id":"d1","actuals":{"pushed_scene_ids":[]},"shot_statuses":{"h1":"Shot"}})",
        "Invalid command: The update contains an unsupported field."},
       {R"({"shoot_day_id":"d1","actuals":{"wrap":"19:00:00.0"}})",
@@ -443,8 +499,10 @@ TEST(DailyCommand, RefusesActualsPatchesTheRecordDoesNotAccept) {
     ASSERT_FALSE(built) << c.input;
     EXPECT_EQ(store::to_string(built.error()), c.text) << c.input;
   }
-  EXPECT_FALSE(json::from_text<writes::DailyEdit>(R"({"shoot_day_id":"d1","shot_statuses":{"h1":"shot"}})"));
-  EXPECT_FALSE(json::from_text<writes::CallSheetCalls>(R"({"shoot_day_id":"d1","cast_calls":{"E1":"07:00:00.0"}})"));
+  EXPECT_FALSE(
+      json::from_text<writes::DailyEdit>(R"({"shoot_day_id":"d1","shot_statuses":{"h1":"shot"}})"));
+  EXPECT_FALSE(json::from_text<writes::CallSheetCalls>(
+      R"({"shoot_day_id":"d1","cast_calls":{"E1":"07:00:00.0"}})"));
 }
 
 class WriteFlowTest : public ::testing::Test {
@@ -478,8 +536,10 @@ class WriteFlowTest : public ::testing::Test {
 TEST_F(WriteFlowTest, TagCallCommitsOneUndoableEditAndTellsTheCallbackOnce) {
   const std::uint32_t before = undo_depth();
   std::vector<store::executor::Events> told;
-  const McpServer server = McpServer::scoped(shared_, McpScope::Edit)
-                               .with_events([&told](const auto& events) { told.push_back(events); });
+  const McpServer server =
+      McpServer::scoped(shared_, McpScope::Edit).with_events([&told](const auto& events) {
+        told.push_back(events);
+      });
   const auto result = server.call_tool(
       "tag_scene_elements",
       *json::parse(R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":2,)"
@@ -510,8 +570,8 @@ TEST_F(WriteFlowTest, TagCallCommitsOneUndoableEditAndTellsTheCallbackOnce) {
 TEST_F(WriteFlowTest, RefusedWritesChangeNothingAndTellNobody) {
   const std::uint32_t before = undo_depth();
   int told = 0;
-  const McpServer server = McpServer::scoped(shared_, McpScope::Edit)
-                               .with_events([&told](const auto&) { ++told; });
+  const McpServer server =
+      McpServer::scoped(shared_, McpScope::Edit).with_events([&told](const auto&) { ++told; });
   struct Case {
     std::string_view arguments;
     std::string_view text;
@@ -557,10 +617,12 @@ TEST_F(WriteFlowTest, RecordUpsertsRefuseBadPatchesAndChangeNothing) {
        "Invalid command: A field is missing or has an invalid value."},
       {"upsert_budget_line", R"({"id":"l1","changes":{"description":"Lens"}})",
        "Invalid command: A field is missing or has an invalid value."},
-      {"upsert_budget_line", R"({"id":"l1","changes":{"account_id":"a1","description":"Lens",)"
-                             R"("rate_cents":9007199254740992}})",
+      {"upsert_budget_line",
+       R"({"id":"l1","changes":{"account_id":"a1","description":"Lens",)"
+       R"("rate_cents":9007199254740992}})",
        "The rate exceeds the supported JavaScript integer range."},
-      {"record_purchase_order", R"({"id":"po1","changes":{"line_id":"l1","number":"1","amount_cents":5}})",
+      {"record_purchase_order",
+       R"({"id":"po1","changes":{"line_id":"l1","number":"1","amount_cents":5}})",
        "Invalid command: A field is missing or has an invalid value."},
   };
   const ProjectSnapshot before = read();
@@ -570,8 +632,9 @@ TEST_F(WriteFlowTest, RecordUpsertsRefuseBadPatchesAndChangeNothing) {
     EXPECT_EQ(*result, error_result(std::string(c.text))) << c.tool << ' ' << c.arguments;
   }
   EXPECT_EQ(read(), before);
-  EXPECT_EQ(server.call_tool("upsert_person", *json::parse(R"({"id":"pe1","changes":[]})")).error().code,
-            error_code::invalid_params);
+  EXPECT_EQ(
+      server.call_tool("upsert_person", *json::parse(R"({"id":"pe1","changes":[]})")).error().code,
+      error_code::invalid_params);
 }
 
 TEST_F(WriteFlowTest, PersonUpsertCreatesAndPatchesKeepingOtherFields) {
@@ -579,7 +642,8 @@ TEST_F(WriteFlowTest, PersonUpsertCreatesAndPatchesKeepingOtherFields) {
   const auto created =
       server.call_tool("upsert_person", *json::parse(R"({"id":"pe2","changes":{"name":"Bo"}})"));
   ASSERT_TRUE(created);
-  EXPECT_EQ(created->find("structuredContent")->to_text(), R"({"events":[{"PersonChanged":{"id":"pe2"}}]})");
+  EXPECT_EQ(created->find("structuredContent")->to_text(),
+            R"({"events":[{"PersonChanged":{"id":"pe2"}}]})");
   const auto patched = server.call_tool(
       "upsert_person", *json::parse(R"({"id":"pe1","changes":{"phone":"555","work_days":[]}})"));
   ASSERT_TRUE(patched);
@@ -610,7 +674,8 @@ TEST_F(WriteFlowTest, ShotCallsCommitOrAreRefusedByValidation) {
       {R"({"scene_id":"s1","shots":[{"code":"1A"}]})",  // the fixture's h1
        "The batch conflicts with a record or references a missing record."},
       {R"({"scene_id":"s1","shots":[{"code":"  "}]})", "Shot code cannot be blank."},
-      {R"({"scene_id":"s1","shots":[{"code":"1B","lens_mm":0}]})", "Expected a finite positive measurement."},
+      {R"({"scene_id":"s1","shots":[{"code":"1B","lens_mm":0}]})",
+       "Expected a finite positive measurement."},
   };
   for (const Case& c : cases) {
     const auto result = server.call_tool("create_shots_for_scene", *json::parse(c.arguments));
@@ -626,10 +691,12 @@ TEST_F(WriteFlowTest, ShotCallsCommitOrAreRefusedByValidation) {
 
 TEST_F(WriteFlowTest, LookbookNoteIsANewItemOfAnExistingBoard) {
   const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
-  ASSERT_TRUE(server.write(Command{command::SetBoard{.id = "b1", .value = Board{.name = "Looks"}}}));
+  ASSERT_TRUE(
+      server.write(Command{command::SetBoard{.id = "b1", .value = Board{.name = "Looks"}}}));
   const auto added = server.call_tool(
       "add_lookbook_note",
-      *json::parse(R"({"board_id":"b1","text":"warm light","x":12.5,"y":-3,"scene_ids":["s2","s1"]})"));
+      *json::parse(
+          R"({"board_id":"b1","text":"warm light","x":12.5,"y":-3,"scene_ids":["s2","s1"]})"));
   ASSERT_TRUE(added);
   EXPECT_EQ(*added->find("isError"), json::Value(false));
   const ProjectSnapshot after = read();
@@ -637,9 +704,12 @@ TEST_F(WriteFlowTest, LookbookNoteIsANewItemOfAnExistingBoard) {
   const auto& items = after.boards[0].second.items;
   ASSERT_EQ(items.size(), 1U);
   EXPECT_EQ(items.begin()->first.size(), 36U);
-  EXPECT_EQ(items.begin()->second,
-            (BoardItem{.x = 12.5, .y = -3, .width = 208, .height = 80,
-                       .kind = board_item::Note{.text = "warm light"}, .scene_ids = {"s2", "s1"}}));
+  EXPECT_EQ(items.begin()->second, (BoardItem{.x = 12.5,
+                                              .y = -3,
+                                              .width = 208,
+                                              .height = 80,
+                                              .kind = board_item::Note{.text = "warm light"},
+                                              .scene_ids = {"s2", "s1"}}));
 
   const auto missing = server.call_tool(
       "add_lookbook_note", *json::parse(R"({"board_id":"b9","text":"x","x":0,"y":0})"));
@@ -657,7 +727,8 @@ TEST_F(WriteFlowTest, DepartmentNoteGoesOnTheLatestSheetOrStartsTheFirst) {
   const Case cases[] = {
       {R"({"shoot_day_id":"d1","department":"  Camera ","note":"Bring the long lens"})", ""},
       {R"({"shoot_day_id":"d2","department":"Grip","note":"Dolly track"})", ""},
-      {R"({"shoot_day_id":"d9","department":"Grip","note":"x"})", "Shoot day d9 could not be found."},
+      {R"({"shoot_day_id":"d9","department":"Grip","note":"x"})",
+       "Shoot day d9 could not be found."},
       {R"({"shoot_day_id":"d1","department":" ","note":"x"})", "Expected nonempty text."},
       {R"({"shoot_day_id":" ","department":"Grip","note":"x"})", "Expected a nonempty identifier."},
   };
@@ -694,7 +765,8 @@ TEST_F(WriteFlowTest, StripboardDraftIsANewUndoableBoardBesideTheMainOne) {
     std::string_view text;
   };
   const Case cases[] = {
-      {R"({"name":"  ","strips":[{"strip_id":"st0"},{"strip_id":"st1"}]})", "Expected nonempty text."},
+      {R"({"name":"  ","strips":[{"strip_id":"st0"},{"strip_id":"st1"}]})",
+       "Expected nonempty text."},
       {R"({"name":"B","strips":[{"strip_id":"st0","day_id":" "},{"strip_id":"st1"}]})",
        "Expected a nonempty identifier."},
       {R"({"name":"B","strips":[{"strip_id":"st0","day_id":"d9"},{"strip_id":"st1"}]})",
@@ -708,12 +780,14 @@ TEST_F(WriteFlowTest, StripboardDraftIsANewUndoableBoardBesideTheMainOne) {
   EXPECT_EQ(read(), before);
   const auto saved = server.call_tool(
       "suggest_stripboard_order",
-      *json::parse(R"({"name":"Swap","strips":[{"strip_id":"st1","day_id":"d2"},{"strip_id":"st0","day_id":"d2"}]})"));
+      *json::parse(
+          R"({"name":"Swap","strips":[{"strip_id":"st1","day_id":"d2"},{"strip_id":"st0","day_id":"d2"}]})"));
   ASSERT_TRUE(saved);
   const ProjectSnapshot after = read();
   ASSERT_EQ(after.alternate_stripboards.size(), 1U);
   EXPECT_EQ(saved->find("structuredContent")->to_text(),
-            R"({"events":[{"AlternateStripboardChanged":{"id":")" + after.alternate_stripboards[0].first + R"("}}]})");
+            R"({"events":[{"AlternateStripboardChanged":{"id":")" +
+                after.alternate_stripboards[0].first + R"("}}]})");
   EXPECT_EQ(after.alternate_stripboards[0].second.strips[1].second.position, 1U);
   EXPECT_EQ(after.strips, before.strips);
   {
@@ -730,15 +804,18 @@ TEST_F(WriteFlowTest, CallAndDailyEditsCommitOneUndoableEditEach) {
       "set_call_sheet_calls",
       *json::parse(R"({"shoot_day_id":"d1","crew_calls":{"pe1":{"call":"06:45:00.0"}}})"));
   ASSERT_TRUE(called);
-  EXPECT_EQ(called->find("structuredContent")->to_text(), R"({"events":[{"CallSheetChanged":{"shoot_day_id":"d1"}}]})");
+  EXPECT_EQ(called->find("structuredContent")->to_text(),
+            R"({"events":[{"CallSheetChanged":{"shoot_day_id":"d1"}}]})");
   const auto progressed = server.call_tool(
       "update_daily_progress",
-      *json::parse(R"({"shoot_day_id":"d1","actuals":{"notes":"Fog"},"shot_statuses":{"h1":null,"h2":"Shot"}})"));
+      *json::parse(
+          R"({"shoot_day_id":"d1","actuals":{"notes":"Fog"},"shot_statuses":{"h1":null,"h2":"Shot"}})"));
   ASSERT_TRUE(progressed);
   EXPECT_EQ(*progressed->find("isError"), json::Value(false)) << progressed->to_text();
   const ProjectSnapshot after = read();
   EXPECT_EQ(after.daily.actuals.at("d1").notes, "Fog");
-  EXPECT_EQ(after.daily.shot_statuses.at("d1"), (std::map<std::string, DailyShotStatus>{{"h2", DailyShotStatus::Shot}}));
+  EXPECT_EQ(after.daily.shot_statuses.at("d1"),
+            (std::map<std::string, DailyShotStatus>{{"h2", DailyShotStatus::Shot}}));
   for (const auto& [id, sheet] : after.call_sheets) {
     EXPECT_EQ(sheet.crew_calls.size(), id == "c2" ? 1U : 0U) << id;
   }
@@ -751,16 +828,20 @@ TEST_F(WriteFlowTest, CallAndDailyEditsCommitOneUndoableEditEach) {
   };
   const Case refused[] = {
       {"update_daily_progress", R"({"shoot_day_id":"d1"})", "A command batch cannot be empty."},
-      {"update_daily_progress", R"({"shoot_day_id":"d1","actuals":{"pushed_scene_ids":["s1"]},"shot_statuses":{"h2":"Dropped"}})",
+      {"update_daily_progress",
+       R"({"shoot_day_id":"d1","actuals":{"pushed_scene_ids":["s1"]},"shot_statuses":{"h2":"Dropped"}})",
        "Invalid command: The update contains an unsupported field."},
-      {"set_call_sheet_calls", R"({"shoot_day_id":"d9","cast_calls":{"e1":null}})", "Shoot day d9 could not be found."},
+      {"set_call_sheet_calls", R"({"shoot_day_id":"d9","cast_calls":{"e1":null}})",
+       "Shoot day d9 could not be found."},
   };
   for (const Case& c : refused) {
     const auto result = server.call_tool(c.tool, *json::parse(c.arguments));
     ASSERT_TRUE(result) << c.arguments;
     EXPECT_EQ(*result, error_result(std::string(c.text))) << c.arguments;
   }
-  EXPECT_EQ(server.call_tool("update_daily_progress", *json::parse(R"({"shoot_day_id":"d1","shot_statuses":{"h1":"shot"}})"))
+  EXPECT_EQ(server
+                .call_tool("update_daily_progress",
+                           *json::parse(R"({"shoot_day_id":"d1","shot_statuses":{"h1":"shot"}})"))
                 .error()
                 .code,
             error_code::invalid_params);
@@ -775,9 +856,8 @@ TEST_F(WriteFlowTest, NumbersBeyondTheInterfacesRangeAreRefusedBeforeAnyWrite) {
   const Command command{command::SetPerson{.id = "pe9", .value = person}};
   EXPECT_EQ(server.write(command),
             error_result("The rate exceeds the supported JavaScript integer range."));
-  const auto built = server.write([&command](const ProjectSnapshot&) -> store::Result<Command> {
-    return command;
-  });
+  const auto built = server.write(
+      [&command](const ProjectSnapshot&) -> store::Result<Command> { return command; });
   EXPECT_EQ(built, error_result("The rate exceeds the supported JavaScript integer range."));
   const ProjectSnapshot after = read();
   EXPECT_EQ(after.people.size(), 1U);  // the fixture's one person
@@ -791,15 +871,16 @@ TEST_F(WriteFlowTest, ReadOnlyScopeAndPoisonedLockAreProtocolErrors) {
   const McpServer reader = McpServer::scoped(shared_, McpScope::ReadOnly);
   const Command command{command::SetPerson{.id = "pe9", .value = Person{.name = "Ann"}}};
   EXPECT_EQ(reader.write(command),
-            std::unexpected(ProtocolError{error_code::invalid_request, "The MCP connection is read-only."}));
+            std::unexpected(
+                ProtocolError{error_code::invalid_request, "The MCP connection is read-only."}));
   const McpServer editor = McpServer::scoped(shared_, McpScope::Edit);
   try {
     auto guard = shared_->lock();
     throw std::runtime_error("failed while holding the bundle");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(editor.write(command),
-            std::unexpected(ProtocolError{error_code::internal_error, "The project is unavailable."}));
+  EXPECT_EQ(editor.write(command), std::unexpected(ProtocolError{error_code::internal_error,
+                                                                 "The project is unavailable."}));
 }
 
 TEST(WriteFlow, ReadOnlyBundleAnswersWithTheStoresRefusal) {
@@ -811,7 +892,8 @@ TEST(WriteFlow, ReadOnlyBundleAnswersWithTheStoresRefusal) {
       std::make_shared<store::bundle::SharedBundle>(std::move(*bundle)), McpScope::Edit);
   const auto result = server.call_tool(
       "tag_scene_elements",
-      *json::parse(R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":1}]})"));
+      *json::parse(
+          R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":1}]})"));
   ASSERT_TRUE(result);
   EXPECT_EQ(*result->find("isError"), json::Value(true));
   EXPECT_EQ(result->find("content")->as_array()[0].find("text")->as_string(),

@@ -84,14 +84,17 @@ std::string cell_text(const xlsx::Cell& cell) {
 
 std::string to_string(const BudgetImportError& e) {
   switch (e.kind) {
-    case BudgetImportErrorKind::Csv: return "Could not read the budget CSV: " + e.detail;
-    case BudgetImportErrorKind::Workbook: return "Could not read the budget workbook: " + e.detail;
+    case BudgetImportErrorKind::Csv:
+      return "Could not read the budget CSV: " + e.detail;
+    case BudgetImportErrorKind::Workbook:
+      return "Could not read the budget workbook: " + e.detail;
     case BudgetImportErrorKind::NoTable:
       return "No budget table found. Include a Description or Item column and a Rate or Total "
              "column.";
     case BudgetImportErrorKind::MappingNotApplied:
       return "The chosen header row or column mapping could not be applied to the selected sheet.";
-    case BudgetImportErrorKind::TooLarge: return "Budget files must be 16 MiB or smaller.";
+    case BudgetImportErrorKind::TooLarge:
+      return "Budget files must be 16 MiB or smaller.";
     case BudgetImportErrorKind::TooManyCells:
       return "Budget imports support up to 20,000 rows and 256 columns.";
     case BudgetImportErrorKind::Archive:
@@ -114,7 +117,8 @@ std::expected<std::optional<BudgetImport>, BudgetImportError> read_table(
     const std::optional<BudgetColumnMapping>& mapping) {
   std::optional<Header> header;
   if (mapping) {
-    if (mapping->sheet != sheet) return std::unexpected(error(BudgetImportErrorKind::MappingNotApplied));
+    if (mapping->sheet != sheet)
+      return std::unexpected(error(BudgetImportErrorKind::MappingNotApplied));
     header = mapped_header(rows, *mapping);
     if (!header) return std::unexpected(error(BudgetImportErrorKind::MappingNotApplied));
   } else {
@@ -151,7 +155,8 @@ std::expected<BudgetImport, BudgetImportError> parse_csv(
   std::vector<NumberedRow> rows;
   while (true) {
     const auto read = reader.next(record);
-    if (!read) return std::unexpected(error(BudgetImportErrorKind::Csv, csv::to_string(read.error())));
+    if (!read)
+      return std::unexpected(error(BudgetImportErrorKind::Csv, csv::to_string(read.error())));
     if (!*read) break;
     if (const auto valid = csv::check_utf8(record); !valid) {
       return std::unexpected(error(BudgetImportErrorKind::Csv, csv::to_string(valid.error())));
@@ -159,8 +164,8 @@ std::expected<BudgetImport, BudgetImportError> parse_csv(
     if (rows.size() == max_rows || record.field_count > max_columns) {
       return std::unexpected(error(BudgetImportErrorKind::TooManyCells));
     }
-    const auto line = std::min<std::uint64_t>(record.position.line,
-                                              std::numeric_limits<std::uint32_t>::max());
+    const auto line =
+        std::min<std::uint64_t>(record.position.line, std::numeric_limits<std::uint32_t>::max());
     rows.push_back({.number = static_cast<std::uint32_t>(line), .cells = record.fields});
   }
   auto table = read_table(rows, std::nullopt, mapping);
@@ -222,8 +227,8 @@ std::expected<BudgetImport, BudgetImportError> parse_xlsx(
     return main;
   }
   if (!auxiliary.mapping.empty()) return auxiliary;
-  return std::unexpected(error(mapping ? BudgetImportErrorKind::MappingNotApplied
-                                       : BudgetImportErrorKind::NoTable));
+  return std::unexpected(
+      error(mapping ? BudgetImportErrorKind::MappingNotApplied : BudgetImportErrorKind::NoTable));
 }
 
 }  // namespace kelvo::parsers::budget_import

@@ -31,10 +31,10 @@ struct BudgetRowError {
 };
 
 struct BudgetImport {
-  std::vector<BudgetImportRow> rows = {};        // sheet by sheet, row by row
-  std::vector<BudgetRowError> errors = {};       // in the same order
+  std::vector<BudgetImportRow> rows = {};         // sheet by sheet, row by row
+  std::vector<BudgetRowError> errors = {};        // in the same order
   std::vector<BudgetColumnMapping> mapping = {};  // one per sheet read
-  std::vector<std::string> skipped_sheets = {};  // summary sheets passed over
+  std::vector<std::string> skipped_sheets = {};   // summary sheets passed over
   friend bool operator==(const BudgetImport&, const BudgetImport&) = default;
 };
 

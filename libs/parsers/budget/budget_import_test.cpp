@@ -2,9 +2,8 @@
 
 #include "parsers/testing/fixtures.hpp"
 
-#include <xlsxwriter.h>
-
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 #include <string>
 #include <vector>
@@ -17,8 +16,8 @@ using testing::Bytes;
 constexpr std::string_view detail_header = "Description,Qty,Rate,Total\n";
 
 struct Summary {
-  std::vector<std::string> lines;   // "sheet!row description rate"
-  std::vector<std::string> errors;  // "sheet!row message"
+  std::vector<std::string> lines;    // "sheet!row description rate"
+  std::vector<std::string> errors;   // "sheet!row message"
   std::vector<std::string> mapping;  // "sheet!header_row"
   std::vector<std::string> skipped;
   friend bool operator==(const Summary&, const Summary&) = default;
@@ -44,10 +43,13 @@ std::string place(const std::optional<std::string>& sheet, std::uint32_t row) {
 Summary summary(const BudgetImport& read) {
   Summary s;
   for (const BudgetImportRow& r : read.rows) {
-    s.lines.push_back(place(r.sheet, r.row) + " " + r.description + " " + std::to_string(r.rate_cents));
+    s.lines.push_back(place(r.sheet, r.row) + " " + r.description + " " +
+                      std::to_string(r.rate_cents));
   }
-  for (const BudgetRowError& e : read.errors) s.errors.push_back(place(e.sheet, e.row) + " " + e.message);
-  for (const BudgetColumnMapping& m : read.mapping) s.mapping.push_back(place(m.sheet, m.header_row));
+  for (const BudgetRowError& e : read.errors)
+    s.errors.push_back(place(e.sheet, e.row) + " " + e.message);
+  for (const BudgetColumnMapping& m : read.mapping)
+    s.mapping.push_back(place(m.sheet, m.header_row));
   s.skipped = read.skipped_sheets;
   return s;
 }
@@ -66,11 +68,16 @@ TEST(BudgetCsv, NumbersRowsByLineAndFindsTheHeader) {
   };
   const Case cases[] = {
       {std::string(detail_header) + "Camera,2,100,\nLights,1,abc,\n",
-       {{"!2 Camera 10000"}, {"!3 Enter a non-negative rate in dollars with up to two decimal places."},
-        {"!1"}, {}}},
+       {{"!2 Camera 10000"},
+        {"!3 Enter a non-negative rate in dollars with up to two decimal places."},
+        {"!1"},
+        {}}},
       // CR LF, lone CR and blank lines all count as line ends.
-      {"Description,Rate\r\n\r\nCamera,1\rLights,2\n", {{"!3 Camera 100", "!4 Lights 200"}, {}, {"!1"}, {}}},
-      {"\xEF\xBB\xBF" "Description,Rate\nCamera,1\n", {{"!2 Camera 100"}, {}, {"!1"}, {}}},
+      {"Description,Rate\r\n\r\nCamera,1\rLights,2\n",
+       {{"!3 Camera 100", "!4 Lights 200"}, {}, {"!1"}, {}}},
+      {"\xEF\xBB\xBF"
+       "Description,Rate\nCamera,1\n",
+       {{"!2 Camera 100"}, {}, {"!1"}, {}}},
       // A header with a rate column wins; rows before it are not read.
       {"Item,Total\nNot read,5\nDescription,Qty,Rate,Total\nCamera,1,3,3\n",
        {{"!4 Camera 300"}, {}, {"!3"}, {}}},
@@ -78,7 +85,8 @@ TEST(BudgetCsv, NumbersRowsByLineAndFindsTheHeader) {
       // A repeated header is passed over without a trace.
       {std::string(detail_header) + "A,1,1,\n" + std::string(detail_header) + "B,1,2,\n",
        {{"!2 A 100", "!4 B 200"}, {}, {"!1"}, {}}},
-      {"Description,Rate\n\"Multi\nline\",4\nNext,5\n", {{"!2 Multi\nline 400", "!4 Next 500"}, {}, {"!1"}, {}}},
+      {"Description,Rate\n\"Multi\nline\",4\nNext,5\n",
+       {{"!2 Multi\nline 400", "!4 Next 500"}, {}, {"!1"}, {}}},
   };
   for (const Case& c : cases) {
     const auto read = parse_csv(c.file, std::nullopt);
@@ -99,13 +107,15 @@ TEST(BudgetCsv, RefusesFilesItCannotUse) {
   const Case cases[] = {
       {"Item,Cost\nA,1\n",
        "No budget table found. Include a Description or Item column and a Rate or Total column."},
-      {"", "No budget table found. Include a Description or Item column and a Rate or Total column."},
+      {"",
+       "No budget table found. Include a Description or Item column and a Rate or Total column."},
       // A Windows-1252 file: the e acute is not UTF-8.
       {"Description,Rate\nCaf\xE9,4\n",
        "Could not read the budget CSV: CSV parse error: record 1 (line 2, field: 0, byte: 17): "
        "invalid utf-8: invalid UTF-8 in field 0 near byte index 3"},
       {"Description,Rate\n\"Open,4\nMore,5\n",
-       "Could not read the budget CSV: CSV parse error: record 1 (line 2, byte: 17): a quoted field "
+       "Could not read the budget CSV: CSV parse error: record 1 (line 2, byte: 17): a quoted "
+       "field "
        "is not closed before the end of the file"},
       {wide, ""},
       {too_wide, "Budget imports support up to 20,000 rows and 256 columns."},
@@ -130,7 +140,8 @@ TEST(BudgetCsv, SizeLimitIsSixteenMebibytes) {
 
 TEST(BudgetCsv, AppliesAMappingOnlyToItsOwnKind) {
   const std::string file = "Notes\nCode,Thing,Price\n1100,Camera,5\n";
-  const BudgetColumnMapping mapping{.header_row = 2, .columns = {.description = 1, .account = 0, .rate = 2}};
+  const BudgetColumnMapping mapping{.header_row = 2,
+                                    .columns = {.description = 1, .account = 0, .rate = 2}};
   const auto read = parse_csv(file, mapping);
   ASSERT_TRUE(read) << to_string(read.error());
   EXPECT_EQ(summary(*read), (Summary{{"!3 Camera 500"}, {}, {"!2"}, {}}));
@@ -141,7 +152,8 @@ TEST(BudgetCsv, AppliesAMappingOnlyToItsOwnKind) {
     std::string_view why;
   };
   const Case refused[] = {
-      {{.sheet = "Sheet1", .header_row = 2, .columns = {.description = 1, .rate = 2}}, "a sheet for a CSV file"},
+      {{.sheet = "Sheet1", .header_row = 2, .columns = {.description = 1, .rate = 2}},
+       "a sheet for a CSV file"},
       {{.header_row = 5, .columns = {.description = 1, .rate = 2}}, "no such line"},
       {{.header_row = 2, .columns = {.description = 1, .rate = 3}}, "too few cells"},
       {{.header_row = 2, .columns = {.description = 1, .account = 1, .rate = 2}}, "shared column"},
@@ -173,8 +185,9 @@ void write_rows(lxw_worksheet* sheet, const std::vector<std::vector<std::string>
   }
 }
 
-const std::vector<std::vector<std::string>> detail_rows = {
-    {"Description", "Qty", "Rate", "Total"}, {"Camera", "2", "100", "200"}, {"Lights", "1", "-5", ""}};
+const std::vector<std::vector<std::string>> detail_rows = {{"Description", "Qty", "Rate", "Total"},
+                                                           {"Camera", "2", "100", "200"},
+                                                           {"Lights", "1", "-5", ""}};
 
 TEST(BudgetWorkbook, ReadsDetailSheetsAndSkipsSummarySheets) {
   struct Case {
@@ -187,7 +200,10 @@ TEST(BudgetWorkbook, ReadsDetailSheetsAndSkipsSummarySheets) {
        {{"Detail!2 Camera 10000"}, {"Detail!3 " + refusal}, {"Detail!1"}, {"Fringes"}}},
       {{"Summary"}, {{"Summary!2 Camera 10000"}, {"Summary!3 " + refusal}, {"Summary!1"}, {}}},
       {{"Budget_Summary", "GLOBALS", "Detail"},
-       {{"Detail!2 Camera 10000"}, {"Detail!3 " + refusal}, {"Detail!1"}, {"Budget_Summary", "GLOBALS"}}},
+       {{"Detail!2 Camera 10000"},
+        {"Detail!3 " + refusal},
+        {"Detail!1"},
+        {"Budget_Summary", "GLOBALS"}}},
   };
   for (const Case& c : cases) {
     const Bytes book = testing::write_workbook([&](lxw_workbook* wb) {
@@ -245,18 +261,18 @@ TEST(BudgetWorkbook, TurnsCellValuesIntoRowText) {
   EXPECT_EQ(read->rows[4].rate_cents, 30);
   EXPECT_EQ(read->rows[5].rate_cents, 123450) << "a formula's cached text";
   EXPECT_EQ(read->rows[5].unit, BudgetUnit::Flat);
-  const std::string rate_refusal = "Enter a non-negative rate in dollars with up to two decimal places.";
-  EXPECT_EQ(summary(*read).errors,
-            (std::vector<std::string>{"Detail!8 " + rate_refusal}))
+  const std::string rate_refusal =
+      "Enter a non-negative rate in dollars with up to two decimal places.";
+  EXPECT_EQ(summary(*read).errors, (std::vector<std::string>{"Detail!8 " + rate_refusal}))
       << summary(*read);
 }
-
 
 TEST(BudgetWorkbook, LimitsRowsColumnsAndMappings) {
   const auto sheet_of = [](lxw_workbook* wb, const char* name, int rows) {
     lxw_worksheet* sheet = workbook_add_worksheet(wb, name);
     write_rows(sheet, detail_rows);
-    for (int r = 3; r < rows; ++r) worksheet_write_number(sheet, static_cast<lxw_row_t>(r), 2, 1, nullptr);
+    for (int r = 3; r < rows; ++r)
+      worksheet_write_number(sheet, static_cast<lxw_row_t>(r), 2, 1, nullptr);
     return sheet;
   };
   const Bytes two_big = testing::write_workbook([&](lxw_workbook* wb) {
@@ -286,10 +302,12 @@ TEST(BudgetWorkbook, LimitsRowsColumnsAndMappings) {
       {"a mapped sheet is the only one read", two_big,
        BudgetColumnMapping{.sheet = "Detail", .header_row = 1, .columns = columns}, ""},
       {"the mapped header row is absent", two_big,
-       BudgetColumnMapping{.sheet = "Detail", .header_row = 20'000, .columns = columns}, not_applied},
+       BudgetColumnMapping{.sheet = "Detail", .header_row = 20'000, .columns = columns},
+       not_applied},
       {"the mapping needs more cells", two_big,
-       BudgetColumnMapping{.sheet = "Detail", .header_row = 1,
-                           .columns = {.description = 0, .rate = 4}}, not_applied},
+       BudgetColumnMapping{
+           .sheet = "Detail", .header_row = 1, .columns = {.description = 0, .rate = 4}},
+       not_applied},
       {"a mapping without a sheet", two_big,
        BudgetColumnMapping{.header_row = 1, .columns = columns}, not_applied},
       {"a mapping for a missing sheet", two_big,
@@ -306,25 +324,37 @@ TEST(BudgetWorkbook, LimitsRowsColumnsAndMappings) {
 // A workbook written part by part, so each part can carry one fault.
 Bytes hand_workbook(std::string_view sheet_xml, std::string_view shared_xml = {},
                     std::string_view workbook_extra = {}) {
-  const std::string ns = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
-                         R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+  const std::string ns =
+      R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+      R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   std::vector<std::pair<std::string, std::string>> parts = {
       {"_rels/.rels",
        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-       R"(<Relationship Id="rId1" Type=")" + rel + R"(officeDocument" Target="xl/workbook.xml"/>)"
-       "</Relationships>"},
-      {"xl/workbook.xml", "<workbook" + ns + R"(><sheets><sheet name="Chart" sheetId="2" r:id="rId9"/>)"
-                          R"(<sheet name="Detail" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+       R"(<Relationship Id="rId1" Type=")" +
+           rel +
+           R"(officeDocument" Target="xl/workbook.xml"/>)"
+           "</Relationships>"},
+      {"xl/workbook.xml",
+       "<workbook" + ns +
+           R"(><sheets><sheet name="Chart" sheetId="2" r:id="rId9"/>)"
+           R"(<sheet name="Detail" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
       {"xl/_rels/workbook.xml.rels",
        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-       R"(<Relationship Id="rId1" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/>)"
-       R"(<Relationship Id="rId2" Type=")" + rel + R"(sharedStrings" Target="/xl/sharedStrings.xml"/>)"
-       R"(<Relationship Id="rId9" Type=")" + rel + R"(chartsheet" Target="chartsheets/sheet1.xml"/>)"
-       "</Relationships>"},
+       R"(<Relationship Id="rId1" Type=")" +
+           rel +
+           R"(worksheet" Target="worksheets/sheet1.xml"/>)"
+           R"(<Relationship Id="rId2" Type=")" +
+           rel +
+           R"(sharedStrings" Target="/xl/sharedStrings.xml"/>)"
+           R"(<Relationship Id="rId9" Type=")" +
+           rel +
+           R"(chartsheet" Target="chartsheets/sheet1.xml"/>)"
+           "</Relationships>"},
       {"xl/chartsheets/sheet1.xml", "<chartsheet" + ns + "/>"},
-      {"xl/worksheets/sheet1.xml", std::string(workbook_extra) + "<worksheet" + ns + "><sheetData>" +
-                                       std::string(sheet_xml) + "</sheetData></worksheet>"},
+      {"xl/worksheets/sheet1.xml", std::string(workbook_extra) + "<worksheet" + ns +
+                                       "><sheetData>" + std::string(sheet_xml) +
+                                       "</sheetData></worksheet>"},
       {"xl/sharedStrings.xml", "<sst" + ns + ">" + std::string(shared_xml) + "</sst>"},
   };
   return testing::write_zip(parts);
@@ -337,38 +367,41 @@ TEST(BudgetWorkbook, ReadsThePartsOfOtherWriters) {
     std::string shared;
     std::string outcome;
   };
-  const std::string header =
-      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Description</t></is></c>)"
-      R"(<c r="B1" t="inlineStr"><is><t>Rate</t></is></c></row>)";
+  const std::string header = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Description</t></is></c>)"
+                             R"(<c r="B1" t="inlineStr"><is><t>Rate</t></is></c></row>)";
   const Case cases[] = {
       {"cells and rows without references follow their neighbours",
-       header + R"(<row><c t="inlineStr"><is><t>Camera</t></is></c><c><v>5</v></c></row>)",
-       "", "lines: [Detail!2 Camera 500] \nerrors: \nmapping: [Detail!1] \nskipped: \n"},
+       header + R"(<row><c t="inlineStr"><is><t>Camera</t></is></c><c><v>5</v></c></row>)", "",
+       "lines: [Detail!2 Camera 500] \nerrors: \nmapping: [Detail!1] \nskipped: \n"},
       {"phonetic runs are skipped and escapes decoded",
        header + R"(<row r="3"><c r="A3" t="s"><v>0</v></c><c r="B3"><v>1</v></c></row>)",
        R"(<si><r><t>Ca</t></r><r><t xml:space="preserve">m_x0065_ra_x005F_x0041_ </t></r>)"
        R"(<rPh sb="0" eb="1"><t>KA</t></rPh></si>)",
        "lines: [Detail!3 Cam\x65ra_x0041_ 100] \nerrors: \nmapping: [Detail!1] \nskipped: \n"},
       {"a formula without a saved result is an error value, not empty",
-       header + R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Sum</t></is></c><c r="B2"><f>A1*2</f></c></row>)",
+       header +
+           R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Sum</t></is></c><c r="B2"><f>A1*2</f></c></row>)",
        "",
-       "lines: \nerrors: [Detail!2 Enter a non-negative rate in dollars with up to two decimal places.] "
+       "lines: \nerrors: [Detail!2 Enter a non-negative rate in dollars with up to two decimal "
+       "places.] "
        "\nmapping: [Detail!1] \nskipped: \n"},
       {"a cached result is read to the last digit that tells it apart",
        header + R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Noise</t></is></c>)"
                 R"(<c r="B2"><f>0.1+0.2</f><v>0.30000000000000004</v></c></row>)",
        "",
-       "lines: \nerrors: [Detail!2 Enter a non-negative rate in dollars with up to two decimal places.] "
+       "lines: \nerrors: [Detail!2 Enter a non-negative rate in dollars with up to two decimal "
+       "places.] "
        "\nmapping: [Detail!1] \nskipped: \n"},
       {"a shared string that does not exist",
        header + R"(<row r="2"><c r="A2" t="s"><v>7</v></c></row>)", "",
-       "Could not read the budget workbook: xl/worksheets/sheet1.xml: shared string 7 does not exist"},
-      {"a malformed cell reference",
-       header + R"(<row r="2"><c r="2A"><v>1</v></c></row>)", "",
+       "Could not read the budget workbook: xl/worksheets/sheet1.xml: shared string 7 does not "
+       "exist"},
+      {"a malformed cell reference", header + R"(<row r="2"><c r="2A"><v>1</v></c></row>)", "",
        "Could not read the budget workbook: xl/worksheets/sheet1.xml: invalid cell reference 2A"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(outcome(parse_xlsx(hand_workbook(c.sheet, c.shared), std::nullopt)), c.outcome) << c.what;
+    EXPECT_EQ(outcome(parse_xlsx(hand_workbook(c.sheet, c.shared), std::nullopt)), c.outcome)
+        << c.what;
   }
 }
 
@@ -386,7 +419,8 @@ TEST(BudgetWorkbook, RefusesADocumentTypeDeclarationInAnyPart) {
 // directory declare for `member`.
 void declare_size(Bytes& zip, std::string_view member, std::uint32_t size) {
   const auto put = [&](std::size_t at) {
-    for (int i = 0; i < 4; ++i) zip[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      zip[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
   };
   const std::string_view text(reinterpret_cast<const char*>(zip.data()), zip.size());
   for (std::size_t at = 0; (at = text.find(member, at)) != std::string_view::npos; ++at) {
@@ -425,7 +459,8 @@ TEST(BudgetWorkbook, CapsInflatedBytesAtTheDeclaredSizes) {
   const auto archive = parse_xlsx(not_zip, std::nullopt);
   ASSERT_FALSE(archive);
   EXPECT_EQ(archive.error().kind, BudgetImportErrorKind::Archive);
-  EXPECT_TRUE(to_string(archive.error()).starts_with("Could not read the budget workbook archive: "));
+  EXPECT_TRUE(
+      to_string(archive.error()).starts_with("Could not read the budget workbook archive: "));
 }
 
 }  // namespace

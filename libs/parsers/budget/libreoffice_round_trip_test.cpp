@@ -2,11 +2,9 @@
 // budget into a workbook (numbers, currency and percentage formats of its
 // own choosing), and the workbook must read to the same lines as the CSV.
 #include "parsers/budget/budget_import.hpp"
-
 #include "parsers/testing/fixtures.hpp"
 
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -50,9 +48,10 @@ TEST(BudgetWorkbookFromLibreOffice, ReadsToTheSameLinesAsItsCsv) {
   // UTF-8, US English, and "$12,500.00" and "18.5%" taken as numbers with
   // currency and percentage formats rather than kept as text.
   const int status = run({"soffice", "-env:UserInstallation=file://" + (out / "profile").string(),
-                          "--headless", "--infilter=CSV:44,34,76,1,,1033,false,true", "--convert-to",
-                          "xlsx", "--outdir", out.string(), csv_path.string()});
-  ASSERT_EQ(status, 0) << "soffice (libreoffice-calc-nogui, installed by scripts/setup) did not convert the CSV";
+                          "--headless", "--infilter=CSV:44,34,76,1,,1033,false,true",
+                          "--convert-to", "xlsx", "--outdir", out.string(), csv_path.string()});
+  ASSERT_EQ(status, 0)
+      << "soffice (libreoffice-calc-nogui, installed by scripts/setup) did not convert the CSV";
   const testing::Bytes book = testing::read_file((out / "file.xlsx").string());
   ASSERT_FALSE(book.empty());
 

@@ -9,20 +9,21 @@ namespace {
 
 using Keywords = std::span<const std::string_view>;
 
-constexpr std::string_view description_keywords[] = {"description", "accountdescription", "linedescription",
-                                           "itemname", "name", "item", "lineitem", "costname"};
+constexpr std::string_view description_keywords[] = {
+    "description", "accountdescription", "linedescription", "itemname", "name",
+    "item",        "lineitem",           "costname"};
 constexpr std::string_view rate_keywords[] = {"rate", "unitcost", "unitprice"};
 constexpr std::string_view unit_keywords[] = {"unit", "units", "uom", "unitofmeasure"};
 constexpr std::string_view multiplier_keywords[] = {"multiplier", "x"};
 constexpr std::string_view quantity_keywords[] = {"quantity", "qty", "amt"};
-constexpr std::string_view total_keywords[] = {"total", "estimatedtotal", "estimate", "estimated",
-                                     "extendedamount", "budgettotal", "budgeted", "subtotal",
-                                     "subt"};
-constexpr std::string_view fringe_keywords[] = {"fringe", "fringes", "fringeamount", "fringetotal",
-                                      "fringecost", "fringepct", "fringepercent",
-                                      "fringepercentage"};
-constexpr std::string_view account_keywords[] = {"accountcode", "accountnumber", "acctno", "account",
-                                       "acct", "code", "id"};
+constexpr std::string_view total_keywords[] = {"total",     "estimatedtotal", "estimate",
+                                               "estimated", "extendedamount", "budgettotal",
+                                               "budgeted",  "subtotal",       "subt"};
+constexpr std::string_view fringe_keywords[] = {"fringe",        "fringes",         "fringeamount",
+                                                "fringetotal",   "fringecost",      "fringepct",
+                                                "fringepercent", "fringepercentage"};
+constexpr std::string_view account_keywords[] = {
+    "accountcode", "accountnumber", "acctno", "account", "acct", "code", "id"};
 constexpr std::string_view amount_keyword[] = {"amount"};
 
 // The first heading equal to the earliest keyword that any heading equals:

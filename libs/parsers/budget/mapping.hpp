@@ -43,8 +43,8 @@ struct BudgetColumns {
 };
 
 struct BudgetColumnMapping {
-  std::optional<std::string> sheet = {};  // none for a CSV file
-  std::uint32_t header_row = 0;  // worksheet row number, or CSV line number
+  std::optional<std::string> sheet = {};   // none for a CSV file
+  std::uint32_t header_row = 0;            // worksheet row number, or CSV line number
   std::vector<std::string> headings = {};  // the header cells as read
   BudgetColumns columns = {};
   friend bool operator==(const BudgetColumnMapping&, const BudgetColumnMapping&) = default;

@@ -18,8 +18,13 @@ TEST(BudgetColumnDetection, RecognisesRolesByKeywordOrder) {
   };
   const Case cases[] = {
       {{"Acct", "Description", "Amount", "Units", "X", "Rate", "Subtotal", "Total"},
-       BudgetColumns{.description = 1, .account = 0, .quantity = 2, .unit = 3, .rate = 5,
-                     .total = 7, .multiplier = 4}},
+       BudgetColumns{.description = 1,
+                     .account = 0,
+                     .quantity = 2,
+                     .unit = 3,
+                     .rate = 5,
+                     .total = 7,
+                     .multiplier = 4}},
       // The earlier keyword wins even from further right.
       {{"Name", "Description", "Rate"}, BudgetColumns{.description = 1, .rate = 2}},
       {{"Description", "Amount"}, BudgetColumns{.description = 0, .total = 1}},

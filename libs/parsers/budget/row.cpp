@@ -75,21 +75,34 @@ std::optional<std::uint64_t> factor(std::string_view text) {
 
 std::string_view to_string(RowRefusal refusal) {
   switch (refusal) {
-    case RowRefusal::Description: return "Each priced row needs a description and valid account text.";
-    case RowRefusal::Rate: return "Enter a non-negative rate in dollars with up to two decimal places.";
-    case RowRefusal::Total: return "Enter a non-negative total in dollars with up to two decimal places.";
-    case RowRefusal::Quantity: return "Enter a non-negative quantity with up to two decimal places.";
-    case RowRefusal::Multiplier: return "Enter a non-negative multiplier with up to two decimal places.";
-    case RowRefusal::QuantityTooLarge: return "The effective quantity is too large.";
-    case RowRefusal::Percentage: return "Enter a fringe percentage between 0% and 100%.";
-    case RowRefusal::PercentageNeedsRate: return "A fringe percentage needs a quantity and rate.";
-    case RowRefusal::FringeTooLarge: return "The fringe amount is too large.";
-    case RowRefusal::FringeAmount: return "Enter a fringe amount in dollars or a percentage with a % sign.";
-    case RowRefusal::FringeNeedsRateOrTotal: return "A fringe amount needs a rate or total.";
-    case RowRefusal::FringeExceedsTotal: return "A fringe amount cannot exceed the total.";
+    case RowRefusal::Description:
+      return "Each priced row needs a description and valid account text.";
+    case RowRefusal::Rate:
+      return "Enter a non-negative rate in dollars with up to two decimal places.";
+    case RowRefusal::Total:
+      return "Enter a non-negative total in dollars with up to two decimal places.";
+    case RowRefusal::Quantity:
+      return "Enter a non-negative quantity with up to two decimal places.";
+    case RowRefusal::Multiplier:
+      return "Enter a non-negative multiplier with up to two decimal places.";
+    case RowRefusal::QuantityTooLarge:
+      return "The effective quantity is too large.";
+    case RowRefusal::Percentage:
+      return "Enter a fringe percentage between 0% and 100%.";
+    case RowRefusal::PercentageNeedsRate:
+      return "A fringe percentage needs a quantity and rate.";
+    case RowRefusal::FringeTooLarge:
+      return "The fringe amount is too large.";
+    case RowRefusal::FringeAmount:
+      return "Enter a fringe amount in dollars or a percentage with a % sign.";
+    case RowRefusal::FringeNeedsRateOrTotal:
+      return "A fringe amount needs a rate or total.";
+    case RowRefusal::FringeExceedsTotal:
+      return "A fringe amount cannot exceed the total.";
     case RowRefusal::TotalDisagrees:
       return "The stated total disagrees with the quantity, rate and percentage fringe.";
-    case RowRefusal::AmountTooLarge: return "The extended budget amount is too large.";
+    case RowRefusal::AmountTooLarge:
+      return "The extended budget amount is too large.";
   }
   return "The budget row could not be read.";
 }
@@ -126,10 +139,18 @@ std::optional<BudgetUnit> budget_unit(std::string_view text) {
     BudgetUnit unit;
   };
   static constexpr std::array<Word, 13> words = {{
-      {"d", BudgetUnit::Days}, {"day", BudgetUnit::Days}, {"days", BudgetUnit::Days},
-      {"wk", BudgetUnit::Weeks}, {"wks", BudgetUnit::Weeks}, {"week", BudgetUnit::Weeks},
-      {"weeks", BudgetUnit::Weeks}, {"flat", BudgetUnit::Flat}, {"allow", BudgetUnit::Flat},
-      {"flat rate", BudgetUnit::Flat}, {"allowance", BudgetUnit::Flat}, {"ea", BudgetUnit::Each},
+      {"d", BudgetUnit::Days},
+      {"day", BudgetUnit::Days},
+      {"days", BudgetUnit::Days},
+      {"wk", BudgetUnit::Weeks},
+      {"wks", BudgetUnit::Weeks},
+      {"week", BudgetUnit::Weeks},
+      {"weeks", BudgetUnit::Weeks},
+      {"flat", BudgetUnit::Flat},
+      {"allow", BudgetUnit::Flat},
+      {"flat rate", BudgetUnit::Flat},
+      {"allowance", BudgetUnit::Flat},
+      {"ea", BudgetUnit::Each},
       {"each", BudgetUnit::Each},
   }};
   const std::string lower = ascii_lower(text);

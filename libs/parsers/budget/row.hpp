@@ -27,7 +27,7 @@ struct BudgetImportRow {
   std::uint32_t quantity_hundredths = 0;  // quantity times multiplier
   std::int64_t rate_cents = 0;            // never negative
   std::optional<BudgetUnit> unit = {};
-  bool flattened_total = false;  // the stated total disagreed and was kept as one flat amount
+  bool flattened_total = false;   // the stated total disagreed and was kept as one flat amount
   std::int64_t fringe_cents = 0;  // never negative
   std::optional<std::uint32_t> fringe_basis_points = {};  // only for a percentage fringe
   friend bool operator==(const BudgetImportRow&, const BudgetImportRow&) = default;
@@ -35,20 +35,20 @@ struct BudgetImportRow {
 
 // Why a row was refused, in the order the checks run.
 enum class RowRefusal : std::uint8_t {
-  Description,            // description empty, or description or account holding NUL
-  Rate,                   // rate cell outside the number grammar
-  Total,                  // total cell outside the number grammar
-  Quantity,               // quantity cell outside the number grammar
-  Multiplier,             // multiplier cell outside the number grammar
-  QuantityTooLarge,       // effective quantity above 4,294,967,295 hundredths
-  Percentage,             // percentage unreadable or above 100 %
-  PercentageNeedsRate,    // a percentage fringe on a row without a rate
-  FringeTooLarge,         // percentage fringe outside the signed 64-bit range
-  FringeAmount,           // fringe amount outside the number grammar
-  FringeNeedsRateOrTotal, // a fringe but neither rate nor total
-  FringeExceedsTotal,     // the fringe amount is more than the total
-  TotalDisagrees,         // total matches neither the line nor line plus percentage fringe
-  AmountTooLarge,         // line plus fringe at or above 10^15 cents
+  Description,             // description empty, or description or account holding NUL
+  Rate,                    // rate cell outside the number grammar
+  Total,                   // total cell outside the number grammar
+  Quantity,                // quantity cell outside the number grammar
+  Multiplier,              // multiplier cell outside the number grammar
+  QuantityTooLarge,        // effective quantity above 4,294,967,295 hundredths
+  Percentage,              // percentage unreadable or above 100 %
+  PercentageNeedsRate,     // a percentage fringe on a row without a rate
+  FringeTooLarge,          // percentage fringe outside the signed 64-bit range
+  FringeAmount,            // fringe amount outside the number grammar
+  FringeNeedsRateOrTotal,  // a fringe but neither rate nor total
+  FringeExceedsTotal,      // the fringe amount is more than the total
+  TotalDisagrees,          // total matches neither the line nor line plus percentage fringe
+  AmountTooLarge,          // line plus fringe at or above 10^15 cents
 };
 
 // The sentence shown for the refused row.

@@ -17,7 +17,15 @@ constexpr std::string_view invalid_name_text = "Name is required and must contai
 // The purposes a column can serve, each with its header names in order of
 // preference.
 enum class Purpose : std::uint8_t {
-  FullName, FirstName, LastName, Dept, Role, Phone, Email, DealStatus, Dietary,
+  FullName,
+  FirstName,
+  LastName,
+  Dept,
+  Role,
+  Phone,
+  Email,
+  DealStatus,
+  Dietary,
   EmergencyContact,
 };
 constexpr std::size_t purpose_count = 10;
@@ -154,9 +162,8 @@ std::expected<Contacts, ContactsError> parse(std::string_view bytes) {
       continue;
     }
     if (record.field_count != expected_fields) {
-      reject(csv::to_string(csv::UnequalLengths{.position = record.position,
-                                                .found = record.field_count,
-                                                .expected = expected_fields}));
+      reject(csv::to_string(csv::UnequalLengths{
+          .position = record.position, .found = record.field_count, .expected = expected_fields}));
       continue;
     }
     if (const auto valid = csv::check_utf8(record); !valid) {

@@ -29,7 +29,8 @@ TEST(ContactsCsv, BuildsNamesFromTheColumnsThatHoldThem) {
   };
   const Case cases[] = {
       {"Name\n", {}},
-      {"First_Name,LAST-NAME\nAda,Lovelace\n,Hopper\nGrace,\n", {"Ada Lovelace", "Hopper", "Grace"}},
+      {"First_Name,LAST-NAME\nAda,Lovelace\n,Hopper\nGrace,\n",
+       {"Ada Lovelace", "Hopper", "Grace"}},
       // An empty full name falls back to the parts.
       {"Full Name,Given Name,Surname\n,Mary,Shelley\nJo March,Jo,March\n",
        {"Mary Shelley", "Jo March"}},
@@ -73,13 +74,17 @@ TEST(ContactsCsv, RejectedRowsNameTheirLineAndReadingGoesOn) {
   };
   const Case cases[] = {
       {"Name,Role\nAna,Grip\n,Gaffer\n",
-       {{"Name is required and must contain valid text.", 3}}, {"Ana"}},
+       {{"Name is required and must contain valid text.", 3}},
+       {"Ana"}},
       {"Name,Role\n\"Ana\nBeth\",Grip\n,Gaffer\n",
-       {{"Name is required and must contain valid text.", 4}}, {"Ana\nBeth"}},
+       {{"Name is required and must contain valid text.", 4}},
+       {"Ana\nBeth"}},
       {"Name,Role\nAna,Grip\n\n,Gaffer\nCy,Best Boy\n",
-       {{"Name is required and must contain valid text.", 4}}, {"Ana", "Cy"}},
+       {{"Name is required and must contain valid text.", 4}},
+       {"Ana", "Cy"}},
       // Lone CR line ends count as lines too.
-      {"Name,Role\rAna,Grip\r,Gaffer\r", {{"Name is required and must contain valid text.", 3}},
+      {"Name,Role\rAna,Grip\r,Gaffer\r",
+       {{"Name is required and must contain valid text.", 3}},
        {"Ana"}},
       {"Name,Role\nAna\nBo,Grip\n",
        {{"CSV error: record 1 (line: 2, byte: 10): found record with 1 fields, but the previous "
@@ -92,12 +97,14 @@ TEST(ContactsCsv, RejectedRowsNameTheirLineAndReadingGoesOn) {
          2}},
        {}},
       // A Windows-1252 file: "Ren\xE9e" is not UTF-8.
-      {"Name,Role\nRen\xE9" "e,Grip\nBo,Grip\n",
+      {"Name,Role\nRen\xE9"
+       "e,Grip\nBo,Grip\n",
        {{"CSV parse error: record 1 (line 2, field: 0, byte: 10): invalid utf-8: invalid UTF-8 in "
          "field 0 near byte index 3",
          2}},
        {"Bo"}},
-      {std::string_view("Name\nA\0B\n", 9), {{"Name is required and must contain valid text.", 2}},
+      {std::string_view("Name\nA\0B\n", 9),
+       {{"Name is required and must contain valid text.", 2}},
        {}},
       {"Name\nAna\n\"unclosed\nmore\n",
        {{"CSV parse error: record 2 (line 3, byte: 9): a quoted field is not closed before the "

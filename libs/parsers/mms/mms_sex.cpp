@@ -3,8 +3,8 @@
 #include "core/json/json.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
-#include "parsers/script/scene.hpp"
 #include "parsers/script/base64.hpp"
+#include "parsers/script/scene.hpp"
 #include "parsers/text/windows_1252.hpp"
 
 #include <algorithm>
@@ -82,12 +82,13 @@ std::optional<std::pair<std::uint64_t, std::string_view>> chunk(std::string_view
   if (colon == std::string_view::npos) return std::nullopt;
   std::string_view index_text = text.substr(0, colon);
   if (index_text.starts_with('+')) index_text.remove_prefix(1);
-  if (index_text.empty() ||
-      !std::all_of(index_text.begin(), index_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (index_text.empty() || !std::all_of(index_text.begin(), index_text.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   std::uint64_t index = 0;
-  const auto [end, ec] = std::from_chars(index_text.data(), index_text.data() + index_text.size(), index);
+  const auto [end, ec] =
+      std::from_chars(index_text.data(), index_text.data() + index_text.size(), index);
   if (ec != std::errc() || end != index_text.data() + index_text.size()) return std::nullopt;
   const std::string_view payload = text.substr(colon + 1);
   if (payload.empty() || payload.size() > max_chunk_payload ||
@@ -109,14 +110,15 @@ std::optional<std::pair<std::string, std::string>> number_and_heading(std::strin
   if (first == std::string_view::npos) return std::nullopt;
   const std::size_t second = text.find('\t', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
-  const std::string_view number = kelvo::text::trim_white_space(text.substr(first + 1, second - first - 1));
+  const std::string_view number =
+      kelvo::text::trim_white_space(text.substr(first + 1, second - first - 1));
   const std::string_view heading = kelvo::text::trim_white_space(text.substr(second + 1));
   if (number.empty() || heading.empty()) return std::nullopt;
   return std::pair{std::string(number), std::string(heading)};
 }
 
-std::optional<mms_exchange::MmsMetadata> assemble(const std::map<std::uint64_t, std::string>& chunks,
-                                                  std::span<const MmsScene> scenes) {
+std::optional<mms_exchange::MmsMetadata> assemble(
+    const std::map<std::uint64_t, std::string>& chunks, std::span<const MmsScene> scenes) {
   std::string encoded;
   std::uint64_t expected = 0;
   for (const auto& [index, payload] : chunks) {
@@ -134,13 +136,15 @@ std::optional<mms_exchange::MmsMetadata> assemble(const std::map<std::uint64_t, 
 
 std::string to_string(const MmsError& error) {
   switch (error.kind) {
-    case MmsError::Kind::UnsupportedFile: return "Choose a supported SSI Movie Magic Scheduling .sex file.";
+    case MmsError::Kind::UnsupportedFile:
+      return "Choose a supported SSI Movie Magic Scheduling .sex file.";
     case MmsError::Kind::InvalidRecord:
       return "The scheduling exchange file has a truncated or invalid record at byte " +
              std::to_string(error.offset) + ".";
     case MmsError::Kind::IncompleteScene:
       return "A scheduling scene is missing its heading, scene number, or eighths.";
-    case MmsError::Kind::FileTooLarge: return "The scheduling exchange file must be 32 MiB or smaller.";
+    case MmsError::Kind::FileTooLarge:
+      return "The scheduling exchange file must be 32 MiB or smaller.";
     case MmsError::Kind::InvalidMetadata:
       return "The schedule's private round-trip fields are invalid or incomplete.";
   }
@@ -181,15 +185,18 @@ bool check_metadata(const mms_exchange::MmsMetadata& metadata, std::span<const M
     if (strip.day && !days.contains(*strip.day)) return false;
     if (const auto* scene = std::get_if<mms_exchange::mms_strip_kind::Scene>(&strip.kind)) {
       if (!scene_exists(scene->id)) return false;
-    } else if (const auto* banner = std::get_if<mms_exchange::mms_strip_kind::Banner>(&strip.kind)) {
-      if (kelvo::text::is_blank(banner->label) || banner->label.find('\0') != std::string::npos) return false;
+    } else if (const auto* banner =
+                   std::get_if<mms_exchange::mms_strip_kind::Banner>(&strip.kind)) {
+      if (kelvo::text::is_blank(banner->label) || banner->label.find('\0') != std::string::npos)
+        return false;
     }
   }
   return true;
 }
 
 std::expected<MmsSchedule, MmsError> parse(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > max_file_bytes) return std::unexpected(MmsError{.kind = MmsError::Kind::FileTooLarge});
+  if (bytes.size() > max_file_bytes)
+    return std::unexpected(MmsError{.kind = MmsError::Kind::FileTooLarge});
   if (bytes.size() < header_bytes ||
       !std::equal(magic.begin(), magic.end(), bytes.begin(),
                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }) ||
@@ -206,24 +213,28 @@ std::expected<MmsSchedule, MmsError> parse(std::span<const std::uint8_t> bytes) 
       continue;
     }
     const std::size_t remaining = bytes.size() - at;
-    if (bytes[at] != record_mark || remaining < record_prefix_bytes) return std::unexpected(invalid_record(at));
+    if (bytes[at] != record_mark || remaining < record_prefix_bytes)
+      return std::unexpected(invalid_record(at));
     const std::uint32_t length = u32(bytes, at + 1);
     if (length > remaining - record_prefix_bytes || length < min_record_length) {
       return std::unexpected(invalid_record(at));
     }
     const std::uint16_t type = u16(bytes, at + 5);
     const std::uint16_t id = u16(bytes, at + 7);
-    const auto data = bytes.subspan(at + record_prefix_bytes + min_record_length, length - min_record_length);
+    const auto data =
+        bytes.subspan(at + record_prefix_bytes + min_record_length, length - min_record_length);
     const std::size_t item = at;
     at += record_prefix_bytes + length;
 
     if (!categories) {
-      if (type != 0 || id != 0 || data.empty() || data.back() != 0) return std::unexpected(invalid_record(item));
+      if (type != 0 || id != 0 || data.empty() || data.back() != 0)
+        return std::unexpected(invalid_record(item));
       categories.emplace();
       const auto names = data.first(data.size() - 1);
       for (std::size_t start = 0; start <= names.size();) {
         const std::size_t stop = static_cast<std::size_t>(
-            std::find(names.begin() + static_cast<std::ptrdiff_t>(start), names.end(), 0) - names.begin());
+            std::find(names.begin() + static_cast<std::ptrdiff_t>(start), names.end(), 0) -
+            names.begin());
         auto name = decode(names.subspan(start, stop - start));
         if (!name) return std::unexpected(invalid_record(item));
         const Category category = category_of(*name);
@@ -242,12 +253,14 @@ std::expected<MmsSchedule, MmsError> parse(std::span<const std::uint8_t> bytes) 
       scene.number = parts->first;
       scene.heading = parts->second;
     } else if (type == 2) {
-      if (data.size() < 2 || u16(data, 0) >= categories->size()) return std::unexpected(invalid_record(item));
+      if (data.size() < 2 || u16(data, 0) >= categories->size())
+        return std::unexpected(invalid_record(item));
       auto text = decode(data.subspan(2));
       if (!text) return std::unexpected(invalid_record(item));
       switch ((*categories)[u16(data, 0)].second) {
         case Category::Cast:
-          if (scene.folded_cast.insert(ascii_lower(*text)).second) scene.cast.push_back(*std::move(text));
+          if (scene.folded_cast.insert(ascii_lower(*text)).second)
+            scene.cast.push_back(*std::move(text));
           break;
         case Category::Synopsis:
           if (!scene.synopsis || scene.synopsis->empty()) {
@@ -265,7 +278,8 @@ std::expected<MmsSchedule, MmsError> parse(std::span<const std::uint8_t> bytes) 
           }
           break;
         }
-        case Category::Other: break;
+        case Category::Other:
+          break;
       }
     } else {
       if (scene.eighths || length != 8) return std::unexpected(invalid_record(item));

@@ -28,15 +28,15 @@
 namespace kelvo::parsers::mms_sex {
 
 struct MmsScene {
-  ScriptScene scene = {};          // with its heading block only
-  std::vector<std::string> cast = {};  // each name as first written, in file order
+  ScriptScene scene = {};                    // with its heading block only
+  std::vector<std::string> cast = {};        // each name as first written, in file order
   std::optional<std::string> synopsis = {};  // the entries joined with line feeds
-  std::uint16_t id = 0;            // the file's scene id, which the metadata names
+  std::uint16_t id = 0;                      // the file's scene id, which the metadata names
   friend bool operator==(const MmsScene&, const MmsScene&) = default;
 };
 
 struct MmsSchedule {
-  std::vector<MmsScene> scenes = {};  // by ascending id
+  std::vector<MmsScene> scenes = {};                       // by ascending id
   std::optional<mms_exchange::MmsMetadata> metadata = {};  // none when the file has no chunk
   friend bool operator==(const MmsSchedule&, const MmsSchedule&) = default;
 };

@@ -14,12 +14,12 @@
 namespace kelvo::json {
 
 void Codec<parsers::roomplan::Transform>::write(const parsers::roomplan::Transform& value,
-                                               Sink& sink) {
+                                                Sink& sink) {
   Codec<std::vector<double>>::write(std::vector<double>(value.m.begin(), value.m.end()), sink);
 }
 
 Status Codec<parsers::roomplan::Transform>::read(Deserializer& de,
-                                                parsers::roomplan::Transform& out) {
+                                                 parsers::roomplan::Transform& out) {
   // Read as free JSON, then matched against each form in turn, as an
   // untagged choice of the two is.
   Value value;
@@ -85,7 +85,8 @@ constexpr std::string_view rigid_message =
 constexpr std::string_view span_message = "RoomPlan has a surface without a horizontal span.";
 constexpr std::string_view unit_message = "RoomPlan contains an unsupported angle unit.";
 constexpr std::string_view curve_message = "RoomPlan contains invalid curved wall measurements.";
-constexpr std::string_view points_message = "This RoomPlan scan exceeds the floor plan point limit.";
+constexpr std::string_view points_message =
+    "This RoomPlan scan exceeds the floor plan point limit.";
 constexpr std::string_view duplicate_message = "RoomPlan contains a duplicate surface identifier.";
 constexpr std::string_view story_message = "Export one RoomPlan floor at a time.";
 constexpr std::string_view size_message = "This RoomPlan scan exceeds the 500 ft floor plan limit.";
@@ -179,7 +180,8 @@ std::expected<std::vector<Point>, RoomPlanError> polyline(const Surface& s) {
   const double segment_angle =
       std::min(2 * std::acos(1 - max_chord_error / curve.radius), std::numbers::pi / 24);
   const double wanted = std::ceil(std::abs(sweep) / segment_angle);
-  const auto n = static_cast<std::size_t>(std::clamp(wanted, 1.0, static_cast<double>(max_segments)));
+  const auto n =
+      static_cast<std::size_t>(std::clamp(wanted, 1.0, static_cast<double>(max_segments)));
   std::vector<Point> points;
   points.reserve(n + 1);
   for (std::size_t i = 0; i <= n; ++i) {
@@ -203,12 +205,12 @@ json::Value point_value(Point feet) {
 
 std::expected<Overhead, RoomPlanError> project(Room room, std::string_view scene_id,
                                                std::string_view name) {
-  if (!validation::identifier(scene_id) || name.size() > max_name_bytes ||
-      text::is_blank(name)) {
+  if (!validation::identifier(scene_id) || name.size() > max_name_bytes || text::is_blank(name)) {
     return std::unexpected(invalid(name_message));
   }
   const std::size_t surface_count = room.walls.size() + room.doors.size() + room.windows.size();
-  if (room.walls.empty() || surface_count > max_surfaces) return std::unexpected(invalid(count_message));
+  if (room.walls.empty() || surface_count > max_surfaces)
+    return std::unexpected(invalid(count_message));
 
   std::set<std::int32_t> stories;
   std::map<std::string, Drawn> drawn;
@@ -219,7 +221,8 @@ std::expected<Overhead, RoomPlanError> project(Room room, std::string_view scene
   for (const auto& [surfaces, layer] : lists) {
     for (Surface& surface : *surfaces) {
       if (surface.story) stories.insert(*surface.story);
-      if (!valid_identifier(surface.identifier)) return std::unexpected(invalid(identifier_message));
+      if (!valid_identifier(surface.identifier))
+        return std::unexpected(invalid(identifier_message));
       if (!rigid(surface)) return std::unexpected(invalid(rigid_message));
       const auto& m = surface.transform.m;
       if (std::sqrt(m[0] * m[0] + m[2] * m[2]) < min_horizontal_span) {
@@ -238,16 +241,18 @@ std::expected<Overhead, RoomPlanError> project(Room room, std::string_view scene
   if (stories.size() > 1) return std::unexpected(invalid(story_message));
   const double width = (bounds.high.x - bounds.low.x) / metres_per_foot + 2;
   const double height = (bounds.high.y - bounds.low.y) / metres_per_foot + 2;
-  if (width > max_grid_feet || height > max_grid_feet) return std::unexpected(invalid(size_message));
+  if (width > max_grid_feet || height > max_grid_feet)
+    return std::unexpected(invalid(size_message));
 
   const auto feet = [&](Point p) {
-    return Point{(p.x - bounds.low.x) / metres_per_foot + 1, (p.y - bounds.low.y) / metres_per_foot + 1};
+    return Point{(p.x - bounds.low.x) / metres_per_foot + 1,
+                 (p.y - bounds.low.y) / metres_per_foot + 1};
   };
   Overhead overhead{
       .scene_id = std::string(scene_id),
       .name = std::string(text::trim_white_space(name)),
-      .px_per_foot = std::min({max_canvas_width_px / width, max_canvas_height_px / height,
-                               max_px_per_foot}),
+      .px_per_foot =
+          std::min({max_canvas_width_px / width, max_canvas_height_px / height, max_px_per_foot}),
       .grid_width_feet = width,
       .grid_height_feet = height,
   };
@@ -261,13 +266,14 @@ std::expected<Overhead, RoomPlanError> project(Room room, std::string_view scene
                              : Point{midway(d.points[count / 2 - 1].x, d.points[count / 2].x),
                                      midway(d.points[count / 2 - 1].y, d.points[count / 2].y)};
     const Point at = feet(middle);
-    overhead.nodes.emplace(id, OverheadNode{
-                                   .kind = std::string(d.layer),
-                                   .x = at.x,
-                                   .y = at.y,
-                                   .properties = json::Value(json::Value::Object{
-                                       {"points", json::Value(std::move(points))}}),
-                               });
+    overhead.nodes.emplace(
+        id, OverheadNode{
+                .kind = std::string(d.layer),
+                .x = at.x,
+                .y = at.y,
+                .properties =
+                    json::Value(json::Value::Object{{"points", json::Value(std::move(points))}}),
+            });
   }
   return overhead;
 }
@@ -283,19 +289,24 @@ std::expected<double, std::string_view> Measurement::radians() const {
 
 std::string to_string(const RoomPlanError& error) {
   switch (error.kind) {
-    case RoomPlanError::Kind::TooLarge: return "RoomPlan JSON must be at most 4 MiB.";
-    case RoomPlanError::Kind::Json: return "Invalid RoomPlan JSON: " + json::to_string(error.json);
-    case RoomPlanError::Kind::Invalid: return std::string(error.message);
+    case RoomPlanError::Kind::TooLarge:
+      return "RoomPlan JSON must be at most 4 MiB.";
+    case RoomPlanError::Kind::Json:
+      return "Invalid RoomPlan JSON: " + json::to_string(error.json);
+    case RoomPlanError::Kind::Invalid:
+      return std::string(error.message);
   }
   return std::string(error.message);
 }
 
 std::expected<Overhead, RoomPlanError> parse(std::span<const std::uint8_t> bytes,
                                              std::string_view scene_id, std::string_view name) {
-  if (bytes.size() > max_bytes) return std::unexpected(RoomPlanError{.kind = RoomPlanError::Kind::TooLarge});
+  if (bytes.size() > max_bytes)
+    return std::unexpected(RoomPlanError{.kind = RoomPlanError::Kind::TooLarge});
   auto room = json::from_text<Room>(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!room) return std::unexpected(RoomPlanError{.kind = RoomPlanError::Kind::Json, .json = room.error()});
+  if (!room)
+    return std::unexpected(RoomPlanError{.kind = RoomPlanError::Kind::Json, .json = room.error()});
   return project(*std::move(room), scene_id, name);
 }
 

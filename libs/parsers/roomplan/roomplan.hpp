@@ -103,7 +103,9 @@ struct FixedNumbersCodec {
     }
     return {};
   }
-  static TypeExpr describe(TypeRegistry& types) { return Codec<std::vector<double>>::describe(types); }
+  static TypeExpr describe(TypeRegistry& types) {
+    return Codec<std::vector<double>>::describe(types);
+  }
 };
 
 // Four arrays of four numbers, or one array of sixteen.
@@ -111,7 +113,9 @@ template <>
 struct Codec<parsers::roomplan::Transform> {
   static void write(const parsers::roomplan::Transform& value, Sink& sink);
   static Status read(Deserializer& de, parsers::roomplan::Transform& out);
-  static TypeExpr describe(TypeRegistry& types) { return Codec<std::vector<double>>::describe(types); }
+  static TypeExpr describe(TypeRegistry& types) {
+    return Codec<std::vector<double>>::describe(types);
+  }
 };
 
 }  // namespace kelvo::json

@@ -11,8 +11,7 @@
 namespace kelvo::parsers::roomplan {
 namespace {
 
-constexpr std::string_view identity =
-    "[[1,0,0,0],[0,1,0,0],[0,0,1,0],[0,0,0,1]]";
+constexpr std::string_view identity = "[[1,0,0,0],[0,1,0,0],[0,0,1,0],[0,0,0,1]]";
 
 std::string surface(std::string_view id, double width = 4, std::string_view transform = identity,
                     std::string_view extra = "") {
@@ -38,9 +37,10 @@ std::string room(const std::vector<std::string>& walls, const std::vector<std::s
          ",\"sections\":[{\"ignored\":true}]}";
 }
 
-std::expected<Overhead, RoomPlanError> read(std::string_view json, std::string_view name = "Set A") {
-  return parse(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()), "scene-1",
-               name);
+std::expected<Overhead, RoomPlanError> read(std::string_view json,
+                                            std::string_view name = "Set A") {
+  return parse(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
+               "scene-1", name);
 }
 
 std::vector<double> points_of(const OverheadNode& node, char axis) {
@@ -80,14 +80,13 @@ TEST(RoomPlanScan, DrawsArcsWithBoundedSegments) {
   };
   constexpr double pi = 3.141592653589793;
   const Case cases[] = {
-      {1, 0, pi / 2, "rad", 13},
-      {1, 0, 90, "\xC2\xB0", 13},
-      {1, 0, 100, "grad", 13},
-      {70, 0, 2 * pi, "rad", 257},  // capped at 256 segments, not 263
+      {1, 0, pi / 2, "rad", 13},   {1, 0, 90, "\xC2\xB0", 13},
+      {1, 0, 100, "grad", 13},     {70, 0, 2 * pi, "rad", 257},  // capped at 256 segments, not 263
       {1, 0, 6.283185, "rad", 49},  // just under a full turn: 48 segments
   };
   for (const Case& c : cases) {
-    const auto overhead = read(room({surface("arc", 4, identity, curve(c.radius, c.start, c.end, c.unit))}));
+    const auto overhead =
+        read(room({surface("arc", 4, identity, curve(c.radius, c.start, c.end, c.unit))}));
     ASSERT_TRUE(overhead) << to_string(overhead.error()) << " radius " << c.radius;
     EXPECT_EQ(points_of(overhead->nodes.at("arc"), 'x').size(), c.points)
         << "radius " << c.radius << " sweep " << c.end << c.unit;
@@ -118,38 +117,47 @@ TEST(RoomPlanScan, RejectsScansThatFailACheck) {
   const Case cases[] = {
       {"no walls", room({}, {surface("d")}),
        "A RoomPlan scan must contain walls and at most 2,048 surfaces."},
-      {"2,049 surfaces", room(many), "A RoomPlan scan must contain walls and at most 2,048 surfaces."},
+      {"2,049 surfaces", room(many),
+       "A RoomPlan scan must contain walls and at most 2,048 surfaces."},
       {"2,048 surfaces", room(most), ""},
-      {"an underscore", room({surface("wall_1")}), "RoomPlan contains an invalid surface identifier."},
-      {"an empty identifier", room({surface("")}), "RoomPlan contains an invalid surface identifier."},
+      {"an underscore", room({surface("wall_1")}),
+       "RoomPlan contains an invalid surface identifier."},
+      {"an empty identifier", room({surface("")}),
+       "RoomPlan contains an invalid surface identifier."},
       {"ids equal but for case", room({surface("w")}, {surface("d1"), surface("D1")}),
        "RoomPlan contains a duplicate surface identifier."},
-      {"width 0", room({surface("w", 0)}), "RoomPlan contains invalid dimensions or a non-rigid transform."},
+      {"width 0", room({surface("w", 0)}),
+       "RoomPlan contains invalid dimensions or a non-rigid transform."},
       {"width 101", room({surface("w", 101)}),
        "RoomPlan contains invalid dimensions or a non-rigid transform."},
       {"scaled axis", room({surface("w", 4, scaled)}),
        "RoomPlan contains invalid dimensions or a non-rigid transform."},
       {"mirrored", room({surface("w", 4, mirrored)}), ""},
-      {"x axis upright", room({surface("w", 4, upright)}), "RoomPlan has a surface without a horizontal span."},
+      {"x axis upright", room({surface("w", 4, upright)}),
+       "RoomPlan has a surface without a horizontal span."},
       {"degrees spelled out", room({surface("w", 4, identity, curve(1, 0, 90, "degrees"))}),
        "RoomPlan contains an unsupported angle unit."},
       {"sweep 0", room({surface("w", 4, identity, curve(1, 1, 1))}),
        "RoomPlan contains invalid curved wall measurements."},
       {"radius 0.004", room({surface("w", 4, identity, curve(0.004, 0, 1))}),
        "RoomPlan contains invalid curved wall measurements."},
-      {"two stories", room({surface("a", 4, identity, ",\"story\":0"), surface("b", 4, identity, ",\"story\":1")}),
+      {"two stories",
+       room({surface("a", 4, identity, ",\"story\":0"), surface("b", 4, identity, ",\"story\":1")}),
        "Export one RoomPlan floor at a time."},
       {"a story and none", room({surface("a", 4, identity, ",\"story\":0"), surface("b")}), ""},
       {"wider than 500 ft", room({surface("a"), surface("b", 4, far)}),
        "This RoomPlan scan exceeds the 500 ft floor plan limit."},
       {"transform of 15 numbers", room({surface("w", 4, "[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0]")}),
        "Invalid RoomPlan JSON: data did not match any variant of untagged enum Transform"},
-      {"two dimensions", "{\"walls\":[{\"identifier\":\"w\",\"dimensions\":[1,2],\"transform\":" +
-                             std::string(identity) + "}]}",
+      {"two dimensions",
+       "{\"walls\":[{\"identifier\":\"w\",\"dimensions\":[1,2],\"transform\":" +
+           std::string(identity) + "}]}",
        "Invalid RoomPlan JSON: invalid length 2, expected an array of length 3"},
       {"walls missing", "{\"doors\":[]}", "Invalid RoomPlan JSON: missing field `walls`"},
-      {"an empty array", "[]", "Invalid RoomPlan JSON: invalid length 0, expected struct Room with 3 elements"},
-      {"a string", "\"room\"", "Invalid RoomPlan JSON: invalid type: string \"room\", expected struct Room"},
+      {"an empty array", "[]",
+       "Invalid RoomPlan JSON: invalid length 0, expected struct Room with 3 elements"},
+      {"a string", "\"room\"",
+       "Invalid RoomPlan JSON: invalid type: string \"room\", expected struct Room"},
       {"nested too deep", room({surface("w", 4, std::string(200, '[') + std::string(200, ']'))}),
        "Invalid RoomPlan JSON: recursion limit exceeded"},
   };

@@ -9,7 +9,8 @@ namespace kelvo::parsers {
 namespace {
 
 constexpr std::uint8_t not_a_symbol = 0xFF;
-constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<std::uint8_t, 256> symbol_values = [] {
   std::array<std::uint8_t, 256> values{};
@@ -70,7 +71,8 @@ std::string encode_base64(std::span<const std::uint8_t> bytes) {
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t at = 0;
   for (; at + 3 <= bytes.size(); at += 3) {
-    const std::uint32_t bits = (std::uint32_t{bytes[at]} << 16) | (std::uint32_t{bytes[at + 1]} << 8) | bytes[at + 2];
+    const std::uint32_t bits =
+        (std::uint32_t{bytes[at]} << 16) | (std::uint32_t{bytes[at + 1]} << 8) | bytes[at + 2];
     for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(bits >> shift) & 0x3F];
   }
   const std::size_t left = bytes.size() - at;

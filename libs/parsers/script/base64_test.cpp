@@ -16,8 +16,8 @@ TEST(Base64, EncodesWithCanonicalPaddingAndDecodesBack) {
     std::string_view text;
   };
   const Case cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {"\xFB\xFF\xBF", "+/+/"},
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xFB\xFF\xBF", "+/+/"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(encode_base64(bytes_of(c.bytes)), c.text) << c.text;
@@ -26,7 +26,8 @@ TEST(Base64, EncodesWithCanonicalPaddingAndDecodesBack) {
 }
 
 TEST(Base64, RefusesAnythingButTheCanonicalForm) {
-  for (std::string_view text : {"Zg", "Zg=", "Zg===", "Zh==", "Zm9v\nYg==", "-_-_", "Zm 9v", "Z==="}) {
+  for (std::string_view text :
+       {"Zg", "Zg=", "Zg===", "Zh==", "Zm9v\nYg==", "-_-_", "Zm 9v", "Z==="}) {
     EXPECT_FALSE(decode_base64(text).has_value()) << text;
   }
 }

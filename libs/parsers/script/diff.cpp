@@ -119,8 +119,9 @@ bool same_blocks(const ScriptScene& a, const ScriptScene& b) {
 }
 
 bool unchanged(const ScriptScene& stored, const ScriptScene& incoming) {
-  const bool lengths_agree = stored.length.manual || (stored.length.eighths == incoming.length.eighths &&
-                                                      !incoming.length.manual);
+  const bool lengths_agree =
+      stored.length.manual ||
+      (stored.length.eighths == incoming.length.eighths && !incoming.length.manual);
   return stored.heading == incoming.heading && same_blocks(stored, incoming) &&
          stored.number == incoming.number && lengths_agree;
 }
@@ -210,8 +211,7 @@ class Pairing {
         if (numbered && number_key(*existing_[j])) continue;
         const std::u32string& a = incoming_forms[i];
         const std::u32string& b = stored_forms[j];
-        if (existing_[j]->omitted &&
-            (a != b || stored_counts[b] != 1 || incoming_counts[a] != 1)) {
+        if (existing_[j]->omitted && (a != b || stored_counts[b] != 1 || incoming_counts[a] != 1)) {
           continue;
         }
         if (a.empty() || b.empty()) continue;
@@ -257,7 +257,9 @@ class Pairing {
     std::vector<Change> out;
     const auto unpaired_before = [&](std::size_t slot) {
       for (auto j = before[slot].rbegin(); j != before[slot].rend(); ++j) {
-        out.push_back({.existing = *j, .incoming = std::nullopt, .ambiguous = false,
+        out.push_back({.existing = *j,
+                       .incoming = std::nullopt,
+                       .ambiguous = false,
                        .status = SceneStatus::Omitted});
       }
     };

@@ -10,8 +10,8 @@
 // largest distance that can still pair and abandoned as soon as it is
 // exceeded, so thousands of scenes cost little more than the pairs that can
 // match; headings whose normal form is longer than 512 characters pair only
-// when equal, so a huge heading cannot stall the comparison. Pure functions, safe from any thread; nothing
-// partial is returned with an error.
+// when equal, so a huge heading cannot stall the comparison. Pure functions, safe from any thread;
+// nothing partial is returned with an error.
 #pragma once
 
 #include "core/commands/command.hpp"

@@ -1,8 +1,7 @@
 #include "parsers/script/diff.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -12,8 +11,8 @@ namespace {
 
 ScriptScene scene(std::string heading, std::optional<std::string> number = std::nullopt,
                   bool omitted = false) {
-  ScriptScene out{.number = std::move(number), .heading = heading, .length = {1, false},
-                  .omitted = omitted};
+  ScriptScene out{
+      .number = std::move(number), .heading = heading, .length = {1, false}, .omitted = omitted};
   out.blocks.push_back({.kind = BlockKind::Heading, .text = std::move(heading)});
   return out;
 }
@@ -40,7 +39,8 @@ std::string shown(const Comparison& comparison) {
   return out;
 }
 
-std::string compared(const std::vector<ScriptScene>& stored, const std::vector<ScriptScene>& incoming,
+std::string compared(const std::vector<ScriptScene>& stored,
+                     const std::vector<ScriptScene>& incoming,
                      const std::vector<Choice>& choices = {}) {
   const auto comparison = compare(pointers(stored), incoming, choices);
   if (!comparison) return to_string(comparison.error());
@@ -67,32 +67,52 @@ TEST(RevisionCompare, PairsByNumberThenByHeading) {
     std::string_view changes;
   };
   const Case cases[] = {
-      {"no stored scenes", {}, {scene("INT. A - DAY"), scene("OMITTED", "2", true)},
+      {"no stored scenes",
+       {},
+       {scene("INT. A - DAY"), scene("OMITTED", "2", true)},
        "->0:Added, ->1:Omitted"},
-      {"no incoming scenes", {scene("INT. A - DAY"), scene("INT. B - DAY")}, {},
+      {"no incoming scenes",
+       {scene("INT. A - DAY"), scene("INT. B - DAY")},
+       {},
        "0>-:Omitted, 1>-:Omitted"},
       {"equal normal forms", {scene("INT. HOUSE - DAY")}, {scene("INT HOUSE DAY")}, "0>0:Modified"},
       {"identical", {scene("INT. HOUSE - DAY")}, {scene("INT. HOUSE - DAY")}, "0>0:Unchanged"},
-      {"close enough", {scene("INT. JOE'S KITCHEN - NIGHT")}, {scene("INT. JOES KITCHEN - NIGHT")},
+      {"close enough",
+       {scene("INT. JOE'S KITCHEN - NIGHT")},
+       {scene("INT. JOES KITCHEN - NIGHT")},
        "0>0:Modified"},
-      {"not close enough", {scene("INT. HOSPITAL CORRIDOR - NIGHT")},
-       {scene("INT. HOSPITAL CORRIDOR - LATER")}, "->0:Added, 0>-:Omitted"},
-      {"numbers never pair across", {scene("INT. A - DAY", "12")}, {scene("INT. A - DAY", "12A")},
+      {"not close enough",
+       {scene("INT. HOSPITAL CORRIDOR - NIGHT")},
+       {scene("INT. HOSPITAL CORRIDOR - LATER")},
        "->0:Added, 0>-:Omitted"},
-      {"number keys ignore case and blanks", {scene("INT. A - DAY", "12a")},
-       {scene("EXT. Z - NIGHT", " 12A ")}, "0>0:Modified"},
-      {"lengths of 5 and 6 never pair", {scene("ABCDE")}, {scene("ABCDEF")},
+      {"numbers never pair across",
+       {scene("INT. A - DAY", "12")},
+       {scene("INT. A - DAY", "12A")},
+       "->0:Added, 0>-:Omitted"},
+      {"number keys ignore case and blanks",
+       {scene("INT. A - DAY", "12a")},
+       {scene("EXT. Z - NIGHT", " 12A ")},
+       "0>0:Modified"},
+      {"lengths of 5 and 6 never pair",
+       {scene("ABCDE")},
+       {scene("ABCDEF")},
        "->0:Added, 0>-:Omitted"},
       {"lengths of 6 and 7 may", {scene("ABCDEF")}, {scene("ABCDEFG")}, "0>0:Modified"},
-      {"an omitted stored scene with a unique heading", {scene("INT. A - DAY", std::nullopt, true)},
-       {scene("INT. A - DAY")}, "0>0:Modified"},
+      {"an omitted stored scene with a unique heading",
+       {scene("INT. A - DAY", std::nullopt, true)},
+       {scene("INT. A - DAY")},
+       "0>0:Modified"},
       {"an omitted stored scene whose heading recurs",
-       {scene("INT. A - DAY", std::nullopt, true), scene("INT. A - DAY")}, {scene("INT. A - DAY")},
+       {scene("INT. A - DAY", std::nullopt, true), scene("INT. A - DAY")},
+       {scene("INT. A - DAY")},
        "0>-:Omitted, 1>0:Unchanged"},
-      {"the revision omits a paired scene", {scene("INT. A - DAY", "1")},
-       {scene("OMITTED", "1", true)}, "0>0:Omitted"},
+      {"the revision omits a paired scene",
+       {scene("INT. A - DAY", "1")},
+       {scene("OMITTED", "1", true)},
+       "0>0:Omitted"},
       {"two stored candidates: the nearer index wins",
-       {scene("INT. HOUSE - DAY"), scene("INT. HOUSE - DAY")}, {scene("INT. HOUSE - DAY")},
+       {scene("INT. HOUSE - DAY"), scene("INT. HOUSE - DAY")},
+       {scene("INT. HOUSE - DAY")},
        "0>0:Unchanged?, 1>-:Omitted"},
       {"unpaired stored scenes stand before the next paired one in stored order",
        {scene("INT. A - DAY", "1"), scene("INT. B - DAY", "2"), scene("INT. C - DAY", "3"),
@@ -152,7 +172,8 @@ TEST(RevisionCompare, ChoicesDecideOpenOptionsOnly) {
   const Case cases[] = {
       {"greedy", {}, "0>0:Unchanged?, 2>1:Unchanged, 1>2:Unchanged?"},
       {"the second stored scene chosen", {{0, 1}}, "1>0:Unchanged, 2>1:Unchanged, 0>2:Unchanged?"},
-      {"a new scene chosen", {{0, std::nullopt}},
+      {"a new scene chosen",
+       {{0, std::nullopt}},
        "->0:Added, 2>1:Unchanged, 0>-:Omitted, 1>2:Unchanged?"},
       {"one stored scene chosen twice", {{0, 1}, {2, 1}}, refused},
       {"an incoming scene decided twice", {{0, 1}, {0, 0}}, refused},
@@ -209,8 +230,10 @@ TEST(RevisionCompare, ManyScenesAndHugeHeadingsFinish) {
 
 Scene stored_scene(std::string heading, std::uint32_t sort_key, SceneStatus status,
                    std::optional<std::string> number = std::nullopt) {
-  return {.script = scene(std::move(heading), std::move(number)), .sort_key = sort_key,
-          .synopsis = "kept", .status = status};
+  return {.script = scene(std::move(heading), std::move(number)),
+          .sort_key = sort_key,
+          .synopsis = "kept",
+          .status = status};
 }
 
 std::vector<command::SetScene> set_scenes(const std::optional<Command>& command) {
@@ -227,7 +250,10 @@ TEST(ResolvedRevision, UnchangedRevisionGivesNoCommand) {
       {"a", stored_scene("INT. A - DAY", 0, SceneStatus::Unchanged)},
       {"b", stored_scene("INT. B - DAY", 1, SceneStatus::Unchanged)}};
   const std::vector<ScriptScene> incoming{stored[0].second.script, stored[1].second.script};
-  const auto never = []() -> std::string { ADD_FAILURE() << "no new id needed"; return "x"; };
+  const auto never = []() -> std::string {
+    ADD_FAILURE() << "no new id needed";
+    return "x";
+  };
   const auto same = resolved_revision(stored, incoming, {}, never);
   ASSERT_TRUE(same);
   EXPECT_EQ(*same, std::nullopt);
@@ -260,7 +286,8 @@ TEST(ResolvedRevision, RewritesScenesInRevisionOrder) {
   omitted.blocks[0].page_start = page_start::Source{"9"};
   const std::vector<ScriptScene> incoming{revised_a, scene("EXT. NEW - DAY"), omitted};
   int ids = 0;
-  const auto result = resolved_revision(stored, incoming, {}, [&] { return fmt::format("new{}", ++ids); });
+  const auto result =
+      resolved_revision(stored, incoming, {}, [&] { return fmt::format("new{}", ++ids); });
   ASSERT_TRUE(result);
   const std::vector<command::SetScene> commands = set_scenes(*result);
   ASSERT_EQ(commands.size(), 4u);
@@ -286,7 +313,8 @@ TEST(ResolvedRevision, RewritesScenesInRevisionOrder) {
   EXPECT_EQ(commands[3].id, "c");
   EXPECT_EQ(commands[3].value->script.heading, "INT. C - DAY");
   EXPECT_EQ(commands[3].value->script.revision_color, "Pink");
-  EXPECT_EQ(commands[3].value->script.blocks[0].page_start, ScriptPageStart{page_start::Source{"9"}});
+  EXPECT_EQ(commands[3].value->script.blocks[0].page_start,
+            ScriptPageStart{page_start::Source{"9"}});
   EXPECT_TRUE(commands[3].value->script.omitted);
   EXPECT_EQ(commands[3].value->sort_key, 3u);
 }
@@ -298,8 +326,8 @@ TEST(ResolvedRevision, RefusesRepeatedOrTakenIds) {
   ASSERT_FALSE(repeated);
   EXPECT_EQ(to_string(repeated.error()), "Duplicate scene identifier a.");
   const std::vector<std::pair<std::string, Scene>> one{{"a", s}};
-  const auto taken =
-      resolved_revision(one, std::vector{scene("EXT. B - NIGHT")}, {}, [] { return std::string("a"); });
+  const auto taken = resolved_revision(one, std::vector{scene("EXT. B - NIGHT")}, {},
+                                       [] { return std::string("a"); });
   ASSERT_FALSE(taken);
   EXPECT_EQ(taken.error(), (DiffError{DiffErrorKind::DuplicateSceneId, "a"}));
 }

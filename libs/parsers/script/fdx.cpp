@@ -74,8 +74,8 @@ struct Paragraph {
 enum class ReferenceContext : bool { Text, Attribute };
 
 bool is_name_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || c == '-' || c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool is_xml_char(std::uint32_t c) {
@@ -141,7 +141,8 @@ std::expected<void, ScriptError> append_decoded(std::string_view raw, std::strin
     const std::string_view name = raw.substr(amp + 1, end - amp - 1);
     if (name.starts_with('#')) {
       const std::optional<std::uint32_t> c = character_reference(name.substr(1));
-      if (!c) return fail(ScriptErrorKind::Xml, fmt::format("Invalid character reference &{};", name));
+      if (!c)
+        return fail(ScriptErrorKind::Xml, fmt::format("Invalid character reference &{};", name));
       append_utf8(out, *c);
     } else if (const std::optional<std::string_view> entity = predefined_entity(name)) {
       out += *entity;
@@ -204,8 +205,7 @@ class Walk {
   std::expected<void, ScriptError> document(const pugi::xml_document& document) {
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
       if (node.type() == pugi::node_doctype) {
-        if (doctype_seen_ || root_seen_ ||
-            trim_ascii(node.value()) != allowed_doctype) {
+        if (doctype_seen_ || root_seen_ || trim_ascii(node.value()) != allowed_doctype) {
           return fail(ScriptErrorKind::UnsupportedDocumentType);
         }
         doctype_seen_ = true;
@@ -378,7 +378,8 @@ std::vector<RevisionSpan> revision_spans(
   for (const Run& run : paragraph.runs) {
     const auto count = static_cast<std::uint32_t>(
         text::character_count(text.substr(run.start, run.end - run.start)));
-    const std::optional<std::string>& id = run.revision_id ? run.revision_id : paragraph.revision_id;
+    const std::optional<std::string>& id =
+        run.revision_id ? run.revision_id : paragraph.revision_id;
     std::optional<std::string> color;
     if (id) {
       if (const auto found = colors.find(*id); found != colors.end()) {
@@ -434,10 +435,14 @@ BlockKind block_kind(std::string_view type) {
     BlockKind kind;
   };
   constexpr Row rows[] = {
-      {"Scene Heading", BlockKind::Heading}, {"Action", BlockKind::Action},
-      {"Character", BlockKind::Character},   {"Dialogue", BlockKind::Dialogue},
-      {"Parenthetical", BlockKind::Parenthetical}, {"Transition", BlockKind::Transition},
-      {"Shot", BlockKind::Shot},             {"Lyrics", BlockKind::Lyrics},
+      {"Scene Heading", BlockKind::Heading},
+      {"Action", BlockKind::Action},
+      {"Character", BlockKind::Character},
+      {"Dialogue", BlockKind::Dialogue},
+      {"Parenthetical", BlockKind::Parenthetical},
+      {"Transition", BlockKind::Transition},
+      {"Shot", BlockKind::Shot},
+      {"Lyrics", BlockKind::Lyrics},
   };
   for (const Row& row : rows) {
     if (row.type == type) return row.kind;

@@ -2,9 +2,8 @@
 
 #include "parsers/script/testing.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -18,9 +17,10 @@ constexpr std::string_view doctype =
     "<!DOCTYPE FinalDraft SYSTEM \"Final Draft Document Type Definition\">\n";
 
 std::string document(std::string_view content, std::string_view after = "") {
-  return fmt::format("{}<FinalDraft DocumentType=\"Script\" Version=\"5\">\n<Content>\n{}\n"
-                     "</Content>\n{}</FinalDraft>\n",
-                     doctype, content, after);
+  return fmt::format(
+      "{}<FinalDraft DocumentType=\"Script\" Version=\"5\">\n<Content>\n{}\n"
+      "</Content>\n{}</FinalDraft>\n",
+      doctype, content, after);
 }
 
 std::string paragraph(std::string_view type, std::string_view text) {
@@ -136,12 +136,24 @@ TEST(FinalDraftLength, ReadsPagesAndEighths) {
     std::optional<std::uint32_t> eighths;
   };
   const Case cases[] = {
-      {"2", 16},           {"3/8", 3},           {"1 3/8", 11},        {"+1 +3/8", 11},
-      {"0", 1},            {"0/8", 1},           {"1 9/8", 17},        {"536870911", 4294967288u},
-      {"536870911 7/8", 4294967295u},            {"536870912", std::nullopt},
-      {"536870911 8/8", std::nullopt},           {"abc", std::nullopt},
-      {"1 3/4", std::nullopt}, {"/8", std::nullopt}, {"-1", std::nullopt}, {"+", std::nullopt},
-      {"1  3/8", std::nullopt}, {"", std::nullopt},
+      {"2", 16},
+      {"3/8", 3},
+      {"1 3/8", 11},
+      {"+1 +3/8", 11},
+      {"0", 1},
+      {"0/8", 1},
+      {"1 9/8", 17},
+      {"536870911", 4294967288u},
+      {"536870911 7/8", 4294967295u},
+      {"536870912", std::nullopt},
+      {"536870911 8/8", std::nullopt},
+      {"abc", std::nullopt},
+      {"1 3/4", std::nullopt},
+      {"/8", std::nullopt},
+      {"-1", std::nullopt},
+      {"+", std::nullopt},
+      {"1  3/8", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) {
     const std::optional<PageLength> length = parse_length(c.text);
@@ -160,24 +172,25 @@ TEST(FinalDraftReader, RevisionSpansCountCharactersAndMergeRuns) {
     std::string_view spans;  // start-end:colour, ...
     std::optional<std::string> color;
   };
-  const std::string runs2 = "<Paragraph Type=\"Action\"><Text RevisionID=\"2\">Hello </Text>"
-                            "<Text RevisionID=\"2\">w\u00F6rld</Text></Paragraph>";
+  const std::string runs2 =
+      "<Paragraph Type=\"Action\"><Text RevisionID=\"2\">Hello </Text>"
+      "<Text RevisionID=\"2\">w\u00F6rld</Text></Paragraph>";
   const Case cases[] = {
-      {"name wins over colour", "<Revision ID=\"2\" Name=\"Blue\" Color=\"#0000FFFF0000\"/>",
-       runs2, "0-11:Blue", "Blue"},
+      {"name wins over colour", "<Revision ID=\"2\" Name=\"Blue\" Color=\"#0000FFFF0000\"/>", runs2,
+       "0-11:Blue", "Blue"},
       {"page colour wins over name",
        "<Revision ID=\"2\" Name=\"Blue\" PageColor=\"#9999CCCCFFFF\"/>", runs2,
        "0-11:#9999CCCCFFFF", "#9999CCCCFFFF"},
       {"a white name never marks", "<Revision ID=\"2\" Name=\"White\" PageColor=\"#00FF00\"/>",
        runs2, "", std::nullopt},
-      {"a later entry replaces", "<Revision ID=\"2\" Name=\"Blue\"/><Revision ID=\"2\" Name=\"Pink\"/>",
-       runs2, "0-11:Pink", "Pink"},
+      {"a later entry replaces",
+       "<Revision ID=\"2\" Name=\"Blue\"/><Revision ID=\"2\" Name=\"Pink\"/>", runs2, "0-11:Pink",
+       "Pink"},
       {"an unknown id is its own colour", "",
        "<Paragraph Type=\"Action\"><Text>ab</Text><Text RevisionID=\"7\">cd</Text></Paragraph>",
        "2-4:7", "7"},
       {"id 0 without an entry marks nothing", "",
-       "<Paragraph Type=\"Action\"><Text RevisionID=\"0\">ab</Text></Paragraph>", "",
-       std::nullopt},
+       "<Paragraph Type=\"Action\"><Text RevisionID=\"0\">ab</Text></Paragraph>", "", std::nullopt},
       {"the paragraph's id stands for runs without one", "<Revision ID=\"3\" Name=\"Pink\"/>",
        "<Paragraph Type=\"Action\" RevisionID=\"3\"><Text>ab</Text><Text RevisionID=\"4\">c"
        "</Text></Paragraph>",
@@ -212,7 +225,8 @@ TEST(FinalDraftReader, RefusesWhatItCannotReadSafely) {
     std::string text;
     ScriptErrorKind kind;
   };
-  const std::string body = "<FinalDraft><Content>" + heading("INT. A - DAY") + "</Content></FinalDraft>";
+  const std::string body =
+      "<FinalDraft><Content>" + heading("INT. A - DAY") + "</Content></FinalDraft>";
   const Case cases[] = {
       {"empty", "", ScriptErrorKind::IncompleteScript},
       {"no Content", "<FinalDraft><Revisions/></FinalDraft>", ScriptErrorKind::IncompleteScript},
@@ -222,13 +236,14 @@ TEST(FinalDraftReader, RefusesWhatItCannotReadSafely) {
       {"a second root", body + "<FinalDraft><Content/></FinalDraft>",
        ScriptErrorKind::IncompleteScript},
       {"ends inside an element", "<FinalDraft><Content>", ScriptErrorKind::IncompleteScript},
-      {"mismatched end tag", "<FinalDraft><Content></Contents></FinalDraft>",
-       ScriptErrorKind::Xml},
-      {"malformed attributes", "<FinalDraft><Content><Paragraph Type=\"Action\" x></Paragraph>"
-                               "</Content></FinalDraft>",
+      {"mismatched end tag", "<FinalDraft><Content></Contents></FinalDraft>", ScriptErrorKind::Xml},
+      {"malformed attributes",
+       "<FinalDraft><Content><Paragraph Type=\"Action\" x></Paragraph>"
+       "</Content></FinalDraft>",
        ScriptErrorKind::XmlAttribute},
-      {"a repeated attribute", "<FinalDraft><Content><Paragraph Type=\"Action\" Type=\"Shot\">"
-                               "</Paragraph></Content></FinalDraft>",
+      {"a repeated attribute",
+       "<FinalDraft><Content><Paragraph Type=\"Action\" Type=\"Shot\">"
+       "</Paragraph></Content></FinalDraft>",
        ScriptErrorKind::XmlAttribute},
       {"custom entity in paragraph text",
        document(heading("INT. A - DAY") + paragraph("Action", "a&nbsp;b")),
@@ -274,8 +289,9 @@ TEST(FinalDraftReader, NeverExpandsEntities) {
                           previous, previous, previous);
     previous = name;
   }
-  laughs += "]><FinalDraft><Content><Paragraph Type=\"Action\"><Text>&k;</Text></Paragraph>"
-            "</Content></FinalDraft>";
+  laughs +=
+      "]><FinalDraft><Content><Paragraph Type=\"Action\"><Text>&k;</Text></Paragraph>"
+      "</Content></FinalDraft>";
   const auto script = parse(laughs);
   ASSERT_FALSE(script);
   EXPECT_EQ(script.error().kind, ScriptErrorKind::UnsupportedDocumentType);

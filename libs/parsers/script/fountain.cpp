@@ -205,8 +205,8 @@ class Reader {
 
   Lines lines_;
   scene::ScriptBuilder builder_;
-  ScriptBlock block_;            // the block being collected; none while its text is empty
-  bool previous_blank_ = true;   // also after a section, a synopsis, or at the start
+  ScriptBlock block_;           // the block being collected; none while its text is empty
+  bool previous_blank_ = true;  // also after a section, a synopsis, or at the start
   bool in_dialogue_ = false;
 };
 

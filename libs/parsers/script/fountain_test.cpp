@@ -11,7 +11,6 @@ namespace {
 
 using testing::outline;
 
-
 TEST(FountainReader, ReadsEachLineByTheFirstRuleThatApplies) {
   struct Case {
     std::string_view name;
@@ -30,8 +29,7 @@ TEST(FountainReader, ReadsEachLineByTheFirstRuleThatApplies) {
       {"heading after action without a blank line is action",
        "INT. A - DAY\n\nShe runs.\nINT. HOUSE - DAY\n",
        "H:INT. A - DAY | A:She runs.\nINT. HOUSE - DAY"},
-      {"cue, parenthetical and joined dialogue",
-       "INT. A - DAY\n\nNURSE\n(quietly)\nOne.\nTwo.\n",
+      {"cue, parenthetical and joined dialogue", "INT. A - DAY\n\nNURSE\n(quietly)\nOne.\nTwo.\n",
        "H:INT. A - DAY | C:NURSE | P:(quietly) | D:One.\nTwo."},
       {"cue followed by a blank line is action", "INT. A - DAY\n\nNURSE\n\n",
        "H:INT. A - DAY | A:NURSE"},
@@ -67,7 +65,8 @@ TEST(FountainReader, ReadsEachLineByTheFirstRuleThatApplies) {
       {"spaces line outside dialogue is blank", "INT. A - DAY\n\nOne.\n  \nTwo.\n",
        "H:INT. A - DAY | A:One. | A:Two."},
       {"a bare bang leaves nothing", "INT. A - DAY\n\n!\n", "H:INT. A - DAY"},
-      {"CR LF line ends", "INT. A - DAY\r\n\r\nNURSE\r\nHi.\r\n", "H:INT. A - DAY | C:NURSE | D:Hi."},
+      {"CR LF line ends", "INT. A - DAY\r\n\r\nNURSE\r\nHi.\r\n",
+       "H:INT. A - DAY | C:NURSE | D:Hi."},
       {"lone CR line ends", "INT. A - DAY\r\rNURSE\rHi.\r\rEXT. B - NIGHT\r",
        "H:INT. A - DAY | C:NURSE | D:Hi. / H:EXT. B - NIGHT"},
       {"boneyard over lone CRs keeps the lines apart", "INT. A - DAY\r\rOne.\r/*\rcut\r*/\rTwo.",
@@ -83,8 +82,8 @@ TEST(FountainReader, SkipsEveryLeadingByteOrderMark) {
 }
 
 TEST(FountainReader, FillsSceneFieldsAndCastThroughTheBuilder) {
-  const Script script = parse(
-      "EXT. STREET - NIGHT #3#\n\nNURSE\nHi.\n\nNURSE (CONT'D)\nAgain.\n\nBOB\nNo.\n");
+  const Script script =
+      parse("EXT. STREET - NIGHT #3#\n\nNURSE\nHi.\n\nNURSE (CONT'D)\nAgain.\n\nBOB\nNo.\n");
   ASSERT_EQ(script.scenes.size(), 1u);
   const ScriptScene& scene = script.scenes[0];
   EXPECT_EQ(scene.number, "3");

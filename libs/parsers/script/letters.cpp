@@ -5,7 +5,6 @@
 
 #include <unicode/uchar.h>
 
-
 namespace kelvo::parsers {
 
 bool is_upper_letter(char32_t c) {

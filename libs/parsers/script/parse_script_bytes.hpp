@@ -16,6 +16,6 @@ namespace kelvo::parsers {
 // that are not UTF-8; otherwise the reader's own result or error. PDF bytes
 // are not checked for an encoding.
 [[nodiscard]] std::expected<Script, ScriptError> parse_script_bytes(ScriptFormat format,
-                                                                   std::string_view bytes);
+                                                                    std::string_view bytes);
 
 }  // namespace kelvo::parsers

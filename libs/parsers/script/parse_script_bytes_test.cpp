@@ -39,14 +39,13 @@ std::vector<std::string> headings(const Script& script) {
 TEST(ScreenplayFormats, AgreeOnScenesAndCast) {
   const Script fountain = read(ScriptFormat::Fountain, testdata("three_scenes.fountain"));
   const Script fdx = read(ScriptFormat::Fdx, testdata("three_scenes.fdx"));
-  const Script pdf =
-      read(ScriptFormat::Pdf, testing::pdf_document(testing::typeset(fountain)));
+  const Script pdf = read(ScriptFormat::Pdf, testing::pdf_document(testing::typeset(fountain)));
   const std::vector<std::string> expected{"1 INT. HOSPITAL CORRIDOR - NIGHT",
                                           "2 EXT. PARKING LOT - DAWN",
                                           "3 INT. NURSES' STATION - DAY"};
   const std::vector<std::string> cast{"NURSE", "DOCTOR", "JANITOR"};
-  for (const auto& [name, script] : {std::pair{"Fountain", &fountain}, std::pair{"Final Draft", &fdx},
-                                     std::pair{"PDF", &pdf}}) {
+  for (const auto& [name, script] :
+       {std::pair{"Fountain", &fountain}, std::pair{"Final Draft", &fdx}, std::pair{"PDF", &pdf}}) {
     EXPECT_EQ(headings(*script), expected) << name;
     EXPECT_EQ(script->cast, cast) << name;
   }

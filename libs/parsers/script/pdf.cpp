@@ -71,7 +71,8 @@ std::string joined(const Line& line) {
 
 std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
   const std::uint64_t sum = std::uint64_t{a} + b;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
 }
 
 // The lines a vertical gap spans, at least one.
@@ -125,7 +126,8 @@ float heading_x(const Segment& segment, const NumberedText& numbered) {
   const auto rest = static_cast<std::size_t>(numbered.text.data() - segment.text.data());
   for (const JoinedPiece& piece : segment.joined) {
     if (piece.offset > rest) break;
-    const std::string_view between = std::string_view(segment.text).substr(piece.offset, rest - piece.offset);
+    const std::string_view between =
+        std::string_view(segment.text).substr(piece.offset, rest - piece.offset);
     if (trim_start(between).empty()) return piece.x;
   }
   return segment.x;
@@ -146,8 +148,10 @@ std::optional<Heading> scene_heading(const Line& line) {
     return number_token(segment.text);
   };
   std::optional<std::string> number = numbered.number;
-  for (std::size_t left = s; !number && left > 0; --left) number = number_token(segments[left - 1].text);
-  for (std::size_t r = s + 1; !number && r < segments.size(); ++r) number = right_number(segments[r]);
+  for (std::size_t left = s; !number && left > 0; --left)
+    number = number_token(segments[left - 1].text);
+  for (std::size_t r = s + 1; !number && r < segments.size(); ++r)
+    number = right_number(segments[r]);
   Heading heading{.text = std::string(numbered.text), .number = std::move(number), .x = x};
   for (std::size_t r = s + 1; r < segments.size(); ++r) {
     if (right_number(segments[r])) continue;
@@ -172,7 +176,8 @@ class Reader {
 
   Script read() && {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (const std::optional<Heading> heading = scene_heading(lines_[i]); heading && placed(*heading)) {
+      if (const std::optional<Heading> heading = scene_heading(lines_[i]);
+          heading && placed(*heading)) {
         open_scene(*heading, lines_[i]);
       } else {
         ordinary(i);
@@ -192,7 +197,8 @@ class Reader {
   void open_scene(const Heading& heading, const Line& line) {
     end_block();
     if (margin_) builder_.set_length(measured_length(line_count_));
-    if (previous_ && previous_->page != line.page) builder_.pending_page_start = page_start::Break{};
+    if (previous_ && previous_->page != line.page)
+      builder_.pending_page_start = page_start::Break{};
     builder_.heading({.kind = BlockKind::Heading, .text = heading.text}, heading.number,
                      std::nullopt, std::nullopt);
     line_count_ = 1;
@@ -317,7 +323,8 @@ float line_height(std::span<const Line> lines) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].page != lines[i - 1].page) continue;
     const float distance = lines[i - 1].y - lines[i].y;
-    if (distance >= shortest_line_gap && distance <= longest_line_gap) distances.push_back(distance);
+    if (distance >= shortest_line_gap && distance <= longest_line_gap)
+      distances.push_back(distance);
   }
   if (distances.empty()) return default_line_height;
   std::sort(distances.begin(), distances.end());

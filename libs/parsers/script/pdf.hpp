@@ -36,8 +36,8 @@ struct JoinedPiece {
 // A run of text on one line taken as one piece.
 struct Segment {
   std::string text = {};
-  float x = 0;      // left edge of its first item
-  float right = 0;  // the largest right edge of its items
+  float x = 0;                           // left edge of its first item
+  float right = 0;                       // the largest right edge of its items
   std::vector<JoinedPiece> joined = {};  // the items after the first, left to right
   friend bool operator==(const Segment&, const Segment&) = default;
 };
@@ -60,8 +60,8 @@ struct Line {
 [[nodiscard]] std::vector<Line> layout(std::vector<TextItem> items);
 
 struct NumberedText {
-  std::string_view text;               // after the scene number and its white space
-  std::optional<std::string> number;   // trimmed, trailing full stops removed
+  std::string_view text;              // after the scene number and its white space
+  std::optional<std::string> number;  // trimmed, trailing full stops removed
 };
 
 // A leading scene number ("12A INT. HOUSE") when what follows it is a

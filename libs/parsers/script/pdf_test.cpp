@@ -11,9 +11,9 @@ namespace kelvo::parsers::pdf {
 namespace {
 
 using testing::outline;
+using testing::pdf_document;
 using testing::PdfPage;
 using testing::PdfText;
-using testing::pdf_document;
 
 // Screenplay columns: headings and action at 108, dialogue 72 further in,
 // cues 144, transitions 324; lines 12 points apart from the top.
@@ -40,7 +40,11 @@ std::string lines_outline(const std::vector<TextItem>& items) {
 }
 
 TextItem item(std::string text, float x, float width, float y = 700, float rotation = 0) {
-  return {.text = std::move(text), .page = 0, .x = x, .width = width, .rotation = rotation,
+  return {.text = std::move(text),
+          .page = 0,
+          .x = x,
+          .width = width,
+          .rotation = rotation,
           .line_y = y};
 }
 
@@ -59,12 +63,14 @@ TEST(PdfLayout, JoinsPiecesIntoLinesAndSegments) {
       {"margin asterisk dropped", {item("Text", 100, 24), item("*", 500, 6)}, "Text"},
       {"asterisk in the text kept", {item("Text", 100, 24), item("*", 300, 6)}, "Text | *"},
       {"line tolerance from the first item",
-       {item("a", 100, 6, 700), item("b", 200, 6, 698), item("c", 300, 6, 697)}, "a | b / c"},
-      {"sorted by x within a line", {item("right", 300, 30, 699), item("left", 100, 24, 700)},
+       {item("a", 100, 6, 700), item("b", 200, 6, 698), item("c", 300, 6, 697)},
+       "a | b / c"},
+      {"sorted by x within a line",
+       {item("right", 300, 30, 699), item("left", 100, 24, 700)},
        "left | right"},
       {"turned text is ignored",
-       {item("up", 100, 12, 700, 90), item("tilt", 100, 24, 650, 2), item("tilt", 100, 24, 600, 358),
-        item("side", 100, 24, 550, 4)},
+       {item("up", 100, 12, 700, 90), item("tilt", 100, 24, 650, 2),
+        item("tilt", 100, 24, 600, 358), item("side", 100, 24, 550, 4)},
        "tilt / tilt"},
   };
   for (const Case& c : cases) EXPECT_EQ(lines_outline(c.items), c.lines) << c.name;
@@ -117,26 +123,30 @@ TEST(PdfLineHeight, IsTheUpperMedianOfPlausibleGaps) {
 
 // One page of a screenplay: every rule of the line classes in reading order.
 TEST(PdfReader, ReadsAScreenplayPage) {
-  const std::vector<PdfPage> pages{{.texts = {
-      {300, 760, "Title page words"},                          // before the first heading
-      {200, row(0), "INT. NOT A HEADING - DAY"},              // too far right to be the first
-      {72, row(2), "12"}, {margin, row(2), "INT. HOUSE - DAY"}, {540, row(2), "12"},
-      {margin, row(4), "A kettle boils."},
-      {margin, row(5), "Steam rises."},
-      {margin + 144, row(7), "NURSE (V.O.)"},
-      {margin + 108, row(8), "(quietly)"},
-      {margin + 72, row(9), "Not now."},
-      {margin + 72, row(10), "Not ever."},
-      {margin + 30, row(12), "INT. HALL - NIGHT"},             // off the heading margin: action
-      {margin + 144, row(14), "LONELY CUE"},                   // nothing close after it: action
-      {margin + 324, row(17), "CUT TO:"},
-      {margin, row(19), "14 OMITTED"}, {540, row(19), "14"},
-      {margin, row(21), "OMITTED"},                            // no number: an ordinary line
-      {margin, row(23), "15 EXT. ROAD - DUSK"},
-      {margin + 144, row(25), "(MORE)"},
-      {504, 40, "2."},                                        // a page number
-      {300, 25, "3."},                                        // not in the number column
-  }}};
+  const std::vector<PdfPage> pages{
+      {.texts = {
+           {300, 760, "Title page words"},             // before the first heading
+           {200, row(0), "INT. NOT A HEADING - DAY"},  // too far right to be the first
+           {72, row(2), "12"},
+           {margin, row(2), "INT. HOUSE - DAY"},
+           {540, row(2), "12"},
+           {margin, row(4), "A kettle boils."},
+           {margin, row(5), "Steam rises."},
+           {margin + 144, row(7), "NURSE (V.O.)"},
+           {margin + 108, row(8), "(quietly)"},
+           {margin + 72, row(9), "Not now."},
+           {margin + 72, row(10), "Not ever."},
+           {margin + 30, row(12), "INT. HALL - NIGHT"},  // off the heading margin: action
+           {margin + 144, row(14), "LONELY CUE"},        // nothing close after it: action
+           {margin + 324, row(17), "CUT TO:"},
+           {margin, row(19), "14 OMITTED"},
+           {540, row(19), "14"},
+           {margin, row(21), "OMITTED"},  // no number: an ordinary line
+           {margin, row(23), "15 EXT. ROAD - DUSK"},
+           {margin + 144, row(25), "(MORE)"},
+           {504, 40, "2."},  // a page number
+           {300, 25, "3."},  // not in the number column
+       }}};
   EXPECT_EQ(outline(read(pages)),
             "H#12:INT. HOUSE - DAY | A:A kettle boils.\nSteam rises. | C:NURSE (V.O.) | "
             "P:(quietly) | D:Not now.\nNot ever. | A:INT. HALL - NIGHT | A:LONELY CUE | "
@@ -147,12 +157,18 @@ TEST(PdfReader, ReadsAScreenplayPage) {
 // join gap of a heading at 108 and joins it, where "99" does not.
 TEST(PdfReader, ThreeDigitMarginNumbersKeepTheHeadingOnItsColumn) {
   const std::vector<PdfPage> pages{{.texts = {
-      {72, row(0), "99"}, {margin, row(0), "INT. HOUSE - DAY"}, {540, row(0), "99"},
-      {margin, row(2), "A kettle boils."},
-      {72, row(4), "100"}, {margin, row(4), "EXT. ROAD - NIGHT"}, {540, row(4), "100"},
-      {margin, row(6), "Rain."},
-      {72, row(8), "101A"}, {margin, row(8), "INT. CAR - NIGHT"}, {540, row(8), "101A"},
-  }}};
+                                        {72, row(0), "99"},
+                                        {margin, row(0), "INT. HOUSE - DAY"},
+                                        {540, row(0), "99"},
+                                        {margin, row(2), "A kettle boils."},
+                                        {72, row(4), "100"},
+                                        {margin, row(4), "EXT. ROAD - NIGHT"},
+                                        {540, row(4), "100"},
+                                        {margin, row(6), "Rain."},
+                                        {72, row(8), "101A"},
+                                        {margin, row(8), "INT. CAR - NIGHT"},
+                                        {540, row(8), "101A"},
+                                    }}};
   EXPECT_EQ(outline(read(pages)),
             "H#99:INT. HOUSE - DAY | A:A kettle boils. / H#100:EXT. ROAD - NIGHT | A:Rain. / "
             "H#101A:INT. CAR - NIGHT");
@@ -201,7 +217,9 @@ TEST(PdfReader, MeasuresSceneLengthsFromTheLinesTheyTake) {
 // quarter by the page's /Rotate with its text drawn to show upright.
 TEST(PdfReader, NormalisesOffsetAndRotatedPages) {
   const std::vector<PdfText> shown = {
-      {72, row(0), "1"}, {margin, row(0), "INT. HOUSE - DAY"}, {540, row(0), "1"},
+      {72, row(0), "1"},
+      {margin, row(0), "INT. HOUSE - DAY"},
+      {540, row(0), "1"},
       {margin, row(2), "She waits."},
       {margin + 144, row(4), "NURSE"},
       {margin + 72, row(5), "Now."},

@@ -44,9 +44,10 @@ double shown_height(const poppler::page& page) {
 }
 
 std::expected<std::vector<TextItem>, std::string> extract(std::string_view bytes) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::unexpected("The file is too large.");
-  const std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(
-      bytes.data(), static_cast<int>(bytes.size())));
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+    return std::unexpected("The file is too large.");
+  const std::unique_ptr<poppler::document> document(
+      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
   if (!document) return std::unexpected("The file is not a PDF, or it is damaged.");
   if (document->is_locked()) {
     return std::unexpected("The PDF is encrypted and cannot be opened without a password.");

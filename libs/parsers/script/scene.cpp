@@ -20,18 +20,12 @@ struct PrefixRow {
 
 // Longer prefixes first, so "INT./EXT." is never read as "INT.".
 constexpr PrefixRow prefix_rows[] = {
-    {"INT./EXT.", InteriorExterior::Both},
-    {"EXT./INT.", InteriorExterior::Both},
-    {"INT/EXT.", InteriorExterior::Both},
-    {"EXT/INT.", InteriorExterior::Both},
-    {"INT/EXT", InteriorExterior::Both},
-    {"EXT/INT", InteriorExterior::Both},
-    {"I/E.", InteriorExterior::Both},
-    {"I/E", InteriorExterior::Both},
-    {"INT.", InteriorExterior::Interior},
-    {"EXT.", InteriorExterior::Exterior},
-    {"EST.", InteriorExterior::Exterior},
-    {"INT", InteriorExterior::Interior},
+    {"INT./EXT.", InteriorExterior::Both}, {"EXT./INT.", InteriorExterior::Both},
+    {"INT/EXT.", InteriorExterior::Both},  {"EXT/INT.", InteriorExterior::Both},
+    {"INT/EXT", InteriorExterior::Both},   {"EXT/INT", InteriorExterior::Both},
+    {"I/E.", InteriorExterior::Both},      {"I/E", InteriorExterior::Both},
+    {"INT.", InteriorExterior::Interior},  {"EXT.", InteriorExterior::Exterior},
+    {"EST.", InteriorExterior::Exterior},  {"INT", InteriorExterior::Interior},
     {"EXT", InteriorExterior::Exterior},
 };
 
@@ -192,9 +186,10 @@ Script ScriptBuilder::finish() && {
       continue;
     }
     std::uint32_t lines = 0;
-    for (const ScriptBlock& block : scene.blocks) lines = saturating_add(lines, printed_lines(block));
-    const auto eighths = static_cast<std::uint32_t>(
-        (std::uint64_t{eighths_per_page} * lines + 27) / lines_per_page);
+    for (const ScriptBlock& block : scene.blocks)
+      lines = saturating_add(lines, printed_lines(block));
+    const auto eighths =
+        static_cast<std::uint32_t>((std::uint64_t{eighths_per_page} * lines + 27) / lines_per_page);
     scene.length = {.eighths = eighths == 0 ? 1 : eighths, .manual = false};
   }
   Script script{.scenes = std::move(scenes_)};

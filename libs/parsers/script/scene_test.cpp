@@ -47,8 +47,7 @@ TEST(HeadingGrammar, SplitsPrefixLocationAndTime) {
       {"INT.HOUSE - DAY", InteriorExterior::Unspecified, "INT.HOUSE", TimeOfDay::Day},
       {"INT.", InteriorExterior::Unspecified, "INT.", TimeOfDay::Unspecified},
       {"EXT. BEACH \u2013 SUNSET (1985)", InteriorExterior::Exterior, "BEACH", TimeOfDay::Dusk},
-      {"EXT. BEACH\u2014DAY", InteriorExterior::Exterior, "BEACH\u2014DAY",
-       TimeOfDay::Unspecified},
+      {"EXT. BEACH\u2014DAY", InteriorExterior::Exterior, "BEACH\u2014DAY", TimeOfDay::Unspecified},
       {"EXT. PIER \u2014 MAGIC HOUR", InteriorExterior::Exterior, "PIER", TimeOfDay::MagicHour},
       // the hyphen form is used wherever the en dash stands
       {"INT. A - B \u2013 DAY", InteriorExterior::Interior, "A", TimeOfDay::Unspecified},
@@ -91,7 +90,7 @@ TEST(HeadingGrammar, OmittedIgnoresOnlySurroundingNonAlphanumerics) {
     bool omitted;
   };
   const Case cases[] = {
-      {"OMITTED", true},   {"* OMITTED *", true},     {"omitted.", true},
+      {"OMITTED", true},     {"* OMITTED *", true},    {"omitted.", true},
       {"12 OMITTED", false}, {"OMITTED SCENE", false}, {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_omitted_heading(c.text), c.omitted) << c.text;
@@ -134,7 +133,7 @@ TEST(ScriptBuilder, DropsBlocksBeforeTheFirstHeadingButKeepsTheirPageStart) {
   ASSERT_EQ(blocks.size(), 3u);
   EXPECT_EQ(blocks[0].page_start, ScriptPageStart{page_start::Break{}});
   EXPECT_EQ(blocks[1].page_start, ScriptPageStart{page_start::Source{"7"}});  // own one wins
-  EXPECT_EQ(blocks[2].page_start, std::nullopt);  // the pending one was used up
+  EXPECT_EQ(blocks[2].page_start, std::nullopt);             // the pending one was used up
   EXPECT_EQ(script.scenes[0].revision_color, std::nullopt);  // the dropped block's colour
 }
 
@@ -163,10 +162,10 @@ TEST(ScriptBuilder, LengthIsPrintedLinesInEighthsUnlessStated) {
     PageLength length;
   };
   const Case cases[] = {
-      {0, std::nullopt, {1, false}},    // 2 lines: rounds to 0, raised to 1
-      {8, std::nullopt, {1, false}},    // 10 lines: (80 + 27) / 55 = 1
-      {9, std::nullopt, {2, false}},    // 11 lines: (88 + 27) / 55 = 2
-      {53, std::nullopt, {8, false}},   // 55 lines: (440 + 27) / 55 = 8
+      {0, std::nullopt, {1, false}},   // 2 lines: rounds to 0, raised to 1
+      {8, std::nullopt, {1, false}},   // 10 lines: (80 + 27) / 55 = 1
+      {9, std::nullopt, {2, false}},   // 11 lines: (88 + 27) / 55 = 2
+      {53, std::nullopt, {8, false}},  // 55 lines: (440 + 27) / 55 = 8
       {9, PageLength{11, false}, {11, false}},
       {9, PageLength{3, true}, {3, true}},  // stated lengths are kept as they are
   };

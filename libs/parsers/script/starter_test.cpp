@@ -57,15 +57,17 @@ TEST(ScriptStarter, RefusesWhatIsNotAStarterDocument) {
     EXPECT_EQ(decoded.error().kind, StarterErrorKind::Json) << c.document;
     EXPECT_TRUE(to_string(decoded.error()).starts_with(prefix)) << to_string(decoded.error());
   }
-  EXPECT_EQ(to_string(decode(R"({"version":1,"format":"Fountain","source":"","title":"x"})").error()),
-            "Could not read the script starter: unknown field `title`, expected one of `version`, "
-            "`format`, `source` at line 1 column 52");
+  EXPECT_EQ(
+      to_string(decode(R"({"version":1,"format":"Fountain","source":"","title":"x"})").error()),
+      "Could not read the script starter: unknown field `title`, expected one of `version`, "
+      "`format`, `source` at line 1 column 52");
 }
 
 TEST(ScriptStarter, SizeIsCheckedFirst) {
   const std::string head = R"({"version":1,"format":"Fountain","source":")";
   const std::string tail = "\"}";
-  std::string document = head + std::string(max_starter_bytes - head.size() - tail.size(), 'x') + tail;
+  std::string document =
+      head + std::string(max_starter_bytes - head.size() - tail.size(), 'x') + tail;
   ASSERT_EQ(document.size(), max_starter_bytes);
   EXPECT_TRUE(decode(document));
   document.insert(head.size(), "x");

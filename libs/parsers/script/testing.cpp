@@ -91,11 +91,16 @@ std::vector<PdfPage> typeset(const Script& script) {
   constexpr double line = 12;
   const auto column = [](BlockKind kind) {
     switch (kind) {
-      case BlockKind::Character: return 252.0;
-      case BlockKind::Dialogue: return 180.0;
-      case BlockKind::Parenthetical: return 216.0;
-      case BlockKind::Transition: return 432.0;
-      default: return 108.0;
+      case BlockKind::Character:
+        return 252.0;
+      case BlockKind::Dialogue:
+        return 180.0;
+      case BlockKind::Parenthetical:
+        return 216.0;
+      case BlockKind::Transition:
+        return 432.0;
+      default:
+        return 108.0;
     }
   };
   std::vector<PdfPage> pages(1);
@@ -109,7 +114,8 @@ std::vector<PdfPage> typeset(const Script& script) {
   };
   for (const ScriptScene& scene : script.scenes) {
     for (const ScriptBlock& block : scene.blocks) {
-      const bool spaced = block.kind != BlockKind::Dialogue && block.kind != BlockKind::Parenthetical;
+      const bool spaced =
+          block.kind != BlockKind::Dialogue && block.kind != BlockKind::Parenthetical;
       bool first = true;
       std::string_view text = block.text;
       while (true) {

@@ -34,7 +34,9 @@ constexpr std::string_view window_message =
     "A shot capture time falls outside this shoot day and its overnight window.";
 constexpr std::string_view unknown_shot_message = "Set progress refers to an unknown shot.";
 
-ParseError check(std::string_view message) { return {.kind = ParseError::Kind::Check, .message = message}; }
+ParseError check(std::string_view message) {
+  return {.kind = ParseError::Kind::Check, .message = message};
+}
 
 bool is_identifier(std::string_view text) { return validation::identifier(text).has_value(); }
 
@@ -51,21 +53,27 @@ const T* find(const std::map<std::string, std::map<std::string, T>>& per_day, st
 
 std::string to_string(const ParseError& error) {
   switch (error.kind) {
-    case ParseError::Kind::TooLarge: return "Set progress file is larger than 1 MiB.";
-    case ParseError::Kind::Json: return "Invalid set progress JSON: " + json::to_string(error.json);
-    case ParseError::Kind::Check: return std::string(error.message);
+    case ParseError::Kind::TooLarge:
+      return "Set progress file is larger than 1 MiB.";
+    case ParseError::Kind::Json:
+      return "Invalid set progress JSON: " + json::to_string(error.json);
+    case ParseError::Kind::Check:
+      return std::string(error.message);
   }
   return std::string(error.message);
 }
 
 std::expected<SetProgress, ParseError> parse(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > max_bytes) return std::unexpected(ParseError{.kind = ParseError::Kind::TooLarge});
+  if (bytes.size() > max_bytes)
+    return std::unexpected(ParseError{.kind = ParseError::Kind::TooLarge});
   auto payload = json::from_text<Payload>(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!payload) return std::unexpected(ParseError{.kind = ParseError::Kind::Json, .json = payload.error()});
+  if (!payload)
+    return std::unexpected(ParseError{.kind = ParseError::Kind::Json, .json = payload.error()});
 
   if (payload->version != supported_version) return std::unexpected(check(version_message));
-  if (payload->role_preset != RolePreset::ProducerUpm && payload->role_preset != RolePreset::AdDeptHead) {
+  if (payload->role_preset != RolePreset::ProducerUpm &&
+      payload->role_preset != RolePreset::AdDeptHead) {
     return std::unexpected(check(role_message));
   }
   if (!is_identifier(payload->project_id) || !is_identifier(payload->shoot_day_id) ||
@@ -73,7 +81,8 @@ std::expected<SetProgress, ParseError> parse(std::span<const std::uint8_t> bytes
     return std::unexpected(check(identifier_message));
   }
   const std::string_view notes = kelvo::text::trim_white_space(payload->wrap_notes);
-  if (kelvo::text::character_count(notes) > max_note_characters || notes.find('\0') != std::string_view::npos) {
+  if (kelvo::text::character_count(notes) > max_note_characters ||
+      notes.find('\0') != std::string_view::npos) {
     return std::unexpected(check(notes_message));
   }
   SetProgress progress{.project_id = std::move(payload->project_id),
@@ -94,11 +103,14 @@ std::expected<SetProgress, ParseError> parse(std::span<const std::uint8_t> bytes
 
 bool append_note(std::string& notes, std::string_view text) {
   if (text.empty()) return false;
-  for (std::size_t at = notes.find(text); at != std::string::npos; at = notes.find(text, at + text.size())) {
+  for (std::size_t at = notes.find(text); at != std::string::npos;
+       at = notes.find(text, at + text.size())) {
     const std::size_t end = at + text.size();
     const bool starts = at == 0 || (at >= paragraph_break.size() &&
-                                    std::string_view(notes).substr(at - paragraph_break.size(), 2) == paragraph_break);
-    const bool ends = end == notes.size() || std::string_view(notes).substr(end, 2) == paragraph_break;
+                                    std::string_view(notes).substr(at - paragraph_break.size(),
+                                                                   2) == paragraph_break);
+    const bool ends =
+        end == notes.size() || std::string_view(notes).substr(end, 2) == paragraph_break;
     if (starts && ends) return false;
   }
   if (!notes.empty()) notes += paragraph_break;
@@ -117,30 +129,34 @@ std::expected<std::optional<Command>, std::string_view> SetProgress::command(
 
   std::vector<Command> commands;
   for (const auto& [shot_id, captured] : captures) {
-    const bool on_day = std::any_of(day_shots.begin(), day_shots.end(),
-                                    [&](const projection::ProjectedShot& s) { return s.shot_id == shot_id; });
+    const bool on_day =
+        std::any_of(day_shots.begin(), day_shots.end(),
+                    [&](const projection::ProjectedShot& s) { return s.shot_id == shot_id; });
     if (!on_day) return std::unexpected(foreign_shot_message);
-    if (window->capture_match(captured) == CaptureMatch::Outside) return std::unexpected(window_message);
+    if (window->capture_match(captured) == CaptureMatch::Outside)
+      return std::unexpected(window_message);
     const Shot* stored = json::find_keyed<Shot>(snapshot.shots, shot_id);
     if (stored == nullptr) return std::unexpected(unknown_shot_message);
     Shot marked = *stored;
     marked.mark_captured(captured);
-    if (marked != *stored) commands.emplace_back(command::SetShot{.id = shot_id, .value = std::move(marked)});
+    if (marked != *stored)
+      commands.emplace_back(command::SetShot{.id = shot_id, .value = std::move(marked)});
     const DailyShotStatus* status = find(snapshot.daily.shot_statuses, shoot_day_id, shot_id);
     if (status == nullptr || *status != DailyShotStatus::Shot) {
       commands.emplace_back(command::SetDailyShotStatus{
           .shoot_day_id = shoot_day_id, .shot_id = shot_id, .value = DailyShotStatus::Shot});
     }
     if (!snapshot.daily.stored_shot_capture(shoot_day_id, shot_id)) {
-      commands.emplace_back(
-          command::SetDailyShotCapture{.shoot_day_id = shoot_day_id, .shot_id = shot_id, .value = captured});
+      commands.emplace_back(command::SetDailyShotCapture{
+          .shoot_day_id = shoot_day_id, .shot_id = shot_id, .value = captured});
     }
   }
   if (!wrap_notes.empty()) {
     const auto found = snapshot.daily.actuals.find(shoot_day_id);
     DailyActuals actuals = found == snapshot.daily.actuals.end() ? DailyActuals{} : found->second;
     if (append_note(actuals.notes, wrap_notes)) {
-      commands.emplace_back(command::SetDailyActuals{.shoot_day_id = shoot_day_id, .value = std::move(actuals)});
+      commands.emplace_back(
+          command::SetDailyActuals{.shoot_day_id = shoot_day_id, .value = std::move(actuals)});
     }
   }
   if (commands.empty()) return std::optional<Command>();

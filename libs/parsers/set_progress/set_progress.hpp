@@ -13,8 +13,8 @@
 #include "core/commands/command.hpp"
 #include "core/json/error.hpp"
 #include "core/json/record.hpp"
-#include "core/snapshot/project_snapshot.hpp"
 #include "core/production/role_preset.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
 #include <cstdint>
@@ -51,7 +51,7 @@ struct SetProgress {
   RolePreset role = RolePreset::ProducerUpm;
   std::optional<std::string> recipient_id = {};
   std::map<std::string, OffsetDateTime> captures = {};  // by shot id, byte order
-  std::string wrap_notes = {};  // trimmed
+  std::string wrap_notes = {};                          // trimmed
 
   // The command that marks the captures and appends the notes, none when
   // nothing would change, or the sentence of the first failed check.
@@ -101,12 +101,9 @@ struct kelvo::json::Describe<kelvo::parsers::set_progress::Payload> {
   static constexpr std::string_view module = "kelvo_parsers::set_progress";
   static constexpr bool deny_unknown_fields = true;
   static constexpr auto fields = std::tuple{
-      field("version", &P::version),
-      field("project_id", &P::project_id),
-      field("shoot_day_id", &P::shoot_day_id),
-      field("role_preset", &P::role_preset),
-      field("recipient_id", &P::recipient_id),
-      field("shots", &P::shots),
+      field("version", &P::version),           field("project_id", &P::project_id),
+      field("shoot_day_id", &P::shoot_day_id), field("role_preset", &P::role_preset),
+      field("recipient_id", &P::recipient_id), field("shots", &P::shots),
       field("wrap_notes", &P::wrap_notes),
   };
 };

@@ -18,9 +18,11 @@ std::expected<SetProgress, ParseError> read(std::string_view json) {
 std::string file(std::string_view shots = "[]", std::string_view notes = "\"\"",
                  std::string_view role = "producer_upm", std::string_view extra = "",
                  std::string_view version = "1") {
-  return "{\"version\":" + std::string(version) + ",\"project_id\":\"p1\",\"shoot_day_id\":\"d1\","
-         "\"role_preset\":\"" + std::string(role) + "\"" + std::string(extra) +
-         ",\"shots\":" + std::string(shots) + ",\"wrap_notes\":" + std::string(notes) + "}";
+  return "{\"version\":" + std::string(version) +
+         ",\"project_id\":\"p1\",\"shoot_day_id\":\"d1\","
+         "\"role_preset\":\"" +
+         std::string(role) + "\"" + std::string(extra) + ",\"shots\":" + std::string(shots) +
+         ",\"wrap_notes\":" + std::string(notes) + "}";
 }
 
 std::string outcome(const std::expected<SetProgress, ParseError>& read) {
@@ -63,27 +65,34 @@ TEST(SetProgressFile, RefusesFilesThatAreNotTheFormatOrFailACheck) {
   const Case cases[] = {
       {file(), ""},
       {file("[]", "\"\"", "producer_upm", ",\"recipient_id\":null"), ""},
-      {file("[]", "\"\"", "producer_upm", ",\"extra\":1"), "Invalid set progress JSON: unknown field `extra`"},
+      {file("[]", "\"\"", "producer_upm", ",\"extra\":1"),
+       "Invalid set progress JSON: unknown field `extra`"},
       {file(R"([{"shot_id":"s","captured_at":"2024-05-01T10:15:00Z","x":1}])"),
        "Invalid set progress JSON: unknown field `x`"},
       {R"({"version":1,"project_id":"p1","shoot_day_id":"d1","role_preset":"producer_upm","shots":[]})",
        "Invalid set progress JSON: missing field `wrap_notes`"},
       {file("[]", "\"\"", "crew_day_scoped", "", "2"), "Unsupported set progress version."},
-      {file("[]", "\"\"", "producer_upm", "", "256"), "Invalid set progress JSON: invalid value: integer `256`"},
-      {file("[]", "\"\"", "producer_upm", "", "-1"), "Invalid set progress JSON: invalid value: integer `-1`"},
+      {file("[]", "\"\"", "producer_upm", "", "256"),
+       "Invalid set progress JSON: invalid value: integer `256`"},
+      {file("[]", "\"\"", "producer_upm", "", "-1"),
+       "Invalid set progress JSON: invalid value: integer `-1`"},
       {file("[]", "\"\"", "director"), "Invalid set progress JSON: unknown variant `director`"},
-      {file("[]", "\"\"", "crew_day_scoped", ",\"recipient_id\":\"   \""), "This role cannot submit set progress."},
-      {file("[]", "\"\"", "ad_dept_head", ",\"recipient_id\":\"   \""), "Set progress has an invalid identifier."},
+      {file("[]", "\"\"", "crew_day_scoped", ",\"recipient_id\":\"   \""),
+       "This role cannot submit set progress."},
+      {file("[]", "\"\"", "ad_dept_head", ",\"recipient_id\":\"   \""),
+       "Set progress has an invalid identifier."},
       {R"({"version":1,"project_id":"   ","shoot_day_id":"d1","role_preset":"producer_upm","shots":[],"wrap_notes":""})",
        "Set progress has an invalid identifier."},
       {file(R"([{"shot_id":"a\u0000b","captured_at":"2024-05-01T10:15:00Z"}])"),
        "Set progress has an invalid identifier."},
       {file("[]", notes_4000), ""},
       {file("[]", notes_4001), "Wrap notes must be at most 4,000 characters with no null bytes."},
-      {file("[]", "\"a\\u0000b\""), "Wrap notes must be at most 4,000 characters with no null bytes."},
+      {file("[]", "\"a\\u0000b\""),
+       "Wrap notes must be at most 4,000 characters with no null bytes."},
       {file(R"([{"shot_id":"s","captured_at":"2024-05-01T10:15:00"}])"),
        "Shot capture time must be RFC 3339 with a time zone."},
-      {file(R"([["s","2024-05-01T10:15:00-07:00"],{"shot_id":"s","captured_at":"2024-05-01T10:15:00-07:00"}])"),
+      {file(
+           R"([["s","2024-05-01T10:15:00-07:00"],{"shot_id":"s","captured_at":"2024-05-01T10:15:00-07:00"}])"),
        "A shot appears more than once in set progress."},
       {R"([1,"p1","d1","producer_upm",null,[["s","2024-05-01T10:15:00Z"]],"notes"])", ""},
   };
@@ -126,7 +135,9 @@ TEST(SetProgressNotes, AppendsOnlyWhatIsNotAlreadyAWholeParagraph) {
 }
 
 Date date(std::uint32_t d) { return Date::from_calendar(2026, 7, d).value_or(Date{}); }
-Time at(std::uint32_t h, std::uint32_t m = 0) { return Time::from_hms_nano(h, m, 0, 0).value_or(Time{}); }
+Time at(std::uint32_t h, std::uint32_t m = 0) {
+  return Time::from_hms_nano(h, m, 0, 0).value_or(Time{});
+}
 
 // Day d1 (07:00 to 19:00, UTC) with scene s1 and its shots a and b; day d2
 // with scene s2 and its shot c.
@@ -135,8 +146,16 @@ ProjectSnapshot project() {
   snapshot.project = ProjectInfo{.id = "p1", .title = "Harbour"};
   snapshot.locations = {{"loc", Location{.name = "Dock", .utc_offset_minutes = 0}}};
   snapshot.shoot_days = {
-      {"d1", ShootDay{.day_num = 1, .date = date(1), .general_call = at(7), .est_wrap = at(19), .location_id = "loc"}},
-      {"d2", ShootDay{.day_num = 2, .date = date(2), .general_call = at(7), .est_wrap = at(19), .location_id = "loc"}},
+      {"d1", ShootDay{.day_num = 1,
+                      .date = date(1),
+                      .general_call = at(7),
+                      .est_wrap = at(19),
+                      .location_id = "loc"}},
+      {"d2", ShootDay{.day_num = 2,
+                      .date = date(2),
+                      .general_call = at(7),
+                      .est_wrap = at(19),
+                      .location_id = "loc"}},
   };
   const auto scene = [](std::string heading) {
     Scene s;
@@ -146,12 +165,14 @@ ProjectSnapshot project() {
     return s;
   };
   snapshot.scenes = {{"s1", scene("INT. DOCK - DAY")}, {"s2", scene("EXT. PIER - DAY")}};
-  snapshot.strips = {{"t1", StripItem{.day_id = "d1", .position = 0, .kind = strip_kind::Scene{"s1"}}},
-                     {"t2", StripItem{.day_id = "d2", .position = 0, .kind = strip_kind::Scene{"s2"}}}};
+  snapshot.strips = {
+      {"t1", StripItem{.day_id = "d1", .position = 0, .kind = strip_kind::Scene{"s1"}}},
+      {"t2", StripItem{.day_id = "d2", .position = 0, .kind = strip_kind::Scene{"s2"}}}};
   snapshot.shots = {{"a", Shot{.scene_id = "s1", .code = "1A"}},
                     {"b", Shot{.scene_id = "s1", .code = "1B"}},
                     {"c", Shot{.scene_id = "s2", .code = "2A"}}};
-  snapshot.people = {{"ad", Person{.name = "Al", .dept = "Camera", .role_preset = RolePreset::AdDeptHead}}};
+  snapshot.people = {
+      {"ad", Person{.name = "Al", .dept = "Camera", .role_preset = RolePreset::AdDeptHead}}};
   return snapshot;
 }
 
@@ -160,7 +181,9 @@ OffsetDateTime utc(std::uint32_t day, std::uint32_t hour, std::uint32_t minute =
 }
 
 SetProgress progress(std::map<std::string, OffsetDateTime> captures, std::string notes = {}) {
-  return SetProgress{.project_id = "p1", .shoot_day_id = "d1", .captures = std::move(captures),
+  return SetProgress{.project_id = "p1",
+                     .shoot_day_id = "d1",
+                     .captures = std::move(captures),
                      .wrap_notes = std::move(notes)};
 }
 
@@ -218,7 +241,8 @@ TEST(SetProgressCommand, WritesOnlyWhatIsMissing) {
   snapshot.daily.shot_captures["d1"] = {{"a", utc(1, 10)}, {"b", utc(1, 10)}};
   snapshot.daily.actuals["d1"] = DailyActuals{.notes = "Call moved."};
 
-  const auto result = progress({{"a", utc(1, 10, 5)}, {"b", utc(1, 10, 5)}}, "Rain delay.").command(snapshot);
+  const auto result =
+      progress({{"a", utc(1, 10, 5)}, {"b", utc(1, 10, 5)}}, "Rain delay.").command(snapshot);
   ASSERT_TRUE(result && *result) << describe(result);
   Shot b = snapshot.shots[1].second;
   b.status = "Shot";
@@ -231,19 +255,23 @@ TEST(SetProgressCommand, WritesOnlyWhatIsMissing) {
   // Applied, the same file builds nothing.
   snapshot.shots[1].second = b;
   snapshot.daily.actuals["d1"].notes = "Call moved.\n\nRain delay.";
-  EXPECT_EQ(describe(progress({{"a", utc(1, 10, 5)}, {"b", utc(1, 10, 5)}}, "Rain delay.").command(snapshot)),
-            "no command");
+  EXPECT_EQ(
+      describe(
+          progress({{"a", utc(1, 10, 5)}, {"b", utc(1, 10, 5)}}, "Rain delay.").command(snapshot)),
+      "no command");
 }
 
 TEST(SetProgressCommand, MarksNewCapturesInShotIdOrder) {
   const ProjectSnapshot snapshot = project();
-  const auto result = progress({{"b", utc(1, 11)}, {"a", utc(1, 10)}}, "Wrapped.").command(snapshot);
+  const auto result =
+      progress({{"b", utc(1, 11)}, {"a", utc(1, 10)}}, "Wrapped.").command(snapshot);
   ASSERT_TRUE(result && *result) << describe(result);
   const auto& batch = std::get<command::Batch>(**result);
   std::vector<std::string> names;
   for (const Command& c : batch.commands) names.emplace_back(variant_name(c));
-  EXPECT_EQ(names, (std::vector<std::string>{"SetShot", "SetDailyShotStatus", "SetDailyShotCapture", "SetShot",
-                                             "SetDailyShotStatus", "SetDailyShotCapture", "SetDailyActuals"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"SetShot", "SetDailyShotStatus", "SetDailyShotCapture",
+                                             "SetShot", "SetDailyShotStatus", "SetDailyShotCapture",
+                                             "SetDailyActuals"}));
   EXPECT_EQ(std::get<command::SetShot>(batch.commands[0]).id, "a");
   EXPECT_EQ(std::get<command::SetDailyActuals>(batch.commands[6]).value->notes, "Wrapped.");
 }

@@ -97,7 +97,9 @@ TEST(CsvReader, Utf8CheckNamesFieldAndValidPrefix) {
 }
 
 TEST(CsvReader, TrimsUnicodeWhiteSpaceAroundFields) {
-  Reader reader(" a ,\xC2\xA0" "b\xE3\x80\x80,\t\n");
+  Reader reader(
+      " a ,\xC2\xA0"
+      "b\xE3\x80\x80,\t\n");
   Record record;
   ASSERT_TRUE(reader.next(record).value());
   trim_fields(record);

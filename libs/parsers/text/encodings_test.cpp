@@ -16,10 +16,10 @@ TEST(Windows1252, DecodesTheWhatwgTable) {
   };
   constexpr Case cases[] = {
       {"plain", "plain"},
-      {"\x80", "\xE2\x82\xAC"},              // euro sign
-      {"\x92", "\xE2\x80\x99"},              // right single quote
+      {"\x80", "\xE2\x82\xAC"},                                              // euro sign
+      {"\x92", "\xE2\x80\x99"},                                              // right single quote
       {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // iconv refuses these
-      {"\x9F", "\xC5\xB8"},                  // Y with diaeresis
+      {"\x9F", "\xC5\xB8"},                                                  // Y with diaeresis
       {"\xA0\xE9\xFF", "\xC2\xA0\xC3\xA9\xC3\xBF"},
       {"\xEF\xBB\xBF", "\xC3\xAF\xC2\xBB\xC2\xBF"},  // no byte-order mark handling
   };
@@ -36,11 +36,11 @@ TEST(StrictUtf8, FindsTheFirstMalformedSequence) {
   constexpr Case cases[] = {
       {"abc", std::nullopt},
       {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xAC", std::nullopt},
-      {"a\xE9", 1},           // Latin-1 byte
-      {"\xC0\xAF", 0},        // overlong
-      {"ab\xED\xA0\x80", 2},  // surrogate
+      {"a\xE9", 1},             // Latin-1 byte
+      {"\xC0\xAF", 0},          // overlong
+      {"ab\xED\xA0\x80", 2},    // surrogate
       {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
-      {"\xE2\x82", 0},        // cut short
+      {"\xE2\x82", 0},          // cut short
   };
   for (const Case& c : cases) {
     EXPECT_EQ(invalid_utf8_at(c.bytes), c.invalid_at) << "bytes: " << c.bytes;

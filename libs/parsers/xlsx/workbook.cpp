@@ -6,9 +6,8 @@
 
 #include "parsers/text/utf8.hpp"
 
-#include <pugixml.hpp>
-
 #include <fmt/format.h>
+#include <pugixml.hpp>
 
 #include <array>
 #include <charconv>
@@ -90,9 +89,8 @@ std::expected<std::unique_ptr<Part>, std::string> parse_part(const ZipArchive& a
   // The DOCTYPE is parsed only to be refused; whitespace-only text is data.
   constexpr unsigned flags =
       pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
-  const pugi::xml_parse_result parsed =
-      part->document.load_buffer_inplace(part->text.data(), part->text.size(), flags,
-                                         pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed = part->document.load_buffer_inplace(
+      part->text.data(), part->text.size(), flags, pugi::encoding_utf8);
   if (!parsed) {
     return std::unexpected(fmt::format("the part {} is not well-formed XML: {} at byte {}", name,
                                        parsed.description(), parsed.offset));
@@ -157,10 +155,10 @@ std::vector<Relationship> relationships(const Part& part, std::string_view sourc
     if (std::string_view(r.attribute("TargetMode").value()) == "External") continue;
     const std::string_view type(r.attribute("Type").value());
     const std::size_t slash = type.rfind('/');
-    out.push_back({.id = r.attribute("Id").value(),
-                   .type = std::string(slash == std::string_view::npos ? type
-                                                                       : type.substr(slash + 1)),
-                   .target = resolve(source, r.attribute("Target").value())});
+    out.push_back(
+        {.id = r.attribute("Id").value(),
+         .type = std::string(slash == std::string_view::npos ? type : type.substr(slash + 1)),
+         .target = resolve(source, r.attribute("Target").value())});
   }
   return out;
 }
@@ -245,7 +243,8 @@ std::vector<bool> percent_styles(const Part& styles) {
   for (const pugi::xml_node f : child(sheet, "numFmts").children()) {
     if (!named(f, "numFmt")) continue;
     const auto id = unsigned_attribute(f.attribute("numFmtId"));
-    if (id) custom.emplace_back(*id, std::strchr(f.attribute("formatCode").value(), '%') != nullptr);
+    if (id)
+      custom.emplace_back(*id, std::strchr(f.attribute("formatCode").value(), '%') != nullptr);
   }
   std::vector<bool> out;
   for (const pugi::xml_node xf : child(sheet, "cellXfs").children()) {
@@ -390,7 +389,8 @@ std::expected<void, std::string> Workbook::read_cells(
       if (const pugi::xml_attribute r = c.attribute("r")) {
         const auto reference = parse_reference(r.value());
         if (!reference) {
-          return std::unexpected(fmt::format("{}: invalid cell reference {}", sheet->part, r.value()));
+          return std::unexpected(
+              fmt::format("{}: invalid cell reference {}", sheet->part, r.value()));
         }
         cell.row = reference->row;
         cell.column = reference->column;

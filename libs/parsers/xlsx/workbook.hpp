@@ -35,8 +35,8 @@ struct Cell {
   std::uint32_t row = 0;     // 0-based
   std::uint32_t column = 0;  // 0-based
   CellKind kind = CellKind::Empty;
-  std::string text = {};     // the display text of the value
-  double number = 0;         // for Number and Boolean
+  std::string text = {};        // the display text of the value
+  double number = 0;            // for Number and Boolean
   bool percent_format = false;  // built-in format 9 or 10, or a code with "%"
 };
 

@@ -1,8 +1,7 @@
 #include "parsers/xlsx/zip_archive.hpp"
 
-#include <zip.h>
-
 #include <fmt/format.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <array>

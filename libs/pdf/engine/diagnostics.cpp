@@ -43,9 +43,10 @@ std::optional<ReportLine> parse_line(std::string_view text) {
     const std::size_t column = location.rfind(':');
     if (column == std::string_view::npos || !all_digits(location.substr(column + 1))) continue;
     const std::size_t line = location.rfind(':', column - 1);
-    if (line == std::string_view::npos || !all_digits(location.substr(line + 1, column - line - 1))) continue;
-    return ReportLine{location.substr(0, line), location.substr(line + 1, column - line - 1), severity,
-                      text.substr(at + marked.size())};
+    if (line == std::string_view::npos || !all_digits(location.substr(line + 1, column - line - 1)))
+      continue;
+    return ReportLine{location.substr(0, line), location.substr(line + 1, column - line - 1),
+                      severity, text.substr(at + marked.size())};
   }
   return std::nullopt;
 }
@@ -59,7 +60,6 @@ std::string without_folder(std::string_view text, std::string_view folder) {
   }
   return out;
 }
-
 
 }  // namespace
 

@@ -14,13 +14,15 @@ std::optional<EnvelopeCompany> envelope_company(const PrintOptions& options) {
   };
 }
 
-std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view input, const PrintOptions& options,
-                                            ImageFiles images) {
-  if (options.company && options.company->logo) images[options.company->logo->file_name] = options.company->logo->bytes;
+std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view input,
+                                            const PrintOptions& options, ImageFiles images) {
+  if (options.company && options.company->logo)
+    images[options.company->logo->file_name] = options.company->logo->bytes;
   TypesetJob job{.main = template_file(kind), .input = input, .files = {}};
   for (const auto& [name, bytes] : images) {
-    job.files.push_back({.name = name, .bytes = bytes ? std::span<const std::uint8_t>(*bytes)
-                                                      : std::span<const std::uint8_t>()});
+    job.files.push_back(
+        {.name = name,
+         .bytes = bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>()});
   }
   return typeset(job);
 }

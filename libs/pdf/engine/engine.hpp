@@ -78,13 +78,15 @@ template <class View>
 // their names.
 template <class View>
 [[nodiscard]] std::expected<Bytes, PdfError> compile(TemplateKind kind, const View& view,
-                                                     const PrintOptions& options, ImageFiles images = {});
+                                                     const PrintOptions& options,
+                                                     ImageFiles images = {});
 
 // --------------------------------------------------------------- internals
 
 [[nodiscard]] std::optional<EnvelopeCompany> envelope_company(const PrintOptions& options);
 [[nodiscard]] std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view input,
-                                                          const PrintOptions& options, ImageFiles images);
+                                                          const PrintOptions& options,
+                                                          ImageFiles images);
 
 }  // namespace kelvo::pdf
 
@@ -102,7 +104,9 @@ struct kelvo::json::Describe<kelvo::pdf::EnvelopeCompany> {
 // The view is borrowed: an envelope lives only while it is written.
 template <class T>
 struct kelvo::json::Codec<std::reference_wrapper<const T>> {
-  static void write(std::reference_wrapper<const T> value, Sink& sink) { Codec<T>::write(value.get(), sink); }
+  static void write(std::reference_wrapper<const T> value, Sink& sink) {
+    Codec<T>::write(value.get(), sink);
+  }
 };
 
 template <class View>
@@ -120,14 +124,15 @@ namespace kelvo::pdf {
 
 template <class View>
 std::string envelope_text(const View& view, const PrintOptions& options) {
-  const Envelope<View> envelope{.footer = std::string(footer_brand), .company = envelope_company(options),
+  const Envelope<View> envelope{.footer = std::string(footer_brand),
+                                .company = envelope_company(options),
                                 .data = std::cref(view)};
   return json::to_text(envelope);
 }
 
 template <class View>
-std::expected<Bytes, PdfError> compile(TemplateKind kind, const View& view, const PrintOptions& options,
-                                       ImageFiles images) {
+std::expected<Bytes, PdfError> compile(TemplateKind kind, const View& view,
+                                       const PrintOptions& options, ImageFiles images) {
   return compile_text(kind, envelope_text(view, options), options, std::move(images));
 }
 

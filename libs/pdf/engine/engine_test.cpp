@@ -19,17 +19,25 @@ const reports::Revision blank{.label = {}, .color = "#ECE9E1"};
 memos::DoodReport small_report() {
   return {.production = "Tide",
           .days = {{.day = 1, .date = "Monday, March 3, 2025", .short_date = "Mar 3"}},
-          .rows = {{.id = "1", .character = "MAYA", .actor = {}, .codes = {"SWF"}, .work = 1, .hold = 0, .total = 1}},
+          .rows = {{.id = "1",
+                    .character = "MAYA",
+                    .actor = {},
+                    .codes = {"SWF"},
+                    .work = 1,
+                    .hold = 0,
+                    .total = 1}},
           .revision = blank};
 }
 
 TEST(EnvelopeText, WritesFooterCompanyAndDataInOrder) {
-  EXPECT_EQ(envelope_text(blank, {}), R"({"footer":"kelvo.app","company":null,"data":{"label":"","color":"#ECE9E1"}})");
+  EXPECT_EQ(envelope_text(blank, {}),
+            R"({"footer":"kelvo.app","company":null,"data":{"label":"","color":"#ECE9E1"}})");
 
-  const PrintOptions logo_only{.company = PrintCompany{
-                                   .name = {},
-                                   .tagline = {},
-                                   .logo = Logo{.file_name = "company-logo.png", .bytes = std::make_shared<const Bytes>()}}};
+  const PrintOptions logo_only{
+      .company = PrintCompany{
+          .name = {},
+          .tagline = {},
+          .logo = Logo{.file_name = "company-logo.png", .bytes = std::make_shared<const Bytes>()}}};
   EXPECT_EQ(envelope_text(blank, logo_only),
             R"({"footer":"kelvo.app","company":{"name":"","tagline":"","logo":"company-logo.png"},)"
             R"("data":{"label":"","color":"#ECE9E1"}})");
@@ -40,7 +48,8 @@ TEST(Compile, AViewWithoutTheMembersATemplateReadsFailsWithTheTemplateLine) {
   ASSERT_FALSE(pdf);
   EXPECT_EQ(pdf.error().kind, PdfErrorKind::Render);
   EXPECT_TRUE(pdf.error().detail.starts_with("/dood.typ:")) << pdf.error().detail;
-  EXPECT_NE(pdf.error().detail.find("does not contain key"), std::string::npos) << pdf.error().detail;
+  EXPECT_NE(pdf.error().detail.find("does not contain key"), std::string::npos)
+      << pdf.error().detail;
   EXPECT_EQ(pdf.error().detail.find("kelvo-typeset"), std::string::npos) << pdf.error().detail;
 }
 
@@ -64,11 +73,13 @@ TEST(Compile, TheSameInputGivesTheSameBytesWithTheEmbeddedFontsOnly) {
 
 TEST(Compile, SeveralCompilesAtOnceEachGetTheirOwnFolder) {
   constexpr int compiles = 6;
-  std::vector<std::expected<Bytes, PdfError>> results(compiles, std::unexpected(render_error("not run")));
+  std::vector<std::expected<Bytes, PdfError>> results(compiles,
+                                                      std::unexpected(render_error("not run")));
   {
     std::vector<std::jthread> threads;
     for (int i = 0; i < compiles; ++i) {
-      threads.emplace_back([&results, i] { results[i] = memos::render_dood_with_options(small_report(), {}); });
+      threads.emplace_back(
+          [&results, i] { results[i] = memos::render_dood_with_options(small_report(), {}); });
     }
   }
   for (int i = 0; i < compiles; ++i) {
@@ -78,11 +89,12 @@ TEST(Compile, SeveralCompilesAtOnceEachGetTheirOwnFolder) {
 }
 
 TEST(Compile, ServesTheCompanyLogoAndPrintsTheCompanyLine) {
-  const auto logo = std::make_shared<const Bytes>(store::testing::solid_png(70, 26, {.r = 200, .g = 30, .b = 30}));
-  const PrintOptions options{.company = PrintCompany{
-                                 .name = "Harbour Pictures",
-                                 .tagline = "Since 1999",
-                                 .logo = Logo{.file_name = "company-logo.png", .bytes = logo}}};
+  const auto logo = std::make_shared<const Bytes>(
+      store::testing::solid_png(70, 26, {.r = 200, .g = 30, .b = 30}));
+  const PrintOptions options{
+      .company = PrintCompany{.name = "Harbour Pictures",
+                              .tagline = "Since 1999",
+                              .logo = Logo{.file_name = "company-logo.png", .bytes = logo}}};
   const auto pdf = memos::render_dood_with_options(small_report(), options);
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "engine-company");
@@ -90,19 +102,21 @@ TEST(Compile, ServesTheCompanyLogoAndPrintsTheCompanyLine) {
   int status = 0;
   const store::testing::TempDir dir;
   const auto file = dir.path() / "logo.pdf";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf->data()),
-                                              static_cast<std::streamsize>(pdf->size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(pdf->data()), static_cast<std::streamsize>(pdf->size()));
   const std::string images = testing::output_of("pdfimages -list " + testing::quoted(file), status);
   EXPECT_NE(images.find(" 70    26"), std::string::npos) << images;
 }
 
 TEST(Compile, APictureNameThatIsNotAPlainFileNameIsRefused) {
   const auto bytes = std::make_shared<const Bytes>(store::testing::solid_png(1, 1, {}));
-  for (const std::string name : {"../escape.png", "sub/picture.png", "input.json", "print.typ", ".."}) {
+  for (const std::string name :
+       {"../escape.png", "sub/picture.png", "input.json", "print.typ", ".."}) {
     const auto pdf = compile(TemplateKind::Dood, small_report(), {}, {{name, bytes}});
     ASSERT_FALSE(pdf) << name;
     EXPECT_EQ(pdf.error().kind, PdfErrorKind::Data) << name;
-    EXPECT_NE(pdf.error().detail.find("cannot be used as a document file name"), std::string::npos) << name;
+    EXPECT_NE(pdf.error().detail.find("cannot be used as a document file name"), std::string::npos)
+        << name;
   }
 }
 
@@ -111,8 +125,10 @@ TEST(Compile, AMissingProgramIsReportedAsARenderError) {
   const auto pdf = memos::render_dood_with_options(small_report(), {});
   ::unsetenv("KELVO_TYPST");
   ASSERT_FALSE(pdf);
-  EXPECT_EQ(pdf.error(),
-            render_error("could not start the typesetting engine /nonexistent/typst: No such file or directory"));
+  EXPECT_EQ(
+      pdf.error(),
+      render_error(
+          "could not start the typesetting engine /nonexistent/typst: No such file or directory"));
 }
 
 }  // namespace

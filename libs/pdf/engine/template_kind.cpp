@@ -31,6 +31,8 @@ constexpr std::array<std::string_view, 21> files{
 
 }  // namespace
 
-std::string_view template_file(TemplateKind kind) { return files.at(static_cast<std::size_t>(kind)); }
+std::string_view template_file(TemplateKind kind) {
+  return files.at(static_cast<std::size_t>(kind));
+}
 
 }  // namespace kelvo::pdf

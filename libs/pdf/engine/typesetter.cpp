@@ -22,9 +22,8 @@
 #include "pdf/embedded.hpp"
 #include "pdf/engine/diagnostics.hpp"
 
-#include <fmt/format.h>
-
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -65,10 +64,12 @@ constexpr std::string_view output_name = "out.pdf";
 constexpr std::string_view fonts_folder = "fonts";
 constexpr std::string_view font_config_name = "fonts.conf";
 constexpr std::string_view empty_font_config =
-    "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig></fontconfig>\n";
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+    "\"fonts.dtd\">\n<fontconfig></fontconfig>\n";
 
 std::counting_semaphore<>& compile_slots() {
-  static std::counting_semaphore<> slots(std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency() / 2));
+  static std::counting_semaphore<> slots(
+      std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency() / 2));
   return slots;
 }
 
@@ -103,7 +104,8 @@ class PrivateFolder {
  public:
   PrivateFolder() {
     std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "kelvo-typeset-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / "kelvo-typeset-XXXXXX").string();
     if (error) return;
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
@@ -146,17 +148,20 @@ bool is_plain_name(std::string_view name) {
 }
 
 bool is_reserved(std::string_view name) {
-  if (name == input_name || name == output_name || name == fonts_folder || name == font_config_name) {
+  if (name == input_name || name == output_name || name == fonts_folder ||
+      name == font_config_name) {
     return true;
   }
   return std::ranges::any_of(embedded::document_templates(),
                              [&](const embedded::File& file) { return file.name == name; });
 }
 
-std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder, const TypesetJob& job) {
+std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder,
+                                          const TypesetJob& job) {
   for (const ExtraFile& file : job.files) {
     if (!is_plain_name(file.name) || is_reserved(file.name)) {
-      return std::unexpected(data_error(fmt::format("{:?} cannot be used as a document file name", file.name)));
+      return std::unexpected(
+          data_error(fmt::format("{:?} cannot be used as a document file name", file.name)));
     }
   }
   const auto fonts = folder / fonts_folder;
@@ -169,9 +174,11 @@ std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder, c
   }
   written = written && write_new(folder / font_config_name, empty_font_config);
   written = written && write_new(folder / input_name, job.input);
-  for (const ExtraFile& file : job.files) written = written && write_new(folder / file.name, as_text(file.bytes));
+  for (const ExtraFile& file : job.files)
+    written = written && write_new(folder / file.name, as_text(file.bytes));
   if (!written) {
-    return std::unexpected(render_error(fmt::format("could not prepare the compile folder: {}", errno_text(errno))));
+    return std::unexpected(
+        render_error(fmt::format("could not prepare the compile folder: {}", errno_text(errno))));
   }
   return {};
 }
@@ -209,7 +216,9 @@ std::expected<Bytes, PdfError> read_output(const std::filesystem::path& file) {
   for (;;) {
     const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(render_error(fmt::format("could not read the PDF: {}", errno_text(errno))));
+    if (got < 0)
+      return std::unexpected(
+          render_error(fmt::format("could not read the PDF: {}", errno_text(errno))));
     if (got == 0) break;
     out.insert(out.end(), chunk.begin(), chunk.begin() + got);
   }
@@ -229,9 +238,22 @@ struct ChildPlan {
 
 ChildPlan child_plan(const std::filesystem::path& program, const std::filesystem::path& folder,
                      std::string_view main) {
-  ChildPlan plan{.program = program.string(), .folder = folder.string(), .args = {}, .env = {}, .argv = {}, .envp = {}};
-  plan.args = {plan.program, "compile", "--root", ".", "--font-path", std::string(fonts_folder),
-               "--diagnostic-format", "short", std::string(main), std::string(output_name)};
+  ChildPlan plan{.program = program.string(),
+                 .folder = folder.string(),
+                 .args = {},
+                 .env = {},
+                 .argv = {},
+                 .envp = {}};
+  plan.args = {plan.program,
+               "compile",
+               "--root",
+               ".",
+               "--font-path",
+               std::string(fonts_folder),
+               "--diagnostic-format",
+               "short",
+               std::string(main),
+               std::string(output_name)};
   plan.env = {"FONTCONFIG_FILE=" + (folder / font_config_name).string(), "HOME=" + plan.folder,
               "XDG_CACHE_HOME=" + plan.folder, "XDG_DATA_HOME=" + plan.folder, "LC_ALL=C"};
   for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
@@ -271,28 +293,31 @@ ChildPlan child_plan(const std::filesystem::path& program, const std::filesystem
 
 struct ChildOutcome {
   bool timed_out = false;
-  int status = 0;       // from waitpid
-  int exec_error = 0;   // errno of a failed exec, else 0
-  std::string report;   // standard error
+  int status = 0;      // from waitpid
+  int exec_error = 0;  // errno of a failed exec, else 0
+  std::string report;  // standard error
 };
 
 std::expected<ChildOutcome, PdfError> run(const ChildPlan& plan) {
   std::array<int, 2> report{-1, -1};
   std::array<int, 2> exec_error{-1, -1};
   if (::pipe2(report.data(), O_CLOEXEC) != 0) {
-    return std::unexpected(render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
+    return std::unexpected(
+        render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
   }
   Descriptor report_read(report[0]);
   Descriptor report_write(report[1]);
   if (::pipe2(exec_error.data(), O_CLOEXEC) != 0) {
-    return std::unexpected(render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
+    return std::unexpected(
+        render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
   }
   Descriptor exec_read(exec_error[0]);
   Descriptor exec_write(exec_error[1]);
 
   const pid_t pid = ::fork();
   if (pid < 0) {
-    return std::unexpected(render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
+    return std::unexpected(
+        render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
   }
   if (pid == 0) run_child(plan, report_write.get(), exec_write.get());
   report_write.reset();
@@ -304,23 +329,27 @@ std::expected<ChildOutcome, PdfError> run(const ChildPlan& plan) {
   bool report_open = true;
   bool exited = false;
   while (!exited) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left <= 0ms) {
       outcome.timed_out = true;
       ::kill(-pid, SIGKILL);
       ::kill(pid, SIGKILL);
       break;
     }
-    std::array<pollfd, 2> watch{pollfd{.fd = report_open ? report_read.get() : -1, .events = POLLIN, .revents = 0},
-                                pollfd{.fd = child.get(), .events = POLLIN, .revents = 0}};
-    const int ready = ::poll(watch.data(), watch.size(), static_cast<int>(std::min<long>(left.count(), 1000)));
+    std::array<pollfd, 2> watch{
+        pollfd{.fd = report_open ? report_read.get() : -1, .events = POLLIN, .revents = 0},
+        pollfd{.fd = child.get(), .events = POLLIN, .revents = 0}};
+    const int ready =
+        ::poll(watch.data(), watch.size(), static_cast<int>(std::min<long>(left.count(), 1000)));
     if (ready < 0 && errno != EINTR) break;
     if (report_open && (watch[0].revents & (POLLIN | POLLHUP)) != 0) {
       std::array<char, 4096> chunk{};
       const ssize_t got = ::read(report_read.get(), chunk.data(), chunk.size());
       if (got > 0) {
         const std::size_t room = report_limit - std::min(report_limit, outcome.report.size());
-        outcome.report.append(chunk.data(), std::min<std::size_t>(room, static_cast<std::size_t>(got)));
+        outcome.report.append(chunk.data(),
+                              std::min<std::size_t>(room, static_cast<std::size_t>(got)));
       } else if (got == 0 || errno != EINTR) {
         report_open = false;
       }
@@ -336,18 +365,21 @@ std::expected<ChildOutcome, PdfError> run(const ChildPlan& plan) {
     ssize_t got = 0;
     while (report_open && (got = ::read(report_read.get(), chunk.data(), chunk.size())) > 0) {
       const std::size_t room = report_limit - std::min(report_limit, outcome.report.size());
-      outcome.report.append(chunk.data(), std::min<std::size_t>(room, static_cast<std::size_t>(got)));
+      outcome.report.append(chunk.data(),
+                            std::min<std::size_t>(room, static_cast<std::size_t>(got)));
     }
   }
   int error = 0;
-  if (::read(exec_read.get(), &error, sizeof error) == static_cast<ssize_t>(sizeof error)) outcome.exec_error = error;
+  if (::read(exec_read.get(), &error, sizeof error) == static_cast<ssize_t>(sizeof error))
+    outcome.exec_error = error;
   return outcome;
 }
 
 }  // namespace
 
 std::filesystem::path typst_program() {
-  if (const char* chosen = std::getenv("KELVO_TYPST"); chosen != nullptr && *chosen != '\0') return chosen;
+  if (const char* chosen = std::getenv("KELVO_TYPST"); chosen != nullptr && *chosen != '\0')
+    return chosen;
   return KELVO_TYPST_DEFAULT;
 }
 
@@ -355,26 +387,32 @@ std::expected<Bytes, PdfError> typeset(const TypesetJob& job) {
   const SlotGuard slot;
   const PrivateFolder folder;
   if (!folder.made()) {
-    return std::unexpected(render_error(fmt::format("could not make the compile folder: {}", errno_text(errno))));
+    return std::unexpected(
+        render_error(fmt::format("could not make the compile folder: {}", errno_text(errno))));
   }
-  if (auto filled = fill_folder(folder.path(), job); !filled) return std::unexpected(filled.error());
+  if (auto filled = fill_folder(folder.path(), job); !filled)
+    return std::unexpected(filled.error());
   const ChildPlan plan = child_plan(typst_program(), folder.path(), job.main);
   auto outcome = run(plan);
   if (!outcome) return std::unexpected(outcome.error());
   if (outcome->timed_out) {
-    return std::unexpected(render_error(fmt::format("the typesetting engine took longer than {} seconds",
-                                                    std::chrono::seconds(wall_time_limit).count())));
+    return std::unexpected(
+        render_error(fmt::format("the typesetting engine took longer than {} seconds",
+                                 std::chrono::seconds(wall_time_limit).count())));
   }
   if (outcome->exec_error != 0) {
-    return std::unexpected(render_error(fmt::format("could not start the typesetting engine {}: {}",
-                                                    plan.program, errno_text(outcome->exec_error))));
+    return std::unexpected(
+        render_error(fmt::format("could not start the typesetting engine {}: {}", plan.program,
+                                 errno_text(outcome->exec_error))));
   }
   const int status = outcome->status;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return read_output(folder.path() / output_name);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    return read_output(folder.path() / output_name);
   std::string text = diagnostics_text(outcome->report, folder.path().string());
   if (text.empty()) {
-    text = WIFSIGNALED(status) ? fmt::format("the typesetting engine was stopped by signal {}", WTERMSIG(status))
-                               : fmt::format("the typesetting engine failed with status {}", WEXITSTATUS(status));
+    text = WIFSIGNALED(status)
+               ? fmt::format("the typesetting engine was stopped by signal {}", WTERMSIG(status))
+               : fmt::format("the typesetting engine failed with status {}", WEXITSTATUS(status));
   }
   return std::unexpected(render_error(std::move(text)));
 }

@@ -32,7 +32,7 @@ namespace kelvo::pdf {
 using Bytes = std::vector<std::uint8_t>;
 
 struct ExtraFile {
-  std::string name = {};                  // a plain file name: no "/", not "." or "..", no NUL
+  std::string name = {};                     // a plain file name: no "/", not "." or "..", no NUL
   std::span<const std::uint8_t> bytes = {};  // borrowed for the call
 };
 

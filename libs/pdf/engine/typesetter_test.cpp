@@ -3,7 +3,6 @@
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -54,18 +53,21 @@ TEST(Typeset, ReportsHowTheChildEnded) {
 TEST(Typeset, TheChildRunsInAPrivateFolderWithAFixedEnvironment) {
   ::setenv("KELVO_PROBE_INHERITED", "leaked", 1);
   const StandIn stand_in{
-      "echo \"error: $(/usr/bin/stat -c %a .) $(/usr/bin/env | /usr/bin/sort | /usr/bin/tr '\\n' ' ')\" >&2; exit 1"};
+      "echo \"error: $(/usr/bin/stat -c %a .) $(/usr/bin/env | /usr/bin/sort | /usr/bin/tr '\\n' ' "
+      "')\" >&2; exit 1"};
   const auto result = run_job();
   ::unsetenv("KELVO_PROBE_INHERITED");
   ASSERT_FALSE(result);
   // Mode 0700; nothing inherited; the folder's path removed from the text.
-  EXPECT_EQ(result.error().detail,
-            "700 FONTCONFIG_FILE=/fonts.conf HOME=/ LC_ALL=C PWD=/ XDG_CACHE_HOME=/ XDG_DATA_HOME=/");
+  EXPECT_EQ(
+      result.error().detail,
+      "700 FONTCONFIG_FILE=/fonts.conf HOME=/ LC_ALL=C PWD=/ XDG_CACHE_HOME=/ XDG_DATA_HOME=/");
 }
 
 TEST(Typeset, ThePdfIsReadBackFromTheFolder) {
   const StandIn stand_in{"printf '%%PDF-1.7 stand-in' > \"${9}\""};
-  EXPECT_EQ(run_job(), (Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', ' ', 's', 't', 'a', 'n', 'd', '-', 'i', 'n'}));
+  EXPECT_EQ(run_job(), (Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', ' ', 's', 't', 'a', 'n', 'd',
+                              '-', 'i', 'n'}));
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 
 #include "pdf/testing/pdf_check.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 namespace kelvo::pdf::memos {
 namespace {
@@ -16,15 +15,28 @@ const reports::Revision blank{.label = {}, .color = "#ECE9E1"};
 DoodReport report_of(std::uint32_t days, std::size_t codes) {
   DoodReport report{.production = "Tide", .days = {}, .rows = {}, .revision = blank};
   for (std::uint32_t d = 1; d <= days; ++d) {
-    report.days.push_back({.day = d, .date = fmt::format("Monday, March {}, 2025", d), .short_date = fmt::format("Mar {}", d)});
+    report.days.push_back({.day = d,
+                           .date = fmt::format("Monday, March {}, 2025", d),
+                           .short_date = fmt::format("Mar {}", d)});
   }
   std::vector<std::string> row(codes);
   if (codes > 0) row.front() = "SW";
   if (codes > 2) row[2] = "H";
   if (codes > 0) row.back() = "WF";
-  report.rows.push_back({.id = "1", .character = "MAYA", .actor = "Ines Park", .codes = row, .work = 2, .hold = 1, .total = 3});
-  report.rows.push_back({.id = {}, .character = "HARBOUR MASTER", .actor = {}, .codes = std::vector<std::string>(codes),
-                         .work = 0, .hold = 0, .total = 0});
+  report.rows.push_back({.id = "1",
+                         .character = "MAYA",
+                         .actor = "Ines Park",
+                         .codes = row,
+                         .work = 2,
+                         .hold = 1,
+                         .total = 3});
+  report.rows.push_back({.id = {},
+                         .character = "HARBOUR MASTER",
+                         .actor = {},
+                         .codes = std::vector<std::string>(codes),
+                         .work = 0,
+                         .hold = 0,
+                         .total = 0});
   return report;
 }
 
@@ -41,7 +53,9 @@ TEST(DoodRender, TwelveDaysGiveABlockOfElevenAndDayTwelveOnItsOwnPage) {
   EXPECT_NE(checked.page_text[0].find("Day out of days"), std::string::npos);
   EXPECT_NE(checked.page_text[0].find("Cast work and paid days"), std::string::npos);
   EXPECT_NE(checked.page_text[0].find("Days 1 to 11"), std::string::npos) << checked.page_text[0];
-  EXPECT_NE(checked.page_text[0].find("T Travel · R Rehearsal · F Fitting · WD Work/drop · P Pick up"), std::string::npos);
+  EXPECT_NE(
+      checked.page_text[0].find("T Travel · R Rehearsal · F Fitting · WD Work/drop · P Pick up"),
+      std::string::npos);
   EXPECT_NE(checked.page_text[0].find("Paid"), std::string::npos);
   EXPECT_NE(checked.page_text[0].find("Ines Park"), std::string::npos);
   EXPECT_NE(checked.page_text[0].find("HARBOUR MASTER"), std::string::npos);
@@ -57,8 +71,13 @@ TEST(DoodRender, TwelveDaysGiveABlockOfElevenAndDayTwelveOnItsOwnPage) {
 TEST(DoodRender, ALongCastListRepeatsItsColumnHeaderOnEveryPage) {
   DoodReport report = report_of(3, 3);
   for (int i = 0; i < 60; ++i) {
-    report.rows.push_back({.id = std::to_string(i + 10), .character = fmt::format("SAILOR {}", i), .actor = {},
-                           .codes = {"SW", "W", "WF"}, .work = 3, .hold = 0, .total = 3});
+    report.rows.push_back({.id = std::to_string(i + 10),
+                           .character = fmt::format("SAILOR {}", i),
+                           .actor = {},
+                           .codes = {"SW", "W", "WF"},
+                           .work = 3,
+                           .hold = 0,
+                           .total = 3});
   }
   const auto pdf = render_dood_with_options(report, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());

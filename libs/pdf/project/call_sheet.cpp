@@ -1,16 +1,14 @@
 // The call sheet of one shoot day built from a project: calls, contacts,
 // locations and hospitals, cast and crew calls, notes and the advance day.
 // Missing data never fails; it prints empty.
-#include "pdf/project/project.hpp"
-
+#include "core/json/enumeration.hpp"
 #include "core/production_settings/office_contact.hpp"
 #include "core/reports/call_sheet_content.hpp"
 #include "core/reports/daylight.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
 #include "pdf/project/dates.hpp"
-
-#include "core/json/enumeration.hpp"
+#include "pdf/project/project.hpp"
 
 #include <fmt/format.h>
 
@@ -26,13 +24,14 @@ namespace {
 constexpr std::string_view middle_dot = " · ";
 
 constexpr std::array<std::string_view, 8> key_contact_roles{
-    "director", "producer", "1st ad", "First Assistant Director", "upm", "Unit Production Manager", "medic",
-    "set medic"};
+    "director", "producer", "1st ad", "First Assistant Director", "upm", "Unit Production Manager",
+    "medic",    "set medic"};
 
 bool is_key_contact(const Person& person) {
   const std::string_view role = text::trim_white_space(person.role);
-  return std::ranges::any_of(key_contact_roles,
-                             [&](std::string_view title) { return text::equals_ignoring_ascii_case(role, title); });
+  return std::ranges::any_of(key_contact_roles, [&](std::string_view title) {
+    return text::equals_ignoring_ascii_case(role, title);
+  });
 }
 
 // The texts that are not blank, untrimmed, joined by " · ".
@@ -47,14 +46,18 @@ std::string joined_present(std::initializer_list<std::string_view> parts, bool t
   return out;
 }
 
-std::string optional_text(const std::optional<std::string>& value) { return value.value_or(std::string()); }
+std::string optional_text(const std::optional<std::string>& value) {
+  return value.value_or(std::string());
+}
 
 std::vector<reports::LabelValue> calls(const ShootDay& day, const CallSheet* sheet) {
   std::vector<reports::LabelValue> out;
   if (day.unit != main_unit()) out.push_back({.label = "Unit", .value = day.unit});
   if (sheet != nullptr) {
     for (const CallSheetMeal& meal : sheet->meals) {
-      out.push_back({.label = "Meal", .value = fmt::format("{} – {}", clock(meal.start.time), clock(meal.end.time))});
+      out.push_back(
+          {.label = "Meal",
+           .value = fmt::format("{} – {}", clock(meal.start.time), clock(meal.end.time))});
     }
   }
   if (day.est_wrap) out.push_back({.label = "Est. wrap", .value = clock(day.est_wrap)});
@@ -64,12 +67,15 @@ std::vector<reports::LabelValue> calls(const ShootDay& day, const CallSheet* she
 // A hold, or no code at all, is printed only for someone with a cast call.
 bool works(const std::optional<DoodCode>& code) { return code && *code != DoodCode::H; }
 
-std::optional<reports::CastCall> cast_call(const ProjectSnapshot& snapshot, std::size_t day_position,
-                                           const CallSheet* sheet, const kelvo::reports::DoodRow& row) {
-  const std::optional<DoodCode> code = day_position < row.cells.size() ? row.cells[day_position] : std::nullopt;
+std::optional<reports::CastCall> cast_call(const ProjectSnapshot& snapshot,
+                                           std::size_t day_position, const CallSheet* sheet,
+                                           const kelvo::reports::DoodRow& row) {
+  const std::optional<DoodCode> code =
+      day_position < row.cells.size() ? row.cells[day_position] : std::nullopt;
   const CastCallTimes* times = nullptr;
   if (sheet != nullptr) {
-    if (const auto found = sheet->cast_calls.find(row.element_id); found != sheet->cast_calls.end()) {
+    if (const auto found = sheet->cast_calls.find(row.element_id);
+        found != sheet->cast_calls.end()) {
       times = &found->second;
     }
   }
@@ -81,7 +87,8 @@ std::optional<reports::CastCall> cast_call(const ProjectSnapshot& snapshot, std:
                         .pickup = {},
                         .makeup = {},
                         .on_set = {}};
-  if (const auto actor = snapshot.actor_names.find(row.element_id); actor != snapshot.actor_names.end()) {
+  if (const auto actor = snapshot.actor_names.find(row.element_id);
+      actor != snapshot.actor_names.end()) {
     out.actor = actor->second;
   }
   if (times != nullptr) {
@@ -99,10 +106,12 @@ std::vector<reports::CrewDepartment> crew(const ProjectSnapshot& snapshot, const
   for (const auto& [person_id, times] : sheet->crew_calls) {
     const Person* person = json::find_keyed<Person>(snapshot.people, person_id);
     if (person == nullptr || !times.call) continue;
-    departments[person->dept].push_back({.position = person->role, .name = person->name, .call = clock(times.call)});
+    departments[person->dept].push_back(
+        {.position = person->role, .name = person->name, .call = clock(times.call)});
   }
   std::vector<reports::CrewDepartment> out;
-  for (auto& [name, members] : departments) out.push_back({.name = name, .crew = std::move(members)});
+  for (auto& [name, members] : departments)
+    out.push_back({.name = name, .crew = std::move(members)});
   return out;
 }
 
@@ -114,13 +123,17 @@ reports::Hospital to_hospital(const Location* location) {
           .address = optional_text(location->hospital_address),
           .phone = optional_text(location->hospital_phone),
           .hours = optional_text(location->hospital_hours),
-          .travel = location->hospital_drive_minutes ? fmt::format("{} min drive", *location->hospital_drive_minutes)
-                                                     : std::string()};
+          .travel = location->hospital_drive_minutes
+                        ? fmt::format("{} min drive", *location->hospital_drive_minutes)
+                        : std::string()};
 }
 
-std::expected<reports::CallSheet, PdfError> Project::call_sheet_input_for_day(std::string_view shoot_day_id) const {
-  const auto found = std::ranges::find(days_, shoot_day_id, [](const auto& day) { return day.first; });
-  if (found == days_.end()) return std::unexpected(data_error(fmt::format("shoot day {} was not found", shoot_day_id)));
+std::expected<reports::CallSheet, PdfError> Project::call_sheet_input_for_day(
+    std::string_view shoot_day_id) const {
+  const auto found =
+      std::ranges::find(days_, shoot_day_id, [](const auto& day) { return day.first; });
+  if (found == days_.end())
+    return std::unexpected(data_error(fmt::format("shoot day {} was not found", shoot_day_id)));
   const std::size_t position = static_cast<std::size_t>(found - days_.begin());
   const ShootDay& day = *found->second;
   const CallSheet* sheet = snapshot_->latest_call_sheet(shoot_day_id);
@@ -131,7 +144,8 @@ std::expected<reports::CallSheet, PdfError> Project::call_sheet_input_for_day(st
       .production = info.title,
       .company = info.prodco,
       .office = joined_present({office.address, office.phone}, false),
-      .total_days = static_cast<std::uint32_t>(std::min<std::size_t>(days_.size(), std::numeric_limits<std::uint32_t>::max())),
+      .total_days = static_cast<std::uint32_t>(
+          std::min<std::size_t>(days_.size(), std::numeric_limits<std::uint32_t>::max())),
       .day = schedule(position),
       .revision = revision(),
       .calls = calls(day, sheet),
@@ -140,7 +154,8 @@ std::expected<reports::CallSheet, PdfError> Project::call_sheet_input_for_day(st
       .locations = {},
       // A day that names no location of its own but uses exactly one shows
       // that one's hospital, as the call-sheet hospital check counts it.
-      .hospital = to_hospital(kelvo::reports::call_sheet_hospital_location(*snapshot_, shoot_day_id)),
+      .hospital =
+          to_hospital(kelvo::reports::call_sheet_hospital_location(*snapshot_, shoot_day_id)),
       .location_hospitals = {},
       .cast = {},
       .background = {},
@@ -155,24 +170,30 @@ std::expected<reports::CallSheet, PdfError> Project::call_sheet_input_for_day(st
     out.locations.push_back(
         {.name = location->name,
          .address = location->address,
-         .details = joined_present({location->parking_notes, location->basecamp, location->permit_notes}, true)});
-    if (locations.size() >= 2) out.location_hospitals.emplace_back(location->name, to_hospital(location));
+         .details = joined_present(
+             {location->parking_notes, location->basecamp, location->permit_notes}, true)});
+    if (locations.size() >= 2)
+      out.location_hospitals.emplace_back(location->name, to_hospital(location));
   }
 
   const auto format_time = [](const Time& time) { return clock(time); };
-  for (auto& [label, value] : kelvo::reports::call_sheet_conditions(*snapshot_, shoot_day_id, format_time)) {
+  for (auto& [label, value] :
+       kelvo::reports::call_sheet_conditions(*snapshot_, shoot_day_id, format_time)) {
     out.conditions.push_back({.label = std::move(label), .value = std::move(value)});
   }
   for (const auto& [id, person] : snapshot_->people) {
     if (is_key_contact(person)) {
-      out.contacts.push_back({.role = person.role, .name = person.name, .phone = optional_text(person.phone)});
+      out.contacts.push_back(
+          {.role = person.role, .name = person.name, .phone = optional_text(person.phone)});
     }
   }
   for (const kelvo::reports::DoodRow& row : cast_dood()) {
-    if (auto call = cast_call(*snapshot_, position, sheet, row)) out.cast.push_back(std::move(*call));
+    if (auto call = cast_call(*snapshot_, position, sheet, row))
+      out.cast.push_back(std::move(*call));
   }
 
-  kelvo::reports::CallSheetContent content = kelvo::reports::call_sheet_content(*snapshot_, shoot_day_id);
+  kelvo::reports::CallSheetContent content =
+      kelvo::reports::call_sheet_content(*snapshot_, shoot_day_id);
   out.background = std::move(content.background);
   for (const std::string_view line : content.safety_notes) {
     out.instructions.push_back({.label = "Safety", .value = std::string(line)});
@@ -187,19 +208,21 @@ std::expected<reports::CallSheet, PdfError> Project::filtered_call_sheet_input(
     std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter) const {
   const auto projection = scheduling::call_sheet_projection(*snapshot_, shoot_day_id, filter);
   if (!projection) {
-    return std::unexpected(data_error(fmt::format("shoot day {} was not found in this schedule", shoot_day_id)));
+    return std::unexpected(
+        data_error(fmt::format("shoot day {} was not found in this schedule", shoot_day_id)));
   }
   if (projection->is_unchanged()) return call_sheet_input_for_day(shoot_day_id);
   return make(projection->snapshot()).call_sheet_input_for_day(shoot_day_id);
 }
 
-std::expected<Bytes, PdfError> Project::call_sheet(std::string_view shoot_day_id, CallSheetLayout layout) const {
+std::expected<Bytes, PdfError> Project::call_sheet(std::string_view shoot_day_id,
+                                                   CallSheetLayout layout) const {
   return filtered_call_sheet(shoot_day_id, {}, layout);
 }
 
-std::expected<Bytes, PdfError> Project::filtered_call_sheet(std::string_view shoot_day_id,
-                                                            const scheduling::ScheduleFilter& filter,
-                                                            CallSheetLayout layout) const {
+std::expected<Bytes, PdfError> Project::filtered_call_sheet(
+    std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter,
+    CallSheetLayout layout) const {
   const auto sheet = filtered_call_sheet_input(shoot_day_id, filter);
   if (!sheet) return std::unexpected(sheet.error());
   return reports::render_call_sheet_with_options(*sheet, layout, options_);

@@ -23,7 +23,8 @@ Project Project::make(const ProjectSnapshot& snapshot) {
   std::ranges::sort(project.scenes_, [](const auto& a, const auto& b) {
     return std::pair(a.second->sort_key, a.first) < std::pair(b.second->sort_key, b.first);
   });
-  for (std::size_t i = 0; i < project.scenes_.size(); ++i) project.scene_positions_.emplace(project.scenes_[i].first, i);
+  for (std::size_t i = 0; i < project.scenes_.size(); ++i)
+    project.scene_positions_.emplace(project.scenes_[i].first, i);
   for (const auto& [id, element] : snapshot.elements) project.elements_.emplace(id, &element);
   for (const SceneTag& tag : snapshot.tags) {
     const auto element = project.elements_.find(tag.element_id);
@@ -43,9 +44,11 @@ Project Project::make(const ProjectSnapshot& snapshot) {
   return project;
 }
 
-std::expected<Project, PdfError> Project::with_company_header(Project project, const CompanyHeader& header,
+std::expected<Project, PdfError> Project::with_company_header(Project project,
+                                                              const CompanyHeader& header,
                                                               std::optional<LogoPicture> logo) {
-  if (auto valid = validate(header); !valid) return std::unexpected(data_error(std::string(to_string(valid.error()))));
+  if (auto valid = validate(header); !valid)
+    return std::unexpected(data_error(std::string(to_string(valid.error()))));
   std::optional<Logo> printed;
   if (logo) {
     auto image = board::print_image("Company logo", logo->media_type, std::move(logo->bytes));
@@ -56,14 +59,16 @@ std::expected<Project, PdfError> Project::with_company_header(Project project, c
   std::string name(text::trim_white_space(header.name));
   std::string tagline(text::trim_white_space(header.tagline));
   if (!name.empty() || !tagline.empty() || printed) {
-    project.options_.company = PrintCompany{.name = std::move(name), .tagline = std::move(tagline), .logo = std::move(printed)};
+    project.options_.company = PrintCompany{
+        .name = std::move(name), .tagline = std::move(tagline), .logo = std::move(printed)};
   }
   return project;
 }
 
 std::optional<std::size_t> Project::scene_index(std::string_view scene_id) const {
   const auto found = scene_positions_.find(scene_id);
-  if (found == scene_positions_.end() || !scenes_[found->second].second->is_active()) return std::nullopt;
+  if (found == scene_positions_.end() || !scenes_[found->second].second->is_active())
+    return std::nullopt;
   return found->second;
 }
 
@@ -72,7 +77,8 @@ std::string Project::scene_number(std::size_t position) const {
   return number ? *number : fmt::format("S{}", position + 1);
 }
 
-std::span<const std::pair<std::string_view, const StripItem*>> Project::strips(std::string_view day_id) const {
+std::span<const std::pair<std::string_view, const StripItem*>> Project::strips(
+    std::string_view day_id) const {
   const auto found = day_strips_.find(day_id);
   if (found == day_strips_.end()) return {};
   return found->second;
@@ -80,12 +86,14 @@ std::span<const std::pair<std::string_view, const StripItem*>> Project::strips(s
 
 reports::Revision Project::revision() const {
   const auto& active = snapshot_->project.active_revision;
-  const ScriptRevision* revision = active ? json::find_keyed<ScriptRevision>(snapshot_->revisions, *active) : nullptr;
+  const ScriptRevision* revision =
+      active ? json::find_keyed<ScriptRevision>(snapshot_->revisions, *active) : nullptr;
   if (revision == nullptr) return {.label = {}, .color = std::string(reports::blank_strip_color)};
   return {.label = revision->label, .color = reports::sanitize_hex_color(revision->color)};
 }
 
-reports::SceneRow Project::scene_row(std::size_t position, std::optional<std::string_view> fallback_location) const {
+reports::SceneRow Project::scene_row(std::size_t position,
+                                     std::optional<std::string_view> fallback_location) const {
   const auto& [id, scene] = scenes_.at(position);
   std::vector<std::uint32_t> numbers;
   if (const auto cast = scene_cast_.find(id); cast != scene_cast_.end()) {
@@ -97,7 +105,8 @@ reports::SceneRow Project::scene_row(std::size_t position, std::optional<std::st
   std::ranges::sort(numbers);
   numbers.erase(std::ranges::unique(numbers).begin(), numbers.end());
 
-  const auto location_name = [&](std::optional<std::string_view> location_id) -> const std::string* {
+  const auto location_name =
+      [&](std::optional<std::string_view> location_id) -> const std::string* {
     if (!location_id) return nullptr;
     const Location* location = json::find_keyed<Location>(snapshot_->locations, *location_id);
     return location ? &location->name : nullptr;
@@ -115,7 +124,8 @@ reports::SceneRow Project::scene_row(std::size_t position, std::optional<std::st
       .pages = scene->script.length.eighths,
       .cast = fmt::format("{}", fmt::join(numbers, ", ")),
       .location = location ? *location : std::string(),
-      .estimate = estimate != snapshot_->scene_estimates.end() ? minutes_text(estimate->second) : std::string(),
+      .estimate = estimate != snapshot_->scene_estimates.end() ? minutes_text(estimate->second)
+                                                               : std::string(),
   };
 }
 
@@ -142,8 +152,8 @@ reports::ShootDay Project::schedule(std::size_t position) const {
       }
     } else if (const auto* banner = std::get_if<strip_kind::Banner>(&strip->kind)) {
       const auto duration = snapshot_->strip_duration_minutes(strip_id);
-      out.rows.emplace_back(reports::BannerRow{.label = banner->label,
-                                               .duration = duration ? minutes_text(*duration) : std::string()});
+      out.rows.emplace_back(reports::BannerRow{
+          .label = banner->label, .duration = duration ? minutes_text(*duration) : std::string()});
       if (duration) {
         minutes += *duration;
         estimated = true;

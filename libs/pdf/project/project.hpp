@@ -51,24 +51,26 @@ class Project {
   // "company-logo.{extension}". A blank name and tagline without a logo
   // leave the documents without a company block. Data: the header's
   // refusal sentence, or the logo's failure.
-  [[nodiscard]] static std::expected<Project, PdfError> with_company_header(Project project,
-                                                                            const CompanyHeader& header,
-                                                                            std::optional<LogoPicture> logo);
+  [[nodiscard]] static std::expected<Project, PdfError> with_company_header(
+      Project project, const CompanyHeader& header, std::optional<LogoPicture> logo);
 
   // The PDF of `report`. Documents not built in this version fail with
   // Data "{name} documents are not available in this version".
-  [[nodiscard]] std::expected<Bytes, PdfError> render(const Report& report, const AssetReader& assets) const;
+  [[nodiscard]] std::expected<Bytes, PdfError> render(const Report& report,
+                                                      const AssetReader& assets) const;
 
   // The position in scene order; none for an unknown or omitted scene.
   [[nodiscard]] std::optional<std::size_t> scene_index(std::string_view scene_id) const;
   // The script's number, else "S" and the position plus one.
   [[nodiscard]] std::string scene_number(std::size_t position) const;
   // The day's strips in board order; empty for an unknown day.
-  [[nodiscard]] std::span<const std::pair<std::string_view, const StripItem*>> strips(std::string_view day_id) const;
+  [[nodiscard]] std::span<const std::pair<std::string_view, const StripItem*>> strips(
+      std::string_view day_id) const;
   [[nodiscard]] reports::Revision revision() const;
   // The day at `position` of the ordered shoot days, with its rows.
   [[nodiscard]] reports::ShootDay schedule(std::size_t position) const;
-  [[nodiscard]] reports::SceneRow scene_row(std::size_t position, std::optional<std::string_view> fallback_location) const;
+  [[nodiscard]] reports::SceneRow scene_row(
+      std::size_t position, std::optional<std::string_view> fallback_location) const;
 
   // The day-out-of-days rows of the cast, by cast number (none last), name,
   // element id.
@@ -79,7 +81,8 @@ class Project {
 
   // The call sheet of the day among this project's shoot days. Data "shoot
   // day {id} was not found".
-  [[nodiscard]] std::expected<reports::CallSheet, PdfError> call_sheet_input_for_day(std::string_view shoot_day_id) const;
+  [[nodiscard]] std::expected<reports::CallSheet, PdfError> call_sheet_input_for_day(
+      std::string_view shoot_day_id) const;
   // The sheet built from the day's call-sheet projection under `filter`:
   // the day's unit (and the filter's episode) and the people called there.
   // Data "shoot day {id} was not found in this schedule" when the
@@ -87,10 +90,11 @@ class Project {
   [[nodiscard]] std::expected<reports::CallSheet, PdfError> filtered_call_sheet_input(
       std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter) const;
   // The PDF of the day's sheet, unfiltered or under `filter`.
-  [[nodiscard]] std::expected<Bytes, PdfError> call_sheet(std::string_view shoot_day_id, CallSheetLayout layout) const;
-  [[nodiscard]] std::expected<Bytes, PdfError> filtered_call_sheet(std::string_view shoot_day_id,
-                                                                   const scheduling::ScheduleFilter& filter,
-                                                                   CallSheetLayout layout) const;
+  [[nodiscard]] std::expected<Bytes, PdfError> call_sheet(std::string_view shoot_day_id,
+                                                          CallSheetLayout layout) const;
+  [[nodiscard]] std::expected<Bytes, PdfError> filtered_call_sheet(
+      std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter,
+      CallSheetLayout layout) const;
 
   [[nodiscard]] const PrintOptions& options() const { return options_; }
 
@@ -108,7 +112,9 @@ class Project {
   std::map<std::string_view, std::size_t, std::less<>> scene_positions_ = {};
   std::map<std::string_view, const Element*, std::less<>> elements_ = {};
   std::map<std::string_view, std::set<std::string_view>, std::less<>> scene_cast_ = {};
-  std::map<std::string_view, std::vector<std::pair<std::string_view, const StripItem*>>, std::less<>> day_strips_ = {};
+  std::map<std::string_view, std::vector<std::pair<std::string_view, const StripItem*>>,
+           std::less<>>
+      day_strips_ = {};
 };
 
 }  // namespace kelvo::pdf

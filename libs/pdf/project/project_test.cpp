@@ -61,16 +61,20 @@ ProjectSnapshot harbour() {
       {"e6", {.category = "Cast", .name = "GHOST", .cast_num = 7}},  // works on no day
   };
   snapshot.tags = {
-      {.scene_id = "s-c", .element_id = "e1"}, {.scene_id = "s-c", .element_id = "e2"},
-      {.scene_id = "s-c", .element_id = "e3"}, {.scene_id = "s-b", .element_id = "e4"},
-      {.scene_id = "s-b", .element_id = "e1"}, {.scene_id = "s-2nd", .element_id = "e5"},
+      {.scene_id = "s-c", .element_id = "e1"},        {.scene_id = "s-c", .element_id = "e2"},
+      {.scene_id = "s-c", .element_id = "e3"},        {.scene_id = "s-b", .element_id = "e4"},
+      {.scene_id = "s-b", .element_id = "e1"},        {.scene_id = "s-2nd", .element_id = "e5"},
       {.scene_id = "s-c", .element_id = "e-missing"},
   };
   snapshot.actor_names = {{"e1", "Ines Park"}};
   snapshot.shoot_days = {
       {"d2", {.day_num = 2, .date = calendar_day(2025, 3, 4)}},
-      {"d1", {.day_num = 1, .date = calendar_day(2025, 3, 3), .general_call = clock("00:05:00.0"),
-              .est_wrap = clock("12:00:00.0"), .location_id = "loc-1"}},
+      {"d1",
+       {.day_num = 1,
+        .date = calendar_day(2025, 3, 3),
+        .general_call = clock("00:05:00.0"),
+        .est_wrap = clock("12:00:00.0"),
+        .location_id = "loc-1"}},
       {"d3", {.day_num = 3, .date = calendar_day(2025, 3, 5), .unit = "Second"}},
   };
   snapshot.strips = {
@@ -119,10 +123,11 @@ TEST(ProjectSchedule, RowsSkipBreaksAndInactiveScenesAndAddUpEstimates) {
   EXPECT_EQ(quay.scene, "2");
   EXPECT_EQ(quay.cast, "1, 2");
   EXPECT_EQ(quay.estimate, "");
-  EXPECT_EQ(std::get<reports::BannerRow>(day.rows[1]), (reports::BannerRow{.label = "Lunch", .duration = "30m"}));
+  EXPECT_EQ(std::get<reports::BannerRow>(day.rows[1]),
+            (reports::BannerRow{.label = "Lunch", .duration = "30m"}));
   const auto& wall = std::get<reports::SceneRow>(day.rows[2]);
-  EXPECT_EQ(wall.cast, "1");             // the unnumbered cast member adds no number
-  EXPECT_EQ(wall.location, "Pier 4");    // its own location id names nothing
+  EXPECT_EQ(wall.cast, "1");           // the unnumbered cast member adds no number
+  EXPECT_EQ(wall.location, "Pier 4");  // its own location id names nothing
   EXPECT_EQ(wall.estimate, "45m");
   EXPECT_EQ(wall.pages, 11u);
   EXPECT_EQ(json::to_text(day.rows[2]),
@@ -149,7 +154,8 @@ TEST(ProjectRevision, UsesTheActiveRevisionWithAValidColourOnly) {
     ProjectSnapshot snapshot = harbour();
     snapshot.project.active_revision = c.active;
     snapshot.revisions[0].second.color = c.color;
-    EXPECT_EQ(Project::make(snapshot).revision(), c.revision) << c.active.value_or("none") << " " << c.color;
+    EXPECT_EQ(Project::make(snapshot).revision(), c.revision)
+        << c.active.value_or("none") << " " << c.color;
   }
 }
 
@@ -161,8 +167,12 @@ TEST(DocumentDates, WriteEnglishDatesAndATwelveHourClock) {
     std::string_view time;
     std::string_view text;
   };
-  constexpr Case cases[] = {{"00:05:00.0", "12:05 AM"}, {"12:00:00.0", "12:00 PM"}, {"07:05:59.0", "7:05 AM"}, {"23:59:00.0", "11:59 PM"}};
-  for (const Case& c : cases) EXPECT_EQ(pdf::clock(kelvo::testing::clock(c.time)), c.text) << c.time;
+  constexpr Case cases[] = {{"00:05:00.0", "12:05 AM"},
+                            {"12:00:00.0", "12:00 PM"},
+                            {"07:05:59.0", "7:05 AM"},
+                            {"23:59:00.0", "11:59 PM"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(pdf::clock(kelvo::testing::clock(c.time)), c.text) << c.time;
   EXPECT_EQ(pdf::clock(std::nullopt), "");
 }
 
@@ -180,7 +190,8 @@ TEST(ProjectRender, TheStripboardOfTheWholeScheduleListsEveryCastMember) {
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "project-stripboard");
   EXPECT_EQ(checked.pages, 1);
-  EXPECT_NE(checked.text.find("Days 1 to 3 · 6 7/8 pages · 3 shoot days"), std::string::npos) << checked.text;
+  EXPECT_NE(checked.text.find("Days 1 to 3 · 6 7/8 pages · 3 shoot days"), std::string::npos)
+      << checked.text;
   EXPECT_NE(checked.text.find("HARBOUR WALL"), std::string::npos);
   EXPECT_NE(checked.text.find("Lunch"), std::string::npos);
   EXPECT_EQ(checked.text.find("LIGHTHOUSE"), std::string::npos);  // in the boneyard
@@ -222,18 +233,24 @@ TEST(ProjectRender, DocumentsNotInThisVersionAnswerWithTheirName) {
 
 TEST(ProjectCompanyHeader, IsTrimmedAndLeftOutWhenBlank) {
   const ProjectSnapshot snapshot = harbour();
-  const auto blank = Project::with_company_header(Project::make(snapshot), {.name = "  ", .tagline = ""}, std::nullopt);
+  const auto blank = Project::with_company_header(Project::make(snapshot),
+                                                  {.name = "  ", .tagline = ""}, std::nullopt);
   ASSERT_TRUE(blank) << to_string(blank.error());
   EXPECT_EQ(blank->options().company, std::nullopt);
 
-  const auto named = Project::with_company_header(Project::make(snapshot), {.name = " Harbour Pictures ", .tagline = ""},
-                                                  std::nullopt);
+  const auto named = Project::with_company_header(
+      Project::make(snapshot), {.name = " Harbour Pictures ", .tagline = ""}, std::nullopt);
   ASSERT_TRUE(named) << to_string(named.error());
-  EXPECT_EQ(named->options().company, (PrintCompany{.name = "Harbour Pictures", .tagline = "", .logo = std::nullopt}));
+  EXPECT_EQ(named->options().company,
+            (PrintCompany{.name = "Harbour Pictures", .tagline = "", .logo = std::nullopt}));
 
-  EXPECT_EQ(Project::with_company_header(Project::make(snapshot), {.name = "Harbour\tPictures"}, std::nullopt).error(),
-            data_error("Use one line for each header field with up to 100 characters in the name and 160 in the "
-                       "tagline."));
+  EXPECT_EQ(
+      Project::with_company_header(Project::make(snapshot), {.name = "Harbour\tPictures"},
+                                   std::nullopt)
+          .error(),
+      data_error(
+          "Use one line for each header field with up to 100 characters in the name and 160 in the "
+          "tagline."));
   EXPECT_EQ(Project::with_company_header(Project::make(snapshot), {.name = "Harbour"},
                                          LogoPicture{.bytes = {1, 2}, .media_type = "image/tiff"})
                 .error(),

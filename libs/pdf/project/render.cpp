@@ -17,15 +17,19 @@ PdfError not_available(std::string_view document) {
   return data_error(fmt::format("{} documents are not available in this version", document));
 }
 
-bool names_a_filter(const scheduling::ScheduleFilter& filter) { return filter.unit || filter.episode; }
+bool names_a_filter(const scheduling::ScheduleFilter& filter) {
+  return filter.unit || filter.episode;
+}
 
 }  // namespace
 
-std::expected<Bytes, PdfError> Project::filtered(const scheduling::ScheduleFilter& filter, bool stripboard) const {
+std::expected<Bytes, PdfError> Project::filtered(const scheduling::ScheduleFilter& filter,
+                                                 bool stripboard) const {
   const ProjectSnapshot narrowed = scheduling::schedule_projection(*snapshot_, filter);
   Project project = make(narrowed);
   project.options_ = options_;
-  return stripboard ? project.stripboard(names_a_filter(filter)) : project.dood(names_a_filter(filter));
+  return stripboard ? project.stripboard(names_a_filter(filter))
+                    : project.dood(names_a_filter(filter));
 }
 
 std::expected<Bytes, PdfError> Project::render(const Report& report, const AssetReader&) const {
@@ -35,7 +39,9 @@ std::expected<Bytes, PdfError> Project::render(const Report& report, const Asset
           [&](const report::Dood&) { return dood(false); },
           [&](const report::FilteredStripboard& request) { return filtered(request.filter, true); },
           [&](const report::FilteredDood& request) { return filtered(request.filter, false); },
-          [&](const report::CallSheet& request) { return call_sheet(request.shoot_day_id, request.layout); },
+          [&](const report::CallSheet& request) {
+            return call_sheet(request.shoot_day_id, request.layout);
+          },
           [&](const report::FilteredCallSheet& request) {
             return filtered_call_sheet(request.shoot_day_id, request.filter, request.layout);
           },

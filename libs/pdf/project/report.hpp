@@ -102,11 +102,12 @@ struct DpPacket {
 };
 }  // namespace report
 
-using Report = std::variant<report::CallSheet, report::FilteredCallSheet, report::FilteredDood,
-                            report::FilteredStripboard, report::DailySides, report::Stripboard, report::Dood,
-                            report::DepartmentBreakdown, report::FullScript, report::AvScript, report::Storyboard,
-                            report::DealMemo, report::LocationRelease, report::RentalRfq, report::Budget,
-                            report::Board, report::CameraReport, report::DailyProgress, report::DpDayPacket,
-                            report::DpPacket>;
+using Report =
+    std::variant<report::CallSheet, report::FilteredCallSheet, report::FilteredDood,
+                 report::FilteredStripboard, report::DailySides, report::Stripboard, report::Dood,
+                 report::DepartmentBreakdown, report::FullScript, report::AvScript,
+                 report::Storyboard, report::DealMemo, report::LocationRelease, report::RentalRfq,
+                 report::Budget, report::Board, report::CameraReport, report::DailyProgress,
+                 report::DpDayPacket, report::DpPacket>;
 
 }  // namespace kelvo::pdf

@@ -1,11 +1,10 @@
 // The stripboard and day-out-of-days documents of a project: the cast rows
 // of the day-out-of-days report, ordered, and the two views built on them.
+#include "core/json/enumeration.hpp"
 #include "pdf/memos/dood.hpp"
 #include "pdf/project/dates.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/reports/stripboard.hpp"
-
-#include "core/json/enumeration.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -23,7 +22,8 @@ std::string code_text(const std::optional<DoodCode>& code) {
 }
 
 std::uint32_t count(std::size_t days) {
-  return static_cast<std::uint32_t>(std::min<std::size_t>(days, std::numeric_limits<std::uint32_t>::max()));
+  return static_cast<std::uint32_t>(
+      std::min<std::size_t>(days, std::numeric_limits<std::uint32_t>::max()));
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ std::vector<kelvo::reports::DoodRow> Project::cast_dood() const {
     if (element != elements_.end() && is_cast(*element->second)) rows.push_back(std::move(row));
   }
   const auto key = [](const kelvo::reports::DoodRow& row) {
-    return std::tuple<std::uint32_t, std::string_view, std::string_view>(row.cast_num.value_or(no_cast_number),
-                                                                         row.name, row.element_id);
+    return std::tuple<std::uint32_t, std::string_view, std::string_view>(
+        row.cast_num.value_or(no_cast_number), row.name, row.element_id);
   };
   std::ranges::sort(rows, [&](const auto& a, const auto& b) { return key(a) < key(b); });
   return rows;
@@ -53,7 +53,8 @@ std::vector<reports::DoodRow> Project::printed_dood(bool filtered) const {
                              .work = count(row.work_days),
                              .hold = count(row.hold_days),
                              .total = count(row.total_paid_days)};
-    if (const auto actor = snapshot_->actor_names.find(row.element_id); actor != snapshot_->actor_names.end()) {
+    if (const auto actor = snapshot_->actor_names.find(row.element_id);
+        actor != snapshot_->actor_names.end()) {
       printed.actor = actor->second;
     }
     std::ranges::transform(row.cells, std::back_inserter(printed.codes), code_text);
@@ -78,7 +79,8 @@ std::expected<Bytes, PdfError> Project::dood(bool filtered) const {
                            .rows = printed_dood(filtered),
                            .revision = revision()};
   for (const auto& [id, day] : days_) {
-    report.days.push_back({.day = day->day_num, .date = date(day->date), .short_date = short_date(day->date)});
+    report.days.push_back(
+        {.day = day->day_num, .date = date(day->date), .short_date = short_date(day->date)});
   }
   return memos::render_dood_with_options(report, options_);
 }

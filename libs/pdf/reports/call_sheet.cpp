@@ -16,7 +16,8 @@ std::expected<std::size_t, PdfError> page_count(const Bytes& pdf) {
   try {
     QPDF reader;
     reader.setSuppressWarnings(true);
-    reader.processMemoryFile("call-sheet.pdf", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+    reader.processMemoryFile("call-sheet.pdf", reinterpret_cast<const char*>(pdf.data()),
+                             pdf.size());
     return reader.getAllPages().size();
   } catch (const std::exception& error) {
     return std::unexpected(render_error(error.what()));
@@ -30,7 +31,8 @@ bool wants_forced_break(const CallSheet& sheet, CallSheetLayout layout) {
 
 }  // namespace
 
-std::expected<Bytes, PdfError> render_call_sheet_with_options(const CallSheet& sheet, CallSheetLayout layout,
+std::expected<Bytes, PdfError> render_call_sheet_with_options(const CallSheet& sheet,
+                                                              CallSheetLayout layout,
                                                               const PrintOptions& options) {
   CallSheetView view{.sheet = std::cref(sheet),
                      .layout = layout,

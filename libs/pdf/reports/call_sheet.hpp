@@ -92,7 +92,8 @@ struct CallSheet {
   std::vector<Contact> contacts = {};
   std::vector<Location> locations = {};
   Hospital hospital = {};
-  std::vector<std::pair<std::string, Hospital>> location_hospitals = {};  // only with two or more locations
+  std::vector<std::pair<std::string, Hospital>> location_hospitals =
+      {};  // only with two or more locations
   std::vector<CastCall> cast = {};
   std::string background = {};
   std::vector<LabelValue> instructions = {};
@@ -113,9 +114,8 @@ struct CallSheetView {
 
 // The PDF. Data "total page count exceeds the supported range"; Render from
 // either compile.
-[[nodiscard]] std::expected<Bytes, PdfError> render_call_sheet_with_options(const CallSheet& sheet,
-                                                                            CallSheetLayout layout,
-                                                                            const PrintOptions& options);
+[[nodiscard]] std::expected<Bytes, PdfError> render_call_sheet_with_options(
+    const CallSheet& sheet, CallSheetLayout layout, const PrintOptions& options);
 
 }  // namespace kelvo::pdf::reports
 

@@ -10,7 +10,8 @@ namespace kelvo::pdf::reports {
 namespace {
 
 ShootDay day(std::uint32_t number, std::size_t scenes) {
-  ShootDay out{.day = number, .date = "Monday, March 3, 2025", .short_date = "Mar 3", .call = "7:00 AM"};
+  ShootDay out{
+      .day = number, .date = "Monday, March 3, 2025", .short_date = "Mar 3", .call = "7:00 AM"};
   for (std::size_t i = 0; i < scenes; ++i) {
     out.rows.emplace_back(SceneRow{.scene = std::to_string(i + 1), .set = "PIER", .pages = 4});
   }
@@ -18,11 +19,15 @@ ShootDay day(std::uint32_t number, std::size_t scenes) {
 }
 
 CallSheet sheet(std::size_t departments, std::size_t crew_each) {
-  CallSheet out{.production = "Tide", .total_days = 1, .day = day(1, 3), .revision = {.label = "", .color = "#ECE9E1"}};
+  CallSheet out{.production = "Tide",
+                .total_days = 1,
+                .day = day(1, 3),
+                .revision = {.label = "", .color = "#ECE9E1"}};
   for (std::size_t d = 0; d < departments; ++d) {
     CrewDepartment department{.name = "Dept " + std::to_string(d)};
     for (std::size_t i = 0; i < crew_each; ++i) {
-      department.crew.push_back({.position = "Hand", .name = "Crew " + std::to_string(d * 100 + i), .call = "6:00 AM"});
+      department.crew.push_back(
+          {.position = "Hand", .name = "Crew " + std::to_string(d * 100 + i), .call = "6:00 AM"});
     }
     out.crew.push_back(std::move(department));
   }

@@ -15,8 +15,11 @@ std::expected<std::string, PdfError> display_pages(std::uint64_t eighths) {
 }
 
 std::string sanitize_hex_color(std::string_view color) {
-  const auto is_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
-  if (color.size() == 7 && color.front() == '#' && std::all_of(color.begin() + 1, color.end(), is_hex)) {
+  const auto is_hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  if (color.size() == 7 && color.front() == '#' &&
+      std::all_of(color.begin() + 1, color.end(), is_hex)) {
     return std::string(color);
   }
   return std::string(blank_strip_color);
@@ -30,6 +33,8 @@ std::uint64_t scene_eighths(const ShootDay& day) {
   return total;
 }
 
-void PageTextCodec::write(std::uint32_t eighths, json::Sink& sink) { sink.string(text_form({.eighths = eighths})); }
+void PageTextCodec::write(std::uint32_t eighths, json::Sink& sink) {
+  sink.string(text_form({.eighths = eighths}));
+}
 
 }  // namespace kelvo::pdf::reports

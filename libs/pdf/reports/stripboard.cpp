@@ -4,10 +4,12 @@
 
 namespace kelvo::pdf::reports {
 
-std::expected<Bytes, PdfError> render_stripboard_with_options(const Stripboard& board, const PrintOptions& options) {
+std::expected<Bytes, PdfError> render_stripboard_with_options(const Stripboard& board,
+                                                              const PrintOptions& options) {
   const bool one_code_per_day = std::ranges::all_of(
       board.dood, [&](const DoodRow& row) { return row.codes.size() == board.days.size(); });
-  if (!one_code_per_day) return std::unexpected(data_error("each DOOD row must have one code per shoot day"));
+  if (!one_code_per_day)
+    return std::unexpected(data_error("each DOOD row must have one code per shoot day"));
 
   StripboardView view{.board = std::cref(board), .total_pages = {}, .day_pages = {}};
   std::uint64_t total = 0;

@@ -32,8 +32,8 @@ struct StripboardView {
 // The PDF. Data "each DOOD row must have one code per shoot day" when a
 // row's codes do not match the days (nothing is compiled), or "total page
 // count exceeds the supported range"; Render from the engine.
-[[nodiscard]] std::expected<Bytes, PdfError> render_stripboard_with_options(const Stripboard& board,
-                                                                            const PrintOptions& options);
+[[nodiscard]] std::expected<Bytes, PdfError> render_stripboard_with_options(
+    const Stripboard& board, const PrintOptions& options);
 
 }  // namespace kelvo::pdf::reports
 

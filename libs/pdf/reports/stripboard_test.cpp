@@ -2,9 +2,8 @@
 
 #include "pdf/testing/pdf_check.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -19,12 +18,19 @@ TEST(DisplayPages, WritesWholePagesThenEighthsAndRefusesPastThirtyTwoBits) {
     std::string_view text;
   };
   constexpr Case cases[] = {
-      {0, "0"}, {3, "3/8"}, {8, "1"}, {13, "1 5/8"}, {16, "2"}, {17, "2 1/8"}, {4294967295u, "536870911 7/8"},
+      {0, "0"},
+      {3, "3/8"},
+      {8, "1"},
+      {13, "1 5/8"},
+      {16, "2"},
+      {17, "2 1/8"},
+      {4294967295u, "536870911 7/8"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(display_pages(c.eighths), std::string(c.text)) << "eighths = " << c.eighths;
   }
-  EXPECT_EQ(display_pages(4294967296u).error(), data_error("total page count exceeds the supported range"));
+  EXPECT_EQ(display_pages(4294967296u).error(),
+            data_error("total page count exceeds the supported range"));
 }
 
 TEST(SanitizeHexColor, KeepsOnlyHashAndSixHexDigits) {
@@ -33,15 +39,14 @@ TEST(SanitizeHexColor, KeepsOnlyHashAndSixHexDigits) {
     std::string_view printed;
   };
   constexpr Case cases[] = {
-      {"#abcdef", "#abcdef"},  // case kept
-      {"#8DB3E2", "#8DB3E2"},
-      {"ECE9E1", "#ECE9E1"},    // no hash
-      {"#ECE9E", "#ECE9E1"},    // too short
-      {"#ECE9E10", "#ECE9E1"},  // too long
-      {"#GGGGGG", "#ECE9E1"},
-      {"", "#ECE9E1"},
+      {"#abcdef", "#abcdef"},                          // case kept
+      {"#8DB3E2", "#8DB3E2"},  {"ECE9E1", "#ECE9E1"},  // no hash
+      {"#ECE9E", "#ECE9E1"},                           // too short
+      {"#ECE9E10", "#ECE9E1"},                         // too long
+      {"#GGGGGG", "#ECE9E1"},  {"", "#ECE9E1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(sanitize_hex_color(c.stored), c.printed) << "stored = " << c.stored;
+  for (const Case& c : cases)
+    EXPECT_EQ(sanitize_hex_color(c.stored), c.printed) << "stored = " << c.stored;
 }
 
 SceneRow scene(std::string number, std::uint32_t eighths, std::string synopsis) {
@@ -71,30 +76,46 @@ TEST(StripboardRender, RowsWithoutOneCodePerDayAreRefusedBeforeCompiling) {
                          .total_days = 1,
                          .days = {day(1, {})},
                          .revision = {.label = {}, .color = "#ECE9E1"},
-                         .dood = {{.id = "1", .character = "MAYA", .actor = {}, .codes = {}, .work = 0, .hold = 0, .total = 0}}};
+                         .dood = {{.id = "1",
+                                   .character = "MAYA",
+                                   .actor = {},
+                                   .codes = {},
+                                   .work = 0,
+                                   .hold = 0,
+                                   .total = 0}}};
   EXPECT_EQ(render_stripboard_with_options(board, {}).error(),
             data_error("each DOOD row must have one code per shoot day"));
 }
 
 TEST(StripboardRender, PrintsTitleTotalsRowsAndBannersAndRepeatsTheHeaderOnEveryPage) {
   std::vector<ScheduleRow> long_day;
-  for (int i = 0; i < 45; ++i) long_day.emplace_back(scene(fmt::format("{}A", 100 + i), 3, "Maya walks the wall at low tide"));
-  long_day.insert(long_day.begin() + 1, BannerRow{.label = "Company move to the pier", .duration = "30m"});
+  for (int i = 0; i < 45; ++i)
+    long_day.emplace_back(scene(fmt::format("{}A", 100 + i), 3, "Maya walks the wall at low tide"));
+  long_day.insert(long_day.begin() + 1,
+                  BannerRow{.label = "Company move to the pier", .duration = "30m"});
   Stripboard board{.production = "Tide",
                    .total_days = 2,
-                   .days = {day(1, {ScheduleRow(scene("12", 3, "Opening")), ScheduleRow(scene("13", 5, "Arrival"))}),
+                   .days = {day(1, {ScheduleRow(scene("12", 3, "Opening")),
+                                    ScheduleRow(scene("13", 5, "Arrival"))}),
                             day(2, std::move(long_day))},
                    .revision = {.label = "Blue", .color = "#8DB3E2"},
-                   .dood = {{.id = "1", .character = "MAYA", .actor = "Ines Park", .codes = {"SW", "WF"}, .work = 2,
-                             .hold = 0, .total = 2}}};
+                   .dood = {{.id = "1",
+                             .character = "MAYA",
+                             .actor = "Ines Park",
+                             .codes = {"SW", "WF"},
+                             .work = 2,
+                             .hold = 0,
+                             .total = 2}}};
   const auto pdf = render_stripboard_with_options(board, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = check_pdf(*pdf, "stripboard");
 
   EXPECT_GE(checked.pages, 3);  // the long day does not fit on one page
   EXPECT_NE(checked.text.find("Stripboard and day out of days"), std::string::npos);
-  EXPECT_NE(checked.text.find("Days 1 to 2 · 17 7/8 pages · 2 shoot days"), std::string::npos) << checked.page_text[0];
-  EXPECT_NE(checked.text.find("Day 1 · Monday, March 1, 2025 · Call 7:00 AM · Wrap 7:00 PM"), std::string::npos);
+  EXPECT_NE(checked.text.find("Days 1 to 2 · 17 7/8 pages · 2 shoot days"), std::string::npos)
+      << checked.page_text[0];
+  EXPECT_NE(checked.text.find("Day 1 · Monday, March 1, 2025 · Call 7:00 AM · Wrap 7:00 PM"),
+            std::string::npos);
   EXPECT_NE(checked.text.find("Company move to the pier"), std::string::npos);
   EXPECT_NE(checked.text.find("144A"), std::string::npos);  // the last strip
   EXPECT_NE(checked.text.find("Ines Park"), std::string::npos);
@@ -120,7 +141,8 @@ int page_of(const testing::CheckedPdf& checked, std::string_view needle) {
 
 std::vector<ScheduleRow> strips(std::string_view prefix, int count) {
   std::vector<ScheduleRow> rows;
-  for (int i = 0; i < count; ++i) rows.emplace_back(scene(fmt::format("{}{}", prefix, i), 1, "Maya on the wall"));
+  for (int i = 0; i < count; ++i)
+    rows.emplace_back(scene(fmt::format("{}{}", prefix, i), 1, "Maya on the wall"));
   return rows;
 }
 
@@ -142,16 +164,24 @@ TEST(StripboardRender, ADayOfNineteenStripsStaysWholeAndOneOfTwentyMaySplit) {
     const int banner = page_of(checked, "Day 2 · Monday, March 2, 2025");
     const int last = page_of(checked, fmt::format("B{}", c.strips - 1));
     ASSERT_GE(banner, 0) << c.strips;
-    EXPECT_EQ(banner == last, c.whole) << c.strips << " strips: banner on page " << banner + 1 << ", last strip on page "
-                                       << last + 1;
+    EXPECT_EQ(banner == last, c.whole) << c.strips << " strips: banner on page " << banner + 1
+                                       << ", last strip on page " << last + 1;
   }
 }
 
 TEST(StripboardRender, ThirteenDaysGiveASecondDoodBlockOnAPageOfItsOwn) {
-  Stripboard board{.production = "Tide", .total_days = 13, .days = {}, .revision = {.label = {}, .color = "#ECE9E1"},
+  Stripboard board{.production = "Tide",
+                   .total_days = 13,
+                   .days = {},
+                   .revision = {.label = {}, .color = "#ECE9E1"},
                    .dood = {}};
   for (std::uint32_t d = 1; d <= 13; ++d) board.days.push_back(day(d, {}));
-  DoodRow maya{.id = "1", .character = "MAYA", .actor = {}, .codes = std::vector<std::string>(13), .work = 2, .hold = 11,
+  DoodRow maya{.id = "1",
+               .character = "MAYA",
+               .actor = {},
+               .codes = std::vector<std::string>(13),
+               .work = 2,
+               .hold = 11,
                .total = 13};
   maya.codes.front() = "SW";
   maya.codes.back() = "WF";
@@ -161,20 +191,25 @@ TEST(StripboardRender, ThirteenDaysGiveASecondDoodBlockOnAPageOfItsOwn) {
   const auto checked = check_pdf(*pdf, "stripboard-thirteen-days");
   ASSERT_EQ(checked.pages, 2);  // all the day banners fit on the first
   EXPECT_NE(checked.page_text[0].find("MAYA"), std::string::npos);
-  EXPECT_NE(checked.page_text[0].find("Mar 12"), std::string::npos) << checked.page_text[0];  // never wrapped
+  EXPECT_NE(checked.page_text[0].find("Mar 12"), std::string::npos)
+      << checked.page_text[0];  // never wrapped
   EXPECT_NE(checked.page_text[1].find("Day out of days"), std::string::npos);
   EXPECT_NE(checked.page_text[1].find("MAYA"), std::string::npos);
   EXPECT_EQ(checked.page_text[1].find("Monday, March"), std::string::npos) << checked.page_text[1];
 }
 
 TEST(StripboardRender, WithoutShootDaysPrintsTheEmptyHeaderOnly) {
-  const Stripboard board{.production = "Tide", .total_days = 0, .days = {}, .revision = {.label = {}, .color = "#ECE9E1"},
+  const Stripboard board{.production = "Tide",
+                         .total_days = 0,
+                         .days = {},
+                         .revision = {.label = {}, .color = "#ECE9E1"},
                          .dood = {}};
   const auto pdf = render_stripboard_with_options(board, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = check_pdf(*pdf, "stripboard-empty");
   EXPECT_EQ(checked.pages, 1);
-  EXPECT_NE(checked.text.find("No shoot days · 0 pages · 0 shoot days"), std::string::npos) << checked.text;
+  EXPECT_NE(checked.text.find("No shoot days · 0 pages · 0 shoot days"), std::string::npos)
+      << checked.text;
   EXPECT_EQ(checked.text.find("Day out of days"), std::string::npos);
   EXPECT_EQ(checked.text.find("Synopsis"), std::string::npos);
 }

@@ -8,9 +8,8 @@
 #include "pdf/engine/typesetter.hpp"
 #include "store/testing/temp_dir.hpp"
 
-#include <qpdf/QPDF.hh>
-
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
 #include <array>
 #include <cstdio>
@@ -34,7 +33,8 @@ inline std::string output_of(const std::string& command, int& status) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
   std::array<char, 4096> chunk{};
-  for (std::size_t got = 0; (got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) out.append(chunk.data(), got);
+  for (std::size_t got = 0; (got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;)
+    out.append(chunk.data(), got);
   status = ::pclose(pipe);
   return out;
 }
@@ -44,8 +44,8 @@ inline std::string quoted(const std::filesystem::path& path) { return "'" + path
 inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture) {
   const store::testing::TempDir dir;
   const auto file = dir.path() / "document.pdf";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()),
-                                              static_cast<std::streamsize>(pdf.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
   CheckedPdf out;
   int status = 0;
   const std::string check = output_of("qpdf --check " + quoted(file) + " 2>&1", status);
@@ -55,16 +55,18 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture) {
   reader.processMemoryFile("document.pdf", reinterpret_cast<const char*>(pdf.data()), pdf.size());
   out.pages = static_cast<int>(reader.getAllPages().size());
   for (int page = 1; page <= out.pages; ++page) {
-    out.page_text.push_back(output_of(
-        "pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + quoted(file) + " -",
-        status));
+    out.page_text.push_back(output_of("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                          std::to_string(page) + " " + quoted(file) + " -",
+                                      status));
     out.text += out.page_text.back();
   }
   out.fonts = output_of("pdffonts " + quoted(file), status);
 
   const std::filesystem::path pictures = KELVO_PICTURE_DIR;
   std::filesystem::create_directories(pictures);
-  output_of("pdftoppm -f 1 -l 1 -r 80 -png -singlefile " + quoted(file) + " " + quoted(pictures / picture), status);
+  output_of("pdftoppm -f 1 -l 1 -r 80 -png -singlefile " + quoted(file) + " " +
+                quoted(pictures / picture),
+            status);
   EXPECT_TRUE(std::filesystem::exists(pictures / (picture + ".png"))) << picture;
   return out;
 }

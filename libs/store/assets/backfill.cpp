@@ -42,7 +42,8 @@ Status backfill_sizes(sqlite::Connection& connection, const fs::path& bundle_fol
   const auto rows = unsized_assets(connection);
   if (!rows) return std::unexpected(rows.error());
   if (rows->empty()) return {};
-  auto transaction = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
+  auto transaction =
+      sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
   for (const Unsized& row : *rows) {
     if (!ProjectAsset::valid_digest(row.digest)) continue;

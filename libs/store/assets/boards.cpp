@@ -85,7 +85,8 @@ Result<std::optional<BoardItem>> set_item(sqlite::Connection& connection,
   if (!*found) return std::unexpected(Error{Error::Missing{"Board", std::string(board_id)}});
   Board& board = **found;
   std::optional<BoardItem> previous;
-  if (auto at = board.items.find(std::string(item_id)); at != board.items.end()) previous = at->second;
+  if (auto at = board.items.find(std::string(item_id)); at != board.items.end())
+    previous = at->second;
   if (item) {
     if (auto checked = check_reference(connection, project_id, *item); !checked) {
       return std::unexpected(checked.error());

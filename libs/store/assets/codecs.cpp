@@ -18,10 +18,14 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix, s
 
 std::uint32_t channels(PixelLayout layout) {
   switch (layout) {
-    case PixelLayout::Gray: return 1;
-    case PixelLayout::GrayAlpha: return 2;
-    case PixelLayout::Rgb: return 3;
-    case PixelLayout::Rgba: return 4;
+    case PixelLayout::Gray:
+      return 1;
+    case PixelLayout::GrayAlpha:
+      return 2;
+    case PixelLayout::Rgb:
+      return 3;
+    case PixelLayout::Rgba:
+      return 4;
   }
   return 4;
 }
@@ -38,18 +42,23 @@ std::optional<ImageSize> nonzero(std::uint64_t width, std::uint64_t height) {
 
 bool within(ImageSize size, PixelFormat format, DecodeLimits limits) {
   if (size.width > limits.max_edge || size.height > limits.max_edge) return false;
-  return std::uint64_t{size.width} * size.height * bytes_per_pixel(format) <= limits.max_pixel_bytes;
+  return std::uint64_t{size.width} * size.height * bytes_per_pixel(format) <=
+         limits.max_pixel_bytes;
 }
 
 }  // namespace detail
 
-std::uint32_t bytes_per_pixel(PixelFormat format) { return channels(format.layout) * (format.bit_depth / 8); }
+std::uint32_t bytes_per_pixel(PixelFormat format) {
+  return channels(format.layout) * (format.bit_depth / 8);
+}
 
 std::optional<ImageFormat> sniff_image(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() >= png_signature.size() && std::equal(png_signature.begin(), png_signature.end(), bytes.begin())) {
+  if (bytes.size() >= png_signature.size() &&
+      std::equal(png_signature.begin(), png_signature.end(), bytes.begin())) {
     return ImageFormat::Png;
   }
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::Jpeg;
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    return ImageFormat::Jpeg;
   if (starts_with(bytes, "GIF89a") || starts_with(bytes, "GIF87a")) return ImageFormat::Gif;
   if (starts_with(bytes, "RIFF") && starts_with(bytes, "WEBP", 8)) return ImageFormat::WebP;
   return std::nullopt;
@@ -57,12 +66,17 @@ std::optional<ImageFormat> sniff_image(std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-std::optional<ImageInfo> info_of(ImageFormat format, std::span<const std::uint8_t> bytes, detail::Exif exif) {
+std::optional<ImageInfo> info_of(ImageFormat format, std::span<const std::uint8_t> bytes,
+                                 detail::Exif exif) {
   switch (format) {
-    case ImageFormat::Png: return detail::png_info(bytes, exif);
-    case ImageFormat::Jpeg: return detail::jpeg_info(bytes, exif);
-    case ImageFormat::Gif: return detail::gif_info(bytes, exif);
-    case ImageFormat::WebP: return detail::webp_info(bytes, exif);
+    case ImageFormat::Png:
+      return detail::png_info(bytes, exif);
+    case ImageFormat::Jpeg:
+      return detail::jpeg_info(bytes, exif);
+    case ImageFormat::Gif:
+      return detail::gif_info(bytes, exif);
+    case ImageFormat::WebP:
+      return detail::webp_info(bytes, exif);
   }
   return std::nullopt;
 }
@@ -80,13 +94,17 @@ std::optional<ImageSize> read_image_size(ImageFormat format, std::span<const std
   return info->size;
 }
 
-DecodeResult decode_image(ImageFormat format, std::span<const std::uint8_t> bytes, PixelTarget target,
-                          DecodeLimits limits) {
+DecodeResult decode_image(ImageFormat format, std::span<const std::uint8_t> bytes,
+                          PixelTarget target, DecodeLimits limits) {
   switch (format) {
-    case ImageFormat::Png: return detail::png_decode(bytes, target, limits);
-    case ImageFormat::Jpeg: return detail::jpeg_decode(bytes, target, limits);
-    case ImageFormat::Gif: return detail::gif_decode(bytes, limits);
-    case ImageFormat::WebP: return detail::webp_decode(bytes, target, limits);
+    case ImageFormat::Png:
+      return detail::png_decode(bytes, target, limits);
+    case ImageFormat::Jpeg:
+      return detail::jpeg_decode(bytes, target, limits);
+    case ImageFormat::Gif:
+      return detail::gif_decode(bytes, limits);
+    case ImageFormat::WebP:
+      return detail::webp_decode(bytes, target, limits);
   }
   return {};
 }

@@ -34,8 +34,8 @@ struct ReadJob {
 // The header through `run`, which fills `job.read` and answers false on
 // any failure.
 template <class Job>
-[[nodiscard]] std::optional<ImageInfo> read_header(bool (*run)(Job&), std::span<const std::uint8_t> bytes,
-                                                   Exif exif) {
+[[nodiscard]] std::optional<ImageInfo> read_header(bool (*run)(Job&),
+                                                   std::span<const std::uint8_t> bytes, Exif exif) {
   Job job{.read = {.bytes = bytes, .exif = exif}};
   if (!run(job)) return std::nullopt;
   return job.read.info;
@@ -43,23 +43,26 @@ template <class Job>
 
 // The whole image through `run`, as read_header.
 template <class Job>
-[[nodiscard]] DecodeResult read_pixels(bool (*run)(Job&), std::span<const std::uint8_t> bytes, PixelTarget target,
-                                       DecodeLimits limits) {
+[[nodiscard]] DecodeResult read_pixels(bool (*run)(Job&), std::span<const std::uint8_t> bytes,
+                                       PixelTarget target, DecodeLimits limits) {
   Job job{.read = {.bytes = bytes, .decode = true, .target = target, .limits = limits}};
   if (!run(job) || !job.read.info) return {};
   return std::move(job.read.result);
 }
 
 [[nodiscard]] std::optional<ImageInfo> png_info(std::span<const std::uint8_t> bytes, Exif exif);
-[[nodiscard]] DecodeResult png_decode(std::span<const std::uint8_t> bytes, PixelTarget target, DecodeLimits limits);
+[[nodiscard]] DecodeResult png_decode(std::span<const std::uint8_t> bytes, PixelTarget target,
+                                      DecodeLimits limits);
 
 [[nodiscard]] std::optional<ImageInfo> jpeg_info(std::span<const std::uint8_t> bytes, Exif exif);
-[[nodiscard]] DecodeResult jpeg_decode(std::span<const std::uint8_t> bytes, PixelTarget target, DecodeLimits limits);
+[[nodiscard]] DecodeResult jpeg_decode(std::span<const std::uint8_t> bytes, PixelTarget target,
+                                       DecodeLimits limits);
 
 [[nodiscard]] std::optional<ImageInfo> gif_info(std::span<const std::uint8_t> bytes, Exif exif);
 [[nodiscard]] DecodeResult gif_decode(std::span<const std::uint8_t> bytes, DecodeLimits limits);
 
 [[nodiscard]] std::optional<ImageInfo> webp_info(std::span<const std::uint8_t> bytes, Exif exif);
-[[nodiscard]] DecodeResult webp_decode(std::span<const std::uint8_t> bytes, PixelTarget target, DecodeLimits limits);
+[[nodiscard]] DecodeResult webp_decode(std::span<const std::uint8_t> bytes, PixelTarget target,
+                                       DecodeLimits limits);
 
 }  // namespace kelvo::store::assets::detail

@@ -6,10 +6,11 @@
 #include "store/assets/digest.hpp"
 #include "store/files/file_descriptor.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace kelvo::store::assets {
 namespace {
@@ -20,10 +21,14 @@ using files::FileDescriptor;
 
 std::string_view mime_of(ImageFormat format) {
   switch (format) {
-    case ImageFormat::Png: return "image/png";
-    case ImageFormat::Jpeg: return "image/jpeg";
-    case ImageFormat::Gif: return "image/gif";
-    case ImageFormat::WebP: return "image/webp";
+    case ImageFormat::Png:
+      return "image/png";
+    case ImageFormat::Jpeg:
+      return "image/jpeg";
+    case ImageFormat::Gif:
+      return "image/gif";
+    case ImageFormat::WebP:
+      return "image/webp";
   }
   return "";
 }
@@ -32,15 +37,17 @@ std::string_view mime_of(ImageFormat format) {
 
 Result<ContentType> describe(std::span<const std::uint8_t> bytes) {
   constexpr std::string_view pdf = "%PDF-";
-  if (bytes.size() >= pdf.size() && std::equal(pdf.begin(), pdf.end(), bytes.begin(),
-                                               [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
+  if (bytes.size() >= pdf.size() &&
+      std::equal(pdf.begin(), pdf.end(), bytes.begin(),
+                 [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
     return ContentType{.mime = "application/pdf"};
   }
   const auto format = sniff_image(bytes);
   if (!format) return refuse(Refusal::AssetFormat);
   const auto size = read_image_size(*format, bytes);
   if (!size) return refuse(Refusal::ImageDimensions);
-  return ContentType{.mime = std::string(mime_of(*format)), .width = size->width, .height = size->height};
+  return ContentType{
+      .mime = std::string(mime_of(*format)), .width = size->width, .height = size->height};
 }
 
 Result<Bytes> read_bytes(int fd) {

@@ -23,7 +23,7 @@ inline constexpr std::size_t max_asset_bytes = 33'554'432;
 
 // What the content itself decides of an asset's record.
 struct ContentType {
-  std::string mime = {};                   // "application/pdf", "image/png", ...
+  std::string mime = {};                    // "application/pdf", "image/png", ...
   std::optional<std::uint32_t> width = {};  // images only
   std::optional<std::uint32_t> height = {};
   friend bool operator==(const ContentType&, const ContentType&) = default;
@@ -41,7 +41,8 @@ struct ContentType {
 
 // "<canonical bundle folder>/assets". Io when it cannot be resolved or examined;
 // Refusal::AssetsFolderNotDirectory when it is anything but a directory (a link included).
-[[nodiscard]] Result<std::filesystem::path> asset_directory(const std::filesystem::path& bundle_folder);
+[[nodiscard]] Result<std::filesystem::path> asset_directory(
+    const std::filesystem::path& bundle_folder);
 
 // The bytes of a stored file, proven against its digest: Io; Refusal::AssetNotBundleFile; the
 // read_bytes limit; Refusal::AssetContentsMismatch.
@@ -50,6 +51,5 @@ struct ContentType {
 // The last component of an offered file name, when it has a usable one: not
 // empty, ".", "..", or blank, and valid UTF-8.
 [[nodiscard]] std::optional<std::string> asset_filename(std::string_view name);
-
 
 }  // namespace kelvo::store::assets

@@ -13,7 +13,9 @@ Bytes text_bytes(std::string_view text) { return Bytes(text.begin(), text.end())
 std::string described(const Bytes& bytes) {
   const auto type = describe(bytes);
   if (!type) return to_string(type.error());
-  return type->mime + (type->width ? " " + std::to_string(*type->width) + "x" + std::to_string(*type->height) : "");
+  return type->mime +
+         (type->width ? " " + std::to_string(*type->width) + "x" + std::to_string(*type->height)
+                      : "");
 }
 
 TEST(AssetDescribe, NamesTheFormatAndReadsImageSizesFromTheHeader) {

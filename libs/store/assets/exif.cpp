@@ -15,7 +15,8 @@ constexpr std::size_t entry_bytes = 12;
 // Reads integers of the block's byte order; none past its end.
 class TiffReader {
  public:
-  TiffReader(std::span<const std::uint8_t> bytes, bool big_endian) : bytes_(bytes), big_endian_(big_endian) {}
+  TiffReader(std::span<const std::uint8_t> bytes, bool big_endian)
+      : bytes_(bytes), big_endian_(big_endian) {}
 
   [[nodiscard]] std::optional<std::uint32_t> read(std::size_t at, std::size_t width) const {
     if (at > bytes_.size() || width > bytes_.size() - at) return std::nullopt;
@@ -36,7 +37,8 @@ class TiffReader {
 
 std::uint8_t exif_orientation(std::span<const std::uint8_t> exif) {
   constexpr std::uint8_t as_stored = 1;
-  if (exif.size() >= exif_prefix.size() && std::equal(exif_prefix.begin(), exif_prefix.end(), exif.begin())) {
+  if (exif.size() >= exif_prefix.size() &&
+      std::equal(exif_prefix.begin(), exif_prefix.end(), exif.begin())) {
     exif = exif.subspan(exif_prefix.size());
   }
   if (exif.size() < 8) return as_stored;

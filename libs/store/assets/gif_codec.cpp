@@ -27,7 +27,8 @@ struct GifSource {
 
 int gif_read(GifFileType* gif, GifByteType* out, int wanted) {
   auto* source = static_cast<GifSource*>(gif->UserData);
-  const std::size_t count = std::min(static_cast<std::size_t>(wanted), source->bytes.size() - source->at);
+  const std::size_t count =
+      std::min(static_cast<std::size_t>(wanted), source->bytes.size() - source->at);
   std::memcpy(out, source->bytes.data() + source->at, count);
   source->at += count;
   return static_cast<int>(count);
@@ -109,7 +110,9 @@ DecodeResult gif_decode(std::span<const std::uint8_t> bytes, DecodeLimits limits
         const int index = line[static_cast<std::size_t>(x)];
         if (index == transparent || index >= colours->ColorCount) continue;
         const GifColorType colour = colours->Colors[index];
-        std::uint8_t* pixel = out.pixels.data() + (static_cast<std::size_t>(row) * screen->width + static_cast<std::size_t>(column)) * rgba_bytes;
+        std::uint8_t* pixel = out.pixels.data() + (static_cast<std::size_t>(row) * screen->width +
+                                                   static_cast<std::size_t>(column)) *
+                                                      rgba_bytes;
         pixel[0] = colour.Red;
         pixel[1] = colour.Green;
         pixel[2] = colour.Blue;

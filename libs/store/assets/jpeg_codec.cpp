@@ -2,14 +2,13 @@
 // neither it nor read_jpeg holds anything with a destructor while libjpeg
 // runs, and the job they fill lives with their caller.
 #include "store/assets/codecs_internal.hpp"
-
 #include "store/assets/exif.hpp"
 
-#include <cstdio>  // jpeglib.h needs FILE declared first
 #include <jpeglib.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE declared first
 
 namespace kelvo::store::assets::detail {
 namespace {
@@ -40,7 +39,9 @@ std::uint8_t orientation_of(const jpeg_decompress_struct& info) {
     if (marker->marker != app1) continue;
     const std::span<const std::uint8_t> data(marker->data, marker->data_length);
     constexpr std::uint8_t prefix[] = {'E', 'x', 'i', 'f', 0, 0};
-    if (data.size() < sizeof prefix || !std::equal(std::begin(prefix), std::end(prefix), data.begin())) continue;
+    if (data.size() < sizeof prefix ||
+        !std::equal(std::begin(prefix), std::end(prefix), data.begin()))
+      continue;
     return exif_orientation(data);
   }
   return 1;
@@ -55,7 +56,8 @@ std::uint8_t ink_to_light(std::uint8_t ink, std::uint8_t black, bool inverted) {
   return static_cast<std::uint8_t>((light * key + 127) / 255);
 }
 
-void ink_row_to_rgb(const Bytes& inks, std::uint8_t* out, std::size_t width, std::size_t out_bytes, bool inverted) {
+void ink_row_to_rgb(const Bytes& inks, std::uint8_t* out, std::size_t width, std::size_t out_bytes,
+                    bool inverted) {
   for (std::size_t x = 0; x < width; ++x) {
     const std::uint8_t* ink = inks.data() + x * 4;
     std::uint8_t* pixel = out + x * out_bytes;
@@ -73,7 +75,8 @@ void read_jpeg(JpegJob& job, jpeg_decompress_struct& info) {
   const bool gray = info.jpeg_color_space == JCS_GRAYSCALE;
   const bool ink = is_ink(info.jpeg_color_space);
   const PixelFormat own{gray ? PixelLayout::Gray : PixelLayout::Rgb, 8};
-  job.read.info = ImageInfo{*size, own, job.read.exif == Exif::Read ? orientation_of(info) : std::uint8_t{1}};
+  job.read.info =
+      ImageInfo{*size, own, job.read.exif == Exif::Read ? orientation_of(info) : std::uint8_t{1}};
   if (!job.read.decode) return;
   const PixelFormat format = job.read.target == PixelTarget::Rgba8 ? rgba8 : own;
   if (!within(*size, format, job.read.limits)) {
@@ -129,7 +132,8 @@ std::optional<ImageInfo> jpeg_info(std::span<const std::uint8_t> bytes, Exif exi
   return read_header(run_jpeg, bytes, exif);
 }
 
-DecodeResult jpeg_decode(std::span<const std::uint8_t> bytes, PixelTarget target, DecodeLimits limits) {
+DecodeResult jpeg_decode(std::span<const std::uint8_t> bytes, PixelTarget target,
+                         DecodeLimits limits) {
   return read_pixels(run_jpeg, bytes, target, limits);
 }
 

@@ -15,7 +15,6 @@ namespace {
 using testing::PngContents;
 using testing::Rgba;
 
-
 // The shared PNG as libpng reads it back, or the error's sentence.
 struct Shared {
   PngContents png = {};
@@ -32,8 +31,8 @@ Shared share(const Bytes& image) {
 const std::vector<std::string> pixels_only = {"IHDR", "IDAT", "IEND"};
 
 // Six grey-free RGB pixels a to f, stored as the rows "a b c" and "d e f".
-const Bytes a = {10, 11, 12}, b = {20, 21, 22}, c = {30, 31, 32}, d = {40, 41, 42}, e = {50, 51, 52},
-            f = {60, 61, 62};
+const Bytes a = {10, 11, 12}, b = {20, 21, 22}, c = {30, 31, 32}, d = {40, 41, 42},
+            e = {50, 51, 52}, f = {60, 61, 62};
 
 Bytes rows(std::initializer_list<Bytes> pixels) {
   Bytes out;
@@ -59,8 +58,10 @@ TEST(LookbookImage, TurnsEachExifOrientationUpright) {
       {8, 2, 3, rows({c, f, b, e, a, d})},  // turned 90 degrees anticlockwise
   };
   for (const Case& row : cases) {
-    const Bytes source = testing::png_file(
-        {.width = 3, .height = 2, .samples = rows({a, b, c, d, e, f}), .exif = testing::orientation_exif(row.orientation)});
+    const Bytes source = testing::png_file({.width = 3,
+                                            .height = 2,
+                                            .samples = rows({a, b, c, d, e, f}),
+                                            .exif = testing::orientation_exif(row.orientation)});
     const Shared shared = share(source);
     EXPECT_EQ(shared.error, "") << "orientation " << row.orientation;
     EXPECT_EQ(shared.png, (PngContents{row.width, row.height, PNG_COLOR_TYPE_RGB, 8, row.samples}))
@@ -79,8 +80,8 @@ TEST(LookbookImage, TurnsJpegAndWebpByTheirExif) {
                                          .height = 300,
                                          .samples = testing::rgb_samples(halves),
                                          .app1 = testing::jpeg_app1(testing::orientation_exif(6))});
-  const Bytes webp =
-      testing::webp_with_exif(testing::webp_of(400, 300, halves), 400, 300, testing::orientation_exif(6));
+  const Bytes webp = testing::webp_with_exif(testing::webp_of(400, 300, halves), 400, 300,
+                                             testing::orientation_exif(6));
   for (const auto& [name, source] : {std::pair{"jpeg", jpeg}, std::pair{"webp", webp}}) {
     const Shared shared = share(source);
     ASSERT_EQ(shared.error, "") << name;
@@ -88,7 +89,9 @@ TEST(LookbookImage, TurnsJpegAndWebpByTheirExif) {
     EXPECT_EQ(shared.png.height, 400u) << name;
     EXPECT_EQ(shared.png.colour_type, PNG_COLOR_TYPE_RGB) << name;
     EXPECT_EQ(shared.chunks, pixels_only) << name;  // the camera's EXIF stays behind
-    const auto red_at = [&](std::size_t x, std::size_t y) { return shared.png.samples[(y * 300 + x) * 3]; };
+    const auto red_at = [&](std::size_t x, std::size_t y) {
+      return shared.png.samples[(y * 300 + x) * 3];
+    };
     EXPECT_LT(red_at(150, 50), 16) << name;
     EXPECT_GT(red_at(150, 350), 239) << name;
   }
@@ -100,9 +103,12 @@ TEST(LookbookImage, SharesMalformedExifAsStored) {
   Bytes far_directory = block;
   far_directory[4] = 0xF0;
   far_directory[7] = 0x7F;
-  for (const auto& [name, exif] : {std::pair{"truncated", truncated}, std::pair{"far directory", far_directory}}) {
-    const Bytes jpeg = testing::jpeg_file(
-        {.width = 4, .height = 2, .samples = Bytes(4 * 2 * 3, 90), .app1 = testing::jpeg_app1(exif)});
+  for (const auto& [name, exif] :
+       {std::pair{"truncated", truncated}, std::pair{"far directory", far_directory}}) {
+    const Bytes jpeg = testing::jpeg_file({.width = 4,
+                                           .height = 2,
+                                           .samples = Bytes(4 * 2 * 3, 90),
+                                           .app1 = testing::jpeg_app1(exif)});
     const Shared shared = share(jpeg);
     EXPECT_EQ(shared.error, "") << name;
     EXPECT_EQ(shared.png.width, 4u) << name;
@@ -119,34 +125,49 @@ TEST(LookbookImage, KeepsTheOwnColourTypeAndDepth) {
   const Bytes grey16 = {0x12, 0x34, 0xAB, 0xCD};
   const Bytes rgba16 = {1, 2, 3, 4, 5, 6, 0xFF, 0xFE};
   const Bytes grey_alpha = {200, 100, 50, 0};
-  const Bytes interlaced =
-      testing::png_file({.width = 3, .height = 2, .samples = rows({a, b, c, d, e, f}), .interlaced = true});
+  const Bytes interlaced = testing::png_file(
+      {.width = 3, .height = 2, .samples = rows({a, b, c, d, e, f}), .interlaced = true});
   constexpr std::size_t interlace_method_at = 8 + 8 + 12;  // the last byte of IHDR's data
-  ASSERT_EQ(interlaced[interlace_method_at], 1);          // Adam7
+  ASSERT_EQ(interlaced[interlace_method_at], 1);           // Adam7
   const std::vector<png_color> palette = {{255, 0, 0}, {0, 0, 255}};
   const Case cases[] = {
       {"grey 8",
-       testing::png_file({.width = 2, .height = 1, .colour_type = PNG_COLOR_TYPE_GRAY, .samples = {7, 250}}),
+       testing::png_file(
+           {.width = 2, .height = 1, .colour_type = PNG_COLOR_TYPE_GRAY, .samples = {7, 250}}),
        {2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 250}}},
       {"grey 16 keeps the low bytes",
-       testing::png_file(
-           {.width = 2, .height = 1, .colour_type = PNG_COLOR_TYPE_GRAY, .bit_depth = 16, .samples = grey16}),
+       testing::png_file({.width = 2,
+                          .height = 1,
+                          .colour_type = PNG_COLOR_TYPE_GRAY,
+                          .bit_depth = 16,
+                          .samples = grey16}),
        {2, 1, PNG_COLOR_TYPE_GRAY, 16, grey16}},
       {"grey 1-bit widens to 8",
-       testing::png_file(
-           {.width = 2, .height = 1, .colour_type = PNG_COLOR_TYPE_GRAY, .bit_depth = 1, .samples = {0b1000'0000}}),
+       testing::png_file({.width = 2,
+                          .height = 1,
+                          .colour_type = PNG_COLOR_TYPE_GRAY,
+                          .bit_depth = 1,
+                          .samples = {0b1000'0000}}),
        {2, 1, PNG_COLOR_TYPE_GRAY, 8, {255, 0}}},
       {"grey with alpha",
-       testing::png_file(
-           {.width = 2, .height = 1, .colour_type = PNG_COLOR_TYPE_GRAY_ALPHA, .samples = grey_alpha}),
+       testing::png_file({.width = 2,
+                          .height = 1,
+                          .colour_type = PNG_COLOR_TYPE_GRAY_ALPHA,
+                          .samples = grey_alpha}),
        {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, grey_alpha}},
       {"rgba 16",
-       testing::png_file(
-           {.width = 1, .height = 1, .colour_type = PNG_COLOR_TYPE_RGB_ALPHA, .bit_depth = 16, .samples = rgba16}),
+       testing::png_file({.width = 1,
+                          .height = 1,
+                          .colour_type = PNG_COLOR_TYPE_RGB_ALPHA,
+                          .bit_depth = 16,
+                          .samples = rgba16}),
        {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, rgba16}},
       {"palette becomes rgb",
-       testing::png_file(
-           {.width = 2, .height = 1, .colour_type = PNG_COLOR_TYPE_PALETTE, .samples = {1, 0}, .palette = palette}),
+       testing::png_file({.width = 2,
+                          .height = 1,
+                          .colour_type = PNG_COLOR_TYPE_PALETTE,
+                          .samples = {1, 0},
+                          .palette = palette}),
        {2, 1, PNG_COLOR_TYPE_RGB, 8, {0, 0, 255, 255, 0, 0}}},
       {"palette with transparency becomes rgba",
        testing::png_file({.width = 2,
@@ -157,11 +178,15 @@ TEST(LookbookImage, KeepsTheOwnColourTypeAndDepth) {
                           .transparency = {255, 0}}),
        {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 255, 0, 255, 0, 0, 255}}},
       {"interlaced rgb", interlaced, {3, 2, PNG_COLOR_TYPE_RGB, 8, rows({a, b, c, d, e, f})}},
-      {"gif becomes rgba", testing::gif(2, 1, {40, 50, 60}, true),
+      {"gif becomes rgba",
+       testing::gif(2, 1, {40, 50, 60}, true),
        {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 0, 0, 40, 50, 60, 255}}},
-      {"opaque webp", testing::webp_of(2, 1, {{1, 2, 3}, {4, 5, 6}}),
+      {"opaque webp",
+       testing::webp_of(2, 1, {{1, 2, 3}, {4, 5, 6}}),
        {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}}},
-      {"translucent webp", testing::webp_of(1, 1, {{1, 2, 3, 100}}), {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 100}}},
+      {"translucent webp",
+       testing::webp_of(1, 1, {{1, 2, 3, 100}}),
+       {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 100}}},
   };
   for (const Case& row : cases) {
     const Shared shared = share(row.source);
@@ -180,13 +205,25 @@ TEST(LookbookImage, GivesJpegsTheirOwnColourType) {
     Bytes first_pixel;  // within 2 of each channel: JPEG is lossy
   };
   const Case cases[] = {
-      {"grey", {.width = 8, .height = 8, .colour_space = JCS_GRAYSCALE, .components = 1, .samples = Bytes(64, 99)},
-       PNG_COLOR_TYPE_GRAY, {99}},
-      {"colour", {.width = 8, .height = 8, .samples = testing::rgb_samples(std::vector<Rgba>(64, Rgba{200, 30, 90}))},
-       PNG_COLOR_TYPE_RGB, {200, 30, 90}},
+      {"grey",
+       {.width = 8,
+        .height = 8,
+        .colour_space = JCS_GRAYSCALE,
+        .components = 1,
+        .samples = Bytes(64, 99)},
+       PNG_COLOR_TYPE_GRAY,
+       {99}},
+      {"colour",
+       {.width = 8,
+        .height = 8,
+        .samples = testing::rgb_samples(std::vector<Rgba>(64, Rgba{200, 30, 90}))},
+       PNG_COLOR_TYPE_RGB,
+       {200, 30, 90}},
       // Adobe CMYK stores ink inverted: 255 is no ink, so this is pure red.
-      {"cmyk", {.width = 8, .height = 8, .colour_space = JCS_CMYK, .components = 4, .samples = red_ink},
-       PNG_COLOR_TYPE_RGB, {255, 0, 0}},
+      {"cmyk",
+       {.width = 8, .height = 8, .colour_space = JCS_CMYK, .components = 4, .samples = red_ink},
+       PNG_COLOR_TYPE_RGB,
+       {255, 0, 0}},
   };
   for (const Case& row : cases) {
     const Shared shared = share(testing::jpeg_file(row.fixture));
@@ -205,8 +242,9 @@ TEST(LookbookImage, LeavesEveryMetadataChunkBehind) {
                                           .samples = {1, 2, 3},
                                           .exif = testing::orientation_exif(1),
                                           .metadata = true});
-  ASSERT_EQ(testing::png_chunk_types(source),
-            (std::vector<std::string>{"IHDR", "gAMA", "eXIf", "pHYs", "tIME", "tEXt", "IDAT", "IEND"}));
+  ASSERT_EQ(
+      testing::png_chunk_types(source),
+      (std::vector<std::string>{"IHDR", "gAMA", "eXIf", "pHYs", "tIME", "tEXt", "IDAT", "IEND"}));
   const Shared shared = share(source);
   EXPECT_EQ(shared.error, "");
   EXPECT_EQ(shared.chunks, pixels_only);
@@ -237,12 +275,14 @@ TEST(LookbookImage, RefusesImagesOverTheSharingLimitsBeforeDecoding) {
   const std::string_view unreadable = testing::refused(Refusal::LookbookImageUnreadable);
   const Bytes small = testing::solid_png(2, 2, {1, 2, 3});
   const Case cases[] = {
-      {"4,000 x 4,001 pixels", testing::png_header_only(4000, 4001, 8, PNG_COLOR_TYPE_GRAY), too_large},
+      {"4,000 x 4,001 pixels", testing::png_header_only(4000, 4001, 8, PNG_COLOR_TYPE_GRAY),
+       too_large},
       {"8,193 x 10", testing::png_header_only(8193, 10, 8, PNG_COLOR_TYPE_GRAY), too_large},
       {"10 x 8,193", testing::png_header_only(10, 8193, 8, PNG_COLOR_TYPE_GRAY), too_large},
       {"16-bit rgba 3,000 x 3,000 decodes to 72,000,000 bytes",
        testing::png_header_only(3000, 3000, 16, PNG_COLOR_TYPE_RGB_ALPHA), too_large},
-      {"2,000,000 pixels wide", testing::png_header_only(2'000'000, 1, 8, PNG_COLOR_TYPE_GRAY), too_large},
+      {"2,000,000 pixels wide", testing::png_header_only(2'000'000, 1, 8, PNG_COLOR_TYPE_GRAY),
+       too_large},
       {"gif screen 8,193 wide", gif_screen(8193, 1), too_large},
       {"jpeg 8,193 wide", testing::jpeg(8193, 8, {1, 2, 3}), too_large},
       {"webp 8,193 wide", testing::webp(8193, 1, {1, 2, 3}), too_large},
@@ -257,8 +297,10 @@ TEST(LookbookImage, RefusesImagesOverTheSharingLimitsBeforeDecoding) {
 }
 
 TEST(LookbookImage, SharesSixteenMillionPixels) {
-  const Bytes grey = testing::png_file(
-      {.width = 4000, .height = 4000, .colour_type = PNG_COLOR_TYPE_GRAY, .samples = Bytes(4000 * 4000, 128)});
+  const Bytes grey = testing::png_file({.width = 4000,
+                                        .height = 4000,
+                                        .colour_type = PNG_COLOR_TYPE_GRAY,
+                                        .samples = Bytes(4000 * 4000, 128)});
   const Shared shared = share(grey);
   EXPECT_EQ(shared.error, "");
   EXPECT_EQ(shared.png.width, 4000u);
@@ -271,7 +313,8 @@ TEST(LookbookImage, RefusesWhatIsNotAReadableImage) {
   Bytes bad_pixels = png;
   bad_pixels[bad_pixels.size() - 20] ^= 0xFF;  // inside IDAT: its checksum no longer matches
   const Bytes exif = testing::orientation_exif(6);
-  Bytes huge_exif = testing::png_file({.width = 1, .height = 1, .samples = {1, 2, 3}, .exif = exif});
+  Bytes huge_exif =
+      testing::png_file({.width = 1, .height = 1, .samples = {1, 2, 3}, .exif = exif});
   const std::size_t exif_length_at = 8 + 25;  // the eXIf chunk follows the signature and IHDR
   ASSERT_EQ(huge_exif[exif_length_at + 4], 'e');
   huge_exif[exif_length_at] = 0x61;

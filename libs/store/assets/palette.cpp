@@ -21,14 +21,17 @@ std::uint64_t cell_centre(std::uint64_t i, std::uint64_t extent, std::uint64_t c
   return (2 * i + 1) * extent / (2 * cells);
 }
 
-std::uint64_t rounded_mean(std::uint64_t sum, std::uint64_t count) { return (sum + count / 2) / count; }
+std::uint64_t rounded_mean(std::uint64_t sum, std::uint64_t count) {
+  return (sum + count / 2) / count;
+}
 
 }  // namespace
 
 Result<ColourBuckets> image_colors(std::span<const std::uint8_t> bytes) {
   const auto format = sniff_image(bytes);
   if (!format) return refuse(Refusal::PaletteImageUnreadable);
-  const auto decoded = decode_image(*format, bytes, PixelTarget::Rgba8, {.max_pixel_bytes = palette_decode_bytes});
+  const auto decoded =
+      decode_image(*format, bytes, PixelTarget::Rgba8, {.max_pixel_bytes = palette_decode_bytes});
   if (!decoded.image) return refuse(Refusal::PaletteImageUnreadable);
   const Image& image = *decoded.image;
   ColourBuckets buckets;
@@ -76,9 +79,7 @@ void merge_image_colors(ColourBuckets& total, const ColourBuckets& image) {
   // every product below 2^64.
   std::uint64_t running = 0;
   for (const auto& [key, bucket] : image) {
-    const auto share = [&](std::uint64_t upto) {
-      return upto * image_weight / samples;
-    };
+    const auto share = [&](std::uint64_t upto) { return upto * image_weight / samples; };
     const std::uint64_t weight = share(running + bucket.count) - share(running);
     running += bucket.count;
     const auto scaled = [&](std::uint64_t sum) {
@@ -98,7 +99,8 @@ Result<std::vector<std::string>> extract_image_palette(std::span<const std::uint
   return rank_colors(*buckets);
 }
 
-Result<CombinedPalette> combine_image_palettes(std::span<const std::string> ids, const ReadImage& read) {
+Result<CombinedPalette> combine_image_palettes(std::span<const std::string> ids,
+                                               const ReadImage& read) {
   if (ids.empty()) return refuse(Refusal::NoReferenceImage);
   std::vector<std::string> distinct(ids.begin(), ids.end());
   std::sort(distinct.begin(), distinct.end());

@@ -56,7 +56,8 @@ struct CombinedPalette {
 // Adds one image's buckets into `total` with a total weight of 1,000,000,000.
 void merge_image_colors(ColourBuckets& total, const ColourBuckets& image);
 
-[[nodiscard]] Result<std::vector<std::string>> extract_image_palette(std::span<const std::uint8_t> bytes);
+[[nodiscard]] Result<std::vector<std::string>> extract_image_palette(
+    std::span<const std::uint8_t> bytes);
 
 // The most distinct images one combined palette takes: each is read and
 // decoded in full, so an unbounded list could hold the caller for as long

@@ -29,7 +29,9 @@ TEST(ImagePalette, RanksSampledColoursOfEachFormat) {
   };
   const Case cases[] = {
       {"one pixel", testing::solid_png(1, 1, {1, 2, 3}), {"#010203"}},
-      {"both pixels of 2 x 1, ties by key", testing::png(2, 1, {blue, red}), {"#0000FF", "#FF0000"}},
+      {"both pixels of 2 x 1, ties by key",
+       testing::png(2, 1, {blue, red}),
+       {"#0000FF", "#FF0000"}},
       {"larger area first", testing::png(3, 1, {red, blue, red}), {"#FF0000", "#0000FF"}},
       {"16 and 17 average to 17", testing::png(2, 1, {{16, 10, 0}, {17, 10, 0}}), {"#110A00"}},
       {"alpha below 128 is skipped", testing::png(2, 1, {nearly_clear, half_clear}), {"#00FF00"}},
@@ -37,7 +39,9 @@ TEST(ImagePalette, RanksSampledColoursOfEachFormat) {
       {"jpeg", testing::jpeg(8, 8, {200, 200, 200}), {"#C8C8C8"}},
       {"gif, transparent half skipped", testing::gif(4, 2, {40, 50, 60}, true), {"#28323C"}},
       {"webp", testing::webp(3, 3, {7, 8, 9}), {"#070809"}},
-      {"pdf", Bytes{'%', 'P', 'D', 'F', '-'}, {"error: Invalid command: Choose a readable PNG, JPG, GIF, or WebP image."}},
+      {"pdf",
+       Bytes{'%', 'P', 'D', 'F', '-'},
+       {"error: Invalid command: Choose a readable PNG, JPG, GIF, or WebP image."}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(palette_of(c.image), c.expected) << c.name;
@@ -88,7 +92,8 @@ TEST(CombinedPalette, WeighsEveryImageEquallyWhateverItsOrder) {
   EXPECT_EQ(palette({"icon", "clear", "icon"}), (CombinedPalette{{"#FF0000"}, 2}));
   EXPECT_EQ(reads, (std::vector<std::string>{"clear", "icon"}));
   EXPECT_EQ(palette({"clear"}), (CombinedPalette{{}, 1}));
-  EXPECT_EQ(palette({}).colors, Palette{"error: Invalid command: Select at least one reference image."});
+  EXPECT_EQ(palette({}).colors,
+            Palette{"error: Invalid command: Select at least one reference image."});
   EXPECT_EQ(palette({"icon", "doc"}).colors,
             Palette{"error: Invalid command: Choose a readable PNG, JPG, GIF, or WebP image."});
   EXPECT_EQ(palette({"zz", "aa"}).colors, Palette{"error: Asset aa could not be found."});

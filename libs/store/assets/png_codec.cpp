@@ -3,7 +3,6 @@
 // neither it nor read_png holds anything with a destructor while libpng
 // runs, and the job they fill lives with their caller.
 #include "store/assets/codecs_internal.hpp"
-
 #include "store/assets/exif.hpp"
 
 #include <png.h>
@@ -31,7 +30,8 @@ bool chunks_fit(std::span<const std::uint8_t> bytes) {
   while (at <= bytes.size() && bytes.size() - at >= chunk_frame_bytes) {
     const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
                                (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
-    if (std::equal(std::begin(pixel_data), std::end(pixel_data), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4))) {
+    if (std::equal(std::begin(pixel_data), std::end(pixel_data),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(at + 4))) {
       return true;
     }
     if (length > bytes.size() - at - chunk_frame_bytes) return false;
@@ -54,7 +54,8 @@ void png_read_from(png_structp png, png_bytep out, png_size_t wanted) {
 
 [[noreturn]] void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-void png_quiet(png_structp, png_const_charp) {}  // warnings about damaged chunks are not ours to print
+void png_quiet(png_structp, png_const_charp) {
+}  // warnings about damaged chunks are not ours to print
 
 struct PngJob {
   ReadJob read = {};
@@ -66,7 +67,8 @@ struct PngJob {
 void set_transforms(png_structp png, png_infop info, PixelTarget target) {
   const png_byte colour = png_get_color_type(png, info);
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-  if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
+    png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
   if (target == PixelTarget::Rgba8) {
     png_set_scale_16(png);
@@ -79,11 +81,16 @@ void set_transforms(png_structp png, png_infop info, PixelTarget target) {
 
 std::optional<PixelLayout> layout_of(png_byte colour) {
   switch (colour) {
-    case PNG_COLOR_TYPE_GRAY: return PixelLayout::Gray;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return PixelLayout::GrayAlpha;
-    case PNG_COLOR_TYPE_RGB: return PixelLayout::Rgb;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return PixelLayout::Rgba;
-    default: return std::nullopt;
+    case PNG_COLOR_TYPE_GRAY:
+      return PixelLayout::Gray;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return PixelLayout::GrayAlpha;
+    case PNG_COLOR_TYPE_RGB:
+      return PixelLayout::Rgb;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return PixelLayout::Rgba;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -92,7 +99,8 @@ void read_png(PngJob& job, png_structp png, png_infop info) {
   std::uint8_t orientation = 1;
   png_uint_32 exif_length = 0;
   png_bytep exif = nullptr;
-  if (job.read.exif == Exif::Read && png_get_eXIf_1(png, info, &exif_length, &exif) != 0 && exif != nullptr) {
+  if (job.read.exif == Exif::Read && png_get_eXIf_1(png, info, &exif_length, &exif) != 0 &&
+      exif != nullptr) {
     orientation = exif_orientation({exif, exif_length});
   }
   set_transforms(png, info, job.read.target);
@@ -143,7 +151,8 @@ std::optional<ImageInfo> png_info(std::span<const std::uint8_t> bytes, Exif exif
   return read_header(run_png, bytes, exif);
 }
 
-DecodeResult png_decode(std::span<const std::uint8_t> bytes, PixelTarget target, DecodeLimits limits) {
+DecodeResult png_decode(std::span<const std::uint8_t> bytes, PixelTarget target,
+                        DecodeLimits limits) {
   return read_pixels(run_png, bytes, target, limits);
 }
 

@@ -26,10 +26,14 @@ void png_quiet(png_structp, png_const_charp) {}
 
 int colour_type(PixelLayout layout) {
   switch (layout) {
-    case PixelLayout::Gray: return PNG_COLOR_TYPE_GRAY;
-    case PixelLayout::GrayAlpha: return PNG_COLOR_TYPE_GRAY_ALPHA;
-    case PixelLayout::Rgb: return PNG_COLOR_TYPE_RGB;
-    case PixelLayout::Rgba: return PNG_COLOR_TYPE_RGB_ALPHA;
+    case PixelLayout::Gray:
+      return PNG_COLOR_TYPE_GRAY;
+    case PixelLayout::GrayAlpha:
+      return PNG_COLOR_TYPE_GRAY_ALPHA;
+    case PixelLayout::Rgb:
+      return PNG_COLOR_TYPE_RGB;
+    case PixelLayout::Rgba:
+      return PNG_COLOR_TYPE_RGB_ALPHA;
   }
   return PNG_COLOR_TYPE_RGB_ALPHA;
 }
@@ -42,8 +46,9 @@ struct WriteJob {
 void write_png(WriteJob& job, png_structp png, png_infop info) {
   const Image& image = job.image;
   png_set_write_fn(png, &job.out, append, no_flush);
-  png_set_IHDR(png, info, image.width, image.height, image.format.bit_depth, colour_type(image.format.layout),
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, image.width, image.height, image.format.bit_depth,
+               colour_type(image.format.layout), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, fast_compression);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   png_write_info(png, info);
@@ -74,7 +79,8 @@ bool run_writer(WriteJob& job) {
 }  // namespace
 
 std::optional<Bytes> encode_png(const Image& image) {
-  const std::size_t expected = std::size_t{image.width} * image.height * bytes_per_pixel(image.format);
+  const std::size_t expected =
+      std::size_t{image.width} * image.height * bytes_per_pixel(image.format);
   if (image.width == 0 || image.height == 0 || image.pixels.size() != expected) return std::nullopt;
   WriteJob job{image};
   if (!run_writer(job)) return std::nullopt;

@@ -71,8 +71,8 @@ Result<std::optional<ProjectAsset>> set(sqlite::Connection& connection, std::str
       !guarded) {
     return std::unexpected(guarded.error());
   }
-  if (auto deleted = rows::execute(connection, "DELETE FROM assets WHERE id = ?1 AND project_id = ?2",
-                                   asset_id, project_id);
+  if (auto deleted = rows::execute(
+          connection, "DELETE FROM assets WHERE id = ?1 AND project_id = ?2", asset_id, project_id);
       !deleted) {
     return std::unexpected(deleted.error());
   }

@@ -2,7 +2,6 @@
 // EXIF chunk exists only in the extended (VP8X) layout, whose flags say
 // whether it is there, so simple files are never demuxed.
 #include "store/assets/codecs_internal.hpp"
-
 #include "store/assets/exif.hpp"
 
 #include <webp/decode.h>
@@ -14,8 +13,8 @@
 namespace kelvo::store::assets::detail {
 namespace {
 
-constexpr std::size_t first_chunk = 12;       // after "RIFF", its size and "WEBP"
-constexpr std::size_t extended_flags = 20;    // the first byte of the VP8X payload
+constexpr std::size_t first_chunk = 12;     // after "RIFF", its size and "WEBP"
+constexpr std::size_t extended_flags = 20;  // the first byte of the VP8X payload
 constexpr std::uint8_t exif_flag = 0x08;
 
 struct DeleteDemux {
@@ -25,7 +24,8 @@ struct DeleteDemux {
 bool has_exif(std::span<const std::uint8_t> bytes) {
   if (bytes.size() <= extended_flags) return false;
   constexpr std::uint8_t extended[] = {'V', 'P', '8', 'X'};
-  if (!std::equal(std::begin(extended), std::end(extended), bytes.begin() + first_chunk)) return false;
+  if (!std::equal(std::begin(extended), std::end(extended), bytes.begin() + first_chunk))
+    return false;
   return (bytes[extended_flags] & exif_flag) != 0;
 }
 
@@ -49,7 +49,8 @@ std::optional<std::uint8_t> orientation_of(std::span<const std::uint8_t> bytes) 
 std::optional<ImageInfo> webp_info(std::span<const std::uint8_t> bytes, Exif exif) {
   WebPBitstreamFeatures features{};
   if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) return std::nullopt;
-  const auto size = nonzero(static_cast<std::uint64_t>(features.width), static_cast<std::uint64_t>(features.height));
+  const auto size = nonzero(static_cast<std::uint64_t>(features.width),
+                            static_cast<std::uint64_t>(features.height));
   if (!size) return std::nullopt;
   const PixelFormat own{features.has_alpha != 0 ? PixelLayout::Rgba : PixelLayout::Rgb, 8};
   std::optional<std::uint8_t> orientation = 1;
@@ -58,7 +59,8 @@ std::optional<ImageInfo> webp_info(std::span<const std::uint8_t> bytes, Exif exi
   return ImageInfo{*size, own, *orientation};
 }
 
-DecodeResult webp_decode(std::span<const std::uint8_t> bytes, PixelTarget target, DecodeLimits limits) {
+DecodeResult webp_decode(std::span<const std::uint8_t> bytes, PixelTarget target,
+                         DecodeLimits limits) {
   const auto info = webp_info(bytes, Exif::Skip);
   if (!info) return {};
   const PixelFormat format = target == PixelTarget::Rgba8 ? rgba8 : info->format;
@@ -67,7 +69,8 @@ DecodeResult webp_decode(std::span<const std::uint8_t> bytes, PixelTarget target
   const std::size_t stride = std::size_t{size.width} * bytes_per_pixel(format);
   Image out{size.width, size.height, format, Bytes(stride * size.height)};
   const auto decode = format.layout == PixelLayout::Rgba ? WebPDecodeRGBAInto : WebPDecodeRGBInto;
-  if (decode(bytes.data(), bytes.size(), out.pixels.data(), out.pixels.size(), static_cast<int>(stride)) == nullptr) {
+  if (decode(bytes.data(), bytes.size(), out.pixels.data(), out.pixels.size(),
+             static_cast<int>(stride)) == nullptr) {
     return {};
   }
   return {.image = std::move(out)};

@@ -50,7 +50,8 @@ Status backup(sqlite::Connection& source, const fs::path& target, IntegrityCheck
     return std::unexpected(Error::SnapshotName{});
   }
   std::error_code code;
-  const fs::path folder = fs::absolute(target.parent_path().empty() ? fs::path(".") : target.parent_path(), code);
+  const fs::path folder =
+      fs::absolute(target.parent_path().empty() ? fs::path(".") : target.parent_path(), code);
   if (code) return std::unexpected(io_error(code));
 
   auto temp = files::TempFile::create(folder);

@@ -54,7 +54,8 @@ TEST(DatabaseBackup, NeverReplacesAnExistingFile) {
   EXPECT_EQ(contents(target), "precious");
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".tmpAAAAAA", "taken.sqlite"}));
   ASSERT_TRUE(backup(bundle->connection(), dir.path() / "fresh.sqlite", IntegrityCheck::Skip));
-  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".tmpAAAAAA", "fresh.sqlite", "taken.sqlite"}));
+  EXPECT_EQ(entries(dir.path()),
+            (std::vector<std::string>{".tmpAAAAAA", "fresh.sqlite", "taken.sqlite"}));
 }
 
 TEST(DatabaseBackup, RefusesATargetWithoutAFolder) {
@@ -93,7 +94,8 @@ TEST(DatabaseBackup, CheckedCopyOfADamagedDatabaseIsRefusedAndRemoved) {
   const auto written = backup(source, target, IntegrityCheck::Run);
   ASSERT_FALSE(written);
   const std::string text = to_string(written.error());
-  EXPECT_TRUE(text.starts_with("The pre-migration backup failed SQLite integrity checking: ")) << text;
+  EXPECT_TRUE(text.starts_with("The pre-migration backup failed SQLite integrity checking: "))
+      << text;
   EXPECT_NE(text, "The pre-migration backup failed SQLite integrity checking: ok");
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"damaged.sqlite"});
 }

@@ -10,10 +10,10 @@
 #include "store/sqlite/transaction.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
-#include <sys/stat.h>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -32,7 +32,8 @@ Status make_folder(const fs::path& folder) {
 // assets/ is, so no copy of the database is written outside the bundle.
 Result<fs::path> snapshot_folder(const fs::path& bundle_folder) {
   fs::path folder = bundle_folder / snapshots_folder;
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return std::unexpected(last_io_error());
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+    return std::unexpected(last_io_error());
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return std::unexpected(last_io_error());
   if (!S_ISDIR(info.st_mode)) return refuse(Refusal::SnapshotsFolderNotDirectory);
@@ -76,7 +77,8 @@ Result<std::int64_t> user_version(sqlite::Connection& connection) {
 
 Result<std::int64_t> nanoseconds_now() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  const auto nanoseconds =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
   if (nanoseconds < 0) {
     return std::unexpected(IoError{std::make_error_code(std::errc::invalid_argument),
                                    "the system clock is set before 1970-01-01"});
@@ -89,16 +91,19 @@ Result<std::int64_t> nanoseconds_now() {
 // it stands through a second connection, migrate, commit. Dropping the
 // transaction on any failure rolls the upgrade back; a written backup stays.
 Status upgrade(sqlite::Connection& connection, const fs::path& folder) {
-  auto transaction = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
+  auto transaction =
+      sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
   if (!transaction) return std::unexpected(transaction.error());
   const auto locked_version = user_version(connection);
   if (!locked_version) return std::unexpected(locked_version.error());
   const std::int64_t version = *locked_version;
   if (version == schema_version) {  // another program upgraded it meanwhile
-    if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
+    if (auto committed = transaction->commit(); !committed)
+      return std::unexpected(committed.error());
     return {};
   }
-  if (version < 1 || version > schema_version) return std::unexpected(Error::SchemaVersion{version});
+  if (version < 1 || version > schema_version)
+    return std::unexpected(Error::SchemaVersion{version});
 
   auto before = open_waiting(folder, read_only_no_links);
   if (!before) return std::unexpected(before.error());
@@ -106,8 +111,8 @@ Status upgrade(sqlite::Connection& connection, const fs::path& folder) {
   if (!snapshots) return std::unexpected(snapshots.error());
   const auto now = nanoseconds_now();
   if (!now) return std::unexpected(now.error());
-  const fs::path target =
-      *snapshots / ("pre-migration-v" + std::to_string(version) + "-" + std::to_string(*now) + ".sqlite");
+  const fs::path target = *snapshots / ("pre-migration-v" + std::to_string(version) + "-" +
+                                        std::to_string(*now) + ".sqlite");
   if (auto saved = backup(*before, target, IntegrityCheck::Run); !saved) return saved;
   if (auto migrated = migrate(connection, version); !migrated) return migrated;
   { [[maybe_unused]] const auto closed = std::move(*before); }
@@ -120,13 +125,16 @@ Status upgrade(sqlite::Connection& connection, const fs::path& folder) {
 Result<fs::path> checked_folder(const fs::path& folder) {
   auto canonical = canonical_folder(folder);
   if (!canonical) return canonical;
-  if (auto checked = check_database_file(*canonical); !checked) return std::unexpected(checked.error());
-  if (auto checked = check_side_files(*canonical); !checked) return std::unexpected(checked.error());
+  if (auto checked = check_database_file(*canonical); !checked)
+    return std::unexpected(checked.error());
+  if (auto checked = check_side_files(*canonical); !checked)
+    return std::unexpected(checked.error());
   return canonical;
 }
 
 bool is_plain_snapshot_name(std::string_view name) {
-  return !name.empty() && name.front() != '.' && name.find_first_of("/\\") == std::string_view::npos &&
+  return !name.empty() && name.front() != '.' &&
+         name.find_first_of("/\\") == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
 }
 
@@ -134,7 +142,8 @@ bool is_plain_snapshot_name(std::string_view name) {
 
 Result<Bundle> Bundle::create(const fs::path& folder, std::string_view project_id,
                               std::string_view title) {
-  if (auto valid = validate_project(project_id, title); !valid) return std::unexpected(valid.error());
+  if (auto valid = validate_project(project_id, title); !valid)
+    return std::unexpected(valid.error());
   // An existing folder is refused before any work; the final no-replace move
   // refuses one that appears meanwhile.
   struct stat existing {};
@@ -147,7 +156,8 @@ Result<Bundle> Bundle::create(const fs::path& folder, std::string_view project_i
   if (auto built = build_bundle(staging->path(), project_id, title); !built) {
     return std::unexpected(built.error());
   }
-  if (auto moved = staging->persist_no_replace(folder); !moved) return std::unexpected(moved.error());
+  if (auto moved = staging->persist_no_replace(folder); !moved)
+    return std::unexpected(moved.error());
 
   auto connection = open_database(folder, read_write_no_links);
   if (!connection) return std::unexpected(connection.error());
@@ -158,7 +168,8 @@ Result<Bundle> Bundle::create(const fs::path& folder, std::string_view project_i
 }
 
 Result<Bundle> Bundle::create_in_memory(std::string_view project_id, std::string_view title) {
-  if (auto valid = validate_project(project_id, title); !valid) return std::unexpected(valid.error());
+  if (auto valid = validate_project(project_id, title); !valid)
+    return std::unexpected(valid.error());
   auto connection = memory::memory_connection();
   if (!connection) return std::unexpected(connection.error());
   if (auto initialized = initialize(*connection, project_id, title); !initialized) {

@@ -181,7 +181,8 @@ class Bundle {
   // sha256 is 64 lowercase hex characters; in memory, Missing "Asset
   // content"; on disk, the errors of assets::asset_directory and
   // assets::verify (every read re-reads the file and re-computes its digest).
-  [[nodiscard]] Result<Bytes> read_asset_bytes(std::string_view asset_id, const ProjectAsset& asset) const;
+  [[nodiscard]] Result<Bytes> read_asset_bytes(std::string_view asset_id,
+                                               const ProjectAsset& asset) const;
 
   // The bytes of the project's asset `asset_id`: Missing "Asset" without
   // its row, then as read_asset_bytes.
@@ -189,7 +190,8 @@ class Bundle {
 
   // The palette of the named assets taken together, as
   // assets::combine_image_palettes reading each through read_asset.
-  [[nodiscard]] Result<assets::CombinedPalette> combined_image_palette(std::span<const std::string> asset_ids);
+  [[nodiscard]] Result<assets::CombinedPalette> combined_image_palette(
+      std::span<const std::string> asset_ids);
 
   // Importing content as a project asset: the bytes are stored (as store_asset_bytes, whose
   // refusals pass through), stamped with the UTC time of the import as RFC 3339 text ending in "Z"
@@ -235,11 +237,11 @@ class Bundle {
         read_only_(read_only) {}
 
   BundleFiles files_;
-  std::string project_id_;    // the one `projects` row
+  std::string project_id_;  // the one `projects` row
   sqlite::Connection connection_;
-  bool read_only_ = false;    // no write may go through this bundle
+  bool read_only_ = false;                      // no write may go through this bundle
   executor::finance::CheckState budget_check_;  // the budget check's inputs between edits
-  bool closed_ = false;       // close() ran: dropping must not save again
+  bool closed_ = false;                         // close() ran: dropping must not save again
 };
 
 }  // namespace kelvo::store::bundle

@@ -1,8 +1,7 @@
-#include "store/bundle/bundle.hpp"
-
 #include "store/assets/content.hpp"
 #include "store/assets/digest.hpp"
 #include "store/assets/rows.hpp"
+#include "store/bundle/bundle.hpp"
 #include "store/files/temp_file.hpp"
 
 namespace kelvo::store::bundle {
@@ -51,8 +50,10 @@ Result<ProjectAsset> Bundle::store_asset_bytes(std::string_view name,
   if (image_only && !type->mime.starts_with("image/")) return refuse(Refusal::LogoNotImage);
 
   if (auto* memory = std::get_if<Memory>(&files_)) {
-    if (!memory->assets.contains(digest)) memory->assets.emplace(digest, Bytes(bytes.begin(), bytes.end()));
-  } else if (auto written = write_asset_file(std::get<Disk>(files_).folder, digest, bytes); !written) {
+    if (!memory->assets.contains(digest))
+      memory->assets.emplace(digest, Bytes(bytes.begin(), bytes.end()));
+  } else if (auto written = write_asset_file(std::get<Disk>(files_).folder, digest, bytes);
+             !written) {
     return std::unexpected(written.error());
   }
   return ProjectAsset{.sha256 = std::move(digest),
@@ -85,8 +86,10 @@ Result<Bytes> Bundle::read_asset(std::string_view asset_id) {
   return read_asset_bytes(asset_id, **asset);
 }
 
-Result<assets::CombinedPalette> Bundle::combined_image_palette(std::span<const std::string> asset_ids) {
-  return assets::combine_image_palettes(asset_ids, [this](const std::string& id) { return read_asset(id); });
+Result<assets::CombinedPalette> Bundle::combined_image_palette(
+    std::span<const std::string> asset_ids) {
+  return assets::combine_image_palettes(asset_ids,
+                                        [this](const std::string& id) { return read_asset(id); });
 }
 
 }  // namespace kelvo::store::bundle

@@ -1,6 +1,5 @@
-#include "store/bundle/bundle.hpp"
-
 #include "store/assets/digest.hpp"
+#include "store/bundle/bundle.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
 #include "store/testing/records.hpp"
@@ -78,7 +77,8 @@ TEST_F(DiskAssets, LinksAreNeverFollowedNorReplaced) {
   EXPECT_EQ(outcome(bundle->store_asset_bytes("ref.png", image, false)),
             testing::refused(Refusal::AssetNotBundleFile));
   EXPECT_TRUE(fs::is_symlink(folder / "assets" / digest));
-  EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest}) << "no temporary file left";
+  EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest})
+      << "no temporary file left";
 
   fs::remove_all(folder / "assets");
   fs::create_directory(dir.path() / "elsewhere");
@@ -107,13 +107,15 @@ TEST_F(DiskAssets, RefusesBadInputWithTheExactSentence) {
       {"largest.pdf", largest, false, "stored"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(outcome(bundle->store_asset_bytes(c.name, c.bytes, c.image_only)), c.expected) << c.name;
+    EXPECT_EQ(outcome(bundle->store_asset_bytes(c.name, c.bytes, c.image_only)), c.expected)
+        << c.name;
   }
   largest.push_back(0);
   EXPECT_EQ(outcome(bundle->store_asset_bytes("big.pdf", largest, false)),
             testing::refused(Refusal::AssetTooLarge));
 
-  for (const std::string& bad : {std::string(64, 'A'), std::string("../../project.sqlite"), std::string(63, 'a')}) {
+  for (const std::string& bad :
+       {std::string(64, 'A'), std::string("../../project.sqlite"), std::string(63, 'a')}) {
     EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(bad))),
               testing::refused(Refusal::AssetDigest))
         << bad;
@@ -122,7 +124,8 @@ TEST_F(DiskAssets, RefusesBadInputWithTheExactSentence) {
 
 TEST_F(DiskAssets, OversizedStoredFileIsRefusedOnRead) {
   const std::string name(64, 'e');
-  std::ofstream(folder / "assets" / name, std::ios::binary) << std::string(assets::max_asset_bytes + 1, 'x');
+  std::ofstream(folder / "assets" / name, std::ios::binary)
+      << std::string(assets::max_asset_bytes + 1, 'x');
   EXPECT_EQ(outcome(bundle->read_asset_bytes("a1", content(name))),
             testing::refused(Refusal::StoredAssetTooLarge));
 }
@@ -162,9 +165,10 @@ TEST(MemoryAssets, ProjectAssetsAreReadAndPalettedByTheirRows) {
   for (const auto& [id, bytes] : files) {
     const auto stored = bundle->store_asset_bytes(std::string(id) + ".bin", bytes, false);
     ASSERT_TRUE(stored) << outcome(stored);
-    testing::run_sql(bundle->connection(), "INSERT INTO assets (id, project_id, sha256, mime, filename) VALUES ('" +
-                                               std::string(id) + "', 'p1', '" + stored->sha256 + "', '" +
-                                               stored->mime + "', 'f')");
+    testing::run_sql(bundle->connection(),
+                     "INSERT INTO assets (id, project_id, sha256, mime, filename) VALUES ('" +
+                         std::string(id) + "', 'p1', '" + stored->sha256 + "', '" + stored->mime +
+                         "', 'f')");
   }
   EXPECT_EQ(bundle->read_asset("square").value_or(Bytes{}), files[1].second);
   EXPECT_EQ(outcome(bundle->read_asset("gone")), "Asset gone could not be found.");

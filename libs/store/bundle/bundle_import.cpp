@@ -1,16 +1,13 @@
-#include "store/bundle/bundle.hpp"
-
 #include "store/assets/content.hpp"
+#include "store/bundle/bundle.hpp"
 #include "store/utc_timestamp.hpp"
 
-#include <fmt/format.h>
-
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <chrono>
 #include <optional>
 #include <string>

@@ -1,8 +1,7 @@
-#include "store/bundle/bundle.hpp"
-
 #include "store/assets/digest.hpp"
-#include "store/testing/records.hpp"
+#include "store/bundle/bundle.hpp"
 #include "store/testing/images.hpp"
+#include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,8 @@ using testing::outcome;
 
 void write_file(const fs::path& file, std::span<const std::uint8_t> bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 class AssetImport : public ::testing::Test {
@@ -93,9 +93,9 @@ TEST_F(AssetImport, FilePathChecksComeFirst) {
       {"limit.pdf", true, testing::refused(Refusal::LogoNotImage)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(outcome(bundle->import_asset_file(dir.path() / c.file, HistorySource::Ui,
-                                                c.image_only)),
-              c.result)
+    EXPECT_EQ(
+        outcome(bundle->import_asset_file(dir.path() / c.file, HistorySource::Ui, c.image_only)),
+        c.result)
         << c.file << " image only " << c.image_only;
   }
   auto missing = bundle->import_asset(dir.path() / "missing.png", HistorySource::Ui);

@@ -114,14 +114,15 @@ TEST_P(OldBundle, OpensUpgradedAfterOneVerifiedBackup) {
   }
   const auto backups = entries(folder / "snapshots");
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_TRUE(std::regex_match(backups[0], std::regex("pre-migration-v" + std::to_string(version) +
-                                                      "-[0-9]+\\.sqlite")))
+  EXPECT_TRUE(std::regex_match(
+      backups[0], std::regex("pre-migration-v" + std::to_string(version) + "-[0-9]+\\.sqlite")))
       << backups[0];
   const fs::path backup = folder / "snapshots" / backups[0];
   EXPECT_EQ(integer_of(backup, "PRAGMA user_version"), version);
   EXPECT_EQ(integer_of(backup, "SELECT count(*) FROM script_revisions"), 1);
-  EXPECT_EQ(raw_connection(backup, SQLITE_OPEN_READONLY).query_text("PRAGMA journal_mode").value_or(""),
-            "delete");
+  EXPECT_EQ(
+      raw_connection(backup, SQLITE_OPEN_READONLY).query_text("PRAGMA journal_mode").value_or(""),
+      "delete");
 
   ASSERT_TRUE(Bundle::open(folder));
   EXPECT_EQ(entries(folder / "snapshots").size(), 1u) << "a second open backs up again";
@@ -200,8 +201,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
          fs::create_directory(f);
          fs::create_symlink(f.parent_path() / "elsewhere" / "project.sqlite", f / "project.sqlite");
        },
-       testing::refused(Refusal::DatabaseNotRegular),
-       testing::refused(Refusal::DatabaseNotRegular),
+       testing::refused(Refusal::DatabaseNotRegular), testing::refused(Refusal::DatabaseNotRegular),
        testing::refused(Refusal::DatabaseNotRegular)},
       {"log is a folder",
        [](const fs::path& f) {
@@ -246,7 +246,9 @@ TEST(BundleOpen, VersionZeroKeepsItsJournalMode) {
     run_sql(c, "CREATE TABLE t (x)");
   }
   EXPECT_FALSE(Bundle::open(dir.path() / "f"));
-  EXPECT_EQ(raw_connection(dir.path() / "f" / "project.sqlite").query_text("PRAGMA journal_mode").value_or(""),
+  EXPECT_EQ(raw_connection(dir.path() / "f" / "project.sqlite")
+                .query_text("PRAGMA journal_mode")
+                .value_or(""),
             "delete");
 }
 
@@ -268,9 +270,12 @@ TEST(BundleOpen, FillsMissingAssetSizesFromRegularFilesOnly) {
   const std::string absent(64, 'c');
   {
     auto c = raw_connection(folder / "project.sqlite");
-    for (const auto& [id, digest] : {std::pair{"a1", present}, {"a2", linked}, {"a3", absent}, {"a4", std::string("../x")}}) {
-      ASSERT_TRUE(c.execute("INSERT INTO assets (id, project_id, sha256, mime, filename) VALUES (?1, 'p1', ?2, 'image/png', 'x.png')",
-                            id, digest));
+    for (const auto& [id, digest] :
+         {std::pair{"a1", present}, {"a2", linked}, {"a3", absent}, {"a4", std::string("../x")}}) {
+      ASSERT_TRUE(
+          c.execute("INSERT INTO assets (id, project_id, sha256, mime, filename) VALUES (?1, 'p1', "
+                    "?2, 'image/png', 'x.png')",
+                    id, digest));
     }
   }
   {
@@ -278,13 +283,16 @@ TEST(BundleOpen, FillsMissingAssetSizesFromRegularFilesOnly) {
     std::ofstream(folder / "x") << "123";
     fs::create_symlink(folder / "assets" / present, folder / "assets" / linked);
   }
-  const std::string sizes = "SELECT group_concat(id || '=' || ifnull(byte_size, 'null'), ' ') FROM (SELECT * FROM assets ORDER BY id)";
+  const std::string sizes =
+      "SELECT group_concat(id || '=' || ifnull(byte_size, 'null'), ' ') FROM (SELECT * FROM assets "
+      "ORDER BY id)";
   {
     auto reader = Bundle::open_reader(folder);
     ASSERT_TRUE(reader) << error_text(reader);
     EXPECT_EQ(reader->connection().query_text(sizes).value_or(""), "a1=5 a2=null a3=null a4=null");
   }
-  EXPECT_EQ(integer_of(folder / "project.sqlite", "PRAGMA user_version"), 8) << "the copy wrote back";
+  EXPECT_EQ(integer_of(folder / "project.sqlite", "PRAGMA user_version"), 8)
+      << "the copy wrote back";
   auto opened = Bundle::open(folder);
   ASSERT_TRUE(opened) << error_text(opened);
   EXPECT_EQ(opened->connection().query_text(sizes).value_or(""), "a1=5 a2=null a3=null a4=null");
@@ -306,12 +314,13 @@ TEST(BundleSnapshot, WritesAPlainNameOnceAndRefusesOthers) {
   EXPECT_EQ(fs::file_size(*written), size);
   EXPECT_EQ(raw_connection(*written).query_text("SELECT title FROM projects").value_or(""), "Film");
 
-  const std::string refused[] = {"",     ".",       "..",         "a/b",
-                                 "a\\b", "/abs", ".hidden", ".tmpAbc123", std::string("a\0b", 3)};
+  const std::string refused[] = {
+      "", ".", "..", "a/b", "a\\b", "/abs", ".hidden", ".tmpAbc123", std::string("a\0b", 3)};
   for (const std::string& name : refused) {
     EXPECT_EQ(error_text(bundle->snapshot(name)), "Expected a plain snapshot filename.") << name;
   }
-  EXPECT_EQ(entries(dir.path() / "film.kelvo" / "snapshots"), std::vector<std::string>{"before.sqlite"});
+  EXPECT_EQ(entries(dir.path() / "film.kelvo" / "snapshots"),
+            std::vector<std::string>{"before.sqlite"});
   EXPECT_TRUE(bundle->snapshot(" spaced name").has_value());
 }
 
@@ -325,8 +334,10 @@ TEST(BundleSnapshot, RefusesASnapshotsFolderThatIsNotARealDirectory) {
     std::function<void(const fs::path& snapshots, const fs::path& outside)> make;
   };
   const Case cases[] = {
-      {"link to a folder", [](const fs::path& s, const fs::path& o) { fs::create_directory_symlink(o, s); }},
-      {"dangling link", [](const fs::path& s, const fs::path& o) { fs::create_directory_symlink(o / "gone", s); }},
+      {"link to a folder",
+       [](const fs::path& s, const fs::path& o) { fs::create_directory_symlink(o, s); }},
+      {"dangling link",
+       [](const fs::path& s, const fs::path& o) { fs::create_directory_symlink(o / "gone", s); }},
       {"plain file", [](const fs::path& s, const fs::path&) { std::ofstream(s) << "x"; }},
   };
   for (const Case& c : cases) {

@@ -8,9 +8,8 @@
 #include "store/files/temp_file.hpp"
 #include "store/sqlite/transaction.hpp"
 
-#include <sqlite3.h>
-
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,7 +63,8 @@ Result<BundleSummary> summarise(const fs::path& database, const std::string& pro
   auto connection =
       sqlite::Connection::open(database.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
   if (!connection) return std::unexpected(connection.error());
-  auto transaction = sqlite::Transaction::begin(*connection, sqlite::Transaction::Behaviour::Deferred);
+  auto transaction =
+      sqlite::Transaction::begin(*connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
   auto counted = summary::read(*connection, project_id);
   if (!counted) return counted;
@@ -81,11 +81,13 @@ Result<std::string> copy_database(const fs::path& source, const fs::path& stagin
   if (auto timeout = connection->set_busy_timeout(busy_timeout); !timeout) {
     return std::unexpected(timeout.error());
   }
-  auto transaction = sqlite::Transaction::begin(*connection, sqlite::Transaction::Behaviour::Deferred);
+  auto transaction =
+      sqlite::Transaction::begin(*connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
   auto version = connection->query_integer("PRAGMA user_version");
   if (!version) return std::unexpected(version.error());
-  if (*version < 1 || *version > schema_version) return std::unexpected(Error::SchemaVersion{*version});
+  if (*version < 1 || *version > schema_version)
+    return std::unexpected(Error::SchemaVersion{*version});
   auto project_id = find_project(*connection);
   if (!project_id) return project_id;
   if (auto copied = backup(*connection, staging / "project.sqlite", IntegrityCheck::Run); !copied) {
@@ -125,7 +127,8 @@ Status check_template_assets(const fs::path& assets, const duplicate::Digests& d
 }
 
 Status write_new_file(const fs::path& file, const Bytes& bytes) {
-  const files::FileDescriptor file_fd{::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+  const files::FileDescriptor file_fd{
+      ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
   if (file_fd.fd < 0) return std::unexpected(last_io_error());
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t put = ::write(file_fd.fd, bytes.data() + done, bytes.size() - done);
@@ -161,8 +164,8 @@ Result<BundleSummary> Bundle::copy_package(const fs::path& source, const fs::pat
   auto target_status = status_of(target, false);
   if (!target_status) return std::unexpected(target_status.error());
   if (target_status->type() != fs::file_type::not_found) {
-    return std::unexpected(IoError{std::make_error_code(std::errc::file_exists),
-                                   "The destination already exists."});
+    return std::unexpected(
+        IoError{std::make_error_code(std::errc::file_exists), "The destination already exists."});
   }
   if (auto checked = check_source_database(canonical_source); !checked) {
     return std::unexpected(checked.error());
@@ -201,7 +204,8 @@ Result<BundleSummary> Bundle::copy_package(const fs::path& source, const fs::pat
       return std::unexpected(checked.error());
     }
   }
-  if (auto moved = staging->persist_no_replace(target); !moved) return std::unexpected(moved.error());
+  if (auto moved = staging->persist_no_replace(target); !moved)
+    return std::unexpected(moved.error());
   return counted;
 }
 

@@ -1,6 +1,5 @@
-#include "store/bundle/bundle.hpp"
-
 #include "store/assets/digest.hpp"
+#include "store/bundle/bundle.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
 #include "store/testing/records.hpp"
@@ -29,11 +28,16 @@ struct Copies : ::testing::Test {
     auto stored = created->store_asset_bytes("a.png", image, false);
     if (!stored) std::abort();
     auto& c = created->connection();
-    testing::run_sql(c, "INSERT INTO assets (id, project_id, sha256, mime, filename) VALUES ('a1', 'p1', '" +
-                            stored->sha256 + "', 'image/png', 'a.png')");
-    testing::run_sql(c, "INSERT INTO shoot_days (project_id, id, day_num, shoot_date, weather_json) VALUES ('p1', 'd1', 1, '2025-03-14', 'null')");
-    testing::run_sql(c, "INSERT INTO undo_log (project_id, command_json, inverse_json, source) VALUES "
-                        "('p1', '{\"SetLiveEnrollment\":{}}', '{}', 'ui'), ('p1', '{\"DeleteTake\":{\"id\":\"t\"}}', '{}', 'ui')");
+    testing::run_sql(
+        c, "INSERT INTO assets (id, project_id, sha256, mime, filename) VALUES ('a1', 'p1', '" +
+               stored->sha256 + "', 'image/png', 'a.png')");
+    testing::run_sql(c,
+                     "INSERT INTO shoot_days (project_id, id, day_num, shoot_date, weather_json) "
+                     "VALUES ('p1', 'd1', 1, '2025-03-14', 'null')");
+    testing::run_sql(c,
+                     "INSERT INTO undo_log (project_id, command_json, inverse_json, source) VALUES "
+                     "('p1', '{\"SetLiveEnrollment\":{}}', '{}', 'ui'), ('p1', "
+                     "'{\"DeleteTake\":{\"id\":\"t\"}}', '{}', 'ui')");
     if (!created->snapshot("before")) std::abort();
     if (!std::move(*created).close()) std::abort();
     write_text(source / "notes.txt", "call Sam");
@@ -88,7 +92,8 @@ TEST_F(Copies, ALinkedDatabaseOrALinkInsideTheSourceIsRefused) {
   EXPECT_EQ(outcome(Bundle::duplicate(dir.path() / "linked", dir.path() / "a")),
             testing::refused(Refusal::DatabaseFilesNotRegular));
   fs::create_symlink("/etc/passwd", source / "extra" / "secret");
-  EXPECT_EQ(outcome(Bundle::duplicate(source, dir.path() / "b")), "Too many levels of symbolic links");
+  EXPECT_EQ(outcome(Bundle::duplicate(source, dir.path() / "b")),
+            "Too many levels of symbolic links");
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"linked", "src"}));
 }
 
@@ -97,7 +102,8 @@ TEST_F(Copies, ADuplicateKeepsEverythingButLiveAndLeftovers) {
   const auto summary = Bundle::duplicate(source, copy);
   ASSERT_TRUE(summary) << outcome(summary);
   EXPECT_EQ(*summary, (summary::BundleSummary{.title = "Night Shoot", .shoot_days = 1}));
-  EXPECT_EQ(entries(copy), (std::vector<std::string>{"assets", "extra", "notes.txt", "project.sqlite", "snapshots"}));
+  EXPECT_EQ(entries(copy), (std::vector<std::string>{"assets", "extra", "notes.txt",
+                                                     "project.sqlite", "snapshots"}));
   EXPECT_EQ(entries(copy / "assets"), (std::vector<std::string>{digest, std::string(64, 'f')}));
   EXPECT_EQ(entries(copy / "extra"), std::vector<std::string>{"keep.txt"});
   EXPECT_EQ(entries(copy / "snapshots"), std::vector<std::string>{"before"});
@@ -108,7 +114,8 @@ TEST_F(Copies, ADuplicateKeepsEverythingButLiveAndLeftovers) {
 
 TEST_F(Copies, ATemplateMovesTheProjectToItsNewIdWithOnlyRegisteredAssets) {
   const fs::path copy = dir.path() / "tpl";
-  EXPECT_EQ(outcome(Bundle::duplicate_as_template(source, copy, "  ")), "Expected a nonempty identifier.");
+  EXPECT_EQ(outcome(Bundle::duplicate_as_template(source, copy, "  ")),
+            "Expected a nonempty identifier.");
   EXPECT_FALSE(fs::exists(copy));
   const auto summary = Bundle::duplicate_as_template(source, copy, "night-shift");
   ASSERT_TRUE(summary) << outcome(summary);
@@ -125,7 +132,8 @@ TEST_F(Copies, ATemplateMovesTheProjectToItsNewIdWithOnlyRegisteredAssets) {
 
 TEST_F(Copies, ATemplateWhoseRegisteredFileIsMissingLeavesNothing) {
   fs::remove(source / "assets" / digest);
-  EXPECT_EQ(outcome(Bundle::duplicate_as_template(source, dir.path() / "tpl", "t1")), "No such file or directory");
+  EXPECT_EQ(outcome(Bundle::duplicate_as_template(source, dir.path() / "tpl", "t1")),
+            "No such file or directory");
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"src"});
 }
 
@@ -136,8 +144,10 @@ TEST(PublishMemory, WritesTheSandboxOutAsANewBundle) {
   const Bytes image = testing::solid_png(1, 1, {9, 9, 9});
   ASSERT_TRUE(sandbox->store_asset_bytes("i.png", image, false));
   ASSERT_EQ(outcome(sandbox->publish_memory(dir.path() / "out")), "ok");
-  EXPECT_EQ(entries(dir.path() / "out"), (std::vector<std::string>{"assets", "project.sqlite", "snapshots"}));
-  EXPECT_EQ(entries(dir.path() / "out" / "assets"), std::vector<std::string>{assets::sha256(image)});
+  EXPECT_EQ(entries(dir.path() / "out"),
+            (std::vector<std::string>{"assets", "project.sqlite", "snapshots"}));
+  EXPECT_EQ(entries(dir.path() / "out" / "assets"),
+            std::vector<std::string>{assets::sha256(image)});
   EXPECT_NE(outcome(sandbox->publish_memory(dir.path() / "out")), "ok");
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out"});
   EXPECT_TRUE(std::holds_alternative<Memory>(sandbox->files()));

@@ -2,17 +2,16 @@
 // leaves a partly written asset under its final name, and never leaves a
 // bundle that fails to open or to pass SQLite's integrity check.
 #include "store/bundle/bundle.hpp"
-
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <algorithm>
-#include <cstdint>
-#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <random>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -79,24 +78,28 @@ TEST(BundleCrash, KilledWriterLosesNoCommittedRow) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own: exit " << WEXITSTATUS(status);
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "the writer failed on its own: exit " << WEXITSTATUS(status);
     const std::int64_t committed = last_reported(pipe_ends[0]);
     committed_in_all = std::max(committed_in_all, committed);
     ::close(pipe_ends[0]);
 
     auto bundle = Bundle::open(folder);
-    ASSERT_TRUE(bundle) << "round " << round << ", seed " << seed << ": " << to_string(bundle.error());
+    ASSERT_TRUE(bundle) << "round " << round << ", seed " << seed << ": "
+                        << to_string(bundle.error());
     auto& db = bundle->connection();
     EXPECT_EQ(db.query_text("PRAGMA integrity_check").value_or(""), "ok") << "round " << round;
     const auto rows = db.query_integer("SELECT count(*) FROM undo_log");
-    const auto highest = db.query_integer("SELECT ifnull(max(command_json ->> '$.n'), 0) FROM undo_log");
+    const auto highest =
+        db.query_integer("SELECT ifnull(max(command_json ->> '$.n'), 0) FROM undo_log");
     ASSERT_TRUE(rows && highest);
     EXPECT_GE(*rows, committed) << "round " << round << ", seed " << seed;
     EXPECT_EQ(*rows, *highest) << "rows missing below the newest, round " << round;
     for (const auto& entry : fs::directory_iterator(folder / "assets")) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with(".tmp")) continue;  // a write the kill cut short
-      EXPECT_TRUE(bundle->read_asset_bytes("a", ProjectAsset{.sha256 = name})) << "partly written asset " << name;
+      EXPECT_TRUE(bundle->read_asset_bytes("a", ProjectAsset{.sha256 = name}))
+          << "partly written asset " << name;
     }
   }
   EXPECT_GT(committed_in_all, 0) << "no writer lived long enough to commit";

@@ -1,7 +1,8 @@
 #include "store/bundle/database_files.hpp"
 
-#include <cerrno>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace kelvo::store::bundle {
 

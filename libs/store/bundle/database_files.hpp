@@ -17,7 +17,6 @@ inline constexpr std::string_view journal_file = "project.sqlite-journal";
 inline constexpr std::string_view assets_folder = "assets";
 inline constexpr std::string_view snapshots_folder = "snapshots";
 
-
 // The folder's canonical path (Io when it cannot be resolved).
 [[nodiscard]] Result<std::filesystem::path> canonical_folder(const std::filesystem::path& folder);
 

@@ -4,10 +4,9 @@
 #include "store/files/file_descriptor.hpp"
 #include "store/sqlite/transaction.hpp"
 
-#include <sqlite3.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +44,8 @@ Status copy_content(int from, const fs::path& target) {
     }
     if (got == 0) break;
     for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(to.fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+      const ssize_t put =
+          ::write(to.fd, buffer.data() + done, static_cast<std::size_t>(got - done));
       if (put < 0) {
         if (errno == EINTR) continue;
         return std::unexpected(last_io_error());
@@ -123,7 +123,8 @@ std::string quoted_identifier(std::string_view name) {
 
 }  // namespace
 
-Status copy_files(const fs::path& source, const fs::path& staging, const std::optional<Digests>& digests) {
+Status copy_files(const fs::path& source, const fs::path& staging,
+                  const std::optional<Digests>& digests) {
   CloseFd folder{::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
   if (folder.fd < 0) return std::unexpected(last_io_error());
   return walk(folder.fd, staging, digests, true);
@@ -133,9 +134,10 @@ Status reset_live_metadata(sqlite::Connection& connection) {
   auto version = connection.query_integer("PRAGMA user_version");
   if (!version) return std::unexpected(version.error());
   if (*version <= 11) return {};
-  return run(connection,
-             "DELETE FROM confirmation_receipts; DELETE FROM op_log; DELETE FROM sync_state;\n"
-             "DELETE FROM undo_log WHERE json_type(command_json, '$.SetLiveEnrollment') IS NOT NULL;");
+  return run(
+      connection,
+      "DELETE FROM confirmation_receipts; DELETE FROM op_log; DELETE FROM sync_state;\n"
+      "DELETE FROM undo_log WHERE json_type(command_json, '$.SetLiveEnrollment') IS NOT NULL;");
 }
 
 Status reset_template(const fs::path& database, std::string_view old_id, std::string_view new_id) {
@@ -144,9 +146,11 @@ Status reset_template(const fs::path& database, std::string_view old_id, std::st
   if (!connection) return std::unexpected(connection.error());
   if (auto on = run(*connection, "PRAGMA foreign_keys = ON"); !on) return on;
   {
-    auto transaction = sqlite::Transaction::begin(*connection, sqlite::Transaction::Behaviour::Deferred);
+    auto transaction =
+        sqlite::Transaction::begin(*connection, sqlite::Transaction::Behaviour::Deferred);
     if (!transaction) return std::unexpected(transaction.error());
-    if (auto deferred = run(*connection, "PRAGMA defer_foreign_keys = ON"); !deferred) return deferred;
+    if (auto deferred = run(*connection, "PRAGMA defer_foreign_keys = ON"); !deferred)
+      return deferred;
     if (auto emptied = run(*connection, "DELETE FROM undo_log"); !emptied) return emptied;
     if (auto detached = reset_live_metadata(*connection); !detached) return detached;
     auto tables = connection->prepare(
@@ -178,7 +182,8 @@ Status reset_template(const fs::path& database, std::string_view old_id, std::st
         !renamed) {
       return std::unexpected(renamed.error());
     }
-    if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
+    if (auto committed = transaction->commit(); !committed)
+      return std::unexpected(committed.error());
   }
   return run(*connection, "VACUUM");
 }

@@ -32,8 +32,8 @@ using Digests = std::set<std::string, std::less<>>;
 // `new_id` in every table whose project_id refers to projects, empties the
 // undo history and the Live tables and stamps the project's times; all in
 // one transaction whose deferred foreign keys are checked at commit.
-[[nodiscard]] Status reset_template(const std::filesystem::path& database,
-                                    std::string_view old_id, std::string_view new_id);
+[[nodiscard]] Status reset_template(const std::filesystem::path& database, std::string_view old_id,
+                                    std::string_view new_id);
 
 // Every sha256 of the database's `assets` table; Refusal::TemplateAssetDigest for any that is not
 // one.

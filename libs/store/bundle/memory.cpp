@@ -8,10 +8,10 @@
 #include "store/sqlite/transaction.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
-#include <sys/stat.h>
 #include <thread>
 
 namespace kelvo::store::bundle::memory {
@@ -78,7 +78,8 @@ Status open_and_copy(const fs::path& database, sqlite::Connection& target) {
 }  // namespace
 
 Result<sqlite::Connection> memory_connection() {
-  auto connection = sqlite::Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  auto connection =
+      sqlite::Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!connection) return std::unexpected(connection.error());
   if (auto set = connection->execute_batch("PRAGMA foreign_keys = ON; PRAGMA temp_store = MEMORY;");
       !set) {

@@ -35,8 +35,8 @@ Status configure(sqlite::Connection& connection) {
   }
   // journal_mode answers with a row; the query helpers read and drop it.
   constexpr std::string_view settings[] = {
-      "PRAGMA foreign_keys = ON",    "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",
-      "PRAGMA temp_store = MEMORY",  "PRAGMA cache_size = -16000",
+      "PRAGMA foreign_keys = ON",   "PRAGMA journal_mode = WAL",  "PRAGMA synchronous = NORMAL",
+      "PRAGMA temp_store = MEMORY", "PRAGMA cache_size = -16000",
   };
   for (const std::string_view setting : settings) {
     if (auto set = connection.execute(setting); !set) return std::unexpected(set.error());

@@ -7,9 +7,8 @@
 // side file appeared and the copy passes a quick check. Otherwise, or when
 // side files exist, the copy falls back to an ordinary locking read
 // (memory::copy_disk_reader), and only that read's failure is reported.
-#include "store/bundle/bundle.hpp"
-
 #include "store/assets/backfill.hpp"
+#include "store/bundle/bundle.hpp"
 #include "store/bundle/database_files.hpp"
 #include "store/bundle/memory.hpp"
 #include "store/bundle/project.hpp"
@@ -17,7 +16,6 @@
 #include "store/sqlite/transaction.hpp"
 
 #include <sqlite3.h>
-
 #include <sys/stat.h>
 
 namespace kelvo::store::bundle {
@@ -63,15 +61,16 @@ bool passes_quick_check(sqlite::Connection& copy) {
 
 // The lock-free read; none when the copy cannot be trusted and the locking
 // read must run instead.
-Result<std::optional<sqlite::Connection>> read_in_place(const fs::path& database, const fs::path& folder) {
+Result<std::optional<sqlite::Connection>> read_in_place(const fs::path& database,
+                                                        const fs::path& folder) {
   auto target = memory::memory_connection();
   if (!target) return std::unexpected(target.error());
   const auto first = followed_stamp(database);
   if (!first) return std::unexpected(first.error());
   const auto uri = immutable_uri(database);
   if (!uri) return std::unexpected(uri.error());
-  auto source = sqlite::Connection::open(
-      *uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW);
+  auto source =
+      sqlite::Connection::open(*uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW);
   if (!source) return std::unexpected(source.error());
   const auto copied = memory::copy_reader(std::move(*source), *target);
   const auto second = followed_stamp(database);
@@ -109,7 +108,8 @@ Result<sqlite::Connection> copy_database(const fs::path& folder) {
 Result<Bundle> Bundle::open_reader(const fs::path& folder) {
   auto canonical = canonical_folder(folder);
   if (!canonical) return std::unexpected(canonical.error());
-  if (auto checked = check_database_file(*canonical); !checked) return std::unexpected(checked.error());
+  if (auto checked = check_database_file(*canonical); !checked)
+    return std::unexpected(checked.error());
   auto copy = copy_database(*canonical);
   if (!copy) return std::unexpected(copy.error());
 
@@ -120,8 +120,10 @@ Result<Bundle> Bundle::open_reader(const fs::path& folder) {
   if (*version < schema_version) {
     auto transaction = sqlite::Transaction::begin(*copy, sqlite::Transaction::Behaviour::Deferred);
     if (!transaction) return std::unexpected(transaction.error());
-    if (auto migrated = migrate(*copy, *version); !migrated) return std::unexpected(migrated.error());
-    if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
+    if (auto migrated = migrate(*copy, *version); !migrated)
+      return std::unexpected(migrated.error());
+    if (auto committed = transaction->commit(); !committed)
+      return std::unexpected(committed.error());
   }
   if (auto filled = assets::backfill_sizes(*copy, *canonical); !filled) {
     return std::unexpected(filled.error());

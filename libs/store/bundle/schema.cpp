@@ -372,7 +372,8 @@ Status migrate(sqlite::Connection& connection, std::int64_t current) {
 
 Status initialize(sqlite::Connection& connection, std::string_view project_id,
                   std::string_view title) {
-  auto transaction = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
+  auto transaction =
+      sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
   if (auto migrated = migrate(connection, 0); !migrated) return migrated;
   if (auto inserted =

@@ -44,14 +44,15 @@ TEST(SchemaConstraints, RefuseWhatTheFileFormatForbids) {
   auto connection = raw_connection(dir.path() / "db.sqlite");
   ASSERT_TRUE(initialize(connection, "p1", "Film"));
   run_sql(connection, "PRAGMA foreign_keys = ON");
-  run_sql(connection,
-          "INSERT INTO scenes (id, project_id, scene_num, sort_key, heading, int_ext, "
-          "location_text, day_night, synopsis, page_eighths, page_eighths_manual, status, "
-          "blocks_json) VALUES ('s1', 'p1', '12a', 0, 'INT. HOUSE', 'Interior', 'HOUSE', 'Day', '', "
-          "8, 0, 'Unchanged', '[]');"
-          "INSERT INTO shots (id, project_id, scene_id, shot_code, sort_key, framing, angle, "
-          "movement, camera_label, setup_mins, shoot_mins, status, notes) VALUES ('sh1', 'p1', "
-          "'s1', 'A', 0, '', '', '', 'A', 0, 0, 'Planned', '')");
+  run_sql(
+      connection,
+      "INSERT INTO scenes (id, project_id, scene_num, sort_key, heading, int_ext, "
+      "location_text, day_night, synopsis, page_eighths, page_eighths_manual, status, "
+      "blocks_json) VALUES ('s1', 'p1', '12a', 0, 'INT. HOUSE', 'Interior', 'HOUSE', 'Day', '', "
+      "8, 0, 'Unchanged', '[]');"
+      "INSERT INTO shots (id, project_id, scene_id, shot_code, sort_key, framing, angle, "
+      "movement, camera_label, setup_mins, shoot_mins, status, notes) VALUES ('sh1', 'p1', "
+      "'s1', 'A', 0, '', '', '', 'A', 0, 0, 'Planned', '')");
 
   const std::string scene =
       "INSERT INTO scenes (id, project_id, scene_num, sort_key, heading, int_ext, location_text, "
@@ -60,7 +61,8 @@ TEST(SchemaConstraints, RefuseWhatTheFileFormatForbids) {
       "INSERT INTO takes (id, shot_id, take_num, camera_roll, sound_roll, circled, duration_sec, "
       "notes, continuity_asset_ids_json, recorded_at) VALUES ";
   const std::string strip =
-      "INSERT INTO strip_items (id, project_id, position, item_type, scene_id, banner_label) VALUES ";
+      "INSERT INTO strip_items (id, project_id, position, item_type, scene_id, banner_label) "
+      "VALUES ";
   const std::string op =
       "INSERT INTO op_log (project_id, client_id, lamport, kind, command_json, history_target) "
       "VALUES ";
@@ -69,19 +71,27 @@ TEST(SchemaConstraints, RefuseWhatTheFileFormatForbids) {
     bool accepted;
   };
   const Case cases[] = {
-      {scene + "('s2', 'p1', '12A', 1, 'H', 'Interior', 'L', 'Day', '', 8, 0, 'Unchanged', '[]')", false},
-      {scene + "('s3', 'p1', NULL, 2, 'H', 'Interior', 'L', 'Day', '', 8, 0, 'Unchanged', '[]')", true},
-      {scene + "('s4', 'p1', NULL, 3, 'H', 'Interior', 'L', 'Day', '', 8, 0, 'Unchanged', '[]')", true},
-      {scene + "('s5', 'p1', '13', 'four', 'H', 'Interior', 'L', 'Day', '', 8, 0, 'Unchanged', '[]')", false},
-      {take + "('t1', 'sh1', 0, 'A001', 'S001', 0, 0, '', '[]', '\"2024-01-01T00:00:00Z\"')", false},
+      {scene + "('s2', 'p1', '12A', 1, 'H', 'Interior', 'L', 'Day', '', 8, 0, 'Unchanged', '[]')",
+       false},
+      {scene + "('s3', 'p1', NULL, 2, 'H', 'Interior', 'L', 'Day', '', 8, 0, 'Unchanged', '[]')",
+       true},
+      {scene + "('s4', 'p1', NULL, 3, 'H', 'Interior', 'L', 'Day', '', 8, 0, 'Unchanged', '[]')",
+       true},
+      {scene +
+           "('s5', 'p1', '13', 'four', 'H', 'Interior', 'L', 'Day', '', 8, 0, 'Unchanged', '[]')",
+       false},
+      {take + "('t1', 'sh1', 0, 'A001', 'S001', 0, 0, '', '[]', '\"2024-01-01T00:00:00Z\"')",
+       false},
       {take + "('t2', 'sh1', 1, 'A001', 'S001', 0, 0, '', 'not json', 'x')", true},
       {strip + "('st1', 'p1', 0, 'Scene', NULL, NULL)", false},
       {strip + "('st2', 'p1', 0, 'Banner', NULL, NULL)", false},
       {strip + "('st3', 'p1', 0, 'DayBreak', 's1', NULL)", false},
       {strip + "('st4', 'p1', 0, 'DayBreak', NULL, 'Lunch')", false},
       {strip + "('st5', 'p1', 0, 'DayBreak', NULL, NULL)", true},
-      {"INSERT INTO boards (project_id, id, name, items_json) VALUES ('p1', 'b1', 'B', '[]')", false},
-      {"INSERT INTO boards (project_id, id, name, items_json) VALUES ('p1', 'b2', 'B', '{}')", true},
+      {"INSERT INTO boards (project_id, id, name, items_json) VALUES ('p1', 'b1', 'B', '[]')",
+       false},
+      {"INSERT INTO boards (project_id, id, name, items_json) VALUES ('p1', 'b2', 'B', '{}')",
+       true},
       {op + "('p1', 'c1', 3, 'apply', '{}', 3)", false},
       {op + "('p1', 'c1', 3, 'apply', '{}', 4)", false},
       {op + "('p1', 'c1', 3, 'apply', '{}', 2)", true},
@@ -112,7 +122,8 @@ TEST(SchemaMigrate, FromVersionNineKeepsRevisionsAndAdmitsPdf) {
   EXPECT_FALSE(connection.execute_batch(pdf));
 
   {
-    auto transaction = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
+    auto transaction =
+        sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
     ASSERT_TRUE(transaction);
     ASSERT_TRUE(migrate(connection, 9));
     ASSERT_TRUE(transaction->commit());
@@ -136,7 +147,8 @@ TEST(SchemaMigrate, FailedUpgradeRollsBackToTheOldVersion) {
   auto connection = raw_connection(dir.path() / "project.sqlite");
   run_sql(connection, "CREATE TABLE op_log (x)");  // script 12 cannot create it
   {
-    auto transaction = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
+    auto transaction =
+        sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
     ASSERT_TRUE(transaction);
     EXPECT_FALSE(migrate(connection, 11));
   }

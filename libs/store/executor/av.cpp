@@ -1,5 +1,11 @@
 #include "store/executor/av.hpp"
 
+#include "core/production/shot_details.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/script.hpp"
+#include "store/rows/takes.hpp"
+#include "store/rows/visuals.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -7,12 +13,6 @@
 #include <limits>
 #include <set>
 #include <utility>
-
-#include "core/production/shot_details.hpp"
-#include "store/rows/codec.hpp"
-#include "store/rows/script.hpp"
-#include "store/rows/takes.hpp"
-#include "store/rows/visuals.hpp"
 
 namespace kelvo::store::executor::av {
 
@@ -98,8 +98,7 @@ Result<Applied> reorder(sqlite::Connection& connection, std::string_view project
     inverse.push_back(restore(id, row));
     if (position > std::numeric_limits<std::uint32_t>::max()) return refuse(Refusal::TooManyAvRows);
     row.sort_key = static_cast<std::uint32_t>(position++);
-    if (auto written = rows::av::av_rows().put(connection, project_id, id, stored, row);
-        !written) {
+    if (auto written = rows::av::av_rows().put(connection, project_id, id, stored, row); !written) {
       return std::unexpected(written.error());
     }
   }
@@ -111,8 +110,9 @@ Result<Command> create_shot(sqlite::Connection& connection, std::string_view pro
   auto row = stored_row(connection, project_id, row_id);
   if (!row) return std::unexpected(row.error());
   if (row->shot_id) return refuse(Refusal::AvRowHasShot);
-  if (auto free = rows::refuse_if_exists(connection, Refusal::ShotIdInUse,
-                                         "SELECT EXISTS(SELECT 1 FROM shots WHERE id = ?1)", shot_id);
+  if (auto free =
+          rows::refuse_if_exists(connection, Refusal::ShotIdInUse,
+                                 "SELECT EXISTS(SELECT 1 FROM shots WHERE id = ?1)", shot_id);
       !free) {
     return std::unexpected(free.error());
   }
@@ -161,8 +161,7 @@ Result<std::vector<Command>> update_for_shot(sqlite::Connection& connection,
   if (value) {
     const bool stays = std::ranges::all_of(
         *linked, [&](const auto& entry) { return entry.second.scene_id == value->scene_id; });
-    if (!stays)
-      return refuse(Refusal::ShotLinkedToAvRows);
+    if (!stays) return refuse(Refusal::ShotLinkedToAvRows);
     return restores;
   }
   std::set<std::string> scenes;
@@ -171,8 +170,7 @@ Result<std::vector<Command>> update_for_shot(sqlite::Connection& connection,
     restores.push_back(restore(id, row));
     scenes.insert(row.scene_id);
     row.shot_id.reset();
-    if (auto written = rows::av::av_rows().put(connection, project_id, id, stored, row);
-        !written) {
+    if (auto written = rows::av::av_rows().put(connection, project_id, id, stored, row); !written) {
       return std::unexpected(written.error());
     }
   }

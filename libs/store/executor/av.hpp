@@ -7,18 +7,18 @@
 // at a time, like the connection.
 #pragma once
 
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "core/av/av_script.hpp"
 #include "core/commands/command.hpp"
 #include "core/model/shot.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kelvo::store::executor::av {
 

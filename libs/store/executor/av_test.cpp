@@ -1,16 +1,16 @@
 #include "store/executor/av.hpp"
 
+#include "store/rows/takes.hpp"
+#include "store/rows/visuals.hpp"
+#include "store/testing/project_rows.hpp"
+#include "store/testing/records.hpp"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "store/rows/takes.hpp"
-#include "store/rows/visuals.hpp"
-#include "store/testing/project_rows.hpp"
-#include "store/testing/records.hpp"
 
 namespace kelvo::store::executor::av {
 namespace {

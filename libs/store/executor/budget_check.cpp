@@ -98,8 +98,8 @@ void widen(Scope& scope, const Command& command) {
 
 // What a refresh found changed, beyond the lists it re-read whole.
 struct Moved {
-  bool marks = false;        // strips, tags or scenes the day marks follow
-  bool scene_added = false;  // a scene id the references may name
+  bool marks = false;              // strips, tags or scenes the day marks follow
+  bool scene_added = false;        // a scene id the references may name
   std::set<std::string> scenes;    // whose tagged elements' marks may move
   std::set<std::string> elements;  // whose marks may move
 };
@@ -116,8 +116,8 @@ void note_scene(const StripItem& strip, Moved& moved) {
 template <class T, class Same>
 void replace(json::Keyed<T>& list, const std::string& id, std::optional<T> stored, Same same,
              Moved& moved) {
-  const auto found =
-      std::find_if(list.begin(), list.end(), [&id](const auto& entry) { return entry.first == id; });
+  const auto found = std::find_if(list.begin(), list.end(),
+                                  [&id](const auto& entry) { return entry.first == id; });
   if (found == list.end()) {
     if (!stored) return;
     moved.marks = true;
@@ -164,11 +164,13 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
                ProjectSnapshot& project, Moved& moved) {
   Status status;
   if (scope.assets) status = reload(assets::list(connection, project_id), project.assets);
-  if (status && scope.shots) status = reload(rows::visuals::shot_rows().list(connection, project_id), project.shots);
+  if (status && scope.shots)
+    status = reload(rows::visuals::shot_rows().list(connection, project_id), project.shots);
   if (status && scope.people) {
     status = reload(rows::production::person_rows().list(connection, project_id), project.people);
     if (status) {
-      status = reload(rows::production::call_sheet_rows().list(connection, project_id), project.call_sheets);
+      status = reload(rows::production::call_sheet_rows().list(connection, project_id),
+                      project.call_sheets);
     }
   }
   if (!status) return status;
@@ -213,7 +215,7 @@ struct Followed {
   // The lines changed, when nothing else of the budget did and every line
   // kept its id and account; none otherwise.
   std::optional<std::set<std::string>> lines{std::in_place};
-  bool relinked = false;  // a line's schedule link changed, or a line came or went
+  bool relinked = false;    // a line's schedule link changed, or a line came or went
   bool references = false;  // payments or daily records changed
 };
 
@@ -267,8 +269,7 @@ void recast_lines(const Budget& budget, const std::vector<CastDayMarks>& before,
                   const std::vector<CastDayMarks>& after, std::set<std::string>& lines) {
   std::set<std::string_view> moved;
   // Unless the linked elements changed, the rows stand in the same order.
-  if (std::ranges::equal(before, after, {}, &CastDayMarks::element_id,
-                         &CastDayMarks::element_id)) {
+  if (std::ranges::equal(before, after, {}, &CastDayMarks::element_id, &CastDayMarks::element_id)) {
     for (std::size_t i = 0; i < after.size(); ++i) {
       if (before[i] != after[i]) moved.insert(after[i].element_id);
     }
@@ -362,8 +363,7 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     const Followed followed = scope.finance ? follow_row(*kept.row, kept.project) : Followed{};
     const bool budget_moved = !followed.lines || !followed.lines->empty();
     Moved moved;
-    if (auto refreshed = refresh(connection, project_id, scope, kept.project, moved);
-        !refreshed) {
+    if (auto refreshed = refresh(connection, project_id, scope, kept.project, moved); !refreshed) {
       kept_.reset();
       return refreshed;
     }

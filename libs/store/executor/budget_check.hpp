@@ -36,7 +36,7 @@ namespace kelvo::store::executor::finance {
 struct KeptRow {
   rows::finance::Stored stored = {};
   std::set<std::string> lines = {};  // budget lines stored or removed
-  bool budget = false;          // any other part of the budget
+  bool budget = false;               // any other part of the budget
   bool daily = false;
 };
 

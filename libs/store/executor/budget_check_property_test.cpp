@@ -3,10 +3,9 @@
 // random edits, undos and redos, one through the bundle's executor (state
 // kept between edits), one through an executor without state. Every step
 // must end the same way, refusal for refusal, and the copies stay equal.
-#include "store/executor/executor.hpp"
-
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/executor/executor.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
@@ -77,7 +76,8 @@ class Generator {
       case 2: {
         std::optional<StripItem> value;
         if (below(4) != 0) {
-          value = StripItem{.day_id = maybe(days_), .position = 0,
+          value = StripItem{.day_id = maybe(days_),
+                            .position = 0,
                             .kind = strip_kind::Scene{.scene_id = pick(scenes_)}};
         }
         return Command{command::SetStrip{.id = pick(strips_), .value = std::move(value)}};
@@ -88,23 +88,30 @@ class Generator {
         return Command{command::TagElement{
             .scene_id = pick(scenes_), .element_id = pick(elements_), .value = value}};
       }
-      case 4: return scene();
+      case 4:
+        return scene();
       case 5:
-      case 6: return Command{command::EditBudget{.edit = line()}};
-      case 7: return person();
-      case 8: return Command{command::SetDailyActuals{
-                  .shoot_day_id = pick(days_),
-                  .value = below(2) ? std::optional(DailyActuals{.completed_scene_ids = {pick(scenes_)}})
-                                    : std::nullopt}};
+      case 6:
+        return Command{command::EditBudget{.edit = line()}};
+      case 7:
+        return person();
+      case 8:
+        return Command{command::SetDailyActuals{
+            .shoot_day_id = pick(days_),
+            .value = below(2) ? std::optional(DailyActuals{.completed_scene_ids = {pick(scenes_)}})
+                              : std::nullopt}};
       case 9: {
         std::optional<ShootDay> day;
         if (below(4) != 0) {
-          day = ShootDay{.day_num = below(3) + 1, .date = record<Date>(R"("2025-03-20")"),
-                         .weather = json::Value{}, .unit = "Main"};
+          day = ShootDay{.day_num = below(3) + 1,
+                         .date = record<Date>(R"("2025-03-20")"),
+                         .weather = json::Value{},
+                         .unit = "Main"};
         }
         return Command{command::SetShootDay{.id = pick(days_), .value = std::move(day)}};
       }
-      case 10: return Command{command::EditBudget{.edit = account()}};
+      case 10:
+        return Command{command::EditBudget{.edit = account()}};
       case 11: {
         std::optional<DailyShotStatus> status;
         if (below(3) != 0) status = below(2) ? DailyShotStatus::Shot : DailyShotStatus::Dropped;
@@ -122,16 +129,34 @@ class Generator {
   // The lines a sequence starts from: cast, crew and unlinked.
   static std::vector<Command> budget() {
     std::vector<Command> out{Command{command::EditBudget{
-        .edit = budget_edit::Account{{.id = "acct1", .value = BudgetAccount{.code = "100", .name = "Cast"}}}}}};
+        .edit = budget_edit::Account{
+            {.id = "acct1", .value = BudgetAccount{.code = "100", .name = "Cast"}}}}}};
     const auto add = [&out](std::string id, BudgetLine line) {
-      out.push_back(Command{command::EditBudget{.edit = budget_edit::Line{{.id = std::move(id), .value = std::move(line)}}}});
+      out.push_back(Command{command::EditBudget{
+          .edit = budget_edit::Line{{.id = std::move(id), .value = std::move(line)}}}});
     };
-    add("line1", {.account_id = "acct1", .description = "Anna", .rate_cents = 50'000, .schedule_link = schedule_link::Cast{"e1"}});
-    add("line2", {.account_id = "acct1", .description = "Boris", .rate_cents = 70'000, .schedule_link = schedule_link::Cast{"e2"}});
-    add("line3", {.account_id = "acct1", .description = "Operator", .rate_cents = 30'000, .schedule_link = schedule_link::Crew{"pe1"}});
-    add("line4", {.account_id = "acct1", .description = "Van", .quantity_hundredths = 200, .rate_cents = 1'000});
-    add("line5", {.account_id = "acct1", .description = "Anna, fixed", .quantity_hundredths = 300, .rate_cents = 9'000,
-                  .schedule_link = schedule_link::Cast{"e1"}, .locked = true});
+    add("line1", {.account_id = "acct1",
+                  .description = "Anna",
+                  .rate_cents = 50'000,
+                  .schedule_link = schedule_link::Cast{"e1"}});
+    add("line2", {.account_id = "acct1",
+                  .description = "Boris",
+                  .rate_cents = 70'000,
+                  .schedule_link = schedule_link::Cast{"e2"}});
+    add("line3", {.account_id = "acct1",
+                  .description = "Operator",
+                  .rate_cents = 30'000,
+                  .schedule_link = schedule_link::Crew{"pe1"}});
+    add("line4", {.account_id = "acct1",
+                  .description = "Van",
+                  .quantity_hundredths = 200,
+                  .rate_cents = 1'000});
+    add("line5", {.account_id = "acct1",
+                  .description = "Anna, fixed",
+                  .quantity_hundredths = 300,
+                  .rate_cents = 9'000,
+                  .schedule_link = schedule_link::Cast{"e1"},
+                  .locked = true});
     return out;
   }
 
@@ -181,9 +206,14 @@ class Generator {
                      .rate_cents = rates[below(rates.size())],
                      .locked = below(4) == 0};
     switch (below(4)) {
-      case 0: value.schedule_link = schedule_link::Cast{pick(elements_)}; break;
-      case 1: value.schedule_link = schedule_link::Crew{below(4) ? "pe1" : "pe9"}; break;
-      default: break;
+      case 0:
+        value.schedule_link = schedule_link::Cast{pick(elements_)};
+        break;
+      case 1:
+        value.schedule_link = schedule_link::Crew{below(4) ? "pe1" : "pe9"};
+        break;
+      default:
+        break;
     }
     edit.value = std::move(value);
     return edit;
@@ -192,7 +222,8 @@ class Generator {
   Command person() {
     if (below(5) == 0) return Command{command::SetPerson{.id = "pe1", .value = std::nullopt}};
     Person value{.name = "Ann", .dept = "Camera", .role = "Operator"};
-    if (below(2)) value.work_days = {record<Date>(R"("2025-03-1)" + std::to_string(below(9)) + "\"")};
+    if (below(2))
+      value.work_days = {record<Date>(R"("2025-03-1)" + std::to_string(below(9)) + "\"")};
     return Command{command::SetPerson{.id = "pe1", .value = std::move(value)}};
   }
 

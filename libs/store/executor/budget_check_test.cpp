@@ -24,7 +24,8 @@ constexpr std::string_view project = "p1";
 
 Command account() {
   return Command{command::EditBudget{
-      .edit = budget_edit::Account{{.id = "a1", .value = BudgetAccount{.code = "100", .name = "Crew"}}}}};
+      .edit = budget_edit::Account{
+          {.id = "a1", .value = BudgetAccount{.code = "100", .name = "Crew"}}}}};
 }
 
 Command line(std::string id, std::int64_t rate, std::string account_id = "a1") {
@@ -75,8 +76,8 @@ class KeptFinanceRow : public ::testing::Test {
 
 TEST_F(KeptFinanceRow, AnEditThatDidNotCommitLeavesNothingForTheNextOne) {
   Command batch_failing_late{command::Batch{
-      .commands = {line("l1", 999),
-                   Command{command::MoveStrip{.id = "gone", .to_day_id = std::nullopt, .position = 0}}}}};
+      .commands = {line("l1", 999), Command{command::MoveStrip{
+                                        .id = "gone", .to_day_id = std::nullopt, .position = 0}}}}};
   struct Case {
     std::string_view name;
     Command command;
@@ -102,8 +103,9 @@ TEST_F(KeptFinanceRow, AnotherConnectionsCommitIsNeitherLostNorMissedByTheCheck)
   {
     auto other = Bundle::open(folder());
     ASSERT_TRUE(other) << debug_string(other.error());
-    const Command van{command::EditBudget{.edit = budget_edit::Account{
-        {.id = "a2", .value = BudgetAccount{.code = "200", .name = "Van"}}}}};
+    const Command van{command::EditBudget{
+        .edit = budget_edit::Account{
+            {.id = "a2", .value = BudgetAccount{.code = "200", .name = "Van"}}}}};
     for (const Command& command : {line("l2", 700), van}) {
       EXPECT_EQ(outcome(other->executor().apply(command, HistorySource::Ui)), "ok");
     }

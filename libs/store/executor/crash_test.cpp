@@ -12,15 +12,16 @@
 //
 // KELVO_EXECUTOR_CRASH_STEPS sets how many completed steps the rounds add up
 // to (1,000 unless set; raise it for a longer soak).
-#include "store/executor/executor.hpp"
-
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/executor/executor.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -32,8 +33,6 @@
 #include <random>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kelvo::store::executor {
 namespace {
@@ -113,10 +112,14 @@ class Stream {
 
   Command any() {
     switch (below(4)) {
-      case 0: return move();
-      case 1: return scene();
-      case 2: return budget();
-      default: return Command{command::Batch{.commands = {move(), scene(), budget()}}};
+      case 0:
+        return move();
+      case 1:
+        return scene();
+      case 2:
+        return budget();
+      default:
+        return Command{command::Batch{.commands = {move(), scene(), budget()}}};
     }
   }
 
@@ -125,8 +128,9 @@ class Stream {
   Command move() {
     std::optional<std::string> day;
     if (below(4) != 0) day = "d" + std::to_string(below(day_count));
-    return Command{command::MoveStrip{
-        .id = "st" + std::to_string(below(scene_count)), .to_day_id = std::move(day), .position = 0}};
+    return Command{command::MoveStrip{.id = "st" + std::to_string(below(scene_count)),
+                                      .to_day_id = std::move(day),
+                                      .position = 0}};
   }
   Command scene() {
     const std::uint32_t index = below(scene_count);
@@ -134,7 +138,8 @@ class Stream {
     value.script.number = std::to_string(index);
     value.sort_key = index;
     value.synopsis = "take " + std::to_string(below(1'000));
-    value.script.blocks.front().text = below(2) != 0 ? "A lamp glows." : "Night falls. A lamp glows.";
+    value.script.blocks.front().text =
+        below(2) != 0 ? "A lamp glows." : "Night falls. A lamp glows.";
     return Command{command::SetScene{.id = "s" + std::to_string(index), .value = std::move(value)}};
   }
   Command budget() {
@@ -213,15 +218,16 @@ History after(History history, const Message& step) {
         }
       }
       break;
-    case Report::Done: break;
+    case Report::Done:
+      break;
   }
   return history;
 }
 
 History stored_history(sqlite::Connection& connection) {
   History out;
-  auto statement =
-      connection.prepare("SELECT command_json, undone FROM undo_log WHERE project_id = 'p1' ORDER BY seq");
+  auto statement = connection.prepare(
+      "SELECT command_json, undone FROM undo_log WHERE project_id = 'p1' ORDER BY seq");
   if (!statement) return out;
   while (true) {
     const auto row = statement->step();
@@ -253,7 +259,8 @@ TEST(ExecutorCrash, KilledExecutorKeepsEveryReturnedEditAndUndoesToTheStart) {
     ASSERT_TRUE(created) << debug_string(created.error());
     testing::run_sql(created->connection(), std::string(fixture));
     const Command chart{command::EditBudget{
-        .edit = budget_edit::Account{{.id = "acct", .value = BudgetAccount{.code = "100", .name = "Set"}}}}};
+        .edit = budget_edit::Account{
+            {.id = "acct", .value = BudgetAccount{.code = "100", .name = "Set"}}}}};
     ASSERT_TRUE(created->executor().apply(chart, HistorySource::Ui));
     testing::run_sql(created->connection(), "DELETE FROM undo_log");
     start = project_state(*created);
@@ -321,10 +328,12 @@ TEST(ExecutorCrash, KilledExecutorKeepsEveryReturnedEditAndUndoesToTheStart) {
     EXPECT_EQ(bundle->connection().query_text("PRAGMA integrity_check").value_or(""), "ok");
     const History stored = stored_history(bundle->connection());
     if (!pending || stored != after(history, *pending)) {
-      ASSERT_EQ(stored.size(), history.size()) << "a returned step is missing, or a step is half kept";
+      ASSERT_EQ(stored.size(), history.size())
+          << "a returned step is missing, or a step is half kept";
       ASSERT_EQ(stored, history) << "the history is not the one the returned steps made";
     }
-    const auto applied = std::count_if(stored.begin(), stored.end(), [](const Entry& e) { return !e.undone; });
+    const auto applied =
+        std::count_if(stored.begin(), stored.end(), [](const Entry& e) { return !e.undone; });
     for (std::ptrdiff_t i = 0; i < applied; ++i) {
       const auto undone = bundle->executor().undo();
       ASSERT_TRUE(undone) << debug_string(undone.error());

@@ -91,7 +91,8 @@ Result<Command> handle(Context& context, const command::PushGearToBudget& push) 
   if (!project) return std::unexpected(project.error());
   auto planned = rental_push::push_to_budget(*project, push.gear_ids, push.account_id);
   if (!planned) return refuse(reports::rental::to_string(planned.error()));
-  if (auto checked = kelvo::validate(*planned); !checked) return std::unexpected(Error{checked.error()});
+  if (auto checked = kelvo::validate(*planned); !checked)
+    return std::unexpected(Error{checked.error()});
   return run(context, *planned);
 }
 
@@ -128,8 +129,8 @@ Result<Command> handle(Context& context, const command::ReorderAvRows& reorder) 
 }
 
 Result<Command> handle(Context& context, const command::CreateShotFromAvRow& create) {
-  return run_derived(context, av::create_shot(context.connection, context.project_id,
-                                              create.row_id, create.shot_id));
+  return run_derived(context, av::create_shot(context.connection, context.project_id, create.row_id,
+                                              create.shot_id));
 }
 
 // The declared handler picks the code. The production and finance modules

@@ -1,8 +1,7 @@
 // Project assets, lookbook boards and the Live enrollment.
-#include "store/executor/dispatch_internal.hpp"
-
 #include "store/assets/boards.hpp"
 #include "store/assets/rows.hpp"
+#include "store/executor/dispatch_internal.hpp"
 #include "store/live/enrollment.hpp"
 
 #include <utility>

@@ -1,22 +1,21 @@
 // Shoot days, their units and stripboard strips.
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-
 #include "store/executor/dispatch_internal.hpp"
 #include "store/executor/strip_moves.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/schedule.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace kelvo::store::executor::mutation::internal {
 
 Result<Command> handle(Context& context, const command::SetShootDay& set) {
   auto old = rows::schedule::shoot_day_rows().get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
-  if (auto written =
-          rows::schedule::put_shoot_day(context.connection, context.project_id, set.id, *old,
-                                        set.value);
+  if (auto written = rows::schedule::put_shoot_day(context.connection, context.project_id, set.id,
+                                                   *old, set.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -25,8 +24,8 @@ Result<Command> handle(Context& context, const command::SetShootDay& set) {
 }
 
 Result<Command> handle(Context& context, const command::SetShootDayUnit& set) {
-  auto day =
-      rows::schedule::shoot_day_rows().get(context.connection, context.project_id, set.shoot_day_id);
+  auto day = rows::schedule::shoot_day_rows().get(context.connection, context.project_id,
+                                                  set.shoot_day_id);
   if (!day) return std::unexpected(day.error());
   if (!*day) return std::unexpected(Error{Error::Missing{"Shoot day", set.shoot_day_id}});
   std::string old_unit = (*day)->unit;
@@ -61,9 +60,8 @@ Result<Command> handle(Context& context, const command::SetStrip& set) {
       return std::unexpected(agreed.error());
     }
   }
-  if (auto written =
-          rows::schedule::strip_rows().put(context.connection, context.project_id, set.id, *old,
-                                           value);
+  if (auto written = rows::schedule::strip_rows().put(context.connection, context.project_id,
+                                                      set.id, *old, value);
       !written) {
     return std::unexpected(written.error());
   }

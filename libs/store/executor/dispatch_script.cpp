@@ -1,11 +1,4 @@
 // Scenes, elements, tags and script revisions.
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "core/text/white_space.hpp"
 #include "store/assets/rows.hpp"
 #include "store/executor/av.hpp"
@@ -16,6 +9,13 @@
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kelvo::store::executor::mutation::internal {
 
@@ -62,7 +62,8 @@ Result<Command> handle(Context& context, const command::SetScene& set) {
     av_restores = std::move(*removed);
     if (!av_restores.empty()) context.events.push_back(av::changed(set.id));
   }
-  if (auto written = rows::script::put_scene(connection, project, set.id, *old, set.value); !written) {
+  if (auto written = rows::script::put_scene(connection, project, set.id, *old, set.value);
+      !written) {
     return std::unexpected(written.error());
   }
   std::vector<Command> tag_restores;
@@ -145,7 +146,8 @@ Result<Command> handle(Context& context, const command::TagElement& tag) {
   if (context.new_input() && tag.value && tag.value->span) {
     if (auto inside = check_span(context, tag); !inside) return std::unexpected(inside.error());
   }
-  auto old = rows::script::tag(context.connection, context.project_id, tag.scene_id, tag.element_id);
+  auto old =
+      rows::script::tag(context.connection, context.project_id, tag.scene_id, tag.element_id);
   if (!old) return std::unexpected(old.error());
   if (auto written = rows::script::set_tag(context.connection, context.project_id, tag.scene_id,
                                            tag.element_id, *old, tag.value);
@@ -160,8 +162,8 @@ Result<Command> handle(Context& context, const command::TagElement& tag) {
 Result<Command> handle(Context& context, const command::SetScriptRevision& set) {
   auto old = rows::script::revision_rows().get(context.connection, context.project_id, set.id);
   if (!old) return std::unexpected(old.error());
-  if (auto written = rows::script::revision_rows().put(context.connection, context.project_id, set.id,
-                                                     *old, set.value);
+  if (auto written = rows::script::revision_rows().put(context.connection, context.project_id,
+                                                       set.id, *old, set.value);
       !written) {
     return std::unexpected(written.error());
   }

@@ -43,8 +43,9 @@ Command tag(std::uint32_t block, std::uint32_t start, std::uint32_t end) {
 
 struct Dispatch : testing::ProjectRows {
   Dispatch() {
-    testing::run_sql(c(), "INSERT INTO elements (id, project_id, category, name, notes, "
-                          "metadata_json) VALUES ('e1', 'p1', 'Props', 'LAMP', '', 'null')");
+    testing::run_sql(c(),
+                     "INSERT INTO elements (id, project_id, category, name, notes, "
+                     "metadata_json) VALUES ('e1', 'p1', 'Props', 'LAMP', '', 'null')");
   }
 
   // Runs the command; its events land in `events`.
@@ -67,8 +68,7 @@ TEST_F(Dispatch, StripUnitAgreementIsCheckedOnlyForNewEdits) {
   for (const MutationMode mode : all_modes) {
     const bool refused = mode == MutationMode::Edit;
     auto moved = run(scene_strip("st1", "d1", 0, "s1"), mode);
-    EXPECT_EQ(outcome(moved),
-              refused ? testing::refused(Refusal::SceneOffUnit) : "ok")
+    EXPECT_EQ(outcome(moved), refused ? testing::refused(Refusal::SceneOffUnit) : "ok")
         << mode_name(mode);
     if (moved) {
       ASSERT_EQ(outcome(run(*moved, MutationMode::Undo)), "ok");
@@ -146,14 +146,16 @@ TEST_F(Dispatch, TagsFollowTheirWordsWhenBlocksChange) {
   put_scene("s1", scene("1", "Main", R"([{"kind":"Action","text":"A lamp glows."}])"));
   ASSERT_EQ(outcome(run(tag(0, 2, 6))), "ok");
   const std::string before = state();
-  Scene edited = scene("1", "Main",
-                       R"([{"kind":"Action","text":"Night."},{"kind":"Action","text":"A lamp glows."}])");
+  Scene edited =
+      scene("1", "Main",
+            R"([{"kind":"Action","text":"Night."},{"kind":"Action","text":"A lamp glows."}])");
   auto inverse = run(Command{command::SetScene{.id = "s1", .value = edited}});
   ASSERT_EQ(outcome(inverse), "ok");
   EXPECT_EQ(events, (Events{domain_event::BreakdownChanged{.scene_id = "s1"},
                             domain_event::SceneChanged{.id = "s1"}}));
-  EXPECT_EQ(*rows::script::tag(c(), p, "s1", "e1"),
-            (Tag{.span = ScriptSpan{.block = 1, .start = 2, .end = 6}, .quantity = 1, .notes = ""}));
+  EXPECT_EQ(
+      *rows::script::tag(c(), p, "s1", "e1"),
+      (Tag{.span = ScriptSpan{.block = 1, .start = 2, .end = 6}, .quantity = 1, .notes = ""}));
   const auto* batch = std::get_if<command::Batch>(&*inverse);
   ASSERT_NE(batch, nullptr) << json::to_text(*inverse);
   ASSERT_EQ(batch->commands.size(), 2U);
@@ -163,12 +165,13 @@ TEST_F(Dispatch, TagsFollowTheirWordsWhenBlocksChange) {
   EXPECT_EQ(state(), before);
 
   // The same replacement replayed as an undo relocates nothing.
-  ASSERT_EQ(outcome(run(Command{command::SetScene{.id = "s1", .value = edited}},
-                        MutationMode::Undo)),
-            "ok");
+  ASSERT_EQ(
+      outcome(run(Command{command::SetScene{.id = "s1", .value = edited}}, MutationMode::Undo)),
+      "ok");
   EXPECT_EQ(events, Events{domain_event::SceneChanged{.id = "s1"}});
-  EXPECT_EQ(*rows::script::tag(c(), p, "s1", "e1"),
-            (Tag{.span = ScriptSpan{.block = 0, .start = 2, .end = 6}, .quantity = 1, .notes = ""}));
+  EXPECT_EQ(
+      *rows::script::tag(c(), p, "s1", "e1"),
+      (Tag{.span = ScriptSpan{.block = 0, .start = 2, .end = 6}, .quantity = 1, .notes = ""}));
 }
 
 TEST_F(Dispatch, BatchRunsMembersInOrderAndReversesTheirInverses) {
@@ -178,13 +181,12 @@ TEST_F(Dispatch, BatchRunsMembersInOrderAndReversesTheirInverses) {
   const Command second = scene_strip("st1", "d1", 0, "s1");
   auto inverse = run(Command{command::Batch{.commands = {first, second}}});
   ASSERT_EQ(outcome(inverse), "ok");
-  EXPECT_EQ(*inverse,
-            (Command{command::Batch{.commands = {
-                                        Command{command::SetStrip{
-                                            .id = "st1",
-                                            .value = std::get<command::SetStrip>(first).value}},
-                                        Command{command::SetStrip{.id = "st1", .value = {}}},
-                                    }}}));
+  EXPECT_EQ(*inverse, (Command{command::Batch{
+                          .commands = {
+                              Command{command::SetStrip{
+                                  .id = "st1", .value = std::get<command::SetStrip>(first).value}},
+                              Command{command::SetStrip{.id = "st1", .value = {}}},
+                          }}}));
   EXPECT_EQ(events.size(), 2U);
   ASSERT_EQ(outcome(run(*inverse, MutationMode::Undo)), "ok");
   EXPECT_EQ(*rows::schedule::strip_rows().get(c(), p, "st1"), std::nullopt);
@@ -207,9 +209,9 @@ Command budget_account(std::string id, std::optional<std::string> name) {
 }
 
 TEST_F(Dispatch, BudgetOnlyBatchAnnouncesEachMemberAndReversesTheInverses) {
-  auto inverse = run(Command{command::Batch{.commands = {budget_account("a1", "Camera"),
-                                                         budget_account("a2", "Grip"),
-                                                         budget_account("a1", "Lenses")}}});
+  auto inverse = run(Command{
+      command::Batch{.commands = {budget_account("a1", "Camera"), budget_account("a2", "Grip"),
+                                  budget_account("a1", "Lenses")}}});
   ASSERT_EQ(outcome(inverse), "ok");
   EXPECT_EQ(events, Events(3, domain_event::BudgetChanged{}));
   EXPECT_EQ(*inverse, (Command{command::Batch{.commands = {budget_account("a1", "Camera"),
@@ -246,7 +248,9 @@ TEST_F(Dispatch, RemovedSceneComesBackWithItsEstimateAndAvRows) {
 TEST_F(Dispatch, RemovedShotComesBackWithDetailsAndTakes) {
   put_scene("s1", scene("1"));
   put_shot("sh1", shot("s1", "1A", 0));
-  testing::run_sql(c(), R"(UPDATE shots SET details_json = '{"subject":"Anna","lens_text":"50mm"}' WHERE id = 'sh1')");
+  testing::run_sql(
+      c(),
+      R"(UPDATE shots SET details_json = '{"subject":"Anna","lens_text":"50mm"}' WHERE id = 'sh1')");
   ASSERT_EQ(outcome(run(Command{command::UpsertTake{
                 .id = "t1",
                 .take = record<Take>(
@@ -283,17 +287,21 @@ TEST_F(Dispatch, DeletionGuardsRunInEveryMode) {
   };
   for (const MutationMode mode : all_modes) {
     for (const Case& c : cases) {
-      EXPECT_EQ(outcome(run(c.command, mode)), c.error) << json::to_text(c.command) << " "
-                                                        << mode_name(mode);
+      EXPECT_EQ(outcome(run(c.command, mode)), c.error)
+          << json::to_text(c.command) << " " << mode_name(mode);
     }
   }
 }
 
 TEST_F(Dispatch, AssetRowsAreImmutableAndGuardedOnDelete) {
   put_scene("s1", scene("1"));
-  const ProjectAsset image{.sha256 = std::string(64, 'b'), .mime = "image/png",
-                           .filename = "still.png", .width = 4, .height = 3,
-                           .added_at = "2025-03-14T10:00:00Z", .byte_size = 99};
+  const ProjectAsset image{.sha256 = std::string(64, 'b'),
+                           .mime = "image/png",
+                           .filename = "still.png",
+                           .width = 4,
+                           .height = 3,
+                           .added_at = "2025-03-14T10:00:00Z",
+                           .byte_size = 99};
   const Command create{command::SetAsset{.id = "a1", .value = image}};
   auto inverse = run(create);
   ASSERT_EQ(outcome(inverse), "ok");
@@ -307,19 +315,21 @@ TEST_F(Dispatch, AssetRowsAreImmutableAndGuardedOnDelete) {
   EXPECT_EQ(outcome(run(Command{command::SetAsset{.id = "a1", .value = renamed}})),
             testing::refused(Refusal::AssetMetadataImmutable));
 
-  ASSERT_EQ(outcome(run(Command{command::SetBoard{
-                .id = "b1",
-                .value = Board{.name = "Look",
-                               .items = {{"i1", BoardItem{.width = 1, .height = 1,
-                                                          .kind = board_item::Image{
-                                                              .asset_id = "a1", .caption = ""}}}}}}})),
-            "ok");
+  ASSERT_EQ(
+      outcome(run(Command{command::SetBoard{
+          .id = "b1",
+          .value =
+              Board{.name = "Look",
+                    .items = {{"i1", BoardItem{.width = 1,
+                                               .height = 1,
+                                               .kind = board_item::Image{.asset_id = "a1",
+                                                                         .caption = ""}}}}}}})),
+      "ok");
   Shot boarded = shot("s1", "1A", 0);
   boarded.storyboard_asset_id = "a1";
   put_shot("sh1", boarded);
   const Command remove{command::SetAsset{.id = "a1", .value = std::nullopt}};
-  EXPECT_EQ(outcome(run(remove)),
-            testing::refused(Refusal::ImageOnBoards));
+  EXPECT_EQ(outcome(run(remove)), testing::refused(Refusal::ImageOnBoards));
   ASSERT_EQ(outcome(run(Command{command::SetBoard{.id = "b1", .value = std::nullopt}})), "ok");
   auto storyboard = run(remove);
   ASSERT_FALSE(storyboard);
@@ -384,11 +394,13 @@ TEST_F(Dispatch, OverheadNodesAndNorthRestoreExactly) {
   }
   EXPECT_EQ(json::to_text(inverses.back()),
             json::to_text(Command{command::Batch{
-                .commands = {Command{command::SetOverhead{.id = "o1", .value = [&] {
-                               Overhead stored = plan;
-                               stored.nodes.emplace("n1", node);
-                               return stored;
-                             }()}},
+                .commands = {Command{command::SetOverhead{.id = "o1",
+                                                          .value =
+                                                              [&] {
+                                                                Overhead stored = plan;
+                                                                stored.nodes.emplace("n1", node);
+                                                                return stored;
+                                                              }()}},
                              Command{command::SetOverheadNorth{.overhead_id = "o1",
                                                                .north_angle_deg = 90.0}}}}}));
   for (auto inverse = inverses.rbegin(); inverse != inverses.rend(); ++inverse) {

@@ -1,8 +1,7 @@
 // Shots, overhead plans and takes.
-#include "store/executor/dispatch_internal.hpp"
-
 #include "store/assets/rows.hpp"
 #include "store/executor/av.hpp"
+#include "store/executor/dispatch_internal.hpp"
 #include "store/executor/production.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/production.hpp"
@@ -71,20 +70,20 @@ Result<Command> handle(Context& context, const command::SetOverhead& set) {
   if (!old) return std::unexpected(old.error());
   std::optional<double> north;
   if (!set.value) {
-    auto stored =
-        rows::production::detail<double>(connection, project, set.id, "overheads", "north_angle_deg");
+    auto stored = rows::production::detail<double>(connection, project, set.id, "overheads",
+                                                   "north_angle_deg");
     if (!stored) return std::unexpected(stored.error());
     north = *stored;
   }
-  if (auto written = rows::visuals::overhead_rows().put(connection, project, set.id, *old, set.value);
+  if (auto written =
+          rows::visuals::overhead_rows().put(connection, project, set.id, *old, set.value);
       !written) {
     return std::unexpected(written.error());
   }
   Command inverse{command::SetOverhead{.id = set.id, .value = std::move(*old)}};
   if (north) {
-    inverse = batch_of({std::move(inverse),
-                        Command{command::SetOverheadNorth{.overhead_id = set.id,
-                                                          .north_angle_deg = north}}});
+    inverse = batch_of({std::move(inverse), Command{command::SetOverheadNorth{
+                                                .overhead_id = set.id, .north_angle_deg = north}}});
   }
   context.events.push_back(domain_event::OverheadChanged{.id = set.id});
   return inverse;
@@ -106,8 +105,8 @@ Result<Command> handle(Context& context, const command::SetOverheadNorth& set) {
 }
 
 Result<Command> handle(Context& context, const command::UpsertOverheadNode& set) {
-  auto plan = rows::visuals::overhead_rows().get(context.connection, context.project_id,
-                                                 set.overhead_id);
+  auto plan =
+      rows::visuals::overhead_rows().get(context.connection, context.project_id, set.overhead_id);
   if (!plan) return std::unexpected(plan.error());
   if (!*plan) return std::unexpected(Error{Error::Missing{"Overhead", set.overhead_id}});
   Overhead overhead = **plan;

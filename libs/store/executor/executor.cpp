@@ -29,9 +29,8 @@ namespace kelvo::store::executor {
 namespace {
 
 Status touch_project(sqlite::Connection& connection, std::string_view project_id) {
-  return rows::execute(connection,
-                       "UPDATE projects SET updated_at = CURRENT_TIMESTAMP WHERE id = ?1",
-                       project_id);
+  return rows::execute(
+      connection, "UPDATE projects SET updated_at = CURRENT_TIMESTAMP WHERE id = ?1", project_id);
 }
 
 Status validated(const Command& command) {
@@ -113,7 +112,8 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
                                                const Command& command, HistorySource source) {
   if (auto checked = validated(command); !checked) return std::unexpected(checked.error());
   const std::string command_json = json::to_text(command);
-  if (auto storable = storable_texts(command_json); !storable) return std::unexpected(storable.error());
+  if (auto storable = storable_texts(command_json); !storable)
+    return std::unexpected(storable.error());
   finance::CheckState fresh;
   finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;
   budget.begin(*connection_);
@@ -127,17 +127,16 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
   if (auto touched = touch_project(*connection_, project_id_); !touched) {
     return std::unexpected(touched.error());
   }
-  if (auto dropped = rows::execute(*connection_,
-                                   "DELETE FROM undo_log WHERE project_id = ?1 AND undone = 1",
-                                   project_id_);
+  if (auto dropped = rows::execute(
+          *connection_, "DELETE FROM undo_log WHERE project_id = ?1 AND undone = 1", project_id_);
       !dropped) {
     return std::unexpected(dropped.error());
   }
-  if (auto recorded = rows::execute(
-          *connection_,
-          "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
-          "VALUES (?1, ?2, ?3, ?4)",
-          project_id_, command_json, json::to_text(*inverse), source_text(source));
+  if (auto recorded =
+          rows::execute(*connection_,
+                        "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
+                        "VALUES (?1, ?2, ?3, ?4)",
+                        project_id_, command_json, json::to_text(*inverse), source_text(source));
       !recorded) {
     return std::unexpected(recorded.error());
   }
@@ -197,7 +196,8 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   }
   const auto flipped =
       undo ? rows::execute(*connection_, "UPDATE undo_log SET undone=1 WHERE seq=?1", (*row)->seq)
-           : rows::execute(*connection_, "UPDATE undo_log SET undone=0, inverse_json=?2 WHERE seq=?1",
+           : rows::execute(*connection_,
+                           "UPDATE undo_log SET undone=0, inverse_json=?2 WHERE seq=?1",
                            (*row)->seq, json::to_text(*inverse));
   if (!flipped) return std::unexpected(flipped.error());
   if (events.empty()) events.push_back(domain_event::ProjectChanged{});
@@ -243,28 +243,31 @@ Result<Events> CommandExecutor::apply_built(
 
 Result<Events> CommandExecutor::apply_optional_from_snapshot(HistorySource source,
                                                              const BuildOptional& build) {
-  return apply_built(source, [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
-    auto built = build(project);
-    if (!built) return refuse(built.error());
-    return std::move(*built);
-  });
+  return apply_built(source,
+                     [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
+                       auto built = build(project);
+                       if (!built) return refuse(built.error());
+                       return std::move(*built);
+                     });
 }
 
 Result<Events> CommandExecutor::apply_from_snapshot(HistorySource source, const Build& build) {
-  return apply_built(source, [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
-    auto built = build(project);
-    if (!built) return refuse(built.error());
-    return std::optional<Command>{std::move(*built)};
-  });
+  return apply_built(source,
+                     [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
+                       auto built = build(project);
+                       if (!built) return refuse(built.error());
+                       return std::optional<Command>{std::move(*built)};
+                     });
 }
 
 Result<Events> CommandExecutor::apply_checked_from_snapshot(HistorySource source,
                                                             const BuildChecked& build) {
-  return apply_built(source, [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
-    auto built = build(project);
-    if (!built) return std::unexpected(std::move(built.error()));
-    return std::optional<Command>{std::move(*built)};
-  });
+  return apply_built(source,
+                     [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
+                       auto built = build(project);
+                       if (!built) return std::unexpected(std::move(built.error()));
+                       return std::optional<Command>{std::move(*built)};
+                     });
 }
 
 }  // namespace kelvo::store::executor

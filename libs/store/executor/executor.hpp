@@ -104,7 +104,8 @@ class CommandExecutor {
   [[nodiscard]] Result<sqlite::Transaction> begin_write();
   // The one body of the three snapshot entries; none: nothing to do.
   [[nodiscard]] Result<Events> apply_built(
-      HistorySource source, const std::function<Result<std::optional<Command>>(const ProjectSnapshot&)>& build);
+      HistorySource source,
+      const std::function<Result<std::optional<Command>>(const ProjectSnapshot&)>& build);
 
   sqlite::Connection* connection_;  // not owned
   std::string_view project_id_;     // not owned

@@ -47,8 +47,9 @@ class ExecutorTest : public ::testing::Test {
     return value ? *value : -1;
   }
   std::string names() {
-    return text("SELECT coalesce(group_concat(name, ','), '') FROM "
-                "(SELECT name FROM elements ORDER BY id)");
+    return text(
+        "SELECT coalesce(group_concat(name, ','), '') FROM "
+        "(SELECT name FROM elements ORDER BY id)");
   }
   HistoryDepths depths() { return bundle_->history_depths().value_or(HistoryDepths{99, 99}); }
 
@@ -70,8 +71,9 @@ TEST_F(ExecutorTest, UndoAndRedoWalkTheHistoryInOrder) {
   ASSERT_EQ(outcome(executor().redo()), "ok");
   EXPECT_EQ(names(), "LAMP");
   EXPECT_EQ(depths(), (HistoryDepths{.undo = 1, .redo = 1}));
-  EXPECT_EQ(text("SELECT group_concat(source, ',') FROM (SELECT source FROM undo_log ORDER BY seq)"),
-            "ui,keyboard");
+  EXPECT_EQ(
+      text("SELECT group_concat(source, ',') FROM (SELECT source FROM undo_log ORDER BY seq)"),
+      "ui,keyboard");
 }
 
 TEST_F(ExecutorTest, AnEditAfterUndoDropsTheRedoTail) {
@@ -109,10 +111,10 @@ TEST_F(ExecutorTest, RedoStoresTheInverseOfItsOwnRun) {
             "ok");
   ASSERT_EQ(outcome(executor().redo()), "ok");
   EXPECT_EQ(names(), "LAMP");
-  EXPECT_EQ(text("SELECT inverse_json FROM undo_log"),
-            json::to_text(Command{command::SetElement{
-                .id = "e1",
-                .value = Element{.category = "Props", .name = "OTHER", .metadata = {}}}}));
+  EXPECT_EQ(
+      text("SELECT inverse_json FROM undo_log"),
+      json::to_text(Command{command::SetElement{
+          .id = "e1", .value = Element{.category = "Props", .name = "OTHER", .metadata = {}}}}));
   ASSERT_EQ(outcome(executor().undo()), "ok");
   EXPECT_EQ(names(), "OTHER");
 }
@@ -140,9 +142,9 @@ TEST_F(ExecutorTest, RefusedCommandLeavesNoTrace) {
       {Command{command::Batch{.commands = {}}}, "A command batch cannot be empty."},
       {element("", "LAMP"), "Expected a nonempty identifier."},
       // The second member fails after the first wrote its row.
-      {Command{command::Batch{.commands = {element("e1", "LAMP"),
-                                           Command{command::SetShootDayUnit{
-                                               .shoot_day_id = "nowhere", .unit = "Second"}}}}},
+      {Command{command::Batch{
+           .commands = {element("e1", "LAMP"), Command{command::SetShootDayUnit{
+                                                   .shoot_day_id = "nowhere", .unit = "Second"}}}}},
        "Shoot day nowhere could not be found."},
   };
   for (const Case& c : cases) {
@@ -163,7 +165,8 @@ TEST_F(ExecutorTest, TextsTheRowsCouldNotKeepAreRefusedBeforeAnyWrite) {
     Command command;
     Refusal refusal;
   } cases[] = {
-      {"NUL inside a name", element("e1", std::string_view("LAMP\0SHADE", 10)), Refusal::TextHoldsNul},
+      {"NUL inside a name", element("e1", std::string_view("LAMP\0SHADE", 10)),
+       Refusal::TextHoldsNul},
       {"NUL alone", element("e1", std::string_view("\0", 1)), Refusal::TextHoldsNul},
       {"Latin-1 byte", element("e1", "caf\xE9"), Refusal::TextNotUtf8},
       {"surrogate half", element("e1", "\xED\xA0\x80"), Refusal::TextNotUtf8},
@@ -181,8 +184,8 @@ TEST_F(ExecutorTest, TextsTheRowsCouldNotKeepAreRefusedBeforeAnyWrite) {
 
 TEST_F(ExecutorTest, TextsThatOnlyLookLikeEscapesAreKeptExactly) {
   const std::string kept[] = {
-      "LAMP\\u0000SHADE",      // a backslash, then the letters: no NUL
-      "\\\\u0000",             // two backslashes, then the letters
+      "LAMP\\u0000SHADE",  // a backslash, then the letters: no NUL
+      "\\\\u0000",         // two backslashes, then the letters
       "ends in a backslash \\",
       "\x01 control and \u00E9\U0001F3AC",
   };
@@ -198,9 +201,11 @@ TEST_F(ExecutorTest, TextsThatOnlyLookLikeEscapesAreKeptExactly) {
 
 TEST_F(ExecutorTest, HistoryHoldsCompactCommandAndInverse) {
   ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Mcp)), "ok");
-  EXPECT_EQ(text("SELECT command_json FROM undo_log"),
-            R"({"SetElement":{"id":"e1","value":{"category":"Props","name":"LAMP","cast_num":null,"notes":"","metadata":null}}})");
-  EXPECT_EQ(text("SELECT inverse_json FROM undo_log"), R"({"SetElement":{"id":"e1","value":null}})");
+  EXPECT_EQ(
+      text("SELECT command_json FROM undo_log"),
+      R"({"SetElement":{"id":"e1","value":{"category":"Props","name":"LAMP","cast_num":null,"notes":"","metadata":null}}})");
+  EXPECT_EQ(text("SELECT inverse_json FROM undo_log"),
+            R"({"SetElement":{"id":"e1","value":null}})");
   EXPECT_EQ(text("SELECT source || undone FROM undo_log"), "mcp0");
 }
 
@@ -215,8 +220,8 @@ TEST_F(ExecutorTest, SnapshotBuildsSeeTheProjectAndMayDecline) {
   ASSERT_EQ(outcome(renamed), "ok");
   EXPECT_EQ(names(), "LAMP 2");
 
-  auto declined = executor().apply_optional_from_snapshot(
-      HistorySource::Ui, [](const ProjectSnapshot&) {
+  auto declined =
+      executor().apply_optional_from_snapshot(HistorySource::Ui, [](const ProjectSnapshot&) {
         return std::expected<std::optional<Command>, std::string_view>{std::nullopt};
       });
   ASSERT_EQ(outcome(declined), "ok");
@@ -275,8 +280,9 @@ TEST_F(ExecutorTest, RedoPlansARainSwapAgainstTheProjectAsItIsThen) {
   )sql")),
             "ok");
   const auto on_day = [this] {
-    return text("SELECT coalesce(group_concat(id, ','), '') FROM (SELECT id FROM strip_items "
-                "WHERE shoot_day_id = 'd1' ORDER BY position)");
+    return text(
+        "SELECT coalesce(group_concat(id, ','), '') FROM (SELECT id FROM strip_items "
+        "WHERE shoot_day_id = 'd1' ORDER BY position)");
   };
   const Command swap{command::RainSwapDay{.shoot_day_id = "d1", .cover_scene_ids = {"cover"}}};
   ASSERT_EQ(outcome(executor().apply(swap, HistorySource::Ui)), "ok");
@@ -307,12 +313,12 @@ TEST_F(ExecutorTest, PersonKeepsItsDerivedAccessAcrossUndoAndRedo) {
 }
 
 Command enrollment(bool archive) {
-  return Command{command::SetLiveEnrollment{.value = LiveEnrollment{
-                                                .live_id = "live-1",
-                                                .endpoint = "https://live.invalid",
-                                                .client_id = "client-1",
-                                                .archive_local = archive,
-                                                .seed = true}}};
+  return Command{
+      command::SetLiveEnrollment{.value = LiveEnrollment{.live_id = "live-1",
+                                                         .endpoint = "https://live.invalid",
+                                                         .client_id = "client-1",
+                                                         .archive_local = archive,
+                                                         .seed = true}}};
 }
 
 TEST_F(ExecutorTest, SharedProjectRefusesLoggedEditsButCanBeDetached) {
@@ -320,8 +326,7 @@ TEST_F(ExecutorTest, SharedProjectRefusesLoggedEditsButCanBeDetached) {
   EXPECT_EQ(count("SELECT count(*) FROM sync_state WHERE attached = 1 AND archived = 0 AND "
                   "json_valid(bootstrap_json)"),
             1);
-  const std::string refusal =
-      testing::refused(Refusal::SharedThroughLive);
+  const std::string refusal = testing::refused(Refusal::SharedThroughLive);
   EXPECT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), refusal);
   EXPECT_EQ(names(), "");
 
@@ -357,12 +362,14 @@ TEST_F(ExecutorTest, EnrollmentWithOtherIdsIsRefused) {
 // A lamp tagged twice in one scene, rented at 25.00 a day for three days.
 TEST_F(ExecutorTest, GearPushedToTheBudgetAddsItsLineAndUndoesAway) {
   const Scene flat = testing::ProjectRows::scene("1");
-  const Command setup = command::Batch{.commands = {
-      element("e1", "LAMP"),
-      command::SetScene{.id = "s1", .value = flat},
-      command::TagElement{.scene_id = "s1", .element_id = "e1", .value = Tag{.quantity = 2}},
-      command::EditBudget{.edit = budget_edit::Account{{"a1", BudgetAccount{.code = "2100", .name = "Props"}}}},
-  }};
+  const Command setup = command::Batch{
+      .commands = {
+          element("e1", "LAMP"),
+          command::SetScene{.id = "s1", .value = flat},
+          command::TagElement{.scene_id = "s1", .element_id = "e1", .value = Tag{.quantity = 2}},
+          command::EditBudget{
+              .edit = budget_edit::Account{{"a1", BudgetAccount{.code = "2100", .name = "Props"}}}},
+      }};
   ASSERT_EQ(outcome(executor().apply(setup, HistorySource::Ui)), "ok");
   ASSERT_EQ(outcome(bundle().connection().execute_batch(
                 R"(UPDATE projects SET settings_json = '{"gear_rentals":{"element:e1":)"

@@ -1,9 +1,5 @@
 #include "store/executor/field_capture.hpp"
 
-#include <algorithm>
-#include <type_traits>
-#include <utility>
-
 #include "core/commands/validation/validate.hpp"
 #include "core/field_capture/dpr_merge.hpp"
 #include "core/field_capture/scheduling.hpp"
@@ -14,6 +10,10 @@
 #include "store/rows/codec.hpp"
 #include "store/rows/production.hpp"
 #include "store/snapshot/snapshot.hpp"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace kelvo::store::executor::field_capture {
 
@@ -145,7 +145,7 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
   if (!change) return refuse(to_string(change.error()));
 
   if (auto written = rows::production::location_rows().put(connection, project_id, location_id,
-                                                         *found, std::optional{location});
+                                                           *found, std::optional{location});
       !written) {
     return std::unexpected(written.error());
   }
@@ -161,8 +161,9 @@ Result<Command> scout(sqlite::Connection& connection, std::string_view project_i
     // A damaged entry must not lock the photo: undo puts the stored settings
     // and photo list back exactly as they were.
     if (!read) {
-      return Command(command::Batch{{command::SetProjectDetails{details_before},
-                                     command::SetLocation{std::string(location_id), location_before}}});
+      return Command(
+          command::Batch{{command::SetProjectDetails{details_before},
+                          command::SetLocation{std::string(location_id), location_before}}});
     }
     earlier = std::move(*read);
   }

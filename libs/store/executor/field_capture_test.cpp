@@ -1,17 +1,17 @@
 #include "store/executor/field_capture.hpp"
 
+#include "core/json/json.hpp"
+#include "store/executor/production.hpp"
+#include "store/rows/finance.hpp"
+#include "store/testing/handlers.hpp"
+#include "store/testing/records.hpp"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/json/json.hpp"
-#include "store/executor/production.hpp"
-#include "store/rows/finance.hpp"
-#include "store/testing/handlers.hpp"
-#include "store/testing/records.hpp"
 
 namespace kelvo::store::executor {
 namespace {

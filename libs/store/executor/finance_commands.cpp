@@ -78,8 +78,8 @@ Applied set_shot_status(DailyRecords& daily, const command::SetDailyShotStatus& 
   std::vector<Command> restores{command::SetDailyShotStatus{
       .shoot_day_id = c.shoot_day_id, .shot_id = c.shot_id, .value = previous}};
   if (c.value != DailyShotStatus::Shot) {
-    if (auto capture = set_day_value<OffsetDateTime>(daily.shot_captures, c.shoot_day_id,
-                                                     c.shot_id, std::nullopt)) {
+    if (auto capture = set_day_value<OffsetDateTime>(daily.shot_captures, c.shoot_day_id, c.shot_id,
+                                                     std::nullopt)) {
       restores.push_back(command::SetDailyShotCapture{
           .shoot_day_id = c.shoot_day_id, .shot_id = c.shot_id, .value = std::move(capture)});
     }

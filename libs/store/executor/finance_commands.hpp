@@ -38,16 +38,15 @@ namespace kelvo::store::executor::finance {
 // takes the stored groups back out. References are not checked here (see validate). Any other
 // command: Refusal::NotFinanceCommand, nothing written. `state`, when given, is the budget check's
 // kept state of this edit (after its begin), whose kept row is changed and noted.
-[[nodiscard]] Result<Applied> execute(sqlite::Connection& connection,
-                                      std::string_view project_id, const Command& command,
-                                      CheckState* state = nullptr);
+[[nodiscard]] Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
+                                      const Command& command, CheckState* state = nullptr);
 
 // The members of a Batch that are all EditBudget, applied in one read (none
 // with a kept row) and one write: their inverses in member order. None, with
 // nothing read, when the list is empty or holds any other command.
 [[nodiscard]] Result<std::optional<std::vector<Command>>> try_budget_batch(
-    sqlite::Connection& connection, std::string_view project_id,
-    std::span<const Command> members, CheckState* state = nullptr);
+    sqlite::Connection& connection, std::string_view project_id, std::span<const Command> members,
+    CheckState* state = nullptr);
 
 // Whether validate must run after `command`: when its declared Traits say
 // it can change money or touch the schedule, which budget lines may follow.

@@ -30,9 +30,7 @@ using testing::record;
 
 constexpr std::string_view project = "p1";
 
-OffsetDateTime instant() {
-  return record<OffsetDateTime>(R"("2025-03-14 18:00:00.0 +01:00:00")");
-}
+OffsetDateTime instant() { return record<OffsetDateTime>(R"("2025-03-14 18:00:00.0 +01:00:00")"); }
 
 // One project in a real bundle, with a transaction open for the whole test.
 class FinanceCommands : public ::testing::Test {
@@ -93,14 +91,14 @@ class FinanceCommands : public ::testing::Test {
                 R"("omitted":false,"revision_color":null,"blocks":[]},"sort_key":0,)"
                 R"("synopsis":"","script_day":null,"location_id":null,"status":"Unchanged"})")}),
         "scene");
-    expect_ok(rows::visuals::shot_rows().put(
-                  c(), project, "sh1",
-                  record<Shot>(
-                      R"({"scene_id":"s1","code":"1A","sort_key":0,"framing":"WS","angle":"",)"
-                      R"("movement":"","lens_mm":null,"sensor_id":null,"camera_label":"A",)"
-                      R"("setup_minutes":0,"shoot_minutes":0,"status":"","captured_at":null,)"
-                      R"("storyboard_asset_id":null,"notes":""})")),
-              "shot");
+    expect_ok(
+        rows::visuals::shot_rows().put(
+            c(), project, "sh1",
+            record<Shot>(R"({"scene_id":"s1","code":"1A","sort_key":0,"framing":"WS","angle":"",)"
+                         R"("movement":"","lens_mm":null,"sensor_id":null,"camera_label":"A",)"
+                         R"("setup_minutes":0,"shoot_minutes":0,"status":"","captured_at":null,)"
+                         R"("storyboard_asset_id":null,"notes":""})")),
+        "shot");
     expect_ok(c().execute("INSERT INTO assets (id, project_id, sha256, mime, filename, width, "
                           "height, added_at, byte_size) VALUES ('a1', ?1, ?2, 'image/png', "
                           "'receipt.png', 4, 3, '2025-03-14T18:00:00Z', 10)",
@@ -115,13 +113,11 @@ class FinanceCommands : public ::testing::Test {
 
 TEST_F(FinanceCommands, FirstDailyActualsCreateTheRowAndTheirInverseDeletesIt) {
   const DailyActuals actuals{.completed_scene_ids = {"s1"}, .notes = "rain"};
-  const Applied applied =
-      run(command::SetDailyActuals{.shoot_day_id = "d1", .value = actuals});
+  const Applied applied = run(command::SetDailyActuals{.shoot_day_id = "d1", .value = actuals});
   EXPECT_EQ(finance_rows(), 1);
   EXPECT_EQ(stored().daily.actuals.at("d1"), actuals);
   EXPECT_EQ(applied.inverse, Command{command::SetDailyActuals{.shoot_day_id = "d1"}});
-  EXPECT_EQ(applied.event,
-            DomainEvent{domain_event::DailyProgressChanged{.shoot_day_id = "d1"}});
+  EXPECT_EQ(applied.event, DomainEvent{domain_event::DailyProgressChanged{.shoot_day_id = "d1"}});
 
   undo(applied.inverse);
   EXPECT_EQ(finance_rows(), 0);
@@ -130,8 +126,8 @@ TEST_F(FinanceCommands, FirstDailyActualsCreateTheRowAndTheirInverseDeletesIt) {
 TEST_F(FinanceCommands, StatusOtherThanShotClearsCaptureAndElapsedAndUndoRestoresAll) {
   (void)run(command::SetDailyShotStatus{
       .shoot_day_id = "d1", .shot_id = "sh1", .value = DailyShotStatus::Shot});
-  (void)run(command::SetDailyShotCapture{
-      .shoot_day_id = "d1", .shot_id = "sh1", .value = instant()});
+  (void)run(
+      command::SetDailyShotCapture{.shoot_day_id = "d1", .shot_id = "sh1", .value = instant()});
   (void)run(command::SetDailyShotElapsed{.shoot_day_id = "d1", .shot_id = "sh1", .value = 95u});
   const DailyRecords before = stored().daily;
 
@@ -141,12 +137,13 @@ TEST_F(FinanceCommands, StatusOtherThanShotClearsCaptureAndElapsedAndUndoRestore
   EXPECT_EQ(after.shot_statuses.at("d1").at("sh1"), DailyShotStatus::Pending);
   EXPECT_TRUE(after.shot_captures.empty());  // no empty day map left behind
   EXPECT_TRUE(after.shot_elapsed_seconds.empty());
-  const Command expected = command::Batch{.commands = {
-      command::SetDailyShotStatus{
-          .shoot_day_id = "d1", .shot_id = "sh1", .value = DailyShotStatus::Shot},
-      command::SetDailyShotCapture{.shoot_day_id = "d1", .shot_id = "sh1", .value = instant()},
-      command::SetDailyShotElapsed{.shoot_day_id = "d1", .shot_id = "sh1", .value = 95u},
-  }};
+  const Command expected = command::Batch{
+      .commands = {
+          command::SetDailyShotStatus{
+              .shoot_day_id = "d1", .shot_id = "sh1", .value = DailyShotStatus::Shot},
+          command::SetDailyShotCapture{.shoot_day_id = "d1", .shot_id = "sh1", .value = instant()},
+          command::SetDailyShotElapsed{.shoot_day_id = "d1", .shot_id = "sh1", .value = 95u},
+      }};
   EXPECT_EQ(applied.inverse, expected);
 
   undo(applied.inverse);
@@ -168,18 +165,18 @@ TEST_F(FinanceCommands, StatusInversesWithoutCaptureData) {
     SCOPED_TRACE(row.name);
     const Finance start = stored();
     if (row.first) {
-      (void)run(command::SetDailyShotStatus{
-          .shoot_day_id = "d9", .shot_id = "sh9", .value = row.first});
+      (void)run(
+          command::SetDailyShotStatus{.shoot_day_id = "d9", .shot_id = "sh9", .value = row.first});
       if (row.first == DailyShotStatus::Shot) {
         (void)run(command::SetDailyShotCapture{
             .shoot_day_id = "d9", .shot_id = "sh9", .value = instant()});
       }
     }
     const DailyRecords before = stored().daily;
-    const Applied applied =
-        run(command::SetDailyShotStatus{.shoot_day_id = "d9", .shot_id = "sh9", .value = row.value});
-    const Command restore_status = command::SetDailyShotStatus{
-        .shoot_day_id = "d9", .shot_id = "sh9", .value = row.first};
+    const Applied applied = run(
+        command::SetDailyShotStatus{.shoot_day_id = "d9", .shot_id = "sh9", .value = row.value});
+    const Command restore_status =
+        command::SetDailyShotStatus{.shoot_day_id = "d9", .shot_id = "sh9", .value = row.first};
     EXPECT_EQ(applied.inverse, Command{command::Batch{.commands = {restore_status}}});
     if (row.value == DailyShotStatus::Shot) {
       EXPECT_EQ(stored().daily.shot_captures, before.shot_captures);
@@ -298,8 +295,7 @@ TEST(FinanceNeedsValidation, AnswersByCommand) {
       {"overhead north", command::SetOverheadNorth{}, false},
       {"take", command::DeleteTake{.id = "t1"}, false},
       // A batch of schedule changes alone: budget lines may follow the days.
-      {"batch of a strip move", command::Batch{.commands = {command::MoveStrip{.id = "t1"}}},
-       true},
+      {"batch of a strip move", command::Batch{.commands = {command::MoveStrip{.id = "t1"}}}, true},
       {"batch of an asset with a value",
        command::Batch{.commands = {command::SetAsset{.id = "a1", .value = ProjectAsset{}}}}, false},
       {"scene scheduling", command::SetSceneScheduling{}, false},
@@ -394,8 +390,7 @@ TEST_F(FinanceCommands, CheckReportsTheFirstBrokenRuleInOrder) {
       {"status on a missing day", sound, stray_day, "Shoot day d7 could not be found."},
       {"pushed scene missing", sound, stray_pushed, "Completed scene s9 could not be found."},
       {"status of a missing shot", sound, stray_shot, "Recorded shot sh9 could not be found."},
-      {"capture of a carried shot", sound, carried,
-       testing::refused(Refusal::CaptureNotFilmed)},
+      {"capture of a carried shot", sound, carried, testing::refused(Refusal::CaptureNotFilmed)},
       {"elapsed without status", Budget{}, elapsed_only,
        testing::refused(Refusal::CaptureNotFilmed)},
       {"budget first of all", stray_line, everything,

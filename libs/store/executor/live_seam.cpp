@@ -19,14 +19,12 @@ bool logged(const Command& command) {
   return batch == nullptr || !batch->commands.empty();
 }
 
-Status record(sqlite::Connection& connection, std::string_view project_id,
-              const Command& command) {
+Status record(sqlite::Connection& connection, std::string_view project_id, const Command& command) {
   if (!logged(command)) return {};
   auto is_shared = shared(connection, project_id);
   if (!is_shared) return std::unexpected(is_shared.error());
   if (*is_shared) {
-    return refuse(
-        Refusal::SharedThroughLive);
+    return refuse(Refusal::SharedThroughLive);
   }
   return {};
 }

@@ -14,7 +14,9 @@ namespace kelvo::store::executor {
 enum class MutationMode { Edit, Undo, Redo };
 
 // Input guards run except when replaying a stored inverse.
-[[nodiscard]] constexpr bool checks_new_input(MutationMode mode) { return mode != MutationMode::Undo; }
+[[nodiscard]] constexpr bool checks_new_input(MutationMode mode) {
+  return mode != MutationMode::Undo;
+}
 
 // The change events of one command, in the order they happened.
 using Events = std::vector<DomainEvent>;

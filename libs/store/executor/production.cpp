@@ -6,9 +6,6 @@
 // from leaving dangling ids run in every mode.
 #include "store/executor/production.hpp"
 
-#include <type_traits>
-#include <utility>
-
 #include "core/field_capture/scout_photos.hpp"
 #include "core/json/json.hpp"
 #include "core/production/role_preset.hpp"
@@ -18,6 +15,9 @@
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
+
+#include <type_traits>
+#include <utility>
 
 namespace kelvo::store::executor::production {
 
@@ -79,8 +79,8 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
       person->role_preset = for_contact(person->dept, person->role);
     }
   }
-  if (auto written = rows::production::person_rows().put(connection, project_id, command.id,
-                                                         *stored, person);
+  if (auto written =
+          rows::production::person_rows().put(connection, project_id, command.id, *stored, person);
       !written) {
     return std::unexpected(written.error());
   }
@@ -128,9 +128,8 @@ Result<Command> set_location(sqlite::Connection& connection, std::string_view pr
     if (!dropped) return std::unexpected(dropped.error());
     settings_before = std::move(*dropped);
   }
-  if (auto written =
-          rows::production::location_rows().put(connection, project_id, command.id, *stored,
-                                                command.value);
+  if (auto written = rows::production::location_rows().put(connection, project_id, command.id,
+                                                           *stored, command.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -182,9 +181,8 @@ Result<Command> set_call_sheet(sqlite::Connection& connection, std::string_view 
   if (!command.value && !*stored) {
     return std::unexpected(Error{Error::Missing{"Call sheet", command.id}});
   }
-  if (auto written =
-          rows::production::call_sheet_rows().put(connection, project_id, command.id, *stored,
-                                                  command.value);
+  if (auto written = rows::production::call_sheet_rows().put(connection, project_id, command.id,
+                                                             *stored, command.value);
       !written) {
     return std::unexpected(written.error());
   }
@@ -215,7 +213,8 @@ Result<Command> set_department_note(sqlite::Connection& connection, std::string_
     sheet = (*latest)->second;
     stored = std::move((*latest)->second);
   } else {
-    auto taken = rows::production::call_sheet_rows().get(connection, project_id, command.new_sheet_id);
+    auto taken =
+        rows::production::call_sheet_rows().get(connection, project_id, command.new_sheet_id);
     if (!taken) return std::unexpected(taken.error());
     if (*taken) return std::unexpected(Error{Error::DuplicateCallSheetId{}});
     sheet_id = command.new_sheet_id;
@@ -291,11 +290,11 @@ Result<Command> set_alternate_stripboard(sqlite::Connection& connection,
       return std::unexpected(checked.error());
     }
   }
-  auto stored = rows::production::alternate_stripboard_rows().get(connection, project_id, command.id);
+  auto stored =
+      rows::production::alternate_stripboard_rows().get(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
-  if (auto written = rows::production::alternate_stripboard_rows().put(connection, project_id,
-                                                                     command.id, *stored,
-                                                                     command.value);
+  if (auto written = rows::production::alternate_stripboard_rows().put(
+          connection, project_id, command.id, *stored, command.value);
       !written) {
     return std::unexpected(written.error());
   }

@@ -8,14 +8,14 @@
 // One thread at a time, like the connection.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "core/commands/command.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kelvo::store::executor {
 

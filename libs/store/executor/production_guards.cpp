@@ -1,10 +1,10 @@
-#include <fmt/format.h>
-#include <sqlite3.h>
-
 #include "store/assets/rows.hpp"
 #include "store/executor/production.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/production.hpp"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
 
 namespace kelvo::store::executor {
 

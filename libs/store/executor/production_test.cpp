@@ -1,18 +1,18 @@
 #include "store/executor/production.hpp"
 
-#include <fmt/format.h>
-#include <gtest/gtest.h>
-
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "core/json/json.hpp"
 #include "store/assets/rows.hpp"
 #include "store/rows/guards.hpp"
 #include "store/rows/production.hpp"
 #include "store/testing/handlers.hpp"
 #include "store/testing/records.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kelvo::store::executor {
 namespace {
@@ -164,8 +164,7 @@ TEST_F(Production, InputReferencesAreCheckedExceptWhileUndoing) {
 
 TEST_F(Production, DeletionsThatWouldLeaveACallSheetDanglingFailInEveryMode) {
   ASSERT_TRUE(run(command::SetPerson{"pe1", person("Camera", "DP")}));
-  put_sheet("cs1", "d1", 1, "{}",
-            ", crew_overrides_json, second_location_id, cast_overrides_json",
+  put_sheet("cs1", "d1", 1, "{}", ", crew_overrides_json, second_location_id, cast_overrides_json",
             R"(, '{"pe1":{}}', 'L2', '{"e1":{}}')");
   put_sheet("cs2", "d2", 1, "{}", ", background_calls_json", R"(, '{"e2":{}}')");
   testing::run_sql(c(), "UPDATE shoot_days SET location_id = 'L1' WHERE id = 'd2'");

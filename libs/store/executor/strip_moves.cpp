@@ -1,15 +1,15 @@
 #include "store/executor/strip_moves.hpp"
 
+#include "core/commands/command.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/schedule.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/commands/command.hpp"
-#include "store/rows/codec.hpp"
-#include "store/rows/schedule.hpp"
 
 namespace kelvo::store::executor::mutation {
 

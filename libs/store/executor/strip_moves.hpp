@@ -4,11 +4,6 @@
 // transaction and never commits; one thread at a time, like the connection.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "core/commands/command.hpp"
 #include "core/json/codec.hpp"
 #include "core/model/strip.hpp"
@@ -16,6 +11,11 @@
 #include "store/executor/mode.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace kelvo::store::executor::mutation {
 

@@ -1,13 +1,13 @@
 #include "store/executor/strip_moves.hpp"
 
+#include "store/rows/schedule.hpp"
+#include "store/testing/project_rows.hpp"
+#include "store/testing/records.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "store/rows/schedule.hpp"
-#include "store/testing/project_rows.hpp"
-#include "store/testing/records.hpp"
 
 namespace kelvo::store::executor::mutation {
 namespace {
@@ -181,8 +181,7 @@ TEST_F(StripMoves, StripUnitCheckAsksOnlyForSceneStripsOnADay) {
     std::string expected;
   };
   const Case cases[] = {
-      {strip_kind::Scene{"s1"}, "d3",
-       testing::refused(Refusal::SceneOffUnit)},
+      {strip_kind::Scene{"s1"}, "d3", testing::refused(Refusal::SceneOffUnit)},
       {strip_kind::Scene{"s1"}, "d1", "ok"},
       {strip_kind::Scene{"s1"}, std::nullopt, "ok"},
       {banner, "d3", "ok"},

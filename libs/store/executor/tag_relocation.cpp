@@ -1,12 +1,12 @@
 #include "store/executor/tag_relocation.hpp"
 
-#include <optional>
-#include <string>
-#include <utility>
-
 #include "core/model/element.hpp"
 #include "core/rules/anchors.hpp"
 #include "store/rows/script.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace kelvo::store::executor::mutation {
 

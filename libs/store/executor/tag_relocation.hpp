@@ -3,14 +3,14 @@
 // at a time, like the connection.
 #pragma once
 
-#include <span>
-#include <string_view>
-#include <vector>
-
 #include "core/commands/command.hpp"
 #include "core/script/script_scene.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace kelvo::store::executor::mutation {
 

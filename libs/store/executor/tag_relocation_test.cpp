@@ -1,12 +1,12 @@
 #include "store/executor/tag_relocation.hpp"
 
+#include "store/rows/script.hpp"
+#include "store/testing/project_rows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "store/rows/script.hpp"
-#include "store/testing/project_rows.hpp"
 
 namespace kelvo::store::executor::mutation {
 namespace {
@@ -35,7 +35,8 @@ struct TagRelocation : testing::ProjectRows {
     tag("s2", "e1", spanned);
   }
   void tag(std::string_view scene_id, std::string_view element_id, const Tag& value) {
-    testing::expect_ok(rows::script::set_tag(c(), p, scene_id, element_id, std::nullopt, value), element_id);
+    testing::expect_ok(rows::script::set_tag(c(), p, scene_id, element_id, std::nullopt, value),
+                       element_id);
   }
   std::optional<Tag> stored(std::string_view scene_id, std::string_view element_id) {
     auto read = rows::script::tag(c(), p, scene_id, element_id);

@@ -1,10 +1,9 @@
 // Random edit sequences over a small production: after any mix of edits,
 // undos and redos, undoing everything gives back the starting project and
 // redoing everything the final one, row for row.
-#include "store/executor/executor.hpp"
-
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/executor/executor.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
@@ -62,36 +61,83 @@ class Generator {
 
   Command any(int depth = 0) {
     switch (below(depth < 2 ? 31 : 30)) {
-      case 0: return scene();
-      case 1: return scheduling();
-      case 2: return element();
-      case 3: return shoot_day();
-      case 4: return Command{command::SetShootDayUnit{.shoot_day_id = pick(days_), .unit = pick(units_)}};
-      case 5: return Command{command::RainSwapDay{.shoot_day_id = pick(days_), .cover_scene_ids = {pick(scenes_)}}};
-      case 6: return strip();
-      case 7: return Command{command::MoveStrip{.id = pick(strips_), .to_day_id = maybe(days_), .position = below(4)}};
-      case 8: return tag();
-      case 9: return shot();
-      case 10: return overhead();
-      case 11: return Command{command::SetOverheadNorth{.overhead_id = "o1", .north_angle_deg = chance() ? std::optional<double>(below(360)) : std::nullopt}};
-      case 12: return node();
-      case 13: return revision();
-      case 14: return Command{command::SetActiveRevision{.id = maybe(revisions_)}};
-      case 15: return person();
-      case 16: return location();
-      case 17: return Command{command::SetSceneEstimate{.id = pick(scenes_), .value = chance() ? std::optional<std::uint32_t>(below(90) + 1) : std::nullopt}};
-      case 18: return Command{command::SetActorName{.id = pick(elements_), .value = chance() ? std::optional<std::string>("Actor " + std::to_string(below(5))) : std::nullopt}};
-      case 19: return Command{command::SetProjectDetails{.value = ProjectDetails{.title = "Film " + std::to_string(below(5)), .prodco = "Co", .region_preset = "us", .settings = record<json::Value>("{}")}}};
-      case 20: return budget();
-      case 21: return daily();
-      case 22: return board();
-      case 23: return board_item();
-      case 24: return take();
-      case 25: return Command{command::DeleteTake{.id = pick(takes_)}};
-      case 26: return av_row();
-      case 27: return Command{command::DeleteAvRow{.id = pick(av_rows_)}};
-      case 28: return Command{command::ReorderAvRows{.scene_id = "s1", .row_ids = below(2) ? std::vector<std::string>{"av1", "av2"} : std::vector<std::string>{"av2", "av1"}}};
-      case 29: return Command{command::CreateShotFromAvRow{.row_id = pick(av_rows_), .shot_id = "sh" + std::to_string(below(3) + 5)}};
+      case 0:
+        return scene();
+      case 1:
+        return scheduling();
+      case 2:
+        return element();
+      case 3:
+        return shoot_day();
+      case 4:
+        return Command{command::SetShootDayUnit{.shoot_day_id = pick(days_), .unit = pick(units_)}};
+      case 5:
+        return Command{
+            command::RainSwapDay{.shoot_day_id = pick(days_), .cover_scene_ids = {pick(scenes_)}}};
+      case 6:
+        return strip();
+      case 7:
+        return Command{command::MoveStrip{
+            .id = pick(strips_), .to_day_id = maybe(days_), .position = below(4)}};
+      case 8:
+        return tag();
+      case 9:
+        return shot();
+      case 10:
+        return overhead();
+      case 11:
+        return Command{command::SetOverheadNorth{
+            .overhead_id = "o1",
+            .north_angle_deg = chance() ? std::optional<double>(below(360)) : std::nullopt}};
+      case 12:
+        return node();
+      case 13:
+        return revision();
+      case 14:
+        return Command{command::SetActiveRevision{.id = maybe(revisions_)}};
+      case 15:
+        return person();
+      case 16:
+        return location();
+      case 17:
+        return Command{command::SetSceneEstimate{
+            .id = pick(scenes_),
+            .value = chance() ? std::optional<std::uint32_t>(below(90) + 1) : std::nullopt}};
+      case 18:
+        return Command{command::SetActorName{
+            .id = pick(elements_),
+            .value = chance() ? std::optional<std::string>("Actor " + std::to_string(below(5)))
+                              : std::nullopt}};
+      case 19:
+        return Command{command::SetProjectDetails{
+            .value = ProjectDetails{.title = "Film " + std::to_string(below(5)),
+                                    .prodco = "Co",
+                                    .region_preset = "us",
+                                    .settings = record<json::Value>("{}")}}};
+      case 20:
+        return budget();
+      case 21:
+        return daily();
+      case 22:
+        return board();
+      case 23:
+        return board_item();
+      case 24:
+        return take();
+      case 25:
+        return Command{command::DeleteTake{.id = pick(takes_)}};
+      case 26:
+        return av_row();
+      case 27:
+        return Command{command::DeleteAvRow{.id = pick(av_rows_)}};
+      case 28:
+        return Command{
+            command::ReorderAvRows{.scene_id = "s1",
+                                   .row_ids = below(2) ? std::vector<std::string>{"av1", "av2"}
+                                                       : std::vector<std::string>{"av2", "av1"}}};
+      case 29:
+        return Command{command::CreateShotFromAvRow{
+            .row_id = pick(av_rows_), .shot_id = "sh" + std::to_string(below(3) + 5)}};
       default: {
         command::Batch batch{.commands = {}};
         const std::uint32_t members = below(3) + 1;
@@ -142,17 +188,18 @@ class Generator {
   Command element() {
     const std::string id = pick(elements_);
     if (!chance()) return Command{command::SetElement{.id = id, .value = std::nullopt}};
-    return Command{command::SetElement{
-        .id = id,
-        .value = Element{.category = id == "e1" ? "Cast" : "Props",
-                         .name = "NAME " + std::to_string(below(5)),
-                         .metadata = {}}}};
+    return Command{command::SetElement{.id = id,
+                                       .value = Element{.category = id == "e1" ? "Cast" : "Props",
+                                                        .name = "NAME " + std::to_string(below(5)),
+                                                        .metadata = {}}}};
   }
   Command shoot_day() {
     const std::string id = pick(days_);
     if (!chance()) return Command{command::SetShootDay{.id = id, .value = std::nullopt}};
-    ShootDay day{.day_num = below(9) + 1, .date = record<Date>(R"("2025-04-01")"),
-                 .weather = json::Value{}, .unit = id == "d3" ? "Second" : "Main"};
+    ShootDay day{.day_num = below(9) + 1,
+                 .date = record<Date>(R"("2025-04-01")"),
+                 .weather = json::Value{},
+                 .unit = id == "d3" ? "Second" : "Main"};
     return Command{command::SetShootDay{.id = id, .value = std::move(day)}};
   }
   Command strip() {
@@ -175,10 +222,17 @@ class Generator {
   Command shot() {
     const std::string id = pick(shots_);
     if (!chance()) return Command{command::SetShot{.id = id, .value = std::nullopt}};
-    Shot value{.scene_id = pick(scenes_), .code = "1" + std::string(1, static_cast<char>('A' + below(4))),
-               .sort_key = below(4), .framing = "WS", .angle = "Eye", .movement = "Static",
-               .camera_label = "A", .setup_minutes = below(30), .shoot_minutes = below(30),
-               .status = "Planned", .notes = ""};
+    Shot value{.scene_id = pick(scenes_),
+               .code = "1" + std::string(1, static_cast<char>('A' + below(4))),
+               .sort_key = below(4),
+               .framing = "WS",
+               .angle = "Eye",
+               .movement = "Static",
+               .camera_label = "A",
+               .setup_minutes = below(30),
+               .shoot_minutes = below(30),
+               .status = "Planned",
+               .notes = ""};
     if (below(3) == 0) value.storyboard_asset_id = asset_id();
     return Command{command::SetShot{.id = id, .value = std::move(value)}};
   }
@@ -204,9 +258,11 @@ class Generator {
     if (!chance()) return Command{command::SetScriptRevision{.id = id, .value = std::nullopt}};
     return Command{command::SetScriptRevision{
         .id = id,
-        .value = ScriptRevision{.label = "Blue " + std::to_string(below(3)), .color = "Blue",
-                                .source_format = ScriptFormat::Fountain,
-                                .imported_at = record<OffsetDateTime>(R"("2025-01-02 03:04:05.0 +00:00:00")")}}};
+        .value = ScriptRevision{
+            .label = "Blue " + std::to_string(below(3)),
+            .color = "Blue",
+            .source_format = ScriptFormat::Fountain,
+            .imported_at = record<OffsetDateTime>(R"("2025-01-02 03:04:05.0 +00:00:00")")}}};
   }
   Command person() {
     const std::string id = "pe" + std::to_string(below(2));
@@ -228,7 +284,8 @@ class Generator {
     }
     std::optional<BudgetLine> line;
     if (chance()) {
-      line = BudgetLine{.account_id = "acct1", .description = "Dolly",
+      line = BudgetLine{.account_id = "acct1",
+                        .description = "Dolly",
                         .quantity_hundredths = (below(5) + 1) * 100,
                         .rate_cents = static_cast<std::int64_t>(below(10000))};
     }
@@ -237,7 +294,8 @@ class Generator {
   budget_edit::Account account() {
     budget_edit::Account edit;
     edit.id = "acct1";
-    if (chance()) edit.value = BudgetAccount{.code = "1100", .name = "Camera " + std::to_string(below(3))};
+    if (chance())
+      edit.value = BudgetAccount{.code = "1100", .name = "Camera " + std::to_string(below(3))};
     return edit;
   }
   static budget_edit::Line line_edit(std::optional<BudgetLine> line) {
@@ -262,12 +320,14 @@ class Generator {
         constexpr std::array<DailyShotStatus, 3> statuses = {
             DailyShotStatus::Shot, DailyShotStatus::Pending, DailyShotStatus::Carried};
         return Command{command::SetDailyShotStatus{
-            .shoot_day_id = day, .shot_id = pick(shots_),
+            .shoot_day_id = day,
+            .shot_id = pick(shots_),
             .value = chance() ? std::optional(statuses[below(3)]) : std::nullopt}};
       }
       default:
         return Command{command::SetDailyShotElapsed{
-            .shoot_day_id = day, .shot_id = pick(shots_),
+            .shoot_day_id = day,
+            .shot_id = pick(shots_),
             .value = chance() ? std::optional<std::uint32_t>(below(600)) : std::nullopt}};
     }
   }
@@ -275,7 +335,8 @@ class Generator {
     if (!chance()) return Command{command::SetBoard{.id = "b1", .value = std::nullopt}};
     Board value{.name = "Look " + std::to_string(below(3)), .items = {}};
     if (below(2)) {
-      value.items.emplace("i1", BoardItem{.width = 10, .height = 10,
+      value.items.emplace("i1", BoardItem{.width = 10,
+                                          .height = 10,
                                           .kind = board_item::Note{.text = "warm"},
                                           .scene_ids = {pick(scenes_)}});
     }
@@ -284,18 +345,21 @@ class Generator {
   Command board_item() {
     std::optional<BoardItem> item;
     if (chance()) {
-      item = BoardItem{.x = static_cast<double>(below(9)), .width = 5, .height = 5,
-                       .kind = board_item::Text{.text = "key"}, .scene_ids = {}};
+      item = BoardItem{.x = static_cast<double>(below(9)),
+                       .width = 5,
+                       .height = 5,
+                       .kind = board_item::Text{.text = "key"},
+                       .scene_ids = {}};
       if (below(2)) item->kind = board_item::Image{.asset_id = asset_id(), .caption = ""};
     }
     return Command{command::SetBoardItem{
         .board_id = "b1", .item_id = "i" + std::to_string(below(2) + 1), .value = std::move(item)}};
   }
   Command take() {
-    Take value = record<Take>(
-        R"({"shot_id":"sh1","take_num":1,"camera_roll":"A001","sound_roll":"S001",)"
-        R"("lens_mm":null,"circled":false,"duration_sec":12,"notes":"",)"
-        R"("recorded_at":"2025-03-14 10:00:00.0 +00:00:00"})");
+    Take value =
+        record<Take>(R"({"shot_id":"sh1","take_num":1,"camera_roll":"A001","sound_roll":"S001",)"
+                     R"("lens_mm":null,"circled":false,"duration_sec":12,"notes":"",)"
+                     R"("recorded_at":"2025-03-14 10:00:00.0 +00:00:00"})");
     value.shot_id = pick(shots_);
     value.take_num = below(3) + 1;
     value.circled = below(2) == 0;
@@ -303,9 +367,13 @@ class Generator {
     return Command{command::UpsertTake{.id = pick(takes_), .take = std::move(value)}};
   }
   Command av_row() {
-    AvRow row{.scene_id = below(3) ? "s1" : "s2", .sort_key = below(3), .video_text = "picture",
-              .audio_text = "sound " + std::to_string(below(3)), .duration_seconds = below(20),
-              .shot_id = std::nullopt, .notes = ""};
+    AvRow row{.scene_id = below(3) ? "s1" : "s2",
+              .sort_key = below(3),
+              .video_text = "picture",
+              .audio_text = "sound " + std::to_string(below(3)),
+              .duration_seconds = below(20),
+              .shot_id = std::nullopt,
+              .notes = ""};
     if (below(3) == 0) row.shot_id = pick(shots_);
     return Command{command::UpsertAvRow{.id = pick(av_rows_), .row = std::move(row)}};
   }
@@ -371,8 +439,9 @@ TEST_F(UndoRedoProperty, UndoAllRestoresTheStartAndRedoAllTheEnd) {
         ++count.first;
         applied.push_back(json::to_text(command));
       } else {
-        ASSERT_EQ(state(), before) << "a refused edit changed the project: "
-                                   << json::to_text(command) << " " << debug_string(events.error());
+        ASSERT_EQ(state(), before)
+            << "a refused edit changed the project: " << json::to_text(command) << " "
+            << debug_string(events.error());
       }
     }
     while (depths().redo > 0) ASSERT_TRUE(bundle_->executor().redo());

@@ -1,16 +1,16 @@
 #include "store/files/temp_file.hpp"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
 #include <random>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kelvo::store::files {
 namespace {
@@ -78,8 +78,7 @@ Result<TempFile> TempFile::create(const fs::path& folder) {
     if (errno == EEXIST || errno == EADDRINUSE) continue;
     return std::unexpected(at_path(last_io_error(), path));
   }
-  IoError exhausted{std::make_error_code(std::errc::file_exists),
-                    "too many temporary files exist"};
+  IoError exhausted{std::make_error_code(std::errc::file_exists), "too many temporary files exist"};
   return std::unexpected(at_path(std::move(exhausted), folder));
 }
 
@@ -131,8 +130,7 @@ Result<TempFolder> TempFolder::create(const fs::path& parent) {
     if (errno == EEXIST) continue;
     return std::unexpected(last_io_error());
   }
-  IoError exhausted{std::make_error_code(std::errc::file_exists),
-                    "too many temporary files exist"};
+  IoError exhausted{std::make_error_code(std::errc::file_exists), "too many temporary files exist"};
   return std::unexpected(at_path(std::move(exhausted), parent));
 }
 

@@ -35,8 +35,7 @@ Result<std::optional<std::string>> bootstrap(sqlite::Connection& connection,
   if (!project) return std::unexpected(project.error());
   std::string text = json::to_text(*project);
   if (text.size() > max_bootstrap_bytes) {
-    return refuse(
-        Refusal::LiveMetadataTooLarge);
+    return refuse(Refusal::LiveMetadataTooLarge);
   }
   return std::optional<std::string>{std::move(text)};
 }
@@ -73,8 +72,8 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
   auto previous = read(connection, project_id);
   if (!previous) return previous;
   if (!value) {
-    if (auto detached =
-            rows::execute(connection, "UPDATE sync_state SET attached=0 WHERE project_id=?1", project_id);
+    if (auto detached = rows::execute(
+            connection, "UPDATE sync_state SET attached=0 WHERE project_id=?1", project_id);
         !detached) {
       return std::unexpected(detached.error());
     }
@@ -86,9 +85,9 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
     if (**ids != Ids{value->live_id, value->endpoint, value->client_id}) {
       return refuse(Refusal::OtherLiveEnrollment);
     }
-    if (auto attached = rows::execute(connection,
-                                      "UPDATE sync_state SET attached=1,archived=?2 WHERE project_id=?1",
-                                      project_id, value->archive_local ? 1 : 0);
+    if (auto attached = rows::execute(
+            connection, "UPDATE sync_state SET attached=1,archived=?2 WHERE project_id=?1",
+            project_id, value->archive_local ? 1 : 0);
         !attached) {
       return std::unexpected(attached.error());
     }

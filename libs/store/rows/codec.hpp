@@ -10,6 +10,10 @@
 // like the connection.
 #pragma once
 
+#include "core/json/json.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,10 +21,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "core/json/json.hpp"
-#include "store/error.hpp"
-#include "store/sqlite/connection.hpp"
 
 namespace kelvo::store::rows {
 

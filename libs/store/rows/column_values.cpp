@@ -1,11 +1,11 @@
 #include "store/rows/column_values.hpp"
 
+#include "store/rows/table.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
-
-#include "store/rows/table.hpp"
 
 namespace kelvo::store::rows {
 

@@ -8,17 +8,17 @@
 // Pure functions, safe from any thread.
 #pragma once
 
+#include "core/json/codec.hpp"
+#include "core/json/sink.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/statement.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/json/codec.hpp"
-#include "core/json/sink.hpp"
-#include "store/error.hpp"
-#include "store/sqlite/statement.hpp"
 
 namespace kelvo::store::rows {
 

@@ -1,18 +1,18 @@
 #include "store/rows/guards.hpp"
 
-#include <fmt/format.h>
-
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <string>
-
 #include "core/field_capture/scout_photos.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
 #include "store/rows/takes.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace kelvo::store::rows::guards {
 

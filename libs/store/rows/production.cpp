@@ -1,9 +1,9 @@
 #include "store/rows/production.hpp"
 
-#include <fmt/format.h>
-
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
+
+#include <fmt/format.h>
 
 namespace kelvo::store::rows::production {
 

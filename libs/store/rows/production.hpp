@@ -6,11 +6,6 @@
 // One thread at a time, like the connection.
 #pragma once
 
-#include <map>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "core/json/codec.hpp"
 #include "core/production/alternate_stripboard.hpp"
 #include "core/production/call_sheet.hpp"
@@ -23,6 +18,11 @@
 #include "store/rows/table.hpp"
 #include "store/rows/visuals.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kelvo::store::rows::production {
 
@@ -93,8 +93,9 @@ inline constexpr Column call_sheet_columns[] = {
 // another project's day, is refused with Refusal::ShootDayNotInProduction.
 inline constexpr Table call_sheet_table{
     .name = "call_sheets",
-    .order = "(SELECT d.day_num FROM shoot_days d WHERE d.id = call_sheets.shoot_day_id), "
-             "version, id",
+    .order =
+        "(SELECT d.day_num FROM shoot_days d WHERE d.id = call_sheets.shoot_day_id), "
+        "version, id",
     .columns = call_sheet_columns,
     .through = {.table = "shoot_days",
                 .column = "shoot_day_id",

@@ -1,15 +1,15 @@
 #include "store/rows/row_reader.hpp"
 
+#include "core/json/text_reader.hpp"
+#include "core/text/utf8.hpp"
+#include "store/rows/table.hpp"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <algorithm>
 #include <optional>
 #include <span>
-
-#include "core/json/text_reader.hpp"
-#include "core/text/utf8.hpp"
-#include "store/rows/table.hpp"
 
 namespace kelvo::store::rows {
 
@@ -61,9 +61,8 @@ std::vector<ReadNode> members_under(std::span<const Column> columns, std::string
           .key = key, .kind = Kind::Object, .members = members_under(columns, nested, selected)});
       continue;
     }
-    ReadNode node{.key = key,
-                  .kind = kind_of(own->conversion),
-                  .column = static_cast<int>(selected.size())};
+    ReadNode node{
+        .key = key, .kind = kind_of(own->conversion), .column = static_cast<int>(selected.size())};
     selected.push_back(select_expression(*own));
     if (node.kind == Kind::Variant) node.members = members_under(columns, nested, selected);
     out.push_back(std::move(node));
@@ -216,7 +215,9 @@ class FlagReader final : public Refusing {
     }
     return std::unexpected(blob_refused());
   }
-  json::Status deserialize_bool(json::Visitor& visitor) override { return deserialize_any(visitor); }
+  json::Status deserialize_bool(json::Visitor& visitor) override {
+    return deserialize_any(visitor);
+  }
 
  private:
   [[nodiscard]] json::Unexpected found() const override {
@@ -333,7 +334,8 @@ ReadLayout read_layout(const Table& table) {
     selected.push_back(select_expression(*whole));
     out.record = ReadNode{.kind = Kind::Json};
   } else {
-    out.record = ReadNode{.kind = Kind::Object, .members = members_under(table.columns, "", selected)};
+    out.record =
+        ReadNode{.kind = Kind::Object, .members = members_under(table.columns, "", selected)};
   }
   out.columns = fmt::format("{}", fmt::join(selected, ", "));
   return out;

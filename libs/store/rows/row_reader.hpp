@@ -16,14 +16,14 @@
 // runs on the caller's statement, one thread at a time.
 #pragma once
 
+#include "core/json/codec.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/statement.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/json/codec.hpp"
-#include "store/error.hpp"
-#include "store/sqlite/statement.hpp"
 
 namespace kelvo::store::rows {
 

@@ -85,7 +85,8 @@ TEST_F(Rows, CodecFailuresNameTheirKind) {
        "Invalid column type Null at index: 1, name: NULL"},
       {"a key that a NOT NULL column needs is missing from the JSON",
        [&] {
-         return outcome(rows::production::person_rows().put(c(), p, "pe1", std::optional{no_preset}));
+         return outcome(
+             rows::production::person_rows().put(c(), p, "pe1", std::optional{no_preset}));
        },
        "NOT NULL constraint failed: people.role_preset"},
       {"a detail of an id the project lacks names the table",
@@ -95,7 +96,8 @@ TEST_F(Rows, CodecFailuresNameTheirKind) {
        },
        "elements e9 could not be found."},
       {"deleting an id that has no row",
-       [&] { return outcome(rows::script::scene_rows().put(c(), p, "nobody", std::nullopt)); }, "ok"},
+       [&] { return outcome(rows::script::scene_rows().put(c(), p, "nobody", std::nullopt)); },
+       "ok"},
   };
   for (const Case& k : cases) EXPECT_EQ(k.run(), k.expected) << k.what;
 }
@@ -189,11 +191,12 @@ TEST_F(Rows, WholeRecordWritesRefuseToChangeWhatOnlyTheirOwnCommandsChange) {
       {"cover set", outcome(rows::script::put_scene(c(), p, "s1", stored, cover)), scene_refusal},
       {"episode", outcome(rows::script::put_scene(c(), p, "s1", stored, episode)), scene_refusal},
       {"unit", outcome(rows::script::put_scene(c(), p, "s1", stored, unit)), scene_refusal},
-      {"other scene fields", outcome(rows::script::put_scene(c(), p, "s1", stored, synopsis)), "ok"},
+      {"other scene fields", outcome(rows::script::put_scene(c(), p, "s1", stored, synopsis)),
+       "ok"},
       {"shoot day unit", outcome(rows::schedule::put_shoot_day(c(), p, "d1", day, moved)),
        testing::refused(Refusal::ShootDayUnitField)},
-      {"other shoot day fields", outcome(rows::schedule::put_shoot_day(c(), p, "d1", day, renumbered)),
-       "ok"},
+      {"other shoot day fields",
+       outcome(rows::schedule::put_shoot_day(c(), p, "d1", day, renumbered)), "ok"},
   };
   for (const Case& k : cases) EXPECT_EQ(k.got, k.expected) << k.what;
   EXPECT_EQ(rows::script::scene_rows().get(c(), p, "s1"), Result<std::optional<Scene>>{synopsis});
@@ -522,17 +525,22 @@ TEST_F(Rows, BoardItemsMustPointAtTheProjectsScenesAndImages) {
 
 TEST_F(Rows, BoardItemChangesKeepArrowsOnTheirBoard) {
   constexpr std::string_view arrow_refusal =
-      "Arrow endpoints must exist on the same board. Remove linked arrows before removing an endpoint.";
-  EXPECT_EQ(outcome(boards::set_item(c(), p, "b", "i", std::nullopt)), "Board b could not be found.");
+      "Arrow endpoints must exist on the same board. Remove linked arrows before removing an "
+      "endpoint.";
+  EXPECT_EQ(outcome(boards::set_item(c(), p, "b", "i", std::nullopt)),
+            "Board b could not be found.");
   Board board{.name = "B"};
   board.items["n"] = BoardItem{.kind = board_item::Note{.text = "hi"}};
   board.items["a"] = BoardItem{.kind = board_item::Arrow{.from_item_id = "n", .to_item_id = "n"}};
   expect_ok(boards::set(c(), p, "b", board), "board");
   EXPECT_EQ(outcome(boards::set_item(c(), p, "b", "n", std::nullopt)), arrow_refusal);
   EXPECT_EQ(boards::get(c(), p, "b"), Result<std::optional<Board>>{board});
-  EXPECT_EQ(boards::set_item(c(), p, "b", "gone", std::nullopt), Result<std::optional<BoardItem>>{});
-  EXPECT_EQ(boards::set_item(c(), p, "b", "a", std::nullopt), Result<std::optional<BoardItem>>{board.items["a"]});
-  EXPECT_EQ(boards::set_item(c(), p, "b", "n", std::nullopt), Result<std::optional<BoardItem>>{board.items["n"]});
+  EXPECT_EQ(boards::set_item(c(), p, "b", "gone", std::nullopt),
+            Result<std::optional<BoardItem>>{});
+  EXPECT_EQ(boards::set_item(c(), p, "b", "a", std::nullopt),
+            Result<std::optional<BoardItem>>{board.items["a"]});
+  EXPECT_EQ(boards::set_item(c(), p, "b", "n", std::nullopt),
+            Result<std::optional<BoardItem>>{board.items["n"]});
   EXPECT_EQ(boards::get(c(), p, "b"), (Result<std::optional<Board>>{Board{.name = "B"}}));
 }
 
@@ -554,8 +562,8 @@ TEST_F(Rows, TheFinanceRowExistsExactlyWhileSomethingIsInIt) {
   testing::run_sql(
       c(),
       R"(INSERT INTO finance (project_id, budget_json, daily_json) VALUES ('p1', '{"accounts":[]}', '{}'))");
-  EXPECT_TRUE(outcome(rows::finance::read(c(), p))
-                  .starts_with("invalid type: sequence, expected a map"));
+  EXPECT_TRUE(
+      outcome(rows::finance::read(c(), p)).starts_with("invalid type: sequence, expected a map"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "store/rows/schedule.hpp"
 
+#include "store/rows/codec.hpp"
+
 #include <fmt/format.h>
 
 #include <string>
 #include <utility>
-
-#include "store/rows/codec.hpp"
 
 namespace kelvo::store::rows::schedule {
 

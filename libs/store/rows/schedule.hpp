@@ -5,17 +5,17 @@
 // One thread at a time, like the connection.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "core/json/codec.hpp"
 #include "core/model/shoot_day.hpp"
 #include "core/model/strip.hpp"
 #include "store/error.hpp"
 #include "store/rows/table.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace kelvo::store::rows::schedule {
 

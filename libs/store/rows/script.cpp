@@ -1,11 +1,11 @@
 #include "store/rows/script.hpp"
 
+#include "core/json/json.hpp"
+#include "store/rows/codec.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
-
-#include "core/json/json.hpp"
-#include "store/rows/codec.hpp"
 
 namespace kelvo::store::rows::script {
 

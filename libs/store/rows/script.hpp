@@ -6,10 +6,6 @@
 // One thread at a time, like the connection.
 #pragma once
 
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "core/json/codec.hpp"
 #include "core/model/element.hpp"
 #include "core/model/scene.hpp"
@@ -18,6 +14,10 @@
 #include "store/error.hpp"
 #include "store/rows/table.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace kelvo::store::rows::script {
 
@@ -122,8 +122,7 @@ inline const Rows<Tag>& tag_rows() {
                                                             std::string_view project_id);
 // None when the scene is outside the project or has no such tag.
 [[nodiscard]] Result<std::optional<Tag>> tag(sqlite::Connection& connection,
-                                             std::string_view project_id,
-                                             std::string_view scene_id,
+                                             std::string_view project_id, std::string_view scene_id,
                                              std::string_view element_id);
 // Every tag whose scene is in the project, by scene id, then element id.
 [[nodiscard]] Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,

@@ -15,15 +15,6 @@
 // thread at a time, in the caller's transaction.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <mutex>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "core/json/codec.hpp"
 #include "core/json/json.hpp"
 #include "store/error.hpp"
@@ -32,6 +23,15 @@
 #include "store/rows/guards.hpp"
 #include "store/rows/row_reader.hpp"
 #include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kelvo::store::rows {
 

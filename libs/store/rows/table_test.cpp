@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-
 #include <set>
 #include <string>
 #include <tuple>
@@ -93,8 +92,8 @@ struct ChangedColumns : ::testing::Test {
     testing::run_sql(c(), "INSERT INTO projects (id, title) VALUES ('p2', 'Other')");
     testing::expect_ok(rows::script::put_scene(c(), "p1", "s1", std::nullopt, scene), "s1");
     testing::expect_ok(rows::script::put_scene(c(), "p2", "s2", std::nullopt, scene), "s2");
-    const auto element = testing::record<Element>(
-        R"({"category":"Props","name":"Cup","notes":"","metadata":null})");
+    const auto element =
+        testing::record<Element>(R"({"category":"Props","name":"Cup","notes":"","metadata":null})");
     testing::expect_ok(rows::script::element_rows().put(c(), "p1", "e1", std::optional{element}),
                        "e1");
     const auto day = testing::record<ShootDay>(
@@ -161,7 +160,9 @@ TEST_F(ChangedColumns, AWriteOverTheStoredRecordSetsOnlyTheColumnsThatDiffer) {
        "UPDATE scenes SET heading = 'X', synopsis = 'X', location_text = 'X' WHERE id = 's1'",
        "EXT. ROAD - DAY|X|ROAD", 1},
       {"scene unchanged",
-       [](ChangedColumns& t) { return rows::script::put_scene(t.c(), "p1", "s1", t.scene, t.scene); },
+       [](ChangedColumns& t) {
+         return rows::script::put_scene(t.c(), "p1", "s1", t.scene, t.scene);
+       },
        "SELECT heading || '|' || synopsis FROM scenes WHERE id = 's1'",
        "UPDATE scenes SET heading = 'X', synopsis = 'X' WHERE id = 's1'", "X|X", 0},
       {"scene unit, insert-only",
@@ -293,10 +294,12 @@ TEST_F(ChangedColumns, AWriteOverTheStoredRecordRefusesWhatTheWholeWriteRefuses)
       {"call sheet moved to another project's day",
        testing::outcome(sheets.put(c(), "p1", "c1", sheet, elsewhere)),
        testing::refused(Refusal::ShootDayNotInProduction)},
-      {"scene scheduling field", testing::outcome(rows::script::put_scene(c(), "p1", "s1", scene, cover)),
+      {"scene scheduling field",
+       testing::outcome(rows::script::put_scene(c(), "p1", "s1", scene, cover)),
        testing::refused(Refusal::SceneSchedulingFields)},
       {"tag of another project's scene",
-       testing::outcome(rows::script::set_tag(c(), "p1", "s2", "e1", std::nullopt, Tag{.quantity = 1})),
+       testing::outcome(
+           rows::script::set_tag(c(), "p1", "s2", "e1", std::nullopt, Tag{.quantity = 1})),
        testing::refused(Refusal::SceneNotInProduction)},
       {"tag of another project's scene over its stored tag",
        testing::outcome(rows::script::set_tag(c(), "p1", "s2", "e1", tag, Tag{.quantity = 1})),

@@ -26,8 +26,7 @@ Result<Change> upsert(sqlite::Connection& connection, std::string_view project_i
                       std::vector<DomainEvent>& events) {
   auto previous = take_rows().get(connection, project_id, take_id);
   if (!previous) return std::unexpected(previous.error());
-  if (auto written = take_rows().put(connection, project_id, take_id, *previous, take);
-      !written) {
+  if (auto written = take_rows().put(connection, project_id, take_id, *previous, take); !written) {
     return std::unexpected(written.error());
   }
   Change change{.event = domain_event::TakeChanged{take.shot_id}};

@@ -90,23 +90,21 @@ Status append_shots(std::vector<Command>& commands, const StoredArt& art,
   for (std::size_t i = 0; i < shots.size(); ++i) {
     const ShotRow& row = shots[i];
     const std::string id = shot_id(row.code);
-    const auto storyboard =
-        art_id(art, fmt::format("{}{}{}", storyboard_folder, id, image_suffix));
+    const auto storyboard = art_id(art, fmt::format("{}{}{}", storyboard_folder, id, image_suffix));
     if (!storyboard) return std::unexpected(storyboard.error());
-    out.emplace_back(command::SetShot{
-        .id = id,
-        .value = Shot{.scene_id = scene_id(row.scene),
-                      .code = row.code,
-                      .sort_key = static_cast<std::uint32_t>(i),
-                      .framing = row.framing,
-                      .angle = row.angle,
-                      .movement = row.movement,
-                      .lens_mm = static_cast<double>(row.lens),
-                      .camera_label = row.camera,
-                      .setup_minutes = row.setup,
-                      .shoot_minutes = row.shoot,
-                      .status = std::string(planned_status),
-                      .storyboard_asset_id = *storyboard}});
+    out.emplace_back(command::SetShot{.id = id,
+                                      .value = Shot{.scene_id = scene_id(row.scene),
+                                                    .code = row.code,
+                                                    .sort_key = static_cast<std::uint32_t>(i),
+                                                    .framing = row.framing,
+                                                    .angle = row.angle,
+                                                    .movement = row.movement,
+                                                    .lens_mm = static_cast<double>(row.lens),
+                                                    .camera_label = row.camera,
+                                                    .setup_minutes = row.setup,
+                                                    .shoot_minutes = row.shoot,
+                                                    .status = std::string(planned_status),
+                                                    .storyboard_asset_id = *storyboard}});
     out.emplace_back(command::SetShotDetails{
         .id = id,
         .value = ShotDetails{.subject = row.subject,
@@ -151,23 +149,25 @@ Result<Board> board_of(const StoredArt& art, const BoardRow& row) {
       // The last picture takes what rounding left, so every row ends at the same edge.
       const double width = n + 1 == last ? row_end - x : std::round((*ratios)[n] * height);
       const BoardPicture& picture = row.pictures[n];
-      board.items.emplace(fmt::format("image-{}", n + 1),
-                          item(x, y, width, height,
-                               board_item::Image{.asset_id = pictures[n].sha256,
-                                                 .caption = picture.title}));
+      board.items.emplace(
+          fmt::format("image-{}", n + 1),
+          item(x, y, width, height,
+               board_item::Image{.asset_id = pictures[n].sha256, .caption = picture.title}));
       const double note_y = y + height + note_below_picture;
       const double note_h = note_height(picture.caption, width);
-      board.items.emplace(fmt::format("note-{}", n + 1),
-                          item(x, note_y, width, note_h, board_item::Note{.text = picture.caption}));
+      board.items.emplace(
+          fmt::format("note-{}", n + 1),
+          item(x, note_y, width, note_h, board_item::Note{.text = picture.caption}));
       lowest = std::max(lowest, note_y + note_h);
       x += width + gap;
     }
     y = lowest + row_gap;
   }
   for (std::size_t k = 0; k < row.scenes.size(); ++k) {
-    board.items.emplace(fmt::format("scene-{}", row.scenes[k]),
-                        item(margin + tile_step * static_cast<double>(k), y, tile_width, tile_height,
-                             board_item::SceneLink{.scene_id = scene_id(row.scenes[k])}));
+    board.items.emplace(
+        fmt::format("scene-{}", row.scenes[k]),
+        item(margin + tile_step * static_cast<double>(k), y, tile_width, tile_height,
+             board_item::SceneLink{.scene_id = scene_id(row.scenes[k])}));
   }
   return board;
 }

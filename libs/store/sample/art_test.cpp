@@ -27,7 +27,9 @@ StoredArt board_art(std::span<const std::pair<std::uint32_t, std::uint32_t>> siz
 }
 
 BoardRow board_row(std::string_view first_caption) {
-  BoardRow row{.id = "board-test", .name = "Test", .colors = {"#112233", "#445566", "#778899", "#AABBCC"},
+  BoardRow row{.id = "board-test",
+               .name = "Test",
+               .colors = {"#112233", "#445566", "#778899", "#AABBCC"},
                .scenes = {"1", "7", "23", "36"}};
   for (int n = 1; n <= 6; ++n)
     row.pictures.push_back({.title = "Title " + std::to_string(n),
@@ -59,31 +61,37 @@ TEST(SampleBoards, ThreePicturesOfThreeByTwoShareTheRowWidth) {
   };
   const Case cases[] = {
       {"palette", {24, 32, 264, 112}},
-      {"image-1", {24, 176, 360, 240}},  {"image-2", {408, 176, 360, 240}},
+      {"image-1", {24, 176, 360, 240}},
+      {"image-2", {408, 176, 360, 240}},
       {"image-3", {792, 176, 360, 240}},
-      {"note-1", {24, 452, 360, 64}},    // 60 characters at 42 a line: two lines
+      {"note-1", {24, 452, 360, 64}},  // 60 characters at 42 a line: two lines
       {"note-2", {408, 452, 360, 44}},
       {"image-4", {24, 564, 360, 240}},  // 48 below the lowest note
       {"note-4", {24, 840, 360, 44}},
-      {"scene-1", {24, 932, 264, 112}},  {"scene-36", {888, 932, 264, 112}},
+      {"scene-1", {24, 932, 264, 112}},
+      {"scene-36", {888, 932, 264, 112}},
   };
   for (const Case& c : cases) EXPECT_EQ(box_of(*board, c.id), c.box) << c.id;
   std::set<std::string> ids;
   for (const auto& [id, item] : board->items) ids.insert(id);
-  EXPECT_EQ(ids, (std::set<std::string>{"image-1", "image-2", "image-3", "image-4", "image-5", "image-6",
-                                        "note-1", "note-2", "note-3", "note-4", "note-5", "note-6",
-                                        "palette", "scene-1", "scene-23", "scene-36", "scene-7"}));
+  EXPECT_EQ(ids,
+            (std::set<std::string>{"image-1", "image-2", "image-3", "image-4", "image-5", "image-6",
+                                   "note-1", "note-2", "note-3", "note-4", "note-5", "note-6",
+                                   "palette", "scene-1", "scene-23", "scene-36", "scene-7"}));
   const BoardItem& image = board->items.at("image-1");
-  EXPECT_EQ(image.kind, BoardItemKind(board_item::Image{.asset_id = "digest-1", .caption = "Title 1"}));
-  EXPECT_EQ(board->items.at("scene-7").kind, BoardItemKind(board_item::SceneLink{.scene_id = "scene-7"}));
-  EXPECT_EQ(board->items.at("palette").kind,
-            BoardItemKind(board_item::Palette{.colors = {"#112233", "#445566", "#778899", "#AABBCC"}}));
+  EXPECT_EQ(image.kind,
+            BoardItemKind(board_item::Image{.asset_id = "digest-1", .caption = "Title 1"}));
+  EXPECT_EQ(board->items.at("scene-7").kind,
+            BoardItemKind(board_item::SceneLink{.scene_id = "scene-7"}));
+  EXPECT_EQ(
+      board->items.at("palette").kind,
+      BoardItemKind(board_item::Palette{.colors = {"#112233", "#445566", "#778899", "#AABBCC"}}));
   EXPECT_TRUE(image.scene_ids.empty());
 }
 
 TEST(SampleBoards, TheLastPictureOfARowAbsorbsTheRounding) {
-  constexpr std::pair<std::uint32_t, std::uint32_t> mixed[] = {
-      {100, 100}, {400, 300}, {1600, 900}, {100, 100}, {100, 100}, {100, 100}};
+  constexpr std::pair<std::uint32_t, std::uint32_t> mixed[] = {{100, 100}, {400, 300}, {1600, 900},
+                                                               {100, 100}, {100, 100}, {100, 100}};
   const auto board = board_of(board_art(mixed), board_row(""));
   ASSERT_TRUE(board) << to_string(board.error());
   // 1080 / (1 + 4/3 + 16/9) rounds to 263; widths 263 and 351, then the rest.
@@ -116,29 +124,45 @@ TEST(SampleBoards, IncompleteOrSizelessArtIsRefused) {
 }
 
 TEST(SampleShots, EachShotHasItsStoryboardAndDetails) {
-  const ShotRow row{.scene = "1", .code = "1A", .subject = "Mae at the stove.", .framing = "Wide",
-                    .angle = "Eye level", .movement = "Dolly", .camera = "A", .lens = 24,
-                    .setup = 30, .shoot = 15};
+  const ShotRow row{.scene = "1",
+                    .code = "1A",
+                    .subject = "Mae at the stove.",
+                    .framing = "Wide",
+                    .angle = "Eye level",
+                    .movement = "Dolly",
+                    .camera = "A",
+                    .lens = 24,
+                    .setup = 30,
+                    .shoot = 15};
   StoredArt art;
   art.emplace("storyboards/shot-1a.jpg", picture("board-1a", 32, 18));
   std::vector<Command> commands;
   ASSERT_TRUE(append_shots(commands, art, std::span(&row, 1)));
   const std::vector<Command> expected = {
       command::SetShot{.id = "shot-1a",
-                       .value = Shot{.scene_id = "scene-1", .code = "1A", .sort_key = 0,
-                                     .framing = "Wide", .angle = "Eye level", .movement = "Dolly",
-                                     .lens_mm = 24.0, .camera_label = "A", .setup_minutes = 30,
-                                     .shoot_minutes = 15, .status = "Planned",
+                       .value = Shot{.scene_id = "scene-1",
+                                     .code = "1A",
+                                     .sort_key = 0,
+                                     .framing = "Wide",
+                                     .angle = "Eye level",
+                                     .movement = "Dolly",
+                                     .lens_mm = 24.0,
+                                     .camera_label = "A",
+                                     .setup_minutes = 30,
+                                     .shoot_minutes = 15,
+                                     .status = "Planned",
                                      .storyboard_asset_id = "board-1a"}},
-      command::SetShotDetails{.id = "shot-1a",
-                              .value = ShotDetails{.subject = "Mae at the stove.", .lens_text = "24 mm"}},
+      command::SetShotDetails{
+          .id = "shot-1a",
+          .value = ShotDetails{.subject = "Mae at the stove.", .lens_text = "24 mm"}},
   };
   EXPECT_EQ(commands, expected);
 
   commands.clear();
   const auto missing = append_shots(commands, StoredArt{}, std::span(&row, 1));
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), Error(Error::InvalidCommand{.sentence = "The sample art is incomplete."}));
+  EXPECT_EQ(missing.error(),
+            Error(Error::InvalidCommand{.sentence = "The sample art is incomplete."}));
   EXPECT_TRUE(commands.empty());
 }
 

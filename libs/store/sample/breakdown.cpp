@@ -50,10 +50,12 @@ std::optional<ScriptSpan> span(std::span<const ScriptBlock> blocks, std::string_
     const std::string text = ascii_lower(blocks[b].text);
     const auto at = whole_word(text, lowered_word);
     if (!at) continue;
-    const auto start = static_cast<std::uint32_t>(text::character_count(std::string_view(text).substr(0, *at)));
-    return ScriptSpan{.block = static_cast<std::uint32_t>(b),
-                      .start = start,
-                      .end = start + static_cast<std::uint32_t>(text::character_count(lowered_word))};
+    const auto start =
+        static_cast<std::uint32_t>(text::character_count(std::string_view(text).substr(0, *at)));
+    return ScriptSpan{
+        .block = static_cast<std::uint32_t>(b),
+        .start = start,
+        .end = start + static_cast<std::uint32_t>(text::character_count(lowered_word))};
   }
   return std::nullopt;
 }
@@ -85,12 +87,13 @@ std::vector<Command> tags(const Breakdown& breakdown, std::string_view number,
 
 void append_cast(std::vector<Command>& commands, std::span<const CastRow> cast) {
   for (const CastRow& row : cast) {
-    commands.emplace_back(command::SetElement{.id = row.element_id,
-                                              .value = Element{.category = std::string(cast_category),
-                                                               .name = row.character,
-                                                               .cast_num = row.cast_num,
-                                                               .notes = row.description,
-                                                               .metadata = no_metadata()}});
+    commands.emplace_back(
+        command::SetElement{.id = row.element_id,
+                            .value = Element{.category = std::string(cast_category),
+                                             .name = row.character,
+                                             .cast_num = row.cast_num,
+                                             .notes = row.description,
+                                             .metadata = no_metadata()}});
     commands.emplace_back(command::SetActorName{.id = row.element_id, .value = row.actor});
   }
 }
@@ -115,13 +118,13 @@ Status append_script(std::vector<Command>& commands, std::string_view screenplay
     const std::string number = scene.number.value_or(std::string());
     const std::string id = scene_id(number);
     std::vector<Command> scene_tags = tags(breakdown, number, id, scene.blocks);
-    commands.emplace_back(command::SetScene{
-        .id = id,
-        .value = Scene{.script = std::move(scene),
-                       .sort_key = static_cast<std::uint32_t>(i),
-                       .synopsis = extras[i].synopsis,
-                       .location_id = extras[i].location_id,
-                       .status = SceneStatus::Unchanged}});
+    commands.emplace_back(
+        command::SetScene{.id = id,
+                          .value = Scene{.script = std::move(scene),
+                                         .sort_key = static_cast<std::uint32_t>(i),
+                                         .synopsis = extras[i].synopsis,
+                                         .location_id = extras[i].location_id,
+                                         .status = SceneStatus::Unchanged}});
     commands.emplace_back(command::SetSceneEstimate{.id = id, .value = extras[i].estimate});
     std::move(scene_tags.begin(), scene_tags.end(), std::back_inserter(commands));
   }

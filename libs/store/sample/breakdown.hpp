@@ -57,7 +57,6 @@ void append_elements(std::vector<Command>& commands, std::span<const BreakdownRo
 // SetSceneEstimate and tags. A screenplay that does not read is the
 // reader's error (Json) and nothing is appended.
 [[nodiscard]] Status append_script(std::vector<Command>& commands, std::string_view screenplay,
-                                   std::span<const SceneExtra> extras,
-                                   const Breakdown& breakdown);
+                                   std::span<const SceneExtra> extras, const Breakdown& breakdown);
 
 }  // namespace kelvo::store::sample

@@ -7,7 +7,8 @@
 namespace kelvo::store::sample {
 namespace {
 
-std::vector<ScriptBlock> blocks_of(std::initializer_list<std::pair<BlockKind, std::string_view>> list) {
+std::vector<ScriptBlock> blocks_of(
+    std::initializer_list<std::pair<BlockKind, std::string_view>> list) {
   std::vector<ScriptBlock> out;
   for (const auto& [kind, text] : list) out.push_back({.kind = kind, .text = std::string(text)});
   return out;
@@ -19,8 +20,8 @@ TEST(SampleInScene, MatchesWholeNumbersOnly) {
     bool in;
   };
   constexpr Case cases[] = {
-      {"1 7 23", "7", true},  {"10 12", "1", false},  // a prefix is not the scene
-      {"10 12", "12", true},  {"", "1", false},       {"110", "10", false},
+      {"1 7 23", "7", true}, {"10 12", "1", false},  // a prefix is not the scene
+      {"10 12", "12", true}, {"", "1", false},      {"110", "10", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(in_scene(c.list, c.number), c.in) << '"' << c.list << "\" / " << c.number;
@@ -35,10 +36,12 @@ TEST(SampleSpan, FindsTheFirstWholeWordMentionOutsideTheHeading) {
   };
   const Case cases[] = {
       {"a cue after four characters",
-       blocks_of({{BlockKind::Heading, "INT. KITCHEN - NIGHT"}, {BlockKind::Action, "And MAE waits."}}),
+       blocks_of(
+           {{BlockKind::Heading, "INT. KITCHEN - NIGHT"}, {BlockKind::Action, "And MAE waits."}}),
        "Mae", ScriptSpan{.block = 1, .start = 4, .end = 7}},
       {"named only in the heading",
-       blocks_of({{BlockKind::Heading, "INT. MAE'S KITCHEN - NIGHT"}, {BlockKind::Action, "Rain."}}),
+       blocks_of(
+           {{BlockKind::Heading, "INT. MAE'S KITCHEN - NIGHT"}, {BlockKind::Action, "Rain."}}),
        "Mae", std::nullopt},
       {"followed by an apostrophe and s",
        blocks_of({{BlockKind::Heading, "EXT. WHARF - DAY"}, {BlockKind::Action, "Mae's hat."}}),
@@ -48,35 +51,43 @@ TEST(SampleSpan, FindsTheFirstWholeWordMentionOutsideTheHeading) {
                   {BlockKind::Action, "Maeve and Mae2 wave."},
                   {BlockKind::Dialogue, "Ask mae."}}),
        "Mae", ScriptSpan{.block = 2, .start = 4, .end = 7}},
-      {"next to a letter with a diacritic", 
+      {"next to a letter with a diacritic",
        blocks_of({{BlockKind::Heading, "EXT. WHARF - DAY"}, {BlockKind::Action, "éMae Maeé"}}),
        "Mae", std::nullopt},
       {"after characters of two bytes, counted as characters",
-       blocks_of({{BlockKind::Heading, "EXT. WHARF - DAY"}, {BlockKind::Action, "Café · the ferry ticket"}}),
+       blocks_of({{BlockKind::Heading, "EXT. WHARF - DAY"},
+                  {BlockKind::Action, "Café · the ferry ticket"}}),
        "Ferry ticket", ScriptSpan{.block = 1, .start = 11, .end = 23}},
       {"the second of two occurrences when the first is part of a word",
-       blocks_of({{BlockKind::Heading, "EXT. WHARF - DAY"}, {BlockKind::Action, "raincoat in the rain"}}),
+       blocks_of(
+           {{BlockKind::Heading, "EXT. WHARF - DAY"}, {BlockKind::Action, "raincoat in the rain"}}),
        "rain", ScriptSpan{.block = 1, .start = 16, .end = 20}},
   };
   for (const Case& c : cases) EXPECT_EQ(span(c.blocks, c.word), c.span) << c.name;
 }
 
 const CastRow mae{.element_id = "cast-mae", .character = "Mae", .cast_num = 1, .scenes = "1 10"};
-const BreakdownRow crew{.element_id = "bg-crew", .category = "Background", .name = "Wharf crew", .scenes = "10 87"};
+const BreakdownRow crew{
+    .element_id = "bg-crew", .category = "Background", .name = "Wharf crew", .scenes = "10 87"};
 const TagQuantity hundred{.element_id = "bg-crew", .scene = "87", .quantity = 100};
 
 TEST(SampleTags, CastThenElementsWithTheTabledQuantityElseOne) {
-  const Breakdown breakdown{.cast = std::span(&mae, 1), .elements = std::span(&crew, 1),
+  const Breakdown breakdown{.cast = std::span(&mae, 1),
+                            .elements = std::span(&crew, 1),
                             .quantities = std::span(&hundred, 1)};
   const auto blocks = blocks_of({{BlockKind::Heading, "EXT. WHARF - NIGHT"},
                                  {BlockKind::Action, "The wharf crew hauls rope."},
                                  {BlockKind::Character, "MAE"}});
   const std::vector<Command> ten = tags(breakdown, "10", "scene-10", blocks);
   const std::vector<Command> expected_ten = {
-      command::TagElement{.scene_id = "scene-10", .element_id = "cast-mae",
-                          .value = Tag{.span = ScriptSpan{.block = 2, .start = 0, .end = 3}, .quantity = 1}},
-      command::TagElement{.scene_id = "scene-10", .element_id = "bg-crew",
-                          .value = Tag{.span = ScriptSpan{.block = 1, .start = 4, .end = 14}, .quantity = 1}},
+      command::TagElement{
+          .scene_id = "scene-10",
+          .element_id = "cast-mae",
+          .value = Tag{.span = ScriptSpan{.block = 2, .start = 0, .end = 3}, .quantity = 1}},
+      command::TagElement{
+          .scene_id = "scene-10",
+          .element_id = "bg-crew",
+          .value = Tag{.span = ScriptSpan{.block = 1, .start = 4, .end = 14}, .quantity = 1}},
   };
   EXPECT_EQ(ten, expected_ten);
   const std::vector<Command> eighty_seven = tags(breakdown, "87", "scene-87", blocks);
@@ -87,9 +98,9 @@ TEST(SampleTags, CastThenElementsWithTheTabledQuantityElseOne) {
 
 TEST(SampleScript, ScenesInOrderEachWithEstimateAndTags) {
   std::vector<Command> commands;
-  ASSERT_TRUE(append_script(commands, screenplay_text(), content().scene_extras,
-                            {.cast = content().cast, .elements = content().breakdown,
-                             .quantities = tag_quantities()}));
+  ASSERT_TRUE(append_script(
+      commands, screenplay_text(), content().scene_extras,
+      {.cast = content().cast, .elements = content().breakdown, .quantities = tag_quantities()}));
   std::vector<const command::SetScene*> scenes;
   std::size_t tag_count = 0;
   for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -143,7 +154,9 @@ TEST(SampleCast, EachMemberIsACastElementFollowedByTheActor) {
   append_cast(commands, std::span(&mae, 1));
   const std::vector<Command> expected = {
       command::SetElement{.id = "cast-mae",
-                          .value = Element{.category = "Cast", .name = "Mae", .cast_num = 1u,
+                          .value = Element{.category = "Cast",
+                                           .name = "Mae",
+                                           .cast_num = 1u,
                                            .metadata = json::Value::Object{}}},
       command::SetActorName{.id = "cast-mae", .value = std::string()},
   };
@@ -151,8 +164,9 @@ TEST(SampleCast, EachMemberIsACastElementFollowedByTheActor) {
   commands.clear();
   append_elements(commands, std::span(&crew, 1));
   const std::vector<Command> element = {command::SetElement{
-      .id = "bg-crew", .value = Element{.category = "Background", .name = "Wharf crew",
-                                        .metadata = json::Value::Object{}}}};
+      .id = "bg-crew",
+      .value = Element{
+          .category = "Background", .name = "Wharf crew", .metadata = json::Value::Object{}}}};
   EXPECT_EQ(commands, element);
 }
 

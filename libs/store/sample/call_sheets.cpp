@@ -30,7 +30,7 @@ constexpr std::int64_t background_makeup_after_call = 30 * minute;
 constexpr std::int64_t early_crew_before_call = 30 * minute;
 constexpr std::uint32_t lowest_number_without_pickup = 13;
 constexpr std::array minor_cast_numbers{12u, 25u};  // wrap early: child labour rules
-constexpr std::uint32_t background_day = 10;       // the crew plays background on the wharf
+constexpr std::uint32_t background_day = 10;        // the crew plays background on the wharf
 constexpr std::string_view background_category = "Background";
 constexpr std::string_view safety_category = "Safety";
 
@@ -148,16 +148,13 @@ std::optional<CastCallTimes> background_call(const DayPlanRow& day, const DayClo
 }
 
 CallTimes crew_call(const DayPlanRow& day, std::string_view department) {
-  const bool early =
-      department == "Camera" || department == "Grip and electric" || department == "Hair and makeup";
-  return {.call = early ? shifted(day.general_call, -early_crew_before_call)
-                        : day.general_call,
+  const bool early = department == "Camera" || department == "Grip and electric" ||
+                     department == "Hair and makeup";
+  return {.call = early ? shifted(day.general_call, -early_crew_before_call) : day.general_call,
           .wrap = day.est_wrap};
 }
 
-Time first_shot(const DayPlanRow& day) {
-  return shifted(day.general_call, first_shot_after_call);
-}
+Time first_shot(const DayPlanRow& day) { return shifted(day.general_call, first_shot_after_call); }
 
 std::map<std::string, std::string> department_notes(const CallSheetNotes& notes,
                                                     std::uint32_t day_num) {
@@ -207,9 +204,8 @@ CallSheet call_sheet(const CallSheetSources& sources, std::size_t day) {
   const bool safety_plays = std::any_of(
       sources.elements.begin(), sources.elements.end(), [&](const BreakdownRow& element) {
         return element.category == safety_category &&
-               std::any_of(clock.entries.begin(), clock.entries.end(), [&](const ClockEntry& e) {
-                 return in_scene(element.scenes, e.token);
-               });
+               std::any_of(clock.entries.begin(), clock.entries.end(),
+                           [&](const ClockEntry& e) { return in_scene(element.scenes, e.token); });
       });
   if (safety_plays) sheet.safety_note = sources.notes.safety_note;
   sheet.second_location_id = second_location(clock, [&](std::uint32_t scene) -> std::string {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -45,10 +45,9 @@ TEST(SampleSceneNumber, ReadsOnlyNumbersOfTheSampleScenes) {
     std::optional<std::uint32_t> number;
   };
   const Case cases[] = {
-      {"1", 1},     {"88", 88},       {"+7", 7},          {"007", 7},
-      {"0", {}},    {"89", {}},       {"|", {}},          {"+", {}},
-      {"-", {}},    {"-3", {}},       {"++1", {}},        {"1a", {}},
-      {"", {}},     {" 1", {}},       {"99999999999", {}},  // past 32 bits: not a scene
+      {"1", 1},  {"88", 88}, {"+7", 7},           {"007", 7}, {"0", {}},   {"89", {}},
+      {"|", {}}, {"+", {}},  {"-", {}},           {"-3", {}}, {"++1", {}}, {"1a", {}},
+      {"", {}},  {" 1", {}}, {"99999999999", {}},  // past 32 bits: not a scene
   };
   for (const Case& c : cases) EXPECT_EQ(scene_number(c.entry), c.number) << '"' << c.entry << '"';
 }
@@ -100,20 +99,32 @@ TEST(SampleCastCall, CallsAnHourAheadWithinTheShootDateAndWrapsAfterTheLastScene
   };
   const Case cases[] = {
       {"first scene after 01:00: called 23:30, not 00:45", "40", 3, Performer::Adult,
-       CastCallTimes{.call = t("23:30"), .wrap = t("03:05"), .pickup = t("23:00"),
-                     .makeup = t("23:45"), .on_set = t("01:45")}},
+       CastCallTimes{.call = t("23:30"),
+                     .wrap = t("03:05"),
+                     .pickup = t("23:00"),
+                     .makeup = t("23:45"),
+                     .on_set = t("01:45")}},
       {"first scene at 00:40: called an hour ahead on the shoot date", "36", 5, Performer::Adult,
-       CastCallTimes{.call = t("23:40"), .wrap = t("02:15"), .pickup = t("23:10"),
-                     .makeup = t("23:55"), .on_set = t("00:40")}},
+       CastCallTimes{.call = t("23:40"),
+                     .wrap = t("02:15"),
+                     .pickup = t("23:10"),
+                     .makeup = t("23:55"),
+                     .on_set = t("00:40")}},
       {"minor wraps 15 minutes after the last scene played, 7", "1 7", 12, Performer::Minor,
-       CastCallTimes{.call = t("18:30"), .wrap = t("23:35"), .pickup = t("18:00"),
-                     .makeup = t("18:45"), .on_set = t("19:30")}},
+       CastCallTimes{.call = t("18:30"),
+                     .wrap = t("23:35"),
+                     .pickup = t("18:00"),
+                     .makeup = t("18:45"),
+                     .on_set = t("19:30")}},
       {"minor in the first scene only", "1", 12, Performer::Minor,
-       CastCallTimes{.call = t("18:30"), .wrap = t("21:35"), .pickup = t("18:00"),
-                     .makeup = t("18:45"), .on_set = t("19:30")}},
+       CastCallTimes{.call = t("18:30"),
+                     .wrap = t("21:35"),
+                     .pickup = t("18:00"),
+                     .makeup = t("18:45"),
+                     .on_set = t("19:30")}},
       {"numbers from 13 have no pickup", "23 99", 13, Performer::Adult,
-       CastCallTimes{.call = t("22:20"), .wrap = t("00:40"), .makeup = t("22:35"),
-                     .on_set = t("23:20")}},
+       CastCallTimes{
+           .call = t("22:20"), .wrap = t("00:40"), .makeup = t("22:35"), .on_set = t("23:20")}},
       {"whole words only: 10 is not scene 1", "10 4", 2, Performer::Adult, std::nullopt},
   };
   for (const Case& c : cases)
@@ -135,10 +146,13 @@ TEST(SampleBackgroundCall, NinetyMinutesAheadWrappedAtTheDaysWrap) {
     std::optional<CastCallTimes> times;
   };
   const Case cases[] = {
-      {"1", CastCallTimes{.call = t("18:30"), .wrap = t("06:00"), .makeup = t("19:00"),
+      {"1", CastCallTimes{.call = t("18:30"),
+                          .wrap = t("06:00"),
+                          .makeup = t("19:00"),
                           .on_set = t("19:30")}},  // never before general call
-      {"36", CastCallTimes{.call = t("23:10"), .wrap = t("06:00"), .makeup = t("23:40"),
-                           .on_set = t("00:40")}},
+      {"36",
+       CastCallTimes{
+           .call = t("23:10"), .wrap = t("06:00"), .makeup = t("23:40"), .on_set = t("00:40")}},
       {"2 3", std::nullopt},
   };
   for (const Case& c : cases)
@@ -176,8 +190,7 @@ TEST(SampleSecondLocation, FirstSceneAtAnotherLocation) {
     return found == locations.end() ? std::string() : found->second;
   };
   const auto run = [&](std::string_view scenes) {
-    return second_location(day_clock(day("2027-09-21", "05:30", "17:00", scenes), {}),
-                           location_of);
+    return second_location(day_clock(day("2027-09-21", "05:30", "17:00", scenes), {}), location_of);
   };
   EXPECT_EQ(run("24 25 | 44"), "location-levee");
   EXPECT_EQ(run("24 25"), std::nullopt);
@@ -203,24 +216,32 @@ TEST(SampleCallSheets, TheFirstNightAsWorkedOut) {
   EXPECT_EQ(sheet.shoot_day_id, "day-1");
   EXPECT_EQ(sheet.version, 1u);
   EXPECT_EQ(sheet.first_shot, t("19:30"));
-  EXPECT_EQ(sheet.meals, (std::vector<CallSheetMeal>{{.start = at("2027-09-14 00:00"),
-                                                      .end = at("2027-09-14 00:30")}}));
-  EXPECT_EQ(sheet.weather, (CallSheetWeather{.conditions = "Humid, clear", .high_f = std::int16_t{88},
-                                             .low_f = std::int16_t{76}, .wind_mph = std::uint16_t{6}}));
+  EXPECT_EQ(sheet.meals, (std::vector<CallSheetMeal>{
+                             {.start = at("2027-09-14 00:00"), .end = at("2027-09-14 00:30")}}));
+  EXPECT_EQ(sheet.weather, (CallSheetWeather{.conditions = "Humid, clear",
+                                             .high_f = std::int16_t{88},
+                                             .low_f = std::int16_t{76},
+                                             .wind_mph = std::uint16_t{6}}));
   EXPECT_EQ(sheet.second_location_id, std::nullopt);
   EXPECT_EQ(sheet.background, "");
   EXPECT_EQ(sheet.safety_note, "");
   // The minor of scenes 1 and 7 wraps 15 minutes after scene 7 ends at
   // 23:20: the clock's answer, 23:35.
   EXPECT_EQ(sheet.cast_calls.at(cast_numbered(12).element_id),
-            (CastCallTimes{.call = t("18:30"), .wrap = t("23:35"), .pickup = t("18:00"),
-                           .makeup = t("18:45"), .on_set = t("19:30")}));
-  const auto only_forty = std::find_if(content().cast.begin(), content().cast.end(), [](const CastRow& row) {
-    return in_scene(row.scenes, "40") && !in_scene(row.scenes, "1") && !in_scene(row.scenes, "7") &&
-           !in_scene(row.scenes, "23") && !in_scene(row.scenes, "36");
-  });
+            (CastCallTimes{.call = t("18:30"),
+                           .wrap = t("23:35"),
+                           .pickup = t("18:00"),
+                           .makeup = t("18:45"),
+                           .on_set = t("19:30")}));
+  const auto only_forty =
+      std::find_if(content().cast.begin(), content().cast.end(), [](const CastRow& row) {
+        return in_scene(row.scenes, "40") && !in_scene(row.scenes, "1") &&
+               !in_scene(row.scenes, "7") && !in_scene(row.scenes, "23") &&
+               !in_scene(row.scenes, "36");
+      });
   ASSERT_NE(only_forty, content().cast.end());
-  CastCallTimes forty{.call = t("23:30"), .wrap = t("03:05"), .makeup = t("23:45"), .on_set = t("01:45")};
+  CastCallTimes forty{
+      .call = t("23:30"), .wrap = t("03:05"), .makeup = t("23:45"), .on_set = t("01:45")};
   if (only_forty->cast_num < 13) forty.pickup = t("23:00");
   EXPECT_EQ(sheet.cast_calls.at(only_forty->element_id), forty);
   for (const CastRow& row : content().cast) {
@@ -241,7 +262,8 @@ TEST(SampleCallSheets, NotesSafetyBackgroundAndSecondLocationsFallOnTheirDays) {
   const auto departments_of = [](std::uint32_t day) -> Departments {
     if (day <= 5) return {"Grip and electric", "Production"};
     if (day <= 9) return {"Production"};
-    if (day == 10) return {"Art", "Camera", "Grip and electric", "Production", "Safety and catering"};
+    if (day == 10)
+      return {"Art", "Camera", "Grip and electric", "Production", "Safety and catering"};
     return {"Locations", "Production"};
   };
   for (std::uint32_t day = 1; day <= 13; ++day) {
@@ -263,8 +285,9 @@ TEST(SampleCallSheets, NotesSafetyBackgroundAndSecondLocationsFallOnTheirDays) {
 TEST(SampleCallSheets, CrewWithWorkDaysAppearOnlyOnThem) {
   for (const CrewRow& row : content().crew) {
     for (std::uint32_t day = 1; day <= 13; ++day) {
-      const bool listed = row.work_days.empty() ||
-                          std::find(row.work_days.begin(), row.work_days.end(), day) != row.work_days.end();
+      const bool listed =
+          row.work_days.empty() ||
+          std::find(row.work_days.begin(), row.work_days.end(), day) != row.work_days.end();
       EXPECT_EQ(sheet_of_day(day).crew_calls.contains(row.person_id), listed)
           << row.person_id << " on day " << day;
     }
@@ -280,16 +303,19 @@ TEST(SampleCallSheets, BackgroundIsCalledOnTheDaysItPlays) {
   for (std::uint32_t day = 1; day <= 13; ++day) {
     const CallSheet sheet = sheet_of_day(day);
     for (const BreakdownRow& row : content().breakdown) {
-      const bool plays = std::ranges::any_of(list_entries(day_plan()[day - 1].scenes),
-                                             [&](const std::string& e) { return in_scene(row.scenes, e); });
-      EXPECT_EQ(sheet.background_calls.contains(row.element_id), plays && row.category == "Background")
+      const bool plays =
+          std::ranges::any_of(list_entries(day_plan()[day - 1].scenes),
+                              [&](const std::string& e) { return in_scene(row.scenes, e); });
+      EXPECT_EQ(sheet.background_calls.contains(row.element_id),
+                plays && row.category == "Background")
           << row.element_id << " on day " << day;
     }
   }
   // Sixty crew members in scene 45, the tenth day's first: called at general call.
-  EXPECT_EQ(sheet_of_day(10).background_calls.at("bg-crew"),
-            (CastCallTimes{.call = t("12:00"), .wrap = t("21:00"), .makeup = t("12:30"),
-                           .on_set = t("13:00")}));
+  EXPECT_EQ(
+      sheet_of_day(10).background_calls.at("bg-crew"),
+      (CastCallTimes{
+          .call = t("12:00"), .wrap = t("21:00"), .makeup = t("12:30"), .on_set = t("13:00")}));
 }
 
 TEST(SampleCallSheets, OneSheetPerDayInOrder) {

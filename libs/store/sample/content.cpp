@@ -24,9 +24,9 @@ template <>
 struct Describe<sample::SceneExtra> {
   using R = sample::SceneExtra;
   static constexpr std::string_view name = "SceneExtra";
-  static constexpr auto fields = std::tuple{field("location_id", &R::location_id),
-                                            field("estimate", &R::estimate),
-                                            field("synopsis", &R::synopsis)};
+  static constexpr auto fields =
+      std::tuple{field("location_id", &R::location_id), field("estimate", &R::estimate),
+                 field("synopsis", &R::synopsis)};
 };
 
 template <>
@@ -45,9 +45,8 @@ struct Describe<sample::BreakdownRow> {
   using R = sample::BreakdownRow;
   static constexpr std::string_view name = "BreakdownRow";
   static constexpr auto fields = std::tuple{
-      field("element_id", &R::element_id), field("category", &R::category),
-      field("name", &R::name),             field("notes", &R::notes),
-      field("scenes", &R::scenes),
+      field("element_id", &R::element_id), field("category", &R::category), field("name", &R::name),
+      field("notes", &R::notes),           field("scenes", &R::scenes),
   };
 };
 
@@ -56,9 +55,9 @@ struct Describe<sample::CrewRow> {
   using R = sample::CrewRow;
   static constexpr std::string_view name = "CrewRow";
   static constexpr auto fields = std::tuple{
-      field("person_id", &R::person_id), field("name", &R::name),
+      field("person_id", &R::person_id),   field("name", &R::name),
       field("department", &R::department), field("role", &R::role),
-      field("day_rate", &R::day_rate),   field("work_days", &R::work_days),
+      field("day_rate", &R::day_rate),     field("work_days", &R::work_days),
   };
 };
 
@@ -87,9 +86,9 @@ struct Describe<sample::ShotRow> {
   using R = sample::ShotRow;
   static constexpr std::string_view name = "ShotRow";
   static constexpr auto fields = std::tuple{
-      field("scene", &R::scene),       field("code", &R::code),     field("subject", &R::subject),
-      field("framing", &R::framing),   field("angle", &R::angle),   field("movement", &R::movement),
-      field("camera", &R::camera),     field("lens", &R::lens),     field("setup", &R::setup),
+      field("scene", &R::scene),     field("code", &R::code),   field("subject", &R::subject),
+      field("framing", &R::framing), field("angle", &R::angle), field("movement", &R::movement),
+      field("camera", &R::camera),   field("lens", &R::lens),   field("setup", &R::setup),
       field("shoot", &R::shoot),
   };
 };
@@ -98,7 +97,8 @@ template <>
 struct Describe<sample::BoardPicture> {
   using R = sample::BoardPicture;
   static constexpr std::string_view name = "BoardPicture";
-  static constexpr auto fields = std::tuple{field("title", &R::title), field("caption", &R::caption)};
+  static constexpr auto fields =
+      std::tuple{field("title", &R::title), field("caption", &R::caption)};
 };
 
 template <>
@@ -106,8 +106,9 @@ struct Describe<sample::BoardRow> {
   using R = sample::BoardRow;
   static constexpr std::string_view name = "BoardRow";
   static constexpr auto fields = std::tuple{
-      field("id", &R::id),         field("name", &R::name),     field("colors", &R::colors),
-      field("pictures", &R::pictures), field("scenes", &R::scenes),
+      field("id", &R::id),         field("name", &R::name),
+      field("colors", &R::colors), field("pictures", &R::pictures),
+      field("scenes", &R::scenes),
   };
 };
 

@@ -51,7 +51,7 @@ struct CrewRow {
   std::string name = {};
   std::string department = {};
   std::string role = {};
-  std::int64_t day_rate = 0;  // whole dollars; 0 for nobody paid by the day
+  std::int64_t day_rate = 0;                  // whole dollars; 0 for nobody paid by the day
   std::vector<std::uint32_t> work_days = {};  // shoot-day numbers; empty: every day
   friend bool operator==(const CrewRow&, const CrewRow&) = default;
 };
@@ -95,9 +95,9 @@ struct BoardPicture {
 struct BoardRow {
   std::string id = {};  // also the folder of its pictures among the images
   std::string name = {};
-  std::vector<std::string> colors = {};          // "#" and six upper-case hex digits
-  std::vector<BoardPicture> pictures = {};       // in the order of the pictures' paths
-  std::vector<std::string> scenes = {};          // scene numbers
+  std::vector<std::string> colors = {};     // "#" and six upper-case hex digits
+  std::vector<BoardPicture> pictures = {};  // in the order of the pictures' paths
+  std::vector<std::string> scenes = {};     // scene numbers
   friend bool operator==(const BoardRow&, const BoardRow&) = default;
 };
 

@@ -51,27 +51,55 @@ struct Run {
 };
 
 constexpr Run element_runs[] = {
-    {"Background", 7},  {"Animals", 2},         {"Vehicles", 12},    {"Props", 20},
-    {"Weapons", 2},     {"Wardrobe", 6},        {"Special equipment", 7},
-    {"Special effects", 4}, {"Music", 1},       {"Visual effects", 1}, {"Stunts", 2},
-    {"Camera", 1},      {"Sound", 1},           {"Set dressing", 4}, {"Special equipment", 1},
+    {"Background", 7},
+    {"Animals", 2},
+    {"Vehicles", 12},
+    {"Props", 20},
+    {"Weapons", 2},
+    {"Wardrobe", 6},
+    {"Special equipment", 7},
+    {"Special effects", 4},
+    {"Music", 1},
+    {"Visual effects", 1},
+    {"Stunts", 2},
+    {"Camera", 1},
+    {"Sound", 1},
+    {"Set dressing", 4},
+    {"Special equipment", 1},
     {"Safety", 3},
 };
 constexpr std::pair<std::string_view, std::string_view> category_prefixes[] = {
-    {"Background", "bg-"},       {"Animals", "ani-"},       {"Vehicles", "veh-"},
-    {"Props", "prop-"},          {"Weapons", "weapon-"},    {"Wardrobe", "ward-"},
-    {"Special equipment", "equip-"}, {"Special effects", "sfx-"}, {"Music", "music-"},
-    {"Visual effects", "vfx-"},  {"Stunts", "stunt-"},      {"Camera", "camera-"},
-    {"Sound", "sound-"},         {"Set dressing", "dress-"}, {"Safety", "safety-"},
+    {"Background", "bg-"},
+    {"Animals", "ani-"},
+    {"Vehicles", "veh-"},
+    {"Props", "prop-"},
+    {"Weapons", "weapon-"},
+    {"Wardrobe", "ward-"},
+    {"Special equipment", "equip-"},
+    {"Special effects", "sfx-"},
+    {"Music", "music-"},
+    {"Visual effects", "vfx-"},
+    {"Stunts", "stunt-"},
+    {"Camera", "camera-"},
+    {"Sound", "sound-"},
+    {"Set dressing", "dress-"},
+    {"Safety", "safety-"},
 };
 constexpr Run crew_runs[] = {
-    {"Production", 8}, {"Camera", 6},    {"Grip and electric", 4}, {"Sound", 2},
-    {"Art", 2},        {"Wardrobe", 1},  {"Hair and makeup", 1},   {"Locations", 1},
-    {"Transport", 2},  {"Safety and catering", 8},
+    {"Production", 8},
+    {"Camera", 6},
+    {"Grip and electric", 4},
+    {"Sound", 2},
+    {"Art", 2},
+    {"Wardrobe", 1},
+    {"Hair and makeup", 1},
+    {"Locations", 1},
+    {"Transport", 2},
+    {"Safety and catering", 8},
 };
 constexpr std::pair<BlockKind, std::size_t> block_totals[] = {
-    {BlockKind::Heading, 88},    {BlockKind::Action, 312},        {BlockKind::Character, 833},
-    {BlockKind::Dialogue, 833},  {BlockKind::Parenthetical, 184}, {BlockKind::Lyrics, 1},
+    {BlockKind::Heading, 88},   {BlockKind::Action, 312},        {BlockKind::Character, 833},
+    {BlockKind::Dialogue, 833}, {BlockKind::Parenthetical, 184}, {BlockKind::Lyrics, 1},
 };
 constexpr std::pair<TimeOfDay, std::size_t> time_of_day_totals[] = {
     {TimeOfDay::Night, 34}, {TimeOfDay::Dawn, 32},     {TimeOfDay::Day, 19},
@@ -85,12 +113,14 @@ constexpr std::pair<std::uint32_t, std::uint32_t> pinned_estimates[] = {
 constexpr std::uint32_t safety_days[] = {2, 10, 11, 12};
 constexpr std::uint32_t second_location_days[] = {6, 7, 8, 9, 11, 12};
 constexpr std::uint32_t days_ending_before_meal[] = {9, 13};
-constexpr std::string_view shot_codes[] = {
-    "1A",  "1B",  "1C",  "1D",  "1E",  "45A", "45B", "45C", "45D", "45E", "47A",
-    "47B", "47C", "50A", "50B", "50C", "50D", "58A", "58B", "58C", "58D", "58E"};
-constexpr std::string_view framings[] = {"Wide", "Medium wide", "Medium", "Two-shot", "Close-up", "Insert"};
+constexpr std::string_view shot_codes[] = {"1A",  "1B",  "1C",  "1D",  "1E",  "45A", "45B", "45C",
+                                           "45D", "45E", "47A", "47B", "47C", "50A", "50B", "50C",
+                                           "50D", "58A", "58B", "58C", "58D", "58E"};
+constexpr std::string_view framings[] = {"Wide",     "Medium wide", "Medium",
+                                         "Two-shot", "Close-up",    "Insert"};
 constexpr std::string_view angles[] = {"High", "Eye level", "Low", "Ground"};
-constexpr std::string_view movements[] = {"Locked", "Slow push", "Handheld", "Dolly", "Pan", "Jib down", "Track"};
+constexpr std::string_view movements[] = {"Locked", "Slow push", "Handheld", "Dolly",
+                                          "Pan",    "Jib down",  "Track"};
 constexpr std::string_view board_ids[] = {"board-flood-line", "board-basecamp", "board-wharf",
                                           "board-stage", "board-ferry"};
 
@@ -153,7 +183,8 @@ std::string cue_name(std::string_view cue) {
 
 void check_screenplay(Problems& p, const Script& script) {
   const auto& scenes = script.scenes;
-  p.expect(scenes.size() == scene_count, fmt::format("the screenplay has {} scenes", scenes.size()));
+  p.expect(scenes.size() == scene_count,
+           fmt::format("the screenplay has {} scenes", scenes.size()));
   std::map<BlockKind, std::size_t> kinds;
   std::map<TimeOfDay, std::size_t> times;
   std::map<InteriorExterior, std::size_t> places;
@@ -196,11 +227,12 @@ void check_screenplay(Problems& p, const Script& script) {
     p.expect(times[time] == total, fmt::format("the screenplay has {} scenes at time of day {}",
                                                times[time], json::to_text(time)));
   for (const auto& [place, total] : int_ext_totals)
-    p.expect(places[place] == total,
-             fmt::format("the screenplay has {} scenes of kind {}", places[place], json::to_text(place)));
+    p.expect(places[place] == total, fmt::format("the screenplay has {} scenes of kind {}",
+                                                 places[place], json::to_text(place)));
   p.expect(eighths == total_eighths, fmt::format("the screenplay runs {} eighths", eighths));
   p.expect(sets.size() == set_name_count, fmt::format("the screenplay has {} sets", sets.size()));
-  p.expect(script.cast == cues, "the screenplay's cast list is not its cue names in first-cue order");
+  p.expect(script.cast == cues,
+           "the screenplay's cast list is not its cue names in first-cue order");
 }
 
 void check_breakdown(Problems& p, const ContentUnderCheck& c) {
@@ -216,8 +248,9 @@ void check_breakdown(Problems& p, const ContentUnderCheck& c) {
     p.expect(holds(c.script.cast, ascii_upper(row.character)),
              fmt::format("{} never speaks", row.element_id));
   }
-  p.expect_runs(t.breakdown, [](const BreakdownRow& r) { return std::string_view(r.category); },
-                element_runs, "the breakdown");
+  p.expect_runs(
+      t.breakdown, [](const BreakdownRow& r) { return std::string_view(r.category); }, element_runs,
+      "the breakdown");
   for (const BreakdownRow& row : t.breakdown) {
     const auto prefix = std::find_if(std::begin(category_prefixes), std::end(category_prefixes),
                                      [&](const auto& pair) { return pair.first == row.category; });
@@ -243,8 +276,9 @@ void check_breakdown(Problems& p, const ContentUnderCheck& c) {
   p.expect(total == tag_count, fmt::format("the breakdown makes {} tags", total));
   p.expect(cast_tags == cast_tag_count, fmt::format("the cast makes {} tags", cast_tags));
   for (const TagQuantity& q : c.quantities) {
-    const auto row = std::find_if(t.breakdown.begin(), t.breakdown.end(),
-                                  [&](const BreakdownRow& r) { return r.element_id == q.element_id; });
+    const auto row =
+        std::find_if(t.breakdown.begin(), t.breakdown.end(),
+                     [&](const BreakdownRow& r) { return r.element_id == q.element_id; });
     p.expect(row != t.breakdown.end() && in_scene(row->scenes, q.scene),
              fmt::format("the quantity of {} in scene {} has no tag", q.element_id, q.scene));
   }
@@ -290,8 +324,7 @@ void check_schedule(Problems& p, const ContentUnderCheck& c) {
 
   for (const DayPlanRow& day : c.plan) {
     const DayClock clock = day_clock(day, estimates);
-    const bool before_meal =
-        clock.entries.empty() || clock.entries.back().end < clock.meal_start;
+    const bool before_meal = clock.entries.empty() || clock.entries.back().end < clock.meal_start;
     if (holds(days_ending_before_meal, day.day_num))
       p.expect(before_meal, fmt::format("day {} runs into its meal", day.day_num));
     const auto second = second_location(clock, [&](std::uint32_t scene) {
@@ -330,8 +363,7 @@ void check_schedule(Problems& p, const ContentUnderCheck& c) {
       if (in_scene(row.scenes, entry)) out.push_back(entry);
     return out;
   };
-  p.expect(t.cast.size() >= 12 &&
-               day_one_scenes(t.cast[11]) == std::vector<std::string>{"1", "7"},
+  p.expect(t.cast.size() >= 12 && day_one_scenes(t.cast[11]) == std::vector<std::string>{"1", "7"},
            "the minor numbered 12 does not play scenes 1 and 7 alone on day 1");
   p.expect(std::any_of(t.cast.begin(), t.cast.end(),
                        [&](const CastRow& row) {
@@ -361,8 +393,9 @@ void check_people_and_places(Problems& p, const ContentUnderCheck& c) {
                c.header.mail_domain.ends_with(reserved_mail),
            "the office's phone or mail domain is not reserved for examples");
 
-  p.expect_runs(t.crew, [](const CrewRow& r) { return std::string_view(r.department); }, crew_runs,
-                "the crew");
+  p.expect_runs(
+      t.crew, [](const CrewRow& r) { return std::string_view(r.department); }, crew_runs,
+      "the crew");
   std::size_t unpaid = 0;
   std::size_t with_days = 0;
   for (const CrewRow& row : t.crew) {
@@ -378,11 +411,14 @@ void check_people_and_places(Problems& p, const ContentUnderCheck& c) {
              fmt::format("{} works on days that do not exist", row.person_id));
   }
   p.expect(unpaid == unpaid_crew, fmt::format("{} crew members have no rate", unpaid));
-  p.expect(with_days == crew_with_work_days, fmt::format("{} crew members have work days", with_days));
+  p.expect(with_days == crew_with_work_days,
+           fmt::format("{} crew members have work days", with_days));
   for (const PurchaseOrderRow& order : c.budget.purchase_orders) {
     if (order.line_id != grip_box_line) continue;
     p.expect(std::any_of(t.crew.begin(), t.crew.end(),
-                         [&](const CrewRow& r) { return order.vendor == r.name + ", " + ascii_lower(r.role); }),
+                         [&](const CrewRow& r) {
+                           return order.vendor == r.name + ", " + ascii_lower(r.role);
+                         }),
              "the grip box is not rented from a crew member");
   }
 }
@@ -397,7 +433,8 @@ void check_pictures(Problems& p, const ContentUnderCheck& c) {
     paths.insert(previous);
   }
   std::size_t expected_images = 0;
-  p.expect(t.shots.size() == std::size(shot_codes), fmt::format("the shot list has {} rows", t.shots.size()));
+  p.expect(t.shots.size() == std::size(shot_codes),
+           fmt::format("the shot list has {} rows", t.shots.size()));
   for (std::size_t i = 0; i < t.shots.size(); ++i) {
     const ShotRow& s = t.shots[i];
     p.expect(i < std::size(shot_codes) && s.code == shot_codes[i] &&
@@ -413,15 +450,18 @@ void check_pictures(Problems& p, const ContentUnderCheck& c) {
     p.expect(paths.contains(fmt::format("storyboards/{}.jpg", shot_id(s.code))),
              fmt::format("shot {} has no storyboard", s.code));
   }
-  p.expect(t.boards.size() == std::size(board_ids), fmt::format("there are {} boards", t.boards.size()));
+  p.expect(t.boards.size() == std::size(board_ids),
+           fmt::format("there are {} boards", t.boards.size()));
   for (std::size_t i = 0; i < t.boards.size(); ++i) {
     const BoardRow& b = t.boards[i];
     p.expect(i < std::size(board_ids) && b.id == board_ids[i],
              fmt::format("board row {} is \"{}\"", i + 1, b.id));
     p.expect(b.colors.size() == board_colors &&
-                 std::all_of(b.colors.begin(), b.colors.end(), [](const std::string& s) { return is_hex_color(s); }),
+                 std::all_of(b.colors.begin(), b.colors.end(),
+                             [](const std::string& s) { return is_hex_color(s); }),
              fmt::format("{} has a palette other than four upper-case colours", b.id));
-    p.expect(b.pictures.size() == board_pictures, fmt::format("{} has {} pictures", b.id, b.pictures.size()));
+    p.expect(b.pictures.size() == board_pictures,
+             fmt::format("{} has {} pictures", b.id, b.pictures.size()));
     p.expect(b.scenes.size() == board_scenes &&
                  std::all_of(b.scenes.begin(), b.scenes.end(),
                              [](const std::string& s) { return scene_number(s).has_value(); }),
@@ -431,7 +471,8 @@ void check_pictures(Problems& p, const ContentUnderCheck& c) {
     for (const std::string& path : paths) {
       if (!path.starts_with(folder)) continue;
       ++in_folder;
-      p.expect(path.substr(folder.size(), 3) == fmt::format("{:02}-", in_folder) && path.ends_with(".jpg"),
+      p.expect(path.substr(folder.size(), 3) == fmt::format("{:02}-", in_folder) &&
+                   path.ends_with(".jpg"),
                fmt::format("{} is not numbered in order", path));
     }
     p.expect(in_folder == board_pictures, fmt::format("{} has {} images", b.id, in_folder));
@@ -455,9 +496,10 @@ void check_overheads(Problems& p, const ContentUnderCheck& c) {
     }
     for (const PlanCamera& camera : plan.cameras) {
       for (const std::string& code : camera.shots) {
-        p.expect(std::any_of(c.tables.shots.begin(), c.tables.shots.end(),
-                             [&](const ShotRow& s) { return s.code == code && s.scene == plan.scene; }),
-                 fmt::format("{} films shot {}, which is not of scene {}", plan.id, code, plan.scene));
+        p.expect(
+            std::any_of(c.tables.shots.begin(), c.tables.shots.end(),
+                        [&](const ShotRow& s) { return s.code == code && s.scene == plan.scene; }),
+            fmt::format("{} films shot {}, which is not of scene {}", plan.id, code, plan.scene));
       }
     }
   }

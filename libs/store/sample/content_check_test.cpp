@@ -52,8 +52,7 @@ TEST(SampleContentCheck, NamesEachBrokenConstraint) {
   };
   const Case cases[] = {
       {"a performer listed in a scene that never names them",
-       [](Copy& c) { cast_numbered(c.tables, 36).scenes += " 88"; },
-       "the cast makes 329 tags"},
+       [](Copy& c) { cast_numbered(c.tables, 36).scenes += " 88"; }, "the cast makes 329 tags"},
       {"a safety element playing on the first night",
        [](Copy& c) {
          auto safety = std::find_if(c.tables.breakdown.begin(), c.tables.breakdown.end(),
@@ -69,14 +68,17 @@ TEST(SampleContentCheck, NamesEachBrokenConstraint) {
        "no scene is set at location-nowhere"},
       {"a shot without its storyboard",
        [](Copy& c) {
-         std::erase_if(c.art, [](const embedded::File& f) { return f.name == "storyboards/shot-1a.jpg"; });
+         std::erase_if(c.art,
+                       [](const embedded::File& f) { return f.name == "storyboards/shot-1a.jpg"; });
        },
        "shot 1A has no storyboard"},
       {"a performer marked on a plan of a scene they are not in",
        [](Copy& c) { c.overheads.front().cast_marks.front().cast_num = 36; },
        "cast 36 of overhead-1 does not play scene 1"},
       {"a day at one place gaining a second one",
-       [](Copy& c) { c.tables.scene_extras.at(47).location_id = c.tables.scene_extras.at(0).location_id; },
+       [](Copy& c) {
+         c.tables.scene_extras.at(47).location_id = c.tables.scene_extras.at(0).location_id;
+       },
        "day 10 has a second location"},
       {"a tag quantity for a scene the element is not in",
        [](Copy& c) {
@@ -85,8 +87,7 @@ TEST(SampleContentCheck, NamesEachBrokenConstraint) {
          crew->scenes = "45 78";
        },
        "the quantity of bg-crew in scene 87 has no tag"},
-      {"a scene list out of order",
-       [](Copy& c) { cast_numbered(c.tables, 1).scenes = "50 1"; },
+      {"a scene list out of order", [](Copy& c) { cast_numbered(c.tables, 1).scenes = "50 1"; },
        "has a bad scene list"},
   };
   for (const Case& c : cases) {

@@ -31,21 +31,21 @@ std::string location_name(std::span<const LocationRow> locations, std::string_vi
 
 void append_locations(std::vector<Command>& commands, std::span<const LocationRow> locations) {
   for (const LocationRow& row : locations) {
-    commands.emplace_back(command::SetLocation{
-        .id = row.id,
-        .value = Location{.name = row.name,
-                          .address = row.address,
-                          .lat = row.lat,
-                          .lng = row.lng,
-                          .parking_notes = row.parking,
-                          .basecamp = row.basecamp,
-                          .hospital_name = row.hospital_name,
-                          .hospital_address = row.hospital_address,
-                          .hospital_phone = row.hospital_phone,
-                          .hospital_hours = std::string(hospital_hours),
-                          .hospital_drive_minutes = row.drive_minutes,
-                          .utc_offset_minutes = utc_offset_minutes,
-                          .permit_notes = row.permit_notes}});
+    commands.emplace_back(
+        command::SetLocation{.id = row.id,
+                             .value = Location{.name = row.name,
+                                               .address = row.address,
+                                               .lat = row.lat,
+                                               .lng = row.lng,
+                                               .parking_notes = row.parking,
+                                               .basecamp = row.basecamp,
+                                               .hospital_name = row.hospital_name,
+                                               .hospital_address = row.hospital_address,
+                                               .hospital_phone = row.hospital_phone,
+                                               .hospital_hours = std::string(hospital_hours),
+                                               .hospital_drive_minutes = row.drive_minutes,
+                                               .utc_offset_minutes = utc_offset_minutes,
+                                               .permit_notes = row.permit_notes}});
   }
 }
 
@@ -63,8 +63,8 @@ void append_crew(std::vector<Command>& commands, std::span<const CrewRow> crew,
             .phone = fmt::format("{}{}", header.crew_phone_prefix, first_extension + n),
             .email = fmt::format("{}@{}", mailbox_of(row.person_id), header.mail_domain),
             .deal_memo_date = *parse_date(deal_memo_date),
-            .rate_cents = paid ? std::optional<std::int64_t>(row.day_rate * cents_per_dollar)
-                               : std::nullopt,
+            .rate_cents =
+                paid ? std::optional<std::int64_t>(row.day_rate * cents_per_dollar) : std::nullopt,
             .rate_unit = paid ? std::optional<std::string>(rate_unit) : std::nullopt,
         }});
   }

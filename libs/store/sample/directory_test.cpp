@@ -9,9 +9,16 @@ const ProjectHeader header{.crew_phone_prefix = "(504) 555-0", .mail_domain = "l
 
 TEST(SampleCrew, ExtensionsCountFromTheFirstRowAndRatesArePerTwelveHourDay) {
   const std::vector<CrewRow> crew = {
-      {.person_id = "crew-renata", .name = "Renata Vasquez", .department = "Production", .role = "Producer"},
-      {.person_id = "crew-ivy", .name = "Ivy Dugas", .department = "Camera", .role = "First assistant camera",
-       .day_rate = 650, .work_days = {11, 12}},
+      {.person_id = "crew-renata",
+       .name = "Renata Vasquez",
+       .department = "Production",
+       .role = "Producer"},
+      {.person_id = "crew-ivy",
+       .name = "Ivy Dugas",
+       .department = "Camera",
+       .role = "First assistant camera",
+       .day_rate = 650,
+       .work_days = {11, 12}},
   };
   std::vector<Command> commands;
   append_crew(commands, crew, header);
@@ -41,21 +48,35 @@ TEST(SampleCrew, TheWholeCrewRunsFromExtension101To135) {
 }
 
 TEST(SampleLocations, EveryLocationHasItsHospitalAndTheSameOffset) {
-  const LocationRow row{.id = "location-wharf", .name = "Esplanade wharf", .address = "1 Esplanade Ave",
-                        .parking = "Lot A", .basecamp = "River side", .permit_notes = "Night work",
-                        .hospital_name = "Touro", .hospital_address = "1401 Foucher St",
-                        .hospital_phone = "(504) 555-0150", .lat = 29.96, .lng = -90.05,
+  const LocationRow row{.id = "location-wharf",
+                        .name = "Esplanade wharf",
+                        .address = "1 Esplanade Ave",
+                        .parking = "Lot A",
+                        .basecamp = "River side",
+                        .permit_notes = "Night work",
+                        .hospital_name = "Touro",
+                        .hospital_address = "1401 Foucher St",
+                        .hospital_phone = "(504) 555-0150",
+                        .lat = 29.96,
+                        .lng = -90.05,
                         .drive_minutes = 9};
   std::vector<Command> commands;
   append_locations(commands, std::span(&row, 1));
-  const std::vector<Command> expected = {command::SetLocation{
-      .id = "location-wharf",
-      .value = Location{.name = "Esplanade wharf", .address = "1 Esplanade Ave", .lat = 29.96,
-                        .lng = -90.05, .parking_notes = "Lot A", .basecamp = "River side",
-                        .hospital_name = "Touro", .hospital_address = "1401 Foucher St",
-                        .hospital_phone = "(504) 555-0150", .hospital_hours = "Open 24 hours",
-                        .hospital_drive_minutes = 9u, .utc_offset_minutes = std::int16_t{-300},
-                        .permit_notes = "Night work"}}};
+  const std::vector<Command> expected = {
+      command::SetLocation{.id = "location-wharf",
+                           .value = Location{.name = "Esplanade wharf",
+                                             .address = "1 Esplanade Ave",
+                                             .lat = 29.96,
+                                             .lng = -90.05,
+                                             .parking_notes = "Lot A",
+                                             .basecamp = "River side",
+                                             .hospital_name = "Touro",
+                                             .hospital_address = "1401 Foucher St",
+                                             .hospital_phone = "(504) 555-0150",
+                                             .hospital_hours = "Open 24 hours",
+                                             .hospital_drive_minutes = 9u,
+                                             .utc_offset_minutes = std::int16_t{-300},
+                                             .permit_notes = "Night work"}}};
   EXPECT_EQ(commands, expected);
   EXPECT_EQ(location_name(std::span(&row, 1), "location-wharf"), "Esplanade wharf");
   EXPECT_EQ(location_name(std::span(&row, 1), "location-nowhere"), "");

@@ -24,10 +24,14 @@ struct DepartmentAccount {
   std::string_view account;
 };
 constexpr std::array department_accounts{
-    DepartmentAccount{"Production", "2100"},     DepartmentAccount{"Camera", "2200"},
-    DepartmentAccount{"Grip and electric", "2300"}, DepartmentAccount{"Sound", "2400"},
-    DepartmentAccount{"Art", "2500"},            DepartmentAccount{"Wardrobe", "2600"},
-    DepartmentAccount{"Hair and makeup", "2600"}, DepartmentAccount{"Locations", "2700"},
+    DepartmentAccount{"Production", "2100"},
+    DepartmentAccount{"Camera", "2200"},
+    DepartmentAccount{"Grip and electric", "2300"},
+    DepartmentAccount{"Sound", "2400"},
+    DepartmentAccount{"Art", "2500"},
+    DepartmentAccount{"Wardrobe", "2600"},
+    DepartmentAccount{"Hair and makeup", "2600"},
+    DepartmentAccount{"Locations", "2700"},
     DepartmentAccount{"Transport", "2800"},
 };
 constexpr std::string_view other_department_account = "2900";
@@ -65,19 +69,19 @@ void append_budget(std::vector<Command>& commands, std::span<const CastLineSourc
         {row.id, BudgetGroup{.name = row.name, .position = static_cast<std::uint32_t>(i)}}});
   }
   for (const auto& row : tables.fringes)
-    edits.emplace_back(
-        budget_edit::Fringe{{row.id, BudgetFringe{.name = row.name, .basis_points = row.basis_points}}});
+    edits.emplace_back(budget_edit::Fringe{
+        {row.id, BudgetFringe{.name = row.name, .basis_points = row.basis_points}}});
   for (const auto& row : tables.variables)
     edits.emplace_back(budget_edit::Variable{
         {row.name, BudgetVariable{.name = row.name, .hundredths = row.hundredths}}});
   for (const auto& row : tables.accounts) {
     const auto group = group_for(layout, row.code);
     edits.emplace_back(budget_edit::Account{
-        {row.code, BudgetAccount{.code = row.code,
-                                 .name = row.name,
-                                 .fringe_ids = row.fringe_ids,
-                                 .group_id = group ? std::optional<std::string>(*group)
-                                                   : std::nullopt}}});
+        {row.code,
+         BudgetAccount{.code = row.code,
+                       .name = row.name,
+                       .fringe_ids = row.fringe_ids,
+                       .group_id = group ? std::optional<std::string>(*group) : std::nullopt}}});
   }
   for (const CastLineSource& member : cast) {
     if (member.number > highest_principal_number) continue;
@@ -115,7 +119,8 @@ void append_budget(std::vector<Command>& commands, std::span<const CastLineSourc
                                                   .description = row.vendor + " deposit",
                                                   .amount_cents = row.deposit_cents}}});
   }
-  for (BudgetEdit& edit : edits) commands.emplace_back(command::EditBudget{.edit = std::move(edit)});
+  for (BudgetEdit& edit : edits)
+    commands.emplace_back(command::EditBudget{.edit = std::move(edit)});
 }
 
 }  // namespace kelvo::store::sample

@@ -55,8 +55,10 @@ TEST(SampleBudget, AccountsAreFiledByTheTemplate) {
   struct Case {
     std::string_view code, group;
   };
-  const Case cases[] = {{"1100", "above-the-line"}, {"1400", "above-the-line"},
-                        {"2900", "production"}, {"3100", "post"}};
+  const Case cases[] = {{"1100", "above-the-line"},
+                        {"1400", "above-the-line"},
+                        {"2900", "production"},
+                        {"3100", "post"}};
   for (const Case& c : cases) {
     const auto* account = edits.find<budget_edit::Account>(c.code);
     ASSERT_TRUE(account) << c.code;

@@ -10,8 +10,8 @@ TEST(SampleIds, ShotIdLowersOnlyAsciiCapitals) {
     std::string_view code, id;
   };
   const Case cases[] = {
-      {"45A", "shot-45a"}, {"1a", "shot-1a"}, {"58E", "shot-58e"},
-      {"\u00C9X", "shot-\u00C9x"},  // a capital outside ASCII stays as it is
+      {"45A", "shot-45a"}, {"1a", "shot-1a"},
+      {"58E", "shot-58e"}, {"\u00C9X", "shot-\u00C9x"},  // a capital outside ASCII stays as it is
       {"", "shot-"},
   };
   for (const Case& c : cases) EXPECT_EQ(shot_id(c.code), c.id) << c.code;

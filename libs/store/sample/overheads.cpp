@@ -28,9 +28,8 @@ json::Value cast_properties(std::uint32_t cast_num, std::string_view element_id)
 }
 
 json::Value light_properties(const PlanLight& light) {
-  json::Value::Object properties{{"label", light.label},
-                                 {"fixture_id", light.fixture_id},
-                                 {"angle_deg", light.angle_deg}};
+  json::Value::Object properties{
+      {"label", light.label}, {"fixture_id", light.fixture_id}, {"angle_deg", light.angle_deg}};
   if (light.circuit) {
     properties.emplace("circuit", *light.circuit);
     properties.emplace("breaker_amps", breaker_amps);
@@ -53,11 +52,11 @@ Overhead overhead_of(const OverheadPlan& plan, std::span<const CastRow> cast) {
                     .px_per_foot = px_per_foot,
                     .grid_width_feet = plan.grid_width,
                     .grid_height_feet = plan.grid_height};
-  const auto add = [&](std::string id, std::string kind, double x, double y, json::Value properties) {
-    overhead.nodes.emplace(std::move(id), OverheadNode{.kind = std::move(kind),
-                                                       .x = x,
-                                                       .y = y,
-                                                       .properties = std::move(properties)});
+  const auto add = [&](std::string id, std::string kind, double x, double y,
+                       json::Value properties) {
+    overhead.nodes.emplace(
+        std::move(id),
+        OverheadNode{.kind = std::move(kind), .x = x, .y = y, .properties = std::move(properties)});
   };
   for (const PlanPolyline& line : plan.polylines) {
     json::Value::Array points;
@@ -74,7 +73,8 @@ Overhead overhead_of(const OverheadPlan& plan, std::span<const CastRow> cast) {
   }
   for (const PlanLight& light : plan.lights)
     add(light.id, "light", light.x, light.y, light_properties(light));
-  for (const PlanNode& node : plan.other_nodes) add(node.id, node.kind, node.x, node.y, node.properties);
+  for (const PlanNode& node : plan.other_nodes)
+    add(node.id, node.kind, node.x, node.y, node.properties);
   return overhead;
 }
 

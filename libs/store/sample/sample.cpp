@@ -60,7 +60,8 @@ fs::path parent_of(const fs::path& path) {
 Result<bool> exists_unfollowed(const fs::path& path) {
   std::error_code code;
   const fs::file_status status = fs::symlink_status(path, code);
-  if (code && code != std::errc::no_such_file_or_directory) return std::unexpected(Error{io_error(code)});
+  if (code && code != std::errc::no_such_file_or_directory)
+    return std::unexpected(Error{io_error(code)});
   return fs::exists(status);
 }
 
@@ -73,8 +74,8 @@ json::Value settings_of(const ProjectHeader& header) {
   json::Value::Array favorites;
   for (const std::string& id : header.fixture_favorites) favorites.emplace_back(id);
   return json::Value::Object{
-      {"office_contact", json::Value::Object{{"address", header.office_address},
-                                             {"phone", header.office_phone}}},
+      {"office_contact",
+       json::Value::Object{{"address", header.office_address}, {"phone", header.office_phone}}},
       {"fixture_favorites", std::move(favorites)},
       {"voltage", header.voltage},
       {"schedule_rules", json::Value::Object{{"target_page_eighths", header.target_page_eighths}}},
@@ -117,9 +118,8 @@ std::vector<CrewLineSource> crew_lines(std::span<const CrewRow> crew) {
 
 Result<std::vector<Command>> sample_commands(const StoredArt& art) {
   const Content& tables = content();
-  const Breakdown breakdown{.cast = tables.cast,
-                            .elements = tables.breakdown,
-                            .quantities = tag_quantities()};
+  const Breakdown breakdown{
+      .cast = tables.cast, .elements = tables.breakdown, .quantities = tag_quantities()};
   std::vector<Command> commands;
   append_project(commands);
   append_assets(commands, art);
@@ -149,12 +149,12 @@ Result<std::vector<Command>> sample_commands(const StoredArt& art) {
 
 void append_project(std::vector<Command>& commands) {
   const ProjectHeader& header = project_header();
-  commands.emplace_back(command::SetScriptRevision{
-      .id = header.revision_id,
-      .value = ScriptRevision{.label = header.revision_label,
-                              .color = header.revision_color,
-                              .source_format = header.source_format,
-                              .imported_at = header.imported_at}});
+  commands.emplace_back(
+      command::SetScriptRevision{.id = header.revision_id,
+                                 .value = ScriptRevision{.label = header.revision_label,
+                                                         .color = header.revision_color,
+                                                         .source_format = header.source_format,
+                                                         .imported_at = header.imported_at}});
   commands.emplace_back(command::SetActiveRevision{.id = header.revision_id});
   commands.emplace_back(command::SetProjectDetails{.value = {.title = header.title,
                                                              .prodco = header.prodco,

@@ -6,11 +6,11 @@
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <unistd.h>
 
 namespace kelvo::store::sample {
 namespace {
@@ -263,7 +263,8 @@ TEST(SampleSeed, ArtMissingAPictureOrAFrameIsIncomplete) {
     ASSERT_EQ(partial.erase(std::string(path)), 1u) << path;
     const auto commands = sample_commands(partial);
     ASSERT_FALSE(commands) << path;
-    EXPECT_EQ(to_string(commands.error()), "Invalid command: The sample art is incomplete.") << path;
+    EXPECT_EQ(to_string(commands.error()), "Invalid command: The sample art is incomplete.")
+        << path;
   }
 }
 

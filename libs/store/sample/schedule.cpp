@@ -29,11 +29,12 @@ std::string name_of(const SceneSites& sites, const std::string* entry) {
 // first scene when none precedes) to the first scene after it.
 std::string move_label(const SceneSites& sites, const std::vector<std::string>& entries,
                        std::size_t at) {
-  const auto before = std::find_if(entries.rbegin() + static_cast<std::ptrdiff_t>(entries.size() - at),
-                                   entries.rend(), is_scene);
+  const auto before =
+      std::find_if(entries.rbegin() + static_cast<std::ptrdiff_t>(entries.size() - at),
+                   entries.rend(), is_scene);
   const auto first = std::find_if(entries.begin(), entries.end(), is_scene);
-  const auto after = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                                  entries.end(), is_scene);
+  const auto after =
+      std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(at) + 1, entries.end(), is_scene);
   const std::string* from = before != entries.rend() ? &*before
                             : first != entries.end() ? &*first
                                                      : nullptr;
@@ -62,8 +63,8 @@ void append_schedule(std::vector<Command>& commands, std::span<const DayPlanRow>
             .date = row.date,
             .general_call = row.general_call,
             .est_wrap = row.est_wrap,
-            .location_id = first_scene != entries.end() ? location_of(sites, *first_scene)
-                                                        : std::string(),
+            .location_id =
+                first_scene != entries.end() ? location_of(sites, *first_scene) : std::string(),
             .weather = json::Value::Object{{"weather", weather_text(row)}},
             .unit = "Main",
         }});

@@ -20,8 +20,8 @@ namespace kelvo::store::sample {
 
 // Where the authored content puts each scene and what it calls each place.
 struct SceneSites {
-  std::function<std::string(std::uint32_t scene)> location_id;         // of scene 1 to 88
-  std::function<std::string(std::string_view location_id)> name;       // empty when unknown
+  std::function<std::string(std::uint32_t scene)> location_id;    // of scene 1 to 88
+  std::function<std::string(std::string_view location_id)> name;  // empty when unknown
 };
 
 // "88°F / 76°F · Humid, clear, wind 6 mph".

@@ -9,9 +9,8 @@ namespace {
 
 // A stand-in for the authored places: the wharf, the levee and the ferry.
 const std::map<std::uint32_t, std::string> scene_locations = {
-    {24, "location-wharf"}, {25, "location-wharf"}, {44, "location-levee"},
-    {18, "location-ferry"}, {86, "location-ferry"}, {17, "location-levee"},
-    {32, "location-wharf"}, {20, "location-ferry"}};
+    {24, "location-wharf"}, {25, "location-wharf"}, {44, "location-levee"}, {18, "location-ferry"},
+    {86, "location-ferry"}, {17, "location-levee"}, {32, "location-wharf"}, {20, "location-ferry"}};
 const std::map<std::string, std::string, std::less<>> location_names = {
     {"location-wharf", "Wharf"}, {"location-levee", "Levee"}, {"location-ferry", "Ferry"}};
 
@@ -95,16 +94,18 @@ TEST(SampleSchedule, MovesBecomeBannersBetweenTheScenesTheyJoin) {
         {"strip-move-1-2", 3, "Company move: Wharf to Ferry"},
         {"strip-20", 4, "scene-20"}}},
       // Neither neighbour's place has a name.
-      {"1 | 2", {{"strip-1", 0, "scene-1"},
-                 {"strip-move-1-1", 1, "Company move:  to "},
-                 {"strip-2", 2, "scene-2"}}},
+      {"1 | 2",
+       {{"strip-1", 0, "scene-1"},
+        {"strip-move-1-1", 1, "Company move:  to "},
+        {"strip-2", 2, "scene-2"}}},
       // A move first runs from the day's first scene; one last runs nowhere.
-      {"| 24 | | 44 |", {{"strip-move-1-1", 0, "Company move: Wharf to Wharf"},
-                         {"strip-24", 1, "scene-24"},
-                         {"strip-move-1-2", 2, "Company move: Wharf to Levee"},
-                         {"strip-move-1-3", 3, "Company move: Wharf to Levee"},
-                         {"strip-44", 4, "scene-44"},
-                         {"strip-move-1-4", 5, "Company move: Levee to "}}},
+      {"| 24 | | 44 |",
+       {{"strip-move-1-1", 0, "Company move: Wharf to Wharf"},
+        {"strip-24", 1, "scene-24"},
+        {"strip-move-1-2", 2, "Company move: Wharf to Levee"},
+        {"strip-move-1-3", 3, "Company move: Wharf to Levee"},
+        {"strip-44", 4, "scene-44"},
+        {"strip-move-1-4", 5, "Company move: Levee to "}}},
   };
   for (const Case& c : cases) EXPECT_EQ(strips_of(schedule_of({c.scenes})), c.strips) << c.scenes;
 }

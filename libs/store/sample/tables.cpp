@@ -25,10 +25,14 @@ struct Describe<sample::DayPlanRow> {
   using R = sample::DayPlanRow;
   static constexpr std::string_view name = "DayPlanRow";
   static constexpr auto fields = std::tuple{
-      field("day_num", &R::day_num),       field("date", &R::date),
-      field("general_call", &R::general_call), field("est_wrap", &R::est_wrap),
-      field("scenes", &R::scenes),         field("conditions", &R::conditions),
-      field("high_f", &R::high_f),         field("low_f", &R::low_f),
+      field("day_num", &R::day_num),
+      field("date", &R::date),
+      field("general_call", &R::general_call),
+      field("est_wrap", &R::est_wrap),
+      field("scenes", &R::scenes),
+      field("conditions", &R::conditions),
+      field("high_f", &R::high_f),
+      field("low_f", &R::low_f),
       field("wind_mph", &R::wind_mph),
   };
 };
@@ -37,9 +41,9 @@ template <>
 struct Describe<sample::TagQuantity> {
   using R = sample::TagQuantity;
   static constexpr std::string_view name = "TagQuantity";
-  static constexpr auto fields = std::tuple{field("element_id", &R::element_id),
-                                            field("scene", &R::scene),
-                                            field("quantity", &R::quantity)};
+  static constexpr auto fields =
+      std::tuple{field("element_id", &R::element_id), field("scene", &R::scene),
+                 field("quantity", &R::quantity)};
 };
 
 template <>
@@ -92,8 +96,10 @@ struct Describe<sample::PurchaseOrderRow> {
   using R = sample::PurchaseOrderRow;
   static constexpr std::string_view name = "PurchaseOrderRow";
   static constexpr auto fields = std::tuple{
-      field("line_id", &R::line_id),           field("number", &R::number),
-      field("vendor", &R::vendor),             field("amount_cents", &R::amount_cents),
+      field("line_id", &R::line_id),
+      field("number", &R::number),
+      field("vendor", &R::vendor),
+      field("amount_cents", &R::amount_cents),
       field("deposit_cents", &R::deposit_cents),
   };
 };
@@ -175,8 +181,8 @@ struct Describe<sample::PlanCamera> {
   using R = sample::PlanCamera;
   static constexpr std::string_view name = "PlanCamera";
   static constexpr auto fields = std::tuple{
-      field("id", &R::id),       field("x", &R::x),         field("y", &R::y),
-      field("label", &R::label), field("shots", &R::shots), field("angle_deg", &R::angle_deg),
+      field("id", &R::id),           field("x", &R::x),         field("y", &R::y),
+      field("label", &R::label),     field("shots", &R::shots), field("angle_deg", &R::angle_deg),
       field("fov_deg", &R::fov_deg),
   };
 };
@@ -208,9 +214,9 @@ template <>
 struct Describe<sample::PlanNode> {
   using R = sample::PlanNode;
   static constexpr std::string_view name = "PlanNode";
-  static constexpr auto fields = std::tuple{field("id", &R::id), field("kind", &R::kind),
-                                            field("x", &R::x),   field("y", &R::y),
-                                            field("properties", &R::properties)};
+  static constexpr auto fields =
+      std::tuple{field("id", &R::id), field("kind", &R::kind), field("x", &R::x), field("y", &R::y),
+                 field("properties", &R::properties)};
 };
 
 template <>
@@ -235,18 +241,18 @@ template <>
 struct Describe<sample::DepartmentNoteRow> {
   using R = sample::DepartmentNoteRow;
   static constexpr std::string_view name = "DepartmentNoteRow";
-  static constexpr auto fields = std::tuple{
-      field("first_day", &R::first_day), field("last_day", &R::last_day),
-      field("department", &R::department), field("note", &R::note)};
+  static constexpr auto fields =
+      std::tuple{field("first_day", &R::first_day), field("last_day", &R::last_day),
+                 field("department", &R::department), field("note", &R::note)};
 };
 
 template <>
 struct Describe<sample::CallSheetNotes> {
   using R = sample::CallSheetNotes;
   static constexpr std::string_view name = "CallSheetNotes";
-  static constexpr auto fields = std::tuple{field("safety_note", &R::safety_note),
-                                            field("background", &R::background),
-                                            field("department_notes", &R::department_notes)};
+  static constexpr auto fields =
+      std::tuple{field("safety_note", &R::safety_note), field("background", &R::background),
+                 field("department_notes", &R::department_notes)};
 };
 
 }  // namespace kelvo::json
@@ -261,14 +267,12 @@ std::vector<std::string> list_entries(std::string_view list) {
 }
 
 std::span<const DayPlanRow> day_plan() {
-  static const auto rows =
-      read_records<DayPlanRow>(embedded::sample_day_plan_document());
+  static const auto rows = read_records<DayPlanRow>(embedded::sample_day_plan_document());
   return rows;
 }
 
 std::span<const TagQuantity> tag_quantities() {
-  static const auto rows =
-      read_records<TagQuantity>(embedded::sample_tag_quantities_document());
+  static const auto rows = read_records<TagQuantity>(embedded::sample_tag_quantities_document());
   return rows;
 }
 
@@ -288,8 +292,7 @@ const ProjectHeader& project_header() {
 }
 
 std::span<const OverheadPlan> overhead_plans() {
-  static const auto plans =
-      read_records<OverheadPlan>(embedded::sample_overheads_document());
+  static const auto plans = read_records<OverheadPlan>(embedded::sample_overheads_document());
   return plans;
 }
 

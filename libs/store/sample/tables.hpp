@@ -7,8 +7,8 @@
 // Safe from any thread: function-local statics, read only after building.
 #pragma once
 
-#include "core/daily/daily_records.hpp"
 #include "core/budget/line.hpp"
+#include "core/daily/daily_records.hpp"
 #include "core/json/json.hpp"
 #include "core/model/script_revision.hpp"
 #include "core/time/date_time.hpp"
@@ -185,7 +185,7 @@ struct OverheadPlan {
   std::string id = {};
   std::string scene = {};  // the scene number
   std::string name = {};
-  double grid_width = 0;   // feet
+  double grid_width = 0;  // feet
   double grid_height = 0;
   std::vector<PlanPolyline> polylines = {};
   std::vector<PlanCamera> cameras = {};

@@ -81,31 +81,29 @@ TEST(SampleTagQuantities, FourteenRowsOfTheGivenElementsAndScenes) {
   EXPECT_EQ(total, 383u);
   EXPECT_EQ(keys.size(), 14u) << "an element and scene listed twice";
   EXPECT_EQ(rows[4], (TagQuantity{.element_id = "bg-crew", .scene = "87", .quantity = 100}));
-  EXPECT_EQ(rows[11],
-            (TagQuantity{.element_id = "prop-envelope", .scene = "80", .quantity = 72}));
+  EXPECT_EQ(rows[11], (TagQuantity{.element_id = "prop-envelope", .scene = "80", .quantity = 72}));
 }
 
 TEST(SampleBudgetTables, GroupsFringesVariablesAndAccounts) {
   const BudgetTables& budget = budget_tables();
   std::vector<std::string> group_ids;
   for (const auto& group : budget.groups) group_ids.push_back(group.id);
-  EXPECT_EQ(group_ids,
-            (std::vector<std::string>{"above-the-line", "production", "post", "other"}));
+  EXPECT_EQ(group_ids, (std::vector<std::string>{"above-the-line", "production", "post", "other"}));
 
   ASSERT_EQ(budget.fringes.size(), 7u);
   std::uint32_t basis_points = 0;
   for (const auto& fringe : budget.fringes) basis_points += fringe.basis_points;
   EXPECT_EQ(basis_points, 3595u);
   EXPECT_EQ(budget.fringes[3].name, "Louisiana SUI");
-  EXPECT_EQ(budget.fringes[6], (BudgetFringeRow{.id = "sag-ph",
-                                                .name = "SAG-AFTRA pension and health",
-                                                .basis_points = 2100}));
+  EXPECT_EQ(budget.fringes[6],
+            (BudgetFringeRow{
+                .id = "sag-ph", .name = "SAG-AFTRA pension and health", .basis_points = 2100}));
 
   EXPECT_EQ(budget.variables,
             (std::vector<BudgetVariableRow>{{.name = "SHOOT_DAYS", .hundredths = 1300},
                                             {.name = "CONTINGENCY", .hundredths = 1000}}));
 
-  const std::vector<std::string> payroll_six = {"fica", "medicare", "fui",
+  const std::vector<std::string> payroll_six = {"fica", "medicare",     "fui",
                                                 "sui",  "workers-comp", "payroll"};
   ASSERT_EQ(budget.accounts.size(), 14u);
   for (const auto& account : budget.accounts) {
@@ -172,10 +170,8 @@ TEST(SampleDailyValues, FirstDaySpansMidnightAndCarriesTheLastShot) {
   EXPECT_EQ(daily.completed_scenes, (std::vector<std::string>{"1", "7", "23", "36"}));
   EXPECT_EQ(daily.notes.size(), 115u);
   const std::vector<ShotStatusRow> statuses = {
-      {"1A", DailyShotStatus::Shot},
-      {"1B", DailyShotStatus::Shot},
-      {"1C", DailyShotStatus::Shot},
-      {"1D", DailyShotStatus::Shot},
+      {"1A", DailyShotStatus::Shot},    {"1B", DailyShotStatus::Shot},
+      {"1C", DailyShotStatus::Shot},    {"1D", DailyShotStatus::Shot},
       {"1E", DailyShotStatus::Carried},
   };
   EXPECT_EQ(daily.shot_statuses, statuses);
@@ -190,8 +186,7 @@ TEST(SampleProjectHeader, RevisionAndSettings) {
   EXPECT_EQ(text_form(header.imported_at), "2027-08-16 09:00:00.0 -05:00:00");
   EXPECT_EQ(header.title, "Martini Shot");
   EXPECT_EQ(header.region_preset, "US");
-  EXPECT_EQ(header.fixture_favorites,
-            (std::vector<std::string>{"led-cob-600", "tungsten-5000"}));
+  EXPECT_EQ(header.fixture_favorites, (std::vector<std::string>{"led-cob-600", "tungsten-5000"}));
   EXPECT_EQ(header.voltage, 120u);
   EXPECT_EQ(header.target_page_eighths, 72u);
 }

@@ -36,7 +36,8 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
   rows::detail::take(status, boards::list(connection, project_id), out.boards);
   rows::detail::take(status, rows::script::scene_rows().list(connection, project_id), out.scenes);
   rows::detail::take(status, rows::script::revisions(connection, project_id), out.revisions);
-  rows::detail::take(status, rows::script::element_rows().list(connection, project_id), out.elements);
+  rows::detail::take(status, rows::script::element_rows().list(connection, project_id),
+                     out.elements);
   rows::detail::take(status, rows::script::tags(connection, project_id), out.tags);
   rows::detail::take(status, rows::schedule::all_strips(connection, project_id), out.strips);
   rows::detail::take(status, rows::visuals::shot_rows().list(connection, project_id), out.shots);

@@ -1,3 +1,5 @@
+#include "store/snapshot/snapshot.hpp"
+
 #include "store/assets/boards.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/rows/codec.hpp"
@@ -8,7 +10,6 @@
 #include "store/rows/script.hpp"
 #include "store/rows/takes.hpp"
 #include "store/rows/visuals.hpp"
-#include "store/snapshot/snapshot.hpp"
 #include "store/sqlite/transaction.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
@@ -147,8 +148,9 @@ void write_production(sqlite::Connection& c, std::string_view p) {
   expect_ok(rows::production::call_sheet_rows().put(c, p, "cs1", sheet), "sheet");
   AlternateStripboard alternate{.name = "Rain plan",
                                 .strips = {{"t1", scene_strip("d-b", 0, "s-a")}}};
-  expect_ok(rows::production::alternate_stripboard_rows().put(c, p, "alt", std::optional{alternate}),
-            "alternate");
+  expect_ok(
+      rows::production::alternate_stripboard_rows().put(c, p, "alt", std::optional{alternate}),
+      "alternate");
   Board board{.name = "Look"};
   board.items["i1"] = BoardItem{
       .width = 1, .height = 1, .kind = board_item::Image{.asset_id = "a1", .caption = ""}};
@@ -308,8 +310,8 @@ TEST(BundleSummary, CountsStripsAndColoursThemByTheirScenes) {
   std::uint32_t sort = 0;
   int strip = 0;
   for (const auto& s : scenes) {
-    expect_ok(rows::script::scene_rows().put(c, p, s.id,
-                                           std::optional{scene(s.id, 2, sort++, s.place, s.time)}),
+    expect_ok(rows::script::scene_rows().put(
+                  c, p, s.id, std::optional{scene(s.id, 2, sort++, s.place, s.time)}),
               s.id);
     for (int i = 0; i < s.strips; ++i) {
       const auto id = "t" + std::to_string(strip++);

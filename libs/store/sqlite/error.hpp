@@ -10,7 +10,7 @@
 namespace kelvo::store::sqlite {
 
 struct Error {
-  int code = 0;            // SQLite's extended result code
+  int code = 0;              // SQLite's extended result code
   std::string message = {};  // SQLite's text, shown unchanged
   friend bool operator==(const Error&, const Error&) = default;
 };

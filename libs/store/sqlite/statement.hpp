@@ -77,8 +77,8 @@ struct StatementRelease {
 struct Cell {
   enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob };
   Kind kind = Kind::Null;
-  std::int64_t integer = 0;  // Integer
-  double real = 0;           // Real
+  std::int64_t integer = 0;    // Integer
+  double real = 0;             // Real
   std::string_view text = {};  // Text
 };
 
@@ -108,8 +108,7 @@ class Statement {
     return bind(index, std::string_view(value));
   }
   template <std::integral T>
-    requires(!std::same_as<T, std::int64_t>)
-  [[nodiscard]] Status bind(int index, T value) {
+  requires(!std::same_as<T, std::int64_t>) [[nodiscard]] Status bind(int index, T value) {
     return bind(index, static_cast<std::int64_t>(value));
   }
   template <class T>

@@ -1,8 +1,7 @@
 #include "store/sqlite/connection.hpp"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <optional>
 #include <string>
@@ -25,7 +24,8 @@ std::optional<std::int64_t> first_value(Statement& statement) {
 
 TEST(StatementCache, ReusedStatementStartsFromItsFirstRowWithoutBindings) {
   Connection connection = memory();
-  ASSERT_TRUE(connection.execute_batch("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2)"));
+  ASSERT_TRUE(
+      connection.execute_batch("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2)"));
   constexpr std::string_view sql = "SELECT v + coalesce(?1, 0) FROM t ORDER BY v";
   {
     auto statement = connection.prepare(sql);
@@ -78,7 +78,8 @@ TEST(StatementCache, KeepsOneStatementPerTextAndNoMoreThanItsCapacity) {
 
 TEST(StatementCache, KeptStatementHoldsNoLockAfterItWasDropped) {
   Connection connection = memory();
-  ASSERT_TRUE(connection.execute_batch("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2)"));
+  ASSERT_TRUE(
+      connection.execute_batch("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2)"));
   {
     auto reading = connection.prepare("SELECT v FROM t");
     ASSERT_TRUE(reading);

@@ -18,8 +18,7 @@ class Transaction {
 
   [[nodiscard]] static Result<Transaction> begin(Connection& connection, Behaviour behaviour);
 
-  Transaction(Transaction&& other) noexcept
-      : connection_(other.connection_), open_(other.open_) {
+  Transaction(Transaction&& other) noexcept : connection_(other.connection_), open_(other.open_) {
     other.open_ = false;
   }
   Transaction& operator=(Transaction&&) = delete;

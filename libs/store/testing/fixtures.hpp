@@ -5,9 +5,8 @@
 #include "store/bundle/schema.hpp"
 #include "store/sqlite/connection.hpp"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>

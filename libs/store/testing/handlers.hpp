@@ -3,13 +3,6 @@
 // read of the whole project to compare before and after an inverse.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/executor/mode.hpp"
@@ -18,6 +11,13 @@
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kelvo::store::testing {
 

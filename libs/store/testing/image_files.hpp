@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <span>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +30,8 @@ inline std::uint32_t crc32_of(std::span<const std::uint8_t> bytes) {
 }
 
 inline void put_be32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 inline void put_le(Bytes& out, std::uint32_t value, int bytes) {
@@ -93,7 +94,9 @@ inline Bytes exif_block(const std::vector<ExifEntry>& entries, bool big_endian =
   return out;
 }
 
-inline Bytes orientation_exif(std::uint32_t orientation) { return exif_block({{.value = orientation}}); }
+inline Bytes orientation_exif(std::uint32_t orientation) {
+  return exif_block({{.value = orientation}});
+}
 
 // The "Exif\0\0" header that JPEG's APP1 segment puts before the block.
 inline Bytes jpeg_app1(const Bytes& block) {
@@ -131,13 +134,14 @@ inline Bytes png_file(const PngFixture& fixture) {
   png_set_write_fn(png, &out, png_fixture_write, nullptr);
   png_set_compression_level(png, 1);
   png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bit_depth, fixture.colour_type,
-               fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!fixture.palette.empty()) {
     png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
   }
   if (!fixture.transparency.empty()) {
-    png_set_tRNS(png, info, fixture.transparency.data(), static_cast<int>(fixture.transparency.size()), nullptr);
+    png_set_tRNS(png, info, fixture.transparency.data(),
+                 static_cast<int>(fixture.transparency.size()), nullptr);
   }
   if (!fixture.exif.empty()) {
     png_set_eXIf_1(png, info, static_cast<png_uint_32>(fixture.exif.size()),
@@ -160,7 +164,8 @@ inline Bytes png_file(const PngFixture& fixture) {
   const int passes = png_set_interlace_handling(png);
   const std::size_t stride = png_get_rowbytes(png, info);
   for (int pass = 0; pass < passes; ++pass) {
-    for (std::uint32_t y = 0; y < fixture.height; ++y) png_write_row(png, fixture.samples.data() + y * stride);
+    for (std::uint32_t y = 0; y < fixture.height; ++y)
+      png_write_row(png, fixture.samples.data() + y * stride);
   }
   png_write_end(png, nullptr);  // with `info`, libpng would write eXIf a second time
   png_destroy_write_struct(&png, &info);
@@ -168,7 +173,8 @@ inline Bytes png_file(const PngFixture& fixture) {
 }
 
 // A simple WebP file rewrapped in the extended layout with an EXIF chunk.
-inline Bytes webp_with_exif(const Bytes& simple, std::uint32_t width, std::uint32_t height, const Bytes& exif) {
+inline Bytes webp_with_exif(const Bytes& simple, std::uint32_t width, std::uint32_t height,
+                            const Bytes& exif) {
   constexpr std::uint8_t exif_flag = 0x08;
   Bytes out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X'};
   put_le(out, 10, 4);
@@ -191,10 +197,12 @@ inline std::vector<std::string> png_chunk_types(const Bytes& png) {
   std::size_t at = 8;
   while (at < png.size()) {
     if (png.size() - at < 12) return {"?"};
-    const std::uint32_t length = (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+    const std::uint32_t length = (std::uint32_t{png[at]} << 24) |
+                                 (std::uint32_t{png[at + 1]} << 16) |
                                  (std::uint32_t{png[at + 2]} << 8) | png[at + 3];
     if (png.size() - at - 12 < length) return {"?"};
-    types.emplace_back(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    types.emplace_back(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       png.begin() + static_cast<std::ptrdiff_t>(at + 8));
     at += 12 + std::size_t{length};
   }
   return types;
@@ -230,11 +238,15 @@ inline PngContents png_contents(const Bytes& bytes) {
   png_infop info = png_create_info_struct(png);
   png_set_read_fn(png, &source, png_contents_read);
   png_read_info(png, info);
-  PngContents contents{png_get_image_width(png, info), png_get_image_height(png, info),
-                       png_get_color_type(png, info), png_get_bit_depth(png, info), {}};
+  PngContents contents{png_get_image_width(png, info),
+                       png_get_image_height(png, info),
+                       png_get_color_type(png, info),
+                       png_get_bit_depth(png, info),
+                       {}};
   const std::size_t stride = png_get_rowbytes(png, info);
   contents.samples.resize(stride * contents.height);
-  for (std::uint32_t y = 0; y < contents.height; ++y) png_read_row(png, contents.samples.data() + y * stride, nullptr);
+  for (std::uint32_t y = 0; y < contents.height; ++y)
+    png_read_row(png, contents.samples.data() + y * stride, nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return contents;

@@ -5,13 +5,12 @@
 #include "store/bytes.hpp"
 
 #include <gif_lib.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <webp/encode.h>
 
-#include <cstdio>
-#include <jpeglib.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -69,11 +68,14 @@ inline Bytes jpeg_file(const JpegFixture& fixture) {
   jpeg_set_quality(&info, 100, TRUE);
   jpeg_start_compress(&info, TRUE);
   if (!fixture.app1.empty()) {
-    jpeg_write_marker(&info, JPEG_APP0 + 1, fixture.app1.data(), static_cast<unsigned>(fixture.app1.size()));
+    jpeg_write_marker(&info, JPEG_APP0 + 1, fixture.app1.data(),
+                      static_cast<unsigned>(fixture.app1.size()));
   }
-  const std::size_t stride = std::size_t{fixture.width} * static_cast<std::size_t>(fixture.components);
+  const std::size_t stride =
+      std::size_t{fixture.width} * static_cast<std::size_t>(fixture.components);
   while (info.next_scanline < fixture.height) {
-    JSAMPROW pointer = const_cast<std::uint8_t*>(fixture.samples.data() + info.next_scanline * stride);
+    JSAMPROW pointer =
+        const_cast<std::uint8_t*>(fixture.samples.data() + info.next_scanline * stride);
     jpeg_write_scanlines(&info, &pointer, 1);
   }
   jpeg_finish_compress(&info);
@@ -91,17 +93,18 @@ inline Bytes rgb_samples(const std::vector<Rgba>& pixels) {
 }
 
 inline Bytes jpeg(std::uint32_t width, std::uint32_t height, Rgba colour) {
-  return jpeg_file({.width = width,
-                    .height = height,
-                    .samples = rgb_samples(std::vector<Rgba>(std::size_t{width} * height, colour))});
+  return jpeg_file(
+      {.width = width,
+       .height = height,
+       .samples = rgb_samples(std::vector<Rgba>(std::size_t{width} * height, colour))});
 }
 
 // Lossless, width * height pixels row by row.
 inline Bytes webp_of(std::uint32_t width, std::uint32_t height, const std::vector<Rgba>& pixels) {
   std::uint8_t* encoded = nullptr;
-  const std::size_t size = WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(pixels.data()),
-                                                  static_cast<int>(width), static_cast<int>(height),
-                                                  static_cast<int>(width * 4), &encoded);
+  const std::size_t size = WebPEncodeLosslessRGBA(
+      reinterpret_cast<const std::uint8_t*>(pixels.data()), static_cast<int>(width),
+      static_cast<int>(height), static_cast<int>(width * 4), &encoded);
   Bytes out(encoded, encoded + size);
   WebPFree(encoded);
   return out;
@@ -135,7 +138,8 @@ inline Bytes gif(int width, int height, Rgba colour, bool transparent_left = fal
   }
   EGifPutImageDesc(file, 0, 0, width, height, false, nullptr);
   std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) line[static_cast<std::size_t>(x)] = transparent_left && x < width / 2 ? 1 : 0;
+  for (int x = 0; x < width; ++x)
+    line[static_cast<std::size_t>(x)] = transparent_left && x < width / 2 ? 1 : 0;
   for (int y = 0; y < height; ++y) EGifPutLine(file, line.data(), width);
   EGifCloseFile(file, &error);
   GifFreeMapObject(map);

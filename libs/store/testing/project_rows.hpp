@@ -3,13 +3,6 @@
 // it, with small writers for the rows that command handlers work on.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "core/av/av_script.hpp"
 #include "core/model/scene.hpp"
 #include "core/model/shoot_day.hpp"
@@ -23,6 +16,13 @@
 #include "store/sqlite/transaction.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kelvo::store::testing {
 

@@ -12,14 +12,18 @@
 namespace kelvo::desktop::preferences::company {
 namespace {
 
-constexpr std::array<std::string_view, 4> logo_media_types = {"image/jpeg", "image/webp", "image/png", "image/gif"};
+constexpr std::array<std::string_view, 4> logo_media_types = {"image/jpeg", "image/webp",
+                                                              "image/png", "image/gif"};
 constexpr std::string_view choose_logo = "Choose an imported company logo image.";
 
-std::string unreadable_logo(std::string_view error) { return fmt::format("Could not read the company logo: {}", error); }
+std::string unreadable_logo(std::string_view error) {
+  return fmt::format("Could not read the company logo: {}", error);
+}
 
 // The default header's bundle opened for reading, or none while it does not
 // exist; never created here.
-std::expected<std::optional<store::bundle::Bundle>, std::string> existing_bundle(const Preferences& preferences) {
+std::expected<std::optional<store::bundle::Bundle>, std::string> existing_bundle(
+    const Preferences& preferences) {
   auto found = path_exists(preferences.private_bundle_path(bundle_name));
   if (!found) return std::unexpected(std::move(found.error()));
   if (!*found) return std::nullopt;
@@ -32,18 +36,20 @@ std::expected<std::optional<store::bundle::Bundle>, std::string> existing_bundle
 
 const ProjectAsset* logo_asset(const ProjectSnapshot& snapshot, std::string_view asset_id) {
   for (const auto& [id, asset] : snapshot.assets) {
-    if (id == asset_id && std::ranges::find(logo_media_types, asset.mime) != logo_media_types.end()) return &asset;
+    if (id == asset_id && std::ranges::find(logo_media_types, asset.mime) != logo_media_types.end())
+      return &asset;
   }
   return nullptr;
 }
 
-std::expected<Command, std::string_view> company_header_command(const ProjectSnapshot& snapshot,
-                                                                const std::optional<CompanyHeader>& header) {
+std::expected<Command, std::string_view> company_header_command(
+    const ProjectSnapshot& snapshot, const std::optional<CompanyHeader>& header) {
   if (header && header->logo_asset_id && logo_asset(snapshot, *header->logo_asset_id) == nullptr) {
     return std::unexpected(choose_logo);
   }
   ProjectDetails details = details_of(snapshot.project);
-  if (auto set = set_company_header(details, header); !set) return std::unexpected(to_string(set.error()));
+  if (auto set = set_company_header(details, header); !set)
+    return std::unexpected(to_string(set.error()));
   return Command{command::SetProjectDetails{.value = std::move(details)}};
 }
 
@@ -58,7 +64,8 @@ std::expected<std::optional<pdf::LogoPicture>, std::string> logo(const ProjectSn
   return pdf::LogoPicture{.bytes = std::move(*bytes), .media_type = asset->mime};
 }
 
-std::expected<std::optional<PrintHeader>, std::string> default_print_header(const Preferences& preferences) {
+std::expected<std::optional<PrintHeader>, std::string> default_print_header(
+    const Preferences& preferences) {
   auto bundle = existing_bundle(preferences);
   if (!bundle) return std::unexpected(std::move(bundle.error()));
   if (!*bundle) return std::nullopt;
@@ -66,18 +73,19 @@ std::expected<std::optional<PrintHeader>, std::string> default_print_header(cons
   if (!snapshot) return std::unexpected(store::to_string(snapshot.error()));
   auto header = kelvo::company_header(snapshot->project);
   if (!header) return std::nullopt;
-  auto picture = logo(*snapshot, *header, [&](std::string_view id) -> std::expected<pdf::Bytes, std::string> {
-    auto bytes = (*bundle)->read_asset(id);
-    if (!bytes) return std::unexpected(store::to_string(bytes.error()));
-    return std::move(*bytes);
-  });
+  auto picture =
+      logo(*snapshot, *header, [&](std::string_view id) -> std::expected<pdf::Bytes, std::string> {
+        auto bytes = (*bundle)->read_asset(id);
+        if (!bytes) return std::unexpected(store::to_string(bytes.error()));
+        return std::move(*bytes);
+      });
   if (!picture) return std::unexpected(std::move(picture.error()));
   return PrintHeader{.header = std::move(*header), .logo = std::move(*picture)};
 }
 
-std::expected<std::optional<PrintHeader>, std::string> print_header(const ProjectSnapshot& snapshot,
-                                                                    const Preferences& preferences,
-                                                                    const pdf::AssetReader& reader) {
+std::expected<std::optional<PrintHeader>, std::string> print_header(
+    const ProjectSnapshot& snapshot, const Preferences& preferences,
+    const pdf::AssetReader& reader) {
   auto own = kelvo::company_header(snapshot.project);
   if (!own) return default_print_header(preferences);
   auto picture = logo(snapshot, *own, reader);
@@ -117,8 +125,9 @@ Answer<Null> set_default_company_header(App& app, std::optional<CompanyHeader> h
   auto bundle = app.services().preferences.open_private_bundle(company::bundle_name);
   if (!bundle) return std::unexpected(std::move(bundle.error()));
   auto applied = bundle->executor().apply_from_snapshot(
-      store::executor::HistorySource::Ui,
-      [&](const ProjectSnapshot& snapshot) { return company::company_header_command(snapshot, header); });
+      store::executor::HistorySource::Ui, [&](const ProjectSnapshot& snapshot) {
+        return company::company_header_command(snapshot, header);
+      });
   if (!applied) return std::unexpected(store::to_string(applied.error()));
   return Null{};
 }
@@ -126,7 +135,8 @@ Answer<Null> set_default_company_header(App& app, std::optional<CompanyHeader> h
 Answer<Null> undo_default_company_header_change(App& app) {
   auto bundle = app.services().preferences.open_private_bundle(company::bundle_name);
   if (!bundle) return std::unexpected(std::move(bundle.error()));
-  if (auto undone = bundle->executor().undo(); !undone) return std::unexpected(store::to_string(undone.error()));
+  if (auto undone = bundle->executor().undo(); !undone)
+    return std::unexpected(store::to_string(undone.error()));
   return Null{};
 }
 

@@ -37,7 +37,8 @@ struct PrintHeader {
 // The first asset of the snapshot (in id order) with id `asset_id` and an
 // image media type ("image/jpeg", "image/webp", "image/png", "image/gif");
 // null when none qualifies.
-[[nodiscard]] const ProjectAsset* logo_asset(const ProjectSnapshot& snapshot, std::string_view asset_id);
+[[nodiscard]] const ProjectAsset* logo_asset(const ProjectSnapshot& snapshot,
+                                             std::string_view asset_id);
 
 // The edit that stores `header` (or null to clear it) in the snapshot's
 // project. Refusals, in order: "Choose an imported company logo image.",
@@ -48,9 +49,8 @@ struct PrintHeader {
 // The header's logo picture from `snapshot`'s assets through `reader`: none
 // without a logo id or a qualifying asset (the reader is then not called);
 // "Could not read the company logo: " and the reader's text on failure.
-[[nodiscard]] std::expected<std::optional<pdf::LogoPicture>, std::string> logo(const ProjectSnapshot& snapshot,
-                                                                               const CompanyHeader& header,
-                                                                               const pdf::AssetReader& reader);
+[[nodiscard]] std::expected<std::optional<pdf::LogoPicture>, std::string> logo(
+    const ProjectSnapshot& snapshot, const CompanyHeader& header, const pdf::AssetReader& reader);
 
 // The default header with its logo; none while "company-settings" does not
 // exist (it is never created here) or holds no valid header.
@@ -59,9 +59,9 @@ struct PrintHeader {
 
 // The header a document of `snapshot` prints; `reader` reads the printed
 // project's assets.
-[[nodiscard]] std::expected<std::optional<PrintHeader>, std::string> print_header(const ProjectSnapshot& snapshot,
-                                                                                  const Preferences& preferences,
-                                                                                  const pdf::AssetReader& reader);
+[[nodiscard]] std::expected<std::optional<PrintHeader>, std::string> print_header(
+    const ProjectSnapshot& snapshot, const Preferences& preferences,
+    const pdf::AssetReader& reader);
 
 }  // namespace kelvo::desktop::preferences::company
 
@@ -71,7 +71,8 @@ namespace kelvo::desktop {
 // Every call is a new step of the project's history, published like an edit.
 [[nodiscard]] Answer<Events> set_company_header(App& app, std::optional<CompanyHeader> header);
 [[nodiscard]] Answer<std::optional<CompanyHeader>> get_default_company_header(App& app);
-[[nodiscard]] Answer<Null> set_default_company_header(App& app, std::optional<CompanyHeader> header);
+[[nodiscard]] Answer<Null> set_default_company_header(App& app,
+                                                      std::optional<CompanyHeader> header);
 // Reverts the newest default-header change or logo import; nothing to undo
 // is no error.
 [[nodiscard]] Answer<Null> undo_default_company_header_change(App& app);

@@ -6,10 +6,9 @@
 #include "store/testing/images.hpp"
 #include "store/testing/temp_dir.hpp"
 
-#include <openssl/sha.h>
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
 namespace kelvo::desktop::preferences::company {
 namespace {
@@ -17,11 +16,15 @@ namespace {
 namespace fs = std::filesystem;
 using desktop::testing::TestApp;
 
-std::string path_args(const fs::path& path) { return fmt::format(R"({{"path":{}}})", json::to_text(path.string())); }
+std::string path_args(const fs::path& path) {
+  return fmt::format(R"({{"path":{}}})", json::to_text(path.string()));
+}
 std::string header_args(const std::optional<CompanyHeader>& header) {
   return fmt::format(R"({{"header":{}}})", json::to_text(header));
 }
-Reply failed(std::string_view sentence) { return Reply{.ok = false, .json = json::to_text(std::string(sentence))}; }
+Reply failed(std::string_view sentence) {
+  return Reply{.ok = false, .json = json::to_text(std::string(sentence))};
+}
 const Reply done{.ok = true, .json = "null"};
 
 std::string sha256_hex(std::string_view bytes) {
@@ -37,10 +40,13 @@ class CompanyHeaderTest : public ::testing::Test {
   fs::path settings_folder() const { return app.data_folder() / "company-settings"; }
   fs::path image(std::string_view name, const store::Bytes& bytes) const {
     const fs::path file = dir.path() / name;
-    desktop::testing::write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    desktop::testing::write(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return file;
   }
-  fs::path png() const { return image("logo.png", store::testing::solid_png(4, 2, {10, 20, 30, 255})); }
+  fs::path png() const {
+    return image("logo.png", store::testing::solid_png(4, 2, {10, 20, 30, 255}));
+  }
   fs::path pdf_file() const {
     const fs::path file = dir.path() / "logo.pdf";
     desktop::testing::write(file, "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n");
@@ -82,7 +88,8 @@ TEST_F(CompanyHeaderTest, EachDefaultChangeIsOneUndoableStep) {
   const std::string second_json = json::to_text(second);
   EXPECT_EQ(default_header(), (Reply{.ok = true, .json = second_json}));
   ASSERT_EQ(app.invoke("undo_default_company_header_change"), done);
-  EXPECT_EQ(default_header(), (Reply{.ok = true, .json = second_json})) << "setting the same header twice is two steps";
+  EXPECT_EQ(default_header(), (Reply{.ok = true, .json = second_json}))
+      << "setting the same header twice is two steps";
   ASSERT_EQ(app.invoke("undo_default_company_header_change"), done);
   EXPECT_EQ(default_header(), (Reply{.ok = true, .json = json::to_text(first)}));
 }
@@ -90,7 +97,9 @@ TEST_F(CompanyHeaderTest, EachDefaultChangeIsOneUndoableStep) {
 TEST_F(CompanyHeaderTest, HeadersAreCheckedBeforeAnythingIsStored) {
   std::string letters;  // 100 characters, 200 bytes
   for (int i = 0; i < 100; ++i) letters += "é";
-  const std::string one_line = "Invalid command: Use one line for each header field with up to 100 characters in the name and 160 in the tagline.";
+  const std::string one_line =
+      "Invalid command: Use one line for each header field with up to 100 characters in the name "
+      "and 160 in the tagline.";
   struct Case {
     CompanyHeader header;
     std::string_view error;  // empty: accepted
@@ -99,12 +108,15 @@ TEST_F(CompanyHeaderTest, HeadersAreCheckedBeforeAnythingIsStored) {
       {{.name = letters}, ""},
       {{.name = letters + "é"}, one_line},
       {{.name = "Hollow", .tagline = "two\nlines"}, one_line},
-      {{.name = "Hollow", .logo_asset_id = ""}, "Invalid command: Choose an imported company logo image."},
-      {{.name = "Hollow", .logo_asset_id = "unknown"}, "Invalid command: Choose an imported company logo image."},
+      {{.name = "Hollow", .logo_asset_id = ""},
+       "Invalid command: Choose an imported company logo image."},
+      {{.name = "Hollow", .logo_asset_id = "unknown"},
+       "Invalid command: Choose an imported company logo image."},
   };
   for (const Case& c : cases) {
     const Reply reply = app.invoke("set_default_company_header", header_args(c.header));
-    EXPECT_EQ(reply, c.error.empty() ? done : failed(c.error)) << c.header.name << " / " << c.header.tagline;
+    EXPECT_EQ(reply, c.error.empty() ? done : failed(c.error))
+        << c.header.name << " / " << c.header.tagline;
   }
 }
 
@@ -148,11 +160,13 @@ TEST_F(CompanyHeaderTest, AProjectHeaderIsAnEditOfTheProjectAndWinsWhenPrinting)
   EXPECT_EQ(app.invoke("get_company_header"), done);
   const CompanyHeader own{.name = "Own Co", .tagline = "Nights"};
   app.events.clear();
-  EXPECT_EQ(app.invoke("set_company_header", header_args(own)), (Reply{.ok = true, .json = R"(["ProjectChanged"])"}));
+  EXPECT_EQ(app.invoke("set_company_header", header_args(own)),
+            (Reply{.ok = true, .json = R"(["ProjectChanged"])"}));
   const auto emitted = app.events.emitted();
   ASSERT_EQ(emitted.size(), 2u);
   EXPECT_EQ(emitted[0].payload, R"({"undo_depth":1,"redo_depth":0})");
-  EXPECT_EQ(emitted[1], (testing::RecordingEvents::Emitted{"project-events", R"(["ProjectChanged"])"}));
+  EXPECT_EQ(emitted[1],
+            (testing::RecordingEvents::Emitted{"project-events", R"(["ProjectChanged"])"}));
   EXPECT_EQ(app.invoke("get_company_header"), (Reply{.ok = true, .json = json::to_text(own)}));
   auto snapshot = app.app().lock_session()->snapshot();
   const auto printed = print_header(*snapshot, *app.preferences, none);
@@ -161,14 +175,17 @@ TEST_F(CompanyHeaderTest, AProjectHeaderIsAnEditOfTheProjectAndWinsWhenPrinting)
   EXPECT_FALSE((*printed)->logo) << "never merged with the default";
 
   const std::string default_logo = import_logo(png());
-  EXPECT_EQ(app.invoke("set_company_header", header_args(CompanyHeader{.name = "Own", .logo_asset_id = default_logo})),
+  EXPECT_EQ(app.invoke("set_company_header",
+                       header_args(CompanyHeader{.name = "Own", .logo_asset_id = default_logo})),
             failed("Invalid command: Choose an imported company logo image."))
       << "a logo of company-settings is not the project's";
 }
 
 TEST_F(CompanyHeaderTest, AnUnreadableDefaultLogoFailsThePrint) {
   const std::string id = import_logo(png());
-  ASSERT_EQ(app.invoke("set_default_company_header", header_args(CompanyHeader{.name = "Co", .logo_asset_id = id})), done);
+  ASSERT_EQ(app.invoke("set_default_company_header",
+                       header_args(CompanyHeader{.name = "Co", .logo_asset_id = id})),
+            done);
   for (const auto& entry : fs::recursive_directory_iterator(settings_folder() / "assets")) {
     if (entry.is_regular_file()) fs::remove(entry.path());
   }
@@ -179,16 +196,19 @@ TEST_F(CompanyHeaderTest, AnUnreadableDefaultLogoFailsThePrint) {
 
 TEST_F(CompanyHeaderTest, ExportedDocumentsPrintTheDefaultHeader) {
   ASSERT_EQ(app.invoke("set_default_company_header",
-                       header_args(CompanyHeader{.name = "Hollow Default Films", .logo_asset_id = import_logo(png())})),
+                       header_args(CompanyHeader{.name = "Hollow Default Films",
+                                                 .logo_asset_id = import_logo(png())})),
             done);
   const fs::path target = dir.path() / "board.pdf";
-  ASSERT_EQ(app.invoke("export_pdf", fmt::format(R"({{"report":"Stripboard","path":{}}})", json::to_text(target.string()))),
+  ASSERT_EQ(app.invoke("export_pdf", fmt::format(R"({{"report":"Stripboard","path":{}}})",
+                                                 json::to_text(target.string()))),
             done);
   std::string text;
   FILE* pipe = ::popen(fmt::format("pdftotext '{}' -", target.string()).c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::array<char, 4096> buffer{};
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
+  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+    text.append(buffer.data(), n);
   EXPECT_EQ(::pclose(pipe), 0);
   EXPECT_NE(text.find("Hollow Default Films"), std::string::npos) << text;
 }

@@ -14,7 +14,8 @@ using preferences::rolodex::Contacts;
 using preferences::rolodex::RolodexPerson;
 using preferences::rolodex::SavedContact;
 
-constexpr std::string_view already_in_directory = "This Rolodex person is already in the project directory.";
+constexpr std::string_view already_in_directory =
+    "This Rolodex person is already in the project directory.";
 
 }  // namespace
 
@@ -24,7 +25,8 @@ Answer<std::vector<RolodexPerson>> list_rolodex_people(App& app) {
   std::vector<RolodexPerson> cards;
   cards.reserve(list->size());
   for (SavedContact& saved : *list) cards.push_back(std::move(saved.contact));
-  std::ranges::stable_sort(cards, {}, [](const RolodexPerson& card) { return std::tie(card.name, card.id); });
+  std::ranges::stable_sort(cards, {},
+                           [](const RolodexPerson& card) { return std::tie(card.name, card.id); });
   return cards;
 }
 
@@ -37,30 +39,36 @@ Answer<RolodexPerson> save_person_to_rolodex(App& app, std::string person_id) {
   if (!snapshot) return std::unexpected(std::move(snapshot.error()));
   const Person* person = json::find_keyed<Person>(snapshot->people, person_id);
   if (person == nullptr) return std::unexpected("The directory person could not be found.");
-  return preferences::rolodex::save_contact(app.services().preferences, snapshot->project.id, person_id, *person);
+  return preferences::rolodex::save_contact(app.services().preferences, snapshot->project.id,
+                                            person_id, *person);
 }
 
 Answer<std::string> add_rolodex_person(App& app, std::string id) {
   auto list = preferences::rolodex::contacts(app.services().preferences);
   if (!list) return std::unexpected(std::move(list.error()));
-  const auto entry = std::ranges::find(*list, id, [](const SavedContact& saved) { return saved.contact.id; });
+  const auto entry =
+      std::ranges::find(*list, id, [](const SavedContact& saved) { return saved.contact.id; });
   if (entry == list->end()) return std::unexpected("The Rolodex person could not be found.");
   const Person person = preferences::rolodex::project_contact(entry->contact);
-  auto events = run_derived_edit(app, [&](const ProjectSnapshot& snapshot) -> std::expected<Command, std::string_view> {
-    const bool same_id = json::find_keyed<Person>(snapshot.people, id) != nullptr;
-    const bool saved_from_here = snapshot.project.id == entry->source_project &&
-                                 json::find_keyed<Person>(snapshot.people, entry->source_person) != nullptr;
-    if (same_id || saved_from_here) return std::unexpected(already_in_directory);
-    return Command{command::SetPerson{.id = id, .value = person}};
-  });
+  auto events = run_derived_edit(
+      app, [&](const ProjectSnapshot& snapshot) -> std::expected<Command, std::string_view> {
+        const bool same_id = json::find_keyed<Person>(snapshot.people, id) != nullptr;
+        const bool saved_from_here =
+            snapshot.project.id == entry->source_project &&
+            json::find_keyed<Person>(snapshot.people, entry->source_person) != nullptr;
+        if (same_id || saved_from_here) return std::unexpected(already_in_directory);
+        return Command{command::SetPerson{.id = id, .value = person}};
+      });
   if (!events) return std::unexpected(std::move(events.error()));
   return id;
 }
 
 Answer<Null> remove_rolodex_person(App& app, std::string id) {
-  auto removed = preferences::rolodex::edit_contacts(app.services().preferences, [&](Contacts& list) {
-    return std::erase_if(list, [&](const SavedContact& saved) { return saved.contact.id == id; }) > 0;
-  });
+  auto removed =
+      preferences::rolodex::edit_contacts(app.services().preferences, [&](Contacts& list) {
+        return std::erase_if(list,
+                             [&](const SavedContact& saved) { return saved.contact.id == id; }) > 0;
+      });
   if (!removed) return std::unexpected(std::move(removed.error()));
   return Null{};
 }
@@ -68,7 +76,8 @@ Answer<Null> remove_rolodex_person(App& app, std::string id) {
 Answer<Null> undo_rolodex_change(App& app) {
   auto bundle = app.services().preferences.open_private_bundle(preferences::rolodex::bundle_name);
   if (!bundle) return std::unexpected(std::move(bundle.error()));
-  if (auto undone = bundle->executor().undo(); !undone) return std::unexpected(store::to_string(undone.error()));
+  if (auto undone = bundle->executor().undo(); !undone)
+    return std::unexpected(store::to_string(undone.error()));
   return Null{};
 }
 

@@ -15,10 +15,12 @@
 namespace kelvo::desktop {
 
 // Every card, by name then id in byte order (no case folding), ties kept.
-[[nodiscard]] Answer<std::vector<preferences::rolodex::RolodexPerson>> list_rolodex_people(App& app);
+[[nodiscard]] Answer<std::vector<preferences::rolodex::RolodexPerson>> list_rolodex_people(
+    App& app);
 // "The directory person could not be found." for an unknown id. A project
 // opened read-only is accepted: nothing is written to it.
-[[nodiscard]] Answer<preferences::rolodex::RolodexPerson> save_person_to_rolodex(App& app, std::string person_id);
+[[nodiscard]] Answer<preferences::rolodex::RolodexPerson> save_person_to_rolodex(
+    App& app, std::string person_id);
 // Adds the first card with contact id `id` to the directory under that id.
 // "The Rolodex person could not be found."; "Invalid command: This Rolodex
 // person is already in the project directory." when the id, or the person

@@ -16,14 +16,16 @@ void add_person(TestApp& app, std::string id, Person person) {
   auto session = app.app().lock_session();
   auto bundle = session->editable_bundle();
   ASSERT_TRUE(bundle) << bundle.error();
-  ASSERT_TRUE((*bundle)->executor().apply(Command{command::SetPerson{.id = std::move(id), .value = std::move(person)}},
-                                          store::executor::HistorySource::Ui));
+  ASSERT_TRUE((*bundle)->executor().apply(
+      Command{command::SetPerson{.id = std::move(id), .value = std::move(person)}},
+      store::executor::HistorySource::Ui));
 }
 
 std::vector<RolodexPerson> listed(TestApp& app) {
   const Reply reply = app.invoke("list_rolodex_people");
   EXPECT_TRUE(reply.ok) << reply.json;
-  return json::from_text<std::vector<RolodexPerson>>(reply.json).value_or(std::vector<RolodexPerson>{});
+  return json::from_text<std::vector<RolodexPerson>>(reply.json)
+      .value_or(std::vector<RolodexPerson>{});
 }
 
 TEST(RolodexCommands, ListByNameThenIdInByteOrder) {
@@ -53,14 +55,18 @@ TEST(RolodexCommands, SaveAddAndUndoWorkAcrossProductions) {
   EXPECT_EQ(listed(app), std::vector{*card});
 
   const std::string add = R"({"id":")" + card->id + R"("})";
-  const Reply refused{.ok = false, .json = R"("Invalid command: This Rolodex person is already in the project directory.")"};
-  EXPECT_EQ(app.invoke("add_rolodex_person", add), refused) << "its source person is still in this directory";
+  const Reply refused{
+      .ok = false,
+      .json = R"("Invalid command: This Rolodex person is already in the project directory.")"};
+  EXPECT_EQ(app.invoke("add_rolodex_person", add), refused)
+      << "its source person is still in this directory";
   EXPECT_EQ(app.invoke("add_rolodex_person", R"({"id":"unknown"})"),
             (Reply{.ok = false, .json = R"("The Rolodex person could not be found.")"}));
 
   ASSERT_TRUE(app.invoke("create_sandbox_project", R"({"title":"Second Film"})").ok);
   app.events.clear();
-  EXPECT_EQ(app.invoke("add_rolodex_person", add), (Reply{.ok = true, .json = "\"" + card->id + "\""}));
+  EXPECT_EQ(app.invoke("add_rolodex_person", add),
+            (Reply{.ok = true, .json = "\"" + card->id + "\""}));
   {
     auto snapshot = app.app().lock_session()->snapshot();
     const Person* added = json::find_keyed<Person>(snapshot->people, card->id);
@@ -78,7 +84,8 @@ TEST(RolodexCommands, SaveAddAndUndoWorkAcrossProductions) {
 TEST(RolodexCommands, RemoveAndUndoCreateTheBundleButWriteNothingWhenThereIsNothingToDo) {
   TestApp app;
   const fs::path folder = app.data_folder() / "crew-rolodex";
-  EXPECT_EQ(app.invoke("remove_rolodex_person", R"({"id":"none"})"), (Reply{.ok = true, .json = "null"}));
+  EXPECT_EQ(app.invoke("remove_rolodex_person", R"({"id":"none"})"),
+            (Reply{.ok = true, .json = "null"}));
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(app.invoke("undo_rolodex_change"), (Reply{.ok = true, .json = "null"}));
   auto bundle = store::bundle::Bundle::open(folder);
@@ -95,9 +102,11 @@ TEST(RolodexCommands, RemovingDropsEveryCardWithTheIdInOneStep) {
   const auto cards = listed(app);
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0].name, "Ana");
-  EXPECT_EQ(app.invoke("remove_rolodex_person", R"({"id":")" + cards[0].id + R"("})"), (Reply{.ok = true, .json = "null"}));
+  EXPECT_EQ(app.invoke("remove_rolodex_person", R"({"id":")" + cards[0].id + R"("})"),
+            (Reply{.ok = true, .json = "null"}));
   EXPECT_EQ(listed(app), std::vector{cards[1]});
-  EXPECT_EQ(app.invoke("remove_rolodex_person", R"({"id":"absent"})"), (Reply{.ok = true, .json = "null"}));
+  EXPECT_EQ(app.invoke("remove_rolodex_person", R"({"id":"absent"})"),
+            (Reply{.ok = true, .json = "null"}));
   ASSERT_TRUE(app.invoke("undo_rolodex_change").ok);
   EXPECT_EQ(listed(app), cards) << "the undo reverts the removal made before the failed one";
 }

@@ -10,7 +10,9 @@ namespace {
 TEST(RolodexPerson, AbsentPhoneAndEmailAreWrittenAsNullAndReadBackAbsent) {
   const RolodexPerson card{.id = "c1", .name = " Ana  Ruiz ", .dept = "Camera", .role = "DP"};
   const std::string text = json::to_text(card);
-  EXPECT_EQ(text, R"({"id":"c1","name":" Ana  Ruiz ","dept":"Camera","role":"DP","phone":null,"email":null})");
+  EXPECT_EQ(
+      text,
+      R"({"id":"c1","name":" Ana  Ruiz ","dept":"Camera","role":"DP","phone":null,"email":null})");
   EXPECT_EQ(json::from_text<RolodexPerson>(text), card) << "texts keep their spaces";
 }
 
@@ -25,7 +27,8 @@ TEST(RolodexPerson, ReadsObjectsInAnyOrderArraysAndRefusesWhatIsMissingOrRepeate
       {R"({"id":"c1","name":"Ana","dept":"","role":"","phone":null,"email":"a@x.org"})", ""},
       {R"(["c1","Ana","","",null,"a@x.org"])", ""},
       {R"({"id":"c1","name":"Ana","role":""})", "missing field `dept`"},
-      {R"({"id":"c1","name":"Ana","dept":"","role":null})", "invalid type: null, expected a string"},
+      {R"({"id":"c1","name":"Ana","dept":"","role":null})",
+       "invalid type: null, expected a string"},
       {R"({"id":"c1","name":"Ana","name":"Bo","dept":"","role":""})", "duplicate field `name`"},
       {R"(["c1","Ana","",""])", "invalid length 4"},
       {R"(["c1","Ana","","",null,null,null])", "trailing"},
@@ -37,13 +40,16 @@ TEST(RolodexPerson, ReadsObjectsInAnyOrderArraysAndRefusesWhatIsMissingOrRepeate
       EXPECT_EQ(read, card) << c.text;
     } else {
       ASSERT_FALSE(read.has_value()) << c.text;
-      EXPECT_NE(json::to_string(read.error()).find(c.error), std::string::npos) << c.text << ": " << json::to_string(read.error());
+      EXPECT_NE(json::to_string(read.error()).find(c.error), std::string::npos)
+          << c.text << ": " << json::to_string(read.error());
     }
   }
 }
 
 TEST(SavedContact, NeedsAllThreeMembers) {
-  EXPECT_EQ(json::to_string(json::from_text<SavedContact>(R"({"source_project":"p","contact":["c","n","d","r",null,null]})").error()),
+  EXPECT_EQ(json::to_string(json::from_text<SavedContact>(
+                                R"({"source_project":"p","contact":["c","n","d","r",null,null]})")
+                                .error()),
             "missing field `source_person` at line 1 column 60");
   const auto read = json::from_text<SavedContact>(R"(["p","s",["c","n","d","r",null,null]])");
   ASSERT_TRUE(read);
@@ -51,8 +57,10 @@ TEST(SavedContact, NeedsAllThreeMembers) {
 }
 
 TEST(RolodexPerson, BecomesADirectoryPersonWithOnlyItsContactDetails) {
-  const RolodexPerson card{.id = "c1", .name = "Ana", .dept = "Camera", .role = "DP", .email = "a@x.org"};
-  EXPECT_EQ(project_contact(card), (Person{.name = "Ana", .dept = "Camera", .role = "DP", .email = "a@x.org"}));
+  const RolodexPerson card{
+      .id = "c1", .name = "Ana", .dept = "Camera", .role = "DP", .email = "a@x.org"};
+  EXPECT_EQ(project_contact(card),
+            (Person{.name = "Ana", .dept = "Camera", .role = "DP", .email = "a@x.org"}));
 }
 
 }  // namespace

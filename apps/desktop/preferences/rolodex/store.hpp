@@ -42,15 +42,14 @@ using Contacts = std::vector<SavedContact>;
 // it (its card id is the person's id, or it was saved from that person of
 // that project), keeping that entry's sources and place. A new card gets a
 // random version-4 UUID. Returns the card saved; always one history step.
-[[nodiscard]] std::expected<RolodexPerson, std::string> save_contact(const Preferences& preferences,
-                                                                     std::string_view source_project,
-                                                                     std::string_view source_person,
-                                                                     const Person& person);
+[[nodiscard]] std::expected<RolodexPerson, std::string> save_contact(
+    const Preferences& preferences, std::string_view source_project, std::string_view source_person,
+    const Person& person);
 
 // Runs `edit` on the current list inside one write transaction; `edit`
 // answers whether it changed the list. No change: rolled back, no history
 // step. Creates the bundle when it is missing.
-[[nodiscard]] std::expected<void, std::string> edit_contacts(const Preferences& preferences,
-                                                             const std::function<bool(Contacts&)>& edit);
+[[nodiscard]] std::expected<void, std::string> edit_contacts(
+    const Preferences& preferences, const std::function<bool(Contacts&)>& edit);
 
 }  // namespace kelvo::desktop::preferences::rolodex

@@ -18,8 +18,10 @@ using desktop::testing::contents;
 using desktop::testing::write;
 using store::bundle::Bundle;
 
-SavedContact entry(std::string id, std::string name, std::string project = "", std::string person = "") {
-  return SavedContact{.source_project = std::move(project), .source_person = std::move(person),
+SavedContact entry(std::string id, std::string name, std::string project = "",
+                   std::string person = "") {
+  return SavedContact{.source_project = std::move(project),
+                      .source_person = std::move(person),
                       .contact = {.id = std::move(id), .name = std::move(name)}};
 }
 
@@ -62,9 +64,12 @@ TEST_F(RolodexStore, FirstSaveStoresTheFallbackAndTheNewCardInANewPrivateBundle)
   const std::string before = contents(preferences->path());
   const auto saved = save_contact(*preferences, "film", "p7", ana);
   ASSERT_TRUE(saved) << saved.error();
-  EXPECT_TRUE(std::regex_match(saved->id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+  EXPECT_TRUE(std::regex_match(
+      saved->id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
       << saved->id;
-  EXPECT_EQ(*saved, (RolodexPerson{.id = saved->id, .name = "Ana", .dept = "Camera", .role = "DP", .phone = "555"}));
+  EXPECT_EQ(*saved,
+            (RolodexPerson{
+                .id = saved->id, .name = "Ana", .dept = "Camera", .role = "DP", .phone = "555"}));
   EXPECT_EQ(contacts(*preferences),
             (Contacts{entry("c1", "Bo"), entry("c2", "Cy"), SavedContact{"film", "p7", *saved}}));
   auto bundle = Bundle::open(bundle_folder());

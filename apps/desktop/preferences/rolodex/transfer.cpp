@@ -19,7 +19,8 @@ namespace {
 constexpr std::string_view too_large = "Rolodex bundles must be 4 MiB or smaller.";
 constexpr std::string_view not_regular = "Choose a regular Rolodex bundle file.";
 constexpr std::string_view unsupported_version = "This Rolodex bundle version is unsupported.";
-constexpr std::string_view invalid_card = "Every Rolodex contact needs a valid name and contact details.";
+constexpr std::string_view invalid_card =
+    "Every Rolodex contact needs a valid name and contact details.";
 
 struct KeyHash {
   std::size_t operator()(const MatchKey& key) const noexcept {
@@ -30,12 +31,16 @@ struct KeyHash {
 };
 
 bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
-bool holds_nul_if_present(const std::optional<std::string>& text) { return text && holds_nul(*text); }
+bool holds_nul_if_present(const std::optional<std::string>& text) {
+  return text && holds_nul(*text);
+}
 
 std::expected<void, std::string> check(const RolodexPerson& card) {
-  if (auto id = validation::identifier(card.id); !id) return std::unexpected(std::string(to_string(id.error())));
-  if (text::is_blank(card.name) || holds_nul(card.name) || holds_nul(card.dept) || holds_nul(card.role) ||
-      holds_nul_if_present(card.phone) || holds_nul_if_present(card.email)) {
+  if (auto id = validation::identifier(card.id); !id)
+    return std::unexpected(std::string(to_string(id.error())));
+  if (text::is_blank(card.name) || holds_nul(card.name) || holds_nul(card.dept) ||
+      holds_nul(card.role) || holds_nul_if_present(card.phone) ||
+      holds_nul_if_present(card.email)) {
     return std::unexpected(std::string(invalid_card));
   }
   return {};
@@ -104,7 +109,8 @@ std::uint32_t merge(Contacts& existing, std::vector<RolodexPerson> incoming) {
   for (RolodexPerson& card : incoming) {
     if (ids.contains(card.id)) continue;
     std::vector<MatchKey> card_keys = match_keys(card);
-    if (std::ranges::any_of(card_keys, [&](const MatchKey& key) { return keys.contains(key); })) continue;
+    if (std::ranges::any_of(card_keys, [&](const MatchKey& key) { return keys.contains(key); }))
+      continue;
     ids.insert(card.id);
     for (MatchKey& key : card_keys) keys.insert(std::move(key));
     existing.push_back(SavedContact{.contact = std::move(card)});
@@ -113,7 +119,8 @@ std::uint32_t merge(Contacts& existing, std::vector<RolodexPerson> incoming) {
   return added;
 }
 
-std::expected<void, std::string> export_file(const Preferences& preferences, const std::filesystem::path& path) {
+std::expected<void, std::string> export_file(const Preferences& preferences,
+                                             const std::filesystem::path& path) {
   auto list = contacts(preferences);
   if (!list) return std::unexpected(std::move(list.error()));
   ContactBundle bundle;
@@ -134,9 +141,12 @@ std::expected<std::uint32_t, std::string> import_file(const Preferences& prefere
   auto bytes = read_regular_file(path, Links::Refuse, size_limit);
   if (!bytes) {
     switch (bytes.error().kind) {
-      case ReadFailure::Kind::System: return std::unexpected(std::move(bytes.error().text));
-      case ReadFailure::Kind::NotRegular: return std::unexpected(std::string(not_regular));
-      case ReadFailure::Kind::TooLarge: return std::unexpected(std::string(too_large));
+      case ReadFailure::Kind::System:
+        return std::unexpected(std::move(bytes.error().text));
+      case ReadFailure::Kind::NotRegular:
+        return std::unexpected(std::string(not_regular));
+      case ReadFailure::Kind::TooLarge:
+        return std::unexpected(std::string(too_large));
     }
   }
   auto bundle = json::from_text<ContactBundle>(*bytes);
@@ -161,7 +171,9 @@ namespace kelvo::desktop {
 Answer<Null> export_rolodex_bundle(App& app, std::string path) {
   auto absolute = absolute_path(path);
   if (!absolute) return std::unexpected(std::move(absolute.error()));
-  if (auto exported = preferences::rolodex::transfer::export_file(app.services().preferences, *absolute); !exported) {
+  if (auto exported =
+          preferences::rolodex::transfer::export_file(app.services().preferences, *absolute);
+      !exported) {
     return std::unexpected(std::move(exported.error()));
   }
   return Null{};

@@ -55,8 +55,8 @@ using MatchKey = std::array<std::string, 4>;
                                                            const std::filesystem::path& path);
 // Reads the regular file `path` (a link is refused, a FIFO never blocks),
 // checks every card, and merges them. Returns the number added.
-[[nodiscard]] std::expected<std::uint32_t, std::string> import_file(const Preferences& preferences,
-                                                                    const std::filesystem::path& path);
+[[nodiscard]] std::expected<std::uint32_t, std::string> import_file(
+    const Preferences& preferences, const std::filesystem::path& path);
 
 }  // namespace kelvo::desktop::preferences::rolodex::transfer
 

@@ -1,13 +1,12 @@
 #include "desktop/preferences/rolodex/transfer.hpp"
 
 #include "core/json/json.hpp"
-#include "desktop/testing/test_app.hpp"
 #include "desktop/testing/files.hpp"
+#include "desktop/testing/test_app.hpp"
 #include "store/testing/temp_dir.hpp"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -19,24 +18,30 @@ using desktop::testing::contents;
 using desktop::testing::write;
 
 RolodexPerson card(std::string id, std::string name, std::optional<std::string> email = {},
-                   std::optional<std::string> phone = {}, std::string dept = "", std::string role = "") {
-  return RolodexPerson{.id = std::move(id), .name = std::move(name), .dept = std::move(dept),
-                       .role = std::move(role), .phone = std::move(phone), .email = std::move(email)};
+                   std::optional<std::string> phone = {}, std::string dept = "",
+                   std::string role = "") {
+  return RolodexPerson{.id = std::move(id),
+                       .name = std::move(name),
+                       .dept = std::move(dept),
+                       .role = std::move(role),
+                       .phone = std::move(phone),
+                       .email = std::move(email)};
 }
 
 TEST(RolodexTransfer, NormalisesWhiteSpaceAndCase) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"  Ana \t  RUIZ\n", "ana ruiz"},
-      {"\u00a0\u2003 ", ""},             // Unicode white space only
-      {"ÉLODIE\u3000Σ", "élodie σ"},    // full lower-case mapping, ideographic space
-      {"ΟΔΟΣ", "οδος"},                 // final sigma
+      {"\u00a0\u2003 ", ""},          // Unicode white space only
+      {"ÉLODIE\u3000Σ", "élodie σ"},  // full lower-case mapping, ideographic space
+      {"ΟΔΟΣ", "οδος"},               // final sigma
   };
   for (const auto& [text, normal] : cases) EXPECT_EQ(normalize(text), normal) << text;
 }
 
 TEST(RolodexTransfer, MatchKeysAreEmailAndPhoneDigitsElseTheDirectoryKey) {
-  EXPECT_EQ(match_keys(card("c", " Ana ", " A@X.org", "+1 (555) 01-02")),
-            (std::vector<MatchKey>{{"ana", "email", "a@x.org", ""}, {"ana", "phone", "15550102", ""}}));
+  EXPECT_EQ(
+      match_keys(card("c", " Ana ", " A@X.org", "+1 (555) 01-02")),
+      (std::vector<MatchKey>{{"ana", "email", "a@x.org", ""}, {"ana", "phone", "15550102", ""}}));
   EXPECT_EQ(match_keys(card("c", "Ana", "  ", "--", "Camera ", " First  AC")),
             (std::vector<MatchKey>{{"ana", "directory", "camera", "first ac"}}));
   EXPECT_EQ(match_keys(card("c", "Ana", std::nullopt, "+1 (555) 01-02")),
@@ -53,17 +58,30 @@ TEST(RolodexTransfer, MergeSkipsCardsSharingAnIdOrAKey) {
   const Case cases[] = {
       {"same id", {card("c1", "Ana")}, {card("c1", "Someone Else", "s@x.org")}, {}},
       {"name and e-mail differ only in case and spacing",
-       {card("c1", "Ana Ruiz", "ana@x.org")}, {card("c2", " ana  RUIZ", "ANA@x.org ")}, {}},
-      {"phones differ only in punctuation, within one file", {},
-       {card("c1", "Bo", std::nullopt, "555-0102"), card("c2", "Bo", std::nullopt, "(555) 0102")}, {"c1"}},
-      {"a card with an e-mail beside one with neither", {card("c1", "Ana")}, {card("c2", "Ana", "a@x.org")}, {"c2"}},
-      {"no contact details, other department", {card("c1", "Ana", {}, {}, "Camera")},
-       {card("c2", "Ana", {}, {}, "Grip"), card("c3", "ana", {}, {}, "camera")}, {"c2"}},
-      {"the first of two cards with one id wins", {}, {card("c1", "Ana"), card("c1", "Bo")}, {"c1"}},
+       {card("c1", "Ana Ruiz", "ana@x.org")},
+       {card("c2", " ana  RUIZ", "ANA@x.org ")},
+       {}},
+      {"phones differ only in punctuation, within one file",
+       {},
+       {card("c1", "Bo", std::nullopt, "555-0102"), card("c2", "Bo", std::nullopt, "(555) 0102")},
+       {"c1"}},
+      {"a card with an e-mail beside one with neither",
+       {card("c1", "Ana")},
+       {card("c2", "Ana", "a@x.org")},
+       {"c2"}},
+      {"no contact details, other department",
+       {card("c1", "Ana", {}, {}, "Camera")},
+       {card("c2", "Ana", {}, {}, "Grip"), card("c3", "ana", {}, {}, "camera")},
+       {"c2"}},
+      {"the first of two cards with one id wins",
+       {},
+       {card("c1", "Ana"), card("c1", "Bo")},
+       {"c1"}},
   };
   for (const Case& c : cases) {
     Contacts list;
-    for (const RolodexPerson& existing : c.existing) list.push_back(SavedContact{"p", "s", existing});
+    for (const RolodexPerson& existing : c.existing)
+      list.push_back(SavedContact{"p", "s", existing});
     const std::uint32_t added = merge(list, c.incoming);
     std::vector<std::string> ids;
     for (std::size_t i = c.existing.size(); i < list.size(); ++i) {
@@ -78,9 +96,17 @@ TEST(RolodexTransfer, MergeSkipsCardsSharingAnIdOrAKey) {
 
 class RolodexTransferFiles : public ::testing::Test {
  protected:
-  Reply import(const fs::path& path) { return app.invoke("import_rolodex_bundle", json::to_text(json::Value(json::Value::Object{{"path", path.string()}}))); }
-  Reply export_to(const fs::path& path) { return app.invoke("export_rolodex_bundle", json::to_text(json::Value(json::Value::Object{{"path", path.string()}}))); }
-  static Reply failed(std::string_view sentence) { return Reply{.ok = false, .json = json::to_text(std::string(sentence))}; }
+  Reply import(const fs::path& path) {
+    return app.invoke("import_rolodex_bundle",
+                      json::to_text(json::Value(json::Value::Object{{"path", path.string()}})));
+  }
+  Reply export_to(const fs::path& path) {
+    return app.invoke("export_rolodex_bundle",
+                      json::to_text(json::Value(json::Value::Object{{"path", path.string()}})));
+  }
+  static Reply failed(std::string_view sentence) {
+    return Reply{.ok = false, .json = json::to_text(std::string(sentence))};
+  }
   std::size_t rolodex_size() { return contacts(*app.preferences)->size(); }
 
   testing::TestApp app;
@@ -93,12 +119,15 @@ TEST_F(RolodexTransferFiles, ExportThenImportAddsNothingAndNeverReplacesAFile) {
   EXPECT_EQ(contents(empty), R"({"version":1,"contacts":[]})");
   EXPECT_EQ(import(empty), (Reply{.ok = true, .json = "0"}));
 
-  write(dir.path() / "in.json", R"({"contacts":[{"id":"c1","name":"Ana","dept":"","role":"","x":1}],"version":1})");
+  write(dir.path() / "in.json",
+        R"({"contacts":[{"id":"c1","name":"Ana","dept":"","role":"","x":1}],"version":1})");
   EXPECT_EQ(import(dir.path() / "in.json"), (Reply{.ok = true, .json = "1"}));
   EXPECT_EQ(contacts(*app.preferences), (Contacts{SavedContact{.contact = card("c1", "Ana")}}));
   const fs::path out = dir.path() / "out.json";
   EXPECT_EQ(export_to(out), (Reply{.ok = true, .json = "null"}));
-  EXPECT_EQ(contents(out), R"({"version":1,"contacts":[{"id":"c1","name":"Ana","dept":"","role":"","phone":null,"email":null}]})");
+  EXPECT_EQ(
+      contents(out),
+      R"({"version":1,"contacts":[{"id":"c1","name":"Ana","dept":"","role":"","phone":null,"email":null}]})");
   EXPECT_EQ(import(out), (Reply{.ok = true, .json = "0"}));
   EXPECT_EQ(export_to(out), failed(out.string() + " already exists. Choose a different filename."));
   EXPECT_EQ(contents(out).size(), 97u) << "the existing file is kept";
@@ -129,7 +158,8 @@ TEST_F(RolodexTransferFiles, ABadFileOrCardAddsNothing) {
   };
   const Case cases[] = {
       {R"({"version":2,"contacts":[]})", "This Rolodex bundle version is unsupported."},
-      {R"({"version":1,"contacts":[],"extra":0})", "unknown field `extra`, expected `version` or `contacts` at line 1 column 34"},
+      {R"({"version":1,"contacts":[],"extra":0})",
+       "unknown field `extra`, expected `version` or `contacts` at line 1 column 34"},
       {R"({"version":2,"contacts":[{"id":"c1"}]})", "missing field `name` at line 1 column 36"},
       {R"({"version":1,"contacts":[{"id":"c1","name":"A","dept":"","role":""},{"id":"  ","name":"B","dept":"","role":""}]})",
        "Expected a nonempty identifier."},

@@ -101,7 +101,8 @@ class Production {
 
   [[nodiscard]] const Element* element_of(std::string_view id) const {
     if (indexed_) return indexed(elements_, id);
-    const auto found = std::ranges::find(input_.elements, id, &std::pair<std::string, Element>::first);
+    const auto found =
+        std::ranges::find(input_.elements, id, &std::pair<std::string, Element>::first);
     return found == input_.elements.end() ? nullptr : &found->second;
   }
   [[nodiscard]] bool is_person(std::string_view id) const {
@@ -455,9 +456,8 @@ std::expected<void, BudgetError> reevaluate_lines(const Budget& budget,
   }
   // Up to this many lines, scanning the lists beats indexing them.
   constexpr std::size_t scanned_lines = 16;
-  const Production production(input, line_ids.size() <= scanned_lines
-                                         ? Production::Lookups::Few
-                                         : Production::Lookups::Many);
+  const Production production(input, line_ids.size() <= scanned_lines ? Production::Lookups::Few
+                                                                      : Production::Lookups::Many);
   // Every changed line first, in budget order (a set of ids sorts as the
   // map does), as the full evaluation meets them before any sum.
   std::vector<EvaluatedLine> fresh;

@@ -66,10 +66,8 @@ bool is_hex_rgb(std::string_view color) {
 }
 
 Validated validate_board_item(std::string_view item_id, const BoardItem& item) {
-  return in_order([&] { return identifier(item_id); },
-                  [&] { return finite_positive(item.width); },
-                  [&] { return finite_positive(item.height); },
-                  [&] { return finite_bounds(item); },
+  return in_order([&] { return identifier(item_id); }, [&] { return finite_positive(item.width); },
+                  [&] { return finite_positive(item.height); }, [&] { return finite_bounds(item); },
                   [&] { return unique_ids(item.scene_ids, "Duplicate scene link."); },
                   [&] {
                     return std::visit([&](const auto& kind) { return kind_rule(item_id, kind); },

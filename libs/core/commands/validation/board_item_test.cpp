@@ -20,7 +20,8 @@ using testing::with;
 
 constexpr std::string_view blank_id = "Expected a nonempty identifier.";
 constexpr std::string_view bounds = "Board item bounds must be finite.";
-constexpr std::string_view self_arrow = "An arrow must connect two distinct items other than itself.";
+constexpr std::string_view self_arrow =
+    "An arrow must connect two distinct items other than itself.";
 constexpr std::string_view no_palette = "A palette needs at least one hex RGB color.";
 constexpr std::string_view missing_endpoint =
     "Arrow endpoints must exist on the same board. Remove linked arrows before removing an "
@@ -41,7 +42,8 @@ BoardItem palette(std::vector<std::string> colors, std::optional<std::uint32_t> 
 }
 
 Command put(std::string item_id, BoardItem item) {
-  return command::SetBoardItem{.board_id = "b1", .item_id = std::move(item_id), .value = std::move(item)};
+  return command::SetBoardItem{
+      .board_id = "b1", .item_id = std::move(item_id), .value = std::move(item)};
 }
 
 Command set_board(std::map<std::string, BoardItem> items) {
@@ -57,15 +59,22 @@ TEST(BoardItemValidation, ChecksSizeBoundsScenesAndKind) {
       {"height -1", put("n", with(base, [](BoardItem& i) { i.height = -1; })),
        "Expected a finite positive measurement."},
       {"width 0.5", put("n", with(base, [](BoardItem& i) { i.width = 0.5; })), ""},
-      {"id of spaces before size", put("   ", with(base, [](BoardItem& i) { i.width = 0; })), blank_id},
+      {"id of spaces before size", put("   ", with(base, [](BoardItem& i) { i.width = 0; })),
+       blank_id},
       {"far left", put("n", with(base, [](BoardItem& i) { i.x = -1e308; })), ""},
-      {"right edge overflows", put("n", with(base, [](BoardItem& i) {
-         i.x = 1.7e308;
-         i.width = 1e308;
-       })),
+      {"right edge overflows",
+       put("n", with(base,
+                     [](BoardItem& i) {
+                       i.x = 1.7e308;
+                       i.width = 1e308;
+                     })),
        bounds},
       {"y NaN", put("n", with(base, [](BoardItem& i) { i.y = std::nan(""); })), bounds},
-      {"scene twice", put("n", with(base, [](BoardItem& i) { i.scene_ids = {"s1", "s1"}; })),
+      {"scene twice",
+       put("n", with(base,
+                     [](BoardItem& i) {
+                       i.scene_ids = {"s1", "s1"};
+                     })),
        "Duplicate scene link."},
       {"image without asset",
        put("n", with(base, [](BoardItem& i) { i.kind = board_item::Image{}; })), blank_id},
@@ -82,7 +91,8 @@ TEST(BoardItemValidation, ChecksSizeBoundsScenesAndKind) {
       {"four digits", put("p", palette({"#ffff"})), no_palette},
       {"letter beyond f", put("p", palette({"#ggg"})), no_palette},
       {"no colours", put("p", palette({})), no_palette},
-      {"count 0 before colours", put("p", palette({}, 0)), "A source image count must be positive."},
+      {"count 0 before colours", put("p", palette({}, 0)),
+       "A source image count must be positive."},
       {"count 2", put("p", palette({"#000"}, 2)), ""},
       {"removal", command::SetBoardItem{.board_id = "b1", .item_id = "n"}, ""},
   };
@@ -91,13 +101,18 @@ TEST(BoardItemValidation, ChecksSizeBoundsScenesAndKind) {
 
 TEST(BoardValidation, ArrowsMustPointAtItemsOfTheSameBoard) {
   const ValidationCase cases[] = {
-      {"arrow between two notes", set_board({{"a", note()}, {"b", note()}, {"x", arrow("a", "b")}}), ""},
-      {"arrow to an arrow", set_board({{"a", note()}, {"x", arrow("a", "y")}, {"y", arrow("a", "x")}}), ""},
-      {"arrow to a missing item", set_board({{"a", note()}, {"x", arrow("a", "gone")}}), missing_endpoint},
-      {"item check before links", set_board({{"a", with(note(), [](BoardItem& i) { i.width = 0; })},
-                                             {"x", arrow("a", "gone")}}),
+      {"arrow between two notes", set_board({{"a", note()}, {"b", note()}, {"x", arrow("a", "b")}}),
+       ""},
+      {"arrow to an arrow",
+       set_board({{"a", note()}, {"x", arrow("a", "y")}, {"y", arrow("a", "x")}}), ""},
+      {"arrow to a missing item", set_board({{"a", note()}, {"x", arrow("a", "gone")}}),
+       missing_endpoint},
+      {"item check before links",
+       set_board(
+           {{"a", with(note(), [](BoardItem& i) { i.width = 0; })}, {"x", arrow("a", "gone")}}),
        "Expected a finite positive measurement."},
-      {"blank board name", command::SetBoard{.id = "b1", .value = Board{}}, "Expected nonempty text."},
+      {"blank board name", command::SetBoard{.id = "b1", .value = Board{}},
+       "Expected nonempty text."},
       {"deletion", command::SetBoard{.id = "b1"}, ""},
       // The item command alone does not see the board.
       {"item arrow to a missing item passes", put("x", arrow("a", "gone")), ""},

@@ -44,14 +44,13 @@ namespace {
 }
 
 [[nodiscard]] Validated record(const BudgetLine& l) {
-  return in_order([&] { return identifier(l.account_id); },
-                  [&] { return required_text(l.description); },
-                  [&] { return optional_id(l.quantity_variable_id); },
-                  [&] { return optional_id(l.rate_multiplier_variable_id); },
-                  [&] { return money(l.rate_cents); },
-                  [&] { return day_breakdown(l.day_breakdown); },
-                  [&] { return l.fringe_ids ? ids(*l.fringe_ids) : Validated{}; },
-                  [&] { return l.schedule_link ? schedule_link(*l.schedule_link) : Validated{}; });
+  return in_order(
+      [&] { return identifier(l.account_id); }, [&] { return required_text(l.description); },
+      [&] { return optional_id(l.quantity_variable_id); },
+      [&] { return optional_id(l.rate_multiplier_variable_id); },
+      [&] { return money(l.rate_cents); }, [&] { return day_breakdown(l.day_breakdown); },
+      [&] { return l.fringe_ids ? ids(*l.fringe_ids) : Validated{}; },
+      [&] { return l.schedule_link ? schedule_link(*l.schedule_link) : Validated{}; });
 }
 
 [[nodiscard]] Validated record(const BudgetVariable& v) { return required_text(v.name); }
@@ -68,8 +67,7 @@ namespace {
 
 [[nodiscard]] Validated record(const PurchaseOrder& o) {
   return in_order([&] { return identifier(o.line_id); }, [&] { return required_text(o.number); },
-                  [&] { return required_text(o.vendor); },
-                  [&] { return money(o.amount_cents); });
+                  [&] { return required_text(o.vendor); }, [&] { return money(o.amount_cents); });
 }
 
 [[nodiscard]] Validated record(const Payment& p) {
@@ -77,8 +75,7 @@ namespace {
                   [&] { return optional_id(p.purchase_order_id); },
                   [&] { return required_text(p.description); },
                   [&] { return p.payment_number ? required_text(*p.payment_number) : Validated{}; },
-                  [&] { return money(p.amount_cents); },
-                  [&] { return ids(p.receipt_asset_ids); });
+                  [&] { return money(p.amount_cents); }, [&] { return ids(p.receipt_asset_ids); });
 }
 
 [[nodiscard]] Validated record(const BudgetGroup& g) { return required_text(g.name); }
@@ -117,7 +114,9 @@ namespace {
 
 }  // namespace
 
-Validated ids(std::span<const std::string> list) { return unique_ids(list, "Duplicate reference."); }
+Validated ids(std::span<const std::string> list) {
+  return unique_ids(list, "Duplicate reference.");
+}
 
 Validated budget(const BudgetEdit& edit) {
   return std::visit(

@@ -8,8 +8,10 @@
 namespace kelvo::wire {
 namespace {
 
-constexpr std::string_view json_sentence = "Project JSON exceeds the supported JavaScript integer range.";
-constexpr std::string_view rate_sentence = "The rate exceeds the supported JavaScript integer range.";
+constexpr std::string_view json_sentence =
+    "Project JSON exceeds the supported JavaScript integer range.";
+constexpr std::string_view rate_sentence =
+    "The rate exceeds the supported JavaScript integer range.";
 
 using Refusal = std::optional<std::string>;
 
@@ -49,7 +51,7 @@ Refusal check_budget_edit(const BudgetEdit& edit) {
 Refusal check_json(const json::Value& value) {
   if (value.is_u64()) {
     return value.as_u64() > static_cast<std::uint64_t>(max_safe_integer) ? refuse(json_sentence)
-                                                                          : std::nullopt;
+                                                                         : std::nullopt;
   }
   if (value.is_i64()) return safe(value.as_i64()) ? std::nullopt : refuse(json_sentence);
   if (value.is_array()) {
@@ -126,7 +128,8 @@ Refusal check_snapshot(const ProjectSnapshot& snapshot) {
 }
 
 Refusal check_av_script(const AvScript& script) {
-  if (script.total_duration_seconds <= static_cast<std::uint64_t>(max_safe_integer)) return std::nullopt;
+  if (script.total_duration_seconds <= static_cast<std::uint64_t>(max_safe_integer))
+    return std::nullopt;
   return refuse("The AV script duration exceeds the desktop interface's numeric range.");
 }
 

@@ -14,8 +14,10 @@
 namespace kelvo::wire {
 namespace {
 
-constexpr std::string_view json_refusal = "Project JSON exceeds the supported JavaScript integer range.";
-constexpr std::string_view rate_refusal = "The rate exceeds the supported JavaScript integer range.";
+constexpr std::string_view json_refusal =
+    "Project JSON exceeds the supported JavaScript integer range.";
+constexpr std::string_view rate_refusal =
+    "The rate exceeds the supported JavaScript integer range.";
 constexpr std::int64_t limit = 9'007'199'254'740'991;
 
 json::Value parsed(std::string_view text) {
@@ -41,12 +43,13 @@ TEST(CheckJson, OnlyIntegersHeldAsIntegersAreBounded) {
       {"9007199254740992.0", false},                  // floats pass
       {"9.007199254740992e15", false},
       {"1e300", false},
-      {R"("9007199254740992")", false},                   // a string holding it
-      {R"({"99999999999999999999999":1})", false},        // keys are never checked
+      {R"("9007199254740992")", false},             // a string holding it
+      {R"({"99999999999999999999999":1})", false},  // keys are never checked
       {R"([null,true,"x",{"deep":[[[-5]]]}])", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(check_json(parsed(c.json)), c.refused ? refusal(json_refusal) : std::nullopt) << c.json;
+    EXPECT_EQ(check_json(parsed(c.json)), c.refused ? refusal(json_refusal) : std::nullopt)
+        << c.json;
   }
 }
 
@@ -56,10 +59,13 @@ Command person_with_rate(std::optional<std::int64_t> cents) {
 
 Command line_with_rate(std::string id, std::int64_t cents) {
   BudgetLine line{.account_id = "a1", .description = "Director", .rate_cents = cents};
-  return Command{command::EditBudget{.edit = budget_edit::Line{{.id = std::move(id), .value = line}}}};
+  return Command{
+      command::EditBudget{.edit = budget_edit::Line{{.id = std::move(id), .value = line}}}};
 }
 
-Command batch(std::vector<Command> members) { return Command{command::Batch{.commands = std::move(members)}}; }
+Command batch(std::vector<Command> members) {
+  return Command{command::Batch{.commands = std::move(members)}};
+}
 
 TEST(CheckCommand, BoundsMoneyAndFreeJsonAndRefusesTheDedicatedKinds) {
   struct Case {
@@ -77,16 +83,23 @@ TEST(CheckCommand, BoundsMoneyAndFreeJsonAndRefusesTheDedicatedKinds) {
       {"rate below minus the bound", person_with_rate(-limit - 1), refusal(rate_refusal)},
       {"person without a rate", person_with_rate(std::nullopt), std::nullopt},
       {"person deleted", Command{command::SetPerson{.id = "p1"}}, std::nullopt},
-      {"element metadata", Command{command::SetElement{.id = "e1", .value = element}}, refusal(json_refusal)},
-      {"overhead node properties", Command{command::SetOverhead{.id = "o1", .value = overhead}}, refusal(json_refusal)},
-      {"project settings",
-       Command{command::SetProjectDetails{.value = ProjectDetails{.settings = parsed(R"({"n":9007199254740992})")}}},
+      {"element metadata", Command{command::SetElement{.id = "e1", .value = element}},
        refusal(json_refusal)},
-      {"asset set", Command{command::SetAsset{.id = "a1"}}, refusal("Use the project asset import command.")},
-      {"enrollment removed", Command{command::SetLiveEnrollment{}}, refusal("Use the dedicated Live enrollment controls.")},
-      {"asset second in a batch", batch({person_with_rate(1), Command{command::SetAsset{.id = "a1"}}}),
+      {"overhead node properties", Command{command::SetOverhead{.id = "o1", .value = overhead}},
+       refusal(json_refusal)},
+      {"project settings",
+       Command{command::SetProjectDetails{
+           .value = ProjectDetails{.settings = parsed(R"({"n":9007199254740992})")}}},
+       refusal(json_refusal)},
+      {"asset set", Command{command::SetAsset{.id = "a1"}},
        refusal("Use the project asset import command.")},
-      {"three batches deep", batch({batch({batch({person_with_rate(limit + 1)})})}), refusal(rate_refusal)},
+      {"enrollment removed", Command{command::SetLiveEnrollment{}},
+       refusal("Use the dedicated Live enrollment controls.")},
+      {"asset second in a batch",
+       batch({person_with_rate(1), Command{command::SetAsset{.id = "a1"}}}),
+       refusal("Use the project asset import command.")},
+      {"three batches deep", batch({batch({batch({person_with_rate(limit + 1)})})}),
+       refusal(rate_refusal)},
       // The bound comes before validation, which would refuse the blank id too.
       {"line rate beyond the bound", line_with_rate("", limit + 1), refusal(rate_refusal)},
       {"line rate in range", line_with_rate("l1", 5'000), std::nullopt},
@@ -101,7 +114,8 @@ TEST(CheckCommand, BudgetEditsAreValidatedAndKeepTheBareSentence) {
   const auto valid = validate(deletion);
   ASSERT_FALSE(valid) << "a blank line id must be refused by validation";
   EXPECT_EQ(check_command(deletion), std::string(to_string(valid.error())));
-  EXPECT_EQ(check_command(batch({person_with_rate(1), deletion})), std::string(to_string(valid.error())))
+  EXPECT_EQ(check_command(batch({person_with_rate(1), deletion})),
+            std::string(to_string(valid.error())))
       << "inside a batch";
   EXPECT_FALSE(check_command(deletion)->starts_with("Invalid command: "));
 }
@@ -125,12 +139,18 @@ TEST(CheckSnapshot, ChecksTheListedFieldsInOrder) {
   };
   const Case cases[] = {
       {"shoot-day weather",
-       [](ProjectSnapshot& s) { s.shoot_days.emplace_back("d1", ShootDay{.weather = json::Value(std::uint64_t{1} << 60)}); },
+       [](ProjectSnapshot& s) {
+         s.shoot_days.emplace_back("d1", ShootDay{.weather = json::Value(std::uint64_t{1} << 60)});
+       },
        refusal(json_refusal)},
-      {"purchase order", [](ProjectSnapshot& s) { s.budget.purchase_orders["po"].amount_cents = -limit - 1; },
+      {"purchase order",
+       [](ProjectSnapshot& s) { s.budget.purchase_orders["po"].amount_cents = -limit - 1; },
        refusal(rate_refusal)},
       {"an unlisted field: board settings",
-       [](ProjectSnapshot& s) { s.boards.emplace_back("b1", Board{}); s.budget.accounts["a1"] = BudgetAccount{}; },
+       [](ProjectSnapshot& s) {
+         s.boards.emplace_back("b1", Board{});
+         s.budget.accounts["a1"] = BudgetAccount{};
+       },
        std::nullopt},
   };
   for (const Case& c : cases) {
@@ -154,7 +174,8 @@ TEST(CheckAvScript, RefusesATotalOfTwoToTheFiftyThirdSeconds) {
       {UINT64_MAX, duration_refusal},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(check_av_script(AvScript{.total_duration_seconds = c.total}), c.refused) << "total " << c.total;
+    EXPECT_EQ(check_av_script(AvScript{.total_duration_seconds = c.total}), c.refused)
+        << "total " << c.total;
   }
 }
 

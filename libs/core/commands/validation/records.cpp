@@ -1,7 +1,6 @@
-#include "core/commands/validation/records_internal.hpp"
-
 #include "core/boards/board_links.hpp"
 #include "core/commands/validation/board_item.hpp"
+#include "core/commands/validation/records_internal.hpp"
 #include "core/commands/validation/validate.hpp"
 #include "core/time/date_time_arithmetic.hpp"
 
@@ -53,20 +52,20 @@ template <class Value>
 }  // namespace
 
 Validated record(std::string_view, const Scene& s) {
-  return in_order(
-      [&] { return schedule_label(s.unit); }, [&] { return optional_label(s.episode); },
-      [&] { return optional_id(s.location_id); },
-      [&]() -> Validated {
-        if (s.script.omitted != (s.status == SceneStatus::Omitted)) {
-          return refuse("Scene omission and status must agree.");
-        }
-        return {};
-      },
-      [&]() -> Validated {
-        if (s.script.length.eighths == 0) return refuse("Scene length must be at least 1/8.");
-        return {};
-      },
-      [&] { return not_blank(s.script.heading, "Scene heading cannot be blank."); });
+  return in_order([&] { return schedule_label(s.unit); }, [&] { return optional_label(s.episode); },
+                  [&] { return optional_id(s.location_id); },
+                  [&]() -> Validated {
+                    if (s.script.omitted != (s.status == SceneStatus::Omitted)) {
+                      return refuse("Scene omission and status must agree.");
+                    }
+                    return {};
+                  },
+                  [&]() -> Validated {
+                    if (s.script.length.eighths == 0)
+                      return refuse("Scene length must be at least 1/8.");
+                    return {};
+                  },
+                  [&] { return not_blank(s.script.heading, "Scene heading cannot be blank."); });
 }
 
 Validated record(std::string_view, const Element& e) {
@@ -87,9 +86,7 @@ Validated record(std::string_view, const ShootDay& d) {
                   [&] { return optional_id(d.location_id); });
 }
 
-Validated record(std::string_view id, const StripItem& strip) {
-  return validate_strip(id, strip);
-}
+Validated record(std::string_view id, const StripItem& strip) { return validate_strip(id, strip); }
 
 Validated record(std::string_view, const Shot& s) {
   return in_order([&] { return identifier(s.scene_id); },
@@ -120,12 +117,12 @@ Validated record(std::string_view, const ScriptRevision& r) {
 }
 
 Validated record(std::string_view, const Person& p) {
-  return in_order([&] { return required_text(p.name); },
-                  [&] { return optional_id(p.ot_rule_id); },
+  return in_order([&] { return required_text(p.name); }, [&] { return optional_id(p.ot_rule_id); },
                   [&] { return optional_id(p.cast_element_id); },
                   [&] { return overtime_tiers(p.overtime); },
                   [&]() -> Validated {
-                    if (p.rate_cents && *p.rate_cents < 0) return refuse("Rate cannot be negative.");
+                    if (p.rate_cents && *p.rate_cents < 0)
+                      return refuse("Rate cannot be negative.");
                     return {};
                   });
 }
@@ -139,7 +136,9 @@ Validated record(std::string_view, const Location& l) {
         }
         return {};
       },
-      [&] { return unique_ids(l.scout_asset_ids, "Location scout photos cannot be listed twice."); },
+      [&] {
+        return unique_ids(l.scout_asset_ids, "Location scout photos cannot be listed twice.");
+      },
       [&] { return required_text(l.name); },
       [&]() -> Validated {
         if ((l.lat && !within(*l.lat, -90, 90)) || (l.lng && !within(*l.lng, -180, 180))) {
@@ -150,30 +149,30 @@ Validated record(std::string_view, const Location& l) {
 }
 
 Validated record(std::string_view, const CallSheet& s) {
-  return in_order(
-      [&] { return identifier(s.shoot_day_id); },
-      [&]() -> Validated {
-        if (s.version == 0) return refuse("Call-sheet versions start at one.");
-        return {};
-      },
-      [&]() -> Validated {
-        if (s.weather && s.weather->high_f && s.weather->low_f &&
-            *s.weather->low_f > *s.weather->high_f) {
-          return refuse("The weather low cannot exceed the high.");
-        }
-        return {};
-      },
-      [&] { return keys_are_ids(s.cast_calls); }, [&] { return keys_are_ids(s.crew_calls); },
-      [&] { return keys_are_ids(s.background_calls); },
-      [&] { return optional_id(s.second_location_id); },
-      [&]() -> Validated {
-        for (const auto& [department, note] : s.department_notes) {
-          if (auto valid = required_text(department); !valid) return valid;
-          if (auto valid = required_text(note); !valid) return valid;
-        }
-        return {};
-      },
-      [&] { return call_sheet_meals(s.meals); });
+  return in_order([&] { return identifier(s.shoot_day_id); },
+                  [&]() -> Validated {
+                    if (s.version == 0) return refuse("Call-sheet versions start at one.");
+                    return {};
+                  },
+                  [&]() -> Validated {
+                    if (s.weather && s.weather->high_f && s.weather->low_f &&
+                        *s.weather->low_f > *s.weather->high_f) {
+                      return refuse("The weather low cannot exceed the high.");
+                    }
+                    return {};
+                  },
+                  [&] { return keys_are_ids(s.cast_calls); },
+                  [&] { return keys_are_ids(s.crew_calls); },
+                  [&] { return keys_are_ids(s.background_calls); },
+                  [&] { return optional_id(s.second_location_id); },
+                  [&]() -> Validated {
+                    for (const auto& [department, note] : s.department_notes) {
+                      if (auto valid = required_text(department); !valid) return valid;
+                      if (auto valid = required_text(note); !valid) return valid;
+                    }
+                    return {};
+                  },
+                  [&] { return call_sheet_meals(s.meals); });
 }
 
 Validated record(std::string_view, const std::uint32_t&) {
@@ -205,7 +204,8 @@ Validated record(std::string_view, const AlternateStripboard& board) {
 Validated record(std::string_view, const ProjectAsset& a) {
   return in_order(
       [&]() -> Validated {
-        if (!ProjectAsset::valid_digest(a.sha256)) return refuse("Expected an asset SHA-256 digest.");
+        if (!ProjectAsset::valid_digest(a.sha256))
+          return refuse("Expected an asset SHA-256 digest.");
         return {};
       },
       [&] { return required_text(a.mime); }, [&] { return required_text(a.filename); },
@@ -224,15 +224,14 @@ Validated record(std::string_view, const Board& b) {
 }
 
 Validated take(std::string_view id, const Take& t) {
-  return in_order([&] { return identifier(id); }, [&] { return identifier(t.shot_id); },
-                  [&]() -> Validated {
-                    if (t.take_num == 0) return refuse("Take numbers must be positive.");
-                    return {};
-                  },
-                  [&] { return optional_lens(t.lens_mm); },
-                  [&] {
-                    return unique_ids(t.continuity_asset_ids, "Continuity photos must be unique.");
-                  });
+  return in_order(
+      [&] { return identifier(id); }, [&] { return identifier(t.shot_id); },
+      [&]() -> Validated {
+        if (t.take_num == 0) return refuse("Take numbers must be positive.");
+        return {};
+      },
+      [&] { return optional_lens(t.lens_mm); },
+      [&] { return unique_ids(t.continuity_asset_ids, "Continuity photos must be unique."); });
 }
 
 }  // namespace kelvo::validation::records

@@ -29,8 +29,7 @@ template <class Record>
 }
 
 [[nodiscard]] Validated rule(const command::SetSceneScheduling& c, std::uint8_t) {
-  return in_order([&] { return identifier(c.scene_id); },
-                  [&] { return schedule_label(c.unit); },
+  return in_order([&] { return identifier(c.scene_id); }, [&] { return schedule_label(c.unit); },
                   [&] { return optional_label(c.episode); });
 }
 
@@ -40,14 +39,13 @@ template <class Record>
 }
 
 [[nodiscard]] Validated rule(const command::RainSwapDay& c, std::uint8_t) {
-  return in_order([&] { return identifier(c.shoot_day_id); },
-                  [&]() -> Validated {
-                    if (c.cover_scene_ids.empty()) return refuse("Select at least one cover scene.");
-                    return {};
-                  },
-                  [&] {
-                    return unique_ids(c.cover_scene_ids, "Each cover scene can be selected once.");
-                  });
+  return in_order(
+      [&] { return identifier(c.shoot_day_id); },
+      [&]() -> Validated {
+        if (c.cover_scene_ids.empty()) return refuse("Select at least one cover scene.");
+        return {};
+      },
+      [&] { return unique_ids(c.cover_scene_ids, "Each cover scene can be selected once."); });
 }
 
 [[nodiscard]] Validated rule(const command::MoveStrip& c, std::uint8_t) {
@@ -55,8 +53,7 @@ template <class Record>
 }
 
 [[nodiscard]] Validated rule(const command::TagElement& c, std::uint8_t) {
-  return in_order([&] { return identifier(c.scene_id); },
-                  [&] { return identifier(c.element_id); },
+  return in_order([&] { return identifier(c.scene_id); }, [&] { return identifier(c.element_id); },
                   [&]() -> Validated {
                     if (!c.value) return {};
                     if (c.value->quantity == 0) return refuse("Tag quantity must be positive.");
@@ -78,8 +75,7 @@ template <class Record>
 }
 
 [[nodiscard]] Validated rule(const command::UpsertOverheadNode& c, std::uint8_t) {
-  return in_order([&] { return identifier(c.overhead_id); },
-                  [&] { return identifier(c.node_id); },
+  return in_order([&] { return identifier(c.overhead_id); }, [&] { return identifier(c.node_id); },
                   [&] { return c.value ? validate_node(*c.value) : Validated{}; });
 }
 
@@ -105,10 +101,9 @@ template <class Record>
 }
 
 [[nodiscard]] Validated rule(const command::SetDepartmentNote& c, std::uint8_t) {
-  return in_order([&] { return identifier(c.shoot_day_id); },
-                  [&] { return identifier(c.new_sheet_id); },
-                  [&] { return required_text(c.department); },
-                  [&] { return required_text(c.note); });
+  return in_order(
+      [&] { return identifier(c.shoot_day_id); }, [&] { return identifier(c.new_sheet_id); },
+      [&] { return required_text(c.department); }, [&] { return required_text(c.note); });
 }
 
 [[nodiscard]] Validated rule(const command::PushGearToBudget& c, std::uint8_t) {
@@ -131,8 +126,7 @@ template <class Record>
 
 template <class Value>
 [[nodiscard]] Validated rule(const command::SetDailyShot<Value>& c, std::uint8_t) {
-  return in_order([&] { return identifier(c.shoot_day_id); },
-                  [&] { return identifier(c.shot_id); },
+  return in_order([&] { return identifier(c.shoot_day_id); }, [&] { return identifier(c.shot_id); },
                   [&]() -> Validated {
                     if constexpr (std::is_same_v<Value, std::uint32_t>) return shot_timer(c.value);
                     return {};  // statuses and capture instants are not examined
@@ -140,8 +134,7 @@ template <class Value>
 }
 
 [[nodiscard]] Validated field_edit_rule(const field_edit::Shot& e) {
-  return in_order([&] { return identifier(e.shoot_day_id); },
-                  [&] { return identifier(e.shot_id); },
+  return in_order([&] { return identifier(e.shoot_day_id); }, [&] { return identifier(e.shot_id); },
                   [&] { return shot_timer(e.elapsed_seconds); });
 }
 
@@ -159,8 +152,7 @@ template <class Value>
 }
 
 [[nodiscard]] Validated field_edit_rule(const field_edit::ScoutPhoto& e) {
-  return in_order([&] { return identifier(e.location_id); },
-                  [&] { return identifier(e.asset_id); },
+  return in_order([&] { return identifier(e.location_id); }, [&] { return identifier(e.asset_id); },
                   [&]() -> Validated {
                     if (!e.value) return {};
                     if (!within(e.value->latitude, -90, 90) ||

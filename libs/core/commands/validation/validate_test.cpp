@@ -72,8 +72,8 @@ TEST(CommandValidation, ScheduleLabelsAreTightEightyCharacterTexts) {
       {"DEL", unit_change("Ma\x7Fin"), bad_label},
       {"NEL", unit_change("Ma\u0085in"), bad_label},
       {"NUL", unit_change(std::string("Ma\0in", 5)), bad_label},
-      {"episode label checked", command::SetSceneScheduling{.scene_id = "s1", .episode = "", .unit = "Main"},
-       bad_label},
+      {"episode label checked",
+       command::SetSceneScheduling{.scene_id = "s1", .episode = "", .unit = "Main"}, bad_label},
   };
   expect_validation(cases);
 }
@@ -98,30 +98,37 @@ TEST(CommandValidation, UniqueListsCheckIdsInOrderThenRepeatsExactly) {
 
 TEST(CommandValidation, CommandsOfIdsAndShortTextsCheckEachField) {
   const ValidationCase cases[] = {
-      {"department note", command::SetDepartmentNote{.shoot_day_id = "d1", .new_sheet_id = "cs2",
-                                                     .department = "Camera", .note = "Long lens"},
+      {"department note",
+       command::SetDepartmentNote{.shoot_day_id = "d1",
+                                  .new_sheet_id = "cs2",
+                                  .department = "Camera",
+                                  .note = "Long lens"},
        ""},
-      {"blank department", command::SetDepartmentNote{.shoot_day_id = "d1", .new_sheet_id = "cs2",
-                                                      .department = " ", .note = "n"},
+      {"blank department",
+       command::SetDepartmentNote{
+           .shoot_day_id = "d1", .new_sheet_id = "cs2", .department = " ", .note = "n"},
        blank_text},
-      {"blank new sheet id", command::SetDepartmentNote{.shoot_day_id = "d1", .department = "Camera",
-                                                        .note = "n"},
+      {"blank new sheet id",
+       command::SetDepartmentNote{.shoot_day_id = "d1", .department = "Camera", .note = "n"},
        blank_id},
       {"actor name removed", command::SetActorName{.id = "e1"}, ""},
       {"blank actor name", command::SetActorName{.id = "e1", .value = "\t"}, blank_text},
       {"estimate of a blank scene", command::SetSceneEstimate{.id = "", .value = 90u}, blank_id},
       {"details of a blank shot", command::SetShotDetails{.id = " "}, blank_id},
       {"status of a blank shot",
-       command::SetDailyShotStatus{.shoot_day_id = "d1", .shot_id = "", .value = DailyShotStatus::Shot},
+       command::SetDailyShotStatus{
+           .shoot_day_id = "d1", .shot_id = "", .value = DailyShotStatus::Shot},
        blank_id},
       {"capture on a blank day", command::SetDailyShotCapture{.shoot_day_id = "", .shot_id = "s"},
        blank_id},
-      {"av row of a blank scene", command::UpsertAvRow{.id = "r1", .row = AvRow{.scene_id = ""}}, blank_id},
-      {"av row with blank shot", command::UpsertAvRow{.id = "r1", .row = AvRow{.scene_id = "s1", .shot_id = ""}},
+      {"av row of a blank scene", command::UpsertAvRow{.id = "r1", .row = AvRow{.scene_id = ""}},
        blank_id},
-      {"shot from a blank row", command::CreateShotFromAvRow{.row_id = "", .shot_id = "sh"}, blank_id},
-      {"blank project title", command::SetProjectDetails{.value = ProjectDetails{.region_preset = "us"}},
-       blank_text},
+      {"av row with blank shot",
+       command::UpsertAvRow{.id = "r1", .row = AvRow{.scene_id = "s1", .shot_id = ""}}, blank_id},
+      {"shot from a blank row", command::CreateShotFromAvRow{.row_id = "", .shot_id = "sh"},
+       blank_id},
+      {"blank project title",
+       command::SetProjectDetails{.value = ProjectDetails{.region_preset = "us"}}, blank_text},
   };
   expect_validation(cases);
 }
@@ -141,10 +148,11 @@ TEST(CommandValidation, BatchesAreNonemptyAndNestSixteenDeep) {
       {"empty inside", batch({valid, batch({})}), "A command batch cannot be empty."},
       {"16 deep", nested(16, valid), ""},
       {"17 deep", nested(17, valid), "Command batches are nested too deeply."},
-      {"empty at depth 16: emptiness first", nested(16, batch({})), "A command batch cannot be empty."},
+      {"empty at depth 16: emptiness first", nested(16, batch({})),
+       "A command batch cannot be empty."},
       {"second member invalid", batch({valid, command::DeleteAvRow{.id = ""}}), blank_id},
-      {"first of two invalid members",
-       batch({unit_change(""), command::DeleteAvRow{.id = ""}}), bad_label},
+      {"first of two invalid members", batch({unit_change(""), command::DeleteAvRow{.id = ""}}),
+       bad_label},
       {"enrollment alone, detaching", command::SetLiveEnrollment{}, ""},
       {"enrollment in batch, detaching", batch({command::SetLiveEnrollment{}}),
        "Live enrollment must be a standalone local edit."},
@@ -157,13 +165,14 @@ TEST(CommandValidation, BatchesAreNonemptyAndNestSixteenDeep) {
 }
 
 LiveEnrollment enrollment(std::string live_id, std::string client_id, std::string endpoint) {
-  return {.live_id = std::move(live_id), .endpoint = std::move(endpoint),
+  return {.live_id = std::move(live_id),
+          .endpoint = std::move(endpoint),
           .client_id = std::move(client_id)};
 }
 
 Command enroll(std::string live_id, std::string client_id, std::string endpoint = "https://live") {
-  return command::SetLiveEnrollment{enrollment(std::move(live_id), std::move(client_id),
-                                               std::move(endpoint))};
+  return command::SetLiveEnrollment{
+      enrollment(std::move(live_id), std::move(client_id), std::move(endpoint))};
 }
 
 TEST(CommandValidation, LiveIdsAreShortIdsBeforeTheEndpoint) {
@@ -207,25 +216,31 @@ TEST(CommandValidation, ScenesCheckUnitLocationOmissionLengthThenHeading) {
       {"script omitted, status not",
        set_scene(with(base, [](Scene& s) { s.script.omitted = true; })),
        "Scene omission and status must agree."},
-      {"omitted both ways", set_scene(with(base, [](Scene& s) {
-         s.script.omitted = true;
-         s.status = SceneStatus::Omitted;
-       })),
+      {"omitted both ways",
+       set_scene(with(base,
+                      [](Scene& s) {
+                        s.script.omitted = true;
+                        s.status = SceneStatus::Omitted;
+                      })),
        ""},
-      {"zero eighths though omitted", set_scene(with(base, [](Scene& s) {
-         s.script.omitted = true;
-         s.status = SceneStatus::Omitted;
-         s.script.length.eighths = 0;
-       })),
+      {"zero eighths though omitted",
+       set_scene(with(base,
+                      [](Scene& s) {
+                        s.script.omitted = true;
+                        s.status = SceneStatus::Omitted;
+                        s.script.length.eighths = 0;
+                      })),
        "Scene length must be at least 1/8."},
       {"blank heading", set_scene(with(base, [](Scene& s) { s.script.heading = " "; })),
        "Scene heading cannot be blank."},
-      {"heading with NUL passes", set_scene(with(base, [](Scene& s) { s.script.heading = nul_inside; })),
-       ""},
-      {"unit before heading", set_scene(with(base, [](Scene& s) {
-         s.script.heading = "";
-         s.unit = "";
-       })),
+      {"heading with NUL passes",
+       set_scene(with(base, [](Scene& s) { s.script.heading = nul_inside; })), ""},
+      {"unit before heading",
+       set_scene(with(base,
+                      [](Scene& s) {
+                        s.script.heading = "";
+                        s.unit = "";
+                      })),
        bad_label},
       {"blank location id", set_scene(with(base, [](Scene& s) { s.location_id = ""; })), blank_id},
   };
@@ -244,10 +259,12 @@ TEST(CommandValidation, BreakdownRecordsCheckTheirFieldsInOrder) {
       {"element without cast number", set_element(element), ""},
       {"cast number 0", set_element(with(element, [](Element& e) { e.cast_num = 0; })),
        "Cast numbers start at one."},
-      {"name before category", set_element(with(element, [](Element& e) {
-         e.name = "";
-         e.category = "";
-       })),
+      {"name before category",
+       set_element(with(element,
+                        [](Element& e) {
+                          e.name = "";
+                          e.category = "";
+                        })),
        "Element name cannot be blank."},
       {"blank category", set_element(with(element, [](Element& e) { e.category = "\t"; })),
        "Element category cannot be blank."},
@@ -264,15 +281,16 @@ TEST(CommandValidation, BreakdownRecordsCheckTheirFieldsInOrder) {
        command::SetScriptRevision{.id = "r1", .value = ScriptRevision{.label = "", .color = ""}},
        "Revision label cannot be blank."},
       {"revision blank color",
-       command::SetScriptRevision{.id = "r1", .value = ScriptRevision{.label = "Blue", .color = " "}},
+       command::SetScriptRevision{.id = "r1",
+                                  .value = ScriptRevision{.label = "Blue", .color = " "}},
        "Revision color cannot be blank."},
   };
   expect_validation(cases);
 }
 
 StripItem scene_strip(std::optional<std::string> day, std::uint32_t position) {
-  return {.day_id = std::move(day), .position = position,
-          .kind = strip_kind::Scene{.scene_id = "s1"}};
+  return {
+      .day_id = std::move(day), .position = position, .kind = strip_kind::Scene{.scene_id = "s1"}};
 }
 
 Command draft(json::Keyed<StripItem> strips) {
@@ -282,31 +300,35 @@ Command draft(json::Keyed<StripItem> strips) {
 
 TEST(CommandValidation, StripsAndDraftBoardsCheckIdsKindsAndPlaces) {
   const ValidationCase cases[] = {
-      {"day break without day", command::SetStrip{.id = "st", .value = StripItem{.kind = strip_kind::DayBreak{}}},
-       ""},
+      {"day break without day",
+       command::SetStrip{.id = "st", .value = StripItem{.kind = strip_kind::DayBreak{}}}, ""},
       {"banner of one tab",
        command::SetStrip{.id = "st", .value = StripItem{.kind = strip_kind::Banner{.label = "\t"}}},
        blank_text},
       {"scene strip without scene",
        command::SetStrip{.id = "st", .value = StripItem{.kind = strip_kind::Scene{}}}, blank_id},
-      {"strip with blank day", command::SetStrip{.id = "st", .value = scene_strip("", 0)}, blank_id},
+      {"strip with blank day", command::SetStrip{.id = "st", .value = scene_strip("", 0)},
+       blank_id},
       {"two boneyard strips at 1", draft({{"a", scene_strip({}, 1)}, {"b", scene_strip({}, 1)}}),
        "Draft strip positions must be unique within a day."},
-      {"same position, other days", draft({{"a", scene_strip("d1", 1)}, {"b", scene_strip("d2", 1)}}),
-       ""},
+      {"same position, other days",
+       draft({{"a", scene_strip("d1", 1)}, {"b", scene_strip("d2", 1)}}), ""},
       {"boneyard and a day at the same position",
        draft({{"a", scene_strip({}, 1)}, {"b", scene_strip("d1", 1)}}), ""},
       {"repeated id before repeated place",
        draft({{"a", scene_strip("d1", 1)}, {"a", scene_strip("d1", 1)}}),
        "Draft strip IDs must be unique."},
-      {"blank draft name", command::SetAlternateStripboard{.id = "alt", .value = AlternateStripboard{}},
-       blank_text},
+      {"blank draft name",
+       command::SetAlternateStripboard{.id = "alt", .value = AlternateStripboard{}}, blank_text},
   };
   expect_validation(cases);
 }
 
 Overhead valid_overhead() {
-  return {.scene_id = "s1", .name = "Plan", .px_per_foot = 10, .grid_width_feet = 20,
+  return {.scene_id = "s1",
+          .name = "Plan",
+          .px_per_foot = 10,
+          .grid_width_feet = 20,
           .grid_height_feet = 20};
 }
 
@@ -322,23 +344,24 @@ TEST(CommandValidation, OverheadsNeedPositiveScalesFiniteNodesAndANorthBelow360)
   const Overhead base = valid_overhead();
   const ValidationCase cases[] = {
       {"valid", set_overhead(base), ""},
-      {"px per foot 0", set_overhead(with(base, [](Overhead& o) { o.px_per_foot = 0; })), not_positive},
-      {"negative zero height", set_overhead(with(base, [](Overhead& o) { o.grid_height_feet = -0.0; })),
+      {"px per foot 0", set_overhead(with(base, [](Overhead& o) { o.px_per_foot = 0; })),
        not_positive},
-      {"infinite width", set_overhead(with(base, [](Overhead& o) { o.grid_width_feet = infinity; })),
-       not_positive},
-      {"subnormal scale", set_overhead(with(base, [](Overhead& o) {
-         o.px_per_foot = std::numeric_limits<double>::denorm_min();
-       })),
+      {"negative zero height",
+       set_overhead(with(base, [](Overhead& o) { o.grid_height_feet = -0.0; })), not_positive},
+      {"infinite width",
+       set_overhead(with(base, [](Overhead& o) { o.grid_width_feet = infinity; })), not_positive},
+      {"subnormal scale",
+       set_overhead(with(
+           base, [](Overhead& o) { o.px_per_foot = std::numeric_limits<double>::denorm_min(); })),
        ""},
       {"blank name", set_overhead(with(base, [](Overhead& o) { o.name = ""; })),
        "Overhead name cannot be blank."},
-      {"empty node key before its kind", set_overhead(with(base, [](Overhead& o) {
-         o.nodes[""] = OverheadNode{.kind = ""};
-       })),
+      {"empty node key before its kind",
+       set_overhead(with(base, [](Overhead& o) { o.nodes[""] = OverheadNode{.kind = ""}; })),
        blank_id},
       {"node far left", node(OverheadNode{.kind = "camera", .x = -1e300, .y = 0}), ""},
-      {"node NaN", node(OverheadNode{.kind = "camera", .x = nan}), "Overhead coordinates must be finite."},
+      {"node NaN", node(OverheadNode{.kind = "camera", .x = nan}),
+       "Overhead coordinates must be finite."},
       {"node infinite y", node(OverheadNode{.kind = "camera", .y = -infinity}),
        "Overhead coordinates must be finite."},
       {"node kind one space", node(OverheadNode{.kind = " "}), "Overhead node needs a kind."},
@@ -349,16 +372,19 @@ TEST(CommandValidation, OverheadsNeedPositiveScalesFiniteNodesAndANorthBelow360)
       {"north 360", north(360.0), "Overhead north must be at least 0 and below 360 degrees."},
       {"north -0.5", north(-0.5), "Overhead north must be at least 0 and below 360 degrees."},
       {"north NaN", north(nan), "Overhead north must be at least 0 and below 360 degrees."},
-      {"shot lens 0", command::SetShot{.id = "sh", .value = Shot{.scene_id = "s1", .code = "1A", .lens_mm = 0.0}},
+      {"shot lens 0",
+       command::SetShot{.id = "sh", .value = Shot{.scene_id = "s1", .code = "1A", .lens_mm = 0.0}},
        not_positive},
-      {"shot blank code", command::SetShot{.id = "sh", .value = Shot{.scene_id = "s1", .code = " "}},
+      {"shot blank code",
+       command::SetShot{.id = "sh", .value = Shot{.scene_id = "s1", .code = " "}},
        "Shot code cannot be blank."},
   };
   expect_validation(cases);
 }
 
 ProjectDetails details(std::string_view settings_json) {
-  return {.title = "Mill", .region_preset = "us",
+  return {.title = "Mill",
+          .region_preset = "us",
           .settings = json::parse(settings_json).value_or(json::Value{})};
 }
 
@@ -367,9 +393,10 @@ Command set_details(ProjectDetails d) { return command::SetProjectDetails{.value
 TEST(CommandValidation, ProjectDetailsNeedTitleRegionAndReadablePlanningSettings) {
   const ValidationCase cases[] = {
       {"empty settings object", set_details(details("{}")), ""},
-      {"blank prodco passes", set_details(with(details("{}"), [](ProjectDetails& d) { d.prodco = " "; })),
-       ""},
-      {"blank region", set_details(with(details("{}"), [](ProjectDetails& d) { d.region_preset = ""; })),
+      {"blank prodco passes",
+       set_details(with(details("{}"), [](ProjectDetails& d) { d.prodco = " "; })), ""},
+      {"blank region",
+       set_details(with(details("{}"), [](ProjectDetails& d) { d.region_preset = ""; })),
        blank_text},
       {"settings an array", set_details(details("[]")), "Project settings must be an object."},
       {"job number a number", set_details(details(R"({"job_number":5})")),
@@ -378,7 +405,8 @@ TEST(CommandValidation, ProjectDetailsNeedTitleRegionAndReadablePlanningSettings
       {"blank job number", set_details(details(R"({"job_number":"  "})")),
        "Agreement preset, job number and PO number must be nonempty text."},
       {"zero meal interval",
-       set_details(details(R"({"meal_penalty_rules":{"interval_minutes":0,"penalty_minutes":30}})")),
+       set_details(
+           details(R"({"meal_penalty_rules":{"interval_minutes":0,"penalty_minutes":30}})")),
        "Meal interval and penalty increment must be positive."},
   };
   expect_validation(cases);
@@ -404,30 +432,42 @@ TEST(CommandValidation, PeopleAndLocationsStayWithinTheirRanges) {
       {"below 1x", set_person({{480, 9'999}}), bad_tiers},
       {"negative rate", set_person({}, -1), "Rate cannot be negative."},
       {"zero rate", set_person({}, 0), ""},
-      {"offset 1439", set_location(with(base, [](Location& l) { l.utc_offset_minutes = 1439; })), ""},
-      {"offset -1439", set_location(with(base, [](Location& l) { l.utc_offset_minutes = -1439; })), ""},
+      {"offset 1439", set_location(with(base, [](Location& l) { l.utc_offset_minutes = 1439; })),
+       ""},
+      {"offset -1439", set_location(with(base, [](Location& l) { l.utc_offset_minutes = -1439; })),
+       ""},
       {"offset 1440", set_location(with(base, [](Location& l) { l.utc_offset_minutes = 1440; })),
        "UTC offset must be between -23:59 and +23:59."},
-      {"offset before name", set_location(with(base, [](Location& l) {
-         l.utc_offset_minutes = -1440;
-         l.name = "";
-       })),
+      {"offset before name",
+       set_location(with(base,
+                         [](Location& l) {
+                           l.utc_offset_minutes = -1440;
+                           l.name = "";
+                         })),
        "UTC offset must be between -23:59 and +23:59."},
       {"scout photo twice",
-       set_location(with(base, [](Location& l) { l.scout_asset_ids = {"a", "a"}; })),
+       set_location(with(base,
+                         [](Location& l) {
+                           l.scout_asset_ids = {"a", "a"};
+                         })),
        "Location scout photos cannot be listed twice."},
-      {"name before coordinates", set_location(with(base, [](Location& l) {
-         l.name = " ";
-         l.lat = 91;
-       })),
+      {"name before coordinates",
+       set_location(with(base,
+                         [](Location& l) {
+                           l.name = " ";
+                           l.lat = 91;
+                         })),
        blank_text},
-      {"latitude 90, longitude -180", set_location(with(base, [](Location& l) {
-         l.lat = 90;
-         l.lng = -180;
-       })),
+      {"latitude 90, longitude -180",
+       set_location(with(base,
+                         [](Location& l) {
+                           l.lat = 90;
+                           l.lng = -180;
+                         })),
        ""},
       {"latitude 91", set_location(with(base, [](Location& l) { l.lat = 91; })), bad_coordinates},
-      {"longitude NaN", set_location(with(base, [](Location& l) { l.lng = nan; })), bad_coordinates},
+      {"longitude NaN", set_location(with(base, [](Location& l) { l.lng = nan; })),
+       bad_coordinates},
   };
   expect_validation(cases);
 }
@@ -455,7 +495,8 @@ TEST(CommandValidation, CallSheetsCheckVersionWeatherKeysNotesAndMeals) {
       {"version 0", set_sheet(with(base, [](CallSheet& s) { s.version = 0; })),
        "Call-sheet versions start at one."},
       {"high 60 low 60", set_sheet(sheet_with_weather(60, 60)), ""},
-      {"high 60 low 61", set_sheet(sheet_with_weather(60, 61)), "The weather low cannot exceed the high."},
+      {"high 60 low 61", set_sheet(sheet_with_weather(60, 61)),
+       "The weather low cannot exceed the high."},
       {"only low", set_sheet(sheet_with_weather({}, 90)), ""},
       {"crew key of spaces", set_sheet(with(base, [](CallSheet& s) { s.crew_calls["  "] = {}; })),
        blank_id},
@@ -463,11 +504,13 @@ TEST(CommandValidation, CallSheetsCheckVersionWeatherKeysNotesAndMeals) {
        set_sheet(with(base, [](CallSheet& s) { s.department_notes["Camera"] = " "; })), blank_text},
       {"meal 12:00 to 12:00",
        set_sheet(sheet_with_meals({{"2025-03-14 12:00:00.0", "2025-03-14 12:00:00.0"}})), ""},
-      {"overlapping meals", set_sheet(sheet_with_meals({{"2025-03-14 12:00:00.0", "2025-03-14 13:00:00.0"},
-                                                        {"2025-03-14 12:30:00.0", "2025-03-14 13:30:00.0"}})),
+      {"overlapping meals",
+       set_sheet(sheet_with_meals({{"2025-03-14 12:00:00.0", "2025-03-14 13:00:00.0"},
+                                   {"2025-03-14 12:30:00.0", "2025-03-14 13:30:00.0"}})),
        meals_out_of_order},
-      {"back-to-back meals", set_sheet(sheet_with_meals({{"2025-03-14 12:00:00.0", "2025-03-14 12:30:00.0"},
-                                                         {"2025-03-14 12:30:00.0", "2025-03-14 13:00:00.0"}})),
+      {"back-to-back meals",
+       set_sheet(sheet_with_meals({{"2025-03-14 12:00:00.0", "2025-03-14 12:30:00.0"},
+                                   {"2025-03-14 12:30:00.0", "2025-03-14 13:00:00.0"}})),
        ""},
       {"meal ending before it starts",
        set_sheet(sheet_with_meals({{"2025-03-14 13:00:00.0", "2025-03-14 12:00:00.0"}})),
@@ -486,39 +529,49 @@ Take valid_take() { return {.shot_id = "sh1", .take_num = 1}; }
 Command capture(FieldEdit edit) { return command::ApplyFieldCapture{.edit = std::move(edit)}; }
 Command scout(double latitude, double longitude, double heading) {
   return capture(field_edit::ScoutPhoto{
-      .location_id = "l1", .asset_id = "a1",
-      .value = ScoutPhoto{.latitude = latitude, .longitude = longitude, .compass_heading = heading}});
+      .location_id = "l1",
+      .asset_id = "a1",
+      .value =
+          ScoutPhoto{.latitude = latitude, .longitude = longitude, .compass_heading = heading}});
 }
 
 TEST(CommandValidation, AssetsTakesAndFieldCaptureKeepTheirLimits) {
   const ProjectAsset asset = valid_asset();
   const ValidationCase cases[] = {
       {"valid asset without size", set_asset(asset), ""},
-      {"uppercase digest", set_asset(with(asset, [](ProjectAsset& a) { a.sha256 = std::string(64, 'A'); })),
+      {"uppercase digest",
+       set_asset(with(asset, [](ProjectAsset& a) { a.sha256 = std::string(64, 'A'); })),
        "Expected an asset SHA-256 digest."},
       {"63-character digest",
        set_asset(with(asset, [](ProjectAsset& a) { a.sha256 = std::string(63, 'a'); })),
        "Expected an asset SHA-256 digest."},
-      {"path in digest", set_asset(with(asset, [](ProjectAsset& a) {
-         a.sha256 = "../" + std::string(61, 'a');
-       })),
+      {"path in digest",
+       set_asset(with(asset, [](ProjectAsset& a) { a.sha256 = "../" + std::string(61, 'a'); })),
        "Expected an asset SHA-256 digest."},
       {"width 0", set_asset(with(asset, [](ProjectAsset& a) { a.width = 0; })),
        "Asset dimensions must be positive."},
-      {"blank filename", set_asset(with(asset, [](ProjectAsset& a) { a.filename = ""; })), blank_text},
-      {"take 0", command::UpsertTake{.id = "t1", .take = with(valid_take(), [](Take& t) { t.take_num = 0; })},
+      {"blank filename", set_asset(with(asset, [](ProjectAsset& a) { a.filename = ""; })),
+       blank_text},
+      {"take 0",
+       command::UpsertTake{.id = "t1", .take = with(valid_take(), [](Take& t) { t.take_num = 0; })},
        "Take numbers must be positive."},
-      {"continuity repeat", command::UpsertTake{.id = "t1", .take = with(valid_take(), [](Take& t) {
-         t.continuity_asset_ids = {"a", "a"};
-       })},
+      {"continuity repeat",
+       command::UpsertTake{.id = "t1",
+                           .take = with(valid_take(),
+                                        [](Take& t) {
+                                          t.continuity_asset_ids = {"a", "a"};
+                                        })},
        "Continuity photos must be unique."},
-      {"captured take 0", capture(field_edit::Take{.shoot_day_id = "d1", .take_id = "t1",
-                                                   .value = with(valid_take(), [](Take& t) { t.take_num = 0; })}),
+      {"captured take 0",
+       capture(field_edit::Take{.shoot_day_id = "d1",
+                                .take_id = "t1",
+                                .value = with(valid_take(), [](Take& t) { t.take_num = 0; })}),
        "Take numbers must be positive."},
       {"captured take blank id",
-       capture(field_edit::Take{.shoot_day_id = "d1", .take_id = " ", .value = valid_take()}), blank_id},
-      {"timer one day", command::SetDailyShotElapsed{.shoot_day_id = "d1", .shot_id = "s", .value = 86'400u},
-       ""},
+       capture(field_edit::Take{.shoot_day_id = "d1", .take_id = " ", .value = valid_take()}),
+       blank_id},
+      {"timer one day",
+       command::SetDailyShotElapsed{.shoot_day_id = "d1", .shot_id = "s", .value = 86'400u}, ""},
       {"timer past one day",
        command::SetDailyShotElapsed{.shoot_day_id = "d1", .shot_id = "s", .value = 86'401u},
        "Shot timer must fit within one day."},
@@ -526,7 +579,8 @@ TEST(CommandValidation, AssetsTakesAndFieldCaptureKeepTheirLimits) {
        capture(field_edit::Shot{.shoot_day_id = "d1", .shot_id = "s", .elapsed_seconds = 86'401u}),
        "Shot timer must fit within one day."},
       {"pushed scene blank",
-       capture(field_edit::Dpr{.shoot_day_id = "d1", .patch = DprPatch{.pushed_scene_ids = {"s1", ""}}}),
+       capture(field_edit::Dpr{.shoot_day_id = "d1",
+                               .patch = DprPatch{.pushed_scene_ids = {"s1", ""}}}),
        blank_id},
       {"heading 0", scout(90, -180, 0), ""},
       {"heading 360", scout(0, 0, 360), "Scout GPS or compass heading is out of range."},

@@ -44,7 +44,9 @@ constexpr std::int64_t nanos_per_hour = 3'600'000'000'000;
 // date when it lies more than 12 hours away in the day.
 [[nodiscard]] PrimitiveDateTime person_start(const PrimitiveDateTime& company, Time own) {
   const std::int64_t ahead = nanos_of_day(company.time) - nanos_of_day(own);
-  const std::int64_t shift = ahead > 12 * nanos_per_hour ? 1 : ahead < -12 * nanos_per_hour ? -1 : 0;
+  const std::int64_t shift = ahead > 12 * nanos_per_hour    ? 1
+                             : ahead < -12 * nanos_per_hour ? -1
+                                                            : 0;
   return on_date_moved(company.date, own, shift)
       .value_or(PrimitiveDateTime{.date = company.date, .time = own});
 }
@@ -89,8 +91,7 @@ struct OwnTimes {
   std::vector<Meal> within;
   for (const CallSheetMeal& meal : meals) {
     if (end <= meal.start || meal.end <= start) continue;
-    within.push_back({.start = std::max(meal.start, start),
-                      .end = std::min(meal.end, end)});
+    within.push_back({.start = std::max(meal.start, start), .end = std::min(meal.end, end)});
   }
   return within;
 }
@@ -123,8 +124,8 @@ std::vector<MealPenalty> penalties(const MealPenaltyRules& rules, std::span<cons
 
 namespace meals {
 
-std::vector<MealPenalty> for_day(const ProjectSnapshot& snapshot, Date date,
-                                 const CallSheet* sheet, const DailyActuals& actuals,
+std::vector<MealPenalty> for_day(const ProjectSnapshot& snapshot, Date date, const CallSheet* sheet,
+                                 const DailyActuals& actuals,
                                  const std::set<std::string_view>& scene_ids) {
   if (!actuals.call) return {};
   std::optional<PrimitiveDateTime> company_end;

@@ -24,9 +24,9 @@ namespace kelvo {
 struct MealPenalty {
   std::uint32_t interval = 0;  // the stretch of the day, from 1
   std::uint32_t worked_minutes = 0;
-  std::uint32_t late_minutes = 0;          // beyond the interval
-  std::optional<std::string> person_id = {};  // none: the whole company
-  std::uint32_t penalty_count = 0;            // started increments
+  std::uint32_t late_minutes = 0;                 // beyond the interval
+  std::optional<std::string> person_id = {};      // none: the whole company
+  std::uint32_t penalty_count = 0;                // started increments
   std::optional<std::int64_t> amount_cents = {};  // none without a rate or past the money range
   friend bool operator==(const MealPenalty&, const MealPenalty&) = default;
 };

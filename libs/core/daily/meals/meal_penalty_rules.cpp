@@ -27,7 +27,8 @@ std::expected<void, MealPenaltyRulesError> check(const MealPenaltyRules& rules) 
     return std::unexpected(MealPenaltyRulesError::NotPositive);
   }
   for (const std::int64_t rate : rules.rates_cents) {
-    if (rate < 0 || rate >= cent_limit) return std::unexpected(MealPenaltyRulesError::RateOutOfRange);
+    if (rate < 0 || rate >= cent_limit)
+      return std::unexpected(MealPenaltyRulesError::RateOutOfRange);
   }
   return {};
 }

@@ -18,8 +18,8 @@
 namespace kelvo {
 
 struct MealPenaltyRules {
-  std::uint32_t interval_minutes = 0;  // greater than 0
-  std::uint32_t penalty_minutes = 0;   // greater than 0
+  std::uint32_t interval_minutes = 0;          // greater than 0
+  std::uint32_t penalty_minutes = 0;           // greater than 0
   std::vector<std::int64_t> rates_cents = {};  // each within 0..10^15 - 1; may be empty
   friend bool operator==(const MealPenaltyRules&, const MealPenaltyRules&) = default;
 };
@@ -28,7 +28,7 @@ struct MealPenaltyRules {
 inline constexpr std::int64_t cent_limit = 1'000'000'000'000'000;
 
 enum class MealPenaltyRulesError : std::uint8_t {
-  NotPositive,       // an interval or increment of 0
+  NotPositive,  // an interval or increment of 0
   RateOutOfRange,
 };
 
@@ -44,7 +44,8 @@ enum class MealPenaltyRulesError : std::uint8_t {
 // otherwise, silently.
 [[nodiscard]] std::optional<MealPenaltyRules> configured_meal_penalty_rules(
     const json::Value& settings);
-[[nodiscard]] std::optional<MealPenaltyRules> configured_meal_penalty_rules(const ProjectInfo& info);
+[[nodiscard]] std::optional<MealPenaltyRules> configured_meal_penalty_rules(
+    const ProjectInfo& info);
 
 // The rules in force: the configured ones, else no rates, 30-minute
 // increments and the meal interval of the stored "schedule_rules" when they

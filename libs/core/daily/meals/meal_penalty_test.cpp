@@ -1,8 +1,7 @@
 #include "core/daily/meals/meal_penalty.hpp"
 
-#include "core/testing/daily.hpp"
-
 #include "core/json/json.hpp"
+#include "core/testing/daily.hpp"
 #include "core/testing/time.hpp"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,9 @@
 namespace kelvo {
 namespace {
 
-using testing::clock;
 using testing::actuals;
 using testing::ActualTimes;
+using testing::clock;
 using testing::local;
 using testing::on_day;
 
@@ -27,14 +26,15 @@ TEST(MealPenaltyPricing, CountsStartedIncrementsAndRepeatsTheLastRate) {
     alert::MealPenalty stretch;
     std::vector<MealPenalty> expected;
   };
-  const MealPenaltyRules two_rates{.interval_minutes = 360, .penalty_minutes = 30,
-                                   .rates_cents = {2'500, 5'000}};
+  const MealPenaltyRules two_rates{
+      .interval_minutes = 360, .penalty_minutes = 30, .rates_cents = {2'500, 5'000}};
   const MealPenaltyRules no_rates{.interval_minutes = 360, .penalty_minutes = 30};
-  const MealPenaltyRules three_rates{.interval_minutes = 360, .penalty_minutes = 30,
-                                     .rates_cents = {100, 200, 300}};
-  const MealPenaltyRules near_limit{.interval_minutes = 360, .penalty_minutes = 30,
-                                    .rates_cents = {999'999'999'999'999}};
-  const MealPenaltyRules huge{.interval_minutes = 360, .penalty_minutes = 30,
+  const MealPenaltyRules three_rates{
+      .interval_minutes = 360, .penalty_minutes = 30, .rates_cents = {100, 200, 300}};
+  const MealPenaltyRules near_limit{
+      .interval_minutes = 360, .penalty_minutes = 30, .rates_cents = {999'999'999'999'999}};
+  const MealPenaltyRules huge{.interval_minutes = 360,
+                              .penalty_minutes = 30,
                               .rates_cents = {std::numeric_limits<std::int64_t>::max()}};
   constexpr auto u32_max = std::numeric_limits<std::uint32_t>::max();
   const Case cases[] = {
@@ -42,7 +42,10 @@ TEST(MealPenaltyPricing, CountsStartedIncrementsAndRepeatsTheLastRate) {
       {"361 minutes", no_rates, {0, 361}, {{1, 361, 1, {}, 1, {}}}},
       {"second stretch", no_rates, {1, 390}, {{2, 390, 30, {}, 1, {}}}},
       {"six increments, three rates", three_rates, {0, 540}, {{1, 540, 180, {}, 6, 1'500}}},
-      {"one increment at the money limit", near_limit, {0, 361}, {{1, 361, 1, {}, 1, 999'999'999'999'999}}},
+      {"one increment at the money limit",
+       near_limit,
+       {0, 361},
+       {{1, 361, 1, {}, 1, 999'999'999'999'999}}},
       {"two increments past the money limit", near_limit, {0, 391}, {{1, 391, 31, {}, 2, {}}}},
       {"overflowing rate", huge, {0, 391}, {{1, 391, 31, {}, 2, {}}}},
       {"minutes beyond 32 bits", no_rates, {0, std::int64_t{u32_max} + 1}, {}},
@@ -82,10 +85,13 @@ TEST(MealPenaltyRulesInForce, FallBackToDefaultsSilently) {
   }
 }
 
-
-MealPenalty penalty(std::uint32_t interval, std::uint32_t worked, std::optional<std::string> person = {}) {
-  return {.interval = interval, .worked_minutes = worked, .late_minutes = worked - 360,
-          .person_id = std::move(person), .penalty_count = (worked - 360 + 29) / 30};
+MealPenalty penalty(std::uint32_t interval, std::uint32_t worked,
+                    std::optional<std::string> person = {}) {
+  return {.interval = interval,
+          .worked_minutes = worked,
+          .late_minutes = worked - 360,
+          .person_id = std::move(person),
+          .penalty_count = (worked - 360 + 29) / 30};
 }
 
 Date shoot_date() { return on_day("00:00:00.0").date; }
@@ -104,7 +110,8 @@ TEST(MealPenaltiesForDay, TimesTheCompanyThenEachPersonWorkingTheDay) {
   CallSheet sheet;
   sheet.crew_calls["crew"] = CallTimes{.call = clock("05:00:00.0"), .wrap = clock("23:00:00.0")};
   sheet.crew_calls["both"] = CallTimes{.call = clock("06:00:00.0")};
-  sheet.cast_calls["e-lead"] = CastCallTimes{.pickup = clock("05:30:00.0"), .makeup = clock("05:45:00.0")};
+  sheet.cast_calls["e-lead"] =
+      CastCallTimes{.pickup = clock("05:30:00.0"), .makeup = clock("05:45:00.0")};
   sheet.cast_calls["e-double"] = CastCallTimes{.call = clock("04:00:00.0")};
 
   // Call 06:00, one meal 12:30-13:00, no wrap: the day ends at 13:00.
@@ -135,17 +142,23 @@ TEST(MealPenaltiesForDay, NeedsACallAndAnEndAndTimesInOrder) {
       {"call alone", {.call = "06:00:00.0"}, {}},
       {"exactly the interval", {.call = "06:00:00.0", .wrap = "12:00:00.0"}, {}},
       {"one minute over", {.call = "06:00:00.0", .wrap = "12:01:00.0"}, {penalty(1, 361)}},
-      {"first shot ends the day", {.call = "06:00:00.0", .first_shot = "12:59:59.9"}, {penalty(1, 419)}},
+      {"first shot ends the day",
+       {.call = "06:00:00.0", .first_shot = "12:59:59.9"},
+       {penalty(1, 419)}},
       {"second stretch after lunch",
        {.call = "06:00:00.0", .meals = {{"11:00:00.0", "11:30:00.0"}}, .wrap = "18:00:00.0"},
        {penalty(2, 390)}},
       {"overlapping meals give nothing",
-       {.call = "06:00:00.0", .meals = {{"12:00:00.0", "13:00:00.0"}, {"12:30:00.0", "14:00:00.0"}},
+       {.call = "06:00:00.0",
+        .meals = {{"12:00:00.0", "13:00:00.0"}, {"12:30:00.0", "14:00:00.0"}},
         .wrap = "22:00:00.0"},
        {}},
       {"meal before call gives nothing",
-       {.call = "06:00:00.0", .meals = {{"05:00:00.0", "05:30:00.0"}}, .wrap = "20:00:00.0"}, {}},
-      {"overnight", {.call = "2025-03-14 20:00:00.0", .wrap = "2025-03-15 03:00:00.0"}, {penalty(1, 420)}},
+       {.call = "06:00:00.0", .meals = {{"05:00:00.0", "05:30:00.0"}}, .wrap = "20:00:00.0"},
+       {}},
+      {"overnight",
+       {.call = "2025-03-14 20:00:00.0", .wrap = "2025-03-15 03:00:00.0"},
+       {penalty(1, 420)}},
   };
   const ProjectSnapshot snapshot;
   for (const Case& c : cases) {
@@ -164,10 +177,16 @@ TEST(MealPenaltiesForDay, PlacesPersonCallsOnTheNearestDate) {
   };
   const Case cases[] = {
       // 18:00 to 06:00 the next day; a 02:00 call means the next morning.
-      {"call after midnight", "2025-03-14 18:00:00.0", "2025-03-15 09:00:00.0", "02:00:00.0",
+      {"call after midnight",
+       "2025-03-14 18:00:00.0",
+       "2025-03-15 09:00:00.0",
+       "02:00:00.0",
        {penalty(1, 900), penalty(1, 420, "p")}},
       // 02:00 to 09:00; a 20:00 call means the evening before.
-      {"call the evening before", "2025-03-14 02:00:00.0", "2025-03-14 09:00:00.0", "20:00:00.0",
+      {"call the evening before",
+       "2025-03-14 02:00:00.0",
+       "2025-03-14 09:00:00.0",
+       "20:00:00.0",
        {penalty(1, 420), penalty(1, 780, "p")}},
   };
   for (const Case& c : cases) {
@@ -185,8 +204,9 @@ TEST(MealPenaltiesForDay, PlacesPersonCallsOnTheNearestDate) {
 TEST(MealPenaltyJson, LeavesOutAbsentPersonAndAmount) {
   EXPECT_EQ(json::to_text(MealPenalty{1, 390, 30, {}, 1, {}}),
             R"({"interval":1,"worked_minutes":390,"late_minutes":30,"penalty_count":1})");
-  EXPECT_EQ(json::to_text(MealPenalty{2, 431, 71, "p1", 3, 12'500}),
-            R"({"interval":2,"worked_minutes":431,"late_minutes":71,"person_id":"p1","penalty_count":3,"amount_cents":12500})");
+  EXPECT_EQ(
+      json::to_text(MealPenalty{2, 431, 71, "p1", 3, 12'500}),
+      R"({"interval":2,"worked_minutes":431,"late_minutes":71,"person_id":"p1","penalty_count":3,"amount_cents":12500})");
 }
 
 }  // namespace

@@ -37,9 +37,8 @@ struct Pushed {
 };
 }  // namespace daily_scene_status
 
-using DailySceneStatus =
-    std::variant<daily_scene_status::NotStarted, daily_scene_status::Partial,
-                 daily_scene_status::Complete, daily_scene_status::Pushed>;
+using DailySceneStatus = std::variant<daily_scene_status::NotStarted, daily_scene_status::Partial,
+                                      daily_scene_status::Complete, daily_scene_status::Pushed>;
 
 struct DailySceneRow {
   std::string scene_id = {};

@@ -9,7 +9,9 @@ namespace {
 
 using json::testing::value_error;
 
-ProjectInfo with_settings(std::string_view text) { return {.settings = json::testing::parsed(text)}; }
+ProjectInfo with_settings(std::string_view text) {
+  return {.settings = json::testing::parsed(text)};
+}
 
 TEST(PlanningSettingsRead, KeepsStoredTextAsIsAndDropsWhatIsMalformed) {
   struct Case {
@@ -35,28 +37,34 @@ TEST(PlanningSettingsRead, KeepsStoredTextAsIsAndDropsWhatIsMalformed) {
 }
 
 TEST(PlanningSettingsSet, ChecksEveryFieldInOrderBeforeWriting) {
-  const MealPenaltyRules good{.interval_minutes = 360, .penalty_minutes = 30, .rates_cents = {2500}};
+  const MealPenaltyRules good{
+      .interval_minutes = 360, .penalty_minutes = 30, .rates_cents = {2500}};
   struct Case {
     std::string_view what;
     ProjectPlanningSettings planning;
     std::string_view error;
   };
   const Case cases[] = {
-      {"blank PO number", {.po_number = " "},
+      {"blank PO number",
+       {.po_number = " "},
        "Agreement preset, job number and PO number must be nonempty text."},
-      {"NUL in the agreement preset", {.agreement_preset = std::string("a\0b", 3)},
+      {"NUL in the agreement preset",
+       {.agreement_preset = std::string("a\0b", 3)},
        "Agreement preset, job number and PO number must be nonempty text."},
       {"text before rules",
        {.meal_penalty_rules = MealPenaltyRules{.interval_minutes = 0, .penalty_minutes = 30},
         .job_number = ""},
        "Agreement preset, job number and PO number must be nonempty text."},
       {"zero interval before a negative rate",
-       {.meal_penalty_rules = MealPenaltyRules{.interval_minutes = 0, .penalty_minutes = 30, .rates_cents = {-5}}},
+       {.meal_penalty_rules =
+            MealPenaltyRules{.interval_minutes = 0, .penalty_minutes = 30, .rates_cents = {-5}}},
        "Meal interval and penalty increment must be positive."},
-      {"zero increment", {.meal_penalty_rules = MealPenaltyRules{.interval_minutes = 360}},
+      {"zero increment",
+       {.meal_penalty_rules = MealPenaltyRules{.interval_minutes = 360}},
        "Meal interval and penalty increment must be positive."},
       {"rate at 10^15",
-       {.meal_penalty_rules = MealPenaltyRules{.interval_minutes = 360, .penalty_minutes = 30,
+       {.meal_penalty_rules = MealPenaltyRules{.interval_minutes = 360,
+                                               .penalty_minutes = 30,
                                                .rates_cents = {0, 1'000'000'000'000'000}}},
        "Meal penalty rates must be nonnegative and within the supported cent range."},
   };
@@ -71,16 +79,19 @@ TEST(PlanningSettingsSet, ChecksEveryFieldInOrderBeforeWriting) {
   ProjectDetails details;
   ASSERT_TRUE(set_planning_settings(
       details, {.agreement_preset = " AICP ", .meal_penalty_rules = good, .po_number = "PO-1"}));
-  EXPECT_EQ(details.settings.to_text(),
-            R"({"agreement_preset":" AICP ","job_number":null,"meal_penalty_rules":{"interval_minutes":360,"penalty_minutes":30,"rates_cents":[2500]},"po_number":"PO-1"})");
+  EXPECT_EQ(
+      details.settings.to_text(),
+      R"({"agreement_preset":" AICP ","job_number":null,"meal_penalty_rules":{"interval_minutes":360,"penalty_minutes":30,"rates_cents":[2500]},"po_number":"PO-1"})");
 }
 
 TEST(PlanningSettingsSet, AbsentFieldsAreStoredAsNullAndReadBackAbsent) {
   ProjectDetails details{.settings = json::Value::Object{{"po_number", "PO-9"}}};
   ASSERT_TRUE(set_planning_settings(details, {}));
-  EXPECT_EQ(details.settings.to_text(),
-            R"({"agreement_preset":null,"job_number":null,"meal_penalty_rules":null,"po_number":null})");
-  EXPECT_EQ(planning_settings(ProjectInfo{.settings = details.settings}), ProjectPlanningSettings{});
+  EXPECT_EQ(
+      details.settings.to_text(),
+      R"({"agreement_preset":null,"job_number":null,"meal_penalty_rules":null,"po_number":null})");
+  EXPECT_EQ(planning_settings(ProjectInfo{.settings = details.settings}),
+            ProjectPlanningSettings{});
 }
 
 TEST(PlanningSettingsSet, RefusesSettingsThatAreNotAnObject) {
@@ -99,14 +110,18 @@ TEST(PlanningSettingsJson, ReadsWholeSettingsObjectsAndExactArrays) {
       {R"({"currency":"USD","job_number":"J"})", "read without error"},
       {R"({"job_number":12})", "invalid type: integer `12`, expected a string"},
       {R"({"meal_penalty_rules":{"penalty_minutes":30}})", "missing field `interval_minutes`"},
-      {R"({"meal_penalty_rules":[360]})", "invalid length 1, expected struct MealPenaltyRules with 3 elements"},
+      {R"({"meal_penalty_rules":[360]})",
+       "invalid length 1, expected struct MealPenaltyRules with 3 elements"},
       {R"([null,null,null,null])", "read without error"},
-      {R"([null,null,null])", "invalid length 3, expected struct ProjectPlanningSettings with 4 elements"},
+      {R"([null,null,null])",
+       "invalid length 3, expected struct ProjectPlanningSettings with 4 elements"},
       {R"("x")", "invalid type: string \"x\", expected struct ProjectPlanningSettings"},
   };
-  for (const Case& c : cases) EXPECT_EQ(value_error<ProjectPlanningSettings>(c.json), c.error) << c.json;
-  EXPECT_EQ(json::testing::text_error<ProjectPlanningSettings>(R"({"po_number":"a","po_number":"b"})"),
-            "duplicate field `po_number` at line 1 column 28");
+  for (const Case& c : cases)
+    EXPECT_EQ(value_error<ProjectPlanningSettings>(c.json), c.error) << c.json;
+  EXPECT_EQ(
+      json::testing::text_error<ProjectPlanningSettings>(R"({"po_number":"a","po_number":"b"})"),
+      "duplicate field `po_number` at line 1 column 28");
 }
 
 }  // namespace

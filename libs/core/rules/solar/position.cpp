@@ -24,8 +24,8 @@ constexpr double daylight_elevation = -0.833;
 }
 
 [[nodiscard]] double julian_day_number(Date date) {
-  const std::chrono::sys_days day =
-      std::chrono::year{date.year()} / static_cast<int>(date.month()) / static_cast<int>(date.day());
+  const std::chrono::sys_days day = std::chrono::year{date.year()} /
+                                    static_cast<int>(date.month()) / static_cast<int>(date.day());
   return julian_day_of_unix_epoch + static_cast<double>(day.time_since_epoch().count());
 }
 
@@ -58,7 +58,8 @@ std::expected<SolarPosition, SolarError> solar_position(Date date, Time time,
                    sin_deg(2.0 * g) * (0.019993 - 0.000101 * t) + sin_deg(3.0 * g) * 0.000289;
   const double omega = 125.04 - 1934.136 * t;
   const double lambda = l0 + c - 0.00569 - 0.00478 * sin_deg(omega);
-  const double e0 = 23.0 + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - 0.001813 * t))) / 60.0) / 60.0;
+  const double e0 =
+      23.0 + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - 0.001813 * t))) / 60.0) / 60.0;
   const double eps = e0 + 0.00256 * cos_deg(omega);
   const double declination = std::asin(sin_deg(eps) * sin_deg(lambda)) * rad_to_deg;
 
@@ -72,13 +73,14 @@ std::expected<SolarPosition, SolarError> solar_position(Date date, Time time,
   const double true_solar_time = non_negative_mod(4.0 * longitude + m + equation_of_time, 1440.0);
   const double hour_angle = true_solar_time / 4.0 - 180.0;
 
-  const double h = std::asin(std::clamp(cos_deg(hour_angle) * cos_deg(declination) * cos_deg(latitude) +
-                                            sin_deg(declination) * sin_deg(latitude),
-                                        -1.0, 1.0)) *
-                   rad_to_deg;
+  const double h =
+      std::asin(std::clamp(cos_deg(hour_angle) * cos_deg(declination) * cos_deg(latitude) +
+                               sin_deg(declination) * sin_deg(latitude),
+                           -1.0, 1.0)) *
+      rad_to_deg;
   const double azimuth = non_negative_mod(
-      std::atan2(-sin_deg(hour_angle),
-                 cos_deg(latitude) * tan_deg(declination) - sin_deg(latitude) * cos_deg(hour_angle)) *
+      std::atan2(-sin_deg(hour_angle), cos_deg(latitude) * tan_deg(declination) -
+                                           sin_deg(latitude) * cos_deg(hour_angle)) *
           rad_to_deg,
       360.0);
   return SolarPosition{.azimuth_deg = azimuth,
@@ -86,7 +88,8 @@ std::expected<SolarPosition, SolarError> solar_position(Date date, Time time,
                        .is_daylight = h >= daylight_elevation};
 }
 
-std::expected<std::vector<SolarSample>, SolarError> sun_arc(Date date, std::int16_t utc_offset_minutes,
+std::expected<std::vector<SolarSample>, SolarError> sun_arc(Date date,
+                                                            std::int16_t utc_offset_minutes,
                                                             double latitude, double longitude) {
   constexpr std::uint32_t hours_per_day = 24;
   std::vector<SolarSample> samples;

@@ -48,7 +48,8 @@ struct kelvo::json::Describe<kelvo::SolarPosition> {
   static constexpr std::string_view name = "SolarPosition";
   static constexpr std::string_view module = "kelvo_core::rules::solar::position";
   static constexpr auto fields = std::tuple{
-      field("azimuth_deg", &SolarPosition::azimuth_deg).documented("Degrees clockwise from true north."),
+      field("azimuth_deg", &SolarPosition::azimuth_deg)
+          .documented("Degrees clockwise from true north."),
       field("elevation_deg", &SolarPosition::elevation_deg)
           .documented("Apparent elevation in degrees above the horizon."),
       field("is_daylight", &SolarPosition::is_daylight),

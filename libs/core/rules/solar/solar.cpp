@@ -13,8 +13,8 @@ namespace {
 
 constexpr double minutes_per_day = 1440.0;
 constexpr std::int64_t whole_minutes_per_day = 1440;
-constexpr double sunrise_sine = -0.01453808050249695;  // sin(-0.833 degrees)
-constexpr double golden_low_sine = -0.0697564737441253;  // sin(-4 degrees)
+constexpr double sunrise_sine = -0.01453808050249695;     // sin(-0.833 degrees)
+constexpr double golden_low_sine = -0.0697564737441253;   // sin(-4 degrees)
 constexpr double golden_high_sine = 0.10452846326765347;  // sin(6 degrees)
 constexpr double golden_low_deg = -4.0;
 constexpr double golden_high_deg = 6.0;
@@ -132,8 +132,10 @@ std::string_view to_string(SolarError error) {
   switch (error) {
     case SolarError::Coordinates:
       return "Solar coordinates must be valid latitude and longitude in degrees.";
-    case SolarError::Offset: return "UTC offset must be between -23:59 and +23:59.";
-    case SolarError::DateRange: break;
+    case SolarError::Offset:
+      return "UTC offset must be between -23:59 and +23:59.";
+    case SolarError::DateRange:
+      break;
   }
   return "Solar date is outside the supported range.";
 }

@@ -3,9 +3,8 @@
 #include "core/json/json.hpp"
 #include "core/testing/time.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
@@ -50,15 +49,22 @@ TEST(SolarDay, SunTimesAgreeWithAnIndependentComputationToTheMinute) {
     std::string_view times;
   };
   const Case cases[] = {
-      {"Los Angeles", calendar_day(2025, 6, 21), -420, 34.0522, -118.2437, "05:42 20:07 | 05:24-06:19 19:30-20:25"},
-      {"New York", calendar_day(2025, 12, 21), -300, 40.7128, -74.0060, "07:16 16:32 | 06:57-08:00 15:48-16:51"},
-      {"London", calendar_day(2025, 3, 20), 0, 51.5074, -0.1278, "06:06 18:12 | 05:45-06:50 17:28-18:32"},
-      {"Sydney", calendar_day(2025, 6, 21), 600, -33.8688, 151.2093, "07:00 16:53 | 06:42-07:38 16:15-17:10"},
-      {"Tokyo", calendar_day(2025, 9, 23), 540, 35.6762, 139.6503, "05:29 17:39 | 05:13-06:02 17:05-17:55"},
-      {"Quito", calendar_day(2025, 1, 15), -300, -0.1807, -78.4678, "06:19 18:26 | 06:05-06:48 17:57-18:40"},
+      {"Los Angeles", calendar_day(2025, 6, 21), -420, 34.0522, -118.2437,
+       "05:42 20:07 | 05:24-06:19 19:30-20:25"},
+      {"New York", calendar_day(2025, 12, 21), -300, 40.7128, -74.0060,
+       "07:16 16:32 | 06:57-08:00 15:48-16:51"},
+      {"London", calendar_day(2025, 3, 20), 0, 51.5074, -0.1278,
+       "06:06 18:12 | 05:45-06:50 17:28-18:32"},
+      {"Sydney", calendar_day(2025, 6, 21), 600, -33.8688, 151.2093,
+       "07:00 16:53 | 06:42-07:38 16:15-17:10"},
+      {"Tokyo", calendar_day(2025, 9, 23), 540, 35.6762, 139.6503,
+       "05:29 17:39 | 05:13-06:02 17:05-17:55"},
+      {"Quito", calendar_day(2025, 1, 15), -300, -0.1807, -78.4678,
+       "06:19 18:26 | 06:05-06:48 17:57-18:40"},
       // The sun sets after midnight and never sinks to -4 degrees: the night
       // is golden up to 00:00 and on from it, split at midnight.
-      {"Reykjavik", calendar_day(2025, 6, 21), 0, 64.1466, -21.9426, "02:54 00:04 | 00:00-04:52 22:06-+00:00"},
+      {"Reykjavik", calendar_day(2025, 6, 21), 0, 64.1466, -21.9426,
+       "02:54 00:04 | 00:00-04:52 22:06-+00:00"},
   };
   for (const Case& c : cases) {
     const auto result = solar::calculate(c.date, c.offset, c.latitude, c.longitude);
@@ -108,11 +114,16 @@ TEST(SolarDay, RefusesBadPlacesOffsetsAndTheLastDate) {
       {calendar_day(2025, 1, 1), 0, 90.0, -180.0, "ok"},
       {calendar_day(2025, 1, 1), 1439, 0.0, 0.0, "ok"},
       {calendar_day(2025, 1, 1), -1439, 0.0, 0.0, "ok"},
-      {calendar_day(2025, 1, 1), 0, 90.0001, 0.0, "Solar coordinates must be valid latitude and longitude in degrees."},
-      {calendar_day(2025, 1, 1), 0, 0.0, -180.5, "Solar coordinates must be valid latitude and longitude in degrees."},
-      {calendar_day(2025, 1, 1), 0, nan, 0.0, "Solar coordinates must be valid latitude and longitude in degrees."},
-      {calendar_day(2025, 1, 1), 0, 0.0, nan, "Solar coordinates must be valid latitude and longitude in degrees."},
-      {calendar_day(2025, 1, 1), 1440, 91.0, 0.0, "Solar coordinates must be valid latitude and longitude in degrees."},
+      {calendar_day(2025, 1, 1), 0, 90.0001, 0.0,
+       "Solar coordinates must be valid latitude and longitude in degrees."},
+      {calendar_day(2025, 1, 1), 0, 0.0, -180.5,
+       "Solar coordinates must be valid latitude and longitude in degrees."},
+      {calendar_day(2025, 1, 1), 0, nan, 0.0,
+       "Solar coordinates must be valid latitude and longitude in degrees."},
+      {calendar_day(2025, 1, 1), 0, 0.0, nan,
+       "Solar coordinates must be valid latitude and longitude in degrees."},
+      {calendar_day(2025, 1, 1), 1440, 91.0, 0.0,
+       "Solar coordinates must be valid latitude and longitude in degrees."},
       {calendar_day(2025, 1, 1), 1440, 0.0, 0.0, "UTC offset must be between -23:59 and +23:59."},
       {calendar_day(2025, 1, 1), -1440, 0.0, 0.0, "UTC offset must be between -23:59 and +23:59."},
       {calendar_day(9999, 12, 31), 0, 0.0, 0.0, "Solar date is outside the supported range."},

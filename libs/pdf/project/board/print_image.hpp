@@ -31,7 +31,8 @@ struct PrintImage {
 // Data "{label} uses unsupported format {media_type}" for another media type
 // (compared exactly); "{label}: {reason}" for bytes that are not a readable
 // image of a supported format or exceed the limits.
-[[nodiscard]] std::expected<PrintImage, PdfError> print_image(std::string_view label, std::string_view media_type,
+[[nodiscard]] std::expected<PrintImage, PdfError> print_image(std::string_view label,
+                                                              std::string_view media_type,
                                                               Bytes bytes);
 
 }  // namespace kelvo::pdf::board

@@ -37,7 +37,8 @@ TEST(PrintImage, UprightPngGifAndJpegPassThroughByteForByte) {
 }
 
 TEST(PrintImage, WebPBecomesAnRgbaPngOfTheSameSize) {
-  const auto printed = print_image("board image a1", "image/webp", fixtures::webp(5, 3, {.r = 200, .a = 128}));
+  const auto printed =
+      print_image("board image a1", "image/webp", fixtures::webp(5, 3, {.r = 200, .a = 128}));
   ASSERT_TRUE(printed) << to_string(printed.error());
   EXPECT_EQ(printed->extension, "png");
   EXPECT_EQ(size_of(printed->bytes), (assets::ImageSize{5, 3}));
@@ -47,8 +48,11 @@ TEST(PrintImage, WebPBecomesAnRgbaPngOfTheSameSize) {
 }
 
 TEST(PrintImage, APhonePhotoTaggedSidewaysIsTurnedUprightAsPng) {
-  const Bytes sideways = fixtures::jpeg_file(
-      {.width = 4, .height = 2, .samples = Bytes(4 * 2 * 3, 90), .app1 = fixtures::jpeg_app1(fixtures::orientation_exif(6))});
+  const Bytes sideways =
+      fixtures::jpeg_file({.width = 4,
+                           .height = 2,
+                           .samples = Bytes(4 * 2 * 3, 90),
+                           .app1 = fixtures::jpeg_app1(fixtures::orientation_exif(6))});
   const auto printed = print_image("storyboard image s1", "image/jpeg", sideways);
   ASSERT_TRUE(printed) << to_string(printed.error());
   EXPECT_EQ(printed->extension, "png");
@@ -70,14 +74,18 @@ TEST(PrintImage, RefusalsNameTheImage) {
     std::string_view error;
   };
   const Case cases[] = {
-      {"image/tiff", fixtures::solid_png(1, 1, {}), "board image a1 uses unsupported format image/tiff"},
+      {"image/tiff", fixtures::solid_png(1, 1, {}),
+       "board image a1 uses unsupported format image/tiff"},
       {"image/JPEG", fixtures::jpeg(1, 1, {}), "board image a1 uses unsupported format image/JPEG"},
       {"image/svg+xml", Bytes{'<', 's'}, "board image a1 uses unsupported format image/svg+xml"},
-      {"image/webp", Bytes{'R', 'I', 'F', 'F', 1, 2, 3}, "board image a1: the bytes are not a readable PNG, GIF, JPEG or WebP image"},
-      {"image/png", Bytes{}, "board image a1: the bytes are not a readable PNG, GIF, JPEG or WebP image"},
+      {"image/webp", Bytes{'R', 'I', 'F', 'F', 1, 2, 3},
+       "board image a1: the bytes are not a readable PNG, GIF, JPEG or WebP image"},
+      {"image/png", Bytes{},
+       "board image a1: the bytes are not a readable PNG, GIF, JPEG or WebP image"},
       // checked from the header, before any pixel is decoded
       {"image/png", fixtures::solid_png(8193, 1, {}),
-       "board image a1: the image exceeds 8,192 pixels per edge, 16 million pixels or 64 MiB decoded"},
+       "board image a1: the image exceeds 8,192 pixels per edge, 16 million pixels or 64 MiB "
+       "decoded"},
   };
   for (const Case& c : cases) {
     const auto printed = print_image("board image a1", c.media_type, c.bytes);
