@@ -215,18 +215,18 @@ TEST(CallSheetDocument, EachUnitsSheetPrintsOnlyWhatItMaySee) {
     std::vector<std::string_view> withheld;
   };
   const Case cases[] = {
-      {report::CallSheet{.shoot_day_id = "d1", .layout = CallSheetLayout::Standard},
+      {request::CallSheet{.shoot_day_id = "d1", .layout = CallSheetLayout::Standard},
        "call-sheet",
        {"Tide", "Day 1 of 2", "General call", "7:00 AM", "MAYA", "Ines Park", "Kim Dale", "St Mary",
         "Pier 4", "Ada Reyes", "Advance schedule", "Crew calls"},
        {"Noor Hale", "Vic Stone", "STUNT DOUBLE", "CLIFF", "Lee Wu"}},
-      {report::FilteredCallSheet{.shoot_day_id = "d1",
+      {request::FilteredCallSheet{.shoot_day_id = "d1",
                                  .filter = {.unit = "Main", .episode = {}},
                                  .layout = CallSheetLayout::Compact},
        "call-sheet-main-unit-compact",
        {"Day 1 of 2", "MAYA", "Kim Dale", "Advance schedule"},
        {"Noor Hale", "Vic Stone", "STUNT DOUBLE"}},
-      {report::FilteredCallSheet{.shoot_day_id = "d3",
+      {request::FilteredCallSheet{.shoot_day_id = "d3",
                                  .filter = {.unit = "Second", .episode = {}},
                                  .layout = CallSheetLayout::Standard},
        "call-sheet-second-unit",
