@@ -23,8 +23,8 @@
 // reads back (target: the command adds at most 10 ms).
 #include "core/time/date_time.hpp"
 #include "desktop/testing/test_app.hpp"
-#include "pdf/embedded.hpp"
 #include "pdf/dood/dood.hpp"
+#include "pdf/embedded.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
@@ -169,7 +169,9 @@ void CallSheetRender(benchmark::State& state, std::string_view day) {
   const ProjectSnapshot snapshot = feature_call_sheet();
   for (auto _ : state) {
     auto pdf = pdf::Project::make(snapshot).render(
-        pdf::request::CallSheet{.shoot_day_id = std::string(day), .layout = pdf::CallSheetLayout::Standard}, {});
+        pdf::request::CallSheet{.shoot_day_id = std::string(day),
+                                .layout = pdf::CallSheetLayout::Standard},
+        {});
     must(pdf.has_value(), "call sheet");
     benchmark::DoNotOptimize(pdf);
   }
@@ -198,9 +200,9 @@ std::string stripboard_input() {
 // so the engine's own cost stands out of the machine's noise.
 std::string empty_dood_input() {
   const pdf::dood::DoodReport report{.production = "Benchmark Feature",
-                                      .days = {},
-                                      .rows = {},
-                                      .revision = {.label = {}, .color = "#ECE9E1"}};
+                                     .days = {},
+                                     .rows = {},
+                                     .revision = {.label = {}, .color = "#ECE9E1"}};
   return pdf::envelope_text(report, {});
 }
 
@@ -228,12 +230,8 @@ struct Document {
 
 Document stripboard_document() { return {"stripboard.typ", stripboard_input()}; }
 Document empty_dood_document() { return {"dood.typ", empty_dood_input()}; }
-Document last_day_call_sheet_document() {
-  return {"call_sheet.typ", call_sheet_input(last_day)};
-}
-Document first_day_call_sheet_document() {
-  return {"call_sheet.typ", call_sheet_input(first_day)};
-}
+Document last_day_call_sheet_document() { return {"call_sheet.typ", call_sheet_input(last_day)}; }
+Document first_day_call_sheet_document() { return {"call_sheet.typ", call_sheet_input(first_day)}; }
 
 void EngineCompile(benchmark::State& state, Document (*make)()) {
   const Document document = make();
@@ -368,7 +366,9 @@ void CallSheetDocumentAlone(benchmark::State& state) {
   must(snapshot.has_value(), "snapshot");
   for (auto _ : state) {
     auto pdf = pdf::Project::make(*snapshot).render(
-        pdf::request::CallSheet{.shoot_day_id = std::string(last_day), .layout = pdf::CallSheetLayout::Standard}, {});
+        pdf::request::CallSheet{.shoot_day_id = std::string(last_day),
+                                .layout = pdf::CallSheetLayout::Standard},
+        {});
     must(pdf.has_value(), "call sheet");
     benchmark::DoNotOptimize(pdf);
   }

@@ -78,8 +78,9 @@ TEST(Compile, SeveralCompilesAtOnceEachGetTheirOwnFolder) {
   {
     std::vector<std::jthread> threads;
     for (int i = 0; i < compiles; ++i) {
-      threads.emplace_back(
-          [&results, i] { results[i] = dood::render_dood_with_options("dood.typ", small_report(), {}); });
+      threads.emplace_back([&results, i] {
+        results[i] = dood::render_dood_with_options("dood.typ", small_report(), {});
+      });
     }
   }
   for (int i = 0; i < compiles; ++i) {

@@ -86,7 +86,8 @@ std::expected<Bytes, PdfError> filtered_dood(const Project& project,
 std::expected<Bytes, PdfError> filtered_stripboard(const Project& project,
                                                    const request::FilteredStripboard& request,
                                                    const Printing& printing);
-std::expected<Bytes, PdfError> stripboard(const Project& project, const request::Stripboard& request,
+std::expected<Bytes, PdfError> stripboard(const Project& project,
+                                          const request::Stripboard& request,
                                           const Printing& printing);
 std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood& request,
                                     const Printing& printing);
@@ -144,7 +145,8 @@ inline constexpr std::size_t kind_index = [] {
     std::size_t index = 0;
     while (index < count && !same[index]) ++index;
     return index;
-  }(std::make_index_sequence<count>{});
+  }
+  (std::make_index_sequence<count>{});
 }();
 
 static_assert(

@@ -82,7 +82,8 @@ class Project {
   // episode, filtered when the filter names either.
   [[nodiscard]] reports::Stripboard filtered_stripboard_input(
       const scheduling::ScheduleFilter& filter) const;
-  [[nodiscard]] dood::DoodReport filtered_dood_input(const scheduling::ScheduleFilter& filter) const;
+  [[nodiscard]] dood::DoodReport filtered_dood_input(
+      const scheduling::ScheduleFilter& filter) const;
 
   // The call sheet of the day among this project's shoot days. Data "shoot
   // day {id} was not found".

@@ -2,9 +2,8 @@
 // the builders of the printed kinds. A kind this version does not print
 // answers with the one Data sentence that names it, so a request never falls
 // through silently.
-#include "pdf/project/project.hpp"
-
 #include "pdf/dood/dood.hpp"
+#include "pdf/project/project.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
 

@@ -164,8 +164,7 @@ struct Describe<rq::Board> {
 };
 template <>
 struct Describe<rq::CameraReport> {
-  static constexpr auto fields =
-      std::tuple{field("shoot_day_id", &rq::CameraReport::shoot_day_id)};
+  static constexpr auto fields = std::tuple{field("shoot_day_id", &rq::CameraReport::shoot_day_id)};
 };
 template <>
 struct Describe<rq::DailyProgress> {

@@ -74,9 +74,9 @@ reports::Stripboard Project::stripboard_input(bool filtered) const {
 
 dood::DoodReport Project::dood_input(bool filtered) const {
   dood::DoodReport report{.production = snapshot_->project.title,
-                           .days = {},
-                           .rows = printed_dood(filtered),
-                           .revision = revision()};
+                          .days = {},
+                          .rows = printed_dood(filtered),
+                          .revision = revision()};
   for (const auto& [id, day] : days_) {
     report.days.push_back(
         {.day = day->day_num, .date = date(day->date), .short_date = short_date(day->date)});

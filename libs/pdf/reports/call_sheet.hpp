@@ -115,8 +115,7 @@ struct CallSheetView {
 // The PDF, compiled with `kind` (the call sheet's template). Data "total
 // page count exceeds the supported range"; Render from either compile.
 [[nodiscard]] std::expected<Bytes, PdfError> render_call_sheet_with_options(
-    TemplateKind kind, const CallSheet& sheet, CallSheetLayout layout,
-    const PrintOptions& options);
+    TemplateKind kind, const CallSheet& sheet, CallSheetLayout layout, const PrintOptions& options);
 
 }  // namespace kelvo::pdf::reports
 

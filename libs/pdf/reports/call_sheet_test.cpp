@@ -70,7 +70,8 @@ TEST(CallSheetRender, ForcedBreakOnlyWhileTheSheetStaysUnderThreePages) {
 TEST(CallSheetRender, DayLabelAndEmptySheet) {
   CallSheet s = sheet(0, 0);
   s.day.day = 4;  // beyond the total
-  const auto pdf = render_call_sheet_with_options("call_sheet.typ", s, CallSheetLayout::Standard, {});
+  const auto pdf =
+      render_call_sheet_with_options("call_sheet.typ", s, CallSheetLayout::Standard, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "call-sheet-bare");
   EXPECT_EQ(checked.pages, 1);
