@@ -48,16 +48,16 @@ using Builder = std::expected<Bytes, PdfError> (*)(const Project& project, const
 template <class Request>
 struct PrintedKind {
   using request_type = Request;
-  std::string_view name;  // the variant name of the JSON form
-  TemplateKind kind;
-  Builder<Request> build;
+  std::string_view name = {};  // the variant name of the JSON form
+  TemplateKind kind;           // no default: only a file in libs/pdf/templates/
+  Builder<Request> build = nullptr;
 };
 
 template <class Request>
 struct PlannedKind {
   using request_type = Request;
-  std::string_view name;
-  std::string_view document;  // "full script": the words the sentence names it by
+  std::string_view name = {};
+  std::string_view document = {};  // "full script": the words the sentence names it by
 };
 
 template <class Request>
