@@ -23,8 +23,8 @@
 // reads back (target: the command adds at most 10 ms).
 #include "core/time/date_time.hpp"
 #include "desktop/testing/test_app.hpp"
+#include "pdf/dood/dood.hpp"
 #include "pdf/embedded.hpp"
-#include "pdf/memos/dood.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
@@ -158,7 +158,7 @@ void must(bool ok, const char* what) {
 void Stripboard40Days(benchmark::State& state) {
   const ProjectSnapshot snapshot = feature_schedule();
   for (auto _ : state) {
-    auto pdf = pdf::Project::make(snapshot).stripboard(false);
+    auto pdf = pdf::Project::make(snapshot).render(pdf::request::Stripboard{}, {});
     must(pdf.has_value(), "stripboard");
     benchmark::DoNotOptimize(pdf);
   }
@@ -168,7 +168,10 @@ BENCHMARK(Stripboard40Days)->Unit(benchmark::kMillisecond);
 void CallSheetRender(benchmark::State& state, std::string_view day) {
   const ProjectSnapshot snapshot = feature_call_sheet();
   for (auto _ : state) {
-    auto pdf = pdf::Project::make(snapshot).call_sheet(day, pdf::CallSheetLayout::Standard);
+    auto pdf = pdf::Project::make(snapshot).render(
+        pdf::request::CallSheet{.shoot_day_id = std::string(day),
+                                .layout = pdf::CallSheetLayout::Standard},
+        {});
     must(pdf.has_value(), "call sheet");
     benchmark::DoNotOptimize(pdf);
   }
@@ -196,10 +199,10 @@ std::string stripboard_input() {
 // A one-page day out of days without days: the typesetter's work is small,
 // so the engine's own cost stands out of the machine's noise.
 std::string empty_dood_input() {
-  const pdf::memos::DoodReport report{.production = "Benchmark Feature",
-                                      .days = {},
-                                      .rows = {},
-                                      .revision = {.label = {}, .color = "#ECE9E1"}};
+  const pdf::dood::DoodReport report{.production = "Benchmark Feature",
+                                     .days = {},
+                                     .rows = {},
+                                     .revision = {.label = {}, .color = "#ECE9E1"}};
   return pdf::envelope_text(report, {});
 }
 
@@ -225,14 +228,10 @@ struct Document {
   std::string input;
 };
 
-Document stripboard_document() { return {pdf::TemplateKind::Stripboard, stripboard_input()}; }
-Document empty_dood_document() { return {pdf::TemplateKind::Dood, empty_dood_input()}; }
-Document last_day_call_sheet_document() {
-  return {pdf::TemplateKind::CallSheet, call_sheet_input(last_day)};
-}
-Document first_day_call_sheet_document() {
-  return {pdf::TemplateKind::CallSheet, call_sheet_input(first_day)};
-}
+Document stripboard_document() { return {"stripboard.typ", stripboard_input()}; }
+Document empty_dood_document() { return {"dood.typ", empty_dood_input()}; }
+Document last_day_call_sheet_document() { return {"call_sheet.typ", call_sheet_input(last_day)}; }
+Document first_day_call_sheet_document() { return {"call_sheet.typ", call_sheet_input(first_day)}; }
 
 void EngineCompile(benchmark::State& state, Document (*make)()) {
   const Document document = make();
@@ -265,7 +264,7 @@ void BareTypstCompile(benchmark::State& state, Document (*make)()) {
   const std::string program = pdf::typst_program().string();
   const std::string root = dir.path().string();
   const std::string fonts = (dir.path() / "fonts").string();
-  const std::string main = (dir.path() / pdf::template_file(document.kind)).string();
+  const std::string main = (dir.path() / document.kind.file()).string();
   const std::string out = (dir.path() / "out.pdf").string();
   std::vector<std::string> args{program,       "compile", "--root", root,
                                 "--font-path", fonts,     main,     out};
@@ -366,7 +365,10 @@ void CallSheetDocumentAlone(benchmark::State& state) {
   const auto snapshot = bundle->project_snapshot();
   must(snapshot.has_value(), "snapshot");
   for (auto _ : state) {
-    auto pdf = pdf::Project::make(*snapshot).call_sheet(last_day, pdf::CallSheetLayout::Standard);
+    auto pdf = pdf::Project::make(*snapshot).render(
+        pdf::request::CallSheet{.shoot_day_id = std::string(last_day),
+                                .layout = pdf::CallSheetLayout::Standard},
+        {});
     must(pdf.has_value(), "call sheet");
     benchmark::DoNotOptimize(pdf);
   }

@@ -2,9 +2,10 @@
 # include root libs/ (and apps/), our warning set.
 # kelvo_tests(<target> SOURCES ... DEPS ...): one GoogleTest binary registered
 # with ctest, test names discovered from the binary.
-# kelvo_compile_failure(<name> <source> <message>): a ctest that passes only
-# when compiling <source> fails with <message>, for mistakes our declarations
-# must refuse at build time.
+# kelvo_compile_failure(<name> <source> <message> [INCLUDES <dir> ...]): a
+# ctest that passes only when compiling <source> (includes rooted at libs/,
+# and at each further folder given) fails with <message>, for mistakes our
+# declarations must refuse at build time.
 
 function(kelvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -40,8 +41,10 @@ function(kelvo_tests target)
 endfunction()
 
 function(kelvo_compile_failure name source message)
+  cmake_parse_arguments(ARG "" "" "INCLUDES" ${ARGN})
+  list(TRANSFORM ARG_INCLUDES PREPEND "-I")
   add_test(NAME ${name}
     COMMAND ${CMAKE_CXX_COMPILER} -std=c++23 -fsyntax-only
-      -I${PROJECT_SOURCE_DIR}/libs ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      -I${PROJECT_SOURCE_DIR}/libs ${ARG_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${message}")
 endfunction()

@@ -26,7 +26,7 @@ std::expected<pdf::Bytes, std::string> pdf(
     if (!headed) return std::unexpected(pdf::to_string(headed.error()));
     project = std::move(*headed);
   }
-  auto bytes = project.render(document_request(report), assets);
+  auto bytes = project.render(report, assets);
   if (!bytes) return std::unexpected(pdf::to_string(bytes.error()));
   return std::move(*bytes);
 }
@@ -118,10 +118,10 @@ Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path) {
   }
   if (!source) return std::unexpected(std::move(source.error()));
   std::expected<void, std::string> hospitals;
-  if (const auto* sheet = std::get_if<output::pdf_report::CallSheet>(&report)) {
+  if (const auto* sheet = std::get_if<pdf::request::CallSheet>(&report)) {
     hospitals =
         output::require_unit_call_sheet_hospitals(source->snapshot, sheet->shoot_day_id, {});
-  } else if (const auto* filtered = std::get_if<output::pdf_report::FilteredCallSheet>(&report)) {
+  } else if (const auto* filtered = std::get_if<pdf::request::FilteredCallSheet>(&report)) {
     hospitals = output::require_unit_call_sheet_hospitals(source->snapshot, filtered->shoot_day_id,
                                                           filtered->filter);
   }

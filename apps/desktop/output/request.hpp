@@ -1,15 +1,15 @@
 // The document and export requests the interface sends with a command call.
 // They travel one way, interface to application: each has a JSON reader and
 // an interface type definition, both derived from the Describe entries here.
-// A PDF request is the document request of the PDF library, except that the
-// call-sheet variants carry `compact` where the library takes a layout.
+// A PDF request is the document request of the PDF library, its variants
+// and their fields taken from the library's list of document kinds.
 #pragma once
 
 #include "core/json/json.hpp"
 #include "core/production/role_preset.hpp"
 #include "core/reports/schedule_filter.hpp"
 #include "core/slate/take.hpp"
-#include "pdf/project/report.hpp"
+#include "pdf/project/document_kinds.hpp"
 
 #include <map>
 #include <optional>
@@ -18,29 +18,11 @@
 
 namespace kelvo::desktop::output {
 
-namespace pdf_report {
-struct CallSheet {
-  std::string shoot_day_id = {};
-  bool compact = false;
+// A PDF document request: `compact` on the wire is the call sheet's layout.
+struct PdfReport : pdf::Report {
+  using variant_type = pdf::Report;
+  using variant_type::variant_type;
 };
-struct FilteredCallSheet {
-  std::string shoot_day_id = {};
-  bool compact = false;
-  scheduling::ScheduleFilter filter = {};
-};
-}  // namespace pdf_report
-
-using PdfReport =
-    std::variant<pdf_report::CallSheet, pdf_report::FilteredCallSheet, pdf::report::FilteredDood,
-                 pdf::report::FilteredStripboard, pdf::report::DailySides, pdf::report::Stripboard,
-                 pdf::report::Dood, pdf::report::DepartmentBreakdown, pdf::report::FullScript,
-                 pdf::report::AvScript, pdf::report::Storyboard, pdf::report::DealMemo,
-                 pdf::report::LocationRelease, pdf::report::RentalRfq, pdf::report::Budget,
-                 pdf::report::Board, pdf::report::CameraReport, pdf::report::DailyProgress,
-                 pdf::report::DpDayPacket, pdf::report::DpPacket>;
-
-// The library's document request for `report`.
-[[nodiscard]] pdf::Report document_request(const PdfReport& report);
 
 #define KELVO_WORKSHEET(X) X(Stripboard) X(ShotList) X(Dood) X(Crew)
 enum class Worksheet : std::uint8_t { KELVO_WORKSHEET(KELVO_ENUMERATOR) };
@@ -95,118 +77,10 @@ namespace kelvo::json {
 namespace out = desktop::output;
 
 template <>
-struct Describe<out::pdf_report::CallSheet> {
-  static constexpr auto fields = std::tuple{
-      field("shoot_day_id", &out::pdf_report::CallSheet::shoot_day_id),
-      field("compact", &out::pdf_report::CallSheet::compact),
-  };
-};
-template <>
-struct Describe<out::pdf_report::FilteredCallSheet> {
-  static constexpr auto fields = std::tuple{
-      field("shoot_day_id", &out::pdf_report::FilteredCallSheet::shoot_day_id),
-      field("compact", &out::pdf_report::FilteredCallSheet::compact),
-      field("filter", &out::pdf_report::FilteredCallSheet::filter),
-  };
-};
-template <>
-struct Describe<pdf::report::FilteredDood> {
-  static constexpr auto fields = std::tuple{field("filter", &pdf::report::FilteredDood::filter)};
-};
-template <>
-struct Describe<pdf::report::FilteredStripboard> {
-  static constexpr auto fields =
-      std::tuple{field("filter", &pdf::report::FilteredStripboard::filter)};
-};
-template <>
-struct Describe<pdf::report::DailySides> {
-  static constexpr auto fields =
-      std::tuple{field("shoot_day_id", &pdf::report::DailySides::shoot_day_id)};
-};
-template <>
-struct Describe<pdf::report::DepartmentBreakdown> {
-  static constexpr auto fields = std::tuple{
-      field("category", &pdf::report::DepartmentBreakdown::category),
-      field("day_ids", &pdf::report::DepartmentBreakdown::shoot_day_ids),
-  };
-};
-template <>
-struct Describe<pdf::report::Storyboard> {
-  static constexpr auto fields = std::tuple{
-      field("scene_id", &pdf::report::Storyboard::scene_id),
-      field("columns", &pdf::report::Storyboard::columns),
-      field("rows", &pdf::report::Storyboard::rows),
-  };
-};
-template <>
-struct Describe<pdf::report::DealMemo> {
-  static constexpr auto fields = std::tuple{field("person_id", &pdf::report::DealMemo::person_id)};
-};
-template <>
-struct Describe<pdf::report::LocationRelease> {
-  static constexpr auto fields =
-      std::tuple{field("location_id", &pdf::report::LocationRelease::location_id)};
-};
-template <>
-struct Describe<pdf::report::RentalRfq> {
-  static constexpr auto fields = std::tuple{
-      field("vendor", &pdf::report::RentalRfq::vendor),
-      field("department", &pdf::report::RentalRfq::department),
-  };
-};
-template <>
-struct Describe<pdf::report::Board> {
-  static constexpr auto fields = std::tuple{field("board_id", &pdf::report::Board::board_id)};
-};
-template <>
-struct Describe<pdf::report::CameraReport> {
-  static constexpr auto fields =
-      std::tuple{field("shoot_day_id", &pdf::report::CameraReport::shoot_day_id)};
-};
-template <>
-struct Describe<pdf::report::DailyProgress> {
-  static constexpr auto fields =
-      std::tuple{field("shoot_day_id", &pdf::report::DailyProgress::shoot_day_id)};
-};
-template <>
-struct Describe<pdf::report::DpDayPacket> {
-  static constexpr auto fields =
-      std::tuple{field("shoot_day_id", &pdf::report::DpDayPacket::shoot_day_id)};
-};
-template <>
-struct Describe<pdf::report::DpPacket> {
-  static constexpr auto fields = std::tuple{
-      field("scene_id", &pdf::report::DpPacket::scene_id),
-      field("overhead_id", &pdf::report::DpPacket::overhead_id),
-  };
-};
-
-template <>
 struct Describe<out::PdfReport> {
   static constexpr std::string_view name = "PdfReport";
   static constexpr std::string_view module = "kelvo_desktop::output";
-  static constexpr auto variants = std::tuple{
-      struct_variant<out::pdf_report::CallSheet>("CallSheet"),
-      struct_variant<out::pdf_report::FilteredCallSheet>("FilteredCallSheet"),
-      struct_variant<pdf::report::FilteredDood>("FilteredDood"),
-      struct_variant<pdf::report::FilteredStripboard>("FilteredStripboard"),
-      struct_variant<pdf::report::DailySides>("DailySides"),
-      unit_variant<pdf::report::Stripboard>("Stripboard"),
-      unit_variant<pdf::report::Dood>("Dood"),
-      struct_variant<pdf::report::DepartmentBreakdown>("DepartmentBreakdown"),
-      unit_variant<pdf::report::FullScript>("FullScript"),
-      unit_variant<pdf::report::AvScript>("AvScript"),
-      struct_variant<pdf::report::Storyboard>("Storyboard"),
-      struct_variant<pdf::report::DealMemo>("DealMemo"),
-      struct_variant<pdf::report::LocationRelease>("LocationRelease"),
-      struct_variant<pdf::report::RentalRfq>("RentalRfq"),
-      unit_variant<pdf::report::Budget>("Budget"),
-      struct_variant<pdf::report::Board>("Board"),
-      struct_variant<pdf::report::CameraReport>("CameraReport"),
-      struct_variant<pdf::report::DailyProgress>("DailyProgress"),
-      struct_variant<pdf::report::DpDayPacket>("DpDayPacket"),
-      struct_variant<pdf::report::DpPacket>("DpPacket"),
-  };
+  static constexpr auto variants = pdf::request_variants;
 };
 
 template <>

@@ -96,16 +96,21 @@ TEST(ExportFormat, ReadsTheSheetAndTheNamedFieldTypes) {
 }
 
 TEST(PdfReport, CallSheetsTakeTheLayoutTheirCompactFlagNames) {
-  const auto compact =
-      document_request(pdf_report::CallSheet{.shoot_day_id = "d1", .compact = true});
-  EXPECT_EQ(std::get<pdf::report::CallSheet>(compact).layout, pdf::CallSheetLayout::Compact);
-  EXPECT_EQ(std::get<pdf::report::CallSheet>(compact).shoot_day_id, "d1");
-  const auto filtered =
-      document_request(pdf_report::FilteredCallSheet{.shoot_day_id = "d2", .compact = false});
-  EXPECT_EQ(std::get<pdf::report::FilteredCallSheet>(filtered).layout,
+  const auto read = [](std::string_view text) {
+    const auto value = json::parse(text);
+    auto report = value ? json::from_value<PdfReport>(*value) : json::Result<PdfReport>();
+    EXPECT_TRUE(value && report) << text;
+    return report ? *report : PdfReport{};
+  };
+  const PdfReport compact = read(R"({"CallSheet":{"shoot_day_id":"d1","compact":true}})");
+  EXPECT_EQ(std::get<pdf::request::CallSheet>(compact).layout, pdf::CallSheetLayout::Compact);
+  EXPECT_EQ(std::get<pdf::request::CallSheet>(compact).shoot_day_id, "d1");
+  const PdfReport filtered =
+      read(R"({"FilteredCallSheet":{"shoot_day_id":"d2","compact":false,"filter":{}}})");
+  EXPECT_EQ(std::get<pdf::request::FilteredCallSheet>(filtered).layout,
             pdf::CallSheetLayout::Standard);
-  const auto memo = document_request(pdf::report::DealMemo{.person_id = "p1"});
-  EXPECT_EQ(std::get<pdf::report::DealMemo>(memo).person_id, "p1");
+  const PdfReport memo = read(R"({"DealMemo":{"person_id":"p1"}})");
+  EXPECT_EQ(std::get<pdf::request::DealMemo>(memo).person_id, "p1");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view 
                                             const PrintOptions& options, ImageFiles images) {
   if (options.company && options.company->logo)
     images[options.company->logo->file_name] = options.company->logo->bytes;
-  TypesetJob job{.main = template_file(kind), .input = input, .files = {}};
+  TypesetJob job{.main = kind.file(), .input = input, .files = {}};
   for (const auto& [name, bytes] : images) {
     job.files.push_back(
         {.name = name,

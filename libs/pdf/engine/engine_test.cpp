@@ -1,6 +1,6 @@
 #include "pdf/engine/engine.hpp"
 
-#include "pdf/memos/dood.hpp"
+#include "pdf/dood/dood.hpp"
 #include "pdf/testing/pdf_check.hpp"
 #include "store/testing/images.hpp"
 
@@ -16,7 +16,7 @@ namespace {
 
 const reports::Revision blank{.label = {}, .color = "#ECE9E1"};
 
-memos::DoodReport small_report() {
+dood::DoodReport small_report() {
   return {.production = "Tide",
           .days = {{.day = 1, .date = "Monday, March 3, 2025", .short_date = "Mar 3"}},
           .rows = {{.id = "1",
@@ -44,7 +44,7 @@ TEST(EnvelopeText, WritesFooterCompanyAndDataInOrder) {
 }
 
 TEST(Compile, AViewWithoutTheMembersATemplateReadsFailsWithTheTemplateLine) {
-  const auto pdf = compile(TemplateKind::Dood, blank, {});
+  const auto pdf = compile(TemplateKind("dood.typ"), blank, {});
   ASSERT_FALSE(pdf);
   EXPECT_EQ(pdf.error().kind, PdfErrorKind::Render);
   EXPECT_TRUE(pdf.error().detail.starts_with("/dood.typ:")) << pdf.error().detail;
@@ -54,14 +54,14 @@ TEST(Compile, AViewWithoutTheMembersATemplateReadsFailsWithTheTemplateLine) {
 }
 
 TEST(Compile, TheSameInputGivesTheSameBytesWithTheEmbeddedFontsOnly) {
-  const auto first = memos::render_dood_with_options(small_report(), {});
-  const auto second = memos::render_dood_with_options(small_report(), {});
+  const auto first = dood::render_dood_with_options("dood.typ", small_report(), {});
+  const auto second = dood::render_dood_with_options("dood.typ", small_report(), {});
   ASSERT_TRUE(first) << to_string(first.error());
   ASSERT_TRUE(second) << to_string(second.error());
   EXPECT_EQ(*first, *second);
-  memos::DoodReport foreign_script = small_report();
+  dood::DoodReport foreign_script = small_report();
   foreign_script.rows[0].character = "MAYA 東京 ∮";  // glyphs the embedded fonts lack
-  const auto beyond = memos::render_dood_with_options(foreign_script, {});
+  const auto beyond = dood::render_dood_with_options("dood.typ", foreign_script, {});
   ASSERT_TRUE(beyond) << to_string(beyond.error());
   const auto checked = testing::check_pdf(*beyond, "engine-fonts");
   EXPECT_NE(checked.fonts.find("HankenGrotesk-SemiBold"), std::string::npos) << checked.fonts;
@@ -78,8 +78,9 @@ TEST(Compile, SeveralCompilesAtOnceEachGetTheirOwnFolder) {
   {
     std::vector<std::jthread> threads;
     for (int i = 0; i < compiles; ++i) {
-      threads.emplace_back(
-          [&results, i] { results[i] = memos::render_dood_with_options(small_report(), {}); });
+      threads.emplace_back([&results, i] {
+        results[i] = dood::render_dood_with_options("dood.typ", small_report(), {});
+      });
     }
   }
   for (int i = 0; i < compiles; ++i) {
@@ -95,7 +96,7 @@ TEST(Compile, ServesTheCompanyLogoAndPrintsTheCompanyLine) {
       .company = PrintCompany{.name = "Harbour Pictures",
                               .tagline = "Since 1999",
                               .logo = Logo{.file_name = "company-logo.png", .bytes = logo}}};
-  const auto pdf = memos::render_dood_with_options(small_report(), options);
+  const auto pdf = dood::render_dood_with_options("dood.typ", small_report(), options);
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "engine-company");
   EXPECT_NE(checked.text.find("Harbour Pictures · Since 1999"), std::string::npos) << checked.text;
@@ -112,7 +113,7 @@ TEST(Compile, APictureNameThatIsNotAPlainFileNameIsRefused) {
   const auto bytes = std::make_shared<const Bytes>(store::testing::solid_png(1, 1, {}));
   for (const std::string name :
        {"../escape.png", "sub/picture.png", "input.json", "print.typ", ".."}) {
-    const auto pdf = compile(TemplateKind::Dood, small_report(), {}, {{name, bytes}});
+    const auto pdf = compile(TemplateKind("dood.typ"), small_report(), {}, {{name, bytes}});
     ASSERT_FALSE(pdf) << name;
     EXPECT_EQ(pdf.error().kind, PdfErrorKind::Data) << name;
     EXPECT_NE(pdf.error().detail.find("cannot be used as a document file name"), std::string::npos)
@@ -122,7 +123,7 @@ TEST(Compile, APictureNameThatIsNotAPlainFileNameIsRefused) {
 
 TEST(Compile, AMissingProgramIsReportedAsARenderError) {
   ::setenv("KELVO_TYPST", "/nonexistent/typst", 1);
-  const auto pdf = memos::render_dood_with_options(small_report(), {});
+  const auto pdf = dood::render_dood_with_options("dood.typ", small_report(), {});
   ::unsetenv("KELVO_TYPST");
   ASSERT_FALSE(pdf);
   EXPECT_EQ(

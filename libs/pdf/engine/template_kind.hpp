@@ -1,38 +1,36 @@
-// The document templates by kind: a fixed number per template file, so the
-// same kind always compiles the same template whatever the view.
+// A document template, named by its file in libs/pdf/templates/. A kind is
+// made only at compile time, and only from the name of a file that is there
+// (the build lists the folder in "pdf/engine/template_files.hpp"), so no
+// kind can name a template the program does not carry. Each document kind
+// names its template in its row of pdf/project/document_kinds.hpp.
 // Constant data; safe from any thread.
 #pragma once
 
-#include <cstdint>
+#include "pdf/engine/template_files.hpp"
+
+#include <algorithm>
 #include <string_view>
 
 namespace kelvo::pdf {
 
-enum class TemplateKind : std::uint8_t {
-  CallSheet = 0,
-  DailySides = 1,
-  Stripboard = 2,
-  DpPacket = 3,
-  DailyProgress = 4,
-  CameraReport = 5,
-  RecipientDistribution = 6,
-  PassThroughStatement = 7,
-  Budget = 8,
-  Board = 9,
-  Dood = 10,
-  DepartmentBreakdown = 11,
-  FullScript = 12,
-  AvScript = 13,
-  Storyboard = 14,
-  DealMemo = 15,
-  LocationRelease = 16,
-  RentalRfq = 17,
-  ClearanceMemo = 18,
-  TaxComparisonMemo = 19,
-  FestivalCalendar = 20,
-};
+// Never defined: reaching it while a kind is made stops the build.
+void template_file_not_in_libs_pdf_templates();
 
-// The template's file name, "call_sheet.typ" for kind 0 and so on.
-[[nodiscard]] std::string_view template_file(TemplateKind kind);
+class TemplateKind {
+ public:
+  // Implicit, so a row names its file as a plain literal.
+  consteval TemplateKind(const char* file) : file_(file) {
+    if (std::ranges::find(template_files, file_) == template_files.end())
+      template_file_not_in_libs_pdf_templates();
+  }
+
+  // "call_sheet.typ" and the like: the name the typesetter compiles.
+  [[nodiscard]] constexpr std::string_view file() const { return file_; }
+
+  friend constexpr bool operator==(TemplateKind, TemplateKind) = default;
+
+ private:
+  std::string_view file_;
+};
 
 }  // namespace kelvo::pdf

@@ -215,17 +215,4 @@ std::expected<reports::CallSheet, PdfError> Project::filtered_call_sheet_input(
   return make(projection->snapshot()).call_sheet_input_for_day(shoot_day_id);
 }
 
-std::expected<Bytes, PdfError> Project::call_sheet(std::string_view shoot_day_id,
-                                                   CallSheetLayout layout) const {
-  return filtered_call_sheet(shoot_day_id, {}, layout);
-}
-
-std::expected<Bytes, PdfError> Project::filtered_call_sheet(
-    std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter,
-    CallSheetLayout layout) const {
-  const auto sheet = filtered_call_sheet_input(shoot_day_id, filter);
-  if (!sheet) return std::unexpected(sheet.error());
-  return reports::render_call_sheet_with_options(*sheet, layout, options_);
-}
-
 }  // namespace kelvo::pdf

@@ -2,7 +2,7 @@
 // and indexes the snapshot once (scenes by sort key then id, shoot days by
 // number, date and id, each day's strips by position then id, the element
 // lookup and each scene's cast); the documents are built from that, and
-// `render` dispatches a document request to its builder.
+// `render` dispatches a document request to its row of the document kinds.
 //
 // A Project borrows its snapshot, which must outlive it and stay unchanged.
 // Read-only after construction: safe to render from several threads.
@@ -12,14 +12,15 @@
 #include "core/reports/schedule_filter.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/snapshot/project_snapshot.hpp"
+#include "pdf/dood/dood.hpp"
 #include "pdf/engine/engine.hpp"
-#include "pdf/project/report.hpp"
+#include "pdf/project/document_kinds.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/schedule.hpp"
+#include "pdf/reports/stripboard.hpp"
 
 #include <cstddef>
 #include <expected>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,9 +30,6 @@
 #include <vector>
 
 namespace kelvo::pdf {
-
-// An asset's bytes by its id, or the reason it cannot be read.
-using AssetReader = std::function<std::expected<Bytes, std::string>(std::string_view asset_id)>;
 
 struct LogoPicture {
   Bytes bytes = {};
@@ -54,8 +52,9 @@ class Project {
   [[nodiscard]] static std::expected<Project, PdfError> with_company_header(
       Project project, const CompanyHeader& header, std::optional<LogoPicture> logo);
 
-  // The PDF of `report`. Documents not built in this version fail with
-  // Data "{name} documents are not available in this version".
+  // The PDF of `report`, printed by its kind's builder with its template.
+  // Kinds not printed in this version fail with Data "{words} documents are
+  // not available in this version".
   [[nodiscard]] std::expected<Bytes, PdfError> render(const Report& report,
                                                       const AssetReader& assets) const;
 
@@ -75,9 +74,16 @@ class Project {
   // The day-out-of-days rows of the cast, by cast number (none last), name,
   // element id.
   [[nodiscard]] std::vector<kelvo::reports::DoodRow> cast_dood() const;
+  // The stripboard and day-out-of-days records of this schedule.
   // `filtered`: drop the cast who do not work in this (narrowed) schedule.
-  [[nodiscard]] std::expected<Bytes, PdfError> stripboard(bool filtered) const;
-  [[nodiscard]] std::expected<Bytes, PdfError> dood(bool filtered) const;
+  [[nodiscard]] reports::Stripboard stripboard_input(bool filtered) const;
+  [[nodiscard]] dood::DoodReport dood_input(bool filtered) const;
+  // The same records of the schedule narrowed to `filter`'s unit and
+  // episode, filtered when the filter names either.
+  [[nodiscard]] reports::Stripboard filtered_stripboard_input(
+      const scheduling::ScheduleFilter& filter) const;
+  [[nodiscard]] dood::DoodReport filtered_dood_input(
+      const scheduling::ScheduleFilter& filter) const;
 
   // The call sheet of the day among this project's shoot days. Data "shoot
   // day {id} was not found".
@@ -89,21 +95,15 @@ class Project {
   // projection leaves the day out.
   [[nodiscard]] std::expected<reports::CallSheet, PdfError> filtered_call_sheet_input(
       std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter) const;
-  // The PDF of the day's sheet, unfiltered or under `filter`.
-  [[nodiscard]] std::expected<Bytes, PdfError> call_sheet(std::string_view shoot_day_id,
-                                                          CallSheetLayout layout) const;
-  [[nodiscard]] std::expected<Bytes, PdfError> filtered_call_sheet(
-      std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter,
-      CallSheetLayout layout) const;
-
   [[nodiscard]] const PrintOptions& options() const { return options_; }
 
  private:
   explicit Project(const ProjectSnapshot& snapshot) : snapshot_(&snapshot) {}
 
   [[nodiscard]] std::vector<reports::DoodRow> printed_dood(bool filtered) const;
-  [[nodiscard]] std::expected<Bytes, PdfError> filtered(const scheduling::ScheduleFilter& filter,
-                                                        bool stripboard) const;
+  template <class Input>
+  [[nodiscard]] Input narrowed(const scheduling::ScheduleFilter& filter,
+                               Input (Project::*input)(bool) const) const;
 
   const ProjectSnapshot* snapshot_;
   std::vector<std::pair<std::string_view, const Scene*>> scenes_ = {};

@@ -186,7 +186,7 @@ TEST(ProjectCastDood, KeepsCastByNumberOrCategoryOrderedByNumberThenName) {
 
 TEST(ProjectRender, TheStripboardOfTheWholeScheduleListsEveryCastMember) {
   const ProjectSnapshot snapshot = harbour();
-  const auto pdf = Project::make(snapshot).render(report::Stripboard{}, {});
+  const auto pdf = Project::make(snapshot).render(request::Stripboard{}, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "project-stripboard");
   EXPECT_EQ(checked.pages, 1);
@@ -204,7 +204,7 @@ TEST(ProjectRender, TheStripboardOfTheWholeScheduleListsEveryCastMember) {
 TEST(ProjectRender, AFilteredDoodListsOnlyTheCastWhoWorkInTheNarrowedSchedule) {
   const ProjectSnapshot snapshot = harbour();
   const auto pdf = Project::make(snapshot).render(
-      report::FilteredDood{.filter = {.unit = "Second", .episode = std::nullopt}}, {});
+      request::FilteredDood{.filter = {.unit = "Second", .episode = std::nullopt}}, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "project-dood-second-unit");
   EXPECT_NE(checked.text.find("ANNA"), std::string::npos) << checked.text;
@@ -215,7 +215,7 @@ TEST(ProjectRender, AFilteredDoodListsOnlyTheCastWhoWorkInTheNarrowedSchedule) {
 
 TEST(ProjectRender, AFilterNamingNeitherUnitNorEpisodeKeepsTheIdleCast) {
   const ProjectSnapshot snapshot = harbour();
-  const auto pdf = Project::make(snapshot).render(report::FilteredStripboard{.filter = {}}, {});
+  const auto pdf = Project::make(snapshot).render(request::FilteredStripboard{.filter = {}}, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "project-stripboard-no-filter");
   EXPECT_NE(checked.text.find("GHOST"), std::string::npos) << checked.text;
@@ -225,9 +225,9 @@ TEST(ProjectRender, AFilterNamingNeitherUnitNorEpisodeKeepsTheIdleCast) {
 TEST(ProjectRender, DocumentsNotInThisVersionAnswerWithTheirName) {
   const ProjectSnapshot snapshot = harbour();
   const Project project = Project::make(snapshot);
-  EXPECT_EQ(project.render(report::Budget{}, {}).error(),
+  EXPECT_EQ(project.render(request::Budget{}, {}).error(),
             data_error("budget documents are not available in this version"));
-  EXPECT_EQ(project.render(report::DailySides{.shoot_day_id = "d1"}, {}).error(),
+  EXPECT_EQ(project.render(request::DailySides{.shoot_day_id = "d1"}, {}).error(),
             data_error("daily sides documents are not available in this version"));
 }
 

@@ -1,55 +1,81 @@
-// The dispatch of a document request to its builder. Documents whose
-// builders are not part of this version answer with one Data sentence that
-// names them, so a request never falls through silently.
+// The dispatch of a document request to its row of the document kinds, and
+// the builders of the printed kinds. A kind this version does not print
+// answers with the one Data sentence that names it, so a request never falls
+// through silently.
+#include "pdf/dood/dood.hpp"
 #include "pdf/project/project.hpp"
+#include "pdf/reports/call_sheet.hpp"
+#include "pdf/reports/stripboard.hpp"
 
 #include <fmt/format.h>
 
 namespace kelvo::pdf {
 namespace {
 
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-
-PdfError not_available(std::string_view document) {
-  return data_error(fmt::format("{} documents are not available in this version", document));
-}
-
-bool names_a_filter(const scheduling::ScheduleFilter& filter) {
-  return filter.unit || filter.episode;
+std::expected<Bytes, PdfError> print_call_sheet(const Project& project,
+                                                std::string_view shoot_day_id,
+                                                const scheduling::ScheduleFilter& filter,
+                                                CallSheetLayout layout, const Printing& printing) {
+  const auto sheet = project.filtered_call_sheet_input(shoot_day_id, filter);
+  if (!sheet) return std::unexpected(sheet.error());
+  return reports::render_call_sheet_with_options(printing.kind, *sheet, layout, project.options());
 }
 
 }  // namespace
 
-std::expected<Bytes, PdfError> Project::filtered(const scheduling::ScheduleFilter& filter,
-                                                 bool stripboard) const {
-  const ProjectSnapshot narrowed = scheduling::schedule_projection(*snapshot_, filter);
-  Project project = make(narrowed);
-  project.options_ = options_;
-  return stripboard ? project.stripboard(names_a_filter(filter))
-                    : project.dood(names_a_filter(filter));
-}
-
-std::expected<Bytes, PdfError> Project::render(const Report& report, const AssetReader&) const {
+std::expected<Bytes, PdfError> Project::render(const Report& report,
+                                               const AssetReader& assets) const {
   return std::visit(
-      Overload{
-          [&](const report::Stripboard&) { return stripboard(false); },
-          [&](const report::Dood&) { return dood(false); },
-          [&](const report::FilteredStripboard& request) { return filtered(request.filter, true); },
-          [&](const report::FilteredDood& request) { return filtered(request.filter, false); },
-          [&](const report::CallSheet& request) {
-            return call_sheet(request.shoot_day_id, request.layout);
-          },
-          [&](const report::FilteredCallSheet& request) {
-            return filtered_call_sheet(request.shoot_day_id, request.filter, request.layout);
-          },
-          [&](const auto& request) -> std::expected<Bytes, PdfError> {
-            return std::unexpected(not_available(std::decay_t<decltype(request)>::document));
-          },
+      [&]<class Request>(const Request& request) -> std::expected<Bytes, PdfError> {
+        constexpr auto& kind = kind_of<Request>;
+        if constexpr (is_printed<std::decay_t<decltype(kind)>>) {
+          return kind.build(*this, request, {.kind = kind.kind, .assets = assets});
+        } else {
+          return std::unexpected(data_error(
+              fmt::format("{} documents are not available in this version", kind.document)));
+        }
       },
       report);
 }
 
+namespace builders {
+
+std::expected<Bytes, PdfError> call_sheet(const Project& project, const request::CallSheet& request,
+                                          const Printing& printing) {
+  return print_call_sheet(project, request.shoot_day_id, {}, request.layout, printing);
+}
+
+std::expected<Bytes, PdfError> filtered_call_sheet(const Project& project,
+                                                   const request::FilteredCallSheet& request,
+                                                   const Printing& printing) {
+  return print_call_sheet(project, request.shoot_day_id, request.filter, request.layout, printing);
+}
+
+std::expected<Bytes, PdfError> filtered_dood(const Project& project,
+                                             const request::FilteredDood& request,
+                                             const Printing& printing) {
+  return dood::render_dood_with_options(printing.kind, project.filtered_dood_input(request.filter),
+                                        project.options());
+}
+
+std::expected<Bytes, PdfError> filtered_stripboard(const Project& project,
+                                                   const request::FilteredStripboard& request,
+                                                   const Printing& printing) {
+  return reports::render_stripboard_with_options(
+      printing.kind, project.filtered_stripboard_input(request.filter), project.options());
+}
+
+std::expected<Bytes, PdfError> stripboard(const Project& project, const request::Stripboard&,
+                                          const Printing& printing) {
+  return reports::render_stripboard_with_options(printing.kind, project.stripboard_input(false),
+                                                 project.options());
+}
+
+std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood&,
+                                    const Printing& printing) {
+  return dood::render_dood_with_options(printing.kind, project.dood_input(false),
+                                        project.options());
+}
+
+}  // namespace builders
 }  // namespace kelvo::pdf

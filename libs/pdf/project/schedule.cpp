@@ -1,7 +1,6 @@
 // The stripboard and day-out-of-days documents of a project: the cast rows
-// of the day-out-of-days report, ordered, and the two views built on them.
+// of the day-out-of-days report, ordered, and the two records built on them.
 #include "core/json/enumeration.hpp"
-#include "pdf/memos/dood.hpp"
 #include "pdf/project/dates.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/reports/stripboard.hpp"
@@ -63,26 +62,42 @@ std::vector<reports::DoodRow> Project::printed_dood(bool filtered) const {
   return rows;
 }
 
-std::expected<Bytes, PdfError> Project::stripboard(bool filtered) const {
+reports::Stripboard Project::stripboard_input(bool filtered) const {
   reports::Stripboard board{.production = snapshot_->project.title,
                             .total_days = count(days_.size()),
                             .days = {},
                             .revision = revision(),
                             .dood = printed_dood(filtered)};
   for (std::size_t i = 0; i < days_.size(); ++i) board.days.push_back(schedule(i));
-  return reports::render_stripboard_with_options(board, options_);
+  return board;
 }
 
-std::expected<Bytes, PdfError> Project::dood(bool filtered) const {
-  memos::DoodReport report{.production = snapshot_->project.title,
-                           .days = {},
-                           .rows = printed_dood(filtered),
-                           .revision = revision()};
+dood::DoodReport Project::dood_input(bool filtered) const {
+  dood::DoodReport report{.production = snapshot_->project.title,
+                          .days = {},
+                          .rows = printed_dood(filtered),
+                          .revision = revision()};
   for (const auto& [id, day] : days_) {
     report.days.push_back(
         {.day = day->day_num, .date = date(day->date), .short_date = short_date(day->date)});
   }
-  return memos::render_dood_with_options(report, options_);
+  return report;
+}
+
+template <class Input>
+Input Project::narrowed(const scheduling::ScheduleFilter& filter,
+                        Input (Project::*input)(bool) const) const {
+  const ProjectSnapshot projected = scheduling::schedule_projection(*snapshot_, filter);
+  return (make(projected).*input)(filter.unit || filter.episode);
+}
+
+reports::Stripboard Project::filtered_stripboard_input(
+    const scheduling::ScheduleFilter& filter) const {
+  return narrowed(filter, &Project::stripboard_input);
+}
+
+dood::DoodReport Project::filtered_dood_input(const scheduling::ScheduleFilter& filter) const {
+  return narrowed(filter, &Project::dood_input);
 }
 
 }  // namespace kelvo::pdf

@@ -31,7 +31,8 @@ bool wants_forced_break(const CallSheet& sheet, CallSheetLayout layout) {
 
 }  // namespace
 
-std::expected<Bytes, PdfError> render_call_sheet_with_options(const CallSheet& sheet,
+std::expected<Bytes, PdfError> render_call_sheet_with_options(TemplateKind kind,
+                                                              const CallSheet& sheet,
                                                               CallSheetLayout layout,
                                                               const PrintOptions& options) {
   CallSheetView view{.sheet = std::cref(sheet),
@@ -48,13 +49,13 @@ std::expected<Bytes, PdfError> render_call_sheet_with_options(const CallSheet& s
     view.advance_pages = std::move(*advance_pages);
   }
 
-  auto pdf = compile(TemplateKind::CallSheet, view, options);
+  auto pdf = compile(kind, view, options);
   if (!pdf || !view.force_break) return pdf;
   const auto pages = page_count(*pdf);
   if (!pages) return std::unexpected(pages.error());
   if (*pages < pages_without_forced_break) return pdf;
   view.force_break = false;
-  return compile(TemplateKind::CallSheet, view, options);
+  return compile(kind, view, options);
 }
 
 }  // namespace kelvo::pdf::reports

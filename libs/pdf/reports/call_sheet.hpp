@@ -112,10 +112,10 @@ struct CallSheetView {
   std::optional<std::string> advance_pages = {};  // none without an advance day
 };
 
-// The PDF. Data "total page count exceeds the supported range"; Render from
-// either compile.
+// The PDF, compiled with `kind` (the call sheet's template). Data "total
+// page count exceeds the supported range"; Render from either compile.
 [[nodiscard]] std::expected<Bytes, PdfError> render_call_sheet_with_options(
-    const CallSheet& sheet, CallSheetLayout layout, const PrintOptions& options);
+    TemplateKind kind, const CallSheet& sheet, CallSheetLayout layout, const PrintOptions& options);
 
 }  // namespace kelvo::pdf::reports
 

@@ -59,7 +59,7 @@ TEST(CallSheetRender, ForcedBreakOnlyWhileTheSheetStaysUnderThreePages) {
   };
   for (const Case& c : cases) {
     const CallSheet s = sheet(c.departments, c.crew_each);
-    const auto pdf = render_call_sheet_with_options(s, c.layout, {});
+    const auto pdf = render_call_sheet_with_options("call_sheet.typ", s, c.layout, {});
     ASSERT_TRUE(pdf) << c.name << ": " << to_string(pdf.error());
     const auto checked = testing::check_pdf(*pdf, std::string(c.name));
     EXPECT_EQ(checked.pages, c.pages) << c.name;
@@ -70,7 +70,8 @@ TEST(CallSheetRender, ForcedBreakOnlyWhileTheSheetStaysUnderThreePages) {
 TEST(CallSheetRender, DayLabelAndEmptySheet) {
   CallSheet s = sheet(0, 0);
   s.day.day = 4;  // beyond the total
-  const auto pdf = render_call_sheet_with_options(s, CallSheetLayout::Standard, {});
+  const auto pdf =
+      render_call_sheet_with_options("call_sheet.typ", s, CallSheetLayout::Standard, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "call-sheet-bare");
   EXPECT_EQ(checked.pages, 1);

@@ -4,7 +4,8 @@
 
 namespace kelvo::pdf::reports {
 
-std::expected<Bytes, PdfError> render_stripboard_with_options(const Stripboard& board,
+std::expected<Bytes, PdfError> render_stripboard_with_options(TemplateKind kind,
+                                                              const Stripboard& board,
                                                               const PrintOptions& options) {
   const bool one_code_per_day = std::ranges::all_of(
       board.dood, [&](const DoodRow& row) { return row.codes.size() == board.days.size(); });
@@ -23,7 +24,7 @@ std::expected<Bytes, PdfError> render_stripboard_with_options(const Stripboard& 
   auto total_text = display_pages(total);
   if (!total_text) return std::unexpected(total_text.error());
   view.total_pages = std::move(*total_text);
-  return compile(TemplateKind::Stripboard, view, options);
+  return compile(kind, view, options);
 }
 
 }  // namespace kelvo::pdf::reports

@@ -29,11 +29,12 @@ struct StripboardView {
   std::vector<std::string> day_pages = {};  // one per day, in order
 };
 
-// The PDF. Data "each DOOD row must have one code per shoot day" when a
-// row's codes do not match the days (nothing is compiled), or "total page
-// count exceeds the supported range"; Render from the engine.
+// The PDF, compiled with `kind` (the stripboard's template). Data "each
+// DOOD row must have one code per shoot day" when a row's codes do not
+// match the days (nothing is compiled), or "total page count exceeds the
+// supported range"; Render from the engine.
 [[nodiscard]] std::expected<Bytes, PdfError> render_stripboard_with_options(
-    const Stripboard& board, const PrintOptions& options);
+    TemplateKind kind, const Stripboard& board, const PrintOptions& options);
 
 }  // namespace kelvo::pdf::reports
 

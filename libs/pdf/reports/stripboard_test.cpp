@@ -83,7 +83,7 @@ TEST(StripboardRender, RowsWithoutOneCodePerDayAreRefusedBeforeCompiling) {
                                    .work = 0,
                                    .hold = 0,
                                    .total = 0}}};
-  EXPECT_EQ(render_stripboard_with_options(board, {}).error(),
+  EXPECT_EQ(render_stripboard_with_options("stripboard.typ", board, {}).error(),
             data_error("each DOOD row must have one code per shoot day"));
 }
 
@@ -106,7 +106,7 @@ TEST(StripboardRender, PrintsTitleTotalsRowsAndBannersAndRepeatsTheHeaderOnEvery
                              .work = 2,
                              .hold = 0,
                              .total = 2}}};
-  const auto pdf = render_stripboard_with_options(board, {});
+  const auto pdf = render_stripboard_with_options("stripboard.typ", board, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = check_pdf(*pdf, "stripboard");
 
@@ -158,7 +158,7 @@ TEST(StripboardRender, ADayOfNineteenStripsStaysWholeAndOneOfTwentyMaySplit) {
                            .days = {day(1, strips("A", 15)), day(2, strips("B", c.strips))},
                            .revision = {.label = {}, .color = "#ECE9E1"},
                            .dood = {}};
-    const auto pdf = render_stripboard_with_options(board, {});
+    const auto pdf = render_stripboard_with_options("stripboard.typ", board, {});
     ASSERT_TRUE(pdf) << to_string(pdf.error());
     const auto checked = check_pdf(*pdf, fmt::format("stripboard-day-of-{}", c.strips));
     const int banner = page_of(checked, "Day 2 · Monday, March 2, 2025");
@@ -186,7 +186,7 @@ TEST(StripboardRender, ThirteenDaysGiveASecondDoodBlockOnAPageOfItsOwn) {
   maya.codes.front() = "SW";
   maya.codes.back() = "WF";
   board.dood = {maya};
-  const auto pdf = render_stripboard_with_options(board, {});
+  const auto pdf = render_stripboard_with_options("stripboard.typ", board, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = check_pdf(*pdf, "stripboard-thirteen-days");
   ASSERT_EQ(checked.pages, 2);  // all the day banners fit on the first
@@ -204,7 +204,7 @@ TEST(StripboardRender, WithoutShootDaysPrintsTheEmptyHeaderOnly) {
                          .days = {},
                          .revision = {.label = {}, .color = "#ECE9E1"},
                          .dood = {}};
-  const auto pdf = render_stripboard_with_options(board, {});
+  const auto pdf = render_stripboard_with_options("stripboard.typ", board, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = check_pdf(*pdf, "stripboard-empty");
   EXPECT_EQ(checked.pages, 1);

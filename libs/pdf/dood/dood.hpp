@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::pdf::memos {
+namespace kelvo::pdf::dood {
 
 struct DoodDay {
   std::uint32_t day = 0;
@@ -27,33 +27,34 @@ struct DoodReport {
   friend bool operator==(const DoodReport&, const DoodReport&) = default;
 };
 
-// The PDF. Data "DOOD requires one code per scheduled day for every row"
-// when a row's codes do not match the days (nothing is compiled); Render
-// from the engine.
-[[nodiscard]] std::expected<Bytes, PdfError> render_dood_with_options(const DoodReport& report,
+// The PDF, compiled with `kind` (the day out of days' template). Data
+// "DOOD requires one code per scheduled day for every row" when a row's
+// codes do not match the days (nothing is compiled); Render from the engine.
+[[nodiscard]] std::expected<Bytes, PdfError> render_dood_with_options(TemplateKind kind,
+                                                                      const DoodReport& report,
                                                                       const PrintOptions& options);
 
-}  // namespace kelvo::pdf::memos
+}  // namespace kelvo::pdf::dood
 
 template <>
-struct kelvo::json::Describe<kelvo::pdf::memos::DoodDay> {
+struct kelvo::json::Describe<kelvo::pdf::dood::DoodDay> {
   static constexpr std::string_view name = "DoodDay";
-  static constexpr std::string_view module = "kelvo_pdf::memos";
+  static constexpr std::string_view module = "kelvo_pdf::dood";
   static constexpr auto fields = std::tuple{
-      field("day", &pdf::memos::DoodDay::day),
-      field("date", &pdf::memos::DoodDay::date),
-      field("short_date", &pdf::memos::DoodDay::short_date),
+      field("day", &pdf::dood::DoodDay::day),
+      field("date", &pdf::dood::DoodDay::date),
+      field("short_date", &pdf::dood::DoodDay::short_date),
   };
 };
 
 template <>
-struct kelvo::json::Describe<kelvo::pdf::memos::DoodReport> {
+struct kelvo::json::Describe<kelvo::pdf::dood::DoodReport> {
   static constexpr std::string_view name = "DoodReport";
-  static constexpr std::string_view module = "kelvo_pdf::memos";
+  static constexpr std::string_view module = "kelvo_pdf::dood";
   static constexpr auto fields = std::tuple{
-      field("production", &pdf::memos::DoodReport::production),
-      field("days", &pdf::memos::DoodReport::days),
-      field("rows", &pdf::memos::DoodReport::rows),
-      field("revision", &pdf::memos::DoodReport::revision),
+      field("production", &pdf::dood::DoodReport::production),
+      field("days", &pdf::dood::DoodReport::days),
+      field("rows", &pdf::dood::DoodReport::rows),
+      field("revision", &pdf::dood::DoodReport::revision),
   };
 };

@@ -1,10 +1,10 @@
-#include "pdf/memos/dood.hpp"
+#include "pdf/dood/dood.hpp"
 
 #include <algorithm>
 
-namespace kelvo::pdf::memos {
+namespace kelvo::pdf::dood {
 
-std::expected<Bytes, PdfError> render_dood_with_options(const DoodReport& report,
+std::expected<Bytes, PdfError> render_dood_with_options(TemplateKind kind, const DoodReport& report,
                                                         const PrintOptions& options) {
   const bool one_code_per_day = std::ranges::all_of(report.rows, [&](const reports::DoodRow& row) {
     return row.codes.size() == report.days.size();
@@ -12,7 +12,7 @@ std::expected<Bytes, PdfError> render_dood_with_options(const DoodReport& report
   if (!one_code_per_day) {
     return std::unexpected(data_error("DOOD requires one code per scheduled day for every row"));
   }
-  return compile(TemplateKind::Dood, report, options);
+  return compile(kind, report, options);
 }
 
-}  // namespace kelvo::pdf::memos
+}  // namespace kelvo::pdf::dood

@@ -1,11 +1,11 @@
-#include "pdf/memos/dood.hpp"
+#include "pdf/dood/dood.hpp"
 
 #include "pdf/testing/pdf_check.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-namespace kelvo::pdf::memos {
+namespace kelvo::pdf::dood {
 namespace {
 
 using testing::check_pdf;
@@ -41,12 +41,12 @@ DoodReport report_of(std::uint32_t days, std::size_t codes) {
 }
 
 TEST(DoodRender, RowsWithoutOneCodePerDayAreRefusedBeforeCompiling) {
-  EXPECT_EQ(render_dood_with_options(report_of(3, 2), {}).error(),
+  EXPECT_EQ(render_dood_with_options("dood.typ", report_of(3, 2), {}).error(),
             data_error("DOOD requires one code per scheduled day for every row"));
 }
 
 TEST(DoodRender, TwelveDaysGiveABlockOfElevenAndDayTwelveOnItsOwnPage) {
-  const auto pdf = render_dood_with_options(report_of(12, 12), {});
+  const auto pdf = render_dood_with_options("dood.typ", report_of(12, 12), {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = check_pdf(*pdf, "dood");
   ASSERT_EQ(checked.pages, 2);
@@ -79,7 +79,7 @@ TEST(DoodRender, ALongCastListRepeatsItsColumnHeaderOnEveryPage) {
                            .hold = 0,
                            .total = 3});
   }
-  const auto pdf = render_dood_with_options(report, {});
+  const auto pdf = render_dood_with_options("dood.typ", report, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = check_pdf(*pdf, "dood-long-cast");
   ASSERT_GE(checked.pages, 2);
@@ -93,7 +93,7 @@ TEST(DoodRender, ALongCastListRepeatsItsColumnHeaderOnEveryPage) {
 
 TEST(DoodRender, WithoutShootDaysPrintsOnlyTheNotice) {
   DoodReport report = report_of(0, 0);
-  const auto pdf = render_dood_with_options(report, {});
+  const auto pdf = render_dood_with_options("dood.typ", report, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = check_pdf(*pdf, "dood-empty");
   EXPECT_EQ(checked.pages, 1);
@@ -102,4 +102,4 @@ TEST(DoodRender, WithoutShootDaysPrintsOnlyTheNotice) {
 }
 
 }  // namespace
-}  // namespace kelvo::pdf::memos
+}  // namespace kelvo::pdf::dood

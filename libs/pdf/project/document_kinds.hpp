@@ -1,0 +1,178 @@
+// The document kinds, one row each, in the order of the interface's
+// requests: the kind's name, its request record (request.hpp) and either
+// the template it compiles and the builder that prints it, or, for a kind
+// this version does not print, the words that name it in the one sentence
+// "invalid report data: {words} documents are not available in this
+// version". The document request `Report`, the interface's `PdfReport`
+// with its JSON cases, and the dispatch of `Project::render` all derive
+// from this list; nothing else lists the kinds.
+//
+// A printed row that leaves out its builder or its template does not
+// build, and a template is named by a file in libs/pdf/templates/ (a name
+// that is not there does not build either: template_kind.hpp).
+// Compile-time constants; safe from any thread.
+#pragma once
+
+#include "core/json/json.hpp"
+#include "pdf/engine/engine.hpp"
+#include "pdf/engine/template_kind.hpp"
+#include "pdf/project/request.hpp"
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <variant>
+
+namespace kelvo::pdf {
+
+class Project;
+
+// An asset's bytes by its id, or the reason it cannot be read.
+using AssetReader = std::function<std::expected<Bytes, std::string>(std::string_view asset_id)>;
+
+// What a builder prints with besides the project: its row's template and
+// the project's pictures.
+struct Printing {
+  TemplateKind kind;
+  const AssetReader& assets;
+};
+
+template <class Request>
+using Builder = std::expected<Bytes, PdfError> (*)(const Project& project, const Request& request,
+                                                   const Printing& printing);
+
+template <class Request>
+struct PrintedKind {
+  using request_type = Request;
+  std::string_view name = {};  // the variant name of the JSON form
+  TemplateKind kind;           // no default: only a file in libs/pdf/templates/
+  Builder<Request> build = nullptr;
+};
+
+template <class Request>
+struct PlannedKind {
+  using request_type = Request;
+  std::string_view name = {};
+  std::string_view document = {};  // "full script": the words the sentence names it by
+};
+
+template <class Request>
+[[nodiscard]] constexpr PrintedKind<Request> printed(std::string_view name, TemplateKind kind,
+                                                     Builder<Request> build) {
+  return {.name = name, .kind = kind, .build = build};
+}
+
+template <class Request>
+[[nodiscard]] constexpr PlannedKind<Request> planned(std::string_view name,
+                                                     std::string_view document) {
+  return {.name = name, .document = document};
+}
+
+// The builders of the printed kinds (render.cpp). Data and Render failures
+// are the documents' own, returned unchanged.
+namespace builders {
+std::expected<Bytes, PdfError> call_sheet(const Project& project, const request::CallSheet& request,
+                                          const Printing& printing);
+std::expected<Bytes, PdfError> filtered_call_sheet(const Project& project,
+                                                   const request::FilteredCallSheet& request,
+                                                   const Printing& printing);
+std::expected<Bytes, PdfError> filtered_dood(const Project& project,
+                                             const request::FilteredDood& request,
+                                             const Printing& printing);
+std::expected<Bytes, PdfError> filtered_stripboard(const Project& project,
+                                                   const request::FilteredStripboard& request,
+                                                   const Printing& printing);
+std::expected<Bytes, PdfError> stripboard(const Project& project,
+                                          const request::Stripboard& request,
+                                          const Printing& printing);
+std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood& request,
+                                    const Printing& printing);
+}  // namespace builders
+
+inline constexpr auto document_kinds = std::tuple{
+    printed<request::CallSheet>("CallSheet", "call_sheet.typ", &builders::call_sheet),
+    printed<request::FilteredCallSheet>("FilteredCallSheet", "call_sheet.typ",
+                                        &builders::filtered_call_sheet),
+    printed<request::FilteredDood>("FilteredDood", "dood.typ", &builders::filtered_dood),
+    printed<request::FilteredStripboard>("FilteredStripboard", "stripboard.typ",
+                                         &builders::filtered_stripboard),
+    planned<request::DailySides>("DailySides", "daily sides"),
+    printed<request::Stripboard>("Stripboard", "stripboard.typ", &builders::stripboard),
+    printed<request::Dood>("Dood", "dood.typ", &builders::dood),
+    planned<request::DepartmentBreakdown>("DepartmentBreakdown", "department breakdown"),
+    planned<request::FullScript>("FullScript", "full script"),
+    planned<request::AvScript>("AvScript", "A/V script"),
+    planned<request::Storyboard>("Storyboard", "storyboard"),
+    planned<request::DealMemo>("DealMemo", "deal memo"),
+    planned<request::LocationRelease>("LocationRelease", "location release"),
+    planned<request::RentalRfq>("RentalRfq", "rental request for quote"),
+    planned<request::Budget>("Budget", "budget"),
+    planned<request::Board>("Board", "lookbook board"),
+    planned<request::CameraReport>("CameraReport", "camera report"),
+    planned<request::DailyProgress>("DailyProgress", "daily progress report"),
+    planned<request::DpDayPacket>("DpDayPacket", "DP packet"),
+    planned<request::DpPacket>("DpPacket", "DP packet"),
+};
+
+// --------------------------------------------------------------- derived
+
+using DocumentKinds = std::decay_t<decltype(document_kinds)>;
+
+template <class Kinds>
+struct RequestOf;
+template <class... K>
+struct RequestOf<std::tuple<K...>> {
+  using type = std::variant<typename K::request_type...>;
+};
+
+// A document request: one alternative per row, in the rows' order.
+using Report = typename RequestOf<DocumentKinds>::type;
+
+template <class Kind>
+inline constexpr bool is_printed = std::is_same_v<Kind, PrintedKind<typename Kind::request_type>>;
+
+// The position of the row whose request record is `Request`.
+template <class Request>
+inline constexpr std::size_t kind_index = [] {
+  constexpr auto count = std::tuple_size_v<DocumentKinds>;
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    constexpr bool same[] = {
+        std::is_same_v<Request, typename std::tuple_element_t<I, DocumentKinds>::request_type>...};
+    std::size_t index = 0;
+    while (index < count && !same[index]) ++index;
+    return index;
+  }
+  (std::make_index_sequence<count>{});
+}();
+
+static_assert(
+    []<std::size_t... I>(std::index_sequence<I...>) {
+      return ((kind_index<std::variant_alternative_t<I, Report>> == I) && ...);
+    }(std::make_index_sequence<std::variant_size_v<Report>>{}),
+    "each document kind has a request record of its own");
+
+// The row of `Request`.
+template <class Request>
+inline constexpr const auto& kind_of = std::get<kind_index<Request>>(document_kinds);
+
+// The JSON cases of an enumeration of the requests, in the rows' order: a
+// request without fields is a unit variant, any other a struct variant.
+inline constexpr auto request_variants = std::apply(
+    [](const auto&... kind) {
+      const auto variant_of = [](const auto& row) {
+        using R = typename std::decay_t<decltype(row)>::request_type;
+        if constexpr (std::is_empty_v<R>) {
+          return json::unit_variant<R>(row.name);
+        } else {
+          return json::struct_variant<R>(row.name);
+        }
+      };
+      return std::tuple{variant_of(kind)...};
+    },
+    document_kinds);
+
+}  // namespace kelvo::pdf
