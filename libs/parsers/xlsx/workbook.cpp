@@ -4,7 +4,7 @@
 // namespace prefix, since writers differ in the prefixes they choose.
 #include "parsers/xlsx/workbook.hpp"
 
-#include "parsers/text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -210,7 +210,7 @@ std::string unescape(std::string_view text) {
     } else if (code >= 0xdc00 && code <= 0xdfff) {
       code = 0xfffd;
     }
-    text::append_utf8(out, code);
+    kelvo::text::append_utf8(out, code);
   }
   return out;
 }
