@@ -1,6 +1,7 @@
 #include "desktop/window/main_window.hpp"
 
 #include "core/json/json.hpp"
+#include "core/text/base64.hpp"
 #include "desktop/webview/access.hpp"
 
 #include <fmt/format.h>
@@ -109,9 +110,8 @@ class PendingReply {
   // Raw bytes cross to the page as Base64 (a reply carries no ArrayBuffer),
   // which the page turns back into an ArrayBuffer.
   void answer_bytes(std::span<const std::uint8_t> bytes) {
-    const std::unique_ptr<gchar, decltype(&g_free)> base64(
-        g_base64_encode(bytes.data(), bytes.size()), &g_free);
-    answer(fmt::format(R"({{"ok":true,"value":"{}","encoding":"base64"}})", base64.get()));
+    answer(fmt::format(R"({{"ok":true,"value":"{}","encoding":"base64"}})",
+                       text::encode_base64(bytes)));
   }
 
  private:
