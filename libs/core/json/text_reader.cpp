@@ -1,6 +1,7 @@
 #include "core/json/text_reader.hpp"
 
 #include "core/json/word_scan.hpp"
+#include "core/text/hex.hpp"
 #include "core/text/utf8.hpp"
 
 #include <algorithm>
@@ -255,17 +256,9 @@ Result<unsigned> TextReader::parse_hex4() {
   for (int i = 0; i < 4; ++i) {
     const auto c = next();
     if (!c) return std::unexpected(error(Code::EofWhileParsingString));
-    unsigned digit = 0;
-    if (*c >= '0' && *c <= '9') {
-      digit = *c - '0';
-    } else if (*c >= 'a' && *c <= 'f') {
-      digit = *c - 'a' + 10;
-    } else if (*c >= 'A' && *c <= 'F') {
-      digit = *c - 'A' + 10;
-    } else {
-      return std::unexpected(error(Code::InvalidEscape));
-    }
-    code = code * 16 + digit;
+    const auto digit = text::hex_digit_value(static_cast<char>(*c));
+    if (!digit) return std::unexpected(error(Code::InvalidEscape));
+    code = code * 16 + *digit;
   }
   return code;
 }
