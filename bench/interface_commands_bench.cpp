@@ -2,10 +2,10 @@
 // bundles on disk: the snapshot read beside one settings getter (both through
 // App::invoke), the day-out-of-days grid of 1,000 elements over 150 shoot
 // days, and a combined palette of 20 images. Figures only.
+#include "core/text/base64.hpp"
 #include "core/time/date_time_arithmetic.hpp"
 #include "desktop/reports/dood.hpp"
 #include "desktop/testing/test_app.hpp"
-#include "parsers/script/base64.hpp"
 #include "production_generator.hpp"
 #include "store/testing/images.hpp"
 #include "store/testing/temp_dir.hpp"
@@ -105,7 +105,7 @@ void BM_CombinedPalette20Images(benchmark::State& state) {
     const Reply reply =
         app.invoke("import_asset_bytes",
                    fmt::format(R"({{"filename":"ref{}.png","dataBase64":"{}"}})", i,
-                               parsers::encode_base64(store::testing::png(640, 480, pixels))));
+                               text::encode_base64(store::testing::png(640, 480, pixels))));
     if (!reply.ok) {
       state.SkipWithError(reply.json.c_str());
       return;

@@ -1,5 +1,6 @@
 #include "mcp/http.hpp"
 
+#include "core/text/hex.hpp"
 #include "mcp/protocol.hpp"
 #include "store/random_id.hpp"
 
@@ -34,9 +35,7 @@ constexpr std::size_t worker_threads = 16;
 constexpr std::size_t requests_per_connection = 100'000;
 
 bool is_hex_token(std::string_view token) {
-  return token.size() == 64 && std::ranges::all_of(token, [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
+  return token.size() == 64 && std::ranges::all_of(token, text::is_hex_digit);
 }
 
 // Equal length and bytes, in a time that does not depend on where the first

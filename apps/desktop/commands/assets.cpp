@@ -1,8 +1,8 @@
 #include "desktop/commands/assets.hpp"
 
+#include "core/text/base64.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
-#include "parsers/script/base64.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -51,7 +51,7 @@ Answer<std::string> import_asset_bytes(App& app, std::string filename, std::stri
   std::string_view text = data_base64;
   text.remove_prefix(std::min(text.size(), text.find_first_not_of(white_space)));
   text.remove_suffix(text.size() - (text.find_last_not_of(white_space) + 1));
-  const auto decoded = parsers::decode_base64(text);
+  const auto decoded = text::decode_base64(text);
   if (!decoded) return std::unexpected("Could not decode the pasted asset.");
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size());
   return import_by(app, [&](store::bundle::Bundle& bundle) {
@@ -69,7 +69,7 @@ Answer<std::string> read_asset(App& app, std::string id) {
     if (!read) return std::unexpected(store::to_string(read.error()));
     bytes = std::move(*read);
   }
-  return parsers::encode_base64(bytes);
+  return text::encode_base64(bytes);
 }
 
 }  // namespace kelvo::desktop

@@ -1,8 +1,8 @@
 #include "desktop/commands/assets.hpp"
 
+#include "core/text/base64.hpp"
 #include "desktop/testing/disk_project.hpp"
 #include "desktop/testing/test_app.hpp"
-#include "parsers/script/base64.hpp"
 #include "store/testing/images.hpp"
 
 #include <fmt/format.h>
@@ -53,7 +53,7 @@ TEST(AssetImport, TheSameBytesByEitherRoadAreOneAsset) {
   DiskProject project;
   const store::Bytes image = store::testing::solid_png(3, 2, {.r = 200});
   write(project.dir.path() / "red.png", image);
-  const std::string text = parsers::encode_base64(image);
+  const std::string text = text::encode_base64(image);
   {
     TestApp app(project.folder, true);
     const Reply first = app.invoke("import_asset", by_path(project.dir.path() / "red.png"));
@@ -83,7 +83,7 @@ TEST(AssetImport, SizeLimitsByPathAndPasted) {
   EXPECT_EQ(app.invoke("import_asset", by_path(project.dir.path() / "over.pdf")),
             refused("Invalid command: Assets must be 32 MiB or smaller."));
   EXPECT_EQ(
-      app.invoke("import_asset_bytes", pasted("over.pdf", parsers::encode_base64(pdf(limit + 1)))),
+      app.invoke("import_asset_bytes", pasted("over.pdf", text::encode_base64(pdf(limit + 1)))),
       refused("Invalid command: Choose an asset file smaller than 32 MiB."));
   EXPECT_EQ(app.invoke("import_asset_bytes", pasted("blank.pdf", std::string(47'185'921, ' '))),
             refused("Choose an asset file smaller than 32 MiB."));
@@ -118,15 +118,15 @@ TEST(AssetImport, RefusesWithTheSentenceAndChangesNothing) {
        refused("Could not decode the pasted asset.")},
       {"import_asset_bytes", pasted("a.pdf", ""),
        refused("Invalid command: The asset file is empty.")},
-      {"import_asset_bytes", pasted("a.pdf", parsers::encode_base64(pdf(4))),
+      {"import_asset_bytes", pasted("a.pdf", text::encode_base64(pdf(4))),
        refused("Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset.")},
-      {"import_asset_bytes", pasted("a.bmp", parsers::encode_base64(bmp)),
+      {"import_asset_bytes", pasted("a.bmp", text::encode_base64(bmp)),
        refused("Invalid command: Choose a PNG, JPG, GIF, WebP, or PDF asset.")},
-      {"import_asset_bytes", pasted("a.png", parsers::encode_base64(broken_png)),
+      {"import_asset_bytes", pasted("a.png", text::encode_base64(broken_png)),
        refused("Invalid command: The image dimensions could not be read.")},
-      {"import_asset_bytes", pasted("   ", parsers::encode_base64(pdf(5))),
+      {"import_asset_bytes", pasted("   ", text::encode_base64(pdf(5))),
        refused("Invalid command: The asset has an invalid filename.")},
-      {"import_asset_bytes", pasted("/", parsers::encode_base64(pdf(5))),
+      {"import_asset_bytes", pasted("/", text::encode_base64(pdf(5))),
        refused("Invalid command: The asset has an invalid filename.")},
   };
   {

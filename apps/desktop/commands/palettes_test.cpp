@@ -1,7 +1,7 @@
 #include "desktop/commands/palettes.hpp"
 
+#include "core/text/base64.hpp"
 #include "desktop/testing/test_app.hpp"
-#include "parsers/script/base64.hpp"
 #include "store/testing/images.hpp"
 
 #include <fmt/format.h>
@@ -19,7 +19,7 @@ using testing::TestApp;
 std::string imported(TestApp& app, const store::Bytes& bytes, std::string_view name) {
   const Reply reply = app.invoke(
       "import_asset_bytes",
-      fmt::format(R"({{"filename":"{}","dataBase64":"{}"}})", name, parsers::encode_base64(bytes)));
+      fmt::format(R"({{"filename":"{}","dataBase64":"{}"}})", name, text::encode_base64(bytes)));
   return reply.ok ? reply.json : "failed: " + reply.json;
 }
 

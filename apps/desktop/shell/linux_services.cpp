@@ -1,6 +1,7 @@
 #include "desktop/shell/linux_services.hpp"
 
 #include "desktop/ipc/paths.hpp"
+#include "desktop/shell/glib_owners.hpp"
 
 #include <fmt/format.h>
 #include <gio/gio.h>
@@ -17,20 +18,6 @@ extern char** environ;
 
 namespace kelvo::desktop::shell {
 namespace {
-
-template <class T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const noexcept { Free(p); }
-};
-void unref_object(GObject* object) { g_object_unref(object); }
-void free_text(gchar* text) { g_free(text); }
-void free_error(GError* error) { g_error_free(error); }
-void unref_variant(GVariant* value) { g_variant_unref(value); }
-
-using FilePtr = std::unique_ptr<GObject, Deleter<GObject, unref_object>>;
-using TextPtr = std::unique_ptr<gchar, Deleter<gchar, free_text>>;
-using ErrorPtr = std::unique_ptr<GError, Deleter<GError, free_error>>;
-using VariantPtr = std::unique_ptr<GVariant, Deleter<GVariant, unref_variant>>;
 
 GtkFileChooserAction action_for(PanelMode mode) {
   switch (mode) {
@@ -69,7 +56,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<OpenPanel> panel(static_cast<OpenPanel*>(data));
   std::optional<std::filesystem::path> chosen;
   if (response == GTK_RESPONSE_ACCEPT) {
-    const TextPtr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+    const OwnedText name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
     if (name) chosen = std::filesystem::path(name.get());
   }
   g_object_unref(dialog);
@@ -101,8 +88,8 @@ gboolean open_panel(gpointer data) {
 }
 
 std::string file_uri(const std::filesystem::path& path) {
-  const FilePtr file(G_OBJECT(g_file_new_for_path(path.c_str())));
-  const TextPtr uri(g_file_get_uri(G_FILE(file.get())));
+  const Owned<GFile> file(g_file_new_for_path(path.c_str()));
+  const OwnedText uri(g_file_get_uri(file.get()));
   return uri.get();
 }
 
@@ -110,17 +97,17 @@ std::string file_uri(const std::filesystem::path& path) {
 bool show_items(const std::filesystem::path& path) {
   GError* raw = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
-  const ErrorPtr bus_error(raw);
+  const OwnedError bus_error(raw);
   if (bus == nullptr) return false;
-  const FilePtr bus_owner(G_OBJECT(bus));
+  const Owned<GDBusConnection> bus_owner(bus);
   const std::string uri = file_uri(path);
   const gchar* uris[] = {uri.c_str(), nullptr};
   raw = nullptr;
-  const VariantPtr reply(g_dbus_connection_call_sync(
+  const OwnedVariant reply(g_dbus_connection_call_sync(
       bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
       G_DBUS_CALL_FLAGS_NONE, 5'000, nullptr, &raw));
-  const ErrorPtr call_error(raw);
+  const OwnedError call_error(raw);
   return reply != nullptr;
 }
 
@@ -133,10 +120,10 @@ void GtkFileDialogs::show(PanelRequest request, PanelAnswer answer) {
 }
 
 Outcome GioTrash::move_to_trash(const std::filesystem::path& path) {
-  const FilePtr file(G_OBJECT(g_file_new_for_path(path.c_str())));
+  const Owned<GFile> file(g_file_new_for_path(path.c_str()));
   GError* raw = nullptr;
-  const gboolean trashed = g_file_trash(G_FILE(file.get()), nullptr, &raw);
-  const ErrorPtr error(raw);
+  const gboolean trashed = g_file_trash(file.get(), nullptr, &raw);
+  const OwnedError error(raw);
   if (trashed == FALSE)
     return std::unexpected(error ? std::string(error->message)
                                  : "The item could not be moved to the Trash.");

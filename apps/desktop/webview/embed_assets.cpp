@@ -4,6 +4,8 @@
 // bytes as one Brotli stream, and the sorted hash sources ("'sha256-…'")
 // of the ".js" and ".mjs" files. Bytes rather than string literals, so no
 // content can end a literal early.
+#include "core/text/base64.hpp"
+
 #include <brotli/encode.h>
 #include <openssl/evp.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,10 +44,7 @@ std::string hash_source(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string base64(4 * ((length + 2) / 3) + 1, '\0');
-  base64.resize(static_cast<std::size_t>(EVP_EncodeBlock(
-      reinterpret_cast<unsigned char*>(base64.data()), digest, static_cast<int>(length))));
-  return "'sha256-" + base64 + "'";
+  return "'sha256-" + kelvo::text::encode_base64(std::span(digest, length)) + "'";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "desktop/webview/serve.hpp"
 
+#include "core/text/hex.hpp"
 #include "core/text/utf8.hpp"
 #include "desktop/webview/policy.hpp"
 
@@ -44,22 +45,16 @@ std::string lossy_utf8(std::span<const std::uint8_t> bytes) {
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "%41" becomes "A"; a "%" not followed by two hex digits stays as it is.
 Bytes percent_decode(std::string_view text) {
   Bytes out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '%' && at + 2 < text.size() && hex_value(text[at + 1]) >= 0 &&
-        hex_value(text[at + 2]) >= 0) {
-      out.push_back(
-          static_cast<std::uint8_t>(hex_value(text[at + 1]) * 16 + hex_value(text[at + 2])));
+    const bool escape = text[at] == '%' && at + 2 < text.size();
+    const auto high = escape ? text::hex_digit_value(text[at + 1]) : std::nullopt;
+    const auto low = escape ? text::hex_digit_value(text[at + 2]) : std::nullopt;
+    if (high && low) {
+      out.push_back(static_cast<std::uint8_t>(*high * 16 + *low));
       at += 2;
     } else {
       out.push_back(static_cast<std::uint8_t>(text[at]));

@@ -2,12 +2,15 @@
 // the page skeletons that the shell relies on.
 #include "desktop/window/assets.hpp"
 
+#include "core/text/base64.hpp"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <fstream>
 #include <regex>
+#include <span>
 #include <sstream>
 
 namespace kelvo::desktop::webview {
@@ -22,10 +25,7 @@ std::string hash_source(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string base64(64, '\0');
-  base64.resize(static_cast<std::size_t>(EVP_EncodeBlock(
-      reinterpret_cast<unsigned char*>(base64.data()), digest, static_cast<int>(length))));
-  return "'sha256-" + base64 + "'";
+  return "'sha256-" + text::encode_base64(std::span(digest, length)) + "'";
 }
 
 TEST(EmbeddedAssets, HoldTheInventoryOfTwentySevenFiles) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -28,8 +29,11 @@ namespace {
 // comes in between waits this long for the socket to appear.
 constexpr auto connect_patience = std::chrono::seconds(5);
 constexpr auto connect_retry = std::chrono::milliseconds(50);
-// A peer that stops sending is dropped after this long.
-constexpr timeval peer_timeout{.tv_sec = 1, .tv_usec = 0};
+// A second launch sends its whole message at once; one that has not
+// finished by then is dropped.
+constexpr guint peer_deadline_ms = 1'000;
+// Peers read at the same time; a newcomer past this drops the oldest.
+constexpr std::size_t max_pending_peers = 16;
 
 std::string errno_text() { return std::generic_category().message(errno); }
 
@@ -96,57 +100,130 @@ std::expected<void, std::string> hand_over(const fs::path& socket_path,
   }
 }
 
-// Reads one message; nothing when the peer is another user, sends more
-// than the cap or stops half-way.
-std::optional<std::vector<std::string>> receive(int listener) {
-  Fd peer(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-  if (peer.get() < 0 || !same_user(peer.get())) return std::nullopt;
-  ::setsockopt(peer.get(), SOL_SOCKET, SO_RCVTIMEO, &peer_timeout, sizeof(peer_timeout));
-  std::string message;
-  std::array<char, 4096> chunk{};
-  while (message.size() <= webview::max_instance_message) {
-    const ssize_t read = ::recv(peer.get(), chunk.data(), chunk.size(), 0);
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) return std::nullopt;
-    if (read == 0) break;
-    message.append(chunk.data(), static_cast<std::size_t>(read));
-  }
-  auto links = webview::decode_instance_message(message);
-  if (!links) return std::nullopt;
-  return std::move(*links);
-}
-
 }  // namespace
 
+// The listening socket and the peers it is reading, all on the main loop.
+// Invariants: (1) a peer is in `peers_` exactly while its watch and its
+// deadline are on the loop; (2) no call here waits on a peer: sockets are
+// non-blocking and each wake-up reads only what has arrived; (3) at most
+// `max_pending_peers` are held, so a flood of connections costs bounded
+// memory and descriptors.
+class InstanceServer::Listener {
+ public:
+  explicit Listener(int socket) : socket_(socket) {}
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() {
+    while (!peers_.empty()) drop(peers_.front());
+    if (watch_ != 0) g_source_remove(watch_);
+  }
+
+  void start(SecondLaunch on_launch) {
+    on_launch_ = std::move(on_launch);
+    if (watch_ == 0) watch_ = g_unix_fd_add(socket_.get(), G_IO_IN, on_connection, this);
+  }
+
+ private:
+  struct Peer {
+    explicit Peer(int fd) : socket(fd) {}
+    Listener* owner = nullptr;
+    Fd socket;
+    std::string message = {};
+    unsigned watch = 0;
+    unsigned deadline = 0;
+  };
+
+  static gboolean on_connection(gint /*fd*/, GIOCondition /*condition*/, gpointer data) {
+    static_cast<Listener*>(data)->accept_all();
+    return G_SOURCE_CONTINUE;
+  }
+
+  static gboolean on_readable(gint /*fd*/, GIOCondition /*condition*/, gpointer data) {
+    auto& peer = *static_cast<Peer*>(data);
+    peer.owner->read(peer);
+    return G_SOURCE_CONTINUE;  // read() has removed the watch when it is done
+  }
+
+  static gboolean on_deadline(gpointer data) {
+    auto& peer = *static_cast<Peer*>(data);
+    peer.owner->drop(peer);
+    return G_SOURCE_CONTINUE;  // drop() has removed this source
+  }
+
+  void accept_all() {
+    while (true) {
+      Fd peer(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (peer.get() < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;  // EAGAIN: nothing more waiting; anything else: try at the next wake-up
+      }
+      if (!same_user(peer.get())) continue;
+      // The oldest is the nearest its deadline; a newcomer is likelier a
+      // launch that is still sending.
+      if (peers_.size() >= max_pending_peers) drop(peers_.front());
+      Peer& added = peers_.emplace_back(peer.release());
+      added.owner = this;
+      added.watch = g_unix_fd_add(added.socket.get(), G_IO_IN, on_readable, &added);
+      added.deadline = g_timeout_add(peer_deadline_ms, on_deadline, &added);
+    }
+  }
+
+  void read(Peer& peer) {
+    std::array<char, 4096> chunk{};
+    while (true) {
+      const ssize_t got = ::recv(peer.socket.get(), chunk.data(), chunk.size(), 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (got == 0) {
+        finish(peer);
+        return;
+      }
+      if (got > 0) peer.message.append(chunk.data(), static_cast<std::size_t>(got));
+      if (got < 0 || peer.message.size() > webview::max_instance_message) {
+        drop(peer);
+        return;
+      }
+    }
+  }
+
+  void finish(Peer& peer) {
+    auto links = webview::decode_instance_message(peer.message);
+    drop(peer);
+    if (links) on_launch_(std::move(*links));
+  }
+
+  void drop(Peer& peer) {
+    g_source_remove(peer.watch);
+    g_source_remove(peer.deadline);
+    peers_.remove_if([&peer](const Peer& held) { return &held == &peer; });
+  }
+
+  Fd socket_;
+  SecondLaunch on_launch_;
+  unsigned watch_ = 0;
+  std::list<Peer> peers_;  // in the order they connected; a list keeps their addresses
+};
+
 InstanceServer::InstanceServer(int lock, int socket, fs::path socket_path)
-    : lock_(lock), socket_(socket), socket_path_(std::move(socket_path)) {}
+    : lock_(lock),
+      socket_path_(std::move(socket_path)),
+      listener_(socket >= 0 ? std::make_unique<Listener>(socket) : nullptr) {}
 
 InstanceServer::InstanceServer(InstanceServer&& other) noexcept
     : lock_(std::exchange(other.lock_, -1)),
-      socket_(std::exchange(other.socket_, -1)),
-      source_(std::exchange(other.source_, 0)),
       socket_path_(std::move(other.socket_path_)),
-      on_launch_(std::move(other.on_launch_)) {}
+      listener_(std::move(other.listener_)) {}
 
 InstanceServer::~InstanceServer() {
-  if (source_ != 0) g_source_remove(source_);
-  if (socket_ >= 0) {
+  if (listener_) {
     ::unlink(socket_path_.c_str());
-    ::close(socket_);
+    listener_.reset();
   }
   if (lock_ >= 0) ::close(lock_);
 }
 
 void InstanceServer::listen(SecondLaunch on_launch) {
-  if (socket_ < 0) return;
-  on_launch_ = std::make_unique<SecondLaunch>(std::move(on_launch));
-  source_ = g_unix_fd_add(
-      socket_, G_IO_IN,
-      [](gint fd, GIOCondition /*condition*/, gpointer data) -> gboolean {
-        if (auto links = receive(fd)) (*static_cast<SecondLaunch*>(data))(std::move(*links));
-        return G_SOURCE_CONTINUE;
-      },
-      on_launch_.get());
+  if (listener_) listener_->start(std::move(on_launch));
 }
 
 std::expected<std::optional<InstanceServer>, std::string> claim_instance(

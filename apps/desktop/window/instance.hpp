@@ -3,8 +3,10 @@
 // socket "<identifier>.sock", both in $XDG_RUNTIME_DIR and readable by the
 // user alone. A later launch finds the lock held, sends the "kelvo:" links
 // among its arguments to that socket and ends. Each side checks that the
-// other runs as the same user; the listener reads at most one message's cap
-// from a peer and drops anything longer or cut short.
+// other runs as the same user. The listener never blocks the main loop on a
+// peer: it reads what each peer has sent as it arrives, and drops a peer that
+// sends more than one message's cap, ends half-way or has not finished
+// within its deadline.
 #pragma once
 
 #include <expected>
@@ -32,15 +34,14 @@ class InstanceServer {
   void listen(SecondLaunch on_launch);
 
  private:
+  class Listener;
   friend std::expected<std::optional<InstanceServer>, std::string> claim_instance(
       std::string_view, std::span<const std::string>);
   InstanceServer(int lock, int socket, std::filesystem::path socket_path);
 
   int lock_ = -1;
-  int socket_ = -1;
-  unsigned source_ = 0;  // the main loop's watch of the socket
   std::filesystem::path socket_path_;
-  std::unique_ptr<SecondLaunch> on_launch_;
+  std::unique_ptr<Listener> listener_;  // the socket and the peers being read
 };
 
 // The first launch gets the server; a later one hands its links over and

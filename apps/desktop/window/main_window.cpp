@@ -1,6 +1,8 @@
 #include "desktop/window/main_window.hpp"
 
 #include "core/json/json.hpp"
+#include "core/text/base64.hpp"
+#include "desktop/shell/glib_owners.hpp"
 #include "desktop/webview/access.hpp"
 
 #include <fmt/format.h>
@@ -20,17 +22,8 @@ constexpr int default_height = 900;
 constexpr int minimum_width = 1024;
 constexpr int minimum_height = 640;
 
-template <typename T>
-struct Unref {
-  void operator()(T* object) const noexcept { g_object_unref(object); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Unref<T>>;
-
-struct FreeText {
-  void operator()(char* text) const noexcept { g_free(text); }
-};
-using GText = std::unique_ptr<char, FreeText>;
+using shell::Owned;
+using shell::OwnedText;
 
 bool same_origin(std::string_view uri) {
   return uri == origin || (uri.starts_with(origin) && uri[origin.size()] == '/');
@@ -54,9 +47,8 @@ void serve_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& state = *static_cast<State*>(data);
   const auto response =
       webview::serve(state.assets, webkit_uri_scheme_request_get_uri(request), origin);
-  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
-  const Owned<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  const shell::OwnedBytes bytes(g_bytes_new(response.body.data(), response.body.size()));
+  const Owned<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
   const Owned<WebKitURISchemeResponse> answer(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
   webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status), nullptr);
@@ -95,28 +87,24 @@ class PendingReply {
         context_(JSC_CONTEXT(g_object_ref(context))) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() {
-    webkit_script_message_reply_unref(reply_);
-    g_object_unref(context_);
-  }
+  ~PendingReply() { webkit_script_message_reply_unref(reply_); }
 
   // `text` is {"ok": …, "value": …}.
   void answer(const std::string& text) {
-    const Owned<JSCValue> value(jsc_value_new_from_json(context_, text.c_str()));
+    const Owned<JSCValue> value(jsc_value_new_from_json(context_.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
 
   // Raw bytes cross to the page as Base64 (a reply carries no ArrayBuffer),
   // which the page turns back into an ArrayBuffer.
   void answer_bytes(std::span<const std::uint8_t> bytes) {
-    const std::unique_ptr<gchar, decltype(&g_free)> base64(
-        g_base64_encode(bytes.data(), bytes.size()), &g_free);
-    answer(fmt::format(R"({{"ok":true,"value":"{}","encoding":"base64"}})", base64.get()));
+    answer(fmt::format(R"({{"ok":true,"value":"{}","encoding":"base64"}})",
+                       text::encode_base64(bytes)));
   }
 
  private:
   WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  Owned<JSCContext> context_;
 };
 
 std::string reply_text(bool ok, std::string_view value_json) {
@@ -126,13 +114,13 @@ std::string reply_text(bool ok, std::string_view value_json) {
 std::string property_text(JSCValue* object, const char* name) {
   const Owned<JSCValue> value(jsc_value_object_get_property(object, name));
   if (!jsc_value_is_string(value.get())) return {};
-  const GText text(jsc_value_to_string(value.get()));
+  const OwnedText text(jsc_value_to_string(value.get()));
   return text ? std::string(text.get()) : std::string();
 }
 
 std::string property_json(JSCValue* object, const char* name) {
   const Owned<JSCValue> value(jsc_value_object_get_property(object, name));
-  const GText text(jsc_value_to_json(value.get(), 0));
+  const OwnedText text(jsc_value_to_json(value.get(), 0));
   return text ? std::string(text.get()) : std::string("{}");
 }
 

@@ -1,6 +1,8 @@
 #include "core/json/text_reader.hpp"
 
 #include "core/json/word_scan.hpp"
+#include "core/text/hex.hpp"
+#include "core/text/utf8.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -89,53 +91,6 @@ std::string_view TextReader::message_of(Code code) {
 namespace {
 
 bool is_digit(std::optional<unsigned char> c) { return c && *c >= '0' && *c <= '9'; }
-
-void append_utf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xc0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3f));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xe0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (code & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (code & 0x3f));
-  }
-}
-
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0.
-std::size_t utf8_sequence_length(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return 1;
-  std::size_t length = 0;
-  char32_t min = 0;
-  if ((b0 & 0xe0) == 0xc0) {
-    length = 2;
-    min = 0x80;
-  } else if ((b0 & 0xf0) == 0xe0) {
-    length = 3;
-    min = 0x800;
-  } else if ((b0 & 0xf8) == 0xf0) {
-    length = 4;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  char32_t code = b0 & (0x7f >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xc0) != 0x80) return 0;
-    code = (code << 6) | (b & 0x3f);
-  }
-  const bool surrogate = code >= 0xd800 && code <= 0xdfff;
-  return code < min || code > 0x10ffff || surrogate ? 0 : length;
-}
 
 class TextUnitVisitor final : public Visitor {
  public:
@@ -301,17 +256,9 @@ Result<unsigned> TextReader::parse_hex4() {
   for (int i = 0; i < 4; ++i) {
     const auto c = next();
     if (!c) return std::unexpected(error(Code::EofWhileParsingString));
-    unsigned digit = 0;
-    if (*c >= '0' && *c <= '9') {
-      digit = *c - '0';
-    } else if (*c >= 'a' && *c <= 'f') {
-      digit = *c - 'a' + 10;
-    } else if (*c >= 'A' && *c <= 'F') {
-      digit = *c - 'A' + 10;
-    } else {
-      return std::unexpected(error(Code::InvalidEscape));
-    }
-    code = code * 16 + digit;
+    const auto digit = text::hex_digit_value(static_cast<char>(*c));
+    if (!digit) return std::unexpected(error(Code::InvalidEscape));
+    code = code * 16 + *digit;
   }
   return code;
 }
@@ -355,7 +302,7 @@ Status TextReader::parse_escape() {
     return std::unexpected(error(Code::LoneLeadingSurrogateInHexEscape));
   }
   if (*first < 0xd800 || *first > 0xdbff) {
-    append_utf8(scratch_, *first);
+    text::append_utf8(scratch_, *first);
     return {};
   }
   if (next() != '\\' || next() != 'u')
@@ -365,7 +312,7 @@ Status TextReader::parse_escape() {
   if (*second < 0xdc00 || *second > 0xdfff) {
     return std::unexpected(error(Code::LoneLeadingSurrogateInHexEscape));
   }
-  append_utf8(scratch_, 0x10000 + ((*first - 0xd800) << 10) + (*second - 0xdc00));
+  text::append_utf8(scratch_, 0x10000 + ((*first - 0xd800) << 10) + (*second - 0xdc00));
   return {};
 }
 
@@ -405,12 +352,12 @@ Result<std::string_view> TextReader::parse_str() {
       eat();
       return std::unexpected(error(Code::ControlCharacterWhileParsingString));
     }
-    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence_length(text_.substr(index_));
-    if (length == 0) {
+    const text::Utf8Step step = text::utf8_step(text_, index_);
+    if (!step.well_formed) {
       eat();
       return std::unexpected(error(Code::InvalidUnicodeCodePoint));
     }
-    index_ += length;
+    index_ += step.length;
   }
   return std::unexpected(error(Code::EofWhileParsingString));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kelvo::text {
@@ -72,6 +74,40 @@ TEST(Utf8Validity, AcceptsShortestFormsOnly) {
        false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.what;
+}
+
+TEST(StrictUtf8, FindsTheFirstMalformedSequence) {
+  struct Case {
+    std::string_view bytes;
+    std::optional<std::size_t> invalid_at;
+  };
+  constexpr Case cases[] = {
+      {"abc", std::nullopt},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xAC", std::nullopt},
+      {"a\xE9", 1},             // Latin-1 byte
+      {"\xC0\xAF", 0},          // overlong
+      {"ab\xED\xA0\x80", 2},    // surrogate
+      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+      {"\xE2\x82", 0},          // cut short
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(invalid_utf8_at(c.bytes), c.invalid_at) << "bytes: " << c.bytes;
+  }
+}
+
+TEST(Utf8Codec, DecodesWhatItEncodes) {
+  constexpr char32_t codes[] = {0x0,    0x41,   0x7F,   0x80,    0xE9,    0x7FF,   0x800,
+                                0x20AC, 0xFFFD, 0xFFFF, 0x10000, 0x1F3AC, 0x10FFFF};
+  for (const char32_t code : codes) {
+    std::string bytes;
+    append_utf8(bytes, code);
+    const Decoded decoded = decode_at(bytes, 0);
+    EXPECT_EQ(decoded.character, code) << std::hex << static_cast<std::uint32_t>(code);
+    EXPECT_EQ(decoded.length, bytes.size()) << std::hex << static_cast<std::uint32_t>(code);
+    EXPECT_TRUE(is_valid_utf8(bytes)) << std::hex << static_cast<std::uint32_t>(code);
+  }
+  EXPECT_EQ(decode_at("\xC0\xAFz", 0).character, 0xFFFDU) << "an ill-formed byte stands alone";
+  EXPECT_EQ(decode_at("\xC0\xAFz", 0).length, 1U);
 }
 
 }  // namespace

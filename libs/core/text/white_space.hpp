@@ -4,6 +4,8 @@
 // and never as white space. Pure functions, safe from any thread.
 #pragma once
 
+#include "core/text/utf8.hpp"
+
 #include <cstddef>
 #include <string_view>
 
@@ -25,13 +27,6 @@ namespace kelvo::text {
 // Returns false when stopped.
 template <class Visit>
 bool each_character(std::string_view value, Visit&& visit);
-
-// The character starting at `value[at]` and its length in bytes (at least 1).
-struct Decoded {
-  char32_t character = 0;
-  std::size_t length = 1;
-};
-[[nodiscard]] Decoded decode_at(std::string_view value, std::size_t at);
 
 // Where the character that ends just before byte `end` (> 0) starts: back
 // over up to three continuation bytes, or one byte when they form no

@@ -1,9 +1,9 @@
 #include "parsers/mms/mms_sex.hpp"
 
 #include "core/json/json.hpp"
+#include "core/text/base64.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
-#include "parsers/script/base64.hpp"
 #include "parsers/script/scene.hpp"
 #include "parsers/text/windows_1252.hpp"
 
@@ -125,7 +125,7 @@ std::optional<mms_exchange::MmsMetadata> assemble(
     if (index != expected++) return std::nullopt;
     encoded += payload;
   }
-  const auto decoded = decode_base64(encoded);
+  const auto decoded = kelvo::text::decode_base64(encoded);
   if (!decoded || decoded->size() > max_metadata_bytes) return std::nullopt;
   auto metadata = json::from_text<mms_exchange::MmsMetadata>(*decoded);
   if (!metadata || !check_metadata(*metadata, scenes)) return std::nullopt;

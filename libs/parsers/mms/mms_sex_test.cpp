@@ -1,6 +1,7 @@
 #include "parsers/mms/mms_sex.hpp"
 
 #include "core/json/json.hpp"
+#include "core/text/base64.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,24 +65,8 @@ class File {
   Bytes bytes_;
 };
 
-std::string base64(std::string_view in) {
-  static constexpr std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < in.size(); i += 3) {
-    std::uint32_t bits = static_cast<std::uint8_t>(in[i]) << 16;
-    if (i + 1 < in.size()) bits |= static_cast<std::uint8_t>(in[i + 1]) << 8;
-    if (i + 2 < in.size()) bits |= static_cast<std::uint8_t>(in[i + 2]);
-    out += alphabet[(bits >> 18) & 63];
-    out += alphabet[(bits >> 12) & 63];
-    out += i + 1 < in.size() ? alphabet[(bits >> 6) & 63] : '=';
-    out += i + 2 < in.size() ? alphabet[bits & 63] : '=';
-  }
-  return out;
-}
-
 File& File::metadata(std::uint16_t id, std::string_view json) {
-  const std::string encoded = base64(json);
+  const std::string encoded = kelvo::text::encode_base64(json);
   for (std::size_t at = 0, index = 0; at < encoded.size(); at += 160, ++index) {
     entry(id, 3, "SB1:" + std::to_string(index) + ":" + encoded.substr(at, 160));
   }
@@ -231,7 +216,7 @@ TEST(ExchangeFile, ReadsAndChecksTheRoundTripMetadata) {
     std::string_view what;
     Bytes bytes;
   };
-  const std::string chunk0 = "SB1:0:" + base64(good_metadata).substr(0, 160);
+  const std::string chunk0 = "SB1:0:" + kelvo::text::encode_base64(good_metadata).substr(0, 160);
   const Case cases[] = {
       {"an unknown cast name",
        with(R"({"synopses":{},"cast_numbers":{"Eli":1},"days":[],"strips":[]})")},

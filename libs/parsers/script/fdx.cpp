@@ -16,6 +16,7 @@
 #include "parsers/script/fdx.hpp"
 
 #include "core/text/case_folding.hpp"
+#include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/scene.hpp"
 
@@ -83,24 +84,6 @@ bool is_xml_char(std::uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::optional<std::uint32_t> character_reference(std::string_view body) {
   int base = 10;
   if (body.starts_with('x')) {
@@ -143,7 +126,7 @@ std::expected<void, ScriptError> append_decoded(std::string_view raw, std::strin
       const std::optional<std::uint32_t> c = character_reference(name.substr(1));
       if (!c)
         return fail(ScriptErrorKind::Xml, fmt::format("Invalid character reference &{};", name));
-      append_utf8(out, *c);
+      kelvo::text::append_utf8(out, *c);
     } else if (const std::optional<std::string_view> entity = predefined_entity(name)) {
       out += *entity;
     } else if (context == ReferenceContext::Text) {

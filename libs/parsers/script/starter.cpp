@@ -1,7 +1,7 @@
 #include "parsers/script/starter.hpp"
 
 #include "core/json/json.hpp"
-#include "parsers/script/base64.hpp"
+#include "core/text/base64.hpp"
 
 namespace kelvo::parsers::starter {
 
@@ -34,7 +34,7 @@ std::expected<Screenplay, StarterError> decode(std::string_view document) {
   if (starter->format != ScriptFormat::Pdf) {
     return Screenplay{starter->format, std::move(starter->source)};
   }
-  std::expected<std::string, std::string> bytes = decode_base64(starter->source);
+  std::expected<std::string, std::string> bytes = kelvo::text::decode_base64(starter->source);
   if (!bytes) return std::unexpected(StarterError{StarterErrorKind::Pdf, std::move(bytes.error())});
   return Screenplay{ScriptFormat::Pdf, std::move(*bytes)};
 }

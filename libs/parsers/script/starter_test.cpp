@@ -1,6 +1,6 @@
 #include "parsers/script/starter.hpp"
 
-#include "parsers/script/base64.hpp"
+#include "core/text/base64.hpp"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST(StrictBase64, RefusesEveryNonCanonicalForm) {
       {"=WFu", "Invalid symbol 61, offset 0."},
   };
   for (const Case& c : cases) {
-    const auto decoded = decode_base64(c.text);
+    const auto decoded = kelvo::text::decode_base64(c.text);
     EXPECT_EQ(decoded ? *decoded : decoded.error(), c.outcome) << c.text;
   }
 }

@@ -12,8 +12,8 @@
 // and still count as lines.
 #include "parsers/text/csv.hpp"
 
+#include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
-#include "parsers/text/utf8.hpp"
 
 #include <fmt/format.h>
 
@@ -139,7 +139,7 @@ std::expected<bool, CsvError> Reader::next(Record& record) {
 
 std::expected<void, CsvError> check_utf8(const Record& record) {
   for (std::size_t i = 0; i < record.fields.size(); ++i) {
-    if (const auto bad = text::invalid_utf8_at(record.fields[i])) {
+    if (const auto bad = kelvo::text::invalid_utf8_at(record.fields[i])) {
       return std::unexpected(
           InvalidUtf8{.position = record.position, .field = i, .valid_up_to = *bad});
     }

@@ -1,4 +1,3 @@
-#include "parsers/text/utf8.hpp"
 #include "parsers/text/windows_1252.hpp"
 
 #include <gtest/gtest.h>
@@ -25,25 +24,6 @@ TEST(Windows1252, DecodesTheWhatwgTable) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windows_1252_to_utf8(c.bytes), c.utf8) << "bytes: " << c.bytes;
-  }
-}
-
-TEST(StrictUtf8, FindsTheFirstMalformedSequence) {
-  struct Case {
-    std::string_view bytes;
-    std::optional<std::size_t> invalid_at;
-  };
-  constexpr Case cases[] = {
-      {"abc", std::nullopt},
-      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xAC", std::nullopt},
-      {"a\xE9", 1},             // Latin-1 byte
-      {"\xC0\xAF", 0},          // overlong
-      {"ab\xED\xA0\x80", 2},    // surrogate
-      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
-      {"\xE2\x82", 0},          // cut short
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(invalid_utf8_at(c.bytes), c.invalid_at) << "bytes: " << c.bytes;
   }
 }
 

@@ -1,6 +1,6 @@
 #include "parsers/text/windows_1252.hpp"
 
-#include "parsers/text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +24,8 @@ std::string windows_1252_to_utf8(std::string_view bytes) {
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
     const bool remapped = byte >= 0x80 && byte < 0xa0;
-    append_utf8(out, remapped ? high_controls[byte - 0x80] : static_cast<char16_t>(byte));
+    kelvo::text::append_utf8(out,
+                             remapped ? high_controls[byte - 0x80] : static_cast<char16_t>(byte));
   }
   return out;
 }

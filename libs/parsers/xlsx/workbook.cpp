@@ -4,7 +4,8 @@
 // namespace prefix, since writers differ in the prefixes they choose.
 #include "parsers/xlsx/workbook.hpp"
 
-#include "parsers/text/utf8.hpp"
+#include "core/text/hex.hpp"
+#include "core/text/utf8.hpp"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -163,13 +164,6 @@ std::vector<Relationship> relationships(const Part& part, std::string_view sourc
   return out;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The UTF-16 unit of an "_xHHHH_" escape at `at`, or none.
 std::optional<char16_t> escape_at(std::string_view text, std::size_t at) {
   if (text.size() - at < 7 || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') {
@@ -177,9 +171,9 @@ std::optional<char16_t> escape_at(std::string_view text, std::size_t at) {
   }
   unsigned value = 0;
   for (std::size_t i = 2; i < 6; ++i) {
-    const int digit = hex_value(text[at + i]);
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<unsigned>(digit);
+    const auto digit = kelvo::text::hex_digit_value(text[at + i]);
+    if (!digit) return std::nullopt;
+    value = value * 16 + *digit;
   }
   return static_cast<char16_t>(value);
 }
@@ -210,7 +204,7 @@ std::string unescape(std::string_view text) {
     } else if (code >= 0xdc00 && code <= 0xdfff) {
       code = 0xfffd;
     }
-    text::append_utf8(out, code);
+    kelvo::text::append_utf8(out, code);
   }
   return out;
 }

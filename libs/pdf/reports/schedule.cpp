@@ -1,6 +1,7 @@
 #include "pdf/reports/schedule.hpp"
 
 #include "core/script/eighths.hpp"
+#include "core/text/hex.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -15,11 +16,8 @@ std::expected<std::string, PdfError> display_pages(std::uint64_t eighths) {
 }
 
 std::string sanitize_hex_color(std::string_view color) {
-  const auto is_hex = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  };
   if (color.size() == 7 && color.front() == '#' &&
-      std::all_of(color.begin() + 1, color.end(), is_hex)) {
+      std::all_of(color.begin() + 1, color.end(), text::is_hex_digit)) {
     return std::string(color);
   }
   return std::string(blank_strip_color);

@@ -10,10 +10,9 @@
 #include "store/sample/finance.hpp"
 #include "store/sample/overheads.hpp"
 #include "store/sample/schedule.hpp"
+#include "store/sample/staging.hpp"
 #include "store/sample/tables.hpp"
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -23,32 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The hidden build folder; mkdtemp fills the six X with letters and digits.
-constexpr std::string_view staging_pattern = ".sample-XXXXXX";
 constexpr std::string_view bundle_folder = "bundle";
-
-// Removes the hidden build folder and everything in it on every way out;
-// a failure to remove changes nothing the caller can act on.
-class StagingFolder {
- public:
-  static Result<StagingFolder> create(const fs::path& parent) {
-    std::string pattern = (parent / staging_pattern).string();
-    if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(Error{last_io_error()});
-    return StagingFolder(fs::path(std::move(pattern)));
-  }
-  StagingFolder(StagingFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-  StagingFolder& operator=(StagingFolder&&) = delete;
-  ~StagingFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  explicit StagingFolder(fs::path path) : path_(std::move(path)) {}
-  fs::path path_;
-};
 
 fs::path parent_of(const fs::path& path) {
   const fs::path parent = path.parent_path();
@@ -181,6 +155,7 @@ Result<Bundle> sample_in_memory() {
 }
 
 Result<Bundle> open_or_create_sample(const fs::path& path) {
+  remove_stale_staging(parent_of(path));
   const auto present = exists_unfollowed(path);
   if (!present) return std::unexpected(present.error());
   if (*present) return Bundle::open(path);

@@ -33,7 +33,8 @@ inline constexpr std::string_view title = "Martini Shot";
 // them) or to move the built bundle into place is Io; creating, seeding,
 // closing and opening return their own errors. Nothing is left beside the
 // path after any outcome. Two callers racing: the first rename wins and the
-// other opens its bundle.
+// other opens its bundle. Hidden folders that a killed build left beside the
+// path are removed first, unless some build is under way.
 [[nodiscard]] Result<Bundle> open_or_create_sample(const std::filesystem::path& path);
 
 // A new in-memory bundle holding the sample.

@@ -3,11 +3,14 @@
 #include "core/json/json.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/sample/content.hpp"
+#include "store/sample/staging.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -51,6 +54,28 @@ TEST(OpenOrCreateSample, FirstStartBuildsTheWholeSampleAtItsPath) {
   EXPECT_EQ(snapshot->project.active_revision, "revision-white");
   EXPECT_EQ(reopened->history_depths(), (Result<HistoryDepths>{HistoryDepths{.undo = 1}}))
       << "the sample is one undo entry";
+}
+
+// A build killed half-way runs no clean-up of its own; the next start
+// removes what it left and builds the sample anew.
+TEST(OpenOrCreateSample, NextStartRemovesWhatAKilledBuildLeft) {
+  const TempDir dir;
+  const fs::path path = dir.path() / "sample-production.kelvo";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto building = StagingFolder::create(dir.path());
+    if (building) std::ofstream(building->path() / "half-built") << "seeding";
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_EQ(staging_left_in(dir.path()).size(), 1u);
+
+  auto bundle = open_or_create_sample(path);
+  ASSERT_TRUE(bundle) << to_string(bundle.error());
+  EXPECT_EQ(staging_left_in(dir.path()), std::vector<std::string>{});
 }
 
 TEST(OpenOrCreateSample, LaterStartOpensTheExistingSampleWithItsEdits) {

@@ -1,5 +1,6 @@
 #include "core/commands/validation/board_item.hpp"
 
+#include "core/text/hex.hpp"
 #include "core/validation/identifier.hpp"
 
 #include <algorithm>
@@ -7,10 +8,6 @@
 
 namespace kelvo::validation {
 namespace {
-
-[[nodiscard]] bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 [[nodiscard]] Validated finite_bounds(const BoardItem& item) {
   const double corners[] = {item.x, item.y, item.x + item.width, item.y + item.height};
@@ -62,7 +59,8 @@ template <class Other>
 bool is_hex_rgb(std::string_view color) {
   if (!color.starts_with('#')) return false;
   const std::string_view digits = color.substr(1);
-  return (digits.size() == 3 || digits.size() == 6) && std::ranges::all_of(digits, is_hex_digit);
+  return (digits.size() == 3 || digits.size() == 6) &&
+         std::ranges::all_of(digits, text::is_hex_digit);
 }
 
 Validated validate_board_item(std::string_view item_id, const BoardItem& item) {

@@ -1,11 +1,11 @@
-#include "parsers/script/base64.hpp"
+#include "core/text/base64.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace kelvo::parsers {
+namespace kelvo::text {
 namespace {
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
@@ -33,4 +33,4 @@ TEST(Base64, RefusesAnythingButTheCanonicalForm) {
 }
 
 }  // namespace
-}  // namespace kelvo::parsers
+}  // namespace kelvo::text

@@ -1,11 +1,11 @@
-#include "parsers/script/base64.hpp"
+#include "core/text/base64.hpp"
 
 #include <fmt/format.h>
 
 #include <array>
 #include <cstdint>
 
-namespace kelvo::parsers {
+namespace kelvo::text {
 namespace {
 
 constexpr std::uint8_t not_a_symbol = 0xFF;
@@ -86,4 +86,9 @@ std::string encode_base64(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-}  // namespace kelvo::parsers
+std::string encode_base64(std::string_view bytes) {
+  return encode_base64(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace kelvo::text
