@@ -75,9 +75,12 @@ class Project {
   // The day-out-of-days rows of the cast, by cast number (none last), name,
   // element id.
   [[nodiscard]] std::vector<kelvo::reports::DoodRow> cast_dood() const;
-  // `filtered`: drop the cast who do not work in this (narrowed) schedule.
-  [[nodiscard]] std::expected<Bytes, PdfError> stripboard(bool filtered) const;
-  [[nodiscard]] std::expected<Bytes, PdfError> dood(bool filtered) const;
+  // `filter`: what this project's schedule was narrowed to, printed in the
+  // title block; one that names a unit or an episode also drops the cast who
+  // do not work in it. The empty filter prints the whole schedule.
+  [[nodiscard]] std::expected<Bytes, PdfError> stripboard(
+      const scheduling::ScheduleFilter& filter) const;
+  [[nodiscard]] std::expected<Bytes, PdfError> dood(const scheduling::ScheduleFilter& filter) const;
 
   // The call sheet of the day among this project's shoot days. Data "shoot
   // day {id} was not found".

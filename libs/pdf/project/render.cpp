@@ -17,10 +17,6 @@ PdfError not_available(std::string_view document) {
   return data_error(fmt::format("{} documents are not available in this version", document));
 }
 
-bool names_a_filter(const scheduling::ScheduleFilter& filter) {
-  return filter.unit || filter.episode;
-}
-
 }  // namespace
 
 std::expected<Bytes, PdfError> Project::filtered(const scheduling::ScheduleFilter& filter,
@@ -28,15 +24,14 @@ std::expected<Bytes, PdfError> Project::filtered(const scheduling::ScheduleFilte
   const ProjectSnapshot narrowed = scheduling::schedule_projection(*snapshot_, filter);
   Project project = make(narrowed);
   project.options_ = options_;
-  return stripboard ? project.stripboard(names_a_filter(filter))
-                    : project.dood(names_a_filter(filter));
+  return stripboard ? project.stripboard(filter) : project.dood(filter);
 }
 
 std::expected<Bytes, PdfError> Project::render(const Report& report, const AssetReader&) const {
   return std::visit(
       Overload{
-          [&](const report::Stripboard&) { return stripboard(false); },
-          [&](const report::Dood&) { return dood(false); },
+          [&](const report::Stripboard&) { return stripboard({}); },
+          [&](const report::Dood&) { return dood({}); },
           [&](const report::FilteredStripboard& request) { return filtered(request.filter, true); },
           [&](const report::FilteredDood& request) { return filtered(request.filter, false); },
           [&](const report::CallSheet& request) {

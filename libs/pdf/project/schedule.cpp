@@ -26,6 +26,10 @@ std::uint32_t count(std::size_t days) {
       std::min<std::size_t>(days, std::numeric_limits<std::uint32_t>::max()));
 }
 
+bool names_a_filter(const scheduling::ScheduleFilter& filter) {
+  return filter.unit || filter.episode;
+}
+
 }  // namespace
 
 std::vector<kelvo::reports::DoodRow> Project::cast_dood() const {
@@ -63,21 +67,23 @@ std::vector<reports::DoodRow> Project::printed_dood(bool filtered) const {
   return rows;
 }
 
-std::expected<Bytes, PdfError> Project::stripboard(bool filtered) const {
+std::expected<Bytes, PdfError> Project::stripboard(const scheduling::ScheduleFilter& filter) const {
   reports::Stripboard board{.production = snapshot_->project.title,
                             .total_days = count(days_.size()),
                             .days = {},
                             .revision = revision(),
-                            .dood = printed_dood(filtered)};
+                            .dood = printed_dood(names_a_filter(filter)),
+                            .filter = filter};
   for (std::size_t i = 0; i < days_.size(); ++i) board.days.push_back(schedule(i));
   return reports::render_stripboard_with_options(board, options_);
 }
 
-std::expected<Bytes, PdfError> Project::dood(bool filtered) const {
+std::expected<Bytes, PdfError> Project::dood(const scheduling::ScheduleFilter& filter) const {
   memos::DoodReport report{.production = snapshot_->project.title,
                            .days = {},
-                           .rows = printed_dood(filtered),
-                           .revision = revision()};
+                           .rows = printed_dood(names_a_filter(filter)),
+                           .revision = revision(),
+                           .filter = filter};
   for (const auto& [id, day] : days_) {
     report.days.push_back(
         {.day = day->day_num, .date = date(day->date), .short_date = short_date(day->date)});
