@@ -58,7 +58,8 @@ TEST(SampleLayout, AContinuedTableHeaderNeverTouchesTheBand) {
     ASSERT_TRUE(project) << to_string(project.error());
     const auto pdf = project->render(c.report, {});
     ASSERT_TRUE(pdf) << c.name << ": " << to_string(pdf.error());
-    const auto checked = testing::check_pdf(*pdf, std::string(c.name), testing::Pictures::EveryPage);
+    const auto checked =
+        testing::check_pdf(*pdf, std::string(c.name), testing::Pictures::EveryPage);
     int continued = 0;
     for (int page = 1; page <= checked.pages; ++page) {
       const auto lines = lines_of(checked.page_text.at(page - 1));
@@ -76,8 +77,7 @@ TEST(SampleLayout, AContinuedTableHeaderNeverTouchesTheBand) {
       for (const testing::Word& word : testing::page_words(*pdf, page)) {
         EXPECT_FALSE(word.top < rule->second + 2 && word.bottom > rule->first - 1)
             << c.name << " page " << page << ": \"" << word.text << "\" at " << word.top << "–"
-            << word.bottom << " touches the band's rule at " << rule->first << "–"
-            << rule->second;
+            << word.bottom << " touches the band's rule at " << rule->first << "–" << rule->second;
       }
     }
     EXPECT_GE(continued, 2) << c.name << ": the fixture no longer continues the grid";
