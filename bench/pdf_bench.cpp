@@ -158,7 +158,7 @@ void must(bool ok, const char* what) {
 void Stripboard40Days(benchmark::State& state) {
   const ProjectSnapshot snapshot = feature_schedule();
   for (auto _ : state) {
-    auto pdf = pdf::Project::make(snapshot).stripboard(false);
+    auto pdf = pdf::Project::make(snapshot).stripboard({});
     must(pdf.has_value(), "stripboard");
     benchmark::DoNotOptimize(pdf);
   }
