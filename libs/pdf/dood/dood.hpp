@@ -3,6 +3,7 @@
 // Pure of its input; safe from any thread.
 #pragma once
 
+#include "core/reports/schedule_filter.hpp"
 #include "pdf/engine/engine.hpp"
 #include "pdf/reports/schedule.hpp"
 
@@ -24,6 +25,7 @@ struct DoodReport {
   std::vector<DoodDay> days = {};
   std::vector<reports::DoodRow> rows = {};  // one code per day each
   reports::Revision revision = {};
+  scheduling::ScheduleFilter filter = {};  // what the schedule was narrowed to; none for all
   friend bool operator==(const DoodReport&, const DoodReport&) = default;
 };
 
@@ -56,5 +58,6 @@ struct kelvo::json::Describe<kelvo::pdf::dood::DoodReport> {
       field("days", &pdf::dood::DoodReport::days),
       field("rows", &pdf::dood::DoodReport::rows),
       field("revision", &pdf::dood::DoodReport::revision),
+      field("filter", &pdf::dood::DoodReport::filter),
   };
 };

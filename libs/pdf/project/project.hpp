@@ -74,12 +74,15 @@ class Project {
   // The day-out-of-days rows of the cast, by cast number (none last), name,
   // element id.
   [[nodiscard]] std::vector<kelvo::reports::DoodRow> cast_dood() const;
-  // The stripboard and day-out-of-days records of this schedule.
-  // `filtered`: drop the cast who do not work in this (narrowed) schedule.
-  [[nodiscard]] reports::Stripboard stripboard_input(bool filtered) const;
-  [[nodiscard]] dood::DoodReport dood_input(bool filtered) const;
+  // The stripboard and day-out-of-days records of this schedule. `filter`:
+  // what this project's schedule was narrowed to, printed in the title
+  // block; one that names a unit or an episode also drops the cast who do
+  // not work in it. The empty filter prints the whole schedule.
+  [[nodiscard]] reports::Stripboard stripboard_input(
+      const scheduling::ScheduleFilter& filter) const;
+  [[nodiscard]] dood::DoodReport dood_input(const scheduling::ScheduleFilter& filter) const;
   // The same records of the schedule narrowed to `filter`'s unit and
-  // episode, filtered when the filter names either.
+  // episode.
   [[nodiscard]] reports::Stripboard filtered_stripboard_input(
       const scheduling::ScheduleFilter& filter) const;
   [[nodiscard]] dood::DoodReport filtered_dood_input(
@@ -103,7 +106,8 @@ class Project {
   [[nodiscard]] std::vector<reports::DoodRow> printed_dood(bool filtered) const;
   template <class Input>
   [[nodiscard]] Input narrowed(const scheduling::ScheduleFilter& filter,
-                               Input (Project::*input)(bool) const) const;
+                               Input (Project::*input)(const scheduling::ScheduleFilter&)
+                                   const) const;
 
   const ProjectSnapshot* snapshot_;
   std::vector<std::pair<std::string_view, const Scene*>> scenes_ = {};

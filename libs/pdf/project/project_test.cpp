@@ -222,6 +222,59 @@ TEST(ProjectRender, AFilterNamingNeitherUnitNorEpisodeKeepsTheIdleCast) {
   EXPECT_NE(checked.text.find("3 shoot days"), std::string::npos) << checked.text;
 }
 
+TEST(ProjectRender, AFilteredScheduleSaysWhatWasAskedForAndWhenNoStripMatches) {
+  struct Case {
+    std::string_view name;
+    Report report;
+    std::string_view title;         // the band's label with the filter
+    std::string_view none_matches;  // the line under the band, or empty
+    std::string_view listed;        // a strip or cast member printed, or empty
+  };
+  const scheduling::ScheduleFilter third{.unit = "Third", .episode = std::nullopt};
+  const scheduling::ScheduleFilter second{.unit = "Second", .episode = std::nullopt};
+  const scheduling::ScheduleFilter episode{.unit = "Main", .episode = "101"};
+  const Case cases[] = {
+      {"project-stripboard-third-unit", request::FilteredStripboard{third},
+       "Stripboard and day out of days · Unit Third", "No strip matches Unit Third.", ""},
+      {"project-dood-third-unit", request::FilteredDood{third}, "Day out of days · Unit Third",
+       "No strip matches Unit Third.", ""},
+      {"project-stripboard-main-episode", request::FilteredStripboard{episode},
+       "Stripboard and day out of days · Unit Main · Episode 101",
+       "No strip matches Unit Main · Episode 101.", ""},
+      {"project-stripboard-second-unit", request::FilteredStripboard{second},
+       "Stripboard and day out of days · Unit Second", "", "BOAT DECK"},
+      {"project-dood-second-unit-filter", request::FilteredDood{second},
+       "Day out of days · Unit Second", "", "ANNA"},
+  };
+  const ProjectSnapshot snapshot = harbour();
+  const Project project = Project::make(snapshot);
+  for (const Case& c : cases) {
+    const auto pdf = project.render(c.report, {});
+    ASSERT_TRUE(pdf) << c.name << ": " << to_string(pdf.error());
+    const auto checked = testing::check_pdf(*pdf, std::string(c.name));
+    const std::string& first_page = checked.page_text.at(0);
+    const std::string first_line = first_page.substr(0, first_page.find('\n'));
+    EXPECT_NE(first_line.find(c.title), std::string::npos) << c.name << ":\n" << checked.text;
+    EXPECT_EQ(checked.text.find("No strip matches") != std::string::npos, !c.none_matches.empty())
+        << c.name << ":\n"
+        << checked.text;
+    if (!c.none_matches.empty()) {
+      EXPECT_NE(checked.text.find(c.none_matches), std::string::npos) << c.name;
+      EXPECT_EQ(checked.text.find("No shoot days scheduled."), std::string::npos) << c.name;
+    }
+    if (!c.listed.empty()) {
+      EXPECT_NE(checked.text.find(c.listed), std::string::npos) << c.name;
+    }
+  }
+
+  // The whole schedule names no filter.
+  const auto whole = project.render(request::Stripboard{}, {});
+  ASSERT_TRUE(whole) << to_string(whole.error());
+  const auto checked = testing::check_pdf(*whole, "project-stripboard-whole-title");
+  EXPECT_EQ(checked.text.find("· Unit"), std::string::npos) << checked.text;
+  EXPECT_EQ(checked.text.find("No strip matches"), std::string::npos) << checked.text;
+}
+
 TEST(ProjectRender, DocumentsNotInThisVersionAnswerWithTheirName) {
   const ProjectSnapshot snapshot = harbour();
   const Project project = Project::make(snapshot);

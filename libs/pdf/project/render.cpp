@@ -67,14 +67,13 @@ std::expected<Bytes, PdfError> filtered_stripboard(const Project& project,
 
 std::expected<Bytes, PdfError> stripboard(const Project& project, const request::Stripboard&,
                                           const Printing& printing) {
-  return reports::render_stripboard_with_options(printing.kind, project.stripboard_input(false),
+  return reports::render_stripboard_with_options(printing.kind, project.stripboard_input({}),
                                                  project.options());
 }
 
 std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood&,
                                     const Printing& printing) {
-  return dood::render_dood_with_options(printing.kind, project.dood_input(false),
-                                        project.options());
+  return dood::render_dood_with_options(printing.kind, project.dood_input({}), project.options());
 }
 
 }  // namespace builders

@@ -25,6 +25,10 @@ std::uint32_t count(std::size_t days) {
       std::min<std::size_t>(days, std::numeric_limits<std::uint32_t>::max()));
 }
 
+bool names_a_filter(const scheduling::ScheduleFilter& filter) {
+  return filter.unit || filter.episode;
+}
+
 }  // namespace
 
 std::vector<kelvo::reports::DoodRow> Project::cast_dood() const {
@@ -62,21 +66,23 @@ std::vector<reports::DoodRow> Project::printed_dood(bool filtered) const {
   return rows;
 }
 
-reports::Stripboard Project::stripboard_input(bool filtered) const {
+reports::Stripboard Project::stripboard_input(const scheduling::ScheduleFilter& filter) const {
   reports::Stripboard board{.production = snapshot_->project.title,
                             .total_days = count(days_.size()),
                             .days = {},
                             .revision = revision(),
-                            .dood = printed_dood(filtered)};
+                            .dood = printed_dood(names_a_filter(filter)),
+                            .filter = filter};
   for (std::size_t i = 0; i < days_.size(); ++i) board.days.push_back(schedule(i));
   return board;
 }
 
-dood::DoodReport Project::dood_input(bool filtered) const {
+dood::DoodReport Project::dood_input(const scheduling::ScheduleFilter& filter) const {
   dood::DoodReport report{.production = snapshot_->project.title,
                           .days = {},
-                          .rows = printed_dood(filtered),
-                          .revision = revision()};
+                          .rows = printed_dood(names_a_filter(filter)),
+                          .revision = revision(),
+                          .filter = filter};
   for (const auto& [id, day] : days_) {
     report.days.push_back(
         {.day = day->day_num, .date = date(day->date), .short_date = short_date(day->date)});
@@ -86,9 +92,9 @@ dood::DoodReport Project::dood_input(bool filtered) const {
 
 template <class Input>
 Input Project::narrowed(const scheduling::ScheduleFilter& filter,
-                        Input (Project::*input)(bool) const) const {
+                        Input (Project::*input)(const scheduling::ScheduleFilter&) const) const {
   const ProjectSnapshot projected = scheduling::schedule_projection(*snapshot_, filter);
-  return (make(projected).*input)(filter.unit || filter.episode);
+  return (make(projected).*input)(filter);
 }
 
 reports::Stripboard Project::filtered_stripboard_input(

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kelvo::pdf::reports {
 namespace {
@@ -64,6 +66,49 @@ TEST(CallSheetRender, ForcedBreakOnlyWhileTheSheetStaysUnderThreePages) {
     const auto checked = testing::check_pdf(*pdf, std::string(c.name));
     EXPECT_EQ(checked.pages, c.pages) << c.name;
     EXPECT_EQ(page_of(checked, "Crew calls"), c.crew_page) << c.name;
+  }
+}
+
+// The page on which each department's header prints, by department.
+std::vector<std::size_t> department_pages(const testing::CheckedPdf& pdf, std::size_t count) {
+  std::vector<std::size_t> pages;
+  for (std::size_t d = 0; d < count; ++d)
+    pages.push_back(page_of(pdf, "Dept " + std::to_string(d) + " "));
+  return pages;
+}
+
+TEST(CallSheetRender, TheCrewGridReadsInOrderAcrossPages) {
+  struct Case {
+    std::string_view name;
+    std::size_t departments, crew_each;
+    std::size_t grid_pages;
+    // The departments that open the grid's first line on its first page:
+    // the tops of its three columns.
+    std::string_view first_line;
+  };
+  const Case cases[] = {
+      // One page: columns of ceil(7 / 3) departments.
+      {"call-sheet-crew-one-page", 7, 2, 1, "Dept 3"},
+      // Longer: each page's piece in three columns, page 2 after page 1.
+      {"call-sheet-crew-two-pages", 9, 20, 2, "Dept 1"},
+      {"call-sheet-crew-three-pages", 14, 20, 3, "Dept 1"},
+  };
+  for (const Case& c : cases) {
+    const CallSheet s = sheet(c.departments, c.crew_each);
+    const auto pdf =
+        render_call_sheet_with_options("call_sheet.typ", s, CallSheetLayout::Standard, {});
+    ASSERT_TRUE(pdf) << c.name << ": " << to_string(pdf.error());
+    const auto checked =
+        testing::check_pdf(*pdf, std::string(c.name), testing::Pictures::EveryPage);
+    const auto pages = department_pages(checked, c.departments);
+    EXPECT_TRUE(std::ranges::is_sorted(pages)) << c.name << ": " << checked.text;
+    EXPECT_EQ(pages.back() - pages.front() + 1, c.grid_pages) << c.name;
+    EXPECT_EQ(std::ranges::count(pages, 0), 0) << c.name << ": a department is missing";
+    const std::string& grid_page = checked.page_text.at(page_of(checked, "Crew calls") - 1);
+    const std::string first_line = grid_page.substr(grid_page.find("Dept 0"));
+    EXPECT_NE(first_line.substr(0, first_line.find('\n')).find(c.first_line), std::string::npos)
+        << c.name << ":\n"
+        << grid_page;
   }
 }
 

@@ -3,6 +3,7 @@
 // Pure of its input; safe from any thread.
 #pragma once
 
+#include "core/reports/schedule_filter.hpp"
 #include "pdf/engine/engine.hpp"
 #include "pdf/reports/schedule.hpp"
 
@@ -18,7 +19,8 @@ struct Stripboard {
   std::uint32_t total_days = 0;
   std::vector<ShootDay> days = {};
   Revision revision = {};
-  std::vector<DoodRow> dood = {};  // cast rows, one code per day each
+  std::vector<DoodRow> dood = {};          // cast rows, one code per day each
+  scheduling::ScheduleFilter filter = {};  // what the schedule was narrowed to; none for all
   friend bool operator==(const Stripboard&, const Stripboard&) = default;
 };
 
@@ -48,6 +50,7 @@ struct kelvo::json::Describe<kelvo::pdf::reports::Stripboard> {
       field("days", &pdf::reports::Stripboard::days),
       field("revision", &pdf::reports::Stripboard::revision),
       field("dood", &pdf::reports::Stripboard::dood),
+      field("filter", &pdf::reports::Stripboard::filter),
   };
 };
 

@@ -12,9 +12,14 @@
 #include <qpdf/QPDF.hh>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,11 +46,21 @@ inline std::string output_of(const std::string& command, int& status) {
 
 inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture) {
-  const store::testing::TempDir dir;
+inline std::filesystem::path written(const Bytes& pdf, const store::testing::TempDir& dir) {
   const auto file = dir.path() / "document.pdf";
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
+  return file;
+}
+
+// Which pages are drawn: the first as {name}.png, or also every page as
+// {name}-page-{N}.png (from 1).
+enum class Pictures : std::uint8_t { FirstPage, EveryPage };
+
+inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture,
+                            Pictures pictures_of = Pictures::FirstPage) {
+  const store::testing::TempDir dir;
+  const auto file = written(pdf, dir);
   CheckedPdf out;
   int status = 0;
   const std::string check = output_of("qpdf --check " + quoted(file) + " 2>&1", status);
@@ -68,7 +83,73 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture) {
                 quoted(pictures / picture),
             status);
   EXPECT_TRUE(std::filesystem::exists(pictures / (picture + ".png"))) << picture;
+  for (int page = 1; pictures_of == Pictures::EveryPage && page <= out.pages; ++page) {
+    const std::string name = picture + "-page-" + std::to_string(page);
+    output_of("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                  " -r 80 -png -singlefile " + quoted(file) + " " + quoted(pictures / name),
+              status);
+    EXPECT_TRUE(std::filesystem::exists(pictures / (name + ".png"))) << name;
+  }
   return out;
+}
+
+// A word of a page and its vertical extent, in points from the page's top.
+struct Word {
+  double top = 0;
+  double bottom = 0;
+  std::string text = {};
+};
+
+// The words of `page` (from 1), as `pdftotext -bbox` places them.
+inline std::vector<Word> page_words(const Bytes& pdf, int page) {
+  const store::testing::TempDir dir;
+  const auto file = written(pdf, dir);
+  int status = 0;
+  const std::string page_flag = std::to_string(page);
+  const std::string boxes = output_of(
+      "pdftotext -bbox -f " + page_flag + " -l " + page_flag + " " + quoted(file) + " -", status);
+  static const std::regex word(R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)<)re");
+  std::vector<Word> out;
+  for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
+    out.push_back({.top = std::stod((*it)[1]), .bottom = std::stod((*it)[2]), .text = (*it)[3]});
+  }
+  return out;
+}
+
+// The top and bottom, in points, of the first rule at least 1 pt thick that
+// crosses most of `page`'s width within its top 2 inches (the title band's
+// rule), drawn in grey at 144 dpi; none when there is no such rule.
+inline std::optional<std::pair<double, double>> band_rule(const Bytes& pdf, int page) {
+  const store::testing::TempDir dir;
+  const auto file = written(pdf, dir);
+  int status = 0;
+  const std::string page_flag = std::to_string(page);
+  output_of("pdftoppm -gray -r 144 -f " + page_flag + " -l " + page_flag + " -singlefile " +
+                quoted(file) + " " + quoted(dir.path() / "page"),
+            status);
+  std::ifstream drawn(dir.path() / "page.pgm", std::ios::binary);
+  const std::string grey((std::istreambuf_iterator<char>(drawn)), std::istreambuf_iterator<char>());
+  // "P5\n{width} {height}\n255\n" and then one byte per pixel.
+  std::istringstream header(grey);
+  std::string magic;
+  std::size_t width = 0, height = 0, depth = 0;
+  header >> magic >> width >> height >> depth;
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  constexpr double dots_per_point = 2;
+  const auto dark_row = [&](std::size_t y) {
+    std::size_t dark = 0;
+    for (std::size_t x = 0; x < width; ++x)
+      dark += static_cast<unsigned char>(grey[start + y * width + x]) < 100;
+    return dark * 10 > width * 6;
+  };
+  for (std::size_t y = 0; y + 1 < std::min<std::size_t>(height, 288); ++y) {
+    if (!dark_row(y) || !dark_row(y + 1)) continue;
+    std::size_t end = y + 1;
+    while (end + 1 < height && dark_row(end + 1)) ++end;
+    return std::pair(static_cast<double>(y) / dots_per_point,
+                     static_cast<double>(end + 1) / dots_per_point);
+  }
+  return std::nullopt;
 }
 
 }  // namespace kelvo::pdf::testing
