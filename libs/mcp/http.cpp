@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,13 +43,8 @@ bool is_hex_token(std::string_view token) {
 // Equal length and bytes, in a time that does not depend on where the first
 // difference lies.
 bool same_secret(std::string_view given, std::string_view token) {
-  if (given.size() != token.size()) return false;
-  unsigned char difference = 0;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    difference |= static_cast<unsigned char>(given[i] ^ token[i]);
-    asm volatile("" : "+r"(difference));  // keeps the loop from ending early
-  }
-  return difference == 0;
+  return given.size() == token.size() &&
+         CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
 }
 
 bool authorized(const httplib::Request& request, std::string_view token) {

@@ -28,7 +28,7 @@ json::Value definition(const ToolDef& tool) {
   return Object{
       {"name", tool.name},
       {"description", tool.description},
-      {"inputSchema", tool.input_schema != nullptr ? *tool.input_schema : empty_input_schema()},
+      {"inputSchema", tool.input_schema != nullptr ? tool.input_schema() : empty_input_schema()},
       {"annotations", annotations(tool.kind)}};
 }
 
