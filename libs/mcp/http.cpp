@@ -1,13 +1,15 @@
 #include "mcp/http.hpp"
 
+#include "mcp/http_heads.hpp"
 #include "mcp/protocol.hpp"
 #include "store/random_id.hpp"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/crypto.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,13 +18,18 @@
 #include <charconv>
 #include <condition_variable>
 #include <csignal>
-#include <filesystem>
+#include <cstdint>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace kelvo::mcp {
 namespace {
@@ -31,8 +38,8 @@ constexpr std::string_view loopback = "127.0.0.1";
 constexpr std::string_view bearer = "Bearer ";
 constexpr const char* session_header = "Mcp-Session-Id";
 constexpr const char* version_header = "MCP-Protocol-Version";
-constexpr std::size_t worker_threads = 16;
-constexpr std::size_t requests_per_connection = 100'000;
+// How long a request being handled may wait for each read or write.
+constexpr int io_wait_ms = 5000;
 
 bool is_hex_token(std::string_view token) {
   return token.size() == 64 && std::ranges::all_of(token, [](char c) {
@@ -47,11 +54,46 @@ bool same_secret(std::string_view given, std::string_view token) {
          CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
 }
 
+// Every value of the named header, whole: the library's own lookups end a
+// value at its first NUL.
+std::vector<std::string_view> header_values(const httplib::Headers& headers,
+                                            const std::string& name) {
+  std::vector<std::string_view> values;
+  const auto [first, last] = headers.equal_range(name);
+  for (auto header = first; header != last; ++header) values.emplace_back(header->second);
+  return values;
+}
+
 bool authorized(const httplib::Request& request, std::string_view token) {
-  if (request.get_header_value_count("Authorization") != 1) return false;
-  const std::string& value = request.get_header_value("Authorization");
-  if (!value.starts_with(bearer)) return false;
-  return same_secret(std::string_view(value).substr(bearer.size()), token);
+  const auto values = header_values(request.headers, "Authorization");
+  if (values.size() != 1 || !values.front().starts_with(bearer)) return false;
+  return same_secret(values.front().substr(bearer.size()), token);
+}
+
+// No value may hold what would end it early or start another line.
+bool values_are_whole(const httplib::Request& request) {
+  return std::ranges::none_of(request.headers, [](const auto& header) {
+    return header.second.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos;
+  });
+}
+
+// The declared body length: none when absent, no value when the header is
+// given with differing values or is not a number; a length past u64 counts
+// as the largest.
+std::optional<std::optional<std::uint64_t>> declared_length(const httplib::Headers& headers) {
+  const auto values = header_values(headers, "Content-Length");
+  if (values.empty()) return std::optional<std::uint64_t>{};
+  if (std::ranges::adjacent_find(values, std::ranges::not_equal_to{}) != values.end()) {
+    return std::nullopt;
+  }
+  const std::string_view digits = values.front();
+  if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::uint64_t length = 0;
+  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+  return read.ec == std::errc::result_out_of_range ? std::numeric_limits<std::uint64_t>::max()
+                                                   : length;
 }
 
 // Visible ASCII and tab: what a header value may hold to be read as text.
@@ -129,11 +171,16 @@ void refuse(httplib::Response& response, int status, std::string_view text) {
 // The Host and Origin rules; false when the request was refused.
 bool host_and_origin_pass(const httplib::Request& request, httplib::Response& response,
                           std::string_view port) {
-  if (!request.has_header("Host")) {
+  const auto hosts = header_values(request.headers, "Host");
+  if (hosts.empty()) {
     refuse(response, 400, "Bad Request: missing Host header");
     return false;
   }
-  const std::string& host = request.get_header_value("Host");
+  if (hosts.size() > 1) {
+    refuse(response, 400, "Bad Request: Invalid Host header");
+    return false;
+  }
+  const std::string_view host = hosts.front();
   if (!header_text(host)) {
     refuse(response, 400, "Bad Request: Invalid Host header encoding");
     return false;
@@ -147,8 +194,9 @@ bool host_and_origin_pass(const httplib::Request& request, httplib::Response& re
     refuse(response, 403, "Forbidden: Host header is not allowed");
     return false;
   }
-  if (!request.has_header("Origin")) return true;
-  const std::string& origin = request.get_header_value("Origin");
+  const auto origins = header_values(request.headers, "Origin");
+  if (origins.empty()) return true;
+  const std::string_view origin = origins.front();
   if (!header_text(origin)) {
     refuse(response, 403, "Forbidden: Invalid Origin header encoding");
   } else if (!valid_origin(origin)) {
@@ -178,43 +226,159 @@ bool names_type(std::string_view list, std::string_view type) {
   return false;
 }
 
-// Ends the waits of the server's kept-alive connections once it no longer
-// accepts: every socket of this process that was accepted on `port` stops
-// reading, so a connection waiting for its next request closes now rather
-// than when its keep-alive runs out. Answers already being written are not
-// cut; the library offers no list of its connections, the process has one.
-void stop_reading_connections(std::uint16_t port) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    int socket = -1;
-    const std::string name = entry.path().filename().string();
-    if (std::from_chars(name.data(), name.data() + name.size(), socket).ec != std::errc{}) continue;
-    struct stat info {};
-    if (::fstat(socket, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
-    sockaddr_in local{};
-    socklen_t size = sizeof(local);
-    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
-        local.sin_family != AF_INET || ntohs(local.sin_port) != port) {
-      continue;
-    }
-    sockaddr_in peer{};
-    size = sizeof(peer);
-    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0)
-      continue;  // not accepted
-    ::shutdown(socket, SHUT_RD);
+// The head as sent. The library percent-decodes header values and drops
+// empty ones, so neither the bearer, Host and Origin rules nor the body's
+// length rest on its reading; lines without a colon are dropped, as it
+// drops them.
+httplib::Headers sent_headers(std::string_view head) {
+  httplib::Headers headers;
+  std::size_t line = head.find("\r\n");
+  while (line != std::string_view::npos && line + 2 < head.size()) {
+    const std::size_t start = line + 2;
+    line = head.find("\r\n", start);
+    const std::string_view text = head.substr(start, line - start);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view value = text.substr(colon + 1);
+    const std::size_t first = value.find_first_not_of(" \t");
+    value = first == std::string_view::npos ? std::string_view{} : value.substr(first);
+    value = value.substr(0, value.find_last_not_of(" \t") + 1);
+    headers.emplace(std::string(text.substr(0, colon)), std::string(value));
   }
+  return headers;
 }
 
-// The server, which also lets go of a port bound but never served.
+// Waits for one socket to be ready, at most io_wait_ms.
+bool ready(int socket, short events) {
+  pollfd polled{.fd = socket, .events = events, .revents = 0};
+  return ::poll(&polled, 1, io_wait_ms) > 0;
+}
+
+std::pair<std::string, int> socket_address(int socket, bool peer) {
+  sockaddr_in address{};
+  socklen_t size = sizeof(address);
+  auto* raw = reinterpret_cast<sockaddr*>(&address);
+  if ((peer ? ::getpeername(socket, raw, &size) : ::getsockname(socket, raw, &size)) != 0)
+    return {std::string(), -1};
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text));
+  return {text, ntohs(address.sin_port)};
+}
+
+// One request's connection: first the bytes the head waiter already read,
+// then the socket, each wait bounded. What the request leaves unread stays
+// in `received` for the next one.
+class ConnectionStream final : public httplib::Stream {
+ public:
+  ConnectionStream(int socket, std::string& received) : socket_(socket), received_(received) {}
+  ConnectionStream(const ConnectionStream&) = delete;
+  ConnectionStream& operator=(const ConnectionStream&) = delete;
+  ~ConnectionStream() override { received_.erase(0, offset_); }
+
+  bool is_readable() const override { return offset_ < received_.size() || ready(socket_, POLLIN); }
+  bool is_writable() const override { return ready(socket_, POLLOUT); }
+
+  ssize_t read(char* data, std::size_t size) override {
+    if (offset_ == received_.size()) {
+      received_.clear();
+      offset_ = 0;
+      if (!ready(socket_, POLLIN)) return -1;
+      char chunk[4096];
+      const ssize_t got = ::recv(socket_, chunk, sizeof(chunk), 0);
+      if (got <= 0) return got;
+      received_.append(chunk, static_cast<std::size_t>(got));
+    }
+    const std::size_t taken = std::min(size, received_.size() - offset_);
+    std::copy_n(received_.data() + offset_, taken, data);
+    offset_ += taken;
+    consumed_ += taken;
+    return static_cast<ssize_t>(taken);
+  }
+
+  ssize_t write(const char* data, std::size_t size) override {
+    if (!is_writable()) return -1;
+    return ::send(socket_, data, size, MSG_NOSIGNAL);
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    std::tie(ip, port) = socket_address(socket_, true);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    std::tie(ip, port) = socket_address(socket_, false);
+  }
+  socket_t socket() const override { return socket_; }
+
+  // The bytes read so far.
+  [[nodiscard]] std::uint64_t consumed() const { return consumed_; }
+
+ private:
+  int socket_;
+  std::string& received_;
+  std::size_t offset_ = 0;  // into received_
+  std::uint64_t consumed_ = 0;
+};
+
+// Runs each accepted connection's job at once on the accepting thread: the
+// job only hands the socket to the head waiter.
+class AtOnce final : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> job) override { job(); }
+  void shutdown() override {}
+};
+
+// The server: the library accepts and handles requests; between them a
+// connection waits in the head waiter, never on a worker.
 class Listener final : public httplib::Server {
  public:
-  Listener() = default;
+  Listener() {
+    new_task_queue = [] { return new AtOnce; };
+  }
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
+  // Also lets go of a port bound but never served.
   ~Listener() override {
     const auto bound = svr_sock_.exchange(INVALID_SOCKET);
     if (bound != INVALID_SOCKET) ::close(bound);
   }
+
+  // Serves until stopped; waiting connections are closed then, and the
+  // requests being handled finish first.
+  bool serve() {
+    http::HeadWaiter heads(
+        {}, [this](int socket, std::string& received) { return handle(socket, received); });
+    heads_ = &heads;
+    const bool served = listen_after_bind();
+    heads_ = nullptr;
+    return served;
+  }
+
+ private:
+  // Runs on the accepting thread, while `serve` holds the waiter.
+  bool process_and_close_socket(socket_t socket) override {
+    heads_->add(socket);
+    return true;
+  }
+
+  // A connection is kept only when the request was read exactly to its
+  // end: an answer given before the body was read, or to a request the
+  // library could not read, leaves the next request's start unknown.
+  bool handle(int socket, std::string& received) {
+    const std::size_t head = http::head_length(received);
+    const httplib::Headers sent = sent_headers(std::string_view(received).substr(0, head));
+    const auto length = declared_length(sent);
+    ConnectionStream stream(socket, received);
+    bool closed = false;
+    const bool answered =
+        process_request(stream, !accepting(), closed,
+                        [&sent](httplib::Request& request) { request.headers = sent; });
+    const bool read_to_end = length && !sent.contains("Transfer-Encoding") &&
+                             stream.consumed() == head + length->value_or(0);
+    return answered && !closed && read_to_end && accepting();
+  }
+
+  [[nodiscard]] bool accepting() const { return svr_sock_ != INVALID_SOCKET; }
+
+  http::HeadWaiter* heads_ = nullptr;
 };
 
 struct Session {
@@ -357,8 +521,18 @@ struct HttpServer::State {
       response.set_header("Connection", "close");
       return Handled::Handled;
     }
-    if (request.has_header("Content-Length") &&
-        request.get_header_value<std::uint64_t>("Content-Length") > max_body_bytes) {
+    if (!values_are_whole(request)) {
+      refuse(response, 400, "Bad Request: Invalid header value");
+      response.set_header("Connection", "close");
+      return Handled::Handled;
+    }
+    const auto length = declared_length(request.headers);
+    if (!length) {
+      refuse(response, 400, "Bad Request: Invalid Content-Length header");
+      response.set_header("Connection", "close");
+      return Handled::Handled;
+    }
+    if (*length > max_body_bytes) {
       response.status = 413;
       response.set_header("Connection", "close");
       return Handled::Handled;
@@ -377,11 +551,8 @@ struct HttpServer::State {
   }
 
   void configure() {
-    http.set_keep_alive_timeout(1);
-    http.set_keep_alive_max_count(requests_per_connection);
     http.set_payload_max_length(max_body_bytes);
     http.set_tcp_nodelay(true);
-    http.new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
     // Only SO_REUSEADDR: a port another server holds is refused, never shared.
     http.set_socket_options([](int socket) {
       int yes = 1;
@@ -480,7 +651,7 @@ void HttpServer::start() {
   State& state = *state_;
   // The thread holds the state too, so an abandoned server can end on its own.
   state.thread = std::thread([keep = state_] {
-    const bool served = keep->http.listen_after_bind();
+    const bool served = keep->http.serve();
     keep->finish(served ? std::expected<void, std::string>{}
                         : std::unexpected(std::string("The MCP listener failed.")));
   });
@@ -494,12 +665,7 @@ void HttpServer::start() {
   }
 }
 
-void HttpServer::shutdown() {
-  state_->http.stop();
-  if (state_->thread.joinable()) {
-    stop_reading_connections(static_cast<std::uint16_t>(std::stoi(state_->port)));
-  }
-}
+void HttpServer::shutdown() { state_->http.stop(); }
 
 std::optional<std::expected<void, std::string>> HttpServer::wait_for(
     std::chrono::milliseconds limit) {
