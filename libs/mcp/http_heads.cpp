@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -137,8 +137,8 @@ struct HeadWaiter::State {
       }
       const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
       // A failed poll leaves every revents at 0: the deadlines still hold.
-      static_cast<void>(
-          ::poll(polled.data(), polled.size(), static_cast<int>(std::max<std::int64_t>(timeout, 0))));
+      static_cast<void>(::poll(polled.data(), polled.size(),
+                               static_cast<int>(std::max<std::int64_t>(timeout, 0))));
       std::uint64_t woken = 0;
       static_cast<void>(::read(wake, &woken, sizeof(woken)));
       for (std::size_t i = waiting.size(); i-- > 0;) {

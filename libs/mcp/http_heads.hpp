@@ -54,7 +54,6 @@ class HeadWaiter {
   // served have ended (their connections are then closed too).
   void stop();
 
-
  private:
   struct State;
   std::unique_ptr<State> state_;

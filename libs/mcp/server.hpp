@@ -11,6 +11,7 @@
 
 #include "core/json/json.hpp"
 #include "core/snapshot/project_snapshot.hpp"
+#include "mcp/schema.hpp"
 #include "mcp/scope.hpp"
 #include "store/bundle/shared_bundle.hpp"
 #include "store/error.hpp"
@@ -64,7 +65,7 @@ struct ToolDef {
   std::string_view name = {};
   std::string_view description = {};
   ToolKind kind = ToolKind::Read;
-  const json::Value& (*input_schema)() = nullptr;  // none: the tool takes no input
+  const InputSchema& (*input_schema)() = nullptr;  // none: the tool takes no input
   // Reads the arguments (null when the call carried none) and answers.
   CallOutcome (*handler)(const McpServer& server, const json::Value& arguments) = nullptr;
 };
@@ -119,8 +120,9 @@ class McpServer {
   // This server, telling `callback` of its writes' events.
   [[nodiscard]] McpServer with_events(EventsCallback callback) const;
 
-  // The tools/list result: every tool of the scope, by name, one page.
-  [[nodiscard]] json::Value list_tools() const;
+  // The tools/list result as JSON text: every tool of the scope, by name,
+  // one page; each input schema lists its properties in declared order.
+  [[nodiscard]] std::string list_tools() const;
 
   // The named tool of this scope, or none.
   [[nodiscard]] const ToolDef* get_tool(std::string_view name) const;
