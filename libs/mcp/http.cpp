@@ -1,14 +1,13 @@
 #include "mcp/http.hpp"
 
 #include "mcp/http_heads.hpp"
+#include "mcp/http_stream.hpp"
 #include "mcp/protocol.hpp"
 #include "store/random_id.hpp"
 
-#include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/crypto.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,7 +26,6 @@
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -38,8 +36,6 @@ constexpr std::string_view loopback = "127.0.0.1";
 constexpr std::string_view bearer = "Bearer ";
 constexpr const char* session_header = "Mcp-Session-Id";
 constexpr const char* version_header = "MCP-Protocol-Version";
-// How long a request being handled may wait for each read or write.
-constexpr int io_wait_ms = 5000;
 
 bool is_hex_token(std::string_view token) {
   return token.size() == 64 && std::ranges::all_of(token, [](char c) {
@@ -226,98 +222,6 @@ bool names_type(std::string_view list, std::string_view type) {
   return false;
 }
 
-// The head as sent. The library percent-decodes header values and drops
-// empty ones, so neither the bearer, Host and Origin rules nor the body's
-// length rest on its reading; lines without a colon are dropped, as it
-// drops them.
-httplib::Headers sent_headers(std::string_view head) {
-  httplib::Headers headers;
-  std::size_t line = head.find("\r\n");
-  while (line != std::string_view::npos && line + 2 < head.size()) {
-    const std::size_t start = line + 2;
-    line = head.find("\r\n", start);
-    const std::string_view text = head.substr(start, line - start);
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) continue;
-    std::string_view value = text.substr(colon + 1);
-    const std::size_t first = value.find_first_not_of(" \t");
-    value = first == std::string_view::npos ? std::string_view{} : value.substr(first);
-    value = value.substr(0, value.find_last_not_of(" \t") + 1);
-    headers.emplace(std::string(text.substr(0, colon)), std::string(value));
-  }
-  return headers;
-}
-
-// Waits for one socket to be ready, at most io_wait_ms.
-bool ready(int socket, short events) {
-  pollfd polled{.fd = socket, .events = events, .revents = 0};
-  return ::poll(&polled, 1, io_wait_ms) > 0;
-}
-
-std::pair<std::string, int> socket_address(int socket, bool peer) {
-  sockaddr_in address{};
-  socklen_t size = sizeof(address);
-  auto* raw = reinterpret_cast<sockaddr*>(&address);
-  if ((peer ? ::getpeername(socket, raw, &size) : ::getsockname(socket, raw, &size)) != 0)
-    return {std::string(), -1};
-  char text[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text));
-  return {text, ntohs(address.sin_port)};
-}
-
-// One request's connection: first the bytes the head waiter already read,
-// then the socket, each wait bounded. What the request leaves unread stays
-// in `received` for the next one.
-class ConnectionStream final : public httplib::Stream {
- public:
-  ConnectionStream(int socket, std::string& received) : socket_(socket), received_(received) {}
-  ConnectionStream(const ConnectionStream&) = delete;
-  ConnectionStream& operator=(const ConnectionStream&) = delete;
-  ~ConnectionStream() override { received_.erase(0, offset_); }
-
-  bool is_readable() const override { return offset_ < received_.size() || ready(socket_, POLLIN); }
-  bool is_writable() const override { return ready(socket_, POLLOUT); }
-
-  ssize_t read(char* data, std::size_t size) override {
-    if (offset_ == received_.size()) {
-      received_.clear();
-      offset_ = 0;
-      if (!ready(socket_, POLLIN)) return -1;
-      char chunk[4096];
-      const ssize_t got = ::recv(socket_, chunk, sizeof(chunk), 0);
-      if (got <= 0) return got;
-      received_.append(chunk, static_cast<std::size_t>(got));
-    }
-    const std::size_t taken = std::min(size, received_.size() - offset_);
-    std::copy_n(received_.data() + offset_, taken, data);
-    offset_ += taken;
-    consumed_ += taken;
-    return static_cast<ssize_t>(taken);
-  }
-
-  ssize_t write(const char* data, std::size_t size) override {
-    if (!is_writable()) return -1;
-    return ::send(socket_, data, size, MSG_NOSIGNAL);
-  }
-
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    std::tie(ip, port) = socket_address(socket_, true);
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    std::tie(ip, port) = socket_address(socket_, false);
-  }
-  socket_t socket() const override { return socket_; }
-
-  // The bytes read so far.
-  [[nodiscard]] std::uint64_t consumed() const { return consumed_; }
-
- private:
-  int socket_;
-  std::string& received_;
-  std::size_t offset_ = 0;  // into received_
-  std::uint64_t consumed_ = 0;
-};
-
 // Runs each accepted connection's job at once on the accepting thread: the
 // job only hands the socket to the head waiter.
 class AtOnce final : public httplib::TaskQueue {
@@ -364,9 +268,9 @@ class Listener final : public httplib::Server {
   // library could not read, leaves the next request's start unknown.
   bool handle(int socket, std::string& received) {
     const std::size_t head = http::head_length(received);
-    const httplib::Headers sent = sent_headers(std::string_view(received).substr(0, head));
+    const httplib::Headers sent = http::sent_headers(std::string_view(received).substr(0, head));
     const auto length = declared_length(sent);
-    ConnectionStream stream(socket, received);
+    http::ConnectionStream stream(socket, received);
     bool closed = false;
     const bool answered =
         process_request(stream, !accepting(), closed,
