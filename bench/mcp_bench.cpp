@@ -144,7 +144,7 @@ BENCHMARK(BareSnapshotRead)->Unit(benchmark::kMillisecond);
 
 void ToolsList(benchmark::State& state) {
   const McpServer& server = *feature().server;
-  for (auto _ : state) benchmark::DoNotOptimize(server.list_tools().to_text());
+  for (auto _ : state) benchmark::DoNotOptimize(server.list_tools());
 }
 BENCHMARK(ToolsList)->Unit(benchmark::kMicrosecond);
 

@@ -1,13 +1,15 @@
 #include "mcp/http.hpp"
 
 #include "core/text/hex.hpp"
+#include "mcp/http_heads.hpp"
+#include "mcp/http_stream.hpp"
 #include "mcp/protocol.hpp"
 #include "store/random_id.hpp"
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,13 +18,17 @@
 #include <charconv>
 #include <condition_variable>
 #include <csignal>
-#include <filesystem>
+#include <cstdint>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace kelvo::mcp {
 namespace {
@@ -31,8 +37,6 @@ constexpr std::string_view loopback = "127.0.0.1";
 constexpr std::string_view bearer = "Bearer ";
 constexpr const char* session_header = "Mcp-Session-Id";
 constexpr const char* version_header = "MCP-Protocol-Version";
-constexpr std::size_t worker_threads = 16;
-constexpr std::size_t requests_per_connection = 100'000;
 
 bool is_hex_token(std::string_view token) {
   return token.size() == 64 && std::ranges::all_of(token, text::is_hex_digit);
@@ -41,20 +45,50 @@ bool is_hex_token(std::string_view token) {
 // Equal length and bytes, in a time that does not depend on where the first
 // difference lies.
 bool same_secret(std::string_view given, std::string_view token) {
-  if (given.size() != token.size()) return false;
-  unsigned char difference = 0;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    difference |= static_cast<unsigned char>(given[i] ^ token[i]);
-    asm volatile("" : "+r"(difference));  // keeps the loop from ending early
-  }
-  return difference == 0;
+  return given.size() == token.size() &&
+         CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
+}
+
+// Every value of the named header, whole: the library's own lookups end a
+// value at its first NUL.
+std::vector<std::string_view> header_values(const httplib::Headers& headers,
+                                            const std::string& name) {
+  std::vector<std::string_view> values;
+  const auto [first, last] = headers.equal_range(name);
+  for (auto header = first; header != last; ++header) values.emplace_back(header->second);
+  return values;
 }
 
 bool authorized(const httplib::Request& request, std::string_view token) {
-  if (request.get_header_value_count("Authorization") != 1) return false;
-  const std::string& value = request.get_header_value("Authorization");
-  if (!value.starts_with(bearer)) return false;
-  return same_secret(std::string_view(value).substr(bearer.size()), token);
+  const auto values = header_values(request.headers, "Authorization");
+  if (values.size() != 1 || !values.front().starts_with(bearer)) return false;
+  return same_secret(values.front().substr(bearer.size()), token);
+}
+
+// No value may hold what would end it early or start another line.
+bool values_are_whole(const httplib::Request& request) {
+  return std::ranges::none_of(request.headers, [](const auto& header) {
+    return header.second.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos;
+  });
+}
+
+// The declared body length: none when absent, no value when the header is
+// given with differing values or is not a number; a length past u64 counts
+// as the largest.
+std::optional<std::optional<std::uint64_t>> declared_length(const httplib::Headers& headers) {
+  const auto values = header_values(headers, "Content-Length");
+  if (values.empty()) return std::optional<std::uint64_t>{};
+  if (std::ranges::adjacent_find(values, std::ranges::not_equal_to{}) != values.end()) {
+    return std::nullopt;
+  }
+  const std::string_view digits = values.front();
+  if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::uint64_t length = 0;
+  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+  return read.ec == std::errc::result_out_of_range ? std::numeric_limits<std::uint64_t>::max()
+                                                   : length;
 }
 
 // Visible ASCII and tab: what a header value may hold to be read as text.
@@ -83,9 +117,8 @@ std::optional<Authority> parse_authority(std::string_view text) {
     const std::size_t close = text.find(']');
     if (close == std::string_view::npos || close == 1) return std::nullopt;
     host = text.substr(1, close - 1);
-    if (!std::ranges::all_of(host, [](char c) {
-          return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
-        })) {
+    if (!std::ranges::all_of(
+            host, [](char c) { return text::is_hex_digit(c) || c == ':' || c == '.'; })) {
       return std::nullopt;
     }
     rest = text.substr(close + 1);
@@ -132,11 +165,16 @@ void refuse(httplib::Response& response, int status, std::string_view text) {
 // The Host and Origin rules; false when the request was refused.
 bool host_and_origin_pass(const httplib::Request& request, httplib::Response& response,
                           std::string_view port) {
-  if (!request.has_header("Host")) {
+  const auto hosts = header_values(request.headers, "Host");
+  if (hosts.empty()) {
     refuse(response, 400, "Bad Request: missing Host header");
     return false;
   }
-  const std::string& host = request.get_header_value("Host");
+  if (hosts.size() > 1) {
+    refuse(response, 400, "Bad Request: Invalid Host header");
+    return false;
+  }
+  const std::string_view host = hosts.front();
   if (!header_text(host)) {
     refuse(response, 400, "Bad Request: Invalid Host header encoding");
     return false;
@@ -150,8 +188,9 @@ bool host_and_origin_pass(const httplib::Request& request, httplib::Response& re
     refuse(response, 403, "Forbidden: Host header is not allowed");
     return false;
   }
-  if (!request.has_header("Origin")) return true;
-  const std::string& origin = request.get_header_value("Origin");
+  const auto origins = header_values(request.headers, "Origin");
+  if (origins.empty()) return true;
+  const std::string_view origin = origins.front();
   if (!header_text(origin)) {
     refuse(response, 403, "Forbidden: Invalid Origin header encoding");
   } else if (!valid_origin(origin)) {
@@ -181,43 +220,67 @@ bool names_type(std::string_view list, std::string_view type) {
   return false;
 }
 
-// Ends the waits of the server's kept-alive connections once it no longer
-// accepts: every socket of this process that was accepted on `port` stops
-// reading, so a connection waiting for its next request closes now rather
-// than when its keep-alive runs out. Answers already being written are not
-// cut; the library offers no list of its connections, the process has one.
-void stop_reading_connections(std::uint16_t port) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    int socket = -1;
-    const std::string name = entry.path().filename().string();
-    if (std::from_chars(name.data(), name.data() + name.size(), socket).ec != std::errc{}) continue;
-    struct stat info {};
-    if (::fstat(socket, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
-    sockaddr_in local{};
-    socklen_t size = sizeof(local);
-    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
-        local.sin_family != AF_INET || ntohs(local.sin_port) != port) {
-      continue;
-    }
-    sockaddr_in peer{};
-    size = sizeof(peer);
-    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0)
-      continue;  // not accepted
-    ::shutdown(socket, SHUT_RD);
-  }
-}
+// Runs each accepted connection's job at once on the accepting thread: the
+// job only hands the socket to the head waiter.
+class AtOnce final : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> job) override { job(); }
+  void shutdown() override {}
+};
 
-// The server, which also lets go of a port bound but never served.
+// The server: the library accepts and handles requests; between them a
+// connection waits in the head waiter, never on a worker.
 class Listener final : public httplib::Server {
  public:
-  Listener() = default;
+  Listener() {
+    new_task_queue = [] { return new AtOnce; };
+  }
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
+  // Also lets go of a port bound but never served.
   ~Listener() override {
     const auto bound = svr_sock_.exchange(INVALID_SOCKET);
     if (bound != INVALID_SOCKET) ::close(bound);
   }
+
+  // Serves until stopped; waiting connections are closed then, and the
+  // requests being handled finish first.
+  bool serve() {
+    http::HeadWaiter heads(
+        {}, [this](int socket, std::string& received) { return handle(socket, received); });
+    heads_ = &heads;
+    const bool served = listen_after_bind();
+    heads_ = nullptr;
+    return served;
+  }
+
+ private:
+  // Runs on the accepting thread, while `serve` holds the waiter.
+  bool process_and_close_socket(socket_t socket) override {
+    heads_->add(socket);
+    return true;
+  }
+
+  // A connection is kept only when the request was read exactly to its
+  // end: an answer given before the body was read, or to a request the
+  // library could not read, leaves the next request's start unknown.
+  bool handle(int socket, std::string& received) {
+    const std::size_t head = http::head_length(received);
+    const httplib::Headers sent = http::sent_headers(std::string_view(received).substr(0, head));
+    const auto length = declared_length(sent);
+    http::ConnectionStream stream(socket, received);
+    bool closed = false;
+    const bool answered =
+        process_request(stream, !accepting(), closed,
+                        [&sent](httplib::Request& request) { request.headers = sent; });
+    const bool read_to_end = length && !sent.contains("Transfer-Encoding") &&
+                             stream.consumed() == head + length->value_or(0);
+    return answered && !closed && read_to_end && accepting();
+  }
+
+  [[nodiscard]] bool accepting() const { return svr_sock_ != INVALID_SOCKET; }
+
+  http::HeadWaiter* heads_ = nullptr;
 };
 
 struct Session {
@@ -360,8 +423,18 @@ struct HttpServer::State {
       response.set_header("Connection", "close");
       return Handled::Handled;
     }
-    if (request.has_header("Content-Length") &&
-        request.get_header_value<std::uint64_t>("Content-Length") > max_body_bytes) {
+    if (!values_are_whole(request)) {
+      refuse(response, 400, "Bad Request: Invalid header value");
+      response.set_header("Connection", "close");
+      return Handled::Handled;
+    }
+    const auto length = declared_length(request.headers);
+    if (!length) {
+      refuse(response, 400, "Bad Request: Invalid Content-Length header");
+      response.set_header("Connection", "close");
+      return Handled::Handled;
+    }
+    if (*length > max_body_bytes) {
       response.status = 413;
       response.set_header("Connection", "close");
       return Handled::Handled;
@@ -380,11 +453,8 @@ struct HttpServer::State {
   }
 
   void configure() {
-    http.set_keep_alive_timeout(1);
-    http.set_keep_alive_max_count(requests_per_connection);
     http.set_payload_max_length(max_body_bytes);
     http.set_tcp_nodelay(true);
-    http.new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
     // Only SO_REUSEADDR: a port another server holds is refused, never shared.
     http.set_socket_options([](int socket) {
       int yes = 1;
@@ -483,7 +553,7 @@ void HttpServer::start() {
   State& state = *state_;
   // The thread holds the state too, so an abandoned server can end on its own.
   state.thread = std::thread([keep = state_] {
-    const bool served = keep->http.listen_after_bind();
+    const bool served = keep->http.serve();
     keep->finish(served ? std::expected<void, std::string>{}
                         : std::unexpected(std::string("The MCP listener failed.")));
   });
@@ -497,12 +567,7 @@ void HttpServer::start() {
   }
 }
 
-void HttpServer::shutdown() {
-  state_->http.stop();
-  if (state_->thread.joinable()) {
-    stop_reading_connections(static_cast<std::uint16_t>(std::stoi(state_->port)));
-  }
-}
+void HttpServer::shutdown() { state_->http.stop(); }
 
 std::optional<std::expected<void, std::string>> HttpServer::wait_for(
     std::chrono::milliseconds limit) {

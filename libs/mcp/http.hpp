@@ -3,13 +3,16 @@
 //
 // Every request passes, in order: the bearer check (exactly one
 // Authorization value, "Bearer " and the token, compared in constant time:
-// 401), the body cap (413, decided from the declared length before any of
-// the body is read), the path (404), the Host and Origin checks (400, 403),
-// then the transport's own rules. Each protocol session is one JSON-RPC
-// connection, kept in memory; a POST is answered as an event stream holding its one answer,
-// so no stream outlives its request and GET (the server's own stream) is
-// refused with 405. Keep-alive connections idle for a second are closed, and
-// idle ones are closed at once when the server stops.
+// 401), the header rules (a value holding NUL, CR or LF, or a Content-Length
+// that is not one number: 400), the body cap (413, decided from the declared
+// length before any of the body is read), the path (404), the Host and
+// Origin checks (400, 403), then the transport's own rules. Header values
+// are read as sent, whole. Each protocol session is one JSON-RPC
+// connection, kept in memory; a POST is answered as an event stream holding
+// its one answer, so no stream outlives its request and GET (the server's
+// own stream) is refused with 405. Between requests a connection waits for
+// its next head off the workers (http_heads.hpp), so slow senders never
+// hold back others; waiting connections are closed when the server stops.
 //
 // Thread-safety: `stop` may be called from any thread; everything else from
 // the owning thread. Sessions are served concurrently, each one request at a

@@ -1,17 +1,22 @@
 #include "mcp/http.hpp"
 
+#include "mcp/http_heads.hpp"
 #include "mcp/testing/fixture.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +53,14 @@ class RawConnection {
   ~RawConnection() { ::close(socket_); }
 
   [[nodiscard]] bool connected() const { return connected_; }
+
+  // Whether the server has closed its side, waiting at most `limit` for it.
+  [[nodiscard]] bool closed_within(std::chrono::milliseconds limit) {
+    pollfd polled{.fd = socket_, .events = POLLIN, .revents = 0};
+    if (::poll(&polled, 1, static_cast<int>(limit.count())) <= 0) return false;
+    char byte = 0;
+    return ::recv(socket_, &byte, 1, MSG_DONTWAIT) <= 0;
+  }
 
   void send(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -232,6 +245,90 @@ TEST_F(HttpTest, HostAndOriginRulesAnswerWithTheirTexts) {
   EXPECT_EQ(once(request("GET", authorized())).status, 405);
   EXPECT_EQ(once("POST /other HTTP/1.1\r\n" + mcp_post() + "Content-Length: 2\r\n\r\n{}").status,
             404);
+}
+
+TEST_F(HttpTest, HeaderValuesAreReadWholeAsSentAndRefusedWhenTheyCouldEndEarly) {
+  using namespace std::string_literals;
+  const std::string bearer = "Authorization: Bearer " + std::string(token);
+  const std::string host_line = "Host: 127.0.0.1:" + std::to_string(port_);
+  const std::string length = "Content-Length: " + std::to_string(initialize.size()) + "\r\n";
+  struct Case {
+    std::string headers;
+    int status;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      // The bearer check comes first and reads the value whole.
+      {host() + bearer + "\0junk\r\n"s, 401, ""},
+      {host() + bearer + "%00junk\r\n", 401, ""},
+      {host_line + "\0.evil.example\r\n"s, 401, ""},
+      {host() + "Content-Length: 1\r\n", 401, ""},
+      // With the right token, a value that could end early is refused.
+      {bearer + "\r\n" + host_line + "\0.evil.example\r\n"s, 400,
+       "Bad Request: Invalid header value"},
+      {authorized() + "X-Note: one\rtwo\r\n", 400, "Bad Request: Invalid header value"},
+      {authorized() + "X-Note: one\ntwo\r\n", 400, "Bad Request: Invalid header value"},
+      // Values are not percent-decoded.
+      {bearer + "\r\n" + host_line + "%00.evil.example\r\n", 400,
+       "Bad Request: Invalid Host header"},
+      {authorized() + host(), 400, "Bad Request: Invalid Host header"},
+      {authorized() + "Content-Length: 1\r\n", 400, "Bad Request: Invalid Content-Length header"},
+      {authorized() + "Content-Length: +1\r\n", 400, "Bad Request: Invalid Content-Length header"},
+      {authorized() + "Origin:\r\n", 403, "Forbidden: Invalid Origin header"},
+      {authorized() + "Origin:   \r\n", 403, "Forbidden: Invalid Origin header"},
+  };
+  for (const Case& c : cases) {
+    const Reply reply = once(request("POST", c.headers, initialize));
+    EXPECT_EQ(reply.status, c.status) << c.headers;
+    EXPECT_EQ(reply.body, c.text) << c.headers;
+  }
+  // The same length given twice is one length.
+  EXPECT_EQ(once(request("POST", mcp_post() + length, initialize)).status, 200);
+}
+
+TEST_F(HttpTest, PipelinedRequestsAreEachAnsweredAndAnUnreadBodyEndsTheConnection) {
+  RawConnection pipelined(port_);
+  pipelined.send(request("POST", mcp_post(), initialize) + request("POST", mcp_post(), initialize));
+  EXPECT_EQ(pipelined.receive().status, 200);
+  EXPECT_EQ(pipelined.receive().status, 200);
+
+  // Refused before its body is read: that body must not be read as a request.
+  RawConnection refused(port_);
+  refused.send(
+      request("POST", authorized() + "Origin: http://a.example\r\n", "POST /mcp HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(refused.receive().status, 403);
+  EXPECT_EQ(refused.receive().status, 0);
+}
+
+TEST_F(HttpTest, SlowHeadsNeitherHoldBackOtherClientsNorStayOpen) {
+  constexpr std::size_t slow_count = 64;
+  const auto head_limit = http::HeadLimits{}.head;
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (std::size_t i = 0; i < slow_count; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(slow.back()->connected());
+    slow.back()->send("P");
+  }
+  const auto asked = std::chrono::steady_clock::now();
+  const Reply answered = once(request("POST", mcp_post(), initialize));
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  EXPECT_EQ(answered.status, 200);
+  EXPECT_LT(waited, std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+
+  // Each slow client goes on sending a byte every quarter second; the server
+  // closes every one of them once its head is overdue.
+  const auto until = asked + head_limit + std::chrono::seconds(2);
+  while (!slow.empty() && std::chrono::steady_clock::now() < until) {
+    std::erase_if(slow, [](const auto& connection) {
+      return connection->closed_within(std::chrono::milliseconds(0));
+    });
+    if (!slow.empty() && !slow.front()->closed_within(std::chrono::milliseconds(250))) {
+      for (const auto& connection : slow) connection->send("O");
+    }
+  }
+  EXPECT_TRUE(slow.empty()) << slow.size() << " slow heads still open";
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, head_limit - std::chrono::milliseconds(100));
 }
 
 TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) {

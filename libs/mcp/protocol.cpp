@@ -10,8 +10,10 @@ using Object = json::Value::Object;
 constexpr std::string_view handshake_refused =
     "The MCP client did not begin with an initialize request.";
 
-json::Value answer(json::Value id, json::Value result) {
-  return Object{{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"result", std::move(result)}};
+// Keys in ascending order; the result is spliced in as the text it was
+// written as.
+std::string answer(const json::Value& id, std::string_view result) {
+  return R"({"id":)" + id.to_text() + R"(,"jsonrpc":"2.0","result":)" + std::string(result) + "}";
 }
 
 json::Value refusal(json::Value id, const ProtocolError& error) {
@@ -74,18 +76,18 @@ std::expected<std::optional<std::string>, std::string> Connection::handle(
   static const json::Value no_params = Object{};
   auto result = dispatch(name, params != nullptr ? *params : no_params);
   if (!result) return refusal(*id, result.error()).to_text();
-  return answer(*id, std::move(*result)).to_text();
+  return answer(*id, *result);
 }
 
-std::expected<json::Value, ProtocolError> Connection::dispatch(std::string_view method,
+std::expected<std::string, ProtocolError> Connection::dispatch(std::string_view method,
                                                                const json::Value& params) {
   if (!params.is_object()) {
     return std::unexpected(ProtocolError{error_code::invalid_params, "Invalid params"});
   }
-  if (method == "ping") return Object{};
+  if (method == "ping") return json::Value(Object{}).to_text();
   if (method == "initialize") {
     initialized_ = true;
-    return initialize_result(params);
+    return initialize_result(params).to_text();
   }
   if (method == "tools/list") return server_.list_tools();
   if (method == "tools/call") {
@@ -94,7 +96,10 @@ std::expected<json::Value, ProtocolError> Connection::dispatch(std::string_view 
       return std::unexpected(ProtocolError{error_code::invalid_params, "tool not found"});
     }
     const json::Value* arguments = params.find("arguments");
-    return server_.call_tool(name->as_string(), arguments != nullptr ? *arguments : json::Value());
+    auto outcome =
+        server_.call_tool(name->as_string(), arguments != nullptr ? *arguments : json::Value());
+    if (!outcome) return std::unexpected(std::move(outcome.error()));
+    return outcome->to_text();
   }
   return std::unexpected(ProtocolError{error_code::method_not_found, "Method not found"});
 }

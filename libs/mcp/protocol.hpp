@@ -46,7 +46,8 @@ class Connection {
   [[nodiscard]] bool initialized() const { return initialized_; }
 
  private:
-  [[nodiscard]] std::expected<json::Value, ProtocolError> dispatch(std::string_view method,
+  // The result as JSON text.
+  [[nodiscard]] std::expected<std::string, ProtocolError> dispatch(std::string_view method,
                                                                    const json::Value& params);
 
   McpServer server_;

@@ -50,6 +50,7 @@ class SchemaBuilder {
     assert(def != nullptr);
     if (def->shape == json::TypeDef::Shape::Alias) return expr(def->alias);
     if (def->shape == json::TypeDef::Shape::Enum) return unit_enum(*def);
+    if (def->shape == json::TypeDef::Shape::Untagged) return choice(*def);
     Object properties;
     Array required;
     for (const json::Property& property : def->properties) {
@@ -121,6 +122,15 @@ class SchemaBuilder {
     return Object{{"type", "string"}, {"enum", std::move(names)}};
   }
 
+  json::Value choice(const json::TypeDef& def) {
+    Array members;
+    for (const json::VariantDef& variant : def.variants) {
+      assert(variant.shape == json::VariantDef::Shape::Newtype);
+      members.push_back(expr(variant.content));
+    }
+    return Object{{"anyOf", std::move(members)}};
+  }
+
   json::Value named(const std::string& name) {
     if (!defs_.contains(name)) {
       defs_.emplace(name, json::Value());  // reserved first: recursive types refer to themselves
@@ -133,9 +143,39 @@ class SchemaBuilder {
   Object defs_;
 };
 
+// Writes an object schema as `value` holds it, but with the properties of
+// record `def` in its declared order; definitions under "$defs" likewise.
+void write_ordered(const json::Value& schema, const json::TypeDef* def,
+                   const json::TypeRegistry& types, json::Sink& out) {
+  out.begin_object();
+  for (const auto& [key, value] : schema.as_object()) {
+    out.key(key);
+    if (key == "properties" && def != nullptr) {
+      out.begin_object();
+      for (const json::Property& property : def->properties) {
+        if (const json::Value* member = value.find(property.name)) {
+          out.key(property.name);
+          json::write_value(*member, out);
+        }
+      }
+      out.end_object();
+    } else if (key == "$defs") {
+      out.begin_object();
+      for (const auto& [name, definition] : value.as_object()) {
+        out.key(name);
+        write_ordered(definition, types.find(name), types, out);
+      }
+      out.end_object();
+    } else {
+      json::write_value(value, out);
+    }
+  }
+  out.end_object();
+}
+
 }  // namespace
 
-json::Value schema_of(const json::TypeRegistry& types, const json::TypeExpr& root) {
+InputSchema schema_of(const json::TypeRegistry& types, const json::TypeExpr& root) {
   assert(root.kind == json::TypeExpr::Kind::Named);
   SchemaBuilder builder(types);
   json::Value schema = builder.definition(root.name);
@@ -143,7 +183,9 @@ json::Value schema_of(const json::TypeRegistry& types, const json::TypeExpr& roo
   Object& object = schema.as_object();
   object.emplace("$schema", schema_dialect);
   if (Object defs = builder.take_defs(); !defs.empty()) object.emplace("$defs", std::move(defs));
-  return schema;
+  json::TextWriter text;
+  write_ordered(schema, types.find(root.name), types, text);
+  return {.value = std::move(schema), .text = text.take()};
 }
 
 }  // namespace kelvo::mcp

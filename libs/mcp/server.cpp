@@ -19,17 +19,16 @@ json::Value annotations(ToolKind kind) {
   return hints;
 }
 
-const json::Value& empty_input_schema() {
-  static const json::Value schema = Object{{"type", "object"}, {"properties", Object{}}};
-  return schema;
-}
+constexpr std::string_view empty_input_schema = R"({"properties":{},"type":"object"})";
 
-json::Value definition(const ToolDef& tool) {
-  return Object{
-      {"name", tool.name},
-      {"description", tool.description},
-      {"inputSchema", tool.input_schema != nullptr ? *tool.input_schema : empty_input_schema()},
-      {"annotations", annotations(tool.kind)}};
+// Keys in ascending order, as every object the server writes; the schema is
+// spliced in as text so that its properties keep their order.
+std::string definition(const ToolDef& tool) {
+  return R"({"annotations":)" + annotations(tool.kind).to_text() + R"(,"description":)" +
+         json::Value(tool.description).to_text() + R"(,"inputSchema":)" +
+         (tool.input_schema != nullptr ? tool.input_schema().text
+                                       : std::string(empty_input_schema)) +
+         R"(,"name":)" + json::Value(tool.name).to_text() + "}";
 }
 
 std::shared_ptr<const ToolTable> table_for(McpScope scope) {
@@ -101,11 +100,13 @@ McpServer McpServer::with_events(EventsCallback callback) const {
   return copy;
 }
 
-json::Value McpServer::list_tools() const {
-  json::Value::Array tools;
-  tools.reserve(tools_->size());
-  for (const auto& [name, tool] : *tools_) tools.push_back(definition(tool));
-  return Object{{"tools", std::move(tools)}};
+std::string McpServer::list_tools() const {
+  std::string text = R"({"tools":[)";
+  for (const auto& [name, tool] : *tools_) {
+    if (text.back() != '[') text += ',';
+    text += definition(tool);
+  }
+  return text + "]}";
 }
 
 const ToolDef* McpServer::get_tool(std::string_view name) const {

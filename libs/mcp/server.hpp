@@ -11,15 +11,20 @@
 
 #include "core/json/json.hpp"
 #include "core/snapshot/project_snapshot.hpp"
+#include "mcp/schema.hpp"
 #include "mcp/scope.hpp"
 #include "store/bundle/shared_bundle.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,12 +65,32 @@ struct ToolDef {
   std::string_view name = {};
   std::string_view description = {};
   ToolKind kind = ToolKind::Read;
-  const json::Value* input_schema = nullptr;  // none: the tool takes no input
+  const InputSchema& (*input_schema)() = nullptr;  // none: the tool takes no input
   // Reads the arguments (null when the call carried none) and answers.
   CallOutcome (*handler)(const McpServer& server, const json::Value& arguments) = nullptr;
 };
 
 using ToolTable = std::map<std::string_view, ToolDef, std::less<>>;
+
+// Not constant, so never reached while building: a call to it names the
+// fault that stopped the build.
+void two_tools_share_a_name();
+
+// The groups' tools as one list. The table is keyed by name, so a name used
+// twice would drop a tool: such a list does not build.
+template <std::size_t... N>
+consteval std::array<ToolDef, (N + ...)> join_tools(const std::array<ToolDef, N>&... groups) {
+  std::array<ToolDef, (N + ...)> all{};
+  auto next = all.begin();
+  ((next = std::ranges::copy(groups, next).out), ...);
+  for (auto tool = all.begin(); tool != all.end(); ++tool) {
+    if (std::find_if(std::next(tool), all.end(),
+                     [&](const ToolDef& other) { return other.name == tool->name; }) != all.end()) {
+      two_tools_share_a_name();
+    }
+  }
+  return all;
+}
 
 // Every tool, keyed (and so listed) by name; built once.
 [[nodiscard]] const ToolTable& full_tool_table();
@@ -95,8 +120,9 @@ class McpServer {
   // This server, telling `callback` of its writes' events.
   [[nodiscard]] McpServer with_events(EventsCallback callback) const;
 
-  // The tools/list result: every tool of the scope, by name, one page.
-  [[nodiscard]] json::Value list_tools() const;
+  // The tools/list result as JSON text: every tool of the scope, by name,
+  // one page; each input schema lists its properties in declared order.
+  [[nodiscard]] std::string list_tools() const;
 
   // The named tool of this scope, or none.
   [[nodiscard]] const ToolDef* get_tool(std::string_view name) const;

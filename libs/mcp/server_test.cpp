@@ -81,7 +81,7 @@ TEST(McpToolNames, ReadToolsAreListedByNameWhateverTheScope) {
 
 TEST_F(ServerTest, ReadOnlyServerListsReadToolsWithReadHints) {
   const McpServer server = McpServer::scoped(shared_, McpScope::ReadOnly);
-  const json::Value listed = server.list_tools();
+  const json::Value listed = *json::parse(server.list_tools());
   std::vector<std::string> names;
   for (const json::Value& tool : listed.find("tools")->as_array()) {
     names.push_back(tool.find("name")->as_string());
@@ -98,7 +98,7 @@ TEST_F(ServerTest, ToolWithoutInputHasTheEmptyObjectSchema) {
   const ToolDef* tool = server.get_tool("list_scenes");
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->input_schema, nullptr);
-  const json::Value tools = server.list_tools();
+  const json::Value tools = *json::parse(server.list_tools());
   for (const json::Value& listed : tools.find("tools")->as_array()) {
     if (*listed.find("name") == json::Value("get_dood")) {
       EXPECT_EQ(listed.find("inputSchema")->to_text(), R"({"properties":{},"type":"object"})");

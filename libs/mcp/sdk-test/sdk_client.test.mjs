@@ -8,6 +8,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import Ajv2020 from "ajv/dist/2020.js";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
@@ -115,12 +116,21 @@ test("refused calls are JSON-RPC errors with the server's messages", async () =>
   }
 });
 
-test("an edit server commits write tools that the read tools then show", async () => {
-  const editBundle = path.join(folder, "edit-film");
+// Runs `use` with a client of an edit server on a new copy of the test
+// production named `name`.
+async function withEditor(name, use) {
+  const editBundle = path.join(folder, name);
   execFileSync(fixture, [editBundle]);
   const editor = new Client({ name: "kelvo-sdk-test", version: "1.0.0" });
   await editor.connect(new StdioClientTransport({ command: kelvo, args: ["--mcp-stdio", editBundle, "edit"] }));
   try {
+    await use(editor);
+  } finally {
+    await editor.close();
+  }
+}
+
+test("an edit server commits write tools that the read tools then show", () => withEditor("edit-film", async (editor) => {
     const { tools } = await editor.listTools();
     for (const name of ["tag_scene_elements", "upsert_person", "upsert_location", "upsert_budget_line",
       "record_purchase_order"]) {
@@ -157,10 +167,124 @@ test("an edit server commits write tools that the read tools then show", async (
       const refused = await editor.callTool(call);
       assert.deepEqual(refused, { content: [{ type: "text", text }], isError: true }, call.name);
     }
-  } finally {
-    await editor.close();
-  }
-});
+}));
+
+// Each write tool's properties in their declared order: the root's (""),
+// then those of the definitions named.
+const declaredOrder = {
+  add_department_note: { "": ["shoot_day_id", "department", "note"] },
+  add_lookbook_note: { "": ["board_id", "text", "x", "y", "scene_ids"] },
+  create_shots_for_scene: {
+    "": ["scene_id", "shots"],
+    NewShot: ["code", "framing", "angle", "movement", "lens_mm", "sensor_id", "camera_label", "setup_minutes",
+      "shoot_minutes", "notes", "subject", "lens_text"],
+  },
+  record_purchase_order: { "": ["id", "changes"] },
+  set_call_sheet_calls: {
+    "": ["shoot_day_id", "cast_calls", "crew_calls", "background_calls"],
+    CastCallFields: ["call", "wrap", "pickup", "makeup", "on_set"],
+    CrewCallFields: ["call", "wrap"],
+  },
+  suggest_stripboard_order: { "": ["name", "strips"], Placement: ["strip_id", "day_id"] },
+  tag_scene_elements: {
+    "": ["scene_id", "elements"],
+    ElementTag: ["category", "name", "quantity", "notes", "span"],
+    Span: ["block", "start", "end"],
+  },
+  update_daily_progress: { "": ["shoot_day_id", "actuals", "shot_statuses"] },
+  upsert_budget_line: { "": ["id", "changes"] },
+  upsert_location: { "": ["id", "changes"] },
+  upsert_person: { "": ["id", "changes"] },
+};
+
+// Arguments of the edge cases each tool is meant to take (the builders and
+// the commands may still refuse some), and a few its schema must refuse.
+const accepted = {
+  get_scene_script: [{ scene_id: "s1" }],
+  list_shots: [{}, { scene_id: "s2" }, { scene_id: null }],
+  get_overhead_power_summary: [{}, { overhead_id: "o1" }],
+  get_call_sheet_warnings: [{}, { shoot_day_id: "d1" }],
+  list_gear: [{}, { shoot_day_id: "d1" }],
+  get_call_sheet: [{ shoot_day_id: "d1" }],
+  get_daily_progress: [{ shoot_day_id: "d1" }],
+  tag_scene_elements: [
+    { scene_id: "s1", elements: [{ category: " Cast ", name: "  bob", quantity: 1 }] },
+    { scene_id: "S1", elements: [{ category: "cast", name: "Ann", quantity: 0, notes: "", span: null },
+      { category: "Props", name: "Lamp", quantity: 2, span: { block: 0, start: 0, end: 4 } }] },
+    { scene_id: "s1", elements: [] },
+  ],
+  create_shots_for_scene: [
+    { scene_id: "s1", shots: [{ code: "1A" }, { code: "   ", subject: " " }] },
+    { scene_id: "s1", shots: [{ code: "1B", lens_mm: 0.1, sensor_id: null, setup_minutes: 5, shoot_minutes: 10,
+      framing: "Wide", angle: "Low", movement: "Dolly", camera_label: "A", notes: "", lens_text: "35mm" }] },
+    { scene_id: "s1", shots: [{ code: "1C", lens_mm: null }] },
+  ],
+  add_department_note: [{ shoot_day_id: "d1", department: " Camera ", note: "Dolly" }],
+  suggest_stripboard_order: [
+    { name: "Swap", strips: [{ strip_id: "C", day_id: "D1" }, { strip_id: "A", day_id: null }, { strip_id: "B" }] },
+    { name: "   ", strips: [] },
+  ],
+  upsert_person: [
+    { id: "pe2", changes: { name: "Ada" } },
+    { id: "pe2", changes: { name: "Ada", is_global_saved: true } },
+    { id: "pe1", changes: { phone: null, work_days: ["2025-05-01"], rate_cents: "many" } },
+    { id: "pe1", changes: { name: null } },
+    { id: "pe1", changes: {} },
+  ],
+  upsert_location: [{ id: "lo1", changes: { name: "Harbour", lat: "north", scout_asset_ids: [] } }],
+  upsert_budget_line: [
+    { id: "l9", changes: { description: "Lens" } },
+    { id: "l9", changes: { account_id: "a1", description: "Lens", rate_cents: 500 } },
+    { id: "l1", changes: { quantity_hundredths: 250, fringe_ids: ["f1"], day_breakdown: { d1: 100 } } },
+  ],
+  record_purchase_order: [{ id: "po1", changes: { line_id: "l1", number: "1", vendor: "Rent", amount_cents: 500 } }],
+  set_call_sheet_calls: [
+    { shoot_day_id: "d1" },
+    { shoot_day_id: "d1", cast_calls: { E1: { call: "06:45:00.0" } } },
+    { shoot_day_id: "d1", crew_calls: { P1: null, P2: { call: "07:00" } }, background_calls: {} },
+    { shoot_day_id: "d1", cast_calls: { E1: { wrap: null }, "  ": null } },
+  ],
+  update_daily_progress: [
+    { shoot_day_id: "d1" },
+    { shoot_day_id: "d1", actuals: { wrap: "2025-05-01 19:00:00.0" } },
+    { shoot_day_id: "d1", actuals: { pushed_scene_ids: ["s2"] }, shot_statuses: { h1: "Shot" } },
+    { shoot_day_id: "d1", actuals: null, shot_statuses: { h2: "Carried", h1: null } },
+  ],
+  add_lookbook_note: [
+    { board_id: "b1", text: "warm light", x: 10, y: 20.5 },
+    { board_id: "b1", text: "warm light", x: -1, y: 0, scene_ids: ["s1", "s2"] },
+  ],
+};
+const refused = {
+  list_shots: [{ scene: "s1" }],
+  get_scene_script: [{}],
+  tag_scene_elements: [{ scene_id: "s1", elements: [{ category: "Cast", name: "Ann" }] }],
+  create_shots_for_scene: [{ scene_id: "s1", shots: [{ framing: "Wide" }] }],
+  update_daily_progress: [{ shoot_day_id: "d1", shot_statuses: { h1: "shot" } }],
+  upsert_person: [{ id: "pe1", changes: { name: "Ada" }, scope: "all" }],
+  add_lookbook_note: [{ board_id: "b1", text: "warm", x: "10", y: 20 }],
+};
+
+test("every input schema is a 2020-12 schema that takes its tool's arguments, properties in order", () =>
+  withEditor("schema-film", async (editor) => {
+    const { tools } = await editor.listTools();
+    assert.equal(tools.length, 28);
+    // Formats such as uint32 are hints for clients, not checks.
+    const ajv = new Ajv2020({ validateFormats: false, allowUnionTypes: true });
+    for (const tool of tools) {
+      const validate = ajv.compile(tool.inputSchema);
+      for (const args of accepted[tool.name] ?? [{}]) {
+        assert.ok(validate(args), `${tool.name} ${JSON.stringify(args)}: ${ajv.errorsText(validate.errors)}`);
+      }
+      for (const args of refused[tool.name] ?? []) {
+        assert.equal(validate(args), false, `${tool.name} ${JSON.stringify(args)}`);
+      }
+      for (const [record, names] of Object.entries(declaredOrder[tool.name] ?? {})) {
+        const schema = record === "" ? tool.inputSchema : tool.inputSchema.$defs[record];
+        assert.deepEqual(Object.keys(schema.properties), names, `${tool.name} ${record}`);
+      }
+    }
+}));
 
 // The exit status and standard error of the MCP mode given `input` on its
 // standard input, which is then closed.
