@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace kelvo::store {
@@ -80,12 +82,14 @@ double seconds_of(const std::function<void()>& step) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// budget 0 and 1: the feature without and with its budget; 2: the series.
+Film& production_of(std::int64_t budget) { return budget == 2 ? series() : film(budget != 0); }
+
 // apply, undo, redo, undo: each iteration leaves the project as it found it
 // (the next apply drops the one undone row).
 void cycle(benchmark::State& state, const Command& command) {
-  const bool with_budget = state.range(0) != 0;
   const auto phase = static_cast<Phase>(state.range(1));
-  Film& production = film(with_budget);
+  Film& production = production_of(state.range(0));
   for (auto _ : state) {
     double timed = 0;
     const double applied = seconds_of(
@@ -148,6 +152,113 @@ void BudgetLineEdit(benchmark::State& state) {
                    .edit = budget_edit::Line{{.id = "line1", .value = std::move(line)}}}});
 }
 
+// The production as stored, read once per bundle for the commands below.
+const ProjectSnapshot& stored_production(std::int64_t budget) {
+  static std::map<std::int64_t, ProjectSnapshot> read;
+  auto found = read.find(budget);
+  if (found == read.end()) {
+    auto snapshot = production_of(budget).bundle().project_snapshot();
+    if (!snapshot) std::abort();
+    found = read.emplace(budget, std::move(*snapshot)).first;
+  }
+  return found->second;
+}
+
+// A cast member tagged on one more scene: the edit the check follows.
+void TagCastMember(benchmark::State& state) {
+  cycle(state, Command{command::TagElement{
+                   .scene_id = "s1",
+                   .element_id = "e0",
+                   .value = Tag{.span = std::nullopt, .quantity = 1, .notes = ""}}});
+}
+
+ShootDay stored_day(std::int64_t budget, std::string_view id) {
+  const ShootDay* day = json::find_keyed<ShootDay>(stored_production(budget).shoot_days, id);
+  if (day == nullptr) std::abort();
+  return *day;
+}
+
+// Day d1 moved to June; its number keeps its place in the order.
+void ShootDayNewDate(benchmark::State& state) {
+  ShootDay day = stored_day(state.range(0), "d1");
+  day.date = parse_date("2025-06-02").value();
+  cycle(state, Command{command::SetShootDay{.id = "d1", .value = day}});
+}
+
+void ShootDayNewCallTime(benchmark::State& state) {
+  ShootDay day = stored_day(state.range(0), "d1");
+  day.general_call = json::from_text<Time>(R"("06:30:00.0")").value();
+  cycle(state, Command{command::SetShootDay{.id = "d1", .value = day}});
+}
+
+// Cast member e1 renamed.
+void ElementRename(benchmark::State& state) {
+  const Element* element =
+      json::find_keyed<Element>(stored_production(state.range(0)).elements, "e1");
+  if (element == nullptr) std::abort();
+  Element renamed = *element;
+  renamed.name += " JR";
+  cycle(state, Command{command::SetElement{.id = "e1", .value = renamed}});
+}
+
+// The first element, not cast, that has tags or has none.
+std::string prop(std::int64_t budget, bool tagged) {
+  const ProjectSnapshot& project = stored_production(budget);
+  std::set<std::string_view> has_tags;
+  for (const SceneTag& tag : project.tags) has_tags.insert(tag.element_id);
+  for (const auto& [id, element] : project.elements) {
+    if (!is_cast(element) && has_tags.contains(id) == tagged) return id;
+  }
+  std::abort();
+}
+
+void UntaggedElementRemoval(benchmark::State& state) {
+  cycle(state,
+        Command{command::SetElement{.id = prop(state.range(0), false), .value = std::nullopt}});
+}
+
+// A prop's tags, then the prop.
+void TaggedElementRemoval(benchmark::State& state) {
+  const std::string id = prop(state.range(0), true);
+  command::Batch removal;
+  for (const SceneTag& tag : stored_production(state.range(0)).tags) {
+    if (tag.element_id == id) {
+      removal.commands.emplace_back(
+          command::TagElement{.scene_id = tag.scene_id, .element_id = id, .value = std::nullopt});
+    }
+  }
+  removal.commands.emplace_back(command::SetElement{.id = id, .value = std::nullopt});
+  cycle(state, Command{std::move(removal)});
+}
+
+// Scene s1 with what names it: its tags, shots and strip.
+void SceneRemovalWithDependants(benchmark::State& state) {
+  const ProjectSnapshot& project = stored_production(state.range(0));
+  command::Batch removal;
+  for (const SceneTag& tag : project.tags) {
+    if (tag.scene_id == "s1") {
+      removal.commands.emplace_back(command::TagElement{
+          .scene_id = "s1", .element_id = tag.element_id, .value = std::nullopt});
+    }
+  }
+  for (const auto& [id, shot] : project.shots) {
+    if (shot.scene_id == "s1")
+      removal.commands.emplace_back(command::SetShot{.id = id, .value = std::nullopt});
+  }
+  removal.commands.emplace_back(command::SetStrip{.id = "st1", .value = std::nullopt});
+  removal.commands.emplace_back(command::SetScene{.id = "s1", .value = std::nullopt});
+  state.counters["dependants"] = static_cast<double>(removal.commands.size() - 1);
+  cycle(state, Command{std::move(removal)});
+}
+
+// Day d4's exterior strips make way for the boneyard's first cover scene.
+void RainSwap(benchmark::State& state) {
+  const bench::ProductionSize& size =
+      state.range(0) == 2 ? bench::series_size : bench::feature_size;
+  const std::string cover = fmt::format("s{}", size.scenes - size.boneyard);
+  cycle(state, Command{command::RainSwapDay{.shoot_day_id = "d4", .cover_scene_ids = {cover}}});
+}
+
 void BareInsertTransaction(benchmark::State& state) {
   auto& connection = film(false).bundle().connection();
   for (auto _ : state) {
@@ -180,7 +291,7 @@ void BudgetCheck(benchmark::State& state) {
 // budget 0 and 1: the feature without and with its budget; 2: the series.
 // peak_MiB is the most heap the read holds at once, to set against file_MiB.
 void SnapshotRead(benchmark::State& state) {
-  Film& production = state.range(0) == 2 ? series() : film(state.range(0) != 0);
+  Film& production = production_of(state.range(0));
   state.counters["file_MiB"] = production.file_mib();
   auto& connection = production.bundle().connection();
   const auto read_once = [&connection] {
@@ -212,10 +323,31 @@ BENCHMARK(BudgetLineEdit)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({1, 2})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({2, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
+// The scoped budget check's edits: the feature with its budget, and the
+// series, whose edits should cost about what the feature's do.
+void scoped(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"budget", "phase"});
+  for (const int budget : {1, 2}) {
+    for (const int phase : {0, 1, 2}) bench->Args({budget, phase});
+  }
+  bench->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();
+}
+
+BENCHMARK(TagCastMember)->Apply(scoped);
+BENCHMARK(ShootDayNewDate)->Apply(scoped);
+BENCHMARK(ShootDayNewCallTime)->Apply(scoped);
+BENCHMARK(ElementRename)->Apply(scoped);
+BENCHMARK(UntaggedElementRemoval)->Apply(scoped);
+BENCHMARK(TaggedElementRemoval)->Apply(scoped);
+BENCHMARK(SceneRemovalWithDependants)->Apply(scoped);
+BENCHMARK(RainSwap)->Apply(scoped);
 BENCHMARK(BareInsertTransaction)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)

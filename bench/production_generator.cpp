@@ -37,6 +37,10 @@ int tagged_element(const ProductionSize& size, int scene, int k) {
   return size.cast + (scene * 7 + k - 1) % props;
 }
 
+// Every fifth scene is outside, so days d4, d9, ... hold only exterior
+// strips; the boneyard's interior scenes are cover sets.
+bool exterior(int scene) { return scene % 5 == 4; }
+
 std::string category_of(const ProductionSize& size, int element) {
   if (element < size.cast) return "Cast";
   static constexpr std::string_view others[] = {"Props", "Wardrobe", "Vehicles", "Set Dressing",
@@ -58,10 +62,11 @@ std::string production_sql(const ProductionSize& size) {
     sql += fmt::format(
         "INSERT INTO scenes (id, project_id, scene_num, sort_key, heading, int_ext, "
         "location_text, day_night, synopsis, page_eighths, page_eighths_manual, status, "
-        "blocks_json) VALUES ('s{0}', 'p1', '{0}', {0}, 'INT. ROOM {0} - DAY', 'Interior', "
-        "'ROOM', 'Day', '', 8, 0, 'Unchanged', json_array(json_object('kind', 'Action', "
-        "'text', '{1}')));",
-        i, words(tags));
+        "blocks_json, is_cover_set) VALUES ('s{0}', 'p1', '{0}', {0}, '{2}. ROOM {0} - DAY', "
+        "'{3}', 'ROOM', 'Day', '', 8, 0, 'Unchanged', json_array(json_object('kind', 'Action', "
+        "'text', '{1}')), {4});",
+        i, words(tags), exterior(i) ? "EXT" : "INT", exterior(i) ? "Exterior" : "Interior",
+        i >= size.scenes - size.boneyard && !exterior(i) ? 1 : 0);
     for (int k = 0; k < tags; ++k) {
       sql += fmt::format(
           "INSERT INTO scene_elements (scene_id, element_id, qty, notes, script_span_json) "

@@ -4,7 +4,8 @@
 // 1,000 shots, 40 shoot days, 100 crew and, when asked, a budget of 1,500
 // lines of which a fifth follow a cast member's days and a fifth a crew
 // member's; a series is ten times each. Scene 0 carries 50 spanned tags, st0
-// opens day d0 and the last 20 scenes wait in the boneyard.
+// opens day d0 and the last 20 scenes wait in the boneyard as interior cover
+// sets; every fifth scene is exterior, so days d4, d9, ... hold only those.
 // Not thread safe: one generator call per bundle at a time.
 #pragma once
 

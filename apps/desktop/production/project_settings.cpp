@@ -10,9 +10,9 @@ namespace {
 // lock and derived after it is released.
 template <auto Read>
 auto read_header(App& app) -> Answer<decltype(Read(std::declval<const ProjectInfo&>()))> {
-  auto snapshot = app.lock_session()->snapshot();
-  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
-  return Read(snapshot->project);
+  auto info = app.lock_session()->project_info();
+  if (!info) return std::unexpected(std::move(info.error()));
+  return Read(*info);
 }
 
 // A core setter's refusal as the change's sentence.

@@ -99,6 +99,14 @@ std::expected<ProjectSnapshot, std::string> Session::snapshot() {
   return std::move(*snapshot);
 }
 
+std::expected<ProjectInfo, std::string> Session::project_info() {
+  auto guard = bundle();
+  if (!guard) return std::unexpected(std::move(guard.error()));
+  auto info = (*guard)->project_info();
+  if (!info) return std::unexpected(store::to_string(info.error()));
+  return std::move(*info);
+}
+
 void Session::publish(const Services& services, const Events& events) {
   if (events.empty()) return;
   auto guard = bundle();

@@ -78,6 +78,8 @@ class Session {
   // opened read-only. An in-memory project is never refused here.
   [[nodiscard]] std::expected<SharedBundle::Guard, std::string> editable_bundle();
   [[nodiscard]] std::expected<ProjectSnapshot, std::string> snapshot();
+  // The project's header row alone.
+  [[nodiscard]] std::expected<ProjectInfo, std::string> project_info();
 
   // Announces applied changes; nothing at all for an empty list, and
   // silently nothing when the bundle is unavailable. Call without holding

@@ -1,8 +1,11 @@
 #include "core/reports/budget_input.hpp"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace kelvo::reports {
@@ -15,10 +18,41 @@ CastDayMarks marks_of(const DoodRow& row) {
   return marks;
 }
 
+std::vector<std::string> ordered_day_ids(const ProjectSnapshot& snapshot) {
+  std::vector<std::string> ids;
+  for (const auto& [id, day] : snapshot.ordered_shoot_days()) ids.emplace_back(id);
+  return ids;
+}
+
+// The elements that cast lines of `budget` link, among `among` when given.
+std::set<std::string_view> linked_elements(const Budget& budget,
+                                           const std::set<std::string>* among = nullptr) {
+  std::set<std::string_view> linked;
+  for (const auto& [id, line] : budget.lines) {
+    if (!line.schedule_link) continue;
+    const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link);
+    if (cast != nullptr && (among == nullptr || among->contains(cast->element_id))) {
+      linked.insert(cast->element_id);
+    }
+  }
+  return linked;
+}
+
+// The rows of `elements` by element id; an element of no row is not among
+// the snapshot's elements.
+std::map<std::string, CastDayMarks, std::less<>> rows_of(
+    const ProjectSnapshot& snapshot, const std::set<std::string_view>& elements) {
+  std::map<std::string, CastDayMarks, std::less<>> rows;
+  if (elements.empty()) return rows;
+  for (const DoodRow& row : dood(snapshot, elements).rows)
+    rows.emplace(row.element_id, marks_of(row));
+  return rows;
+}
+
 }  // namespace
 
 BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, const Budget& budget)
-    : snapshot_(&snapshot) {
+    : snapshot_(&snapshot), dood_day_ids_(ordered_day_ids(snapshot)) {
   for (const auto& [id, person] : snapshot.people) {
     person_ids_.push_back(id);
     work_dates_.push_back(
@@ -28,32 +62,70 @@ BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, co
 }
 
 void BudgetProductionInput::rebuild_cast_rows(const Budget& budget) {
-  dood_day_ids_.clear();
   dood_rows_.clear();
-  if (!needs_day_out_of_days(budget)) return;
-  std::set<std::string_view> linked;
-  for (const auto& [id, line] : budget.lines) {
-    if (!line.schedule_link) continue;
-    if (const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link)) {
-      linked.insert(cast->element_id);
-    }
+  for (auto& [id, row] : rows_of(*snapshot_, linked_elements(budget))) {
+    dood_rows_.push_back(std::move(row));
   }
-  DoodReport report = dood(*snapshot_, linked);
-  dood_day_ids_ = std::move(report.day_ids);
-  for (const DoodRow& row : report.rows) dood_rows_.push_back(marks_of(row));
 }
 
-void BudgetProductionInput::rebuild_cast_rows_of(const std::set<std::string_view>& elements) {
-  std::set<std::string_view> wanted;
-  for (const CastDayMarks& row : dood_rows_) {
-    if (elements.contains(row.element_id)) wanted.insert(row.element_id);
+std::set<std::string> BudgetProductionInput::follow_days(const Budget& budget) {
+  std::vector<std::string> days = ordered_day_ids(*snapshot_);
+  if (days == dood_day_ids_) return {};
+  dood_day_ids_ = std::move(days);
+  std::set<std::string> elements;
+  for (const CastDayMarks& row : dood_rows_) elements.insert(row.element_id);
+  for (const auto& [id, line] : budget.lines) {
+    if (!line.schedule_link) continue;
+    const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link);
+    if (cast != nullptr) elements.insert(cast->element_id);
   }
-  if (wanted.empty()) return;
-  const DoodReport report = dood(*snapshot_, wanted);
-  auto fresh = report.rows.begin();
-  for (CastDayMarks& row : dood_rows_) {
-    if (fresh != report.rows.end() && row.element_id == fresh->element_id) row = marks_of(*fresh++);
+  return update_cast_rows(budget, elements);
+}
+
+std::set<std::string> BudgetProductionInput::update_cast_rows(
+    const Budget& budget, const std::set<std::string>& elements) {
+  std::set<std::string> changed;
+  if (elements.empty()) return changed;
+  auto fresh = rows_of(*snapshot_, linked_elements(budget, &elements));
+  for (std::size_t i = 0; i < dood_rows_.size();) {
+    CastDayMarks& row = dood_rows_[i];
+    if (!elements.contains(row.element_id)) {
+      ++i;
+      continue;
+    }
+    const auto found = fresh.find(row.element_id);
+    if (found == fresh.end()) {
+      changed.insert(row.element_id);
+      row = std::move(dood_rows_.back());  // the order of the rows means nothing
+      dood_rows_.pop_back();
+      continue;
+    }
+    if (row != found->second) {
+      changed.insert(row.element_id);
+      row = std::move(found->second);
+    }
+    fresh.erase(found);
+    ++i;
   }
+  for (auto& [id, row] : fresh) {
+    changed.insert(id);
+    dood_rows_.push_back(std::move(row));
+  }
+  return changed;
+}
+
+void BudgetProductionInput::update_work_dates(const std::set<std::string>& people) {
+  for (PersonWorkDates& person : work_dates_) {
+    if (people.contains(person.person_id)) {
+      person.dates = person_work_days(*snapshot_, person.person_id);
+    }
+  }
+}
+
+std::optional<std::size_t> BudgetProductionInput::column_of(std::string_view shoot_day_id) const {
+  const auto found = std::ranges::find(dood_day_ids_, shoot_day_id);
+  if (found == dood_day_ids_.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - dood_day_ids_.begin());
 }
 
 EvaluationInput BudgetProductionInput::input() const {

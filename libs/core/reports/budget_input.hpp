@@ -1,5 +1,6 @@
 // Feeds the budget evaluation from a project snapshot: the directory's ids
-// and work dates, and the day-out-of-days columns and coded cells. The
+// and work dates, and the day-out-of-days columns (every shoot day, in
+// report order) and coded cells. The
 // holder owns what the evaluation input views; it borrows the snapshot's
 // element and shoot-day lists, so the snapshot must outlive it and stay
 // unchanged. Safe from any thread under that condition.
@@ -10,6 +11,8 @@
 #include "core/reports/scheduled_elements.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 
+#include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,17 +29,28 @@ class BudgetProductionInput {
   // The evaluation input, viewing this holder and the snapshot.
   [[nodiscard]] EvaluationInput input() const;
 
-  // The day marks of the linked cast elements, in element order.
+  // The day marks of the linked cast elements, in no set order.
   [[nodiscard]] const std::vector<CastDayMarks>& cast_rows() const { return dood_rows_; }
 
-  // Rebuilds only the day-out-of-days part, from the same snapshot after its
-  // strips, scenes or tags changed, for `budget`'s cast links. The people's
-  // work dates stay as built.
+  // Rebuilds the day-out-of-days part from the same snapshot, for `budget`'s
+  // cast links. The people's work dates stay as built.
   void rebuild_cast_rows(const Budget& budget);
 
-  // As rebuild_cast_rows when the budget is the same and only the rows of
-  // `elements` can have changed: rebuilds just those.
-  void rebuild_cast_rows_of(const std::set<std::string_view>& elements);
+  // After the snapshot's shoot days changed: takes their new order and, when
+  // it differs, rebuilds every row. Returns the elements whose marks changed.
+  [[nodiscard]] std::set<std::string> follow_days(const Budget& budget);
+
+  // Brings the rows of `elements` alone up to the snapshot and `budget`: a
+  // row for each that exists and a cast line links, none for the others.
+  // Returns those whose marks changed, a row that came or went included.
+  [[nodiscard]] std::set<std::string> update_cast_rows(const Budget& budget,
+                                                       const std::set<std::string>& elements);
+
+  // Re-reads the work dates of `people` from the snapshot.
+  void update_work_dates(const std::set<std::string>& people);
+
+  // The column of a shoot day, if the report has one.
+  [[nodiscard]] std::optional<std::size_t> column_of(std::string_view shoot_day_id) const;
 
  private:
   const ProjectSnapshot* snapshot_;

@@ -124,6 +124,8 @@ class Bundle {
   // that a commit by another program never shows half. Defined in
   // bundle_snapshot.cpp, as is summary.
   [[nodiscard]] Result<ProjectSnapshot> project_snapshot();
+  // The project's header row alone, as project_snapshot gives it.
+  [[nodiscard]] Result<ProjectInfo> project_info();
   // The project's counts for the recent-projects list, read the same way.
   [[nodiscard]] Result<kelvo::store::summary::BundleSummary> summary();
 

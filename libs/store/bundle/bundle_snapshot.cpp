@@ -1,4 +1,5 @@
 #include "store/bundle/bundle.hpp"
+#include "store/rows/production.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/snapshot/summary.hpp"
 #include "store/sqlite/transaction.hpp"
@@ -25,6 +26,13 @@ auto in_read_transaction(sqlite::Connection& connection, Read read) -> decltype(
 
 Result<ProjectSnapshot> Bundle::project_snapshot() {
   return in_read_transaction(connection_, [&] { return snapshot::read(connection_, project_id_); });
+}
+
+Result<ProjectInfo> Bundle::project_info() {
+  auto project = rows::production::project_rows().get(connection_, project_id_);
+  if (!project) return std::unexpected(project.error());
+  if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
+  return std::move(**project);
 }
 
 Result<kelvo::store::summary::BundleSummary> Bundle::summary() {

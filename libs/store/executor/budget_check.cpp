@@ -56,10 +56,13 @@ struct Scope {
   bool all = false;
   bool finance = false;
   bool assets = false;
-  bool shots = false;
-  bool people = false;  // the people and the call sheets
+  bool people = false;        // the people and the call sheets
+  bool from_inverse = false;  // what it changed is what its inverse restores
   std::set<std::string> strips;
-  std::set<std::string> scenes;  // edited, not removed
+  std::set<std::string> scenes;
+  std::set<std::string> elements;
+  std::set<std::string> days;
+  std::set<std::string> shots;
   std::set<std::pair<std::string, std::string>> tags;
 };
 
@@ -75,18 +78,20 @@ void widen(Scope& scope, const Command& command) {
         } else if constexpr (std::is_same_v<T, command::TagElement>) {
           scope.tags.emplace(c.scene_id, c.element_id);
         } else if constexpr (std::is_same_v<T, command::SetScene>) {
-          // A removal takes the scene's strips, tags and more with it.
-          if (c.value) {
-            scope.scenes.insert(c.id);
-          } else {
-            scope.all = true;
-          }
+          // A removal's strips, tags and shots go first, by their own commands.
+          scope.scenes.insert(c.id);
+        } else if constexpr (std::is_same_v<T, command::SetElement>) {
+          scope.elements.insert(c.id);
+        } else if constexpr (std::is_same_v<T, command::SetShootDay>) {
+          scope.days.insert(c.id);
+        } else if constexpr (std::is_same_v<T, command::RainSwapDay>) {
+          scope.from_inverse = true;  // the strips it moved
         } else if constexpr (command::Traits<T>::handler == command::Handler::Finance) {
           scope.finance = true;
         } else if constexpr (std::is_same_v<T, command::SetAsset>) {
           scope.assets = true;
         } else if constexpr (std::is_same_v<T, command::SetShot>) {
-          scope.shots = true;
+          scope.shots.insert(c.id);
         } else if constexpr (one_of<T, command::SetPerson, command::SetCallSheet>) {
           scope.people = true;
         } else {
@@ -96,12 +101,27 @@ void widen(Scope& scope, const Command& command) {
       static_cast<const CommandVariant&>(command));
 }
 
+// What `command` can have changed, `inverse` being what undoes it.
+Scope scope_of(const Command& command, const Command& inverse) {
+  Scope scope;
+  widen(scope, command);
+  if (scope.from_inverse) {
+    scope.from_inverse = false;
+    widen(scope, inverse);
+    scope.all = scope.all || scope.from_inverse;
+  }
+  return scope;
+}
+
 // What a refresh found changed, beyond the lists it re-read whole.
 struct Moved {
-  bool marks = false;              // strips, tags or scenes the day marks follow
-  bool scene_added = false;        // a scene id the references may name
+  bool references = false;         // a scene, shoot day or shot came or went
+  bool days = false;               // a shoot day came or went, or took a new number or date
+  bool day_count = false;          // a shoot day came or went
   std::set<std::string> scenes;    // whose tagged elements' marks may move
   std::set<std::string> elements;  // whose marks may move
+  std::set<std::string> records;   // elements whose own record changed
+  std::set<std::string> redated;   // shoot days with a new date
 };
 
 // The scene a strip stands for, if any.
@@ -111,42 +131,30 @@ void note_scene(const StripItem& strip, Moved& moved) {
   }
 }
 
-// Puts the stored record under `id` in place of the kept one. `same` tells
-// whether the day marks can tell the two apart.
-template <class T, class Same>
-void replace(json::Keyed<T>& list, const std::string& id, std::optional<T> stored, Same same,
-             Moved& moved) {
+// Puts the stored record under `id` in place of the kept one, if any.
+template <class T>
+void put(json::Keyed<T>& list, const std::string& id, std::optional<T> stored) {
   const auto found = std::find_if(list.begin(), list.end(),
                                   [&id](const auto& entry) { return entry.first == id; });
   if (found == list.end()) {
-    if (!stored) return;
-    moved.marks = true;
-    if constexpr (std::is_same_v<T, Scene>) moved.scene_added = true;
-    list.emplace_back(id, std::move(*stored));
-    return;
-  }
-  if (!stored) {
-    moved.marks = true;
+    if (stored) list.emplace_back(id, std::move(*stored));
+  } else if (stored) {
+    found->second = std::move(*stored);
+  } else {
     list.erase(found);
-    return;
   }
-  moved.marks = moved.marks || !same(found->second, *stored);
-  found->second = std::move(*stored);
 }
 
 void replace_tag(std::vector<SceneTag>& tags, const std::pair<std::string, std::string>& key,
-                 std::optional<Tag> stored, Moved& moved) {
+                 std::optional<Tag> stored) {
   const auto found = std::find_if(tags.begin(), tags.end(), [&key](const SceneTag& tag) {
     return tag.scene_id == key.first && tag.element_id == key.second;
   });
   if (found == tags.end()) {
-    if (!stored) return;
-    moved.marks = true;
-    tags.push_back({.scene_id = key.first, .element_id = key.second, .tag = *stored});
+    if (stored) tags.push_back({.scene_id = key.first, .element_id = key.second, .tag = *stored});
   } else if (stored) {
-    found->tag = std::move(*stored);  // quantities and spans mark no day
+    found->tag = std::move(*stored);
   } else {
-    moved.marks = true;
     tags.erase(found);
   }
 }
@@ -158,14 +166,25 @@ Status reload(Result<T> read, T& into) {
   return {};
 }
 
+// Re-reads each record under `ids` with `get`, tells `note` its id, the
+// kept record (or null) and the stored one, then keeps the stored one.
+template <class T, class Get, class Note>
+Status refresh_each(const std::set<std::string>& ids, json::Keyed<T>& list, Get get, Note note) {
+  for (const std::string& id : ids) {
+    auto stored = get(id);
+    if (!stored) return std::unexpected(stored.error());
+    note(id, json::find_keyed<T>(list, id), *stored);
+    put(list, id, std::move(*stored));
+  }
+  return {};
+}
+
 // Re-reads what `scope` names, but for the finance row, which the kept
 // row gives.
 Status refresh(sqlite::Connection& connection, std::string_view project_id, const Scope& scope,
                ProjectSnapshot& project, Moved& moved) {
   Status status;
   if (scope.assets) status = reload(assets::list(connection, project_id), project.assets);
-  if (status && scope.shots)
-    status = reload(rows::visuals::shot_rows().list(connection, project_id), project.shots);
   if (status && scope.people) {
     status = reload(rows::production::person_rows().list(connection, project_id), project.people);
     if (status) {
@@ -174,34 +193,80 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
     }
   }
   if (!status) return status;
-  // A strip's place within its list marks no day.
-  const auto same_strip = [](const StripItem& a, const StripItem& b) {
-    return a.day_id == b.day_id && a.kind == b.kind;
+  const auto came_or_went = [](const auto* kept, const auto& stored) {
+    return (kept == nullptr) == stored.has_value();
   };
-  for (const std::string& id : scope.strips) {
-    auto stored = rows::schedule::strip_rows().get(connection, project_id, id);
-    if (!stored) return std::unexpected(stored.error());
-    // Only a strip that changes day or kind can move its scene's marks.
-    const StripItem* kept = json::find_keyed<StripItem>(project.strips, id);
-    if (kept == nullptr || !*stored || !same_strip(*kept, **stored)) {
-      if (kept != nullptr) note_scene(*kept, moved);
-      if (*stored) note_scene(**stored, moved);
-    }
-    replace(project.strips, id, std::move(*stored), same_strip, moved);
+  if (auto done = refresh_each(
+          scope.strips, project.strips,
+          [&](const std::string& id) {
+            return rows::schedule::strip_rows().get(connection, project_id, id);
+          },
+          [&](const std::string&, const StripItem* kept, const std::optional<StripItem>& stored) {
+            // Only a strip that changes day or kind can move its scene's marks.
+            if (kept != nullptr && stored && kept->day_id == stored->day_id &&
+                kept->kind == stored->kind)
+              return;
+            if (kept != nullptr) note_scene(*kept, moved);
+            if (stored) note_scene(*stored, moved);
+          });
+      !done) {
+    return done;
   }
-  const auto same_scene = [](const Scene& a, const Scene& b) {
-    return a.is_active() == b.is_active();
-  };
-  for (const std::string& id : scope.scenes) {
-    auto stored = rows::script::scene_rows().get(connection, project_id, id);
-    if (!stored) return std::unexpected(stored.error());
-    replace(project.scenes, id, std::move(*stored), same_scene, moved);
-    moved.scenes.insert(id);
+  if (auto done = refresh_each(
+          scope.scenes, project.scenes,
+          [&](const std::string& id) {
+            return rows::script::scene_rows().get(connection, project_id, id);
+          },
+          [&](const std::string&, const Scene* kept, const std::optional<Scene>& stored) {
+            moved.references = moved.references || came_or_went(kept, stored);
+          });
+      !done) {
+    return done;
+  }
+  moved.scenes.insert(scope.scenes.begin(), scope.scenes.end());
+  if (auto done = refresh_each(
+          scope.elements, project.elements,
+          [&](const std::string& id) {
+            return rows::script::element_rows().get(connection, project_id, id);
+          },
+          [](const std::string&, const Element*, const std::optional<Element>&) {});
+      !done) {
+    return done;
+  }
+  moved.records = scope.elements;
+  if (auto done = refresh_each(
+          scope.days, project.shoot_days,
+          [&](const std::string& id) {
+            return rows::schedule::shoot_day_rows().get(connection, project_id, id);
+          },
+          [&](const std::string& id, const ShootDay* kept, const std::optional<ShootDay>& stored) {
+            if (came_or_went(kept, stored)) {
+              moved.references = moved.days = moved.day_count = true;
+            } else if (kept != nullptr && kept->date != stored->date) {
+              moved.days = true;
+              moved.redated.insert(id);
+            } else if (kept != nullptr && kept->day_num != stored->day_num) {
+              moved.days = true;
+            }
+          });
+      !done) {
+    return done;
+  }
+  if (auto done = refresh_each(
+          scope.shots, project.shots,
+          [&](const std::string& id) {
+            return rows::visuals::shot_rows().get(connection, project_id, id);
+          },
+          [&](const std::string&, const Shot* kept, const std::optional<Shot>& stored) {
+            moved.references = moved.references || came_or_went(kept, stored);
+          });
+      !done) {
+    return done;
   }
   for (const auto& key : scope.tags) {
     auto stored = rows::script::tag(connection, project_id, key.first, key.second);
     if (!stored) return std::unexpected(stored.error());
-    replace_tag(project.tags, key, std::move(*stored), moved);
+    replace_tag(project.tags, key, std::move(*stored));
     moved.elements.insert(key.second);
   }
   for (const SceneTag& tag : project.tags) {
@@ -215,9 +280,16 @@ struct Followed {
   // The lines changed, when nothing else of the budget did and every line
   // kept its id and account; none otherwise.
   std::optional<std::set<std::string>> lines{std::in_place};
-  bool relinked = false;    // a line's schedule link changed, or a line came or went
-  bool references = false;  // payments or daily records changed
+  bool relinked_all = false;       // the budget was replaced beyond its lines
+  std::set<std::string> relinked;  // cast elements a changed line linked or links
+  bool references = false;         // payments or daily records changed
 };
+
+const std::string* cast_of(const std::optional<ScheduleLink>& link) {
+  if (!link) return nullptr;
+  const auto* cast = std::get_if<schedule_link::Cast>(&*link);
+  return cast == nullptr ? nullptr : &cast->element_id;
+}
 
 // Brings `project`'s budget and daily records up to the kept row as its
 // notes say, and clears them.
@@ -229,7 +301,7 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project) {
     assign_groups(project.budget);
     follow_schedule(project.budget, project.shoot_days.size());
     out.lines.reset();
-    out.relinked = true;
+    out.relinked_all = true;
     out.references = true;
   } else {
     BudgetMap<BudgetLine>& lines = project.budget.lines;
@@ -239,7 +311,11 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project) {
       const std::optional<ScheduleLink> none;
       const auto& now_link = now == stored.budget.lines.end() ? none : now->second.schedule_link;
       const auto& kept_link = kept == lines.end() ? none : kept->second.schedule_link;
-      out.relinked = out.relinked || now_link != kept_link;
+      if (now_link != kept_link) {
+        for (const std::string* element : {cast_of(now_link), cast_of(kept_link)}) {
+          if (element != nullptr) out.relinked.insert(*element);
+        }
+      }
       if (now == stored.budget.lines.end()) {
         if (kept != lines.end()) lines.erase(kept);
         out.lines.reset();
@@ -263,32 +339,55 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project) {
   return out;
 }
 
-// The cast lines of every element whose day marks differ between the two
-// row lists.
-void recast_lines(const Budget& budget, const std::vector<CastDayMarks>& before,
-                  const std::vector<CastDayMarks>& after, std::set<std::string>& lines) {
-  std::set<std::string_view> moved;
-  // Unless the linked elements changed, the rows stand in the same order.
-  if (std::ranges::equal(before, after, {}, &CastDayMarks::element_id, &CastDayMarks::element_id)) {
-    for (std::size_t i = 0; i < after.size(); ++i) {
-      if (before[i] != after[i]) moved.insert(after[i].element_id);
-    }
-  } else {
-    std::map<std::string_view, const CastDayMarks*> old_rows;
-    for (const CastDayMarks& row : before) old_rows.emplace(row.element_id, &row);
-    for (const CastDayMarks& row : after) {
-      const auto found = old_rows.find(row.element_id);
-      if (found == old_rows.end() || *found->second != row) moved.insert(row.element_id);
-      if (found != old_rows.end()) old_rows.erase(found);
-    }
-    for (const auto& [element_id, row] : old_rows) moved.insert(element_id);
-  }
-  if (moved.empty()) return;
+// The lines linked to one of `elements` as cast or to one of `people` as crew.
+void linked_lines(const Budget& budget, const std::set<std::string>& elements,
+                  const std::set<std::string>& people, std::set<std::string>& lines) {
+  if (elements.empty() && people.empty()) return;
   for (const auto& [id, line] : budget.lines) {
     if (!line.schedule_link) continue;
-    const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link);
-    if (cast != nullptr && moved.contains(cast->element_id)) lines.insert(id);
+    if (const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link)) {
+      if (elements.contains(cast->element_id)) lines.insert(id);
+    } else if (people.contains(std::get<schedule_link::Crew>(*line.schedule_link).person_id)) {
+      lines.insert(id);
+    }
   }
+}
+
+// Brings the production input up to `moved` and says which lines it moved:
+// the cast lines of the elements whose record or marks changed, and on a
+// new date the cast lines coded that day and the crew lines of the people
+// its latest call sheet calls. False when the day count moved a variable.
+bool follow_production(const ProjectSnapshot& project, Budget& budget, const Moved& moved,
+                       const Followed& followed, reports::BudgetProductionInput& production,
+                       std::set<std::string>& lines) {
+  bool variables_kept = true;
+  std::set<std::string> marked;
+  if (moved.day_count) {
+    const auto variables = budget.variables;
+    follow_schedule(budget, project.shoot_days.size());
+    variables_kept = budget.variables == variables;
+  }
+  if (followed.relinked_all) production.rebuild_cast_rows(budget);
+  if (moved.days) marked = production.follow_days(budget);
+  std::set<std::string> sync = moved.elements;
+  sync.insert(moved.records.begin(), moved.records.end());
+  sync.insert(followed.relinked.begin(), followed.relinked.end());
+  marked.merge(production.update_cast_rows(budget, sync));
+  std::set<std::string> crew;
+  for (const std::string& day_id : moved.redated) {
+    if (const auto column = production.column_of(day_id)) {
+      for (const CastDayMarks& row : production.cast_rows()) {
+        if (*column < row.coded.size() && row.coded[*column]) marked.insert(row.element_id);
+      }
+    }
+    if (const CallSheet* sheet = project.latest_call_sheet(day_id)) {
+      for (const auto& [person_id, call] : sheet->crew_calls) crew.insert(person_id);
+    }
+  }
+  production.update_work_dates(crew);
+  marked.insert(moved.records.begin(), moved.records.end());
+  linked_lines(budget, marked, crew, lines);
+  return variables_kept;
 }
 
 }  // namespace
@@ -332,7 +431,7 @@ void CheckState::settle(sqlite::Connection& connection) {
 }
 
 Status CheckState::check(sqlite::Connection& connection, std::string_view project_id,
-                         const Command& command) {
+                         const Command& command, const Command& inverse) {
   if (!needs_validation(command)) return {};
   touched_since_settled_ = true;
   const auto stored = rows::exists(
@@ -342,8 +441,7 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     kept_.reset();  // nothing follows the edits until a budget exists
     return {};
   }
-  Scope scope;
-  widen(scope, command);
+  const Scope scope = scope_of(command, inverse);
   // The finance commands change the kept row; one that did not (no state
   // was handed to it) leaves nothing to follow but a fresh read.
   if (!kept_ || scope.all || (scope.finance && !kept_->row)) {
@@ -361,39 +459,32 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
   } else {
     Kept& kept = *kept_;
     const Followed followed = scope.finance ? follow_row(*kept.row, kept.project) : Followed{};
-    const bool budget_moved = !followed.lines || !followed.lines->empty();
     Moved moved;
     if (auto refreshed = refresh(connection, project_id, scope, kept.project, moved); !refreshed) {
       kept_.reset();
       return refreshed;
     }
-    if (budget_moved || scope.people || moved.marks) {
-      const std::vector<CastDayMarks> old_rows = kept.production->cast_rows();
-      if (scope.people) {
-        kept.production.emplace(kept.project, kept.project.budget);
-      } else if (followed.relinked) {
-        kept.production->rebuild_cast_rows(kept.project.budget);
-      } else if (moved.marks) {
-        // Only the elements of the strips, scenes and tags re-read can
-        // change their day marks.
-        const std::set<std::string_view> elements(moved.elements.begin(), moved.elements.end());
-        kept.production->rebuild_cast_rows_of(elements);
-      }
-      std::optional<std::set<std::string>> lines;
+    Budget& budget = kept.project.budget;
+    std::set<std::string> lines = followed.lines.value_or(std::set<std::string>{});
+    bool whole = !followed.lines;
+    if (scope.people) {
       // Work dates move with the people and call sheets: evaluate afresh.
-      if (kept.evaluated && !scope.people) lines = followed.lines;
-      if (lines) {
-        recast_lines(kept.project.budget, old_rows, kept.production->cast_rows(), *lines);
-        if (auto moved = reevaluate_lines(kept.project.budget, kept.production->input(), *lines,
-                                          *kept.evaluated);
-            !moved) {
-          kept.evaluated = std::unexpected(moved.error());
-        }
-      } else {
-        kept.evaluated = evaluate(kept.project.budget, kept.production->input());
+      kept.production.emplace(kept.project, budget);
+      whole = true;
+    } else if (!follow_production(kept.project, budget, moved, followed, *kept.production, lines)) {
+      whole = true;
+    }
+    // A failed evaluation is never moved by differences, only redone.
+    if (whole || (!kept.evaluated && !lines.empty())) {
+      kept.evaluated = evaluate(budget, kept.production->input());
+    } else if (kept.evaluated) {
+      if (auto moved_lines =
+              reevaluate_lines(budget, kept.production->input(), lines, *kept.evaluated);
+          !moved_lines) {
+        kept.evaluated = std::unexpected(moved_lines.error());
       }
     }
-    if (followed.references || scope.assets || scope.shots || moved.scene_added) {
+    if (followed.references || scope.assets || moved.references) {
       kept.references = check_references(kept.project);
     }
   }

@@ -1,9 +1,10 @@
 // The budget check with its inputs kept between edits. The first check
 // reads the whole project; later ones re-read only the records the command
-// can have changed (the strips, tags and scene it names, or the finance
-// row, the assets, the shots, the people or the call sheets), rebuild the
-// production input and re-evaluate only the budget lines whose fields or
-// scheduled dates changed, moving the sums by their differences. The
+// can have changed (the strips, tags, scenes, elements, shoot days and
+// shots it names, or the finance row, the assets, the people or the call
+// sheets), bring the production input up to them and re-evaluate only the
+// budget lines whose fields, linked record or scheduled dates changed,
+// moving the sums by their differences. The
 // outcome is always the one `finance::validate` gives on the same database.
 //
 // The finance commands change the kept finance row in place and write it
@@ -55,9 +56,11 @@ class CheckState {
   void begin(sqlite::Connection& connection);
 
   // What validate returns after `command` was applied, run only when
-  // needs_validation says so (no I/O otherwise).
+  // needs_validation says so (no I/O otherwise). `inverse` is what the
+  // dispatch gave back for it: a planned command's changes are those its
+  // inverse restores.
   [[nodiscard]] Status check(sqlite::Connection& connection, std::string_view project_id,
-                             const Command& command);
+                             const Command& command, const Command& inverse);
 
   // For the finance commands, after begin: the kept row (read now when
   // not kept yet) to change in place, write through in the same

@@ -28,7 +28,8 @@ using testing::record;
 constexpr int sequences = 200;
 constexpr int steps_per_sequence = 10;
 
-// Two cast members and a prop, three scenes on three days, a crew member.
+// Two cast members and a prop, three scenes on three days, an interior
+// cover scene in the boneyard, a crew member called on the second day.
 constexpr std::string_view fixture = R"sql(
 INSERT INTO elements (id, project_id, category, name, notes, metadata_json)
   VALUES ('e1', 'p1', 'Cast', 'ANNA', '', 'null'), ('e2', 'p1', 'Cast', 'BORIS', '', 'null'),
@@ -40,20 +41,24 @@ INSERT INTO scenes (id, project_id, scene_num, sort_key, heading, int_ext, locat
          ('s2', 'p1', '2', 1, 'EXT. YARD - DAY', 'Exterior', 'YARD', 'Day', '', 8, 0,
           'Unchanged', '[]', 0),
          ('s3', 'p1', '3', 2, 'INT. HALL - NIGHT', 'Interior', 'HALL', 'Night', '', 4, 0,
-          'Unchanged', '[]', 0);
+          'Unchanged', '[]', 0),
+         ('s4', 'p1', '4', 3, 'INT. BARN - DAY', 'Interior', 'BARN', 'Day', '', 8, 0,
+          'Unchanged', '[]', 1);
 INSERT INTO shoot_days (id, project_id, day_num, shoot_date, weather_json, unit)
   VALUES ('d1', 'p1', 1, '2025-03-14', 'null', 'Main'), ('d2', 'p1', 2, '2025-03-15', 'null', 'Main'),
          ('d3', 'p1', 3, '2025-03-17', 'null', 'Main');
 INSERT INTO strip_items (project_id, id, shoot_day_id, position, item_type, scene_id)
   VALUES ('p1', 'st1', 'd1', 0, 'Scene', 's1'), ('p1', 'st2', 'd2', 0, 'Scene', 's2'),
-         ('p1', 'st3', 'd3', 0, 'Scene', 's3');
+         ('p1', 'st3', 'd3', 0, 'Scene', 's3'), ('p1', 'st5', NULL, 0, 'Scene', 's4');
 INSERT INTO scene_elements (scene_id, element_id, qty, notes, script_span_json)
   VALUES ('s1', 'e1', 1, '', 'null'), ('s2', 'e1', 1, '', 'null'), ('s3', 'e2', 1, '', 'null'),
-         ('s1', 'e3', 1, '', 'null');
+         ('s1', 'e3', 1, '', 'null'), ('s4', 'e2', 1, '', 'null');
 INSERT INTO people (id, project_id, dept, role, name) VALUES ('pe1', 'p1', 'Camera', 'Operator', 'Ann');
 INSERT INTO shots (id, project_id, scene_id, shot_code, sort_key, framing, angle, movement,
   camera_label, setup_mins, shoot_mins, status, notes)
   VALUES ('sh1', 'p1', 's1', '1A', 0, 'WS', 'Eye', 'Static', 'A', 10, 20, 'Planned', '');
+INSERT INTO call_sheets (id, shoot_day_id, version, crew_overrides_json)
+  VALUES ('cs1', 'd2', 1, '{"pe1":{}}');
 )sql";
 
 // A rate that passes alone on one day but not on three, nor three times.
@@ -68,7 +73,7 @@ class Generator {
   }
 
   Command any(int depth = 0) {
-    switch (below(depth == 0 ? 13 : 12)) {
+    switch (below(depth == 0 ? 17 : 16)) {
       case 0:
       case 1:
         return Command{command::MoveStrip{
@@ -100,16 +105,8 @@ class Generator {
             .shoot_day_id = pick(days_),
             .value = below(2) ? std::optional(DailyActuals{.completed_scene_ids = {pick(scenes_)}})
                               : std::nullopt}};
-      case 9: {
-        std::optional<ShootDay> day;
-        if (below(4) != 0) {
-          day = ShootDay{.day_num = below(3) + 1,
-                         .date = record<Date>(R"("2025-03-20")"),
-                         .weather = json::Value{},
-                         .unit = "Main"};
-        }
-        return Command{command::SetShootDay{.id = pick(days_), .value = std::move(day)}};
-      }
+      case 9:
+        return day();
       case 10:
         return Command{command::EditBudget{.edit = account()}};
       case 11: {
@@ -118,6 +115,18 @@ class Generator {
         return Command{command::SetDailyShotStatus{
             .shoot_day_id = pick(days_), .shot_id = below(3) ? "sh1" : "sh9", .value = status}};
       }
+      case 12:
+        return element();
+      case 13:
+        return scene_removal();
+      case 14: {
+        std::vector<std::string> covers{"s4"};
+        if (below(3) == 0) covers.push_back(pick(scenes_));
+        return Command{
+            command::RainSwapDay{.shoot_day_id = pick(days_), .cover_scene_ids = covers}};
+      }
+      case 15:
+        return Command{command::SetShot{.id = "sh1", .value = std::nullopt}};
       default: {
         command::Batch batch;
         for (std::uint32_t i = below(3) + 1; i > 0; --i) batch.commands.push_back(any(depth + 1));
@@ -187,6 +196,57 @@ class Generator {
     return Command{command::SetScene{.id = id, .value = std::move(value)}};
   }
 
+  // A new date, number or call time, a new day or a removal.
+  Command day() {
+    const std::string id = pick(days_);
+    if (below(5) == 0) return Command{command::SetShootDay{.id = id, .value = std::nullopt}};
+    constexpr std::array<std::string_view, 4> dates = {R"("2025-03-13")", R"("2025-03-15")",
+                                                       R"("2025-03-16")", R"("2025-03-20")"};
+    ShootDay value{.day_num = below(4) + 1,
+                   .date = record<Date>(std::string(dates[below(dates.size())])),
+                   .weather = json::Value{},
+                   .unit = "Main"};
+    if (below(2) == 0) value.general_call = record<Time>(R"("07:30:00.0")");
+    return Command{command::SetShootDay{.id = id, .value = std::move(value)}};
+  }
+
+  // A rename, a new category, a new element or a removal, with its tags or
+  // alone.
+  Command element() {
+    const std::string id = pick(elements_);
+    if (below(4) == 0) {
+      command::Batch batch;
+      if (below(3) != 0) {
+        for (const std::string_view scene : scenes_) {
+          batch.commands.push_back(Command{command::TagElement{
+              .scene_id = std::string(scene), .element_id = id, .value = std::nullopt}});
+        }
+      }
+      batch.commands.push_back(Command{command::SetElement{.id = id, .value = std::nullopt}});
+      return Command{std::move(batch)};
+    }
+    Element value{.category = below(3) != 0 ? "Cast" : "Props",
+                  .name = "NAME " + std::to_string(below(9))};
+    return Command{command::SetElement{.id = id, .value = std::move(value)}};
+  }
+
+  // A scene with what names it: its tags, maybe its shot and a strip.
+  Command scene_removal() {
+    const std::string id = pick(scenes_);
+    command::Batch batch;
+    for (const std::string_view element : elements_) {
+      batch.commands.push_back(Command{command::TagElement{
+          .scene_id = id, .element_id = std::string(element), .value = std::nullopt}});
+    }
+    if (below(2) == 0) {
+      batch.commands.push_back(Command{command::SetShot{.id = "sh1", .value = std::nullopt}});
+    }
+    batch.commands.push_back(
+        Command{command::SetStrip{.id = pick(strips_), .value = std::nullopt}});
+    batch.commands.push_back(Command{command::SetScene{.id = id, .value = std::nullopt}});
+    return Command{std::move(batch)};
+  }
+
   // Files the lines elsewhere or takes their account away.
   budget_edit::Account account() {
     budget_edit::Account edit;
@@ -228,10 +288,10 @@ class Generator {
   }
 
   std::mt19937 rng_;
-  static constexpr std::array<std::string_view, 3> scenes_ = {"s1", "s2", "s3"};
-  static constexpr std::array<std::string_view, 3> elements_ = {"e1", "e2", "e3"};
-  static constexpr std::array<std::string_view, 3> days_ = {"d1", "d2", "d3"};
-  static constexpr std::array<std::string_view, 4> strips_ = {"st1", "st2", "st3", "st4"};
+  static constexpr std::array<std::string_view, 4> scenes_ = {"s1", "s2", "s3", "s4"};
+  static constexpr std::array<std::string_view, 4> elements_ = {"e1", "e2", "e3", "e4"};
+  static constexpr std::array<std::string_view, 4> days_ = {"d1", "d2", "d3", "d4"};
+  static constexpr std::array<std::string_view, 5> strips_ = {"st1", "st2", "st3", "st4", "st5"};
 };
 
 std::string outcome(const Result<Events>& result) {

@@ -9,11 +9,15 @@
 #include "store/executor/finance_commands.hpp"
 #include "store/executor/production.hpp"
 #include "store/executor/strip_moves.hpp"
+#include "store/rows/schedule.hpp"
+#include "store/rows/script.hpp"
 #include "store/rows/takes.hpp"
 #include "store/snapshot/snapshot.hpp"
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -71,8 +75,38 @@ Result<Command> run_derived(Context& context, Result<Command> derived) {
   return run(context, *derived);
 }
 
+// What the rain-swap planner reads of the project: the day, its strips and
+// the boneyard's, and the scenes of those strips and of the covers.
+Result<ProjectSnapshot> rain_swap_part(Context& context, const command::RainSwapDay& swap) {
+  auto& connection = context.connection;
+  const auto project_id = context.project_id;
+  ProjectSnapshot part;
+  auto day = rows::schedule::shoot_day_rows().get(connection, project_id, swap.shoot_day_id);
+  if (!day) return std::unexpected(day.error());
+  if (!*day) return part;
+  part.shoot_days.emplace_back(swap.shoot_day_id, std::move(**day));
+  std::set<std::string> scene_ids(swap.cover_scene_ids.begin(), swap.cover_scene_ids.end());
+  for (const auto list :
+       {std::optional<std::string_view>(swap.shoot_day_id), std::optional<std::string_view>()}) {
+    auto strips = rows::schedule::strips(connection, project_id, list);
+    if (!strips) return std::unexpected(strips.error());
+    for (auto& entry : strips->strips) {
+      if (const auto* scene = std::get_if<strip_kind::Scene>(&entry.second.kind)) {
+        scene_ids.insert(scene->scene_id);
+      }
+      part.strips.push_back(std::move(entry));
+    }
+  }
+  for (const std::string& id : scene_ids) {
+    auto scene = rows::script::scene_rows().get(connection, project_id, id);
+    if (!scene) return std::unexpected(scene.error());
+    if (*scene) part.scenes.emplace_back(id, std::move(**scene));
+  }
+  return part;
+}
+
 Result<Command> handle(Context& context, const command::RainSwapDay& swap) {
-  auto project = snapshot::read(context.connection, context.project_id);
+  auto project = rain_swap_part(context, swap);
   if (!project) return std::unexpected(project.error());
   auto planned = rain_swap::plan(*project, swap.shoot_day_id, swap.cover_scene_ids);
   if (!planned) return refuse(rain_swap::to_string(planned.error()));

@@ -121,7 +121,7 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
   auto inverse =
       mutation::execute(*connection_, project_id_, command, events, MutationMode::Edit, &budget);
   if (!inverse) return std::unexpected(inverse.error());
-  if (auto checked = budget.check(*connection_, project_id_, command); !checked) {
+  if (auto checked = budget.check(*connection_, project_id_, command, *inverse); !checked) {
     return std::unexpected(checked.error());
   }
   if (auto touched = touch_project(*connection_, project_id_); !touched) {
@@ -188,7 +188,7 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   Events events;
   auto inverse = mutation::execute(*connection_, project_id_, *command, events, mode, &budget);
   if (!inverse) return std::unexpected(inverse.error());
-  if (auto checked = budget.check(*connection_, project_id_, *command); !checked) {
+  if (auto checked = budget.check(*connection_, project_id_, *command, *inverse); !checked) {
     return std::unexpected(checked.error());
   }
   if (auto touched = touch_project(*connection_, project_id_); !touched) {

@@ -205,6 +205,11 @@ Status check_day_keys(const Map& map, const std::set<std::string_view>& days) {
 
 Status check_daily_references(const ProjectSnapshot& snapshot) {
   const DailyRecords& daily = snapshot.daily;
+  // The id sets cost a pass over the project; without records none is needed.
+  if (daily.actuals.empty() && daily.shot_statuses.empty() && daily.shot_captures.empty() &&
+      daily.shot_elapsed_seconds.empty()) {
+    return {};
+  }
   const auto days = ids_of(snapshot.shoot_days);
   if (auto checked = check_day_keys(daily.actuals, days); !checked) return checked;
   if (auto checked = check_day_keys(daily.shot_statuses, days); !checked) return checked;

@@ -34,20 +34,21 @@ bool all_unique(const BudgetMap<Value>& map, Project text_of) {
 
 // The production side. A whole evaluation indexes the lists once; a
 // re-evaluation of a few lines only scans them, as indexing every element
-// would cost more than its few look-ups. The first record under an id wins,
-// as a scan of the lists finds it; a shoot day's date is its last record's.
+// would cost more than its few look-ups, but for the shoot days' dates. The first record under an
+// id wins, as a scan of the lists finds it; a shoot day's date is its last record's.
 class Production {
  public:
   enum class Lookups : std::uint8_t { Few, Many };
 
   Production(const EvaluationInput& input, Lookups lookups) : input_(input) {
+    // A cast line looks up the date of every day it is coded on.
+    for (const auto& [id, day] : input.shoot_days) day_dates_.insert_or_assign(id, &day.date);
     if (lookups == Lookups::Few) return;
     for (const auto& [id, element] : input.elements) elements_.try_emplace(id, &element);
     for (const std::string& id : input.person_ids) people_.insert(id);
     for (const PersonWorkDates& person : input.work_dates) {
       work_dates_.try_emplace(person.person_id, &person.dates);
     }
-    for (const auto& [id, day] : input.shoot_days) day_dates_.insert_or_assign(id, &day.date);
     for (const CastDayMarks& row : input.dood_rows) dood_rows_.try_emplace(row.element_id, &row);
     indexed_ = true;
   }
@@ -120,10 +121,7 @@ class Production {
     return found == input_.dood_rows.end() ? nullptr : &*found;
   }
   [[nodiscard]] const Date* date_of(std::string_view day_id) const {
-    if (indexed_) return indexed(day_dates_, day_id);
-    const auto days = std::views::reverse(input_.shoot_days);
-    const auto found = std::ranges::find(days, day_id, &std::pair<std::string, ShootDay>::first);
-    return found == days.end() ? nullptr : &found->second.date;
+    return indexed(day_dates_, day_id);
   }
 
   const EvaluationInput& input_;
