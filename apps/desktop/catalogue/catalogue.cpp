@@ -1,6 +1,7 @@
 #include "desktop/catalogue/catalogue.hpp"
 
 #include "desktop/commands/assets.hpp"
+#include "desktop/commands/desktop_info.hpp"
 #include "desktop/commands/history.hpp"
 #include "desktop/commands/mcp_control.hpp"
 #include "desktop/commands/palettes.hpp"
@@ -11,7 +12,6 @@
 #include "desktop/finance/budget_queries.hpp"
 #include "desktop/finance/budget_templates.hpp"
 #include "desktop/finance/daily_progress.hpp"
-#include "desktop/ipc/desktop_info.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/preferences/company/header.hpp"
