@@ -1,5 +1,7 @@
-# kelvo_library(<target> SOURCES ... [DEPS ...]): one static library of ours,
-# include root libs/ (and apps/), our warning set.
+# kelvo_library(<target> [APP] SOURCES ... [DEPS ...]): one static library of
+# ours, include root libs/, our warning set. APP, for the targets under apps/
+# only, adds the include root apps/: a library under libs/ that reached into
+# the desktop would not build.
 # kelvo_tests(<target> SOURCES ... DEPS ...): one GoogleTest binary registered
 # with ctest, test names discovered from the binary.
 # kelvo_compile_failure(<name> <source> <message>): a ctest that passes only
@@ -21,10 +23,12 @@ function(kelvo_warnings target)
 endfunction()
 
 function(kelvo_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "APP" "" "SOURCES;DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC
-    "${PROJECT_SOURCE_DIR}/libs" "${PROJECT_SOURCE_DIR}/apps")
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/libs")
+  if(ARG_APP)
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/apps")
+  endif()
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   kelvo_warnings(${target})
 endfunction()
