@@ -4,9 +4,9 @@
 # the desktop would not build.
 # kelvo_tests(<target> SOURCES ... DEPS ...): one GoogleTest binary registered
 # with ctest, test names discovered from the binary.
-# kelvo_compile_failure(<name> <source> <message>): a ctest that passes only
-# when compiling <source> fails with <message>, for mistakes our declarations
-# must refuse at build time.
+# kelvo_compile_failure(<name> <source> <message> [APP]): a ctest that passes
+# only when compiling <source> fails with <message>, for mistakes our
+# declarations must refuse at build time; APP adds the include root apps/.
 
 function(kelvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -44,8 +44,13 @@ function(kelvo_tests target)
 endfunction()
 
 function(kelvo_compile_failure name source message)
+  cmake_parse_arguments(ARG "APP" "" "" ${ARGN})
+  set(roots -I${PROJECT_SOURCE_DIR}/libs)
+  if(ARG_APP)
+    list(APPEND roots -I${PROJECT_SOURCE_DIR}/apps)
+  endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_CXX_COMPILER} -std=c++23 -fsyntax-only
-      -I${PROJECT_SOURCE_DIR}/libs ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      ${roots} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${message}")
 endfunction()
