@@ -1,11 +1,13 @@
-# kelvo_library(<target> SOURCES ... [DEPS ...]): one static library of ours,
-# include root libs/ (and apps/), our warning set.
+# kelvo_library(<target> [APP] SOURCES ... [DEPS ...]): one static library of
+# ours, include root libs/, our warning set. APP, for the targets under apps/
+# only, adds the include root apps/: a library under libs/ that reached into
+# the desktop would not build.
 # kelvo_tests(<target> SOURCES ... DEPS ...): one GoogleTest binary registered
 # with ctest, test names discovered from the binary.
-# kelvo_compile_failure(<name> <source> <message> [INCLUDES <dir> ...]): a
-# ctest that passes only when compiling <source> (includes rooted at libs/,
-# and at each further folder given) fails with <message>, for mistakes our
-# declarations must refuse at build time.
+# kelvo_compile_failure(<name> <source> <message> [APP] [INCLUDES <dir> ...]):
+# a ctest that passes only when compiling <source> (includes rooted at libs/,
+# at apps/ with APP, and at each further folder given) fails with <message>,
+# for mistakes our declarations must refuse at build time.
 
 function(kelvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -22,10 +24,12 @@ function(kelvo_warnings target)
 endfunction()
 
 function(kelvo_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "APP" "" "SOURCES;DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC
-    "${PROJECT_SOURCE_DIR}/libs" "${PROJECT_SOURCE_DIR}/apps")
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/libs")
+  if(ARG_APP)
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/apps")
+  endif()
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   kelvo_warnings(${target})
 endfunction()
@@ -41,10 +45,14 @@ function(kelvo_tests target)
 endfunction()
 
 function(kelvo_compile_failure name source message)
-  cmake_parse_arguments(ARG "" "" "INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "APP" "" "INCLUDES" ${ARGN})
+  set(roots -I${PROJECT_SOURCE_DIR}/libs)
+  if(ARG_APP)
+    list(APPEND roots -I${PROJECT_SOURCE_DIR}/apps)
+  endif()
   list(TRANSFORM ARG_INCLUDES PREPEND "-I")
   add_test(NAME ${name}
     COMMAND ${CMAKE_CXX_COMPILER} -std=c++23 -fsyntax-only
-      -I${PROJECT_SOURCE_DIR}/libs ${ARG_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      ${roots} ${ARG_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${message}")
 endfunction()

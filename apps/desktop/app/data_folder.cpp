@@ -1,6 +1,7 @@
 #include "desktop/app/data_folder.hpp"
 
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "store/files/temp_file.hpp"
 
 #include <sys/stat.h>
@@ -26,8 +27,7 @@ std::expected<fs::path, std::string> data_folder_path(std::string_view identifie
   const char* data_home = std::getenv("XDG_DATA_HOME");
   if (data_home != nullptr && data_home[0] == '/') return fs::path(data_home) / identifier;
   const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/')
-    return std::unexpected("The data folder cannot be found: HOME is not set.");
+  if (home == nullptr || home[0] != '/') return refuse(Refusal::NoHome);
   return fs::path(home) / ".local" / "share" / identifier;
 }
 

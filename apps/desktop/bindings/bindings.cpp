@@ -95,11 +95,13 @@ class Renderer {
     return "never";
   }
 
+  // `tag`, when given, is a first member line already written out.
   [[nodiscard]] std::string object(const std::vector<json::Property>& properties,
-                                   std::string_view indent) const {
-    if (properties.empty()) return "Record<string, never>";
-    std::string out = "{\n";
+                                   std::string_view indent, std::string_view tag = {}) const {
+    if (properties.empty() && tag.empty()) return "Record<string, never>";
     const std::string inner = std::string(indent) + "  ";
+    std::string out = "{\n";
+    if (!tag.empty()) out += fmt::format("{}{};\n", inner, tag);
     for (const json::Property& property : properties) {
       out += doc_comment(property.doc, inner);
       out += fmt::format("{}{}{}: {};\n", inner, property_key(property.name),
@@ -122,7 +124,7 @@ class Renderer {
         for (const json::VariantDef& variant : def.variants) {
           if (variant.withheld) continue;
           ++shown;
-          out += "\n" + doc_comment(variant.doc, "  ") + "  | " + member(def.shape, variant);
+          out += "\n" + doc_comment(variant.doc, "  ") + "  | " + member(def, variant);
         }
         return out + (shown == 0 ? " never" : "") + ";\n";
       }
@@ -131,11 +133,15 @@ class Renderer {
   }
 
  private:
-  [[nodiscard]] std::string member(TypeDef::Shape shape, const json::VariantDef& variant) const {
+  [[nodiscard]] std::string member(const TypeDef& def, const json::VariantDef& variant) const {
+    if (!def.tag.empty()) {
+      return object(variant.fields, "  ",
+                    fmt::format("{}: {}", property_key(def.tag), json::to_text(variant.name)));
+    }
     const std::string content = variant.shape == json::VariantDef::Shape::Struct
                                     ? object(variant.fields, "  ")
                                     : expression(variant.content);
-    if (shape == TypeDef::Shape::Untagged) return content;
+    if (def.shape == TypeDef::Shape::Untagged) return content;
     if (variant.shape == json::VariantDef::Shape::Unit) return json::to_text(variant.name);
     return fmt::format("{{ {}: {} }}", property_key(variant.name), content);
   }

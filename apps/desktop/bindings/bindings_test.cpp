@@ -37,6 +37,11 @@ TEST(Bindings, CommandsCallTheirNamesWithTheCamelCaseKeys) {
   EXPECT_THAT(text, HasSubstr("export type OpenKind =\n  /**\n   * A project bundle folder.\n   "
                               "*/\n  | \"Project\"\n  | \"Script\"\n"));
   EXPECT_THAT(text, HasSubstr("export type ProjectEvents = DomainEvent[];\n"));
+  EXPECT_THAT(text, HasSubstr("export type McpRunState =\n"
+                              "  | {\n    state: \"stopped\";\n  }\n"
+                              "  | {\n    state: \"running\";\n    url: string;\n  }\n"
+                              "  | {\n    state: \"error\";\n    message: string;\n  };\n"))
+      << "a union of objects tagged by state, each with its own members";
   EXPECT_THAT(
       text,
       HasSubstr(

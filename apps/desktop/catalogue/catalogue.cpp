@@ -1,6 +1,7 @@
 #include "desktop/catalogue/catalogue.hpp"
 
 #include "desktop/commands/assets.hpp"
+#include "desktop/commands/desktop_info.hpp"
 #include "desktop/commands/history.hpp"
 #include "desktop/commands/mcp_control.hpp"
 #include "desktop/commands/palettes.hpp"
@@ -11,7 +12,6 @@
 #include "desktop/finance/budget_queries.hpp"
 #include "desktop/finance/budget_templates.hpp"
 #include "desktop/finance/daily_progress.hpp"
-#include "desktop/ipc/desktop_info.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/preferences/company/header.hpp"
@@ -63,17 +63,17 @@ std::vector<CommandDef> build() {
       command<&list_rolodex_people>("list_rolodex_people", sync, text, {}),
       command<&save_person_to_rolodex>("save_person_to_rolodex", async, text, {"person_id"}),
       command<&remove_rolodex_person>("remove_rolodex_person", sync, text, {"id"}),
-      command<&add_rolodex_person>("add_rolodex_person", async, text, {"id"}),
-      command<&export_rolodex_bundle>("export_rolodex_bundle", async, text, {"path"}),
-      command<&import_rolodex_bundle>("import_rolodex_bundle", async, text, {"path"}),
-      command<&undo_rolodex_change>("undo_rolodex_change", sync, text, {}),
+      command<&add_rolodex_person>("add_rolodex_person", async, message, {"id"}),
+      command<&export_rolodex_bundle>("export_rolodex_bundle", async, message, {"path"}),
+      command<&import_rolodex_bundle>("import_rolodex_bundle", async, message, {"path"}),
+      command<&undo_rolodex_change>("undo_rolodex_change", sync, message, {}),
       command<&get_company_header>("get_company_header", async, text, {}),
-      command<&set_company_header>("set_company_header", async, text, {"header"}),
-      command<&get_default_company_header>("get_default_company_header", sync, text, {}),
-      command<&set_default_company_header>("set_default_company_header", sync, text, {"header"}),
-      command<&undo_default_company_header_change>("undo_default_company_header_change", sync, text,
-                                                   {}),
-      command<&import_company_header_logo>("import_company_header_logo", async, text, {"path"}),
+      command<&set_company_header>("set_company_header", async, message, {"header"}),
+      command<&get_default_company_header>("get_default_company_header", sync, message, {}),
+      command<&set_default_company_header>("set_default_company_header", sync, message, {"header"}),
+      command<&undo_default_company_header_change>("undo_default_company_header_change", sync,
+                                                   message, {}),
+      command<&import_company_header_logo>("import_company_header_logo", async, message, {"path"}),
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message,
                                      {"template_path", "dest_path"}),
@@ -108,35 +108,25 @@ std::vector<CommandDef> build() {
       command<&create_sandbox_project>("create_sandbox_project", async, text, {"title"}),
       command<&save_bundle>("save_bundle", async, message, {}),
       command<&save_sandbox_as>("save_sandbox_as", async, message, {"path"}),
-      command<&render_pdf_preview>(
-          "render_pdf_preview", async, text, {"report"},
-          " The PDF bytes of the document the report names, for the viewer."),
-      command<&export_pdf>(
-          "export_pdf", async, text, {"report", "path"},
-          " Writes the document the report names to a new PDF file; never replaces a file."),
+      command<&render_pdf_preview>("render_pdf_preview", async, text, {"report"}),
+      command<&export_pdf>("export_pdf", async, message, {"report", "path"}),
       command<&start_mcp>("start_mcp", async, message, {}),
       command<&stop_mcp>("stop_mcp", async, text, {}),
       command<&get_mcp_status>("get_mcp_status", async, text, {}),
       command<&product::finish_smoke>("finish_smoke", sync, text, {"error"}),
-      command<&get_budget_totals>(
-          "get_budget_totals", async, text, {},
-          " Every line's quantities, rate and cost totals, every account's totals and the "
-          "grand totals."),
-      command<&preview_board_budget>(
-          "preview_board_budget", async, text, {"board_id"},
-          " The budget totals and summary as they would stand with the alternate board's "
-          "strip order."),
-      command<&initialize_budget_template>(
-          "initialize_budget_template", async, text, {"template"},
-          " Lays a built-in template out on a budget that is still empty."),
-      command<&get_budget_summary>(
-          "get_budget_summary", async, text, {},
-          " Groups, accounts with fringes and actuals, payments, contingency and total."),
+      command<&get_budget_totals>("get_budget_totals", async, text, {}),
+      command<&preview_board_budget>("preview_board_budget", async, text, {"board_id"},
+                                     " Price an alternate board on a detached snapshot, using the "
+                                     "same schedule links and locks as Board A."),
+      command<&initialize_budget_template>("initialize_budget_template", async, message,
+                                           {"template"}),
+      command<&get_budget_summary>("get_budget_summary", async, text, {},
+                                   " Group subtotals, contingency and grand total, fringe detail "
+                                   "and remaining figures."),
       command<&replace_budget_template>(
-          "replace_budget_template", async, text, {"template"},
-          " Replaces the whole budget with a built-in template, as one undo step."),
-      command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"},
-                                   " What a shoot day scheduled against what was recorded."),
+          "replace_budget_template", async, message, {"template"},
+          " Replaces every budget entry with `template` as one undo step. Confirm first."),
+      command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"}),
       command<&calculate_solar>("calculate_solar", sync, text,
                                 {"date", "latitude", "longitude", "utc_offset_minutes"}),
       command<&find_nearest_hospitals>("find_nearest_hospitals", sync, text,

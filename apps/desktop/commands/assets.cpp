@@ -3,6 +3,8 @@
 #include "core/text/base64.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
+#include "store/refusal.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -47,12 +49,12 @@ Answer<std::string> import_asset(App& app, std::string path) {
 
 Answer<std::string> import_asset_bytes(App& app, std::string filename, std::string data_base64) {
   if (data_base64.size() > max_pasted_text)
-    return std::unexpected("Choose an asset file smaller than 32 MiB.");
+    return std::unexpected(std::string(store::to_string(store::Refusal::AssetTooLarge)));
   std::string_view text = data_base64;
   text.remove_prefix(std::min(text.size(), text.find_first_not_of(white_space)));
   text.remove_suffix(text.size() - (text.find_last_not_of(white_space) + 1));
   const auto decoded = text::decode_base64(text);
-  if (!decoded) return std::unexpected("Could not decode the pasted asset.");
+  if (!decoded) return refuse(Refusal::PastedAssetUndecodable);
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size());
   return import_by(app, [&](store::bundle::Bundle& bundle) {
     return bundle.import_asset_bytes(filename, bytes, store::executor::HistorySource::Ui);

@@ -1,6 +1,7 @@
 #include "desktop/commands/mcp_control.hpp"
 
 #include "desktop/app/app.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "mcp/http.hpp"
 #include "mcp/server.hpp"
 
@@ -9,9 +10,6 @@
 
 namespace kelvo::desktop {
 namespace {
-
-constexpr std::string_view read_only_project = "Reopen the project to connect MCP.";
-constexpr std::string_view already_running = "Local MCP is already running.";
 
 // The HTTP server as the session keeps its task.
 class HttpServerTask final : public McpServerTask {
@@ -34,8 +32,8 @@ class HttpServerTask final : public McpServerTask {
 
 Answer<McpConnection> start_mcp(App& app) {
   auto session = app.lock_session();
-  if (session->read_only()) return std::unexpected(std::string(read_only_project));
-  if (session->mcp_running()) return std::unexpected(std::string(already_running));
+  if (session->read_only()) return refuse(Refusal::McpReadOnly);
+  if (session->mcp_running()) return refuse(Refusal::McpRunning);
   auto settings = app.services().mcp.mcp_connection_settings();
   if (!settings) return std::unexpected(std::move(settings.error()));
   const mcp::McpServer server = mcp::McpServer::scoped(session->shared_bundle(), settings->scope)

@@ -2,6 +2,7 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/runtime/report.hpp"
 
 #include <filesystem>
@@ -70,8 +71,7 @@ Answer<ProjectSnapshot> open_bundle(App& app, std::string path) {
 
 Answer<Null> save_bundle(App& app) {
   auto session = app.lock_session();
-  if (session->path().empty())
-    return std::unexpected("Use Save As to save this in-memory project.");
+  if (session->path().empty()) return refuse(Refusal::SaveInMemory);
   auto bundle = session->editable_bundle();
   if (!bundle) return std::unexpected(std::move(bundle.error()));
   if (auto saved = (*bundle)->save(); !saved)
@@ -87,7 +87,7 @@ Answer<ProjectSnapshot> save_sandbox_as(App& app, std::string path) {
     auto bundle = session->bundle();
     if (!bundle) return std::unexpected(std::move(bundle.error()));
     if (std::holds_alternative<store::bundle::Disk>((*bundle)->files())) {
-      return std::unexpected("Open an in-memory project to save it as a new bundle.");
+      return refuse(Refusal::SaveAsNotInMemory);
     }
     if (auto written = (*bundle)->publish_memory(*folder); !written) {
       return std::unexpected(store::to_string(written.error()));

@@ -1,6 +1,7 @@
 #include "desktop/dialogs/dialogs.hpp"
 
 #include "desktop/app/app.hpp"
+#include "desktop/ipc/refusal.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -66,7 +67,7 @@ Answer<std::optional<std::string>> pick_save_path(App& app, SaveKind kind,
                                                   std::string suggested_name) {
   const std::string_view wanted = extension(kind);
   const auto name = last_component(suggested_name);
-  if (!name) return std::unexpected("Suggest a file name.");
+  if (!name) return refuse(Refusal::NoSuggestedName);
   return answer(app.services().dialogs,
                 PanelRequest{.mode = PanelMode::Save,
                              .title = "Save",

@@ -2,6 +2,7 @@
 
 #include "core/text/utf8.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -114,8 +115,7 @@ std::filesystem::path append_extension(const std::filesystem::path& name, std::s
 }
 
 std::expected<std::string, std::string> path_string(std::filesystem::path path) {
-  if (!text::is_valid_utf8(path.native()))
-    return std::unexpected("The chosen path is not valid Unicode.");
+  if (!text::is_valid_utf8(path.native())) return refuse(Refusal::ChosenPathNotUnicode);
   return std::string(path.native());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/reports/budget_input.hpp"
 #include "desktop/app/app.hpp"
+#include "desktop/ipc/refusal.hpp"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ Answer<std::pair<EvaluatedBudget, BudgetSummary>> preview_board_budget(App& app,
   auto& boards = snapshot->alternate_stripboards;
   const auto board = std::ranges::find(
       boards, board_id, [](const auto& entry) -> const std::string& { return entry.first; });
-  if (board == boards.end()) return std::unexpected("This alternate board no longer exists.");
+  if (board == boards.end()) return refuse(Refusal::AlternateBoardGone);
   snapshot->strips = std::move(board->second.strips);
   auto evaluated = totals(*snapshot);
   if (!evaluated) return std::unexpected(std::move(evaluated.error()));

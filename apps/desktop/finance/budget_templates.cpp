@@ -2,6 +2,7 @@
 
 #include "core/planners/template_commands.hpp"
 #include "desktop/commands/edit_road.hpp"
+#include "desktop/ipc/refusal.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,8 +13,7 @@ namespace kelvo::desktop {
 Answer<Events> initialize_budget_template(App& app, BudgetTemplate layout) {
   return run_derived_edit(
       app, [layout](const ProjectSnapshot& snapshot) -> std::expected<Command, std::string_view> {
-        if (snapshot.budget != Budget{})
-          return std::unexpected("Start with an empty budget before applying a template.");
+        if (snapshot.budget != Budget{}) return std::unexpected(to_string(Refusal::BudgetNotEmpty));
         // More days than 32 bits count cannot be held in memory; the template
         // writes the largest "SHOOT_DAYS" long before that anyway.
         const auto days = static_cast<std::uint32_t>(std::min<std::size_t>(

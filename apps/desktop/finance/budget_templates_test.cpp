@@ -103,8 +103,9 @@ TEST(InitializeBudgetTemplate, RefusesABudgetHoldingAnythingAndChangesNothing) {
       apply_all(app, {held});
       app.events.clear();
       EXPECT_EQ(app.invoke("initialize_budget_template", template_args("IndieNarrative")),
-                dispatch_failure(
-                    "Invalid command: Start with an empty budget before applying a template."))
+                failure_reply(ErrorForm::Message,
+                              "Invalid command: Start with an empty budget before applying a "
+                              "template."))
           << what;
       EXPECT_TRUE(app.events.emitted().empty()) << what;
     }
@@ -165,7 +166,7 @@ TEST(BudgetTemplateCommands, RefuseAReadOnlyProjectAndUnknownTemplatesAndPublish
   TestApp app(project.folder, false);
   for (const std::string_view command : {"initialize_budget_template", "replace_budget_template"}) {
     EXPECT_EQ(app.invoke(command, template_args("IndieNarrative")),
-              dispatch_failure("Reopen the project to edit it."))
+              failure_reply(ErrorForm::Message, "Reopen the project to edit it."))
         << command;
     EXPECT_EQ(app.invoke(command, template_args("Feature")),
               dispatch_failure(fmt::format(

@@ -1,8 +1,7 @@
 #include "desktop/finance/daily_progress.hpp"
 
 #include "desktop/app/app.hpp"
-
-#include <fmt/format.h>
+#include "desktop/ipc/refusal.hpp"
 
 namespace kelvo::desktop {
 
@@ -10,7 +9,7 @@ Answer<DailyProgress> get_daily_progress(App& app, std::string shoot_day_id) {
   const auto snapshot = app.lock_session()->snapshot();
   if (!snapshot) return std::unexpected(snapshot.error());
   auto progress = daily_progress(*snapshot, shoot_day_id);
-  if (!progress) return std::unexpected(fmt::format("Shoot day {} was not found.", shoot_day_id));
+  if (!progress) return refuse(NamedRefusal::ShootDayMissing, shoot_day_id);
   return std::move(*progress);
 }
 

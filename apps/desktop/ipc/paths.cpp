@@ -1,11 +1,12 @@
 #include "desktop/ipc/paths.hpp"
 
+#include "desktop/ipc/refusal.hpp"
 #include "store/error.hpp"
 
 namespace kelvo::desktop {
 
 std::expected<std::filesystem::path, std::string> absolute_path(std::string_view text) {
-  if (!text.starts_with('/')) return std::unexpected("Choose an absolute file or project path.");
+  if (!text.starts_with('/')) return refuse(Refusal::RelativePath);
   return std::filesystem::path(text);
 }
 

@@ -1,9 +1,9 @@
 #include "desktop/output/export_file.hpp"
 
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,12 +18,6 @@ namespace {
 
 constexpr mode_t kFileMode = 0666;  // the umask applies, as for any new file
 constexpr int kNameAttempts = 100;
-
-std::string choose_file() { return "Choose an export file."; }
-
-std::string already_exists(const std::filesystem::path& path) {
-  return fmt::format("{} already exists. Choose a different filename.", path.string());
-}
 
 std::string errno_text() { return system_text(std::error_code(errno, std::generic_category())); }
 
@@ -89,7 +83,7 @@ std::expected<void, std::string> write_directly(const std::filesystem::path& pat
                                                 std::string_view bytes) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode));
   if (fd.get() < 0) {
-    if (errno == EEXIST) return std::unexpected(already_exists(path));
+    if (errno == EEXIST) return refuse(NamedRefusal::TargetExists, path.string());
     return std::unexpected(errno_text());
   }
   if (auto written = write_all(fd, bytes); !written) {
@@ -104,18 +98,18 @@ std::expected<void, std::string> write_directly(const std::filesystem::path& pat
 }  // namespace
 
 std::expected<void, std::string> ensure_new_target(const std::filesystem::path& path) {
-  if (!has_parent(path)) return std::unexpected(choose_file());
+  if (!has_parent(path)) return refuse(Refusal::ExportFileMissing);
   std::error_code code;
   const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, code));
   if (code && code != std::errc::no_such_file_or_directory)
     return std::unexpected(system_text(code));
-  if (exists) return std::unexpected(already_exists(path));
+  if (exists) return refuse(NamedRefusal::TargetExists, path.string());
   return {};
 }
 
 std::expected<void, std::string> save_new(const std::filesystem::path& path,
                                           std::string_view bytes) {
-  if (!has_parent(path)) return std::unexpected(choose_file());
+  if (!has_parent(path)) return refuse(Refusal::ExportFileMissing);
   const std::filesystem::path folder = path.parent_path();
   std::mt19937_64 random(std::random_device{}());
   std::filesystem::path temporary;
@@ -141,7 +135,7 @@ std::expected<void, std::string> save_new(const std::filesystem::path& path,
   }
   const int error = errno;
   discard();
-  if (error == EEXIST) return std::unexpected(already_exists(path));
+  if (error == EEXIST) return refuse(NamedRefusal::TargetExists, path.string());
   if (move_unsupported(error)) return write_directly(path, bytes);
   return std::unexpected(system_text(std::error_code(error, std::generic_category())));
 }

@@ -3,6 +3,7 @@
 #include "core/reports/call_sheet_content.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/ipc/render_asset.hpp"
 #include "desktop/output/export_file.hpp"
 #include "pdf/project/project.hpp"
@@ -42,27 +43,19 @@ std::expected<void, std::string> require_call_sheet_hospitals(
   if (missing.empty()) return {};
   const std::string days = missing.size() == 1 ? fmt::format("day {}", missing.front())
                                                : fmt::format("days {}", fmt::join(missing, ", "));
-  return std::unexpected(
-      fmt::format("Add the nearest hospital name, address and phone before exporting the call "
-                  "sheet for shoot {}.",
-                  days));
+  return refuse(NamedRefusal::DaysWithoutHospital, days);
 }
 
 std::expected<void, std::string> require_unit_call_sheet_hospitals(
     const ProjectSnapshot& snapshot, std::string_view shoot_day_id,
     const scheduling::ScheduleFilter& filter) {
   const auto projection = scheduling::call_sheet_projection(snapshot, shoot_day_id, filter);
-  if (!projection)
-    return std::unexpected(
-        fmt::format("Shoot day {} was not found in this schedule.", shoot_day_id));
+  if (!projection) return refuse(NamedRefusal::ShootDayNotInSchedule, shoot_day_id);
   const ProjectSnapshot& narrowed = projection->snapshot();
   if (auto refused = require_call_sheet_hospitals(narrowed, shoot_day_id); !refused) return refused;
   for (const Location* location : narrowed.shoot_day_locations(shoot_day_id)) {
     if (reports::location_missing_hospital(*location)) {
-      return std::unexpected(
-          fmt::format("Add the nearest hospital name, address and phone for {} before exporting "
-                      "this call sheet.",
-                      location->name));
+      return refuse(NamedRefusal::LocationWithoutHospital, location->name);
     }
   }
   return {};

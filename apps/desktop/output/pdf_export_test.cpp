@@ -22,6 +22,10 @@ using store::testing::TempDir;
 using testing::make_bundle;
 using testing::TestApp;
 
+// The export's failures travel as the message object, the preview's as the bare sentence.
+Reply export_error(std::string_view text) {
+  return failure_reply(ErrorForm::Message, std::string(text));
+}
 Reply text_error(std::string_view text) {
   return failure_reply(ErrorForm::Text, std::string(text));
 }
@@ -66,7 +70,7 @@ TEST(ExportPdf, WritesAValidPdfUnderTheUmaskAndNeverReplacesAFile) {
 
   const std::string before = contents(target);
   EXPECT_EQ(app.invoke("export_pdf", export_args(R"("Dood")", target)),
-            text_error(target.string() + " already exists. Choose a different filename."));
+            export_error(target.string() + " already exists. Choose a different filename."));
   EXPECT_EQ(contents(target), before);
 }
 
@@ -81,13 +85,13 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
   };
   const Case cases[] = {
       {export_args(R"("Stripboard")", "sheet.pdf"),
-       text_error("Choose an absolute file or project path.")},
-      {export_args(R"("Stripboard")", "/"), text_error("Choose an export file.")},
+       export_error("Choose an absolute file or project path.")},
+      {export_args(R"("Stripboard")", "/"), export_error("Choose an export file.")},
       {export_args(R"({"CallSheet":{"shoot_day_id":"d9","compact":false}})", target),
-       text_error("Shoot day d9 was not found in this schedule.")},
+       export_error("Shoot day d9 was not found in this schedule.")},
       {export_args(R"({"FilteredCallSheet":{"shoot_day_id":"d9","compact":true,"filter":{}}})",
                    target),
-       text_error("Shoot day d9 was not found in this schedule.")},
+       export_error("Shoot day d9 was not found in this schedule.")},
       {export_args(R"("CallSheet")", target),
        dispatch_failure(
            "invalid args `report` for command `export_pdf`: invalid type: unit variant, expected "
@@ -123,7 +127,7 @@ TEST(RenderPdfPreview, AnswersRawPdfBytesEvenWhereTheExportWantsAHospital) {
   const fs::path target = dir.path() / "sheet.pdf";
   EXPECT_EQ(
       app.invoke("export_pdf", export_args(report, target)),
-      text_error(
+      export_error(
           "Add the nearest hospital name, address and phone before exporting the call sheet for "
           "shoot day 1."));
   EXPECT_FALSE(fs::exists(target));

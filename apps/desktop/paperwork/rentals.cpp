@@ -2,6 +2,7 @@
 
 #include "core/production_settings/settings.hpp"
 #include "desktop/app/app.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/production/update_project.hpp"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace kelvo::desktop {
 namespace {
 
 namespace rental = kelvo::reports::rental;
-
-constexpr std::string_view person_not_found = "The selected person was not found.";
 
 bool is_person(const ProjectSnapshot& snapshot, std::string_view person_id) {
   return json::find_keyed<Person>(snapshot.people, person_id) != nullptr;
@@ -49,7 +48,7 @@ Answer<Events> set_gear_rental(App& app, std::string gear_id, std::optional<Gear
                           const bool removing_left_terms =
                               !rental && has_stored_terms(details, gear_id);
                           if (!removing_left_terms && !is_rental_gear(snapshot, gear_id))
-                            return "The selected gear item was not found.";
+                            return to_string(Refusal::RentalGearMissing);
                           return refusal(rental::set_gear_rental(details, gear_id, rental));
                         });
 }
@@ -57,7 +56,7 @@ Answer<Events> set_gear_rental(App& app, std::string gear_id, std::optional<Gear
 Answer<paperwork::PersonKitFee> get_person_kit_fee(App& app, std::string person_id) {
   auto snapshot = app.lock_session()->snapshot();
   if (!snapshot) return std::unexpected(std::move(snapshot.error()));
-  if (!is_person(*snapshot, person_id)) return std::unexpected(std::string(person_not_found));
+  if (!is_person(*snapshot, person_id)) return refuse(Refusal::KitPersonMissing);
   const auto cents = rental::person_kit_fee_cents(snapshot->project, person_id);
   // Stored fees are at most 999,999,999,999,999 cents, well inside 64 signed bits.
   return paperwork::PersonKitFee{
@@ -69,7 +68,8 @@ Answer<Events> set_person_kit_fee(App& app, std::string person_id, paperwork::Pe
   return update_project(app,
                         [&](const ProjectSnapshot& snapshot,
                             ProjectDetails& details) -> std::optional<std::string_view> {
-                          if (!is_person(snapshot, person_id)) return person_not_found;
+                          if (!is_person(snapshot, person_id))
+                            return to_string(Refusal::KitPersonMissing);
                           if (fee.cents && *fee.cents < 0)
                             return rental::to_string(rental::RentalError::KitFee);
                           std::optional<std::uint64_t> cents;

@@ -1,6 +1,7 @@
 #include "desktop/preferences/mcp_settings.hpp"
 
 #include "desktop/app/app.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/preferences/preferences.hpp"
 #include "mcp/http.hpp"
 
@@ -54,7 +55,7 @@ Answer<McpSettings> get_mcp_settings(App& app) {
 }
 
 Answer<McpSettings> set_mcp_settings(App& app, McpSettings value) {
-  if (value.port == 0) return std::unexpected("Choose a fixed, nonzero MCP port.");
+  if (value.port == 0) return refuse(Refusal::McpPortZero);
   auto session = app.lock_session();
   auto stored = get_mcp_settings(app);
   if (!stored) return stored;

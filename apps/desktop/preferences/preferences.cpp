@@ -3,6 +3,7 @@
 #include "core/json/json.hpp"
 #include "desktop/app/data_folder.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/preferences/regular_file.hpp"
 
 #include <fmt/format.h>
@@ -47,7 +48,7 @@ std::expected<bool, std::string> path_exists(const fs::path& path) {
 
 std::expected<void, std::string> save(const fs::path& file, const Settings& settings) {
   const fs::path folder = file.parent_path();
-  if (folder.empty()) return std::unexpected("Missing desktop data directory.");
+  if (folder.empty()) return refuse(Refusal::NoDataFolder);
   if (auto made = ensure_data_folder(folder); !made) return made;
   return write_private_file(file, json::to_text(settings));
 }

@@ -20,7 +20,7 @@
 
 #include "desktop/preferences/mcp_settings.hpp"
 #include "desktop/preferences/recent_project.hpp"
-#include "desktop/preferences/rolodex/person.hpp"
+#include "desktop/preferences/rolodex_person.hpp"
 #include "desktop/services/services.hpp"
 #include "store/bundle/bundle.hpp"
 

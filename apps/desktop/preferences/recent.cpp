@@ -3,6 +3,7 @@
 #include "core/text/utf8.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/preferences/preferences.hpp"
 #include "store/utc_timestamp.hpp"
 
@@ -43,8 +44,7 @@ bool same_path(const fs::path& a, const fs::path& b) { return components(a) == c
 
 Outcome Preferences::note_summary(const fs::path& path,
                                   const store::summary::BundleSummary& summary) {
-  if (!text::is_valid_utf8(path.native()))
-    return std::unexpected("The project path is not valid Unicode.");
+  if (!text::is_valid_utf8(path.native())) return refuse(Refusal::ProjectPathNotUnicode);
   RecentProject row = recent_row(path.native(), summary);
   return transact([&](Settings& copy) -> std::expected<bool, std::string> {
     auto& rows = copy.recent;
@@ -74,7 +74,7 @@ Outcome Preferences::remove_project(const fs::path& path) {
 Outcome Preferences::note_opened(const fs::path& path) {
   if (path.empty()) return {};
   auto now = store::utc_timestamp(std::chrono::system_clock::now());
-  if (!now) return std::unexpected("The current time cannot be written as an RFC 3339 time.");
+  if (!now) return refuse(Refusal::ClockUnwritable);
   const bool text = text::is_valid_utf8(path.native());
   return transact([&](Settings& copy) -> std::expected<bool, std::string> {
     if (!text) return true;

@@ -3,14 +3,13 @@
 #include "core/production_settings/element_packed.hpp"
 #include "desktop/commands/clock.hpp"
 #include "desktop/commands/edit_road.hpp"
+#include "desktop/ipc/refusal.hpp"
 
 #include <set>
 #include <variant>
 
 namespace kelvo::desktop {
 namespace {
-
-constexpr std::string_view metadata_not_object = "Element metadata must be an object.";
 
 // The one shoot day the scene's strips are placed on, if exactly one.
 std::optional<std::string> only_day_of(const ProjectSnapshot& snapshot, std::string_view scene_id) {
@@ -64,7 +63,8 @@ Answer<Events> set_element_packed(App& app, std::string element_id, bool packed)
     const Element* found = json::find_keyed<Element>(snapshot.elements, element_id);
     if (found == nullptr) return std::unexpected(store::Error::Missing{"Element", element_id});
     Element changed = *found;
-    if (!set_packed(changed, packed)) return store::refuse(metadata_not_object);
+    if (!set_packed(changed, packed))
+      return store::refuse(to_string(Refusal::ElementMetadataNotObject));
     return Command{command::SetElement{.id = element_id, .value = std::move(changed)}};
   });
 }

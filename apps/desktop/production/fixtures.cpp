@@ -2,6 +2,7 @@
 
 #include "core/reports/gear_catalogue.hpp"
 #include "desktop/app/app.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/production/update_project.hpp"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ Answer<Events> set_fixture_favorites(App& app, std::set<std::string> fixture_ids
   if (!std::ranges::all_of(fixture_ids, [](const std::string& id) {
         return reports::find_gear_row(id) != nullptr;
       })) {
-    return std::unexpected("A fixture favorite is outside the fixture catalogue.");
+    return refuse(Refusal::FavoriteOutsideCatalogue);
   }
   return update_project(
       app, [&](const ProjectSnapshot&, ProjectDetails& details) -> std::optional<std::string_view> {

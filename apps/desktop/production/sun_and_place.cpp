@@ -2,8 +2,7 @@
 
 #include "core/reports/daylight.hpp"
 #include "desktop/app/app.hpp"
-
-#include <fmt/format.h>
+#include "desktop/ipc/refusal.hpp"
 
 namespace kelvo::desktop {
 namespace {
@@ -49,7 +48,7 @@ Answer<std::optional<double>> get_overhead_north_angle(App& app, std::string ove
   auto snapshot = app.lock_session()->snapshot();
   if (!snapshot) return std::unexpected(std::move(snapshot.error()));
   if (json::find_keyed<Overhead>(snapshot->overheads, overhead_id) == nullptr) {
-    return std::unexpected(fmt::format("Overhead {} was not found.", overhead_id));
+    return refuse(NamedRefusal::OverheadMissing, overhead_id);
   }
   return snapshot->overhead_north_angle(overhead_id);
 }

@@ -3,6 +3,7 @@
 #include "core/text/utf8.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/ipc/render_asset.hpp"
 #include "desktop/runtime/report.hpp"
 
@@ -13,8 +14,6 @@ namespace kelvo::desktop {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view not_a_bundle = "Choose a project bundle directory to move to the Trash.";
 
 bool has_bundle_extension(const fs::path& path) {
   fs::path name = path.filename();
@@ -50,15 +49,15 @@ namespace project_files {
 
 std::expected<fs::path, std::string> bundle_to_trash(const fs::path& path,
                                                      const fs::path& open_project) {
-  if (!has_bundle_extension(path)) return std::unexpected(std::string(not_a_bundle));
+  if (!has_bundle_extension(path)) return refuse(Refusal::TrashNotBundle);
   std::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
   if (error) return std::unexpected(system_text(error));
-  if (status.type() != fs::file_type::directory) return std::unexpected(std::string(not_a_bundle));
+  if (status.type() != fs::file_type::directory) return refuse(Refusal::TrashNotBundle);
   fs::path canonical = fs::canonical(path, error);
   if (error) return std::unexpected(system_text(error));
   if (!open_project.empty() && within(open_project, canonical)) {
-    return std::unexpected("Close the active project before moving it to the Trash.");
+    return refuse(Refusal::TrashActiveProject);
   }
   if (auto reader = Bundle::open_reader(canonical); !reader) {
     return std::unexpected(store::to_string(reader.error()));
@@ -90,8 +89,7 @@ Answer<Null> delete_bundle(App& app, std::string path) {
     const auto session = app.lock_session();
     auto canonical = project_files::bundle_to_trash(*absolute, session->path());
     if (!canonical) return std::unexpected(std::move(canonical.error()));
-    if (!text::is_valid_utf8(canonical->native()))
-      return std::unexpected("The project path is not valid Unicode.");
+    if (!text::is_valid_utf8(canonical->native())) return refuse(Refusal::ProjectPathNotUnicode);
     if (auto moved = app.services().trash.move_to_trash(*canonical); !moved) {
       return std::unexpected(std::move(moved.error()));
     }

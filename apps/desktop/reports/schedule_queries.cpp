@@ -4,8 +4,7 @@
 #include "core/reports/scheduled_elements.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/commands/clock.hpp"
-
-#include <fmt/format.h>
+#include "desktop/ipc/refusal.hpp"
 
 namespace kelvo::desktop {
 namespace {
@@ -23,7 +22,7 @@ auto answer_from_snapshot(App& app, F answer)
 // A day report's answer, or the sentence for a day that is not there.
 template <class T>
 Answer<T> day_report(std::optional<T> report, std::string_view shoot_day_id) {
-  if (!report) return std::unexpected(fmt::format("Shoot day {} was not found.", shoot_day_id));
+  if (!report) return refuse(NamedRefusal::ShootDayMissing, shoot_day_id);
   return std::move(*report);
 }
 
@@ -61,7 +60,7 @@ Answer<std::vector<reports::StripStyle>> get_strip_styles(
   if (alternate_board_id) {
     const auto* board =
         json::find_keyed<AlternateStripboard>(snapshot->alternate_stripboards, *alternate_board_id);
-    if (board == nullptr) return std::unexpected("The alternate stripboard could not be found.");
+    if (board == nullptr) return refuse(Refusal::AlternateStripboardMissing);
     strips = board->strips;
   }
   const bool dark = dark_interior_night.value_or(

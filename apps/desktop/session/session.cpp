@@ -16,6 +16,7 @@
 #include "core/commands/validation/range_check.hpp"
 #include "core/text/utf8.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/runtime/report.hpp"
 #include "desktop/session/events.hpp"
 
@@ -87,7 +88,7 @@ std::expected<Session, std::string> Session::create(Bundle bundle, fs::path path
 std::expected<SharedBundle::Guard, std::string> Session::bundle() { return bundle_->lock(); }
 
 std::expected<SharedBundle::Guard, std::string> Session::editable_bundle() {
-  if (!path_.empty() && read_only_) return std::unexpected("Reopen the project to edit it.");
+  if (!path_.empty() && read_only_) return refuse(Refusal::ProjectReadOnly);
   return bundle();
 }
 
@@ -156,14 +157,12 @@ std::expected<void, std::string> Session::poll_external_changes(const Services& 
 }
 
 std::expected<McpStdioConfig, std::string> Session::stdio_config(McpScope scope) const {
-  if (path_.empty()) return std::unexpected("Open a saved project to configure MCP over stdio.");
+  if (path_.empty()) return refuse(Refusal::McpStdioUnsaved);
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
   if (error) return std::unexpected(system_text(error));
-  if (!text::is_valid_utf8(executable.native()))
-    return std::unexpected("The executable path is not valid Unicode.");
-  if (!text::is_valid_utf8(path_.native()))
-    return std::unexpected("The project path is not valid Unicode.");
+  if (!text::is_valid_utf8(executable.native())) return refuse(Refusal::ExecutablePathNotUnicode);
+  if (!text::is_valid_utf8(path_.native())) return refuse(Refusal::ProjectPathNotUnicode);
   return McpStdioConfig{.command = executable.string(),
                         .args = {"--mcp-stdio", path_.string(), std::string(scope_word(scope))}};
 }
@@ -195,8 +194,8 @@ McpRunState Session::mcp_state() {
   if (mcp_) {
     const auto outcome = mcp_->handle->outcome();
     if (!outcome) return mcp_run_state::Running{.url = mcp_->url};
-    mcp_error_ =
-        outcome->has_value() ? std::string("Local MCP stopped unexpectedly.") : outcome->error();
+    mcp_error_ = outcome->has_value() ? std::string(to_string(Refusal::McpStoppedUnexpectedly))
+                                      : outcome->error();
     mcp_.reset();
   }
   if (mcp_error_) return mcp_run_state::Error{.message = *mcp_error_};

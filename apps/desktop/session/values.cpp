@@ -1,5 +1,7 @@
 #include "desktop/session/values.hpp"
 
+#include <iterator>
+
 namespace kelvo::desktop {
 
 std::string_view scope_word(McpScope scope) {
@@ -16,41 +18,43 @@ std::optional<McpScope> scope_from_word(std::string_view word) {
 }  // namespace kelvo::desktop
 
 namespace kelvo::json {
+namespace {
+
+// The "state" of each alternative of McpRunState, by index.
+constexpr std::string_view mcp_states[] = {"stopped", "running", "error"};
+static_assert(std::size(mcp_states) == std::variant_size_v<desktop::McpRunState>);
+
+}  // namespace
 
 void Codec<desktop::McpRunState>::write(const desktop::McpRunState& value, Sink& sink) {
   namespace state = desktop::mcp_run_state;
   sink.begin_object();
   sink.key("state");
+  sink.string(mcp_states[value.index()]);
   if (const auto* running = std::get_if<state::Running>(&value)) {
-    sink.string("running");
     sink.key("url");
     sink.string(running->url);
   } else if (const auto* failed = std::get_if<state::Error>(&value)) {
-    sink.string("error");
     sink.key("message");
     sink.string(failed->message);
-  } else {
-    sink.string("stopped");
   }
   sink.end_object();
 }
 
 TypeExpr Codec<desktop::McpRunState>::describe(TypeRegistry& types) {
   return types.define("McpRunState", [] {
-    const auto present_with = [](std::string name, std::string state) {
-      return Property{.name = std::move(name),
-                      .type = string_type(),
-                      .has_default = true,
-                      .omit_when = "state != \"" + std::move(state) + "\"",
-                      .doc = {}};
+    const auto variant = [](std::size_t index, std::vector<Property> fields) {
+      return VariantDef{.name = std::string(mcp_states[index]),
+                        .shape = VariantDef::Shape::Struct,
+                        .fields = std::move(fields)};
     };
     return TypeDef{
         .name = "McpRunState",
         .module = "kelvo_desktop::session",
-        .doc = " \"stopped\", \"running\" with the server's url, or \"error\" with its message.",
-        .shape = TypeDef::Shape::Struct,
-        .properties = {Property{.name = "state", .type = string_type()},
-                       present_with("url", "running"), present_with("message", "error")}};
+        .shape = TypeDef::Shape::Enum,
+        .variants = {variant(0, {}), variant(1, {Property{.name = "url", .type = string_type()}}),
+                     variant(2, {Property{.name = "message", .type = string_type()}})},
+        .tag = "state"};
   });
 }
 

@@ -77,6 +77,10 @@ struct TypeDef {
   Shape shape = Shape::Struct;
   std::vector<Property> properties = {};
   std::vector<VariantDef> variants = {};
+  // Enum: the key that holds the variant's name inside its object, beside
+  // its fields ({"state": "running", "url": ...}); empty: the name is the
+  // object's only key.
+  std::string tag = {};
   TypeExpr alias = {};
   bool inline_at_use = false;        // written in place at the fields that use it
   bool deny_unknown_fields = false;  // Struct: reading refuses keys it does not know

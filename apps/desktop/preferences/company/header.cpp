@@ -3,8 +3,7 @@
 #include "desktop/app/app.hpp"
 #include "desktop/commands/edit_road.hpp"
 #include "desktop/ipc/paths.hpp"
-
-#include <fmt/format.h>
+#include "desktop/ipc/refusal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,11 +13,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> logo_media_types = {"image/jpeg", "image/webp",
                                                               "image/png", "image/gif"};
-constexpr std::string_view choose_logo = "Choose an imported company logo image.";
-
-std::string unreadable_logo(std::string_view error) {
-  return fmt::format("Could not read the company logo: {}", error);
-}
 
 // The default header's bundle opened for reading, or none while it does not
 // exist; never created here.
@@ -45,7 +39,7 @@ const ProjectAsset* logo_asset(const ProjectSnapshot& snapshot, std::string_view
 std::expected<Command, std::string_view> company_header_command(
     const ProjectSnapshot& snapshot, const std::optional<CompanyHeader>& header) {
   if (header && header->logo_asset_id && logo_asset(snapshot, *header->logo_asset_id) == nullptr) {
-    return std::unexpected(choose_logo);
+    return std::unexpected(to_string(Refusal::LogoNotImported));
   }
   ProjectDetails details = details_of(snapshot.project);
   if (auto set = set_company_header(details, header); !set)
@@ -60,7 +54,7 @@ std::expected<std::optional<pdf::LogoPicture>, std::string> logo(const ProjectSn
   const ProjectAsset* asset = logo_asset(snapshot, *header.logo_asset_id);
   if (asset == nullptr) return std::nullopt;
   auto bytes = reader(*header.logo_asset_id);
-  if (!bytes) return std::unexpected(unreadable_logo(bytes.error()));
+  if (!bytes) return refuse(NamedRefusal::LogoUnreadable, bytes.error());
   return pdf::LogoPicture{.bytes = std::move(*bytes), .media_type = asset->mime};
 }
 

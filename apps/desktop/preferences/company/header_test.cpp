@@ -23,7 +23,7 @@ std::string header_args(const std::optional<CompanyHeader>& header) {
   return fmt::format(R"({{"header":{}}})", json::to_text(header));
 }
 Reply failed(std::string_view sentence) {
-  return Reply{.ok = false, .json = json::to_text(std::string(sentence))};
+  return failure_reply(ErrorForm::Message, std::string(sentence));
 }
 const Reply done{.ok = true, .json = "null"};
 

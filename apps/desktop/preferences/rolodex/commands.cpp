@@ -2,6 +2,7 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/commands/edit_road.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/preferences/rolodex/store.hpp"
 
 #include <algorithm>
@@ -13,9 +14,6 @@ namespace {
 using preferences::rolodex::Contacts;
 using preferences::rolodex::RolodexPerson;
 using preferences::rolodex::SavedContact;
-
-constexpr std::string_view already_in_directory =
-    "This Rolodex person is already in the project directory.";
 
 }  // namespace
 
@@ -38,7 +36,7 @@ Answer<RolodexPerson> save_person_to_rolodex(App& app, std::string person_id) {
   }
   if (!snapshot) return std::unexpected(std::move(snapshot.error()));
   const Person* person = json::find_keyed<Person>(snapshot->people, person_id);
-  if (person == nullptr) return std::unexpected("The directory person could not be found.");
+  if (person == nullptr) return refuse(Refusal::DirectoryPersonMissing);
   return preferences::rolodex::save_contact(app.services().preferences, snapshot->project.id,
                                             person_id, *person);
 }
@@ -48,7 +46,7 @@ Answer<std::string> add_rolodex_person(App& app, std::string id) {
   if (!list) return std::unexpected(std::move(list.error()));
   const auto entry =
       std::ranges::find(*list, id, [](const SavedContact& saved) { return saved.contact.id; });
-  if (entry == list->end()) return std::unexpected("The Rolodex person could not be found.");
+  if (entry == list->end()) return refuse(Refusal::RolodexPersonMissing);
   const Person person = preferences::rolodex::project_contact(entry->contact);
   auto events = run_derived_edit(
       app, [&](const ProjectSnapshot& snapshot) -> std::expected<Command, std::string_view> {
@@ -56,7 +54,8 @@ Answer<std::string> add_rolodex_person(App& app, std::string id) {
         const bool saved_from_here =
             snapshot.project.id == entry->source_project &&
             json::find_keyed<Person>(snapshot.people, entry->source_person) != nullptr;
-        if (same_id || saved_from_here) return std::unexpected(already_in_directory);
+        if (same_id || saved_from_here)
+          return std::unexpected(to_string(Refusal::RolodexPersonInDirectory));
         return Command{command::SetPerson{.id = id, .value = person}};
       });
   if (!events) return std::unexpected(std::move(events.error()));

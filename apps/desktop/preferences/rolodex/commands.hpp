@@ -7,7 +7,7 @@
 
 #include "desktop/ipc/command.hpp"
 #include "desktop/ipc/values.hpp"
-#include "desktop/preferences/rolodex/person.hpp"
+#include "desktop/preferences/rolodex_person.hpp"
 
 #include <string>
 #include <vector>

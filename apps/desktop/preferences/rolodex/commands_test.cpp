@@ -55,13 +55,13 @@ TEST(RolodexCommands, SaveAddAndUndoWorkAcrossProductions) {
   EXPECT_EQ(listed(app), std::vector{*card});
 
   const std::string add = R"({"id":")" + card->id + R"("})";
-  const Reply refused{
-      .ok = false,
-      .json = R"("Invalid command: This Rolodex person is already in the project directory.")"};
+  const Reply refused =
+      failure_reply(ErrorForm::Message,
+                    "Invalid command: This Rolodex person is already in the project directory.");
   EXPECT_EQ(app.invoke("add_rolodex_person", add), refused)
       << "its source person is still in this directory";
   EXPECT_EQ(app.invoke("add_rolodex_person", R"({"id":"unknown"})"),
-            (Reply{.ok = false, .json = R"("The Rolodex person could not be found.")"}));
+            failure_reply(ErrorForm::Message, "The Rolodex person could not be found."));
 
   ASSERT_TRUE(app.invoke("create_sandbox_project", R"({"title":"Second Film"})").ok);
   app.events.clear();
@@ -120,7 +120,7 @@ TEST(RolodexCommands, AddingToAProjectOpenedReadOnlyIsRefused) {
   const auto cards = listed(app);
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(app.invoke("add_rolodex_person", R"({"id":")" + cards[0].id + R"("})"),
-            (Reply{.ok = false, .json = R"("Reopen the project to edit it.")"}));
+            failure_reply(ErrorForm::Message, "Reopen the project to edit it."));
 }
 
 }  // namespace

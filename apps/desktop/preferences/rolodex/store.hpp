@@ -14,7 +14,7 @@
 #include "core/json/error.hpp"
 #include "core/production/project_info.hpp"
 #include "desktop/preferences/preferences.hpp"
-#include "desktop/preferences/rolodex/person.hpp"
+#include "desktop/preferences/rolodex_person.hpp"
 
 #include <expected>
 #include <functional>

@@ -6,6 +6,7 @@
 #include "core/validation/identifier.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/output/export_file.hpp"
 #include "desktop/preferences/regular_file.hpp"
 
@@ -15,12 +16,6 @@
 
 namespace kelvo::desktop::preferences::rolodex::transfer {
 namespace {
-
-constexpr std::string_view too_large = "Rolodex bundles must be 4 MiB or smaller.";
-constexpr std::string_view not_regular = "Choose a regular Rolodex bundle file.";
-constexpr std::string_view unsupported_version = "This Rolodex bundle version is unsupported.";
-constexpr std::string_view invalid_card =
-    "Every Rolodex contact needs a valid name and contact details.";
 
 struct KeyHash {
   std::size_t operator()(const MatchKey& key) const noexcept {
@@ -41,7 +36,7 @@ std::expected<void, std::string> check(const RolodexPerson& card) {
   if (text::is_blank(card.name) || holds_nul(card.name) || holds_nul(card.dept) ||
       holds_nul(card.role) || holds_nul_if_present(card.phone) ||
       holds_nul_if_present(card.email)) {
-    return std::unexpected(std::string(invalid_card));
+    return refuse(Refusal::RolodexContactInvalid);
   }
   return {};
 }
@@ -127,7 +122,7 @@ std::expected<void, std::string> export_file(const Preferences& preferences,
   bundle.contacts.reserve(list->size());
   for (SavedContact& saved : *list) bundle.contacts.push_back(std::move(saved.contact));
   const std::string text = json::to_text(bundle);
-  if (text.size() > size_limit) return std::unexpected(std::string(too_large));
+  if (text.size() > size_limit) return refuse(Refusal::RolodexBundleTooLarge);
   return output::save_new(path, text);
 }
 
@@ -137,21 +132,21 @@ std::expected<std::uint32_t, std::string> import_file(const Preferences& prefere
   std::error_code error;
   const auto status = std::filesystem::symlink_status(path, error);
   if (error) return std::unexpected(system_text(error));
-  if (!std::filesystem::is_regular_file(status)) return std::unexpected(std::string(not_regular));
+  if (!std::filesystem::is_regular_file(status)) return refuse(Refusal::RolodexBundleNotRegular);
   auto bytes = read_regular_file(path, Links::Refuse, size_limit);
   if (!bytes) {
     switch (bytes.error().kind) {
       case ReadFailure::Kind::System:
         return std::unexpected(std::move(bytes.error().text));
       case ReadFailure::Kind::NotRegular:
-        return std::unexpected(std::string(not_regular));
+        return refuse(Refusal::RolodexBundleNotRegular);
       case ReadFailure::Kind::TooLarge:
-        return std::unexpected(std::string(too_large));
+        return refuse(Refusal::RolodexBundleTooLarge);
     }
   }
   auto bundle = json::from_text<ContactBundle>(*bytes);
   if (!bundle) return std::unexpected(json::to_string(bundle.error()));
-  if (bundle->version != format_version) return std::unexpected(std::string(unsupported_version));
+  if (bundle->version != format_version) return refuse(Refusal::RolodexBundleVersion);
   for (const RolodexPerson& card : bundle->contacts) {
     if (auto checked = check(card); !checked) return std::unexpected(std::move(checked.error()));
   }

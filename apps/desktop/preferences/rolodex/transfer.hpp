@@ -11,8 +11,8 @@
 #include "core/json/record.hpp"
 #include "desktop/ipc/command.hpp"
 #include "desktop/preferences/preferences.hpp"
-#include "desktop/preferences/rolodex/person.hpp"
 #include "desktop/preferences/rolodex/store.hpp"
+#include "desktop/preferences/rolodex_person.hpp"
 
 #include <array>
 #include <cstddef>

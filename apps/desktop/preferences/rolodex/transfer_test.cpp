@@ -105,7 +105,7 @@ class RolodexTransferFiles : public ::testing::Test {
                       json::to_text(json::Value(json::Value::Object{{"path", path.string()}})));
   }
   static Reply failed(std::string_view sentence) {
-    return Reply{.ok = false, .json = json::to_text(std::string(sentence))};
+    return failure_reply(ErrorForm::Message, std::string(sentence));
   }
   std::size_t rolodex_size() { return contacts(*app.preferences)->size(); }
 

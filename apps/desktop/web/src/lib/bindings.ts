@@ -65,35 +65,35 @@ export const commands = {
   async removeRolodexPerson(id: string, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("remove_rolodex_person", { id }, options));
   },
-  async addRolodexPerson(id: string, options?: InvokeOptions): Promise<Result<string, string>> {
-    return __wrap<string, string>(__invoke<string>("add_rolodex_person", { id }, options));
+  async addRolodexPerson(id: string, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
+    return __wrap<string, MessageObject>(__invoke<string>("add_rolodex_person", { id }, options));
   },
-  async exportRolodexBundle(path: string, options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("export_rolodex_bundle", { path }, options));
+  async exportRolodexBundle(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("export_rolodex_bundle", { path }, options));
   },
-  async importRolodexBundle(path: string, options?: InvokeOptions): Promise<Result<number, string>> {
-    return __wrap<number, string>(__invoke<number>("import_rolodex_bundle", { path }, options));
+  async importRolodexBundle(path: string, options?: InvokeOptions): Promise<Result<number, MessageObject>> {
+    return __wrap<number, MessageObject>(__invoke<number>("import_rolodex_bundle", { path }, options));
   },
-  async undoRolodexChange(options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("undo_rolodex_change", undefined, options));
+  async undoRolodexChange(options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("undo_rolodex_change", undefined, options));
   },
   async getCompanyHeader(options?: InvokeOptions): Promise<Result<CompanyHeader | null, string>> {
     return __wrap<CompanyHeader | null, string>(__invoke<CompanyHeader | null>("get_company_header", undefined, options));
   },
-  async setCompanyHeader(header: CompanyHeader | null, options?: InvokeOptions): Promise<Result<DomainEvent[], string>> {
-    return __wrap<DomainEvent[], string>(__invoke<DomainEvent[]>("set_company_header", { header }, options));
+  async setCompanyHeader(header: CompanyHeader | null, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("set_company_header", { header }, options));
   },
-  async getDefaultCompanyHeader(options?: InvokeOptions): Promise<Result<CompanyHeader | null, string>> {
-    return __wrap<CompanyHeader | null, string>(__invoke<CompanyHeader | null>("get_default_company_header", undefined, options));
+  async getDefaultCompanyHeader(options?: InvokeOptions): Promise<Result<CompanyHeader | null, MessageObject>> {
+    return __wrap<CompanyHeader | null, MessageObject>(__invoke<CompanyHeader | null>("get_default_company_header", undefined, options));
   },
-  async setDefaultCompanyHeader(header: CompanyHeader | null, options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("set_default_company_header", { header }, options));
+  async setDefaultCompanyHeader(header: CompanyHeader | null, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("set_default_company_header", { header }, options));
   },
-  async undoDefaultCompanyHeaderChange(options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("undo_default_company_header_change", undefined, options));
+  async undoDefaultCompanyHeaderChange(options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("undo_default_company_header_change", undefined, options));
   },
-  async importCompanyHeaderLogo(path: string, options?: InvokeOptions): Promise<Result<string, string>> {
-    return __wrap<string, string>(__invoke<string>("import_company_header_logo", { path }, options));
+  async importCompanyHeaderLogo(path: string, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
+    return __wrap<string, MessageObject>(__invoke<string>("import_company_header_logo", { path }, options));
   },
   async saveAsProjectTemplate(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("save_as_project_template", { path }, options));
@@ -182,17 +182,11 @@ export const commands = {
   async saveSandboxAs(path: string, options?: InvokeOptions): Promise<Result<ProjectSnapshot, MessageObject>> {
     return __wrap<ProjectSnapshot, MessageObject>(__invoke<ProjectSnapshot>("save_sandbox_as", { path }, options));
   },
-  /**
-   * The PDF bytes of the document the report names, for the viewer.
-   */
   async renderPdfPreview(report: PdfReport, options?: InvokeOptions): Promise<Result<ArrayBuffer, string>> {
     return __wrap<ArrayBuffer, string>(__invoke<ArrayBuffer>("render_pdf_preview", { report }, options));
   },
-  /**
-   * Writes the document the report names to a new PDF file; never replaces a file.
-   */
-  async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("export_pdf", { report, path }, options));
+  async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("export_pdf", { report, path }, options));
   },
   async startMcp(options?: InvokeOptions): Promise<Result<McpConnection, MessageObject>> {
     return __wrap<McpConnection, MessageObject>(__invoke<McpConnection>("start_mcp", undefined, options));
@@ -206,39 +200,30 @@ export const commands = {
   async finishSmoke(error: string | null, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("finish_smoke", { error }, options));
   },
-  /**
-   * Every line's quantities, rate and cost totals, every account's totals and the grand totals.
-   */
   async getBudgetTotals(options?: InvokeOptions): Promise<Result<EvaluatedBudget, string>> {
     return __wrap<EvaluatedBudget, string>(__invoke<EvaluatedBudget>("get_budget_totals", undefined, options));
   },
   /**
-   * The budget totals and summary as they would stand with the alternate board's strip order.
+   * Price an alternate board on a detached snapshot, using the same schedule links and locks as Board A.
    */
   async previewBoardBudget(boardId: string, options?: InvokeOptions): Promise<Result<[EvaluatedBudget, BudgetSummary], string>> {
     return __wrap<[EvaluatedBudget, BudgetSummary], string>(__invoke<[EvaluatedBudget, BudgetSummary]>("preview_board_budget", { boardId }, options));
   },
-  /**
-   * Lays a built-in template out on a budget that is still empty.
-   */
-  async initializeBudgetTemplate(template: BudgetTemplate, options?: InvokeOptions): Promise<Result<DomainEvent[], string>> {
-    return __wrap<DomainEvent[], string>(__invoke<DomainEvent[]>("initialize_budget_template", { template }, options));
+  async initializeBudgetTemplate(template: BudgetTemplate, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("initialize_budget_template", { template }, options));
   },
   /**
-   * Groups, accounts with fringes and actuals, payments, contingency and total.
+   * Group subtotals, contingency and grand total, fringe detail and remaining figures.
    */
   async getBudgetSummary(options?: InvokeOptions): Promise<Result<BudgetSummary, string>> {
     return __wrap<BudgetSummary, string>(__invoke<BudgetSummary>("get_budget_summary", undefined, options));
   },
   /**
-   * Replaces the whole budget with a built-in template, as one undo step.
+   * Replaces every budget entry with `template` as one undo step. Confirm first.
    */
-  async replaceBudgetTemplate(template: BudgetTemplate, options?: InvokeOptions): Promise<Result<DomainEvent[], string>> {
-    return __wrap<DomainEvent[], string>(__invoke<DomainEvent[]>("replace_budget_template", { template }, options));
+  async replaceBudgetTemplate(template: BudgetTemplate, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("replace_budget_template", { template }, options));
   },
-  /**
-   * What a shoot day scheduled against what was recorded.
-   */
   async getDailyProgress(shootDayId: string, options?: InvokeOptions): Promise<Result<DailyProgress, string>> {
     return __wrap<DailyProgress, string>(__invoke<DailyProgress>("get_daily_progress", { shootDayId }, options));
   },
@@ -1647,14 +1632,18 @@ export type McpStatus = {
   tools: McpTools;
 };
 
-/**
- * "stopped", "running" with the server's url, or "error" with its message.
- */
-export type McpRunState = {
-  state: string;
-  url?: string;
-  message?: string;
-};
+export type McpRunState =
+  | {
+    state: "stopped";
+  }
+  | {
+    state: "running";
+    url: string;
+  }
+  | {
+    state: "error";
+    message: string;
+  };
 
 /**
  * Tool names by the scope that exposes them; edit scope exposes both lists.

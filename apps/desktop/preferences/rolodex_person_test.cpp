@@ -1,4 +1,4 @@
-#include "desktop/preferences/rolodex/person.hpp"
+#include "desktop/preferences/rolodex_person.hpp"
 
 #include "core/json/json.hpp"
 

@@ -1,4 +1,4 @@
-#include "desktop/ipc/desktop_info.hpp"
+#include "desktop/commands/desktop_info.hpp"
 
 #include "core/json/json.hpp"
 #include "desktop/testing/disk_project.hpp"

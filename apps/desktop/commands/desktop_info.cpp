@@ -1,4 +1,4 @@
-#include "desktop/ipc/desktop_info.hpp"
+#include "desktop/commands/desktop_info.hpp"
 
 #include "core/text/utf8.hpp"
 #include "desktop/app/app.hpp"

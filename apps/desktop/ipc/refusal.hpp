@@ -1,0 +1,101 @@
+// The desktop's own refusals: each kind is one thing an interface command or
+// the session will not do, and its display is the exact sentence the
+// interface reads. Refusing by kind keeps each sentence in this one list; a
+// call site cannot type its own. Sentences of other layers (the store's, the
+// core's validation) are passed on as those layers display them, never
+// retyped here. Plain values; safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace kelvo::desktop {
+
+// X(kind, sentence), grouped by the commands that give them.
+#define KELVO_DESKTOP_REFUSALS(X)                                                           \
+  X(RelativePath, "Choose an absolute file or project path.")                               \
+  X(ProjectPathNotUnicode, "The project path is not valid Unicode.")                        \
+  X(ChosenPathNotUnicode, "The chosen path is not valid Unicode.")                          \
+  X(ExecutablePathNotUnicode, "The executable path is not valid Unicode.")                  \
+  X(NoHome, "The data folder cannot be found: HOME is not set.")                            \
+  X(NoDataFolder, "Missing desktop data directory.")                                        \
+  X(NoSuggestedName, "Suggest a file name.")                                                \
+  X(ProjectReadOnly, "Reopen the project to edit it.")                                      \
+  X(TrashNotBundle, "Choose a project bundle directory to move to the Trash.")              \
+  X(TrashActiveProject, "Close the active project before moving it to the Trash.")          \
+  X(SaveInMemory, "Use Save As to save this in-memory project.")                            \
+  X(SaveAsNotInMemory, "Open an in-memory project to save it as a new bundle.")             \
+  X(PastedAssetUndecodable, "Could not decode the pasted asset.")                           \
+  X(McpReadOnly, "Reopen the project to connect MCP.")                                      \
+  X(McpRunning, "Local MCP is already running.")                                            \
+  X(McpStoppedUnexpectedly, "Local MCP stopped unexpectedly.")                              \
+  X(McpStdioUnsaved, "Open a saved project to configure MCP over stdio.")                   \
+  X(McpPortZero, "Choose a fixed, nonzero MCP port.")                                       \
+  X(ClockUnwritable, "The current time cannot be written as an RFC 3339 time.")             \
+  X(ExportFileMissing, "Choose an export file.")                                            \
+  X(AlternateBoardGone, "This alternate board no longer exists.")                           \
+  X(AlternateStripboardMissing, "The alternate stripboard could not be found.")             \
+  X(BudgetNotEmpty, "Start with an empty budget before applying a template.")               \
+  X(FavoriteOutsideCatalogue, "A fixture favorite is outside the fixture catalogue.")       \
+  X(ElementMetadataNotObject, "Element metadata must be an object.")                        \
+  X(KitPersonMissing, "The selected person was not found.")                                 \
+  X(RentalGearMissing, "The selected gear item was not found.")                             \
+  X(DirectoryPersonMissing, "The directory person could not be found.")                     \
+  X(RolodexPersonMissing, "The Rolodex person could not be found.")                         \
+  X(RolodexPersonInDirectory, "This Rolodex person is already in the project directory.")   \
+  X(RolodexBundleTooLarge, "Rolodex bundles must be 4 MiB or smaller.")                     \
+  X(RolodexBundleNotRegular, "Choose a regular Rolodex bundle file.")                       \
+  X(RolodexBundleVersion, "This Rolodex bundle version is unsupported.")                    \
+  X(RolodexContactInvalid, "Every Rolodex contact needs a valid name and contact details.") \
+  X(LogoNotImported, "Choose an imported company logo image.")
+
+// X(kind, sentence) for sentences that name one thing: "{}" stands for it.
+#define KELVO_DESKTOP_NAMED_REFUSALS(X)                                                           \
+  X(ShootDayMissing, "Shoot day {} was not found.")                                               \
+  X(ShootDayNotInSchedule, "Shoot day {} was not found in this schedule.")                        \
+  X(OverheadMissing, "Overhead {} was not found.")                                                \
+  X(TargetExists, "{} already exists. Choose a different filename.")                              \
+  X(DaysWithoutHospital,                                                                          \
+    "Add the nearest hospital name, address and phone before exporting the call sheet for shoot " \
+    "{}.")                                                                                        \
+  X(LocationWithoutHospital,                                                                      \
+    "Add the nearest hospital name, address and phone for {} before exporting this call sheet.")  \
+  X(LogoUnreadable, "Could not read the company logo: {}")
+
+enum class Refusal : std::uint8_t {
+#define KELVO_REFUSAL_KIND(kind, sentence) kind,
+  KELVO_DESKTOP_REFUSALS(KELVO_REFUSAL_KIND)
+#undef KELVO_REFUSAL_KIND
+};
+
+enum class NamedRefusal : std::uint8_t {
+#define KELVO_REFUSAL_KIND(kind, sentence) kind,
+  KELVO_DESKTOP_NAMED_REFUSALS(KELVO_REFUSAL_KIND)
+#undef KELVO_REFUSAL_KIND
+};
+
+// The sentence, exactly.
+[[nodiscard]] std::string_view to_string(Refusal refusal);
+// The sentence with `subject` in place of its "{}".
+[[nodiscard]] std::string to_string(NamedRefusal refusal, std::string_view subject);
+
+// The kind's own name, for test output: "ProjectReadOnly".
+[[nodiscard]] std::string_view name(Refusal refusal);
+[[nodiscard]] std::string_view name(NamedRefusal refusal);
+
+// Shorthands for a command's failure.
+[[nodiscard]] inline std::unexpected<std::string> refuse(Refusal refusal) {
+  return std::unexpected(std::string(to_string(refusal)));
+}
+[[nodiscard]] inline std::unexpected<std::string> refuse(NamedRefusal refusal,
+                                                         std::string_view subject) {
+  return std::unexpected(to_string(refusal, subject));
+}
+// A sentence typed at the call site belongs in Refusal instead.
+template <std::size_t N>
+std::unexpected<std::string> refuse(const char (&sentence)[N]) = delete;
+
+}  // namespace kelvo::desktop
