@@ -1,7 +1,6 @@
 // Arrays, objects and enumerations: the access through which visitors walk
 // them, nesting counted against the depth limit.
 #include "core/json/text_reader.hpp"
-
 #include "core/json/text_reader_internal.hpp"
 
 #include <string>

@@ -1,6 +1,5 @@
 // Numbers in RFC 8259's grammar, held as u64, i64 or double.
 #include "core/json/text_reader.hpp"
-
 #include "core/json/text_reader_internal.hpp"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 // Where the reader is, and the errors placed there.
 #include "core/json/text_reader.hpp"
-
 #include "core/json/text_reader_internal.hpp"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 // Skipping a value of any depth, as for an unknown key.
 #include "core/json/text_reader.hpp"
-
 #include "core/json/text_reader_internal.hpp"
 
 #include <vector>

@@ -1,6 +1,5 @@
 // Strings: escapes decoded, UTF-8 checked, plain runs taken as views.
 #include "core/json/text_reader.hpp"
-
 #include "core/json/text_reader_internal.hpp"
 #include "core/json/word_scan.hpp"
 
