@@ -1,5 +1,7 @@
 #include "store/error.hpp"
 
+#include "core/validation/refusal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -55,17 +57,22 @@ TEST(StoreErrorText, ShowsTheExactSentenceOfEachKind) {
 }
 
 // A kind whose list entry lost its sentence, or repeats another's, would
-// show the user the wrong refusal.
+// show the user the wrong refusal. Core's list and the store's share no
+// sentence either: each is typed once.
 TEST(StoreRefusal, EachKindHasItsOwnNameAndFullSentence) {
-  std::set<std::string_view> names;
   std::set<std::string_view> sentences;
-  for (std::size_t i = 0; i < refusal_count; ++i) {
-    const auto refusal = static_cast<Refusal>(i);
-    const std::string_view sentence = to_string(refusal);
-    EXPECT_TRUE(names.insert(name(refusal)).second) << name(refusal);
-    EXPECT_TRUE(sentences.insert(sentence).second) << name(refusal) << ": " << sentence;
-    EXPECT_TRUE(sentence.ends_with('.')) << name(refusal) << ": " << sentence;
-  }
+  const auto check = [&sentences]<class Kind>(std::size_t count) {
+    std::set<std::string_view> names;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto refusal = static_cast<Kind>(i);
+      const std::string_view sentence = to_string(refusal);
+      EXPECT_TRUE(names.insert(name(refusal)).second) << name(refusal);
+      EXPECT_TRUE(sentences.insert(sentence).second) << name(refusal) << ": " << sentence;
+      EXPECT_TRUE(sentence.ends_with('.')) << name(refusal) << ": " << sentence;
+    }
+  };
+  check.operator()<Refusal>(refusal_count);
+  check.operator()<kelvo::Refusal>(kelvo::refusal_count);
 }
 
 TEST(StoreErrorDebug, NamesTheKindAndItsFields) {

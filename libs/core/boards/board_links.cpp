@@ -1,5 +1,7 @@
 #include "core/boards/board_links.hpp"
 
+#include "core/validation/identifier.hpp"
+
 #include <variant>
 
 namespace kelvo {
@@ -9,9 +11,7 @@ Validated validate_links(const Board& board) {
     const auto* arrow = std::get_if<board_item::Arrow>(&item.kind);
     if (arrow == nullptr) continue;
     if (!board.items.contains(arrow->from_item_id) || !board.items.contains(arrow->to_item_id)) {
-      return std::unexpected(ValidationError{
-          "Arrow endpoints must exist on the same board. Remove linked arrows before removing an "
-          "endpoint."});
+      return validation::refuse(Refusal::ArrowEndpointMissing);
     }
   }
   return {};

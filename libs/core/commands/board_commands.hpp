@@ -66,6 +66,23 @@ struct Traits<ReorderAvRows> : Declare<Handler::Own, Money::No, Schedule::No> {}
 template <>
 struct Traits<CreateShotFromAvRow> : Declare<Handler::Own, Money::Yes, Schedule::No> {};
 
+// Who may send each command (command_traits.hpp).
+// Assets come in through the project asset import command alone.
+template <>
+struct Sender<SetAsset> : LocalOnly<Refusal::UseAssetImport> {};
+template <>
+struct Sender<SetBoard> : Interface<> {};
+template <>
+struct Sender<SetBoardItem> : Interface<> {};
+template <>
+struct Sender<UpsertAvRow> : Interface<> {};
+template <>
+struct Sender<DeleteAvRow> : Interface<> {};
+template <>
+struct Sender<ReorderAvRows> : Interface<> {};
+template <>
+struct Sender<CreateShotFromAvRow> : Interface<> {};
+
 }  // namespace kelvo::command
 
 template <>

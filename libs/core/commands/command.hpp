@@ -35,6 +35,8 @@ struct Batch {
 
 template <>
 struct Traits<Batch> : Declare<Handler::Own, Money::OfMembers, Schedule::OfMembers> {};
+template <>
+struct Sender<Batch> : Interface<> {};
 }  // namespace command
 
 // The variants in their fixed order: the order of the interface type and of
@@ -68,6 +70,25 @@ consteval bool declared() {
 static_assert([]<class... A>(std::variant<A...>*) {
   return (declared<A>() && ...);
 }(static_cast<CommandVariant*>(nullptr)));
+template <class T>
+consteval bool sender_declared() {
+  static_assert(SenderDeclared<T>,
+                "every command declares its command::Sender beside its struct: Interface<>, or "
+                "LocalOnly with the refusal the interface boundary answers it with");
+  return true;
+}
+static_assert([]<class... A>(std::variant<A...>*) {
+  return (sender_declared<A>() && ...);
+}(static_cast<CommandVariant*>(nullptr)));
+
+// A struct variant of the command set, kept out of the interface types when
+// its Sender is LocalOnly.
+template <class C>
+[[nodiscard]] constexpr json::StructVariant<C> declared_variant(std::string_view name,
+                                                                std::string_view doc = {}) {
+  const auto declared = json::struct_variant<C>(name, doc);
+  return Sender<C>::local_only ? declared.withheld() : declared;
+}
 }  // namespace command
 
 // The JSON name of the command's variant: "SetScene", "Batch", ...
@@ -87,52 +108,51 @@ struct kelvo::json::Describe<kelvo::Command> {
   static constexpr std::string_view name = "Command";
   static constexpr std::string_view module = "kelvo_core::commands";
   static constexpr auto variants = std::tuple{
-      struct_variant<command::SetScene>("SetScene"),
-      struct_variant<command::SetSceneScheduling>("SetSceneScheduling"),
-      struct_variant<command::SetElement>("SetElement"),
-      struct_variant<command::SetShootDay>("SetShootDay"),
-      struct_variant<command::SetShootDayUnit>("SetShootDayUnit"),
-      struct_variant<command::RainSwapDay>("RainSwapDay"),
-      struct_variant<command::SetStrip>("SetStrip"),
-      struct_variant<command::MoveStrip>("MoveStrip"),
-      struct_variant<command::TagElement>("TagElement"),
-      struct_variant<command::SetShot>("SetShot"),
-      struct_variant<command::SetOverhead>("SetOverhead"),
-      struct_variant<command::SetOverheadNorth>(
+      command::declared_variant<command::SetScene>("SetScene"),
+      command::declared_variant<command::SetSceneScheduling>("SetSceneScheduling"),
+      command::declared_variant<command::SetElement>("SetElement"),
+      command::declared_variant<command::SetShootDay>("SetShootDay"),
+      command::declared_variant<command::SetShootDayUnit>("SetShootDayUnit"),
+      command::declared_variant<command::RainSwapDay>("RainSwapDay"),
+      command::declared_variant<command::SetStrip>("SetStrip"),
+      command::declared_variant<command::MoveStrip>("MoveStrip"),
+      command::declared_variant<command::TagElement>("TagElement"),
+      command::declared_variant<command::SetShot>("SetShot"),
+      command::declared_variant<command::SetOverhead>("SetOverhead"),
+      command::declared_variant<command::SetOverheadNorth>(
           "SetOverheadNorth",
           " Clockwise degrees from diagram up to true north. None clears the calibration."),
-      struct_variant<command::UpsertOverheadNode>("UpsertOverheadNode"),
-      struct_variant<command::SetScriptRevision>("SetScriptRevision"),
-      struct_variant<command::SetActiveRevision>("SetActiveRevision"),
-      struct_variant<command::SetProjectDetails>("SetProjectDetails"),
-      struct_variant<command::SetPerson>("SetPerson"),
-      struct_variant<command::SetLocation>("SetLocation"),
-      struct_variant<command::SetCallSheet>("SetCallSheet"),
-      struct_variant<command::SetDepartmentNote>("SetDepartmentNote"),
-      struct_variant<command::SetSceneEstimate>("SetSceneEstimate"),
-      struct_variant<command::SetShotDetails>("SetShotDetails"),
-      struct_variant<command::SetActorName>("SetActorName"),
-      struct_variant<command::SetAlternateStripboard>("SetAlternateStripboard"),
-      struct_variant<command::SetAsset>("SetAsset").withheld(),
-      struct_variant<command::PushGearToBudget>("PushGearToBudget"),
-      struct_variant<command::EditBudget>("EditBudget"),
-      struct_variant<command::SetDailyActuals>("SetDailyActuals"),
-      struct_variant<command::SetDailyShotStatus>("SetDailyShotStatus"),
-      struct_variant<command::ApplyFieldCapture>("ApplyFieldCapture"),
-      struct_variant<command::SetDailyShotElapsed>("SetDailyShotElapsed"),
-      struct_variant<command::SetDailyShotCapture>("SetDailyShotCapture"),
-      struct_variant<command::SetBoard>("SetBoard"),
-      struct_variant<command::SetBoardItem>("SetBoardItem"),
-      struct_variant<command::UpsertTake>("UpsertTake"),
-      struct_variant<command::DeleteTake>("DeleteTake"),
-      struct_variant<command::UpsertAvRow>("UpsertAvRow"),
-      struct_variant<command::DeleteAvRow>("DeleteAvRow"),
-      struct_variant<command::ReorderAvRows>("ReorderAvRows"),
-      struct_variant<command::CreateShotFromAvRow>("CreateShotFromAvRow"),
-      struct_variant<command::SetLiveEnrollment>(
+      command::declared_variant<command::UpsertOverheadNode>("UpsertOverheadNode"),
+      command::declared_variant<command::SetScriptRevision>("SetScriptRevision"),
+      command::declared_variant<command::SetActiveRevision>("SetActiveRevision"),
+      command::declared_variant<command::SetProjectDetails>("SetProjectDetails"),
+      command::declared_variant<command::SetPerson>("SetPerson"),
+      command::declared_variant<command::SetLocation>("SetLocation"),
+      command::declared_variant<command::SetCallSheet>("SetCallSheet"),
+      command::declared_variant<command::SetDepartmentNote>("SetDepartmentNote"),
+      command::declared_variant<command::SetSceneEstimate>("SetSceneEstimate"),
+      command::declared_variant<command::SetShotDetails>("SetShotDetails"),
+      command::declared_variant<command::SetActorName>("SetActorName"),
+      command::declared_variant<command::SetAlternateStripboard>("SetAlternateStripboard"),
+      command::declared_variant<command::SetAsset>("SetAsset"),
+      command::declared_variant<command::PushGearToBudget>("PushGearToBudget"),
+      command::declared_variant<command::EditBudget>("EditBudget"),
+      command::declared_variant<command::SetDailyActuals>("SetDailyActuals"),
+      command::declared_variant<command::SetDailyShotStatus>("SetDailyShotStatus"),
+      command::declared_variant<command::ApplyFieldCapture>("ApplyFieldCapture"),
+      command::declared_variant<command::SetDailyShotElapsed>("SetDailyShotElapsed"),
+      command::declared_variant<command::SetDailyShotCapture>("SetDailyShotCapture"),
+      command::declared_variant<command::SetBoard>("SetBoard"),
+      command::declared_variant<command::SetBoardItem>("SetBoardItem"),
+      command::declared_variant<command::UpsertTake>("UpsertTake"),
+      command::declared_variant<command::DeleteTake>("DeleteTake"),
+      command::declared_variant<command::UpsertAvRow>("UpsertAvRow"),
+      command::declared_variant<command::DeleteAvRow>("DeleteAvRow"),
+      command::declared_variant<command::ReorderAvRows>("ReorderAvRows"),
+      command::declared_variant<command::CreateShotFromAvRow>("CreateShotFromAvRow"),
+      command::declared_variant<command::SetLiveEnrollment>(
           "SetLiveEnrollment",
-          " Local attachment settings are not editable through general-purpose IPC or sync.")
-          .withheld(),
+          " Local attachment settings are not editable through general-purpose IPC or sync."),
       newtype_variant("Batch", &command::Batch::commands),
   };
 };

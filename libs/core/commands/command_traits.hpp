@@ -13,6 +13,8 @@
 // Compile-time constants only.
 #pragma once
 
+#include "core/validation/refusal.hpp"
+
 #include <concepts>
 #include <cstdint>
 
@@ -61,6 +63,45 @@ concept Declared = requires {
   { Traits<T>::handler } -> std::convertible_to<Handler>;
   { Traits<T>::money } -> std::convertible_to<Money>;
   { Traits<T>::schedule } -> std::convertible_to<Schedule>;
+};
+
+// Who may send the command, declared beside its struct like its Traits:
+//
+//   template <> struct Sender<SetScene> : Interface<> {};
+//   template <> struct Sender<SetAsset> : LocalOnly<Refusal::UseAssetImport> {};
+//
+// A command of the interface (MCP and Live send the same) is checked where
+// the interface hands it in, before the session is locked: every free JSON
+// value and every integer the interface holds as a plain number among its
+// fields, found by their declared kinds, and under Boundary::Validated its
+// validation too. A local-only command is built by this program's own code
+// alone: the interface types leave it out, and the interface boundary
+// refuses it with its refusal's sentence. command.hpp refuses to build while
+// any alternative of the command set has no Sender.
+enum class Boundary : std::uint8_t {
+  Ranges,     // the numbers its fields bring in
+  Validated,  // those, then its validation, whose sentence comes back unprefixed
+};
+
+template <Boundary B = Boundary::Ranges>
+struct Interface {
+  static constexpr bool local_only = false;
+  static constexpr Boundary boundary = B;
+};
+
+template <Refusal R>
+struct LocalOnly {
+  static constexpr bool local_only = true;
+  static constexpr Refusal refusal = R;
+};
+
+// Never defined: each command specialises it with Interface or LocalOnly.
+template <class T>
+struct Sender;
+
+template <class T>
+concept SenderDeclared = requires {
+  { Sender<T>::local_only } -> std::convertible_to<bool>;
 };
 
 }  // namespace kelvo::command

@@ -71,6 +71,25 @@ struct Traits<ApplyFieldCapture> : Declare<Handler::Own, Money::Yes, Schedule::N
 template <>
 struct Traits<SetLiveEnrollment> : Declare<Handler::Own, Money::No, Schedule::No> {};
 
+// Who may send each command (command_traits.hpp).
+template <>
+struct Sender<SetDailyShotStatus> : Interface<> {};
+template <>
+struct Sender<SetDailyShotElapsed> : Interface<> {};
+template <>
+struct Sender<SetDailyShotCapture> : Interface<> {};
+template <>
+struct Sender<PushGearToBudget> : Interface<> {};
+// Refused before the session is locked when validation refuses it.
+template <>
+struct Sender<EditBudget> : Interface<Boundary::Validated> {};
+template <>
+struct Sender<SetDailyActuals> : Interface<> {};
+template <>
+struct Sender<ApplyFieldCapture> : Interface<> {};
+template <>
+struct Sender<SetLiveEnrollment> : LocalOnly<Refusal::UseLiveEnrollmentControls> {};
+
 }  // namespace kelvo::command
 
 template <>

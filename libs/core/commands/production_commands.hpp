@@ -51,6 +51,20 @@ struct Traits<SetProjectDetails> : Declare<Handler::Production, Money::No, Sched
 template <>
 struct Traits<SetDepartmentNote> : Declare<Handler::Production, Money::No, Schedule::No> {};
 
+// Who may send each command (command_traits.hpp).
+template <>
+struct Sender<SetPerson> : Interface<> {};
+template <>
+struct Sender<SetLocation> : Interface<> {};
+template <>
+struct Sender<SetCallSheet> : Interface<> {};
+template <>
+struct Sender<SetActorName> : Interface<> {};
+template <>
+struct Sender<SetProjectDetails> : Interface<> {};
+template <>
+struct Sender<SetDepartmentNote> : Interface<> {};
+
 }  // namespace kelvo::command
 
 template <>

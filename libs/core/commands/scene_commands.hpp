@@ -62,6 +62,22 @@ struct Traits<TagElement> : Declare<Handler::Own, Money::No, Schedule::Yes> {};
 template <>
 struct Traits<SetActiveRevision> : Declare<Handler::Own, Money::No, Schedule::No> {};
 
+// Who may send each command (command_traits.hpp).
+template <>
+struct Sender<SetScene> : Interface<> {};
+template <>
+struct Sender<SetElement> : Interface<> {};
+template <>
+struct Sender<SetScriptRevision> : Interface<> {};
+template <>
+struct Sender<SetSceneEstimate> : Interface<> {};
+template <>
+struct Sender<SetSceneScheduling> : Interface<> {};
+template <>
+struct Sender<TagElement> : Interface<> {};
+template <>
+struct Sender<SetActiveRevision> : Interface<> {};
+
 }  // namespace kelvo::command
 
 template <>

@@ -57,6 +57,20 @@ struct Traits<RainSwapDay> : Declare<Handler::Own, Money::No, Schedule::Yes> {};
 template <>
 struct Traits<MoveStrip> : Declare<Handler::Own, Money::No, Schedule::Yes> {};
 
+// Who may send each command (command_traits.hpp).
+template <>
+struct Sender<SetShootDay> : Interface<> {};
+template <>
+struct Sender<SetStrip> : Interface<> {};
+template <>
+struct Sender<SetAlternateStripboard> : Interface<> {};
+template <>
+struct Sender<SetShootDayUnit> : Interface<> {};
+template <>
+struct Sender<RainSwapDay> : Interface<> {};
+template <>
+struct Sender<MoveStrip> : Interface<> {};
+
 }  // namespace kelvo::command
 
 template <>

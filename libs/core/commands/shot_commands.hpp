@@ -59,6 +59,22 @@ struct Traits<UpsertTake> : Declare<Handler::Own, Money::No, Schedule::No> {};
 template <>
 struct Traits<DeleteTake> : Declare<Handler::Own, Money::No, Schedule::No> {};
 
+// Who may send each command (command_traits.hpp).
+template <>
+struct Sender<SetShot> : Interface<> {};
+template <>
+struct Sender<SetOverhead> : Interface<> {};
+template <>
+struct Sender<SetShotDetails> : Interface<> {};
+template <>
+struct Sender<SetOverheadNorth> : Interface<> {};
+template <>
+struct Sender<UpsertOverheadNode> : Interface<> {};
+template <>
+struct Sender<UpsertTake> : Interface<> {};
+template <>
+struct Sender<DeleteTake> : Interface<> {};
+
 }  // namespace kelvo::command
 
 template <>

@@ -13,7 +13,15 @@
 //
 // Optional members: `doc` (type documentation), `deny_unknown_fields`,
 // `singular_length` (a one-field record says "with 1 element", not
-// "elements", when its positional form is too short).
+// "elements", when its positional form is too short), `unlisted_members`
+// (below).
+//
+// A record is an aggregate and its entry names each of its members once: a
+// member left out would never be saved, read or bound, so the build stops.
+// A record whose fields all belong to its one base (a keyed budget edit) is
+// counted through the base. An entry that leaves members out on purpose says
+// why, and is then not counted:
+//   static constexpr std::string_view unlisted_members = "<why>";
 //
 // A field may carry its own codec, `field(...).with_codec<C>()`, for a JSON
 // form other than its type's usual one (a stricter text, another interface
@@ -137,6 +145,78 @@ constexpr bool denies_unknown_fields() {
 template <class T>
 constexpr std::size_t field_count = std::tuple_size_v<std::decay_t<decltype(Describe<T>::fields)>>;
 
+// Stands for any member in a brace initialisation, so that the number of
+// initialisers an aggregate takes is the number of its members. Converting
+// only as an rvalue to an lvalue reference keeps it from matching the
+// converting constructors of members (std::string, std::optional) too.
+struct AnyMember {
+  template <class M>
+  operator M&() const&& noexcept;  // never defined: only ever in unevaluated braces
+};
+
+template <class T, std::size_t... I>
+constexpr bool brace_takes(std::index_sequence<I...> /*initialisers*/) {
+  return requires { T{(static_cast<void>(I), AnyMember{})...}; };
+}
+
+// True when T is an aggregate of exactly `count` members (a base counts as one).
+template <class T, std::size_t count>
+constexpr bool has_members() {
+  return std::is_aggregate_v<T> && brace_takes<T>(std::make_index_sequence<count>{}) &&
+         !brace_takes<T>(std::make_index_sequence<count + 1>{});
+}
+
+// The type the fields of T point into: T itself, or its one base.
+template <class T>
+using fields_owner =
+    typename std::tuple_element_t<0, std::decay_t<decltype(Describe<T>::fields)>>::owner_type;
+
+// True when fields I and J of T name the same member.
+template <class T, std::size_t I, std::size_t J>
+constexpr bool same_member() {
+  const auto& a = std::get<I>(Describe<T>::fields);
+  const auto& b = std::get<J>(Describe<T>::fields);
+  if constexpr (std::is_same_v<decltype(a.member), decltype(b.member)>) {
+    return a.member == b.member;
+  } else {
+    return false;
+  }
+}
+
+// True when no member of T is named by two fields.
+template <class T>
+constexpr bool members_distinct() {
+  constexpr std::size_t n = field_count<T>;
+  return []<std::size_t... K>(std::index_sequence<K...>) {
+    return !(false || ... || (K / n < K % n && same_member<T, K / n, K % n>()));
+  }
+  (std::make_index_sequence<n * n>{});
+}
+
+template <class T>
+constexpr bool names_every_member() {
+  if constexpr (requires { Describe<T>::unlisted_members; }) {
+    return !std::string_view(Describe<T>::unlisted_members).empty();
+  } else if constexpr (field_count<T> == 0) {
+    return has_members<T, 0>();
+  } else if constexpr (std::is_same_v<fields_owner<T>, T>) {
+    return has_members<T, field_count<T>>();
+  } else {
+    return std::is_base_of_v<fields_owner<T>, T> && has_members<T, 1>() &&
+           has_members<fields_owner<T>, field_count<T>>();
+  }
+}
+
+// Stops the build at the record whose entry is incomplete; true otherwise.
+template <class T>
+consteval bool described_completely() {
+  static_assert(members_distinct<T>(), "a Describe entry names each member of its record once");
+  static_assert(names_every_member<T>(),
+                "a Describe entry names every member of its record, or says in unlisted_members "
+                "why it leaves some out");
+  return true;
+}
+
 // Calls `action(field)` for the field at `index`.
 template <class T, class Action>
 decltype(auto) with_field(std::size_t index, Action&& action) {
@@ -177,6 +257,7 @@ void fill_default(const F& f, typename F::owner_type& out) {
 // The JSON keys of T's fields, in declaration order.
 template <class T>
 constexpr auto field_keys() {
+  static_assert(detail::described_completely<T>());
   return std::apply(
       [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
       Describe<T>::fields);
@@ -323,6 +404,7 @@ void write_fields(const T& value, Sink& sink) {
 
 template <Record T>
 std::vector<Property> describe_fields(TypeRegistry& types) {
+  static_assert(detail::described_completely<T>());
   std::vector<Property> properties;
   std::apply(
       [&](const auto&... f) {
@@ -346,6 +428,7 @@ std::vector<Property> describe_fields(TypeRegistry& types) {
 // The fields of a withheld variant: names and marks, no types.
 template <Record T>
 std::vector<Property> untyped_fields() {
+  static_assert(detail::described_completely<T>());
   std::vector<Property> properties;
   std::apply(
       [&](const auto&... f) {

@@ -1,5 +1,7 @@
 #include "core/production_settings/settings.hpp"
 
+#include "core/validation/refusal.hpp"
+
 #include <string>
 #include <utility>
 
@@ -20,7 +22,7 @@ const json::Value* setting(const json::Value& settings, std::string_view key) {
 std::string_view to_string(SettingsError error) {
   switch (error) {
     case SettingsError::NotAnObject:
-      return "Project settings must be an object.";
+      return to_string(Refusal::SettingsNotObject);
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include "core/reports/saturating.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
+#include "core/validation/refusal.hpp"
 
 #include <fmt/format.h>
 
@@ -104,7 +105,7 @@ std::string_view to_string(RentalError error) {
     case RentalError::DuplicateLine:
       return "This account already contains a line for the selected gear.";
     case RentalError::SettingsNotObject:
-      return "Project settings must be an object.";
+      return to_string(Refusal::SettingsNotObject);
     case RentalError::EntryNotObject:
       return "The existing rental or kit-fee settings must be an object.";
     case RentalError::KitFee:

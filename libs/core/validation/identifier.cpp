@@ -19,7 +19,7 @@ constexpr std::size_t max_label_characters = 80;
 }  // namespace
 
 Validated identifier(std::string_view text) {
-  if (text::is_blank(text) || holds_nul(text)) return refuse("Expected a nonempty identifier.");
+  if (text::is_blank(text) || holds_nul(text)) return refuse(Refusal::BlankIdentifier);
   return {};
 }
 
@@ -28,12 +28,12 @@ Validated optional_id(const std::optional<std::string>& text) {
 }
 
 Validated required_text(std::string_view text) {
-  if (text::is_blank(text) || holds_nul(text)) return refuse("Expected nonempty text.");
+  if (text::is_blank(text) || holds_nul(text)) return refuse(Refusal::BlankText);
   return {};
 }
 
-Validated not_blank(std::string_view text, std::string_view sentence) {
-  if (text::is_blank(text)) return refuse(sentence);
+Validated not_blank(std::string_view text, Refusal refusal) {
+  if (text::is_blank(text)) return refuse(refusal);
   return {};
 }
 
@@ -41,22 +41,20 @@ Validated schedule_label(std::string_view text) {
   const bool well_formed = !text.empty() && text::trim_white_space(text).size() == text.size() &&
                            text::character_count(text) <= max_label_characters &&
                            text::each_character(text, [](char32_t c) { return !is_control(c); });
-  if (!well_formed)
-    return refuse("Enter a nonblank unit or episode label of at most 80 characters.");
+  if (!well_formed) return refuse(Refusal::ScheduleLabel);
   return {};
 }
 
 Validated finite_positive(double value) {
-  if (!std::isfinite(value) || !(value > 0))
-    return refuse("Expected a finite positive measurement.");
+  if (!std::isfinite(value) || !(value > 0)) return refuse(Refusal::NotFinitePositive);
   return {};
 }
 
-Validated unique_ids(std::span<const std::string> ids, std::string_view repeat_sentence) {
+Validated unique_ids(std::span<const std::string> ids, Refusal repeat) {
   std::unordered_set<std::string_view> seen;
   for (const std::string& id : ids) {
     if (auto valid = identifier(id); !valid) return valid;
-    if (!seen.insert(id).second) return refuse(repeat_sentence);
+    if (!seen.insert(id).second) return refuse(repeat);
   }
   return {};
 }

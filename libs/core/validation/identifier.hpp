@@ -5,8 +5,10 @@
 // Pure functions, safe from any thread.
 #pragma once
 
+#include "core/validation/refusal.hpp"
 #include "core/validation/validation_error.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,8 +27,8 @@ namespace kelvo::validation {
 // As `identifier`, refusing with "Expected nonempty text.".
 [[nodiscard]] Validated required_text(std::string_view text);
 
-// Refuses with `sentence` a text that is blank after trimming; NUL passes.
-[[nodiscard]] Validated not_blank(std::string_view text, std::string_view sentence);
+// Refuses with `refusal` a text that is blank after trimming; NUL passes.
+[[nodiscard]] Validated not_blank(std::string_view text, Refusal refusal);
 
 // A unit or episode label: not empty, no white space at either end, at most
 // 80 characters, no control character (below U+0020 or U+007F to U+009F);
@@ -38,9 +40,8 @@ namespace kelvo::validation {
 [[nodiscard]] Validated finite_positive(double value);
 
 // Each entry in order must pass `identifier`, then differ byte for byte
-// from every earlier entry; a repeat is refused with `repeat_sentence`.
-[[nodiscard]] Validated unique_ids(std::span<const std::string> ids,
-                                   std::string_view repeat_sentence);
+// from every earlier entry; a repeat is refused with `repeat`.
+[[nodiscard]] Validated unique_ids(std::span<const std::string> ids, Refusal repeat);
 
 // The first refusal among `steps`, run in order until one fails; each step
 // is a callable returning `Validated`.
@@ -51,8 +52,16 @@ template <class... Steps>
   return result;
 }
 
+// Refuses with the sentence of `refusal`.
+[[nodiscard]] inline Validated refuse(Refusal refusal) {
+  return std::unexpected(ValidationError{to_string(refusal)});
+}
+// Refuses with the display of another module's error (a static text).
 [[nodiscard]] inline Validated refuse(std::string_view sentence) {
   return std::unexpected(ValidationError{sentence});
 }
+// A sentence typed at the call site belongs in refusal.hpp instead.
+template <std::size_t N>
+Validated refuse(const char (&sentence)[N]) = delete;
 
 }  // namespace kelvo::validation

@@ -61,6 +61,7 @@ TEST(RowTable, EveryRecordFieldHasAColumn) {
        read_keys<StripItem>(rows::schedule::strip_table)},
       {"scenes", describe_keys<Scene>(), read_keys<Scene>(rows::script::scene_table)},
       {"elements", describe_keys<Element>(), read_keys<Element>(rows::script::element_table)},
+      {"scene_elements", describe_keys<Tag>(), read_keys<Tag>(rows::script::tag_table)},
       {"script_revisions", describe_keys<ScriptRevision>(),
        read_keys<ScriptRevision>(rows::script::revision_table)},
       {"people", describe_keys<Person>(), read_keys<Person>(rows::production::person_table)},

@@ -12,7 +12,7 @@ namespace {
 [[nodiscard]] Validated finite_bounds(const BoardItem& item) {
   const double corners[] = {item.x, item.y, item.x + item.width, item.y + item.height};
   if (!std::ranges::all_of(corners, [](double v) { return std::isfinite(v); })) {
-    return refuse("Board item bounds must be finite.");
+    return refuse(Refusal::BoardItemBounds);
   }
   return {};
 }
@@ -28,7 +28,7 @@ namespace {
                   [&]() -> Validated {
                     if (arrow.from_item_id == arrow.to_item_id || arrow.from_item_id == item_id ||
                         arrow.to_item_id == item_id) {
-                      return refuse("An arrow must connect two distinct items other than itself.");
+                      return refuse(Refusal::ArrowEnds);
                     }
                     return {};
                   });
@@ -36,9 +36,9 @@ namespace {
 
 [[nodiscard]] Validated kind_rule(std::string_view item_id, const board_item::Palette& palette) {
   static_cast<void>(item_id);
-  if (palette.source_image_count == 0u) return refuse("A source image count must be positive.");
+  if (palette.source_image_count == 0u) return refuse(Refusal::PaletteSourceCountZero);
   if (palette.colors.empty() || !std::ranges::all_of(palette.colors, is_hex_rgb)) {
-    return refuse("A palette needs at least one hex RGB color.");
+    return refuse(Refusal::PaletteWithoutColor);
   }
   return {};
 }
@@ -66,7 +66,7 @@ bool is_hex_rgb(std::string_view color) {
 Validated validate_board_item(std::string_view item_id, const BoardItem& item) {
   return in_order([&] { return identifier(item_id); }, [&] { return finite_positive(item.width); },
                   [&] { return finite_positive(item.height); }, [&] { return finite_bounds(item); },
-                  [&] { return unique_ids(item.scene_ids, "Duplicate scene link."); },
+                  [&] { return unique_ids(item.scene_ids, Refusal::RepeatedSceneLink); },
                   [&] {
                     return std::visit([&](const auto& kind) { return kind_rule(item_id, kind); },
                                       item.kind);

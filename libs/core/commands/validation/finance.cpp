@@ -11,16 +11,16 @@ namespace kelvo::validation::finance {
 namespace {
 
 [[nodiscard]] Validated money(std::int64_t cents) {
-  if (cents < 0 || cents > max_money_cents) return refuse("Money exceeds the supported range.");
+  if (cents < 0 || cents > max_money_cents) return refuse(Refusal::MoneyRange);
   return {};
 }
 
 [[nodiscard]] Validated day_breakdown(std::span<const BudgetDay> days) {
   std::set<std::pair<Date, BudgetDayKind>> seen;
   for (const BudgetDay& day : days) {
-    if (day.quantity_hundredths == 0) return refuse("Budget day quantities must be positive.");
+    if (day.quantity_hundredths == 0) return refuse(Refusal::BudgetDayQuantityZero);
     if (!seen.emplace(day.date, day.kind).second) {
-      return refuse("Each budget phase can have only one entry per date.");
+      return refuse(Refusal::RepeatedBudgetPhaseDate);
     }
   }
   return {};
@@ -59,7 +59,7 @@ namespace {
   return in_order([&] { return required_text(f.name); },
                   [&]() -> Validated {
                     if (f.basis_points > 10'000) {
-                      return refuse("A fringe rate must be between 0% and 100%.");
+                      return refuse(Refusal::FringeRateRange);
                     }
                     return {};
                   });
@@ -91,7 +91,7 @@ namespace {
   if (a.wrap) sequence.push_back(&*a.wrap);
   for (std::size_t i = 1; i < sequence.size(); ++i) {
     if (*sequence[i] < *sequence[i - 1]) {
-      return refuse("Call, meals and wrap must be chronological.");
+      return refuse(Refusal::DailyTimesOrder);
     }
   }
   return {};
@@ -99,7 +99,7 @@ namespace {
 
 [[nodiscard]] Validated meals_last(const DailyActuals& a) {
   for (const CallSheetMeal& meal : a.meals) {
-    if (meal.end <= meal.start) return refuse("Actual meals must have a positive duration.");
+    if (meal.end <= meal.start) return refuse(Refusal::ActualMealDuration);
   }
   return {};
 }
@@ -107,7 +107,7 @@ namespace {
 [[nodiscard]] Validated first_shot_inside(const DailyActuals& a) {
   if (!a.first_shot) return {};
   if ((a.call && *a.first_shot < *a.call) || (a.wrap && *a.wrap < *a.first_shot)) {
-    return refuse("First shot must fall between call and wrap.");
+    return refuse(Refusal::FirstShotOutsideDay);
   }
   return {};
 }
@@ -115,7 +115,7 @@ namespace {
 }  // namespace
 
 Validated ids(std::span<const std::string> list) {
-  return unique_ids(list, "Duplicate reference.");
+  return unique_ids(list, Refusal::RepeatedReference);
 }
 
 Validated budget(const BudgetEdit& edit) {

@@ -1,59 +1,235 @@
 #include "core/commands/validation/range_check.hpp"
 
 #include "core/commands/validation/validate.hpp"
+#include "core/json/json.hpp"
+#include "core/validation/refusal.hpp"
 
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace kelvo::wire {
 namespace {
 
-constexpr std::string_view json_sentence =
-    "Project JSON exceeds the supported JavaScript integer range.";
-constexpr std::string_view rate_sentence =
-    "The rate exceeds the supported JavaScript integer range.";
+using Refused = std::optional<std::string>;
 
-using Refusal = std::optional<std::string>;
-
-Refusal refuse(std::string_view sentence) { return std::string(sentence); }
+Refused refuse(Refusal refusal) { return std::string(to_string(refusal)); }
 
 bool safe(std::int64_t value) { return value >= -max_safe_integer && value <= max_safe_integer; }
 
-Refusal check_rate(std::int64_t cents) {
-  return safe(cents) ? std::nullopt : refuse(rate_sentence);
+Refused check_rate(std::int64_t cents) {
+  return safe(cents) ? std::nullopt : refuse(Refusal::RateIntegerRange);
 }
 
-Refusal check_nodes(const Overhead& overhead) {
+Refused check_nodes(const Overhead& overhead) {
   for (const auto& [node_id, node] : overhead.nodes) {
     if (auto refused = check_json(node.properties)) return refused;
   }
   return std::nullopt;
 }
 
-// The bound check of a budget edit's one money field.
-Refusal check_budget_edit(const BudgetEdit& edit) {
-  return std::visit(
-      [](const auto& e) -> Refusal {
-        using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, budget_edit::Line>) {
-          if (e.value) return check_rate(e.value->rate_cents);
-        } else if constexpr (std::is_same_v<E, budget_edit::PurchaseOrder> ||
-                             std::is_same_v<E, budget_edit::Payment>) {
-          if (e.value) return check_rate(e.value->amount_cents);
-        }
-        return std::nullopt;
+// ------------------------------------------------------- commands, by field kinds
+//
+// What a command brings in is found by the declared kind of each field, so a
+// new command or field is checked by construction: a free JSON value is
+// searched whole (check_json), an integer the interface holds as a plain
+// number (a field read with json::PlainNumberCodec) is bounded with the rate
+// sentence. Records are walked field by field in declaration order,
+// enumerations by their present variant, containers element by element, and
+// types that can hold neither kind are skipped at compile time.
+
+template <class C>
+struct IsPlainNumber : std::false_type {};
+template <class Int>
+struct IsPlainNumber<json::PlainNumberCodec<Int>> : std::true_type {};
+
+template <class T>
+struct Shape {
+  static constexpr bool optional = false;
+  static constexpr bool sequence = false;
+};
+template <class T>
+struct Shape<std::optional<T>> {
+  static constexpr bool optional = true;
+  static constexpr bool sequence = false;
+  using element = T;
+};
+template <class T>
+struct Shape<std::vector<T>> {
+  static constexpr bool optional = false;
+  static constexpr bool sequence = true;
+  using element = T;
+};
+template <class T>
+struct Shape<std::set<T>> : Shape<std::vector<T>> {};
+template <class K, class V>
+struct Shape<std::map<K, V>> {
+  static constexpr bool optional = false;
+  static constexpr bool sequence = true;
+  using element = std::pair<const K, V>;
+};
+
+template <class T>
+constexpr bool may_hold();
+
+template <class V, std::size_t... I>
+constexpr bool any_case_may_hold(std::index_sequence<I...> /*cases*/) {
+  using Cases = std::decay_t<decltype(json::Describe<V>::variants)>;
+  return ([] {
+    constexpr const auto& declared = std::get<I>(json::Describe<V>::variants);
+    using A = typename std::tuple_element_t<I, Cases>::type;
+    if constexpr (requires { declared.member; }) {
+      return may_hold<std::decay_t<decltype(std::declval<const A&>().*declared.member)>>();
+    } else {
+      return may_hold<A>();
+    }
+  }() || ...);
+}
+
+template <class T, std::size_t... I>
+constexpr bool any_field_may_hold(std::index_sequence<I...> /*fields*/) {
+  using Fields = std::decay_t<decltype(json::Describe<T>::fields)>;
+  return ((IsPlainNumber<typename std::tuple_element_t<I, Fields>::codec_type>::value ||
+           may_hold<typename std::tuple_element_t<I, Fields>::member_type>()) ||
+          ...);
+}
+
+// Whether a value of T can hold free JSON, a plain-number integer or a command.
+template <class T>
+constexpr bool may_hold() {
+  if constexpr (std::is_same_v<T, json::Value> || std::is_same_v<T, Command>) {
+    return true;
+  } else if constexpr (Shape<T>::optional || Shape<T>::sequence) {
+    return may_hold<typename Shape<T>::element>();
+  } else if constexpr (requires {
+                         typename T::first_type;
+                         typename T::second_type;
+                       }) {
+    return may_hold<std::remove_const_t<typename T::first_type>>() ||
+           may_hold<typename T::second_type>();
+  } else if constexpr (json::DataEnum<T>) {
+    return any_case_may_hold<T>(
+        std::make_index_sequence<
+            std::tuple_size_v<std::decay_t<decltype(json::Describe<T>::variants)>>>{});
+  } else if constexpr (json::Record<T>) {
+    return any_field_may_hold<T>(std::make_index_sequence<json::detail::field_count<T>>{});
+  } else {
+    return false;
+  }
+}
+
+template <class Int>
+Refused check_plain_number(Int value) {
+  if constexpr (std::is_signed_v<Int>) {
+    return check_rate(value);
+  } else {
+    return value <= static_cast<std::uint64_t>(max_safe_integer)
+               ? std::nullopt
+               : refuse(Refusal::RateIntegerRange);
+  }
+}
+
+// Calls `action(index, alternative)` with the present alternative of `value`.
+template <class V, class Action>
+Refused with_alternative(const V& value, Action&& action) {
+  using Base = typename json::VariantBase<V>::type;
+  const Base& base = value;
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    Refused refused;
+    static_cast<void>(
+        ((base.index() == I &&
+          (refused = action(std::integral_constant<std::size_t, I>{}, std::get<I>(base)))) ||
+         ...));
+    return refused;
+  }
+  (std::make_index_sequence<std::variant_size_v<Base>>{});
+}
+
+template <class T>
+Refused check_value(const T& value);
+
+// The content of case I of enumeration V: a newtype's one member, or the
+// alternative's own fields.
+template <class V, std::size_t I, class A>
+Refused check_case(const A& alternative) {
+  constexpr const auto& declared = std::get<I>(json::Describe<V>::variants);
+  if constexpr (requires { declared.member; }) {
+    return check_value(alternative.*declared.member);
+  } else {
+    return check_value(alternative);
+  }
+}
+
+template <class T>
+Refused check_fields(const T& record) {
+  return std::apply(
+      [&](const auto&... f) {
+        Refused refused;
+        static_cast<void>(((refused = [&]() -> Refused {
+                             using F = std::decay_t<decltype(f)>;
+                             const auto& member = record.*f.member;
+                             if constexpr (IsPlainNumber<typename F::codec_type>::value) {
+                               if constexpr (Shape<typename F::member_type>::optional) {
+                                 return member ? check_plain_number(*member) : std::nullopt;
+                               } else {
+                                 return check_plain_number(member);
+                               }
+                             } else {
+                               return check_value(member);
+                             }
+                           }()) ||
+                           ...));
+        return refused;
       },
-      edit);
+      json::Describe<T>::fields);
+}
+
+template <class T>
+Refused check_value(const T& value) {
+  if constexpr (!may_hold<T>()) {
+    return std::nullopt;
+  } else if constexpr (std::is_same_v<T, json::Value>) {
+    return check_json(value);
+  } else if constexpr (std::is_same_v<T, Command>) {
+    return check_command(value);
+  } else if constexpr (Shape<T>::optional) {
+    return value ? check_value(*value) : std::nullopt;
+  } else if constexpr (Shape<T>::sequence) {
+    for (const auto& element : value) {
+      if (auto refused = check_value(element)) return refused;
+    }
+    return std::nullopt;
+  } else if constexpr (requires {
+                         typename T::first_type;
+                         typename T::second_type;
+                       }) {
+    if (auto refused = check_value(value.first)) return refused;
+    return check_value(value.second);
+  } else if constexpr (json::DataEnum<T>) {
+    return with_alternative(value, [](auto index, const auto& alternative) {
+      return check_case<T, decltype(index)::value>(alternative);
+    });
+  } else {
+    return check_fields(value);
+  }
 }
 
 }  // namespace
 
-Refusal check_json(const json::Value& value) {
+Refused check_json(const json::Value& value) {
   if (value.is_u64()) {
-    return value.as_u64() > static_cast<std::uint64_t>(max_safe_integer) ? refuse(json_sentence)
-                                                                         : std::nullopt;
+    return value.as_u64() > static_cast<std::uint64_t>(max_safe_integer)
+               ? refuse(Refusal::JsonIntegerRange)
+               : std::nullopt;
   }
-  if (value.is_i64()) return safe(value.as_i64()) ? std::nullopt : refuse(json_sentence);
+  if (value.is_i64())
+    return safe(value.as_i64()) ? std::nullopt : refuse(Refusal::JsonIntegerRange);
   if (value.is_array()) {
     for (const json::Value& element : value.as_array()) {
       if (auto refused = check_json(element)) return refused;
@@ -66,40 +242,22 @@ Refusal check_json(const json::Value& value) {
   return std::nullopt;
 }
 
-Refusal check_command(const Command& command) {
-  return std::visit(
-      [&command](const auto& c) -> Refusal {
-        using C = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<C, command::SetElement>) {
-          if (c.value) return check_json(c.value->metadata);
-        } else if constexpr (std::is_same_v<C, command::SetShootDay>) {
-          if (c.value) return check_json(c.value->weather);
-        } else if constexpr (std::is_same_v<C, command::SetOverhead>) {
-          if (c.value) return check_nodes(*c.value);
-        } else if constexpr (std::is_same_v<C, command::UpsertOverheadNode>) {
-          if (c.value) return check_json(c.value->properties);
-        } else if constexpr (std::is_same_v<C, command::SetProjectDetails>) {
-          return check_json(c.value.settings);
-        } else if constexpr (std::is_same_v<C, command::SetPerson>) {
-          if (c.value && c.value->rate_cents) return check_rate(*c.value->rate_cents);
-        } else if constexpr (std::is_same_v<C, command::SetAsset>) {
-          return refuse("Use the project asset import command.");
-        } else if constexpr (std::is_same_v<C, command::SetLiveEnrollment>) {
-          return refuse("Use the dedicated Live enrollment controls.");
-        } else if constexpr (std::is_same_v<C, command::EditBudget>) {
-          if (auto refused = check_budget_edit(c.edit)) return refused;
-          if (auto valid = validate(command); !valid) return std::string(to_string(valid.error()));
-        } else if constexpr (std::is_same_v<C, command::Batch>) {
-          for (const Command& member : c.commands) {
-            if (auto refused = check_command(member)) return refused;
-          }
-        }
-        return std::nullopt;
-      },
-      static_cast<const CommandVariant&>(command));
+Refused check_command(const Command& command) {
+  return with_alternative(command, [&command](auto index, const auto& c) -> Refused {
+    using Sent = command::Sender<std::decay_t<decltype(c)>>;
+    if constexpr (Sent::local_only) {
+      return refuse(Sent::refusal);
+    } else {
+      if (auto refused = check_case<Command, decltype(index)::value>(c)) return refused;
+      if constexpr (Sent::boundary == command::Boundary::Validated) {
+        if (auto valid = validate(command); !valid) return std::string(to_string(valid.error()));
+      }
+      return std::nullopt;
+    }
+  });
 }
 
-Refusal check_snapshot(const ProjectSnapshot& snapshot) {
+Refused check_snapshot(const ProjectSnapshot& snapshot) {
   if (auto refused = check_json(snapshot.project.settings)) return refused;
   for (const auto& [id, element] : snapshot.elements) {
     if (auto refused = check_json(element.metadata)) return refused;
@@ -127,10 +285,10 @@ Refusal check_snapshot(const ProjectSnapshot& snapshot) {
   return std::nullopt;
 }
 
-Refusal check_av_script(const AvScript& script) {
+Refused check_av_script(const AvScript& script) {
   if (script.total_duration_seconds <= static_cast<std::uint64_t>(max_safe_integer))
     return std::nullopt;
-  return refuse("The AV script duration exceeds the desktop interface's numeric range.");
+  return refuse(Refusal::AvDurationRange);
 }
 
 }  // namespace kelvo::wire

@@ -24,11 +24,15 @@ inline constexpr std::int64_t max_safe_integer = 9'007'199'254'740'991;  // 2^53
 // JavaScript integer range.". Floats pass, whatever their size.
 [[nodiscard]] std::optional<std::string> check_json(const json::Value& value);
 
-// The free JSON and money fields a command brings in; refuses SetAsset
-// ("Use the project asset import command.") and SetLiveEnrollment ("Use the
-// dedicated Live enrollment controls.") outright, searches batches member by
-// member, and after its bound check passes a budget edit on to validation
-// (whose sentence comes back unprefixed).
+// What a command brings in, found by the declared kinds of its fields: free
+// JSON values as check_json, integers the interface holds as plain numbers
+// (money) with "The rate exceeds the supported JavaScript integer range.",
+// batches member by member. A command whose command::Sender is LocalOnly is
+// refused outright with its sentence (SetAsset: "Use the project asset
+// import command."; SetLiveEnrollment: "Use the dedicated Live enrollment
+// controls."); one whose Sender asks for validation (a budget edit) is
+// validated once its bound check passes, the sentence coming back
+// unprefixed.
 [[nodiscard]] std::optional<std::string> check_command(const Command& command);
 
 // Project settings, element metadata, shoot-day weather, overhead node

@@ -31,7 +31,7 @@ template <class Value>
     if ((previous != nullptr &&
          tier.starts_after_worked_minutes <= previous->starts_after_worked_minutes) ||
         tier.multiplier_basis_points < one_times_basis_points) {
-      return refuse("Overtime tiers must start later each time and pay at least 1x.");
+      return refuse(Refusal::OvertimeTiers);
     }
     previous = &tier;
   }
@@ -42,7 +42,7 @@ template <class Value>
   const CallSheetMeal* previous = nullptr;
   for (const CallSheetMeal& meal : meals) {
     if (meal.end < meal.start || (previous != nullptr && meal.start < previous->end)) {
-      return refuse("Call-sheet meals must be chronological.");
+      return refuse(Refusal::CallSheetMealOrder);
     }
     previous = &meal;
   }
@@ -56,23 +56,22 @@ Validated record(std::string_view, const Scene& s) {
                   [&] { return optional_id(s.location_id); },
                   [&]() -> Validated {
                     if (s.script.omitted != (s.status == SceneStatus::Omitted)) {
-                      return refuse("Scene omission and status must agree.");
+                      return refuse(Refusal::SceneOmissionStatus);
                     }
                     return {};
                   },
                   [&]() -> Validated {
-                    if (s.script.length.eighths == 0)
-                      return refuse("Scene length must be at least 1/8.");
+                    if (s.script.length.eighths == 0) return refuse(Refusal::SceneLengthTooShort);
                     return {};
                   },
-                  [&] { return not_blank(s.script.heading, "Scene heading cannot be blank."); });
+                  [&] { return not_blank(s.script.heading, Refusal::BlankSceneHeading); });
 }
 
 Validated record(std::string_view, const Element& e) {
-  return in_order([&] { return not_blank(e.name, "Element name cannot be blank."); },
-                  [&] { return not_blank(e.category, "Element category cannot be blank."); },
+  return in_order([&] { return not_blank(e.name, Refusal::BlankElementName); },
+                  [&] { return not_blank(e.category, Refusal::BlankElementCategory); },
                   [&]() -> Validated {
-                    if (e.cast_num == 0u) return refuse("Cast numbers start at one.");
+                    if (e.cast_num == 0u) return refuse(Refusal::CastNumberZero);
                     return {};
                   });
 }
@@ -80,7 +79,7 @@ Validated record(std::string_view, const Element& e) {
 Validated record(std::string_view, const ShootDay& d) {
   return in_order([&] { return schedule_label(d.unit); },
                   [&]() -> Validated {
-                    if (d.day_num == 0) return refuse("Shoot-day numbers start at one.");
+                    if (d.day_num == 0) return refuse(Refusal::ShootDayNumberZero);
                     return {};
                   },
                   [&] { return optional_id(d.location_id); });
@@ -91,14 +90,14 @@ Validated record(std::string_view id, const StripItem& strip) { return validate_
 Validated record(std::string_view, const Shot& s) {
   return in_order([&] { return identifier(s.scene_id); },
                   [&] { return optional_id(s.storyboard_asset_id); },
-                  [&] { return not_blank(s.code, "Shot code cannot be blank."); },
+                  [&] { return not_blank(s.code, Refusal::BlankShotCode); },
                   [&] { return optional_lens(s.lens_mm); });
 }
 
 Validated record(std::string_view, const Overhead& o) {
   return in_order([&] { return identifier(o.scene_id); },
                   [&] { return optional_id(o.underlay_asset_id); },
-                  [&] { return not_blank(o.name, "Overhead name cannot be blank."); },
+                  [&] { return not_blank(o.name, Refusal::BlankOverheadName); },
                   [&] { return finite_positive(o.px_per_foot); },
                   [&] { return finite_positive(o.grid_width_feet); },
                   [&] { return finite_positive(o.grid_height_feet); },
@@ -112,8 +111,8 @@ Validated record(std::string_view, const Overhead& o) {
 }
 
 Validated record(std::string_view, const ScriptRevision& r) {
-  return in_order([&] { return not_blank(r.label, "Revision label cannot be blank."); },
-                  [&] { return not_blank(r.color, "Revision color cannot be blank."); });
+  return in_order([&] { return not_blank(r.label, Refusal::BlankRevisionLabel); },
+                  [&] { return not_blank(r.color, Refusal::BlankRevisionColor); });
 }
 
 Validated record(std::string_view, const Person& p) {
@@ -121,8 +120,7 @@ Validated record(std::string_view, const Person& p) {
                   [&] { return optional_id(p.cast_element_id); },
                   [&] { return overtime_tiers(p.overtime); },
                   [&]() -> Validated {
-                    if (p.rate_cents && *p.rate_cents < 0)
-                      return refuse("Rate cannot be negative.");
+                    if (p.rate_cents && *p.rate_cents < 0) return refuse(Refusal::NegativeRate);
                     return {};
                   });
 }
@@ -132,17 +130,15 @@ Validated record(std::string_view, const Location& l) {
       [&]() -> Validated {
         if (l.utc_offset_minutes && (*l.utc_offset_minutes > max_utc_offset_minutes ||
                                      *l.utc_offset_minutes < -max_utc_offset_minutes)) {
-          return refuse("UTC offset must be between -23:59 and +23:59.");
+          return refuse(Refusal::UtcOffsetRange);
         }
         return {};
       },
-      [&] {
-        return unique_ids(l.scout_asset_ids, "Location scout photos cannot be listed twice.");
-      },
+      [&] { return unique_ids(l.scout_asset_ids, Refusal::RepeatedScoutPhoto); },
       [&] { return required_text(l.name); },
       [&]() -> Validated {
         if ((l.lat && !within(*l.lat, -90, 90)) || (l.lng && !within(*l.lng, -180, 180))) {
-          return refuse("Location coordinates are outside their bounds.");
+          return refuse(Refusal::LocationCoordinates);
         }
         return {};
       });
@@ -151,13 +147,13 @@ Validated record(std::string_view, const Location& l) {
 Validated record(std::string_view, const CallSheet& s) {
   return in_order([&] { return identifier(s.shoot_day_id); },
                   [&]() -> Validated {
-                    if (s.version == 0) return refuse("Call-sheet versions start at one.");
+                    if (s.version == 0) return refuse(Refusal::CallSheetVersionZero);
                     return {};
                   },
                   [&]() -> Validated {
                     if (s.weather && s.weather->high_f && s.weather->low_f &&
                         *s.weather->low_f > *s.weather->high_f) {
-                      return refuse("The weather low cannot exceed the high.");
+                      return refuse(Refusal::WeatherLowAboveHigh);
                     }
                     return {};
                   },
@@ -191,11 +187,11 @@ Validated record(std::string_view, const AlternateStripboard& board) {
   std::set<std::pair<std::optional<std::string_view>, std::uint32_t>> places;
   for (const auto& [id, strip] : board.strips) {
     if (auto valid = validate_strip(id, strip); !valid) return valid;
-    if (!ids.insert(id).second) return refuse("Draft strip IDs must be unique.");
+    if (!ids.insert(id).second) return refuse(Refusal::RepeatedDraftStripId);
     const std::optional<std::string_view> day =
         strip.day_id ? std::optional<std::string_view>(*strip.day_id) : std::nullopt;
     if (!places.emplace(day, strip.position).second) {
-      return refuse("Draft strip positions must be unique within a day.");
+      return refuse(Refusal::RepeatedDraftStripPosition);
     }
   }
   return {};
@@ -204,13 +200,12 @@ Validated record(std::string_view, const AlternateStripboard& board) {
 Validated record(std::string_view, const ProjectAsset& a) {
   return in_order(
       [&]() -> Validated {
-        if (!ProjectAsset::valid_digest(a.sha256))
-          return refuse("Expected an asset SHA-256 digest.");
+        if (!ProjectAsset::valid_digest(a.sha256)) return refuse(Refusal::AssetDigest);
         return {};
       },
       [&] { return required_text(a.mime); }, [&] { return required_text(a.filename); },
       [&]() -> Validated {
-        if (a.width == 0u || a.height == 0u) return refuse("Asset dimensions must be positive.");
+        if (a.width == 0u || a.height == 0u) return refuse(Refusal::AssetDimensions);
         return {};
       });
 }
@@ -227,11 +222,11 @@ Validated take(std::string_view id, const Take& t) {
   return in_order(
       [&] { return identifier(id); }, [&] { return identifier(t.shot_id); },
       [&]() -> Validated {
-        if (t.take_num == 0) return refuse("Take numbers must be positive.");
+        if (t.take_num == 0) return refuse(Refusal::TakeNumberZero);
         return {};
       },
       [&] { return optional_lens(t.lens_mm); },
-      [&] { return unique_ids(t.continuity_asset_ids, "Continuity photos must be unique."); });
+      [&] { return unique_ids(t.continuity_asset_ids, Refusal::RepeatedContinuityPhoto); });
 }
 
 }  // namespace kelvo::validation::records

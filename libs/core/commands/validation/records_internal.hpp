@@ -40,7 +40,7 @@ inline constexpr std::uint32_t seconds_per_day = 86'400;
 }
 
 [[nodiscard]] inline Validated shot_timer(const std::optional<std::uint32_t>& seconds) {
-  if (seconds && *seconds > seconds_per_day) return refuse("Shot timer must fit within one day.");
+  if (seconds && *seconds > seconds_per_day) return refuse(Refusal::ShotTimerPastDay);
   return {};
 }
 

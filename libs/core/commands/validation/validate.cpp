@@ -39,13 +39,12 @@ template <class Record>
 }
 
 [[nodiscard]] Validated rule(const command::RainSwapDay& c, std::uint8_t) {
-  return in_order(
-      [&] { return identifier(c.shoot_day_id); },
-      [&]() -> Validated {
-        if (c.cover_scene_ids.empty()) return refuse("Select at least one cover scene.");
-        return {};
-      },
-      [&] { return unique_ids(c.cover_scene_ids, "Each cover scene can be selected once."); });
+  return in_order([&] { return identifier(c.shoot_day_id); },
+                  [&]() -> Validated {
+                    if (c.cover_scene_ids.empty()) return refuse(Refusal::NoCoverScene);
+                    return {};
+                  },
+                  [&] { return unique_ids(c.cover_scene_ids, Refusal::RepeatedCoverScene); });
 }
 
 [[nodiscard]] Validated rule(const command::MoveStrip& c, std::uint8_t) {
@@ -56,9 +55,9 @@ template <class Record>
   return in_order([&] { return identifier(c.scene_id); }, [&] { return identifier(c.element_id); },
                   [&]() -> Validated {
                     if (!c.value) return {};
-                    if (c.value->quantity == 0) return refuse("Tag quantity must be positive.");
+                    if (c.value->quantity == 0) return refuse(Refusal::TagQuantityZero);
                     if (c.value->span && c.value->span->start >= c.value->span->end) {
-                      return refuse("Script tag range must be nonempty.");
+                      return refuse(Refusal::EmptyTagRange);
                     }
                     return {};
                   });
@@ -68,7 +67,7 @@ template <class Record>
   return in_order([&] { return identifier(c.overhead_id); },
                   [&]() -> Validated {
                     if (c.north_angle_deg && !is_angle(*c.north_angle_deg)) {
-                      return refuse("Overhead north must be at least 0 and below 360 degrees.");
+                      return refuse(Refusal::OverheadNorthRange);
                     }
                     return {};
                   });
@@ -85,19 +84,19 @@ template <class Record>
 
 [[nodiscard]] Validated rule(const command::SetProjectDetails& c, std::uint8_t) {
   const ProjectDetails& d = c.value;
-  return in_order(
-      [&] { return required_text(d.title); }, [&] { return required_text(d.region_preset); },
-      [&]() -> Validated {
-        if (!d.settings.is_object()) return refuse("Project settings must be an object.");
-        const auto planning = json::from_value<ProjectPlanningSettings>(d.settings);
-        if (!planning) {
-          return refuse("Invalid agreement preset, meal penalty rules, job number or PO number.");
-        }
-        if (const auto valid = kelvo::validate(*planning); !valid) {
-          return refuse(to_string(valid.error()));
-        }
-        return {};
-      });
+  return in_order([&] { return required_text(d.title); },
+                  [&] { return required_text(d.region_preset); },
+                  [&]() -> Validated {
+                    if (!d.settings.is_object()) return refuse(Refusal::SettingsNotObject);
+                    const auto planning = json::from_value<ProjectPlanningSettings>(d.settings);
+                    if (!planning) {
+                      return refuse(Refusal::ProjectDetailsSettings);
+                    }
+                    if (const auto valid = kelvo::validate(*planning); !valid) {
+                      return refuse(to_string(valid.error()));
+                    }
+                    return {};
+                  });
 }
 
 [[nodiscard]] Validated rule(const command::SetDepartmentNote& c, std::uint8_t) {
@@ -109,10 +108,10 @@ template <class Record>
 [[nodiscard]] Validated rule(const command::PushGearToBudget& c, std::uint8_t) {
   return in_order([&] { return identifier(c.account_id); },
                   [&]() -> Validated {
-                    if (c.gear_ids.empty()) return refuse("Select at least one gear item.");
+                    if (c.gear_ids.empty()) return refuse(Refusal::NoGearItem);
                     return {};
                   },
-                  [&] { return unique_ids(c.gear_ids, "Select each gear item only once."); });
+                  [&] { return unique_ids(c.gear_ids, Refusal::RepeatedGearItem); });
 }
 
 [[nodiscard]] Validated rule(const command::EditBudget& c, std::uint8_t) {
@@ -158,7 +157,7 @@ template <class Value>
                     if (!within(e.value->latitude, -90, 90) ||
                         !within(e.value->longitude, -180, 180) ||
                         !is_angle(e.value->compass_heading)) {
-                      return refuse("Scout GPS or compass heading is out of range.");
+                      return refuse(Refusal::ScoutReadingRange);
                     }
                     return {};
                   });
@@ -193,10 +192,10 @@ template <class Value>
 [[nodiscard]] Validated rule(const command::ReorderAvRows& c, std::uint8_t) {
   return in_order([&] { return identifier(c.scene_id); },
                   [&]() -> Validated {
-                    if (c.row_ids.empty()) return refuse("AV row order is empty.");
+                    if (c.row_ids.empty()) return refuse(Refusal::EmptyAvRowOrder);
                     return {};
                   },
-                  [&] { return unique_ids(c.row_ids, "AV row order contains duplicates."); });
+                  [&] { return unique_ids(c.row_ids, Refusal::RepeatedAvRow); });
 }
 
 [[nodiscard]] Validated rule(const command::CreateShotFromAvRow& c, std::uint8_t) {
@@ -211,8 +210,8 @@ template <class Value>
 }
 
 [[nodiscard]] Validated rule(const command::Batch& c, std::uint8_t depth) {
-  if (c.commands.empty()) return refuse("A command batch cannot be empty.");
-  if (depth > max_batch_depth) return refuse("Command batches are nested too deeply.");
+  if (c.commands.empty()) return refuse(Refusal::EmptyBatch);
+  if (depth > max_batch_depth) return refuse(Refusal::BatchTooDeep);
   for (const Command& member : c.commands) {
     if (auto valid = validate_at(member, static_cast<std::uint8_t>(depth + 1)); !valid) {
       return valid;
@@ -224,9 +223,9 @@ template <class Value>
 }  // namespace
 
 Validated validate_node(const OverheadNode& node) {
-  if (auto valid = not_blank(node.kind, "Overhead node needs a kind."); !valid) return valid;
+  if (auto valid = not_blank(node.kind, Refusal::BlankOverheadNodeKind); !valid) return valid;
   if (!std::isfinite(node.x) || !std::isfinite(node.y)) {
-    return refuse("Overhead coordinates must be finite.");
+    return refuse(Refusal::OverheadCoordinatesNotFinite);
   }
   return {};
 }
