@@ -1,15 +1,14 @@
 #include "desktop/ipc/refusal.hpp"
 
+#include "core/validation/refusal_entry.hpp"
+
 #include <array>
 #include <cstddef>
 
 namespace kelvo::desktop {
 namespace {
 
-struct Entry {
-  std::string_view name;
-  std::string_view sentence;
-};
+using refusals::Entry;
 
 constexpr std::array entries = {
 #define KELVO_REFUSAL_ENTRY(kind, sentence) Entry{#kind, sentence},
@@ -47,12 +46,10 @@ static_assert(each_holds(named_entries, 1), "a named refusal holds exactly one {
 
 }  // namespace
 
-std::string_view to_string(Refusal refusal) {
-  return entries[static_cast<std::size_t>(refusal)].sentence;
-}
+std::string_view to_string(Refusal refusal) { return refusals::entry(entries, refusal).sentence; }
 
 std::string to_string(NamedRefusal refusal, std::string_view subject) {
-  const std::string_view sentence = named_entries[static_cast<std::size_t>(refusal)].sentence;
+  const std::string_view sentence = refusals::entry(named_entries, refusal).sentence;
   const std::size_t at = sentence.find(placeholder);
   std::string out(sentence.substr(0, at));
   out += subject;
@@ -60,10 +57,8 @@ std::string to_string(NamedRefusal refusal, std::string_view subject) {
   return out;
 }
 
-std::string_view name(Refusal refusal) { return entries[static_cast<std::size_t>(refusal)].name; }
+std::string_view name(Refusal refusal) { return refusals::entry(entries, refusal).name; }
 
-std::string_view name(NamedRefusal refusal) {
-  return named_entries[static_cast<std::size_t>(refusal)].name;
-}
+std::string_view name(NamedRefusal refusal) { return refusals::entry(named_entries, refusal).name; }
 
 }  // namespace kelvo::desktop

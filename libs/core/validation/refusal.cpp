@@ -1,16 +1,14 @@
 #include "core/validation/refusal.hpp"
 
+#include "core/validation/refusal_entry.hpp"
+
 #include <array>
-#include <cstddef>
 
 namespace kelvo {
 
 namespace {
 
-struct Entry {
-  std::string_view name;
-  std::string_view sentence;
-};
+using refusals::Entry;
 
 constexpr std::array entries = {
 #define KELVO_REFUSAL_ENTRY(kind, sentence) Entry{#kind, sentence},
@@ -18,12 +16,10 @@ constexpr std::array entries = {
 #undef KELVO_REFUSAL_ENTRY
 };
 
-const Entry& entry(Refusal refusal) { return entries[static_cast<std::size_t>(refusal)]; }
-
 }  // namespace
 
-std::string_view to_string(Refusal refusal) { return entry(refusal).sentence; }
+std::string_view to_string(Refusal refusal) { return refusals::entry(entries, refusal).sentence; }
 
-std::string_view name(Refusal refusal) { return entry(refusal).name; }
+std::string_view name(Refusal refusal) { return refusals::entry(entries, refusal).name; }
 
 }  // namespace kelvo
