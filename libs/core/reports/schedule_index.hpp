@@ -3,7 +3,8 @@
 // scene: what the day marks of a few elements need without walking every
 // list. The snapshot's lists change through the index so the two stay
 // together; a removal moves the list's last record into the gap, so list
-// order then means nothing. Borrows the snapshot, which must outlive it.
+// order then means nothing. Ids are taken as unique within each list, as
+// a bundle stores them. Borrows the snapshot, which must outlive it.
 #pragma once
 
 #include "core/snapshot/project_snapshot.hpp"
@@ -48,8 +49,8 @@ class ScheduleIndex {
   ProjectSnapshot* snapshot_;
   Positions scenes_, elements_, strips_, days_, shots_;
   std::map<std::pair<std::string, std::string>, std::size_t> tags_;
-  std::map<std::string, std::set<std::string>, std::less<>> tagging_;  // by element
-  std::map<std::string, std::set<std::string>, std::less<>> tagged_;   // by scene
+  std::map<std::string, std::set<std::string>, std::less<>> tagging_;       // by element
+  std::map<std::string, std::set<std::string>, std::less<>> tagged_;        // by scene
   std::map<std::string, std::set<std::string>, std::less<>> scene_strips_;  // by scene
 };
 
