@@ -47,6 +47,13 @@ struct CheckState::Kept {
   std::expected<EvaluatedBudget, BudgetError> evaluated;
   Status references;
   std::optional<KeptRow> row = {};
+
+  // The evaluation input, finding elements through the index.
+  [[nodiscard]] EvaluationInput input() const {
+    EvaluationInput input = production->input();
+    input.find_element = [this](std::string_view id) { return index->find<Element>(id); };
+    return input;
+  }
 };
 
 namespace {
@@ -420,7 +427,7 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
                                             .references = {}});
     kept->index.emplace(kept->project);
     kept->production.emplace(kept->project, kept->project.budget);
-    kept->evaluated = evaluate(kept->project.budget, kept->production->input());
+    kept->evaluated = evaluate(kept->project.budget, kept->input());
     kept->references = check_references(kept->project);
     kept_ = std::move(kept);
   } else {
@@ -446,10 +453,9 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     }
     // A failed evaluation is never moved by differences, only redone.
     if (whole || (!kept.evaluated && !lines.empty())) {
-      kept.evaluated = evaluate(budget, kept.production->input());
+      kept.evaluated = evaluate(budget, kept.input());
     } else if (kept.evaluated) {
-      if (auto moved_lines =
-              reevaluate_lines(budget, kept.production->input(), lines, *kept.evaluated);
+      if (auto moved_lines = reevaluate_lines(budget, kept.input(), lines, *kept.evaluated);
           !moved_lines) {
         kept.evaluated = std::unexpected(moved_lines.error());
       }
