@@ -10,6 +10,7 @@
 #include "store/bundle/bundle.hpp"
 #include "store/executor/executor.hpp"
 #include "store/executor/finance_commands.hpp"
+#include "store/rows/finance.hpp"
 #include "store/rows/script.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/sqlite/transaction.hpp"
@@ -150,6 +151,29 @@ void BudgetLineEdit(benchmark::State& state) {
   line.rate_cents += 500;
   cycle(state, Command{command::EditBudget{
                    .edit = budget_edit::Line{{.id = "line1", .value = std::move(line)}}}});
+}
+
+// The floor under a budget edit: the budget document encoded and written
+// back as its one row, in a transaction of its own; encode_us is the
+// encoding alone.
+void BudgetDocumentWrite(benchmark::State& state) {
+  auto& connection = production_of(state.range(0)).bundle().connection();
+  auto stored = rows::finance::read_stored(connection, "p1");
+  if (!stored) std::abort();
+  double encoding = 0;
+  for (auto _ : state) {
+    encoding +=
+        seconds_of([&] { benchmark::DoNotOptimize(json::to_text(stored->finance.budget)); });
+    const double timed = seconds_of([&] {
+      auto began =
+          sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
+      if (!began) std::abort();
+      must(rows::finance::write_changed(connection, "p1", *stored, {.budget = true}), "write");
+      must(began->commit(), "commit");
+    });
+    state.SetIterationTime(timed);
+  }
+  state.counters["encode_us"] = encoding * 1e6 / static_cast<double>(state.iterations());
 }
 
 // The production as stored, read once per bundle for the commands below.
@@ -326,6 +350,14 @@ BENCHMARK(BudgetLineEdit)
     ->Args({2, 0})
     ->Args({2, 1})
     ->Args({2, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+BENCHMARK(BudgetDocumentWrite)
+    ->ArgName("budget")
+    ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)

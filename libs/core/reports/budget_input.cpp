@@ -24,31 +24,6 @@ std::vector<std::string> ordered_day_ids(const ProjectSnapshot& snapshot) {
   return ids;
 }
 
-// The elements that cast lines of `budget` link, among `among` when given.
-std::set<std::string_view> linked_elements(const Budget& budget,
-                                           const std::set<std::string>* among = nullptr) {
-  std::set<std::string_view> linked;
-  for (const auto& [id, line] : budget.lines) {
-    if (!line.schedule_link) continue;
-    const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link);
-    if (cast != nullptr && (among == nullptr || among->contains(cast->element_id))) {
-      linked.insert(cast->element_id);
-    }
-  }
-  return linked;
-}
-
-// The rows of `elements` by element id; an element of no row is not among
-// the snapshot's elements.
-std::map<std::string, CastDayMarks, std::less<>> rows_of(
-    const ProjectSnapshot& snapshot, const std::set<std::string_view>& elements) {
-  std::map<std::string, CastDayMarks, std::less<>> rows;
-  if (elements.empty()) return rows;
-  for (const DoodRow& row : dood(snapshot, elements).rows)
-    rows.emplace(row.element_id, marks_of(row));
-  return rows;
-}
-
 }  // namespace
 
 BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, const Budget& budget)
@@ -62,31 +37,58 @@ BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, co
 }
 
 void BudgetProductionInput::rebuild_cast_rows(const Budget& budget) {
+  cast_lines_.clear();
+  crew_lines_.clear();
+  for (const auto& [id, line] : budget.lines) relink(id, std::nullopt, line.schedule_link);
   dood_rows_.clear();
-  for (auto& [id, row] : rows_of(*snapshot_, linked_elements(budget))) {
-    dood_rows_.push_back(std::move(row));
+  if (cast_lines_.empty()) return;
+  std::set<std::string_view> linked;
+  for (const auto& [element_id, lines] : cast_lines_) linked.insert(element_id);
+  for (const DoodRow& row : dood(*snapshot_, linked).rows) dood_rows_.push_back(marks_of(row));
+}
+
+void BudgetProductionInput::relink(const std::string& line_id,
+                                   const std::optional<ScheduleLink>& before,
+                                   const std::optional<ScheduleLink>& after) {
+  const auto lines_of = [this](const ScheduleLink& link) -> std::pair<LinesByRecord&, std::string> {
+    if (const auto* cast = std::get_if<schedule_link::Cast>(&link))
+      return {cast_lines_, cast->element_id};
+    return {crew_lines_, std::get<schedule_link::Crew>(link).person_id};
+  };
+  if (before) {
+    auto [lines, record] = lines_of(*before);
+    if (const auto found = lines.find(record); found != lines.end()) {
+      found->second.erase(line_id);
+      if (found->second.empty()) lines.erase(found);
+    }
+  }
+  if (after) {
+    auto [lines, record] = lines_of(*after);
+    lines[record].insert(line_id);
   }
 }
 
-std::set<std::string> BudgetProductionInput::follow_days(const Budget& budget) {
+std::set<std::string> BudgetProductionInput::follow_days(const ScheduleIndex& index) {
   std::vector<std::string> days = ordered_day_ids(*snapshot_);
   if (days == dood_day_ids_) return {};
   dood_day_ids_ = std::move(days);
   std::set<std::string> elements;
   for (const CastDayMarks& row : dood_rows_) elements.insert(row.element_id);
-  for (const auto& [id, line] : budget.lines) {
-    if (!line.schedule_link) continue;
-    const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link);
-    if (cast != nullptr) elements.insert(cast->element_id);
-  }
-  return update_cast_rows(budget, elements);
+  for (const auto& [element_id, lines] : cast_lines_) elements.insert(element_id);
+  return update_cast_rows(index, elements);
 }
 
 std::set<std::string> BudgetProductionInput::update_cast_rows(
-    const Budget& budget, const std::set<std::string>& elements) {
+    const ScheduleIndex& index, const std::set<std::string>& elements) {
   std::set<std::string> changed;
   if (elements.empty()) return changed;
-  auto fresh = rows_of(*snapshot_, linked_elements(budget, &elements));
+  std::map<std::string, CastDayMarks, std::less<>> fresh;
+  for (const std::string& element_id : elements) {
+    if (!cast_lines_.contains(element_id)) continue;
+    if (const auto row = dood_row(index, dood_day_ids_, element_id)) {
+      fresh.emplace(element_id, marks_of(*row));
+    }
+  }
   for (std::size_t i = 0; i < dood_rows_.size();) {
     CastDayMarks& row = dood_rows_[i];
     if (!elements.contains(row.element_id)) {
@@ -112,6 +114,20 @@ std::set<std::string> BudgetProductionInput::update_cast_rows(
     dood_rows_.push_back(std::move(row));
   }
   return changed;
+}
+
+void BudgetProductionInput::linked_lines(const std::set<std::string>& elements,
+                                         const std::set<std::string>& people,
+                                         std::set<std::string>& lines) const {
+  const auto add = [&lines](const LinesByRecord& by_record, const std::set<std::string>& records) {
+    for (const std::string& record : records) {
+      if (const auto found = by_record.find(record); found != by_record.end()) {
+        lines.insert(found->second.begin(), found->second.end());
+      }
+    }
+  };
+  add(cast_lines_, elements);
+  add(crew_lines_, people);
 }
 
 void BudgetProductionInput::update_work_dates(const std::set<std::string>& people) {

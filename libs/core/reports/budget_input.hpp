@@ -8,10 +8,12 @@
 
 #include "core/budget/budget.hpp"
 #include "core/budget/evaluate/evaluate.hpp"
+#include "core/reports/schedule_index.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,19 +34,30 @@ class BudgetProductionInput {
   // The day marks of the linked cast elements, in no set order.
   [[nodiscard]] const std::vector<CastDayMarks>& cast_rows() const { return dood_rows_; }
 
-  // Rebuilds the day-out-of-days part from the same snapshot, for `budget`'s
-  // cast links. The people's work dates stay as built.
+  // Rebuilds the day-out-of-days part from the same snapshot, and the
+  // lines by link, for `budget`. The people's work dates stay as built.
   void rebuild_cast_rows(const Budget& budget);
+
+  // After a line's link changed from `before` to `after` (none: unlinked
+  // or absent), for the rows and look-ups below.
+  void relink(const std::string& line_id, const std::optional<ScheduleLink>& before,
+              const std::optional<ScheduleLink>& after);
 
   // After the snapshot's shoot days changed: takes their new order and, when
   // it differs, rebuilds every row. Returns the elements whose marks changed.
-  [[nodiscard]] std::set<std::string> follow_days(const Budget& budget);
+  [[nodiscard]] std::set<std::string> follow_days(const ScheduleIndex& index);
 
-  // Brings the rows of `elements` alone up to the snapshot and `budget`: a
-  // row for each that exists and a cast line links, none for the others.
-  // Returns those whose marks changed, a row that came or went included.
-  [[nodiscard]] std::set<std::string> update_cast_rows(const Budget& budget,
+  // Brings the rows of `elements` alone up to the snapshot, read through
+  // `index`, and the lines: a row for each that exists and a cast line
+  // links, none for the others. Returns those whose marks changed, a row
+  // that came or went included.
+  [[nodiscard]] std::set<std::string> update_cast_rows(const ScheduleIndex& index,
                                                        const std::set<std::string>& elements);
+
+  // Adds to `lines` the lines linked to one of `elements` as cast or to one
+  // of `people` as crew.
+  void linked_lines(const std::set<std::string>& elements, const std::set<std::string>& people,
+                    std::set<std::string>& lines) const;
 
   // Re-reads the work dates of `people` from the snapshot.
   void update_work_dates(const std::set<std::string>& people);
@@ -58,6 +71,9 @@ class BudgetProductionInput {
   std::vector<PersonWorkDates> work_dates_ = {};
   std::vector<std::string> dood_day_ids_ = {};
   std::vector<CastDayMarks> dood_rows_ = {};
+  using LinesByRecord = std::map<std::string, std::set<std::string>, std::less<>>;
+  LinesByRecord cast_lines_ = {};  // by element
+  LinesByRecord crew_lines_ = {};  // by person
 };
 
 }  // namespace kelvo::reports

@@ -34,30 +34,36 @@ std::map<std::string_view, std::set<std::string_view>> working_days(const Projec
   return days;
 }
 
+// The row of an element that works the days `worked`, over the columns `day_ids`.
+DoodRow row_of(const std::string& element_id, const Element& element,
+               std::span<const std::string> day_ids, const std::set<std::string_view>& worked) {
+  std::vector<DoodDay> days(day_ids.size());
+  for (std::size_t i = 0; i < days.size(); ++i)
+    days[i] = DoodDay{.worked = worked.contains(day_ids[i])};
+  const kelvo::DoodRow calculated = dood::calculate(days);
+  return DoodRow{
+      .element_id = element_id,
+      .name = element.name,
+      .cast_num = element.cast_num,
+      .cells = calculated.codes,
+      .work_days = calculated.work_days,
+      .hold_days = calculated.hold_days,
+      .total_paid_days = calculated.total,
+  };
+}
+
 template <class Wanted>
 DoodReport dood_where(const ProjectSnapshot& snapshot, const Wanted& wanted) {
   const auto working = working_days(snapshot, wanted);
   DoodReport report;
   for (const auto& [id, day] : snapshot.ordered_shoot_days()) report.day_ids.emplace_back(id);
 
-  std::vector<DoodDay> days(report.day_ids.size());
   for (const auto& [element_id, element] : snapshot.elements) {
     if (!wanted(element_id)) continue;
     const auto worked = working.find(element_id);
-    for (std::size_t i = 0; i < days.size(); ++i) {
-      days[i] =
-          DoodDay{.worked = worked != working.end() && worked->second.contains(report.day_ids[i])};
-    }
-    const kelvo::DoodRow calculated = dood::calculate(days);
-    report.rows.push_back(DoodRow{
-        .element_id = element_id,
-        .name = element.name,
-        .cast_num = element.cast_num,
-        .cells = calculated.codes,
-        .work_days = calculated.work_days,
-        .hold_days = calculated.hold_days,
-        .total_paid_days = calculated.total,
-    });
+    static const std::set<std::string_view> none;
+    report.rows.push_back(row_of(element_id, element, report.day_ids,
+                                 worked == working.end() ? none : worked->second));
   }
   return report;
 }
@@ -100,6 +106,21 @@ DoodReport dood(const ProjectSnapshot& snapshot) {
 DoodReport dood(const ProjectSnapshot& snapshot, const std::set<std::string_view>& element_ids) {
   return dood_where(snapshot,
                     [&element_ids](std::string_view id) { return element_ids.contains(id); });
+}
+
+std::optional<DoodRow> dood_row(const ScheduleIndex& index, std::span<const std::string> day_ids,
+                                const std::string& element_id) {
+  const Element* element = index.find<Element>(element_id);
+  if (element == nullptr) return std::nullopt;
+  std::set<std::string_view> worked;
+  for (const std::string& scene_id : index.scenes_tagging(element_id)) {
+    const Scene* scene = index.find<Scene>(scene_id);
+    if (scene == nullptr || !scene->is_active()) continue;
+    for (const std::string& strip_id : index.strips_of(scene_id)) {
+      if (const auto& day = index.find<StripItem>(strip_id)->day_id) worked.insert(*day);
+    }
+  }
+  return row_of(element_id, *element, day_ids, worked);
 }
 
 std::vector<Date> person_work_days(const ProjectSnapshot& snapshot, std::string_view person_id) {

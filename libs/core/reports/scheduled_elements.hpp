@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/json/record.hpp"
+#include "core/reports/schedule_index.hpp"
 #include "core/rules/dood.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,13 @@ struct DoodReport {
 // As dood, with rows only for the elements among `element_ids`.
 [[nodiscard]] DoodReport dood(const ProjectSnapshot& snapshot,
                               const std::set<std::string_view>& element_ids);
+
+// The row dood gives an element over the columns `day_ids`, found through
+// `index` from its tags and their scenes' strips alone; none for an element
+// the snapshot does not hold.
+[[nodiscard]] std::optional<DoodRow> dood_row(const ScheduleIndex& index,
+                                              std::span<const std::string> day_ids,
+                                              const std::string& element_id);
 
 // A person's own work days plus the dates of the days whose latest call
 // sheet has a crew call for them; ascending, no repeats. Empty for an

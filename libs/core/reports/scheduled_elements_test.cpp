@@ -152,6 +152,38 @@ TEST(Dood, WorksEachElementOnItsScheduledDaysAloneOrWithTheRest) {
   EXPECT_EQ(some.rows, (std::vector<DoodRow>{whole.rows[1], whole.rows[3]}));
 }
 
+// Through the index, after its records changed through it, an element's
+// row is the one the whole grid gives it; none for an unknown element.
+TEST(Dood, RowOfOneElementThroughTheIndexMatchesTheWholeGrid) {
+  ProjectSnapshot snapshot = days_with(4, {{"e1", "d1"}, {"e2", "d3"}, {"e1", "d4"}});
+  snapshot.elements.emplace_back("e3", Element{.category = "Cast", .name = "Bo", .cast_num = 2});
+  snapshot.tags.push_back({.scene_id = "s2", .element_id = "e3"});
+  ScheduleIndex index(snapshot);
+  const auto rows_match = [&](const std::string& step) {
+    const DoodReport whole = dood(snapshot);
+    for (const DoodRow& row : whole.rows) {
+      EXPECT_EQ(dood_row(index, whole.day_ids, row.element_id), row)
+          << step << " " << row.element_id;
+    }
+    EXPECT_EQ(dood_row(index, whole.day_ids, "nobody"), std::nullopt) << step;
+  };
+  rows_match("as built");
+  index.put_tag("s1", "e3", Tag{});
+  index.put_tag("s1", "e1", std::nullopt);  // not the last tag: the last moves into its place
+  rows_match("retagged");
+  index.put<StripItem>("t2", on_day("d2", "s2"));
+  index.put<StripItem>("t9", on_day("d1", "s2"));
+  index.put<StripItem>("t1", std::nullopt);
+  rows_match("strips moved");
+  index.put<Scene>("s2", scene(1, SceneStatus::Omitted));
+  index.put<Element>("e2", std::nullopt);
+  rows_match("scene omitted, element gone");
+  index.put<Scene>("s2", std::nullopt);
+  index.put<Element>("e4", Element{.category = "Cast", .name = "Cy"});
+  index.put_tag("s3", "e4", Tag{});
+  rows_match("scene gone, element new");
+}
+
 TEST(ScheduledElements, DayEighthsSaturateInsteadOfWrapping) {
   ProjectSnapshot snapshot;
   snapshot.scenes = {{"a", scene(4'000'000'000u)}, {"b", scene(4'000'000'000u)}};

@@ -1,7 +1,9 @@
 // Invariants of the kept state, between a settle and the next edit:
 //  1. `project` holds, for every list the check reads, what the database
 //     holds (list order aside: nothing the check computes depends on it).
-//  2. `production` views `project` and was built from its current lists.
+//  2. `index` indexes `project`'s lists, which change only through it;
+//     `production` views `project` and was built from its current lists,
+//     its lines by link following the budget's.
 //  3. `evaluated` and `references` are evaluate's and check_references'
 //     outcomes on `project`.
 //  4. `row`, once read, is the finance row as stored, and `project`'s budget
@@ -40,10 +42,18 @@ namespace kelvo::store::executor::finance {
 
 struct CheckState::Kept {
   ProjectSnapshot project;
+  std::optional<reports::ScheduleIndex> index;
   std::optional<reports::BudgetProductionInput> production;
   std::expected<EvaluatedBudget, BudgetError> evaluated;
   Status references;
   std::optional<KeptRow> row = {};
+
+  // The evaluation input, finding elements through the index.
+  [[nodiscard]] EvaluationInput input() const {
+    EvaluationInput input = production->input();
+    input.find_element = [this](std::string_view id) { return index->find<Element>(id); };
+    return input;
+  }
 };
 
 namespace {
@@ -131,34 +141,6 @@ void note_scene(const StripItem& strip, Moved& moved) {
   }
 }
 
-// Puts the stored record under `id` in place of the kept one, if any.
-template <class T>
-void put(json::Keyed<T>& list, const std::string& id, std::optional<T> stored) {
-  const auto found = std::find_if(list.begin(), list.end(),
-                                  [&id](const auto& entry) { return entry.first == id; });
-  if (found == list.end()) {
-    if (stored) list.emplace_back(id, std::move(*stored));
-  } else if (stored) {
-    found->second = std::move(*stored);
-  } else {
-    list.erase(found);
-  }
-}
-
-void replace_tag(std::vector<SceneTag>& tags, const std::pair<std::string, std::string>& key,
-                 std::optional<Tag> stored) {
-  const auto found = std::find_if(tags.begin(), tags.end(), [&key](const SceneTag& tag) {
-    return tag.scene_id == key.first && tag.element_id == key.second;
-  });
-  if (found == tags.end()) {
-    if (stored) tags.push_back({.scene_id = key.first, .element_id = key.second, .tag = *stored});
-  } else if (stored) {
-    found->tag = std::move(*stored);
-  } else {
-    tags.erase(found);
-  }
-}
-
 template <class T>
 Status reload(Result<T> read, T& into) {
   if (!read) return std::unexpected(read.error());
@@ -169,12 +151,13 @@ Status reload(Result<T> read, T& into) {
 // Re-reads each record under `ids` with `get`, tells `note` its id, the
 // kept record (or null) and the stored one, then keeps the stored one.
 template <class T, class Get, class Note>
-Status refresh_each(const std::set<std::string>& ids, json::Keyed<T>& list, Get get, Note note) {
+Status refresh_each(const std::set<std::string>& ids, reports::ScheduleIndex& index, Get get,
+                    Note note) {
   for (const std::string& id : ids) {
-    auto stored = get(id);
+    Result<std::optional<T>> stored = get(id);
     if (!stored) return std::unexpected(stored.error());
-    note(id, json::find_keyed<T>(list, id), *stored);
-    put(list, id, std::move(*stored));
+    note(id, index.find<T>(id), *stored);
+    index.put<T>(id, std::move(*stored));
   }
   return {};
 }
@@ -182,7 +165,7 @@ Status refresh_each(const std::set<std::string>& ids, json::Keyed<T>& list, Get 
 // Re-reads what `scope` names, but for the finance row, which the kept
 // row gives.
 Status refresh(sqlite::Connection& connection, std::string_view project_id, const Scope& scope,
-               ProjectSnapshot& project, Moved& moved) {
+               ProjectSnapshot& project, reports::ScheduleIndex& index, Moved& moved) {
   Status status;
   if (scope.assets) status = reload(assets::list(connection, project_id), project.assets);
   if (status && scope.people) {
@@ -196,8 +179,8 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
   const auto came_or_went = [](const auto* kept, const auto& stored) {
     return (kept == nullptr) == stored.has_value();
   };
-  if (auto done = refresh_each(
-          scope.strips, project.strips,
+  if (auto done = refresh_each<StripItem>(
+          scope.strips, index,
           [&](const std::string& id) {
             return rows::schedule::strip_rows().get(connection, project_id, id);
           },
@@ -212,8 +195,8 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
       !done) {
     return done;
   }
-  if (auto done = refresh_each(
-          scope.scenes, project.scenes,
+  if (auto done = refresh_each<Scene>(
+          scope.scenes, index,
           [&](const std::string& id) {
             return rows::script::scene_rows().get(connection, project_id, id);
           },
@@ -224,8 +207,8 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
     return done;
   }
   moved.scenes.insert(scope.scenes.begin(), scope.scenes.end());
-  if (auto done = refresh_each(
-          scope.elements, project.elements,
+  if (auto done = refresh_each<Element>(
+          scope.elements, index,
           [&](const std::string& id) {
             return rows::script::element_rows().get(connection, project_id, id);
           },
@@ -234,8 +217,8 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
     return done;
   }
   moved.records = scope.elements;
-  if (auto done = refresh_each(
-          scope.days, project.shoot_days,
+  if (auto done = refresh_each<ShootDay>(
+          scope.days, index,
           [&](const std::string& id) {
             return rows::schedule::shoot_day_rows().get(connection, project_id, id);
           },
@@ -252,8 +235,8 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
       !done) {
     return done;
   }
-  if (auto done = refresh_each(
-          scope.shots, project.shots,
+  if (auto done = refresh_each<Shot>(
+          scope.shots, index,
           [&](const std::string& id) {
             return rows::visuals::shot_rows().get(connection, project_id, id);
           },
@@ -266,11 +249,12 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
   for (const auto& key : scope.tags) {
     auto stored = rows::script::tag(connection, project_id, key.first, key.second);
     if (!stored) return std::unexpected(stored.error());
-    replace_tag(project.tags, key, std::move(*stored));
+    index.put_tag(key.first, key.second, std::move(*stored));
     moved.elements.insert(key.second);
   }
-  for (const SceneTag& tag : project.tags) {
-    if (moved.scenes.contains(tag.scene_id)) moved.elements.insert(tag.element_id);
+  for (const std::string& scene_id : moved.scenes) {
+    const std::set<std::string>& tagged = index.elements_tagged(scene_id);
+    moved.elements.insert(tagged.begin(), tagged.end());
   }
   return {};
 }
@@ -291,9 +275,10 @@ const std::string* cast_of(const std::optional<ScheduleLink>& link) {
   return cast == nullptr ? nullptr : &cast->element_id;
 }
 
-// Brings `project`'s budget and daily records up to the kept row as its
-// notes say, and clears them.
-Followed follow_row(KeptRow& row, ProjectSnapshot& project) {
+// Brings `project`'s budget and daily records, and the lines by link of
+// `production`, up to the kept row as its notes say, and clears them.
+Followed follow_row(KeptRow& row, ProjectSnapshot& project,
+                    reports::BudgetProductionInput& production) {
   Followed out;
   const rows::finance::Finance& stored = row.stored.finance;
   if (row.budget) {
@@ -312,6 +297,7 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project) {
       const auto& now_link = now == stored.budget.lines.end() ? none : now->second.schedule_link;
       const auto& kept_link = kept == lines.end() ? none : kept->second.schedule_link;
       if (now_link != kept_link) {
+        production.relink(id, kept_link, now_link);
         for (const std::string* element : {cast_of(now_link), cast_of(kept_link)}) {
           if (element != nullptr) out.relinked.insert(*element);
         }
@@ -339,27 +325,13 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project) {
   return out;
 }
 
-// The lines linked to one of `elements` as cast or to one of `people` as crew.
-void linked_lines(const Budget& budget, const std::set<std::string>& elements,
-                  const std::set<std::string>& people, std::set<std::string>& lines) {
-  if (elements.empty() && people.empty()) return;
-  for (const auto& [id, line] : budget.lines) {
-    if (!line.schedule_link) continue;
-    if (const auto* cast = std::get_if<schedule_link::Cast>(&*line.schedule_link)) {
-      if (elements.contains(cast->element_id)) lines.insert(id);
-    } else if (people.contains(std::get<schedule_link::Crew>(*line.schedule_link).person_id)) {
-      lines.insert(id);
-    }
-  }
-}
-
 // Brings the production input up to `moved` and says which lines it moved:
 // the cast lines of the elements whose record or marks changed, and on a
 // new date the cast lines coded that day and the crew lines of the people
 // its latest call sheet calls. False when the day count moved a variable.
-bool follow_production(const ProjectSnapshot& project, Budget& budget, const Moved& moved,
-                       const Followed& followed, reports::BudgetProductionInput& production,
-                       std::set<std::string>& lines) {
+bool follow_production(const ProjectSnapshot& project, const reports::ScheduleIndex& index,
+                       Budget& budget, const Moved& moved, const Followed& followed,
+                       reports::BudgetProductionInput& production, std::set<std::string>& lines) {
   bool variables_kept = true;
   std::set<std::string> marked;
   if (moved.day_count) {
@@ -368,11 +340,11 @@ bool follow_production(const ProjectSnapshot& project, Budget& budget, const Mov
     variables_kept = budget.variables == variables;
   }
   if (followed.relinked_all) production.rebuild_cast_rows(budget);
-  if (moved.days) marked = production.follow_days(budget);
+  if (moved.days) marked = production.follow_days(index);
   std::set<std::string> sync = moved.elements;
   sync.insert(moved.records.begin(), moved.records.end());
   sync.insert(followed.relinked.begin(), followed.relinked.end());
-  marked.merge(production.update_cast_rows(budget, sync));
+  marked.merge(production.update_cast_rows(index, sync));
   std::set<std::string> crew;
   for (const std::string& day_id : moved.redated) {
     if (const auto column = production.column_of(day_id)) {
@@ -386,7 +358,7 @@ bool follow_production(const ProjectSnapshot& project, Budget& budget, const Mov
   }
   production.update_work_dates(crew);
   marked.insert(moved.records.begin(), moved.records.end());
-  linked_lines(budget, marked, crew, lines);
+  production.linked_lines(marked, crew, lines);
   return variables_kept;
 }
 
@@ -449,18 +421,22 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     auto project = snapshot::read(connection, project_id);
     if (!project) return std::unexpected(project.error());
     auto kept = std::make_unique<Kept>(Kept{.project = std::move(*project),
+                                            .index = std::nullopt,
                                             .production = std::nullopt,
                                             .evaluated = EvaluatedBudget{},
                                             .references = {}});
+    kept->index.emplace(kept->project);
     kept->production.emplace(kept->project, kept->project.budget);
-    kept->evaluated = evaluate(kept->project.budget, kept->production->input());
+    kept->evaluated = evaluate(kept->project.budget, kept->input());
     kept->references = check_references(kept->project);
     kept_ = std::move(kept);
   } else {
     Kept& kept = *kept_;
-    const Followed followed = scope.finance ? follow_row(*kept.row, kept.project) : Followed{};
+    const Followed followed =
+        scope.finance ? follow_row(*kept.row, kept.project, *kept.production) : Followed{};
     Moved moved;
-    if (auto refreshed = refresh(connection, project_id, scope, kept.project, moved); !refreshed) {
+    if (auto refreshed = refresh(connection, project_id, scope, kept.project, *kept.index, moved);
+        !refreshed) {
       kept_.reset();
       return refreshed;
     }
@@ -471,15 +447,15 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
       // Work dates move with the people and call sheets: evaluate afresh.
       kept.production.emplace(kept.project, budget);
       whole = true;
-    } else if (!follow_production(kept.project, budget, moved, followed, *kept.production, lines)) {
+    } else if (!follow_production(kept.project, *kept.index, budget, moved, followed,
+                                  *kept.production, lines)) {
       whole = true;
     }
     // A failed evaluation is never moved by differences, only redone.
     if (whole || (!kept.evaluated && !lines.empty())) {
-      kept.evaluated = evaluate(budget, kept.production->input());
+      kept.evaluated = evaluate(budget, kept.input());
     } else if (kept.evaluated) {
-      if (auto moved_lines =
-              reevaluate_lines(budget, kept.production->input(), lines, *kept.evaluated);
+      if (auto moved_lines = reevaluate_lines(budget, kept.input(), lines, *kept.evaluated);
           !moved_lines) {
         kept.evaluated = std::unexpected(moved_lines.error());
       }

@@ -44,7 +44,9 @@ class Production {
     // A cast line looks up the date of every day it is coded on.
     for (const auto& [id, day] : input.shoot_days) day_dates_.insert_or_assign(id, &day.date);
     if (lookups == Lookups::Few) return;
-    for (const auto& [id, element] : input.elements) elements_.try_emplace(id, &element);
+    if (!input.find_element) {
+      for (const auto& [id, element] : input.elements) elements_.try_emplace(id, &element);
+    }
     for (const std::string& id : input.person_ids) people_.insert(id);
     for (const PersonWorkDates& person : input.work_dates) {
       work_dates_.try_emplace(person.person_id, &person.dates);
@@ -101,6 +103,7 @@ class Production {
   }
 
   [[nodiscard]] const Element* element_of(std::string_view id) const {
+    if (input_.find_element) return input_.find_element(id);
     if (indexed_) return indexed(elements_, id);
     const auto found =
         std::ranges::find(input_.elements, id, &std::pair<std::string, Element>::first);

@@ -27,6 +27,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,9 @@ struct EvaluationInput {
   std::span<const PersonWorkDates> work_dates = {};  // a person missing here has none
   std::span<const std::string> dood_day_ids = {};    // the report's columns, in order
   std::span<const CastDayMarks> dood_rows = {};      // the report's rows, in element order
+  // Finds an element of `elements` by id, when the caller keeps an index:
+  // neither a scan nor an index built per evaluation.
+  std::function<const Element*(std::string_view)> find_element = {};
 };
 
 // True when some line has a Cast link, the only case that needs the

@@ -1,0 +1,157 @@
+#include "core/reports/schedule_index.hpp"
+
+#include <tuple>
+#include <type_traits>
+#include <variant>
+
+namespace kelvo::reports {
+namespace {
+
+template <class T>
+void index(const json::Keyed<T>& list, std::map<std::string, std::size_t, std::less<>>& at) {
+  for (std::size_t i = 0; i < list.size(); ++i) at.try_emplace(list[i].first, i);
+}
+
+// Removes the record at `position` by moving the last one into its place;
+// `moved` is told the last record's new position.
+template <class List, class Moved>
+void remove_at(List& list, std::size_t position, Moved moved) {
+  if (position + 1 != list.size()) {
+    list[position] = std::move(list.back());
+    moved(list[position], position);
+  }
+  list.pop_back();
+}
+
+const std::set<std::string>& related(
+    const std::map<std::string, std::set<std::string>, std::less<>>& relation,
+    std::string_view key) {
+  static const std::set<std::string> none;
+  const auto found = relation.find(key);
+  return found == relation.end() ? none : found->second;
+}
+
+void relate(std::map<std::string, std::set<std::string>, std::less<>>& relation,
+            const std::string& key, const std::string& value, bool related) {
+  if (related) {
+    relation[key].insert(value);
+    return;
+  }
+  const auto found = relation.find(key);
+  if (found == relation.end()) return;
+  found->second.erase(value);
+  if (found->second.empty()) relation.erase(found);
+}
+
+}  // namespace
+
+ScheduleIndex::ScheduleIndex(ProjectSnapshot& snapshot) : snapshot_(&snapshot) {
+  index(snapshot.scenes, scenes_);
+  index(snapshot.elements, elements_);
+  index(snapshot.strips, strips_);
+  index(snapshot.shoot_days, days_);
+  index(snapshot.shots, shots_);
+  for (std::size_t i = 0; i < snapshot.tags.size(); ++i) {
+    const SceneTag& tag = snapshot.tags[i];
+    tags_.try_emplace({tag.scene_id, tag.element_id}, i);
+    tagging_[tag.element_id].insert(tag.scene_id);
+    tagged_[tag.scene_id].insert(tag.element_id);
+  }
+  for (const auto& [id, strip] : snapshot.strips) relate_strip(id, strip, true);
+}
+
+template <class T, class Self>
+auto ScheduleIndex::list_of(Self& self) {
+  ProjectSnapshot& snapshot = *self.snapshot_;
+  if constexpr (std::is_same_v<T, Scene>) {
+    return std::tie(snapshot.scenes, self.scenes_);
+  } else if constexpr (std::is_same_v<T, Element>) {
+    return std::tie(snapshot.elements, self.elements_);
+  } else if constexpr (std::is_same_v<T, StripItem>) {
+    return std::tie(snapshot.strips, self.strips_);
+  } else if constexpr (std::is_same_v<T, ShootDay>) {
+    return std::tie(snapshot.shoot_days, self.days_);
+  } else {
+    static_assert(std::is_same_v<T, Shot>);
+    return std::tie(snapshot.shots, self.shots_);
+  }
+}
+
+template <class T>
+const T* ScheduleIndex::find(std::string_view id) const {
+  const auto [list, at] = list_of<T>(*this);
+  const auto found = at.find(id);
+  return found == at.end() ? nullptr : &list[found->second].second;
+}
+
+template <class T>
+void ScheduleIndex::put(const std::string& id, std::optional<T> stored) {
+  if constexpr (std::is_same_v<T, StripItem>) {
+    if (const StripItem* kept = find<StripItem>(id)) relate_strip(id, *kept, false);
+    if (stored) relate_strip(id, *stored, true);
+  }
+  auto [list, at] = list_of<T>(*this);
+  const auto found = at.find(id);
+  if (found == at.end()) {
+    if (!stored) return;
+    at.emplace(id, list.size());
+    list.emplace_back(id, std::move(*stored));
+  } else if (stored) {
+    list[found->second].second = std::move(*stored);
+  } else {
+    remove_at(list, found->second,
+              [&at](const auto& moved, std::size_t position) { at[moved.first] = position; });
+    at.erase(found);
+  }
+}
+
+template const Scene* ScheduleIndex::find<Scene>(std::string_view) const;
+template const Element* ScheduleIndex::find<Element>(std::string_view) const;
+template const StripItem* ScheduleIndex::find<StripItem>(std::string_view) const;
+template const ShootDay* ScheduleIndex::find<ShootDay>(std::string_view) const;
+template const Shot* ScheduleIndex::find<Shot>(std::string_view) const;
+template void ScheduleIndex::put<Scene>(const std::string&, std::optional<Scene>);
+template void ScheduleIndex::put<Element>(const std::string&, std::optional<Element>);
+template void ScheduleIndex::put<StripItem>(const std::string&, std::optional<StripItem>);
+template void ScheduleIndex::put<ShootDay>(const std::string&, std::optional<ShootDay>);
+template void ScheduleIndex::put<Shot>(const std::string&, std::optional<Shot>);
+
+void ScheduleIndex::put_tag(const std::string& scene_id, const std::string& element_id,
+                            std::optional<Tag> stored) {
+  std::vector<SceneTag>& tags = snapshot_->tags;
+  const auto found = tags_.find({scene_id, element_id});
+  relate(tagging_, element_id, scene_id, stored.has_value());
+  relate(tagged_, scene_id, element_id, stored.has_value());
+  if (found == tags_.end()) {
+    if (!stored) return;
+    tags_.emplace(std::pair{scene_id, element_id}, tags.size());
+    tags.push_back({.scene_id = scene_id, .element_id = element_id, .tag = std::move(*stored)});
+  } else if (stored) {
+    tags[found->second].tag = std::move(*stored);
+  } else {
+    remove_at(tags, found->second, [this](const SceneTag& moved, std::size_t position) {
+      tags_[{moved.scene_id, moved.element_id}] = position;
+    });
+    tags_.erase(found);
+  }
+}
+
+const std::set<std::string>& ScheduleIndex::scenes_tagging(std::string_view element_id) const {
+  return related(tagging_, element_id);
+}
+
+const std::set<std::string>& ScheduleIndex::elements_tagged(std::string_view scene_id) const {
+  return related(tagged_, scene_id);
+}
+
+const std::set<std::string>& ScheduleIndex::strips_of(std::string_view scene_id) const {
+  return related(scene_strips_, scene_id);
+}
+
+void ScheduleIndex::relate_strip(const std::string& id, const StripItem& strip, bool related) {
+  if (const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind)) {
+    relate(scene_strips_, scene->scene_id, id, related);
+  }
+}
+
+}  // namespace kelvo::reports
