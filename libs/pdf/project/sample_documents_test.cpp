@@ -12,13 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace kelvo::pdf {
@@ -130,18 +128,10 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
     testing::CheckedPdf checked = {};
   };
   std::vector<Outcome> outcomes(cases.size());
-  std::atomic<std::size_t> next = 0;
-  const auto work = [&] {
-    for (std::size_t i = next++; i < cases.size(); i = next++) {
-      outcomes[i].pdf = project.render(kind.report(cases[i].request), {});
-      if (outcomes[i].pdf)
-        outcomes[i].checked = testing::check_pdf(*outcomes[i].pdf, cases[i].name);
-    }
-  };
-  std::vector<std::jthread> workers;
-  for (unsigned w = 0; w < std::max(1U, std::thread::hardware_concurrency() / 2); ++w)
-    workers.emplace_back(work);
-  workers.clear();
+  testing::in_parallel(cases.size(), [&](std::size_t i) {
+    outcomes[i].pdf = project.render(kind.report(cases[i].request), {});
+    if (outcomes[i].pdf) outcomes[i].checked = testing::check_pdf(*outcomes[i].pdf, cases[i].name);
+  });
 
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Outcome& outcome = outcomes[i];

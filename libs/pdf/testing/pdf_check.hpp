@@ -1,8 +1,9 @@
 // Test support: a PDF checked with the tools a reader would use. The bytes
 // are written to a fresh folder, `qpdf --check` must pass, the text of every
-// page comes from `pdftotext -layout`, the page count from libqpdf, and the
-// first page is drawn with `pdftoppm` as {KELVO_PICTURE_DIR}/{name}.png for
-// a reviewer to open.
+// page comes from `pdftotext -layout`, the page count from libqpdf, and one
+// page (the first unless named) is drawn with `pdftoppm` as
+// {KELVO_PICTURE_DIR}/{name}.png for a reviewer to open, unless the name is
+// empty.
 #pragma once
 
 #include "pdf/engine/typesetter.hpp"
@@ -11,11 +12,15 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelvo::pdf::testing {
@@ -41,7 +46,7 @@ inline std::string output_of(const std::string& command, int& status) {
 
 inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture) {
+inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, int picture_page = 1) {
   const store::testing::TempDir dir;
   const auto file = dir.path() / "document.pdf";
   std::ofstream(file, std::ios::binary)
@@ -62,13 +67,27 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture) {
   }
   out.fonts = output_of("pdffonts " + quoted(file), status);
 
+  if (picture.empty()) return out;
   const std::filesystem::path pictures = KELVO_PICTURE_DIR;
   std::filesystem::create_directories(pictures);
-  output_of("pdftoppm -f 1 -l 1 -r 80 -png -singlefile " + quoted(file) + " " +
-                quoted(pictures / picture),
+  const std::string page = std::to_string(picture_page);
+  output_of("pdftoppm -f " + page + " -l " + page + " -r 80 -png -singlefile " + quoted(file) +
+                " " + quoted(pictures / picture),
             status);
   EXPECT_TRUE(std::filesystem::exists(pictures / (picture + ".png"))) << picture;
   return out;
+}
+
+// Runs task(0) to task(count - 1) on half the cores, as many as the
+// typesetter compiles at once, and returns when all are done.
+inline void in_parallel(std::size_t count, const std::function<void(std::size_t)>& task) {
+  std::atomic<std::size_t> next = 0;
+  std::vector<std::jthread> workers;
+  for (unsigned w = 0; w < std::max(1U, std::thread::hardware_concurrency() / 2); ++w) {
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < count; i = next++) task(i);
+    });
+  }
 }
 
 }  // namespace kelvo::pdf::testing
