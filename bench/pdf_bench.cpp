@@ -21,6 +21,15 @@
 // snapshot read, hospital check, render, a new file synced into place)
 // beside CallSheetDocumentAlone, the render of the snapshot that bundle
 // reads back (target: the command adds at most 10 ms).
+// Long tables: LargeTable, a call sheet whose cast has 5,000 rows, through
+// the engine and as a bare compile of the same "input.json" (target: at
+// most 3 s, the child at most 500 MB: the child_peak_MB counter of the bare
+// compile). SampleCallSheets: the 13 call sheets of the sample production,
+// one after another, as their renders compile them (the standard layout
+// compiles a sheet twice when the break before the crew makes it three
+// pages), beside the bare compiles of the same inputs (target: at most
+// 1.5 s in all), and SampleCallSheetsSideBySide, the 13 rendered at once as
+// the blocking-work pool would.
 #include "core/time/date_time.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "pdf/dood/dood.hpp"
@@ -28,16 +37,21 @@
 #include "pdf/project/project.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
+#include "store/sample/sample.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <qpdf/QPDF.hh>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -206,81 +220,168 @@ std::string empty_dood_input() {
   return pdf::envelope_text(report, {});
 }
 
-// A call sheet's "input.json" as the render writes it for its first
-// compile (with the forced break).
+// A call sheet's "input.json" as the render writes it, with or without
+// the break before the crew calls.
+std::string call_sheet_input(const pdf::reports::CallSheet& sheet, pdf::CallSheetLayout layout,
+                             bool force_break) {
+  pdf::reports::CallSheetView view{
+      .sheet = std::cref(sheet),
+      .layout = layout,
+      .force_break = force_break,
+      .day_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(sheet.day)),
+      .advance_pages = {}};
+  if (sheet.advance)
+    view.advance_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(*sheet.advance));
+  return pdf::envelope_text(view, {});
+}
+
+// The feature's call sheet of `day` for its first compile (with the
+// forced break).
 std::string call_sheet_input(std::string_view day) {
   const ProjectSnapshot snapshot = feature_call_sheet();
   const auto sheet = pdf::Project::make(snapshot).call_sheet_input_for_day(day);
   must(sheet.has_value(), "call-sheet input");
-  pdf::reports::CallSheetView view{
-      .sheet = std::cref(*sheet),
-      .layout = pdf::CallSheetLayout::Standard,
-      .force_break = true,
-      .day_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(sheet->day)),
-      .advance_pages = {}};
-  if (sheet->advance)
-    view.advance_pages = *pdf::reports::display_pages(pdf::reports::scene_eighths(*sheet->advance));
-  return pdf::envelope_text(view, {});
+  return call_sheet_input(*sheet, pdf::CallSheetLayout::Standard, true);
 }
 
+// The inputs a document's render compiles, in order.
 struct Document {
   pdf::TemplateKind kind;
-  std::string input;
+  std::vector<std::string> inputs;
 };
 
-Document stripboard_document() { return {"stripboard.typ", stripboard_input()}; }
-Document empty_dood_document() { return {"dood.typ", empty_dood_input()}; }
-Document last_day_call_sheet_document() { return {"call_sheet.typ", call_sheet_input(last_day)}; }
-Document first_day_call_sheet_document() { return {"call_sheet.typ", call_sheet_input(first_day)}; }
+Document stripboard_document() { return {"stripboard.typ", {stripboard_input()}}; }
+Document empty_dood_document() { return {"dood.typ", {empty_dood_input()}}; }
+Document last_day_call_sheet_document() { return {"call_sheet.typ", {call_sheet_input(last_day)}}; }
+Document first_day_call_sheet_document() {
+  return {"call_sheet.typ", {call_sheet_input(first_day)}};
+}
+
+constexpr int large_table_rows = 5000;
+
+// A day whose cast table runs to 5,000 rows, in the compact layout (one
+// compile).
+Document large_table_document() {
+  pdf::reports::CallSheet sheet{.production = "Benchmark Feature",
+                                .total_days = 1,
+                                .day = {.day = 1, .date = "Monday, March 3, 2025"},
+                                .revision = {.label = {}, .color = "#ECE9E1"}};
+  for (int i = 1; i <= large_table_rows; ++i) {
+    sheet.cast.push_back({.id = std::to_string(i),
+                          .character = fmt::format("ROLE {}", i),
+                          .actor = fmt::format("Actor Number {}", i),
+                          .status = "W",
+                          .pickup = "6:00 AM",
+                          .makeup = "6:30 AM",
+                          .on_set = "7:00 AM"});
+  }
+  return {"call_sheet.typ", {call_sheet_input(sheet, pdf::CallSheetLayout::Compact, false)}};
+}
+
+std::size_t page_count(const pdf::Bytes& pdf) {
+  QPDF reader;
+  reader.setSuppressWarnings(true);
+  reader.processMemoryFile("sheet.pdf", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  return reader.getAllPages().size();
+}
+
+const ProjectSnapshot& sample_snapshot() {
+  static const ProjectSnapshot snapshot = [] {
+    auto bundle = store::sample::sample_in_memory();
+    must(bundle.has_value(), "sample");
+    auto read = bundle->project_snapshot();
+    must(read.has_value(), "sample snapshot");
+    return *std::move(read);
+  }();
+  return snapshot;
+}
+
+// Every call sheet of the sample in the standard layout, each input as its
+// render compiles it: with the forced break, then without when that made
+// three pages or more.
+Document sample_call_sheets_document() {
+  const ProjectSnapshot& snapshot = sample_snapshot();
+  const pdf::Project project = pdf::Project::make(snapshot);
+  Document out{"call_sheet.typ", {}};
+  for (const auto& [id, day] : snapshot.shoot_days) {
+    const auto sheet = project.call_sheet_input_for_day(id);
+    must(sheet.has_value(), "sample call-sheet input");
+    const bool wants_break =
+        !sheet->crew.empty() || !sheet->department_notes.empty() || sheet->advance.has_value();
+    out.inputs.push_back(call_sheet_input(*sheet, pdf::CallSheetLayout::Standard, wants_break));
+    if (!wants_break) continue;
+    const auto first = pdf::compile_text(out.kind, out.inputs.back(), {}, {});
+    must(first.has_value(), "sample call sheet");
+    if (page_count(*first) >= 3)
+      out.inputs.push_back(call_sheet_input(*sheet, pdf::CallSheetLayout::Standard, false));
+  }
+  return out;
+}
 
 void EngineCompile(benchmark::State& state, Document (*make)()) {
   const Document document = make();
   for (auto _ : state) {
-    auto pdf = pdf::compile_text(document.kind, document.input, {}, {});
-    must(pdf.has_value(), "engine compile");
-    benchmark::DoNotOptimize(pdf);
+    for (const std::string& input : document.inputs) {
+      auto pdf = pdf::compile_text(document.kind, input, {}, {});
+      must(pdf.has_value(), "engine compile");
+      benchmark::DoNotOptimize(pdf);
+    }
   }
 }
 BENCHMARK_CAPTURE(EngineCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngineCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngineCompile, LastDayCallSheet, last_day_call_sheet_document)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineCompile, LargeTable, large_table_document)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Each input in a folder of its own, prepared once; the child's peak
+// resident memory is the child_peak_MB counter.
 void BareTypstCompile(benchmark::State& state, Document (*make)()) {
   const Document document = make();
   const store::testing::TempDir dir;
   std::filesystem::create_directory(dir.path() / "fonts");
-  for (const auto& file : embedded::document_templates())
-    write_file(dir.path() / file.name, file.bytes);
   for (const auto& file : embedded::document_fonts())
     write_file(dir.path() / "fonts" / file.name, file.bytes);
   write_file(dir.path() / "fonts.conf", "<fontconfig></fontconfig>\n");
-  write_file(dir.path() / "input.json", document.input);
   const std::string program = pdf::typst_program().string();
-  const std::string root = dir.path().string();
   const std::string fonts = (dir.path() / "fonts").string();
-  const std::string main = (dir.path() / document.kind.file()).string();
-  const std::string out = (dir.path() / "out.pdf").string();
-  std::vector<std::string> args{program,       "compile", "--root", root,
-                                "--font-path", fonts,     main,     out};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  std::vector<std::vector<std::string>> runs;
+  for (std::size_t i = 0; i < document.inputs.size(); ++i) {
+    const auto root = dir.path() / fmt::format("input-{}", i);
+    std::filesystem::create_directory(root);
+    for (const auto& file : embedded::document_templates())
+      write_file(root / file.name, file.bytes);
+    write_file(root / "input.json", document.inputs[i]);
+    runs.push_back({program, "compile", "--root", root.string(), "--font-path", fonts,
+                    (root / document.kind.file()).string(), (root / "out.pdf").string()});
+  }
   std::string font_config = "FONTCONFIG_FILE=" + (dir.path() / "fonts.conf").string();
   std::vector<char*> envp{font_config.data(), nullptr};
+  long peak_kb = 0;
   for (auto _ : state) {
-    pid_t pid = 0;
-    must(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0,
-         "spawn");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
+    for (auto& args : runs) {
+      std::vector<char*> argv;
+      for (auto& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      pid_t pid = 0;
+      must(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0,
+           "spawn");
+      int status = 0;
+      rusage usage{};
+      ::wait4(pid, &status, 0, &usage);
+      must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
+      peak_kb = std::max(peak_kb, usage.ru_maxrss);
+    }
   }
+  state.counters["child_peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
+  state.counters["compiles"] = static_cast<double>(runs.size());
 }
 BENCHMARK_CAPTURE(BareTypstCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
@@ -288,6 +389,46 @@ BENCHMARK_CAPTURE(BareTypstCompile, LastDayCallSheet, last_day_call_sheet_docume
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, FirstDayCallSheet, first_day_call_sheet_document)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareTypstCompile, LargeTable, large_table_document)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BareTypstCompile, SampleCallSheets, sample_call_sheets_document)
+    ->Unit(benchmark::kMillisecond);
+
+// The 13 sheets as the export renders them, from the snapshot.
+void SampleCallSheets(benchmark::State& state) {
+  const ProjectSnapshot& snapshot = sample_snapshot();
+  for (auto _ : state) {
+    const pdf::Project project = pdf::Project::make(snapshot);
+    for (const auto& [id, day] : snapshot.shoot_days) {
+      auto pdf = project.render(
+          pdf::request::CallSheet{.shoot_day_id = id, .layout = pdf::CallSheetLayout::Standard},
+          {});
+      must(pdf.has_value(), "sample call sheet");
+      benchmark::DoNotOptimize(pdf);
+    }
+  }
+}
+BENCHMARK(SampleCallSheets)->Unit(benchmark::kMillisecond);
+
+// The same sheets rendered side by side, as the blocking-work pool runs
+// them: the typesetter compiles on at most half the cores.
+void SampleCallSheetsSideBySide(benchmark::State& state) {
+  const ProjectSnapshot& snapshot = sample_snapshot();
+  for (auto _ : state) {
+    const pdf::Project project = pdf::Project::make(snapshot);
+    std::vector<std::future<std::expected<pdf::Bytes, pdf::PdfError>>> renders;
+    for (const auto& [id, day] : snapshot.shoot_days) {
+      renders.push_back(std::async(std::launch::async, [&project, &id] {
+        return project.render(
+            pdf::request::CallSheet{.shoot_day_id = id, .layout = pdf::CallSheetLayout::Standard},
+            {});
+      }));
+    }
+    for (auto& render : renders) must(render.get().has_value(), "sample call sheet");
+  }
+}
+BENCHMARK(SampleCallSheetsSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The call-sheet feature as the edits that store it: each scene with the
 // heading an edit requires, every location with a complete nearest hospital

@@ -2,7 +2,7 @@
 // schedule is long enough that tables continue across pages.
 #include "pdf/project/project.hpp"
 #include "pdf/testing/pdf_check.hpp"
-#include "store/sample/sample.hpp"
+#include "pdf/testing/sample.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,6 @@
 
 namespace kelvo::pdf {
 namespace {
-
-const ProjectSnapshot& sample() {
-  static const ProjectSnapshot snapshot = [] {
-    const store::testing::TempDir dir;
-    auto bundle = store::sample::open_or_create_sample(dir.path() / "sample");
-    if (!bundle) std::abort();
-    auto read = bundle->project_snapshot();
-    if (!read) std::abort();
-    return std::move(*read);
-  }();
-  return snapshot;
-}
 
 // The page's lines without the blank ones.
 std::vector<std::string> lines_of(const std::string& page) {
@@ -52,7 +40,7 @@ TEST(SampleLayout, AContinuedTableHeaderNeverTouchesTheBand) {
   };
   for (const Case& c : cases) {
     auto project = Project::with_company_header(
-        Project::make(sample()),
+        Project::make(testing::sample_snapshot()),
         {.name = c.company ? "Harbour Pictures" : "", .tagline = c.company ? "Since 1999" : ""},
         std::nullopt);
     ASSERT_TRUE(project) << to_string(project.error());

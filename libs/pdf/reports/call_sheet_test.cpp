@@ -2,9 +2,14 @@
 
 #include "pdf/testing/pdf_check.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <regex>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +128,126 @@ TEST(CallSheetRender, DayLabelAndEmptySheet) {
   EXPECT_NE(checked.text.find("Day 4"), std::string::npos);
   EXPECT_EQ(checked.text.find("Day 4 of"), std::string::npos);
   EXPECT_EQ(checked.text.find("Advance schedule"), std::string::npos);
+}
+
+// The lines of a page's body, trimmed and without blanks: below the band
+// (from page 2 on) and above the footer.
+std::vector<std::string> body_lines(const std::string& page_text, std::size_t page) {
+  std::vector<std::string> lines;
+  std::istringstream in(page_text);
+  for (std::string line; std::getline(in, line);) {
+    constexpr std::string_view blank = " \f";  // a page's text ends with a form feed
+    const auto begin = line.find_first_not_of(blank);
+    if (begin == std::string::npos) continue;
+    lines.push_back(line.substr(begin, line.find_last_not_of(blank) - begin + 1));
+  }
+  if (!lines.empty()) lines.pop_back();                        // the footer
+  if (page > 1 && !lines.empty()) lines.erase(lines.begin());  // the band
+  return lines;
+}
+
+bool starts_with_any(std::string_view line, std::span<const std::string_view> heads) {
+  return std::ranges::any_of(heads, [&](std::string_view head) { return line.starts_with(head); });
+}
+
+constexpr std::string_view titles[] = {
+    "Scenes", "Cast", "Special instructions", "Crew calls", "Department notes", "Advance schedule"};
+constexpr std::string_view header_starts[] = {"Sc ", "ID "};
+bool is_header(std::string_view line) { return starts_with_any(line, header_starts); }
+bool is_total(std::string_view line) {
+  return std::regex_search(std::string(line), std::regex(R"(^\d+\s+Total\b)"));
+}
+
+// A day with `scenes` one-line scenes, a cast, instructions, crew calls,
+// notes and an advance day: every section a page break can fall before or
+// after.
+CallSheet sectioned_sheet(std::size_t scenes) {
+  CallSheet s = sheet(4, 3);
+  s.total_days = 2;
+  s.day = day(1, scenes);
+  for (int i = 1; i <= 8; ++i) {
+    s.cast.push_back({.id = std::to_string(i),
+                      .character = "ROLE " + std::to_string(i),
+                      .actor = "Actor " + std::to_string(i),
+                      .status = "W",
+                      .on_set = "7:00 AM"});
+  }
+  s.instructions = {{.label = "Safety", .value = "Wet pier: boots on."},
+                    {.label = "Parking", .value = "Lot B only."}};
+  s.department_notes = {{.label = "Camera", .value = "Two bodies."},
+                        {.label = "Sound", .value = "Wind kits."}};
+  s.advance = day(2, 4);
+  return s;
+}
+
+TEST(CallSheetRender, NoTitleOrHeaderEndsAPageAndNoTotalStartsOne) {
+  // One more scene at a time moves every break of the sheet down a row, so
+  // each title, header and total in turn meets the foot of a page.
+  constexpr std::size_t fewest = 6;
+  constexpr std::size_t most = 40;
+  std::vector<testing::CheckedPdf> runs(most - fewest + 1);
+  std::vector<Bytes> pdfs(runs.size());
+  testing::in_parallel(runs.size(), [&](std::size_t i) {
+    const auto pdf = render_call_sheet_with_options("call_sheet.typ", sectioned_sheet(fewest + i),
+                                                    CallSheetLayout::Standard, {});
+    ASSERT_TRUE(pdf) << to_string(pdf.error());
+    pdfs[i] = *pdf;
+    runs[i] = testing::check_pdf(*pdf, "");
+  });
+
+  // The first run where each rule holds something back: a page that opens
+  // with a title kept with its rows (the crew calls' only where the sheet
+  // runs to three pages, as it then has no break before them), and one that
+  // opens with the last scene kept with the total. Their pages are drawn for
+  // a reviewer.
+  struct Witness {
+    std::string_view picture;
+    std::optional<std::pair<std::size_t, int>> found = {};  // run, page
+  };
+  Witness title{"call-sheet-title-kept-with-its-rows"};
+  Witness advance{"call-sheet-advance-title-kept-with-its-rows"};
+  Witness crew{"call-sheet-crew-title-kept-with-its-grid"};
+  Witness total{"call-sheet-total-kept-with-the-last-scene"};
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    for (std::size_t page = 1; page <= runs[i].page_text.size(); ++page) {
+      const auto lines = body_lines(runs[i].page_text[page - 1], page);
+      ASSERT_FALSE(lines.empty()) << "scenes " << fewest + i << ", page " << page;
+      EXPECT_FALSE(starts_with_any(lines.back(), titles) || is_header(lines.back()))
+          << "scenes " << fewest + i << ", page " << page << " ends with: " << lines.back();
+      if (page == 1) continue;
+      const auto row = std::ranges::find_if_not(lines, is_header);
+      ASSERT_NE(row, lines.end());
+      EXPECT_FALSE(is_total(*row))
+          << "scenes " << fewest + i << ", page " << page << " starts with the total";
+      const auto at = std::pair{i, static_cast<int>(page)};
+      if (row->starts_with("Cast") && !title.found) title.found = at;
+      if (row->starts_with("Advance schedule") && !advance.found) advance.found = at;
+      if (row->starts_with("Crew calls") && runs[i].pages >= 3 && !crew.found) crew.found = at;
+      if (row + 1 != lines.end() && is_total(*(row + 1)) && !total.found) total.found = at;
+    }
+  }
+  for (const Witness& w : {title, advance, crew, total}) {
+    ASSERT_TRUE(w.found) << w.picture << ": no run moved it to a new page";
+    testing::check_pdf(pdfs[w.found->first], std::string(w.picture), w.found->second);
+  }
+}
+
+TEST(CallSheetRender, ANoteTallerThanAPagePrintsEveryLine) {
+  CallSheet s = sheet(0, 0);
+  std::string note;
+  for (int line = 1; line <= 150; ++line)
+    note += fmt::format("{}Note line {}", line > 1 ? "\n" : "", line);
+  s.department_notes = {{.label = "Art", .value = note}, {.label = "Sound", .value = "Wind kits."}};
+  const auto pdf =
+      render_call_sheet_with_options("call_sheet.typ", s, CallSheetLayout::Standard, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = testing::check_pdf(*pdf, "call-sheet-note-of-150-lines", 2);
+  EXPECT_GE(checked.pages, 3);
+  for (int line = 1; line <= 150; ++line) {
+    EXPECT_TRUE(std::regex_search(checked.text, std::regex(fmt::format(R"(Note line {}\b)", line))))
+        << "line " << line << " was cut off";
+  }
+  EXPECT_NE(checked.text.find("Wind kits."), std::string::npos);
 }
 
 }  // namespace

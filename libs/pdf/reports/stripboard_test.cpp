@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 namespace kelvo::pdf::reports {
@@ -167,6 +168,31 @@ TEST(StripboardRender, ADayOfNineteenStripsStaysWholeAndOneOfTwentyMaySplit) {
     EXPECT_EQ(banner == last, c.whole) << c.strips << " strips: banner on page " << banner + 1
                                        << ", last strip on page " << last + 1;
   }
+}
+
+// A short day is kept whole on one page, but a strip taller than a page
+// cannot be: it breaks across pages and prints every line.
+TEST(StripboardRender, AStripTallerThanAPagePrintsEveryLine) {
+  std::string synopsis;
+  for (int line = 1; line <= 150; ++line)
+    synopsis += fmt::format("{}Synopsis line {}", line > 1 ? "\n" : "", line);
+  const Stripboard board{
+      .production = "Tide",
+      .total_days = 1,
+      .days = {day(1, {ScheduleRow(scene("1", 8, "Opening")), ScheduleRow(scene("2", 8, synopsis)),
+                       ScheduleRow(scene("3", 8, "Closing"))})},
+      .revision = {.label = {}, .color = "#ECE9E1"},
+      .dood = {}};
+  const auto pdf = render_stripboard_with_options("stripboard.typ", board, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "stripboard-strip-of-150-lines", 2);
+  EXPECT_GE(checked.pages, 3);
+  for (int line = 1; line <= 150; ++line) {
+    EXPECT_TRUE(
+        std::regex_search(checked.text, std::regex(fmt::format(R"(Synopsis line {}\b)", line))))
+        << "line " << line << " was cut off";
+  }
+  EXPECT_NE(checked.text.find("Closing"), std::string::npos);
 }
 
 TEST(StripboardRender, ThirteenDaysGiveASecondDoodBlockOnAPageOfItsOwn) {

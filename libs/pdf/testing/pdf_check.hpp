@@ -1,8 +1,9 @@
 // Test support: a PDF checked with the tools a reader would use. The bytes
 // are written to a fresh folder, `qpdf --check` must pass, the text of every
-// page comes from `pdftotext -layout`, the page count from libqpdf, and the
-// first page is drawn with `pdftoppm` as {KELVO_PICTURE_DIR}/{name}.png for
-// a reviewer to open.
+// page comes from `pdftotext -layout`, the page count from libqpdf, and one
+// page (the first unless named) is drawn with `pdftoppm` as
+// {KELVO_PICTURE_DIR}/{name}.png for a reviewer to open (every page too,
+// when asked), unless the name is empty.
 #pragma once
 
 #include "pdf/engine/typesetter.hpp"
@@ -11,16 +12,20 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelvo::pdf::testing {
@@ -53,12 +58,12 @@ inline std::filesystem::path written(const Bytes& pdf, const store::testing::Tem
   return file;
 }
 
-// Which pages are drawn: the first as {name}.png, or also every page as
-// {name}-page-{N}.png (from 1).
-enum class Pictures : std::uint8_t { FirstPage, EveryPage };
+// Which pages are drawn: the one named as {name}.png, or also every page
+// as {name}-page-{N}.png (from 1).
+enum class Pictures : std::uint8_t { OnePage, EveryPage };
 
-inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture,
-                            Pictures pictures_of = Pictures::FirstPage) {
+inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, int picture_page = 1,
+                            Pictures pictures_of = Pictures::OnePage) {
   const store::testing::TempDir dir;
   const auto file = written(pdf, dir);
   CheckedPdf out;
@@ -77,20 +82,23 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture,
   }
   out.fonts = output_of("pdffonts " + quoted(file), status);
 
+  if (picture.empty()) return out;
   const std::filesystem::path pictures = KELVO_PICTURE_DIR;
   std::filesystem::create_directories(pictures);
-  output_of("pdftoppm -f 1 -l 1 -r 80 -png -singlefile " + quoted(file) + " " +
-                quoted(pictures / picture),
-            status);
-  EXPECT_TRUE(std::filesystem::exists(pictures / (picture + ".png"))) << picture;
-  for (int page = 1; pictures_of == Pictures::EveryPage && page <= out.pages; ++page) {
-    const std::string name = picture + "-page-" + std::to_string(page);
+  const auto draw = [&](int page, const std::string& name) {
     output_of("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) +
                   " -r 80 -png -singlefile " + quoted(file) + " " + quoted(pictures / name),
               status);
     EXPECT_TRUE(std::filesystem::exists(pictures / (name + ".png"))) << name;
-  }
+  };
+  draw(picture_page, picture);
+  for (int page = 1; pictures_of == Pictures::EveryPage && page <= out.pages; ++page)
+    draw(page, picture + "-page-" + std::to_string(page));
   return out;
+}
+
+inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, Pictures pictures_of) {
+  return check_pdf(pdf, picture, 1, pictures_of);
 }
 
 // A word of a page and its vertical extent, in points from the page's top.
@@ -150,6 +158,18 @@ inline std::optional<std::pair<double, double>> band_rule(const Bytes& pdf, int 
                      static_cast<double>(end + 1) / dots_per_point);
   }
   return std::nullopt;
+}
+
+// Runs task(0) to task(count - 1) on half the cores, as many as the
+// typesetter compiles at once, and returns when all are done.
+inline void in_parallel(std::size_t count, const std::function<void(std::size_t)>& task) {
+  std::atomic<std::size_t> next = 0;
+  std::vector<std::jthread> workers;
+  for (unsigned w = 0; w < std::max(1U, std::thread::hardware_concurrency() / 2); ++w) {
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < count; i = next++) task(i);
+    });
+  }
 }
 
 }  // namespace kelvo::pdf::testing

@@ -1,0 +1,189 @@
+// The sample production a new installation opens is the fixture that
+// catches what small fixtures miss: every printed document kind compiles
+// for every day of the sample, in every layout and under every filter the
+// sample offers, and each PDF passes `qpdf --check`. The kinds are the
+// printed rows of the declared document kinds, one test each, so ctest
+// spreads them over its jobs; a printed kind this file cannot make requests
+// for fails by name.
+#include "pdf/project/document_kinds.hpp"
+#include "pdf/project/project.hpp"
+#include "pdf/testing/pdf_check.hpp"
+#include "pdf/testing/sample.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace kelvo::pdf {
+namespace {
+
+using scheduling::ScheduleFilter;
+
+// What one case prints: a day (none for the kinds of the whole schedule),
+// a layout and a filter (empty for the unfiltered kinds).
+struct Ask {
+  std::string day_id = {};
+  CallSheetLayout layout = CallSheetLayout::Standard;
+  ScheduleFilter filter = {};
+};
+
+// Which of the sample's days, layouts and units a kind's cases run over.
+struct Shape {
+  bool per_day = false;
+  bool layouts = false;
+  bool units = false;
+};
+
+template <class Request>
+struct SampleRequests {
+  Shape shape;
+  Request (*make)(const Ask& ask);
+};
+
+// How each printed kind's request is made, keyed by its request record.
+constexpr auto sample_requests = std::tuple{
+    SampleRequests<request::CallSheet>{{.per_day = true, .layouts = true},
+                                       [](const Ask& a) {
+                                         return request::CallSheet{.shoot_day_id = a.day_id,
+                                                                   .layout = a.layout};
+                                       }},
+    SampleRequests<request::FilteredCallSheet>{
+        {.per_day = true, .layouts = true, .units = true},
+        [](const Ask& a) {
+          return request::FilteredCallSheet{
+              .shoot_day_id = a.day_id, .filter = a.filter, .layout = a.layout};
+        }},
+    SampleRequests<request::Stripboard>{{}, [](const Ask&) { return request::Stripboard{}; }},
+    SampleRequests<request::FilteredStripboard>{
+        {.units = true},
+        [](const Ask& a) { return request::FilteredStripboard{.filter = a.filter}; }},
+    SampleRequests<request::Dood>{{}, [](const Ask&) { return request::Dood{}; }},
+    SampleRequests<request::FilteredDood>{
+        {.units = true}, [](const Ask& a) { return request::FilteredDood{.filter = a.filter}; }},
+};
+
+template <class Request>
+constexpr bool has_sample_requests = std::apply(
+    [](const auto&... entry) {
+      return (std::is_same_v<std::decay_t<decltype(entry)>, SampleRequests<Request>> || ...);
+    },
+    sample_requests);
+
+struct Case {
+  std::string name;
+  Report report;
+};
+
+// The cases of one kind over the sample: each day, layout and unit its
+// shape asks for, named "sample-{kind}[-day-N][-standard|-compact][-unit-U]".
+template <class Request>
+std::vector<Case> cases_of(std::string_view kind, const ProjectSnapshot& snapshot) {
+  const SampleRequests<Request>& entry = std::get<SampleRequests<Request>>(sample_requests);
+  std::vector<std::pair<std::string, std::uint32_t>> days{{"", 0}};
+  if (entry.shape.per_day) {
+    days.clear();
+    for (const auto& [id, day] : snapshot.shoot_days) days.emplace_back(id, day.day_num);
+  }
+  std::vector<CallSheetLayout> layouts{CallSheetLayout::Standard};
+  if (entry.shape.layouts) layouts.push_back(CallSheetLayout::Compact);
+  std::vector<ScheduleFilter> filters{{}};
+  if (entry.shape.units) {
+    std::set<std::string> units;
+    for (const auto& [id, day] : snapshot.shoot_days) units.insert(day.unit);
+    filters.clear();
+    for (const std::string& unit : units) filters.push_back({.unit = unit});
+  }
+
+  std::vector<Case> out;
+  for (const auto& [day_id, day_number] : days) {
+    for (const CallSheetLayout layout : layouts) {
+      for (const ScheduleFilter& filter : filters) {
+        std::string name = fmt::format("sample-{}", kind);
+        if (entry.shape.per_day) name += fmt::format("-day-{}", day_number);
+        if (entry.shape.layouts)
+          name += layout == CallSheetLayout::Compact ? "-compact" : "-standard";
+        if (entry.shape.units) name += "-unit-" + filter.unit.value_or("");
+        std::ranges::replace(name, ' ', '-');
+        out.push_back(
+            {std::move(name), entry.make({.day_id = day_id, .layout = layout, .filter = filter})});
+      }
+    }
+  }
+  return out;
+}
+
+// A printed kind and the maker of its cases; none when sample_requests has
+// no entry for its request record.
+struct PrintedCases {
+  std::string_view name;
+  std::vector<Case> (*cases)(std::string_view kind, const ProjectSnapshot& snapshot) = nullptr;
+};
+
+std::vector<PrintedCases> printed_kinds() {
+  std::vector<PrintedCases> out;
+  std::apply(
+      [&](const auto&... row) {
+        const auto add = [&]<class Row>(const Row& kind) {
+          if constexpr (is_printed<Row>) {
+            using Request = typename Row::request_type;
+            if constexpr (has_sample_requests<Request>) {
+              out.push_back({kind.name, &cases_of<Request>});
+            } else {
+              out.push_back({kind.name});
+            }
+          }
+        };
+        (add(row), ...);
+      },
+      document_kinds);
+  return out;
+}
+
+class SampleDocument : public ::testing::TestWithParam<PrintedCases> {};
+
+TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
+  const PrintedCases& kind = GetParam();
+  ASSERT_NE(kind.cases, nullptr) << kind.name
+                                 << " is printed, but sample_requests makes no request for it";
+  const ProjectSnapshot& snapshot = testing::sample_snapshot();
+  ASSERT_FALSE(snapshot.shoot_days.empty());
+  const Project project = Project::make(snapshot);
+  const std::vector<Case> cases = kind.cases(kind.name, snapshot);
+
+  // Rendered and checked side by side on half the cores, as the typesetter
+  // compiles; the findings are asserted afterwards, in case order.
+  struct Outcome {
+    std::expected<Bytes, PdfError> pdf = Bytes{};
+    testing::CheckedPdf checked = {};
+  };
+  std::vector<Outcome> outcomes(cases.size());
+  testing::in_parallel(cases.size(), [&](std::size_t i) {
+    outcomes[i].pdf = project.render(cases[i].report, {});
+    if (outcomes[i].pdf) outcomes[i].checked = testing::check_pdf(*outcomes[i].pdf, cases[i].name);
+  });
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Outcome& outcome = outcomes[i];
+    ASSERT_TRUE(outcome.pdf) << cases[i].name << ": " << to_string(outcome.pdf.error());
+    ASSERT_GT(outcome.checked.pages, 0) << cases[i].name;
+    EXPECT_NE(outcome.checked.page_text.front().find(snapshot.project.title), std::string::npos)
+        << cases[i].name;
+  }
+}
+
+// Names the kind when a case fails.
+void PrintTo(const PrintedCases& kind, std::ostream* out) { *out << kind.name; }
+
+INSTANTIATE_TEST_SUITE_P(Printed, SampleDocument, ::testing::ValuesIn(printed_kinds()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvo::pdf
