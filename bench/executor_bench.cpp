@@ -5,6 +5,8 @@
 // other phases do not count. The floor is one bare INSERT transaction on the
 // same disk, run in the same program so the figures sit side by side.
 #include "core/json/json.hpp"
+#include "core/planners/rain_swap.hpp"
+#include "core/reports/budget_input.hpp"
 #include "heap_peak.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
@@ -27,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kelvo::store {
 namespace {
@@ -202,8 +205,31 @@ ShootDay stored_day(std::int64_t budget, std::string_view id) {
   return *day;
 }
 
+// The lines a new date of `day_id` re-evaluates, the day order kept: the
+// cast lines of the elements coded that day and the crew lines of the
+// people its latest call sheet calls.
+std::size_t redated_lines(const ProjectSnapshot& project, std::string_view day_id) {
+  const reports::BudgetProductionInput production(project, project.budget);
+  std::set<std::string> cast;
+  if (const auto column = production.column_of(day_id)) {
+    for (const CastDayMarks& row : production.cast_rows()) {
+      if (*column < row.coded.size() && row.coded[*column]) cast.insert(row.element_id);
+    }
+  }
+  std::set<std::string> crew;
+  if (const CallSheet* sheet = project.latest_call_sheet(day_id)) {
+    for (const auto& [person_id, call] : sheet->crew_calls) crew.insert(person_id);
+  }
+  std::set<std::string> lines;
+  production.linked_lines(cast, crew, lines);
+  return lines.size();
+}
+
 // Day d1 moved to June; its number keeps its place in the order.
 void ShootDayNewDate(benchmark::State& state) {
+  const ProjectSnapshot& project = stored_production(state.range(0));
+  state.counters["lines"] = static_cast<double>(redated_lines(project, "d1"));
+  state.counters["budget_lines"] = static_cast<double>(project.budget.lines.size());
   ShootDay day = stored_day(state.range(0), "d1");
   day.date = parse_date("2025-06-02").value();
   cycle(state, Command{command::SetShootDay{.id = "d1", .value = day}});
@@ -280,6 +306,12 @@ void RainSwap(benchmark::State& state) {
   const bench::ProductionSize& size =
       state.range(0) == 2 ? bench::series_size : bench::feature_size;
   const std::string cover = fmt::format("s{}", size.scenes - size.boneyard);
+  const std::vector<std::string> covers{cover};
+  const auto planned = rain_swap::plan(stored_production(state.range(0)), "d4", covers);
+  if (!planned) std::abort();
+  // The strips it moves: those after the cover in the boneyard move up one.
+  state.counters["strips"] = static_cast<double>(
+      std::get<command::Batch>(static_cast<const CommandVariant&>(*planned)).commands.size());
   cycle(state, Command{command::RainSwapDay{.shoot_day_id = "d4", .cover_scene_ids = {cover}}});
 }
 

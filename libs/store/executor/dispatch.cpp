@@ -76,7 +76,8 @@ Result<Command> run_derived(Context& context, Result<Command> derived) {
 }
 
 // What the rain-swap planner reads of the project: the day, its strips and
-// the boneyard's, and the scenes of those strips and of the covers.
+// the boneyard's, and the scenes of the day's strips and of the covers (of
+// the boneyard it needs only which scene each strip names).
 Result<ProjectSnapshot> rain_swap_part(Context& context, const command::RainSwapDay& swap) {
   auto& connection = context.connection;
   const auto project_id = context.project_id;
@@ -91,9 +92,8 @@ Result<ProjectSnapshot> rain_swap_part(Context& context, const command::RainSwap
     auto strips = rows::schedule::strips(connection, project_id, list);
     if (!strips) return std::unexpected(strips.error());
     for (auto& entry : strips->strips) {
-      if (const auto* scene = std::get_if<strip_kind::Scene>(&entry.second.kind)) {
-        scene_ids.insert(scene->scene_id);
-      }
+      const auto* scene = std::get_if<strip_kind::Scene>(&entry.second.kind);
+      if (list && scene != nullptr) scene_ids.insert(scene->scene_id);
       part.strips.push_back(std::move(entry));
     }
   }
