@@ -307,12 +307,12 @@ Document sample_call_sheets_document() {
     const auto sheet = project.call_sheet_input_for_day(id);
     must(sheet.has_value(), "sample call-sheet input");
     const bool wants_break =
-        !sheet->crew.empty() || !sheet->department_notes.empty() || sheet->advance.has_value();
+        pdf::reports::wants_forced_break(*sheet, pdf::CallSheetLayout::Standard);
     out.inputs.push_back(call_sheet_input(*sheet, pdf::CallSheetLayout::Standard, wants_break));
     if (!wants_break) continue;
     const auto first = pdf::compile_text(out.kind, out.inputs.back(), {}, {});
     must(first.has_value(), "sample call sheet");
-    if (page_count(*first) >= 3)
+    if (page_count(*first) >= pdf::reports::pages_without_forced_break)
       out.inputs.push_back(call_sheet_input(*sheet, pdf::CallSheetLayout::Standard, false));
   }
   return out;

@@ -7,9 +7,6 @@
 namespace kelvo::pdf::reports {
 namespace {
 
-// A forced break that pushes the sheet to this many pages is dropped.
-constexpr std::size_t pages_without_forced_break = 3;
-
 // The page count of a PDF the typesetter wrote; Render when it cannot be
 // read back (it always can, unless the typesetter misbehaved).
 std::expected<std::size_t, PdfError> page_count(const Bytes& pdf) {
@@ -24,12 +21,12 @@ std::expected<std::size_t, PdfError> page_count(const Bytes& pdf) {
   }
 }
 
+}  // namespace
+
 bool wants_forced_break(const CallSheet& sheet, CallSheetLayout layout) {
   return layout == CallSheetLayout::Standard &&
          (!sheet.crew.empty() || !sheet.department_notes.empty() || sheet.advance.has_value());
 }
-
-}  // namespace
 
 std::expected<Bytes, PdfError> render_call_sheet_with_options(TemplateKind kind,
                                                               const CallSheet& sheet,

@@ -10,6 +10,7 @@
 #include "pdf/engine/engine.hpp"
 #include "pdf/reports/schedule.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -111,6 +112,12 @@ struct CallSheetView {
   std::string day_pages = {};
   std::optional<std::string> advance_pages = {};  // none without an advance day
 };
+
+// A standard sheet with crew, department notes or an advance day is first
+// compiled with a break before the crew calls; when that makes this many
+// pages or more it is compiled again without the break.
+inline constexpr std::size_t pages_without_forced_break = 3;
+[[nodiscard]] bool wants_forced_break(const CallSheet& sheet, CallSheetLayout layout);
 
 // The PDF, compiled with `kind` (the call sheet's template). Data "total
 // page count exceeds the supported range"; Render from either compile.
