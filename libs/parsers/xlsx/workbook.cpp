@@ -4,6 +4,7 @@
 // namespace prefix, since writers differ in the prefixes they choose.
 #include "parsers/xlsx/workbook.hpp"
 
+#include "core/text/decimal.hpp"
 #include "core/text/hex.hpp"
 #include "core/text/utf8.hpp"
 
@@ -286,14 +287,6 @@ std::optional<double> parse_number(std::string_view text) {
 
 }  // namespace
 
-std::string number_text(double value) {
-  std::array<char, 400> buffer;
-  const auto [end, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  if (ec != std::errc()) return fmt::format("{}", value);
-  return std::string(buffer.data(), end);
-}
-
 std::expected<Workbook, std::string> Workbook::open(const ZipArchive& archive,
                                                     std::uint64_t allowance) {
   Workbook book(archive, allowance);
@@ -438,7 +431,7 @@ std::expected<void, std::string> Workbook::read_cells(
         }
         cell.kind = CellKind::Number;
         cell.number = *number;
-        cell.text = number_text(*number);
+        cell.text = text::shortest_decimal(*number);
       }
       if (!visit(cell)) return {};
     }

@@ -75,8 +75,4 @@ class Workbook {
   std::vector<bool> percent_styles_ = {};  // by cell style index
 };
 
-// The shortest decimal text that reads back as `value`, never with an
-// exponent: 1234.5, 0.1, 1200.
-[[nodiscard]] std::string number_text(double value);
-
 }  // namespace kelvo::parsers::xlsx
