@@ -246,8 +246,8 @@ std::expected<std::string, UrlError> special_host(std::string_view input) {
   const std::string decoded = percent_decode(input);
   auto ascii = domain_to_ascii(decoded);
   if (!ascii) return ascii;
-  if (std::ranges::any_of(*ascii,
-                          [](char c) { return forbidden_in_domain(static_cast<unsigned char>(c)); })) {
+  if (std::ranges::any_of(
+          *ascii, [](char c) { return forbidden_in_domain(static_cast<unsigned char>(c)); })) {
     return std::unexpected(UrlError::InvalidDomain);
   }
   if (ends_in_number(*ascii)) return ipv4(*ascii);

@@ -39,9 +39,8 @@ constexpr ByteTable table_of(EncodeSet set) {
 }
 
 constexpr std::array tables{
-    table_of(EncodeSet::C0Control), table_of(EncodeSet::Fragment),
-    table_of(EncodeSet::Query),     table_of(EncodeSet::SpecialQuery),
-    table_of(EncodeSet::Path),      table_of(EncodeSet::Userinfo),
+    table_of(EncodeSet::C0Control),    table_of(EncodeSet::Fragment), table_of(EncodeSet::Query),
+    table_of(EncodeSet::SpecialQuery), table_of(EncodeSet::Path),     table_of(EncodeSet::Userinfo),
     table_of(EncodeSet::Segment),
 };
 

@@ -16,14 +16,11 @@ TEST(EncodeSegment, KeepsEverySegmentOneComponent) {
     std::string_view encoded;
   };
   constexpr Case cases[] = {
-      {"v1", "v1"},
-      {"a/b", "a%2Fb"},       // a slash never splits the segment
-      {"%2F", "%252F"},       // nor does an escape the server would decode
-      {"a\\b", "a%5Cb"},      // read as "/" by special schemes
-      {"a?b#c", "a%3Fb%23c"}, // never starts a query or fragment
-      {"a b", "a%20b"},
-      {"\xC3\xA9", "%C3%A9"},
-      {"x-._~!$&'()*+,;=:@", "x-._~!$&'()*+,;=:@"},
+      {"v1", "v1"},           {"a/b", "a%2Fb"},  // a slash never splits the segment
+      {"%2F", "%252F"},                          // nor does an escape the server would decode
+      {"a\\b", "a%5Cb"},                         // read as "/" by special schemes
+      {"a?b#c", "a%3Fb%23c"},                    // never starts a query or fragment
+      {"a b", "a%20b"},       {"\xC3\xA9", "%C3%A9"}, {"x-._~!$&'()*+,;=:@", "x-._~!$&'()*+,;=:@"},
       {"..", ".."},  // refused by callers that build request paths
   };
   for (const Case& c : cases) EXPECT_EQ(encode_segment(c.segment), c.encoded) << c.segment;

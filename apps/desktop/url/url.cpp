@@ -16,8 +16,8 @@ struct Special {
 };
 
 constexpr std::array specials{
-    Special{"ftp", 21}, Special{"file", std::nullopt}, Special{"http", 80},
-    Special{"https", 443}, Special{"ws", 80},        Special{"wss", 443},
+    Special{"ftp", 21}, Special{"file", std::nullopt}, Special{"http", 80}, Special{"https", 443},
+    Special{"ws", 80},  Special{"wss", 443},
 };
 
 const Special* special_of(std::string_view scheme) {

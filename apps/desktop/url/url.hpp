@@ -20,12 +20,12 @@
 namespace kelvo::desktop::url {
 
 struct Url {
-  std::string scheme = {};                 // lower case, without ":"
-  std::string username = {};               // percent-encoded
-  std::string password = {};               // percent-encoded
-  std::optional<std::string> host = {};    // serialised; empty for "sc:///x" and "file:///x"
-  std::optional<std::uint16_t> port = {};  // none when absent or the scheme's default
-  std::vector<std::string> path = {};      // percent-encoded segments, "." and ".." applied
+  std::string scheme = {};                      // lower case, without ":"
+  std::string username = {};                    // percent-encoded
+  std::string password = {};                    // percent-encoded
+  std::optional<std::string> host = {};         // serialised; empty for "sc:///x" and "file:///x"
+  std::optional<std::uint16_t> port = {};       // none when absent or the scheme's default
+  std::vector<std::string> path = {};           // percent-encoded segments, "." and ".." applied
   std::optional<std::string> opaque_path = {};  // set instead of `path` for "sc:text"
   std::optional<std::string> query = {};        // without "?"; empty after a bare "?"
   std::optional<std::string> fragment = {};     // without "#"

@@ -19,7 +19,7 @@ TEST(UrlParse, WritesSpecialUrlsInTheirNormalForm) {
     std::string_view href;
   };
   constexpr Case cases[] = {
-      {"HTTPS://Example.COM", "https://example.com/"},  // scheme and host lowered, "/" added
+      {"HTTPS://Example.COM", "https://example.com/"},      // scheme and host lowered, "/" added
       {"http://example.com:80/a", "http://example.com/a"},  // default port dropped
       {"https://example.com:443", "https://example.com/"},
       {"https://example.com:08443/", "https://example.com:8443/"},
@@ -33,8 +33,12 @@ TEST(UrlParse, WritesSpecialUrlsInTheirNormalForm) {
       {"http://[::ffff:192.168.0.1]/", "http://[::ffff:c0a8:1]/"},
       {"http://[1:0:0:2::3:0]/", "http://[1::2:0:0:3:0]/"},  // the first of equal runs
       {"http://[2001:DB8::1]:8080", "http://[2001:db8::1]:8080/"},
-      {"http://b\xC3\xBC" "cher.example/", "http://xn--bcher-kva.example/"},
-      {"http://B\xC3\x9C" "CHER.example/", "http://xn--bcher-kva.example/"},  // mapped to lower case
+      {"http://b\xC3\xBC"
+       "cher.example/",
+       "http://xn--bcher-kva.example/"},
+      {"http://B\xC3\x9C"
+       "CHER.example/",
+       "http://xn--bcher-kva.example/"},  // mapped to lower case
       {"http://EXAMPLE.com./", "http://example.com./"},
       {"http://ex%41mple.com/", "http://example.com/"},  // host percent-decoded
       {"https://user:pa ss@h/", "https://user:pa%20ss@h/"},
@@ -67,7 +71,7 @@ TEST(UrlParse, KeepsOtherSchemesOpaque) {
       {"mailto:a b@c", "mailto:a b@c"},
       {"sc:/a/../b", "sc:/b"},
       {"sc:///x", "sc:///x"},
-      {"sc://h", "sc://h"},  // no "/" added where the scheme is not special
+      {"sc://h", "sc://h"},      // no "/" added where the scheme is not special
       {"sc:/.//p", "sc:/.//p"},  // "/." keeps the empty first segment from reading as a host
       {"sc://h/\xC3\xA9", "sc://h/%C3%A9"},
   };
