@@ -22,14 +22,13 @@ std::expected<void, TransportError> upload(const LiveHttp& http, std::string_vie
   if (bytes.size() > asset_limit) return std::unexpected(TransportError::AssetTooLarge);
   auto request = asset_request(http, Method::Put, live_id, token, asset_id);
   if (!request) return std::unexpected(request.error());
-  auto reply = send(with_bytes(std::move(*request), bytes, "application/octet-stream"),
-                    std::move(cancel));
+  auto reply =
+      send(with_bytes(std::move(*request), bytes, "application/octet-stream"), std::move(cancel));
   if (!reply) return std::unexpected(reply.error());
   return {};
 }
 
-std::expected<store::Bytes, TransportError> download(const LiveHttp& http,
-                                                     std::string_view live_id,
+std::expected<store::Bytes, TransportError> download(const LiveHttp& http, std::string_view live_id,
                                                      std::string_view token,
                                                      std::string_view asset_id,
                                                      std::stop_token cancel) {

@@ -22,7 +22,8 @@ bool bare_origin(const url::Url& origin) {
 std::expected<url::Url, TransportError> checked_origin(std::string_view text) {
   auto origin = url::parse(text);
   if (!origin) return std::unexpected(TransportError::InvalidOrigin);
-  const bool scheme_fits = origin->scheme == "https" || (origin->scheme == "http" && local_host(*origin));
+  const bool scheme_fits =
+      origin->scheme == "https" || (origin->scheme == "http" && local_host(*origin));
   if (!scheme_fits || !bare_origin(*origin)) return std::unexpected(TransportError::OriginRefused);
   return std::move(*origin);
 }

@@ -60,7 +60,7 @@ TEST(LiveOrigin, TrustsOnlyTheBuildsOriginAndLocalHostsWhereAllowed) {
       {"https://live.example:444/", "https://live.example", false},
       {"https://other.example/", "https://live.example", false},  // a bundle naming another server
       {"http://127.0.0.1:5000/", "https://live.example", false},  // no loopback in a release build
-      {"http://localhost:7/", "http://127.0.0.1:5000", true},      // a development build
+      {"http://localhost:7/", "http://127.0.0.1:5000", true},     // a development build
       {"https://other.example/", "http://127.0.0.1:5000", false},
       {"https://live.example/", "not an origin", false},
   };

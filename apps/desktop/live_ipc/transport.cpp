@@ -78,11 +78,10 @@ bool initialised() {
 }
 
 bool valid_token(std::string_view token) {
-  return !token.empty() && token.size() <= longest_token &&
-         std::ranges::all_of(token, [](char c) {
-           const auto byte = static_cast<unsigned char>(c);
-           return byte >= 0x21 && byte <= 0x7E;
-         });
+  return !token.empty() && token.size() <= longest_token && std::ranges::all_of(token, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x21 && byte <= 0x7E;
+  });
 }
 
 std::string_view method_name(Method method) {
@@ -116,9 +115,9 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   const std::size_t length = size * count;
   if (!transfer.reading) return CURL_WRITEFUNC_PAUSE;
   const std::size_t held = transfer.bytes.size();
-  const std::size_t total =
-      length > std::numeric_limits<std::size_t>::max() - held ? std::numeric_limits<std::size_t>::max()
-                                                              : held + length;
+  const std::size_t total = length > std::numeric_limits<std::size_t>::max() - held
+                                ? std::numeric_limits<std::size_t>::max()
+                                : held + length;
   if (total > transfer.limit) {
     transfer.too_large = true;
     transfer.bytes = {};
@@ -153,7 +152,8 @@ Wait pump(Transfer& transfer, Ready ready, const std::stop_token& cancel) {
     collect_finished(multi);
     if (ready()) return Wait::Ready;
     if (transfer.done) return Wait::Ended;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer.deadline - Clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(transfer.deadline - Clock::now());
     if (left.count() <= 0) return Wait::TimedOut;
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min(left, longest_poll).count()),
                     nullptr);
@@ -178,10 +178,12 @@ bool configure(Transfer& transfer, Request& request) {
                                         : std::string("Content-Type:"))) {
     return false;
   }
-  const bool sends_body = has_body || request.method == Method::Post || request.method == Method::Put;
+  const bool sends_body =
+      has_body || request.method == Method::Post || request.method == Method::Put;
   if (sends_body) {
     transfer.body = std::move(request.body).value_or(std::string());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(transfer.body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
   }
   if (request.method != Method::Get || sends_body) {
@@ -192,7 +194,8 @@ bool configure(Transfer& transfer, Request& request) {
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(options.connect_timeout.count()));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
@@ -322,7 +325,8 @@ std::expected<Reply, TransportError> send(Request request, std::stop_token cance
   }
   transfer->added = true;
   Transfer& ongoing = *transfer;
-  switch (pump(ongoing, [&ongoing] { return ongoing.head_done; }, cancel)) {
+  switch (pump(
+      ongoing, [&ongoing] { return ongoing.head_done; }, cancel)) {
     case Wait::Ready:
       break;
     case Wait::Cancelled:
@@ -347,7 +351,8 @@ std::expected<store::Bytes, TransportError> read_bytes(Reply reply, std::size_t 
   transfer.limit = limit;
   transfer.reading = true;
   if (!transfer.done) curl_easy_pause(transfer.easy.get(), CURLPAUSE_CONT);
-  const Wait wait = pump(transfer, [&transfer] { return transfer.done; }, cancel);
+  const Wait wait = pump(
+      transfer, [&transfer] { return transfer.done; }, cancel);
   if (wait == Wait::Cancelled) return std::unexpected(TransportError::Cancelled);
   if (transfer.too_large) return std::unexpected(TransportError::ResponseTooLarge);
   if (wait == Wait::TimedOut || transfer.result != CURLE_OK) {

@@ -96,8 +96,8 @@ class LiveHttp {
   // InvalidOrigin, OriginRefused (also for a valid origin this build does
   // not trust), NetworkingUnavailable.
   [[nodiscard]] static std::expected<LiveHttp, TransportError> create(std::string_view origin);
-  [[nodiscard]] static std::expected<LiveHttp, TransportError> create(
-      std::string_view origin, const TestTransport& options);
+  [[nodiscard]] static std::expected<LiveHttp, TransportError> create(std::string_view origin,
+                                                                      const TestTransport& options);
 
   LiveHttp(LiveHttp&&) noexcept;
   LiveHttp& operator=(LiveHttp&&) noexcept;
@@ -147,8 +147,7 @@ template <class T>
 // The whole body. ResponseTooLarge when the announced length or the bytes
 // received pass `limit` (exactly `limit` passes), checked before each chunk
 // is kept; Interrupted when the body breaks off or the time runs out.
-[[nodiscard]] std::expected<store::Bytes, TransportError> read_bytes(Reply reply,
-                                                                     std::size_t limit,
+[[nodiscard]] std::expected<store::Bytes, TransportError> read_bytes(Reply reply, std::size_t limit,
                                                                      std::stop_token cancel);
 
 // The body decoded as JSON into T; read_bytes' errors, or InvalidResponse.

@@ -109,7 +109,9 @@ TEST_F(Transport, SendsEachSegmentAsOnePathComponent) {
   const Case cases[] = {
       {{"v1", "projects", "p1", "assets"}, {}, "/v1/projects/p1/assets"},  // no "?" at all
       {{"v1", "projects", "a/b c", "%2F"}, {}, "/v1/projects/a%2Fb%20c/%252F"},
-      {{"v1", "p?#"}, {{"since", "1 2"}, {"a&b", "\xC3\xA9"}}, "/v1/p%3F%23?since=1+2&a%26b=%C3%A9"},
+      {{"v1", "p?#"},
+       {{"since", "1 2"}, {"a&b", "\xC3\xA9"}},
+       "/v1/p%3F%23?since=1+2&a%26b=%C3%A9"},
       {{"v1", "..."}, {}, "/v1/..."},
   };
   const LiveHttp live = http();
@@ -167,8 +169,8 @@ TEST_F(Transport, MapsEveryStatusToItsSentence) {
 TEST_F(Transport, WritesTheWireFormsOfEachMethod) {
   const LiveHttp live = http();
   const std::array<std::string_view, 2> segments{"v1", "x"};
-  const json::Value value(json::Value::Object{{"b", json::Value(std::uint64_t{1})},
-                                              {"a", json::Value(json::Value::Array{true, nullptr})}});
+  const json::Value value(json::Value::Object{
+      {"b", json::Value(std::uint64_t{1})}, {"a", json::Value(json::Value::Array{true, nullptr})}});
   struct Case {
     Method method;
     bool json;
@@ -234,8 +236,8 @@ TEST_F(Transport, BoundsBodiesAtTheirLimits) {
        "Live could not be reached. Your local project remains available offline."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(get(c.fault), c.result)
-        << static_cast<int>(c.fault.delivery) << " " << c.fault.length << " " << c.fault.body.size();
+    EXPECT_EQ(get(c.fault), c.result) << static_cast<int>(c.fault.delivery) << " " << c.fault.length
+                                      << " " << c.fault.body.size();
   }
 }
 
@@ -308,7 +310,8 @@ TEST_F(Transport, EndsAtTheInjectedTimeOuts) {
   fake_.script("GET", "/v1/x", {Fault{.delay = bounded}});
   EXPECT_EQ(outcome(send(*live.request_query(Method::Get, segments, token, {}), {})),
             "Live could not be reached. Your local project remains available offline.");
-  fake_.script("GET", "/v1/x", {Fault{.delivery = Delivery::Chunked, .length = 10, .stall = bounded}});
+  fake_.script("GET", "/v1/x",
+               {Fault{.delivery = Delivery::Chunked, .length = 10, .stall = bounded}});
   auto reply = send(*live.request_query(Method::Get, segments, token, {}), {});
   ASSERT_TRUE(reply) << shown(reply.error());
   EXPECT_EQ(outcome(read_bytes(std::move(*reply), 100, {})), "Live response was interrupted.");

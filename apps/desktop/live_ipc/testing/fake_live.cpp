@@ -24,7 +24,8 @@ constexpr std::size_t chunk_size = 64 * 1024;
 
 bool same_name(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -71,7 +72,8 @@ bool lower_hex_digest(std::string_view id) {
 }
 
 std::string digest_of(std::string_view body) {
-  return store::assets::sha256(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+  return store::assets::sha256(
+      std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
 }
 
 std::optional<std::string> string_member(std::string_view body, std::string_view key) {
@@ -85,8 +87,8 @@ std::optional<std::string> string_member(std::string_view body, std::string_view
 }  // namespace
 
 std::optional<std::string> Recorded::header(std::string_view name) const {
-  const auto found =
-      std::ranges::find_if(headers, [name](const auto& header) { return same_name(header.first, name); });
+  const auto found = std::ranges::find_if(
+      headers, [name](const auto& header) { return same_name(header.first, name); });
   if (found == headers.end()) return std::nullopt;
   return found->second;
 }
@@ -127,7 +129,9 @@ FakeLive::~FakeLive() {
   thread_.join();
 }
 
-std::string FakeLive::origin() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string FakeLive::origin() const {
+  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + "/";
+}
 
 void FakeLive::add_identity(std::string token) {
   const std::lock_guard lock(mutex_);
@@ -259,7 +263,8 @@ void FakeLive::deliver(const httplib::Request& request, httplib::Response& respo
             }
             const std::size_t size = std::min<std::uint64_t>(chunk_size, total - offset);
             std::string chunk(size, '\0');
-            for (std::size_t i = 0; i < size; ++i) chunk[i] = pattern[(offset + i) % pattern.size()];
+            for (std::size_t i = 0; i < size; ++i)
+              chunk[i] = pattern[(offset + i) % pattern.size()];
             return sink.write(chunk.data(), chunk.size());
           });
       return;
@@ -269,8 +274,9 @@ void FakeLive::deliver(const httplib::Request& request, httplib::Response& respo
 Answer FakeLive::serve(std::string_view method, std::span<const std::string> segments,
                        const httplib::Request& request) {
   if (segments.size() < 2 || segments[0] != "v1" || segments[1] != "projects") return bare(404);
-  const bool identity_call = (segments.size() == 2 && method == "POST") ||
-                             (segments.size() == 4 && segments[3] == "editor-sessions" && method == "POST");
+  const bool identity_call =
+      (segments.size() == 2 && method == "POST") ||
+      (segments.size() == 4 && segments[3] == "editor-sessions" && method == "POST");
   if (!identity_call) return editor_call(method, segments, request);
 
   const auto values = request.get_header_value_count("Authorization");
@@ -300,7 +306,8 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
   {
     const std::string authorization = request.get_header_value("Authorization");
     const std::lock_guard lock(mutex_);
-    if (request.get_header_value_count("Authorization") != 1 || !authorization.starts_with(bearer)) {
+    if (request.get_header_value_count("Authorization") != 1 ||
+        !authorization.starts_with(bearer)) {
       return bare(401);
     }
     const auto session = sessions_.find(std::string_view(authorization).substr(bearer.size()));
@@ -335,10 +342,8 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
     if (held.archived && method != "GET") return bare(409);
     plugged = found->second;
   }
-  return plugged(ProjectCall{.method = method,
-                             .project = project,
-                             .rest = segments.subspan(4),
-                             .body = request.body});
+  return plugged(ProjectCall{
+      .method = method, .project = project, .rest = segments.subspan(4), .body = request.body});
 }
 
 std::string FakeLive::session_json(std::string_view project) {

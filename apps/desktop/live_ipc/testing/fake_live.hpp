@@ -137,7 +137,7 @@ class FakeLive {
   Answer editor_call(std::string_view method, std::span<const std::string> segments,
                      const httplib::Request& request);
   std::string session_json(std::string_view project);  // under mutex_
-  bool pause(std::chrono::milliseconds length);          // false when stopping
+  bool pause(std::chrono::milliseconds length);        // false when stopping
 
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;

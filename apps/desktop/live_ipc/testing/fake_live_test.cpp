@@ -43,8 +43,8 @@ class Fake : public ::testing::Test {
 };
 
 TEST_F(Fake, IssuesEditorSessionsForIdentityTokens) {
-  const auto [created, session] = call(Method::Post, {"v1", "projects"}, "identity",
-                                       R"({"project_id":"p1"})");
+  const auto [created, session] =
+      call(Method::Post, {"v1", "projects"}, "identity", R"({"project_id":"p1"})");
   ASSERT_EQ(created, 200) << session;
   const auto value = json::parse(session);
   ASSERT_TRUE(value);
@@ -89,11 +89,11 @@ TEST_F(Fake, StoresAssetsOnlyUnderTheirDigest) {
     const std::vector<std::string_view> segments{"v1", "projects", "p1", "assets", asset};
     auto request = live->request_query(Method::Put, segments, editor, {});
     const std::string_view view = body;
-    auto reply = send(with_bytes(std::move(*request),
-                                 std::span(reinterpret_cast<const std::uint8_t*>(view.data()),
-                                           view.size()),
-                                 "application/octet-stream"),
-                      {});
+    auto reply =
+        send(with_bytes(std::move(*request),
+                        std::span(reinterpret_cast<const std::uint8_t*>(view.data()), view.size()),
+                        "application/octet-stream"),
+             {});
     return reply ? std::string("ok") : std::string(to_string(reply.error()));
   };
   EXPECT_EQ(put(id, "other"), "The Live service rejected the request.");
