@@ -23,6 +23,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace kelvo::desktop::live_ipc {
@@ -123,7 +124,9 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     transfer.bytes = {};
     return 0;  // any count but `length` ends the transfer
   }
-  transfer.bytes.insert(transfer.bytes.end(), data, data + length);
+  // One copy of the chunk: an element-wise insert from char costs several times more.
+  transfer.bytes.resize(held + length);
+  std::memcpy(transfer.bytes.data() + held, data, length);
   return length;
 }
 

@@ -105,6 +105,8 @@ FakeLive::FakeLive(std::optional<Tls> tls) {
   }
   server_->set_payload_max_length(largest_body);
   server_->set_keep_alive_timeout(5);
+  // Small answers leave at once instead of waiting for the client's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     handle(request, response);
   };
