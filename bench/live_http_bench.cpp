@@ -31,7 +31,9 @@ struct Service {
       return Answer{.status = 200, .body = call.rest[0] == "big" ? big : "{}"};
     });
   }
-  std::string url(std::string_view which) const { return fake.origin() + "v1/projects/p1/blob/" + std::string(which); }
+  std::string url(std::string_view which) const {
+    return fake.origin() + "v1/projects/p1/blob/" + std::string(which);
+  }
   FakeLive fake;
   std::string token;
 };
@@ -46,7 +48,8 @@ void bare_loop(benchmark::State& state, std::string_view which) {
   const Service service;
   CURL* easy = curl_easy_init();
   const std::string url = service.url(which);
-  curl_slist* headers = curl_slist_append(nullptr, ("Authorization: Bearer " + service.token).c_str());
+  curl_slist* headers =
+      curl_slist_append(nullptr, ("Authorization: Bearer " + service.token).c_str());
   std::size_t received = 0;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
@@ -105,8 +108,7 @@ void first_request(benchmark::State& state, bool tls) {
   const Service service(served);
   const std::array<std::string_view, 5> segments{"v1", "projects", "p1", "blob", "small"};
   for (auto _ : state) {
-    const auto live =
-        LiveHttp::create(service.fake.origin(), {.ca_file = dir.path() / "ca.pem"});
+    const auto live = LiveHttp::create(service.fake.origin(), {.ca_file = dir.path() / "ca.pem"});
     if (!live) {
       state.SkipWithError("this build trusts no local test host");
       return;
