@@ -1,6 +1,7 @@
 // The update check against a local HTTPS server on 127.0.0.1 whose
 // certificate the test makes and trusts; nothing leaves the machine.
 #include "desktop/product/product.hpp"
+#include "desktop/testing/certificates.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <arpa/inet.h>
@@ -8,16 +9,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,37 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-struct Key {
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_EC_gen("P-256"), &EVP_PKEY_free};
-  std::unique_ptr<X509, decltype(&X509_free)> certificate{X509_new(), &X509_free};
-
-  // A self-signed certificate for the address 127.0.0.1, written to `pem`.
-  explicit Key(const fs::path& pem) {
-    X509* cert = certificate.get();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key.get());
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX context;
-    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
-                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-      X509_add_ext(cert, extension, -1);
-      X509_EXTENSION_free(extension);
-    }
-    X509_sign(cert, key.get(), EVP_sha256());
-    FILE* out = std::fopen(pem.c_str(), "w");
-    PEM_write_X509(out, cert);
-    std::fclose(out);
-  }
-};
-
 // One scripted answer: the response's bytes, sent in the given chunks with
 // the given pause between them.
 struct Script {
@@ -69,11 +36,11 @@ struct Script {
 
 class FeedServer {
  public:
-  FeedServer(const Key& key, Script script) : script_(std::move(script)) {
+  FeedServer(const desktop::testing::Certificate& key, Script script) : script_(std::move(script)) {
     // A client that gave up must not end the test process on our next write.
     ::signal(SIGPIPE, SIG_IGN);
-    SSL_CTX_use_certificate(context_.get(), key.certificate.get());
-    SSL_CTX_use_PrivateKey(context_.get(), key.key.get());
+    SSL_CTX_use_certificate(context_.get(), key.certificate());
+    SSL_CTX_use_PrivateKey(context_.get(), key.key());
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -143,6 +110,8 @@ std::string shown(const std::expected<UpdateStatus, std::string>& status) {
 
 class UpdateCheck : public ::testing::Test {
  protected:
+  void SetUp() override { key_.write_certificate(ca_); }
+
   std::string check(const Script& script, milliseconds timeout = milliseconds(10'000)) {
     FeedServer server(key_, script);
     const auto status =
@@ -153,7 +122,9 @@ class UpdateCheck : public ::testing::Test {
 
   store::testing::TempDir dir_;
   fs::path ca_ = dir_.path() / "ca.pem";
-  Key key_{ca_};
+  // Its own leaf: self-signed for the address the server listens on.
+  const desktop::testing::Certificate key_ =
+      desktop::testing::Certificate::authority("127.0.0.1", "IP:127.0.0.1");
   int requests_ = 0;
 };
 

@@ -1,0 +1,160 @@
+// Test support: a fake Live service on 127.0.0.1 (a free port), plain or
+// over TLS, answering the requests the desktop sends: projects and editor
+// sessions for identity tokens the test sets, editor tokens it issues with
+// an expiry and a project, assets checked against their SHA-256 on PUT and
+// 404 when missing, and the archive lifecycle. The sync and bootstrap
+// endpoints plug in through `route`. It routes on the raw request target,
+// split at "/" before each segment is decoded (so "%2F" stays inside one),
+// and records every request as it arrived. A fault script per method and
+// raw path replaces the next answers with scripted ones: any status,
+// headers and body, a delay before the head, a close before the head, a
+// declared length with fewer bytes, a chunked body of any size, a stall
+// after the head. Safe from any thread; the destructor ends every delay and
+// stall at once and stops the server.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace kelvo::desktop::live_ipc::testing {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct Recorded {
+  std::string method = {};
+  std::string target = {};  // raw, as sent
+  HeaderList headers = {};
+  std::string body = {};
+  int peer_port = 0;  // the client's port: the same for requests on one connection
+  // The first value of `name` (case-insensitive), if sent.
+  [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
+};
+
+enum class Delivery : std::uint8_t {
+  Whole,            // status, headers, body with its Content-Length
+  CloseBeforeHead,  // the connection is shut without a byte of reply
+  ShortBody,        // Content-Length `length`, then only `body`, then closed
+  Chunked,          // chunked, `length` bytes in all: `body` repeated, or "x"
+};
+
+struct Fault {
+  int status = 200;
+  HeaderList headers = {};
+  std::string body = {};
+  Delivery delivery = Delivery::Whole;
+  std::uint64_t length = 0;
+  std::chrono::milliseconds delay{0};  // before the head
+  std::chrono::milliseconds stall{0};  // after the head, before the body
+};
+
+// What a route answers.
+struct Answer {
+  int status = 200;
+  std::string body = {};
+  std::string content_type = "application/json";
+};
+
+// A request to v1/projects/{project}/{name}/…, its editor token checked.
+struct ProjectCall {
+  std::string_view method;
+  std::string_view project;
+  std::span<const std::string> rest;  // decoded segments after {name}
+  std::string_view body;
+};
+using Route = std::function<Answer(const ProjectCall&)>;
+
+struct Tls {
+  std::filesystem::path certificate;  // PEM, the leaf first
+  std::filesystem::path key;          // PEM
+};
+
+class FakeLive {
+ public:
+  explicit FakeLive(std::optional<Tls> tls = std::nullopt);
+  FakeLive(const FakeLive&) = delete;
+  FakeLive& operator=(const FakeLive&) = delete;
+  ~FakeLive();
+
+  // "http://127.0.0.1:port/" or "https://…".
+  [[nodiscard]] std::string origin() const;
+  [[nodiscard]] int port() const { return port_; }
+
+  // A sign-in token accepted for creating projects and editor sessions.
+  void add_identity(std::string token);
+  // How long editor tokens issued from now on stay valid (default an hour).
+  void set_session_lifetime(std::chrono::seconds lifetime);
+  // Creates `project` if needed and issues an editor token for it.
+  [[nodiscard]] std::string issue_editor_token(std::string_view project);
+
+  // The next answers to `method` on the raw `path` (target without query),
+  // one per request, in order; the service answers itself once they run out.
+  void script(std::string_view method, std::string_view path, std::vector<Fault> faults);
+  // Answers `method` on v1/projects/{id}/{name}/… from now on.
+  void route(std::string_view method, std::string_view name, Route answer);
+
+  [[nodiscard]] std::vector<Recorded> requests() const;
+  // True once at least `count` requests arrived, false after `timeout`.
+  [[nodiscard]] bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
+
+  [[nodiscard]] std::optional<std::string> asset(std::string_view project,
+                                                 std::string_view id) const;
+  [[nodiscard]] bool archived(std::string_view project) const;
+
+ private:
+  struct Session {
+    std::string project;
+    std::chrono::system_clock::time_point expires;
+  };
+  struct Project {
+    std::map<std::string, std::string, std::less<>> assets;
+    bool archived = false;
+  };
+
+  void handle(const httplib::Request& request, httplib::Response& response);
+  void deliver(const httplib::Request& request, httplib::Response& response, Fault fault);
+  Answer serve(std::string_view method, std::span<const std::string> segments,
+               const httplib::Request& request);
+  Answer editor_call(std::string_view method, std::span<const std::string> segments,
+                     const httplib::Request& request);
+  std::string session_json(std::string_view project);  // under mutex_
+  bool pause(std::chrono::milliseconds length);        // false when stopping
+
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
+  int port_ = 0;
+  std::thread thread_;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool stopping_ = false;
+  std::vector<Recorded> requests_;
+  std::vector<std::string> identities_;
+  std::chrono::seconds lifetime_{3600};
+  std::map<std::string, Session, std::less<>> sessions_;
+  std::map<std::string, Project, std::less<>> projects_;
+  std::map<std::pair<std::string, std::string>, std::deque<Fault>, std::less<>> faults_;
+  std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
+  std::uint64_t issued_ = 0;
+};
+
+}  // namespace kelvo::desktop::live_ipc::testing

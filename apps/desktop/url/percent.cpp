@@ -1,0 +1,127 @@
+#include "desktop/url/percent.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace kelvo::desktop::url {
+namespace {
+
+constexpr std::string_view hex_digits = "0123456789ABCDEF";
+
+// The bytes each set adds to the one it extends, in the printable range.
+constexpr std::string_view added(EncodeSet set) {
+  switch (set) {
+    case EncodeSet::C0Control:
+      return "";
+    case EncodeSet::Fragment:
+      return " \"<>`";
+    case EncodeSet::Query:
+      return " \"#<>";
+    case EncodeSet::SpecialQuery:
+      return " \"#<>'";
+    case EncodeSet::Path:
+      return " \"#<>?^`{}";
+    case EncodeSet::Userinfo:
+      return " \"#<>?^`{}/:;=@[\\]|";
+    case EncodeSet::Segment:
+      return " \"#<>?^`{}/%\\";
+  }
+  return "";
+}
+
+using ByteTable = std::array<bool, 256>;
+
+constexpr ByteTable table_of(EncodeSet set) {
+  ByteTable table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) table[byte] = byte < 0x20 || byte > 0x7E;
+  for (const char c : added(set)) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+
+constexpr std::array tables{
+    table_of(EncodeSet::C0Control),    table_of(EncodeSet::Fragment), table_of(EncodeSet::Query),
+    table_of(EncodeSet::SpecialQuery), table_of(EncodeSet::Path),     table_of(EncodeSet::Userinfo),
+    table_of(EncodeSet::Segment),
+};
+
+void put_escaped(unsigned char byte, std::string& out) {
+  out.push_back('%');
+  out.push_back(hex_digits[byte >> 4]);
+  out.push_back(hex_digits[byte & 0x0F]);
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool form_kept(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' || byte == '_';
+}
+
+void form_encode(std::string_view text, std::string& out) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (form_kept(byte)) {
+      out.push_back(c);
+    } else if (byte == ' ') {
+      out.push_back('+');
+    } else {
+      put_escaped(byte, out);
+    }
+  }
+}
+
+}  // namespace
+
+void percent_encode(std::string_view text, EncodeSet set, std::string& out) {
+  const ByteTable& table = tables[static_cast<std::size_t>(set)];
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (table[byte]) {
+      put_escaped(byte, out);
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
+std::string encode_segment(std::string_view segment) {
+  std::string out;
+  percent_encode(segment, EncodeSet::Segment, out);
+  return out;
+}
+
+std::string form_urlencoded(std::span<const std::pair<std::string, std::string>> pairs) {
+  std::string out;
+  for (const auto& [name, value] : pairs) {
+    if (!out.empty()) out.push_back('&');
+    form_encode(name, out);
+    out.push_back('=');
+    form_encode(value, out);
+  }
+  return out;
+}
+
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = hex_value(text[i + 1]);
+      const int low = hex_value(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace kelvo::desktop::url
