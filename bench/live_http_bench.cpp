@@ -4,12 +4,14 @@
 #include "desktop/live_ipc/testing/fake_live.hpp"
 #include "desktop/live_ipc/transport.hpp"
 #include "desktop/testing/certificates.hpp"
+#include "store/bytes.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -38,8 +40,13 @@ struct Service {
   std::string token;
 };
 
-std::size_t discard(char*, std::size_t size, std::size_t count, void* user) {
-  *static_cast<std::size_t*>(user) += size * count;
+// The body kept as the transport keeps it, so the bare loop does the same
+// unavoidable copying and page-touching.
+std::size_t keep(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& bytes = *static_cast<kelvo::store::Bytes*>(user);
+  const std::size_t held = bytes.size();
+  bytes.resize(held + size * count);
+  std::memcpy(bytes.data() + held, data, size * count);
   return size * count;
 }
 
@@ -50,13 +57,12 @@ void bare_loop(benchmark::State& state, std::string_view which) {
   const std::string url = service.url(which);
   curl_slist* headers =
       curl_slist_append(nullptr, ("Authorization: Bearer " + service.token).c_str());
-  std::size_t received = 0;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keep);
   for (auto _ : state) {
-    received = 0;
+    kelvo::store::Bytes received;
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
     if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("bare GET failed");
     benchmark::DoNotOptimize(received);
   }
