@@ -67,6 +67,47 @@ TEST(ScreenplayFormats, TextFormatsMustBeUtf8) {
   EXPECT_EQ(pdf.error().kind, ScriptErrorKind::Pdf);
 }
 
+// NUL is valid UTF-8: without a check of its own, a script saved as UTF-16
+// would read as no scenes and no error.
+TEST(ScreenplayFormats, TextFormatsRefuseNulBytesAndUtf16) {
+  const auto utf16le = [](std::string_view ascii) {
+    std::string out;
+    for (const char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  const std::string fountain = "INT. HOUSE - DAY\n\nNURSE\nHi.\n";
+  const std::string utf16be = '\0' + utf16le(fountain).substr(0, 2 * fountain.size() - 1);
+  struct Case {
+    std::string_view name;
+    std::string bytes;
+    ScriptErrorKind kind;
+  };
+  const Case cases[] = {
+      {"little-endian mark", "\xFF\xFE" + utf16le(fountain), ScriptErrorKind::Utf16},
+      {"big-endian mark", "\xFE\xFF" + utf16be, ScriptErrorKind::Utf16},
+      {"no mark, little-endian", utf16le(fountain), ScriptErrorKind::Utf16},
+      {"no mark, big-endian", utf16be, ScriptErrorKind::Utf16},
+      {"one NUL in UTF-8 text", fountain + std::string(1, '\0') + "\n", ScriptErrorKind::NulBytes},
+      {"a NUL past the sniffed start",
+       "INT. HOUSE - DAY\n\n" + std::string(3000, 'x') + std::string(1, '\0'),
+       ScriptErrorKind::NulBytes},
+  };
+  for (const Case& c : cases) {
+    for (const ScriptFormat format : {ScriptFormat::Fountain, ScriptFormat::Fdx}) {
+      const auto script = parse_script_bytes(format, c.bytes);
+      ASSERT_FALSE(script) << c.name;
+      EXPECT_EQ(script.error().kind, c.kind) << c.name;
+    }
+  }
+  EXPECT_EQ(to_string(parse_script_bytes(ScriptFormat::Fountain, utf16le(fountain)).error()),
+            "This script is saved as UTF-16. Save it as UTF-8 and choose it again.");
+  EXPECT_EQ(to_string(ScriptError{ScriptErrorKind::NulBytes}),
+            "This script holds NUL bytes, so it is not a text script. Save it as UTF-8 text and "
+            "choose it again.");
+  // UTF-8 with its mark is still read.
+  EXPECT_EQ(read(ScriptFormat::Fountain, "\xEF\xBB\xBF" + fountain).scenes.size(), 1u);
+}
+
 TEST(ScreenplayFormats, EmptyInput) {
   EXPECT_EQ(read(ScriptFormat::Fountain, ""), Script{});
   const auto fdx = parse_script_bytes(ScriptFormat::Fdx, "");

@@ -19,6 +19,11 @@ std::string to_string(const ScriptError& error) {
              ".fountain file.";
     case ScriptErrorKind::InvalidUtf8:
       return "This script is not valid UTF-8.";
+    case ScriptErrorKind::Utf16:
+      return "This script is saved as UTF-16. Save it as UTF-8 and choose it again.";
+    case ScriptErrorKind::NulBytes:
+      return "This script holds NUL bytes, so it is not a text script. Save it as UTF-8 text and "
+             "choose it again.";
   }
   return {};
 }
