@@ -56,6 +56,28 @@ std::optional<std::string> number_token(std::string_view text) {
   return std::string(reduced);
 }
 
+bool upright(const TextItem& item) {
+  return item.rotation <= most_rotation || item.rotation >= least_rotation;
+}
+
+// The first page, counted from 1, whose text all stands turned: reading on
+// without it would lose the page, or the whole script, without a word.
+std::optional<std::uint32_t> turned_page(const std::vector<TextItem>& items) {
+  // Items come page by page; a page is settled when the next one begins.
+  std::optional<std::uint32_t> page;
+  bool any_upright = false;
+  for (const TextItem& item : items) {
+    if (item.page != page) {
+      if (page && !any_upright) return *page + 1;
+      page = item.page;
+      any_upright = false;
+    }
+    any_upright = any_upright || upright(item);
+  }
+  if (page && !any_upright) return *page + 1;
+  return std::nullopt;
+}
+
 bool opens_heading(std::string_view text) {
   return scene::location_prefix(text).has_value() || is_omitted(text);
 }
@@ -333,8 +355,7 @@ float line_height(std::span<const Line> lines) {
 
 std::vector<Line> layout(std::vector<TextItem> items) {
   std::erase_if(items, [](const TextItem& item) {
-    const bool upright = item.rotation <= most_rotation || item.rotation >= least_rotation;
-    return !upright || !std::isfinite(item.x) || !std::isfinite(item.line_y);
+    return !upright(item) || !std::isfinite(item.x) || !std::isfinite(item.line_y);
   });
   std::stable_sort(items.begin(), items.end(), [](const TextItem& a, const TextItem& b) {
     if (a.page != b.page) return a.page < b.page;
@@ -369,6 +390,9 @@ std::expected<Script, ScriptError> parse(std::string_view bytes) {
   if (!items) return std::unexpected(ScriptError{ScriptErrorKind::Pdf, std::move(items.error())});
   std::erase_if(*items, [](const TextItem& item) { return text::is_blank(item.text); });
   if (items->empty()) return std::unexpected(ScriptError{ScriptErrorKind::NoText});
+  if (const std::optional<std::uint32_t> page = turned_page(*items)) {
+    return std::unexpected(ScriptError{ScriptErrorKind::TurnedText, std::to_string(*page)});
+  }
   return Reader(layout(std::move(*items))).read();
 }
 

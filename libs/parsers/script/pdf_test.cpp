@@ -243,6 +243,16 @@ TEST(PdfReader, NormalisesOffsetAndRotatedPages) {
   ASSERT_EQ(outline(expected), "H#1:INT. HOUSE - DAY | A:She waits. | C:NURSE | D:Now.");
   EXPECT_EQ(read({cropped}), expected);
   EXPECT_EQ(read({turned}), expected);
+  // A viewer's "rotate and save" sets /Rotate alone: the text, upright in
+  // the page's own space, shows turned, and is read with the turn undone.
+  for (const int rotate : {90, 180, 270, -90, 450}) {
+    PdfPage saved_turned = plain;
+    saved_turned.rotate = rotate;
+    EXPECT_EQ(read({saved_turned}), expected) << rotate;
+    PdfPage saved_turned_cropped = cropped;
+    saved_turned_cropped.rotate = rotate;
+    EXPECT_EQ(read({saved_turned_cropped}), expected) << rotate << " cropped";
+  }
 }
 
 // A PDF whose standard encryption dictionary matches no empty password,
@@ -283,9 +293,37 @@ TEST(PdfReader, RefusesFilesItCannotRead) {
             "a password.");
 }
 
-TEST(PdfReader, TurnedTextAloneGivesAnEmptyScript) {
-  const Script script = read({PdfPage{.texts = {{100, 100, "INT. HOUSE - DAY", 90}}}});
-  EXPECT_EQ(script, Script{});
+// Text that stands turned however the page is read would be lost without
+// a word, the whole script when every page is so.
+TEST(PdfReader, RefusesAPageWhoseTextIsAllTurned) {
+  const PdfPage upright{.texts = {{margin, row(0), "INT. HOUSE - DAY"}, {margin, row(2), "Hi."}}};
+  const PdfPage turned{.texts = {{100, 100, "INT. HOUSE - DAY", 90}, {100, 300, "Hi.", 90}}};
+  const PdfPage turned_on_turned_page{.rotate = 90, .texts = {{100, 100, "Sideways", 180}}};
+  const PdfPage stamped{.texts = {{margin, row(0), "Words."}, {300, 300, "DRAFT", 90}}};
+  struct Case {
+    std::string_view name;
+    std::vector<PdfPage> pages;
+    std::optional<std::string> page;  // the page refused; none when the file reads
+  };
+  const Case cases[] = {
+      {"only turned text", {turned}, "1"},
+      {"a turned page among upright ones", {upright, upright, turned}, "3"},
+      {"turned both as shown and unturned", {upright, turned_on_turned_page}, "2"},
+      {"a turned stamp beside upright text", {upright, stamped}, std::nullopt},
+      {"a blank page between", {upright, PdfPage{}, upright}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto script = parse(pdf_document(c.pages));
+    if (!c.page) {
+      EXPECT_TRUE(script) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(script) << c.name;
+    EXPECT_EQ(script.error(), (ScriptError{ScriptErrorKind::TurnedText, *c.page})) << c.name;
+  }
+  EXPECT_EQ(to_string(parse(pdf_document({turned})).error()),
+            "Page 1 of this PDF holds only sideways or upside-down text. Turn the page upright, "
+            "save the PDF and choose it again.");
 }
 
 TEST(PdfReader, NoQualifyingHeadingGivesNoScenes) {
