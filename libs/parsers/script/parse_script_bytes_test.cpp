@@ -1,9 +1,12 @@
 #include "parsers/script/parse_script_bytes.hpp"
 
 #include "parsers/script/testing.hpp"
+#include "parsers/script/testing_print.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,6 +56,62 @@ TEST(ScreenplayFormats, AgreeOnScenesAndCast) {
   ASSERT_EQ(fdx.scenes.size(), 3u);
   EXPECT_EQ(fdx.scenes[1].revision_color, "#9999CCCCFFFF");
   EXPECT_EQ(fdx.scenes[0].length, (PageLength{1, false}));  // stated in the file
+}
+
+// The cues a Fountain text marks "^": the second speaker of a dual dialogue.
+std::vector<std::string> dual_cues(std::string_view text) {
+  std::vector<std::string> out;
+  std::istringstream lines{std::string(text)};
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.ends_with('^')) continue;
+    line.pop_back();
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// What a reading must keep whatever the print: scene fields, and the blocks
+// with line breaks as spaces (print wraps lines) and no page starts.
+std::string reading(const Script& script) {
+  Script plain = script;
+  std::string fields;
+  for (ScriptScene& scene : plain.scenes) {
+    fields +=
+        fmt::format("{} {} [{}] {} {}\n", scene.number.value_or("-"), scene.heading, scene.location,
+                    static_cast<int>(scene.int_ext), static_cast<int>(scene.time_of_day));
+    for (ScriptBlock& block : scene.blocks) {
+      block.page_start.reset();
+      std::replace(block.text.begin(), block.text.end(), '\n', ' ');
+    }
+  }
+  std::string cast;
+  for (const std::string& name : script.cast) cast += name + ",";
+  return fields + testing::outline(plain) + "\ncast " + cast;
+}
+
+// A numbered shooting script printed by Typst, one page turned by its
+// /Rotate as a viewer saves it: scene numbers in both margins and framing
+// a forced heading, CONTINUED marks where scenes cross pages, a dual
+// dialogue, a wrapped heading, a dotted prefix and mixed-case cues.
+TEST(ScreenplayFormats, ShootingScriptPrintedByTypstReadsLikeItsFountain) {
+  const std::string source = testdata("shooting_script.fountain");
+  const Script fountain = read(ScriptFormat::Fountain, source);
+  ASSERT_EQ(fountain.scenes.size(), 7u);
+  const std::vector<testing::PdfPage> pages = testing::shooting_script(fountain, dual_cues(source));
+  ASSERT_GE(pages.size(), 3u);
+  std::size_t continued = 0;
+  for (const testing::PdfPage& page : pages)
+    for (const testing::PdfText& text : page.texts) continued += text.text == "CONTINUED:" ? 1 : 0;
+  ASSERT_GE(continued, 1u);
+  const auto printed = testing::typst_document(pages);
+  ASSERT_TRUE(printed) << printed.error();
+  const std::string turned = testing::rotate_page(*printed, 1, 90);
+  const Script pdf = read(ScriptFormat::Pdf, turned);
+  EXPECT_EQ(reading(pdf), reading(fountain));
+  EXPECT_EQ(fountain.cast, (std::vector<std::string>{"ASA", "MULLER", "TOMAS", "MCCLANE"}));
+  EXPECT_EQ(fountain.scenes[2].time_of_day, TimeOfDay::Night);
+  EXPECT_EQ(fountain.scenes[5].int_ext, InteriorExterior::Interior);
 }
 
 TEST(ScreenplayFormats, TextFormatsMustBeUtf8) {
