@@ -75,9 +75,8 @@ std::expected<std::string, std::string> typst_document(const std::vector<PdfPage
   std::ofstream(source, std::ios::binary) << typst_source(pages);
   const char* chosen = std::getenv("KELVO_TYPST");
   const std::string program = chosen != nullptr && *chosen != '\0' ? chosen : KELVO_TYPST_DEFAULT;
-  const std::string command =
-      fmt::format("'{}' compile --font-path '{}' '{}' '{}' 2>&1", program, KELVO_COURIER_DIR,
-                  source.string(), printed.string());
+  const std::string command = fmt::format("'{}' compile --font-path '{}' '{}' '{}' 2>&1", program,
+                                          KELVO_COURIER_DIR, source.string(), printed.string());
   if (std::system(command.c_str()) != 0) return std::unexpected("typst failed: " + command);
   return read_all(printed);
 }
