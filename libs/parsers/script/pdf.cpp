@@ -197,19 +197,26 @@ bool is_continuation_mark(std::string_view text) {
   return word == "(MORE)" || word == "CONTINUED:" || word == "(CONTINUED)";
 }
 
-// A margin number three digits wide ends close enough to the heading to join
-// it ("100" at 72, "INT." at 108); the heading still starts where its own
-// piece does, or scenes from 100 on would fall off the heading column.
-float heading_x(const Segment& segment, const NumberedText& numbered) {
-  if (!numbered.number) return segment.x;
+// The joined piece where the text after a leading number begins, if the
+// number and that text are separate pieces.
+const JoinedPiece* piece_after_number(const Segment& segment, const NumberedText& numbered) {
+  if (!numbered.number) return nullptr;
   const auto rest = static_cast<std::size_t>(numbered.text.data() - segment.text.data());
   for (const JoinedPiece& piece : segment.joined) {
     if (piece.offset > rest) break;
     const std::string_view between =
         std::string_view(segment.text).substr(piece.offset, rest - piece.offset);
-    if (trim_start(between).empty()) return piece.x;
+    if (trim_start(between).empty()) return &piece;
   }
-  return segment.x;
+  return nullptr;
+}
+
+// A margin number three digits wide ends close enough to the heading to join
+// it ("100" at 72, "INT." at 108); the heading still starts where its own
+// piece does, or scenes from 100 on would fall off the heading column.
+float heading_x(const Segment& segment, const NumberedText& numbered) {
+  const JoinedPiece* piece = piece_after_number(segment, numbered);
+  return piece ? piece->x : segment.x;
 }
 
 // The number token that ends a segment as a piece of its own.
@@ -265,12 +272,15 @@ std::string heading_text(std::span<const Segment> segments, std::size_t from, fl
 }
 
 // "15  FLASHBACK - THE STORM  15": the same scene number at both ends of a
-// line frames a heading that has no INT or EXT.
+// line, each printed apart from the text, frames a heading that has no INT
+// or EXT. A sentence such as "1984 was the year of 1984" is not one.
 std::optional<Heading> framed_heading(const Line& line) {
   const std::vector<Segment>& segments = line.segments;
   const NumberedText lead = leading_number(segments.front().text);
   std::size_t first = 0;
   std::optional<std::string> number = lead.number;
+  const JoinedPiece* after_number = piece_after_number(segments.front(), lead);
+  if (number && (!after_number || after_number->gap <= wide_gap)) return std::nullopt;
   float x = heading_x(segments.front(), lead);
   std::size_t from = static_cast<std::size_t>(lead.text.data() - segments.front().text.data());
   if (!number) {
@@ -282,8 +292,10 @@ std::optional<Heading> framed_heading(const Line& line) {
     from = 0;
   }
   const std::optional<TrailingNumber> closing = trailing_number(segments.back());
-  if (!number || !closing || closing->token != *number || closing->x - x <= right_scene_number)
+  if (!number || !closing || closing->token != *number || closing->x - x <= right_scene_number ||
+      closing->gap <= wide_gap) {
     return std::nullopt;
+  }
   if (first == segments.size() - 1 && closing->offset == 0) return std::nullopt;
   std::string text = heading_text(std::span(segments).subspan(first), from, x, number);
   if (text.empty() || is_continuation_mark(text)) return std::nullopt;
@@ -482,8 +494,8 @@ class Reader {
     while (end < lines_.size() && in_columns(lines_[end - 1], lines_[end])) ++end;
     if (end == index + 1) return std::nullopt;
 
-    advance(line);
     end_block();
+    advance(line);
     const float boundary = (left.x + right.x) / 2;
     Column columns[] = {{.cue = left.text}, {.cue = right.text}};
     for (std::size_t i = index + 1; i < end; ++i) {

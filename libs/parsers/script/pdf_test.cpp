@@ -231,9 +231,14 @@ TEST(PdfReader, ReadsShootingScriptPrint) {
                    {72, row(4), "16."},
                    {margin, row(4), "EXT. PIER - DUSK"},
                    {540, row(4), "16."},
-                   {margin, row(6), "2 by 2 they come."}}}},
+                   {margin, row(6), "2 by 2 they come."},
+                   {margin, row(8), "1984 was the year it began, and it ended in 1984"},
+                   {72, row(10), "100"},  // three digits join the text
+                   {margin, row(10), "MONTAGE - THE HARBOUR"},
+                   {540, row(10), "100"}}}},
        "H#I-1-A:INT. HOUSE - DAY / H#15:FLASHBACK - THE STORM / H#16:EXT. PIER - DUSK | "
-       "A:2 by 2 they come."},
+       "A:2 by 2 they come. | A:1984 was the year it began, and it ended in 1984 / "
+       "H#100:MONTAGE - THE HARBOUR"},
       {"mixed-case cues",
        {{.texts = {{margin, row(0), "INT. HOUSE - DAY"},
                    {margin + 144, row(2), "McCLANE"},
