@@ -1,9 +1,13 @@
-// The three screenplay readers on one generated feature script of about 120
-// pages (275 scenes), written as Fountain, as Final Draft XML and printed to
-// PDF, and beside them `pdftotext -bbox-layout` on the same PDF, run as the
-// command-line program, for scale. Figures only.
+// The three screenplay readers on one generated feature script of 121
+// pages, written as Fountain, as Final Draft XML and printed to PDF by our
+// Typst as a numbered shooting script (scene numbers both sides, CONTINUED
+// marks at page turns, a dual dialogue every fourth scene), and beside them
+// `pdftotext -bbox-layout` on the same PDF, run as the command-line
+// program, for scale: the PDF reader should take at most 1.2 times as
+// long. Figures only.
 #include "parsers/script/parse_script_bytes.hpp"
 #include "parsers/script/testing.hpp"
+#include "parsers/script/testing_print.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +20,7 @@
 namespace kelvo::parsers {
 namespace {
 
-constexpr int scene_count = 275;
+constexpr std::size_t page_count = 121;
 constexpr std::string_view cast[] = {"NURSE", "DOCTOR", "JANITOR", "PORTER"};
 constexpr std::string_view places[] = {"HOSPITAL CORRIDOR", "PARKING LOT", "NURSES' STATION",
                                        "ROOFTOP", "BASEMENT LAUNDRY"};
@@ -26,6 +30,9 @@ struct Paragraph {
   BlockKind kind;
   std::string text;
 };
+
+// The second cue of a dual dialogue; Final Draft has no mark for it.
+constexpr std::string_view dual_cue = "INTERN";
 
 std::vector<Paragraph> scene_paragraphs(int i) {
   const std::string_view speaker = cast[i % 4];
@@ -47,11 +54,17 @@ std::vector<Paragraph> scene_paragraphs(int i) {
       {BlockKind::Action,
        "A phone rings at the empty desk. Nobody answers it.\nThe lights flicker."},
   };
+  if (i % 4 == 1) {
+    out.push_back({BlockKind::Character, std::string(speaker)});
+    out.push_back({BlockKind::Dialogue, "Who has the keys to the pharmacy?"});
+    out.push_back({BlockKind::Character, std::string(dual_cue)});
+    out.push_back({BlockKind::Dialogue, "Not me, I swear it was not me."});
+  }
   if (i % 10 == 9) out.push_back({BlockKind::Transition, "CUT TO:"});
   return out;
 }
 
-std::string fountain_text() {
+std::string fountain_text(int scene_count) {
   std::string out = "Title: Night Shift\nAuthor: Kelvo\n\n";
   for (int i = 0; i < scene_count; ++i) {
     for (const Paragraph& p : scene_paragraphs(i)) {
@@ -59,13 +72,27 @@ std::string fountain_text() {
       if (!follows) out += '\n';
       out += p.text;
       if (p.kind == BlockKind::Heading) out += fmt::format(" #{}#", i + 1);
+      if (p.kind == BlockKind::Character && p.text == dual_cue) out += " ^";
       out += '\n';
     }
   }
   return out;
 }
 
-std::string fdx_text() {
+std::vector<testing::PdfPage> printed(const std::string& fountain) {
+  auto script = parse_script_bytes(ScriptFormat::Fountain, fountain);
+  if (!script) std::abort();
+  return testing::shooting_script(*script, {std::string(dual_cue)});
+}
+
+// The fewest scenes that fill the pages.
+int scenes_for_pages() {
+  int scenes = 1;
+  while (printed(fountain_text(scenes)).size() < page_count) scenes += 1;
+  return scenes;
+}
+
+std::string fdx_text(int scene_count) {
   constexpr std::string_view types[] = {"Scene Heading", "Action",        "Character",
                                         "Dialogue",      "Parenthetical", "Transition"};
   std::string out =
@@ -88,19 +115,23 @@ std::string fdx_text() {
 }
 
 struct Inputs {
-  std::string fountain = fountain_text();
-  std::string fdx = fdx_text();
+  int scenes = scenes_for_pages();
+  std::string fountain = fountain_text(scenes);
+  std::string fdx = fdx_text(scenes);
   std::size_t pages = 0;
   std::string pdf;
   store::testing::TempDir folder;
   std::string pdf_path;
 
   Inputs() {
-    auto script = parse_script_bytes(ScriptFormat::Fountain, fountain);
-    if (!script) std::abort();
-    const std::vector<testing::PdfPage> printed = testing::typeset(*script);
-    pages = printed.size();
-    pdf = testing::pdf_document(printed);
+    const std::vector<testing::PdfPage> shooting_script = printed(fountain);
+    pages = shooting_script.size();
+    auto typeset = testing::typst_document(shooting_script);
+    if (!typeset) {
+      fmt::print(stderr, "{}\n", typeset.error());
+      std::abort();
+    }
+    pdf = std::move(*typeset);
     pdf_path = (folder.path() / "script.pdf").string();
     std::ofstream(pdf_path, std::ios::binary) << pdf;
   }

@@ -5,7 +5,6 @@
 #include "parsers/script/letters.hpp"
 #include "parsers/script/scene.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -13,8 +12,8 @@ namespace kelvo::parsers::fountain {
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-// A line of spaces alone stands for this: inside dialogue it is a line of
-// the speech, elsewhere a blank line.
+// A line of exactly two spaces: inside dialogue it is a line of the speech,
+// elsewhere a blank line. More spaces, like none, make a blank line.
 constexpr std::string_view spaces_line = "  ";
 
 bool starts_with_any(std::string_view text, std::string_view first_bytes) {
@@ -49,10 +48,7 @@ class Lines {
 };
 
 std::string_view normalized_line(std::string_view raw) {
-  if (raw.size() >= spaces_line.size() &&
-      std::all_of(raw.begin(), raw.end(), [](char c) { return c == ' '; })) {
-    return spaces_line;
-  }
+  if (raw == spaces_line) return spaces_line;
   return text::trim_white_space(raw);
 }
 
@@ -98,7 +94,9 @@ std::optional<Heading> scene_heading(std::string_view line, bool previous_blank)
   if (candidate.empty()) return std::nullopt;
   const bool recognised =
       scene::location_prefix(candidate) || (number && scene::is_omitted_heading(candidate));
-  if (!forced && !(previous_blank && recognised)) return std::nullopt;
+  // Forced or not, a heading follows a blank line: ".38 special" inside a
+  // speech or a paragraph is text.
+  if (!previous_blank || !(forced || recognised)) return std::nullopt;
   return Heading{candidate, std::move(number)};
 }
 

@@ -1,9 +1,12 @@
 #include "parsers/script/parse_script_bytes.hpp"
 
 #include "parsers/script/testing.hpp"
+#include "parsers/script/testing_print.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,6 +58,62 @@ TEST(ScreenplayFormats, AgreeOnScenesAndCast) {
   EXPECT_EQ(fdx.scenes[0].length, (PageLength{1, false}));  // stated in the file
 }
 
+// The cues a Fountain text marks "^": the second speaker of a dual dialogue.
+std::vector<std::string> dual_cues(std::string_view text) {
+  std::vector<std::string> out;
+  std::istringstream lines{std::string(text)};
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.ends_with('^')) continue;
+    line.pop_back();
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// What a reading must keep whatever the print: scene fields, and the blocks
+// with line breaks as spaces (print wraps lines) and no page starts.
+std::string reading(const Script& script) {
+  Script plain = script;
+  std::string fields;
+  for (ScriptScene& scene : plain.scenes) {
+    fields +=
+        fmt::format("{} {} [{}] {} {}\n", scene.number.value_or("-"), scene.heading, scene.location,
+                    static_cast<int>(scene.int_ext), static_cast<int>(scene.time_of_day));
+    for (ScriptBlock& block : scene.blocks) {
+      block.page_start.reset();
+      std::replace(block.text.begin(), block.text.end(), '\n', ' ');
+    }
+  }
+  std::string cast;
+  for (const std::string& name : script.cast) cast += name + ",";
+  return fields + testing::outline(plain) + "\ncast " + cast;
+}
+
+// A numbered shooting script printed by Typst, one page turned by its
+// /Rotate as a viewer saves it: scene numbers in both margins and framing
+// a forced heading, CONTINUED marks where scenes cross pages, a dual
+// dialogue, a wrapped heading, a dotted prefix and mixed-case cues.
+TEST(ScreenplayFormats, ShootingScriptPrintedByTypstReadsLikeItsFountain) {
+  const std::string source = testdata("shooting_script.fountain");
+  const Script fountain = read(ScriptFormat::Fountain, source);
+  ASSERT_EQ(fountain.scenes.size(), 7u);
+  const std::vector<testing::PdfPage> pages = testing::shooting_script(fountain, dual_cues(source));
+  ASSERT_GE(pages.size(), 3u);
+  std::size_t continued = 0;
+  for (const testing::PdfPage& page : pages)
+    for (const testing::PdfText& text : page.texts) continued += text.text == "CONTINUED:" ? 1 : 0;
+  ASSERT_GE(continued, 1u);
+  const auto printed = testing::typst_document(pages);
+  ASSERT_TRUE(printed) << printed.error();
+  const std::string turned = testing::rotate_page(*printed, 1, 90);
+  const Script pdf = read(ScriptFormat::Pdf, turned);
+  EXPECT_EQ(reading(pdf), reading(fountain));
+  EXPECT_EQ(fountain.cast, (std::vector<std::string>{"ASA", "MULLER", "TOMAS", "MCCLANE"}));
+  EXPECT_EQ(fountain.scenes[2].time_of_day, TimeOfDay::Night);
+  EXPECT_EQ(fountain.scenes[5].int_ext, InteriorExterior::Interior);
+}
+
 TEST(ScreenplayFormats, TextFormatsMustBeUtf8) {
   const std::string invalid = "INT. HOUSE - DAY\n\n\xC3(\n";
   for (const ScriptFormat format : {ScriptFormat::Fountain, ScriptFormat::Fdx}) {
@@ -65,6 +124,47 @@ TEST(ScreenplayFormats, TextFormatsMustBeUtf8) {
   const auto pdf = parse_script_bytes(ScriptFormat::Pdf, invalid);  // not checked for UTF-8
   ASSERT_FALSE(pdf);
   EXPECT_EQ(pdf.error().kind, ScriptErrorKind::Pdf);
+}
+
+// NUL is valid UTF-8: without a check of its own, a script saved as UTF-16
+// would read as no scenes and no error.
+TEST(ScreenplayFormats, TextFormatsRefuseNulBytesAndUtf16) {
+  const auto utf16le = [](std::string_view ascii) {
+    std::string out;
+    for (const char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  const std::string fountain = "INT. HOUSE - DAY\n\nNURSE\nHi.\n";
+  const std::string utf16be = '\0' + utf16le(fountain).substr(0, 2 * fountain.size() - 1);
+  struct Case {
+    std::string_view name;
+    std::string bytes;
+    ScriptErrorKind kind;
+  };
+  const Case cases[] = {
+      {"little-endian mark", "\xFF\xFE" + utf16le(fountain), ScriptErrorKind::Utf16},
+      {"big-endian mark", "\xFE\xFF" + utf16be, ScriptErrorKind::Utf16},
+      {"no mark, little-endian", utf16le(fountain), ScriptErrorKind::Utf16},
+      {"no mark, big-endian", utf16be, ScriptErrorKind::Utf16},
+      {"one NUL in UTF-8 text", fountain + std::string(1, '\0') + "\n", ScriptErrorKind::NulBytes},
+      {"a NUL past the sniffed start",
+       "INT. HOUSE - DAY\n\n" + std::string(3000, 'x') + std::string(1, '\0'),
+       ScriptErrorKind::NulBytes},
+  };
+  for (const Case& c : cases) {
+    for (const ScriptFormat format : {ScriptFormat::Fountain, ScriptFormat::Fdx}) {
+      const auto script = parse_script_bytes(format, c.bytes);
+      ASSERT_FALSE(script) << c.name;
+      EXPECT_EQ(script.error().kind, c.kind) << c.name;
+    }
+  }
+  EXPECT_EQ(to_string(parse_script_bytes(ScriptFormat::Fountain, utf16le(fountain)).error()),
+            "This script is saved as UTF-16. Save it as UTF-8 and choose it again.");
+  EXPECT_EQ(to_string(ScriptError{ScriptErrorKind::NulBytes}),
+            "This script holds NUL bytes, so it is not a text script. Save it as UTF-8 text and "
+            "choose it again.");
+  // UTF-8 with its mark is still read.
+  EXPECT_EQ(read(ScriptFormat::Fountain, "\xEF\xBB\xBF" + fountain).scenes.size(), 1u);
 }
 
 TEST(ScreenplayFormats, EmptyInput) {

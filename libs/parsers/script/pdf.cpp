@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace kelvo::parsers::pdf {
 namespace {
@@ -25,6 +26,9 @@ constexpr float paragraph_factor = 1.6F;
 constexpr float first_heading_column = 175;
 constexpr float heading_column_tolerance = 24;
 constexpr float right_scene_number = 200;
+// Wider than one Courier space: what parts a scene number or a dialogue
+// column from the words before it.
+constexpr float wide_gap = 10.8F;
 constexpr float page_number_column = 440;
 constexpr float page_number_top = 730;
 constexpr float page_number_bottom = 55;
@@ -44,16 +48,42 @@ std::string_view reduced_number(std::string_view text) {
   return text;
 }
 
-// "12", "12A", "A12." and "103"; not "12-A", "ONE" or "123456789".
+bool is_ascii_alphanumeric(char c) { return is_ascii_letter(c) || is_ascii_digit(c); }
+
+// "12", "12A", "A12.", "103", "I-1-A" and "1.2"; not "-12", "ONE" or
+// "123456789".
 std::optional<std::string> number_token(std::string_view text) {
   const std::string_view reduced = reduced_number(text);
   if (reduced.empty() || reduced.size() > longest_number) return std::nullopt;
-  if (!std::all_of(reduced.begin(), reduced.end(),
-                   [](char c) { return is_ascii_letter(c) || is_ascii_digit(c); })) {
+  if (!is_ascii_alphanumeric(reduced.front()) || !is_ascii_alphanumeric(reduced.back()) ||
+      !std::all_of(reduced.begin(), reduced.end(),
+                   [](char c) { return is_ascii_alphanumeric(c) || c == '-' || c == '.'; })) {
     return std::nullopt;
   }
   if (std::none_of(reduced.begin(), reduced.end(), is_ascii_digit)) return std::nullopt;
   return std::string(reduced);
+}
+
+bool upright(const TextItem& item) {
+  return item.rotation <= most_rotation || item.rotation >= least_rotation;
+}
+
+// The first page, counted from 1, whose text all stands turned: reading on
+// without it would lose the page, or the whole script, without a word.
+std::optional<std::uint32_t> turned_page(const std::vector<TextItem>& items) {
+  // Items come page by page; a page is settled when the next one begins.
+  std::optional<std::uint32_t> page;
+  bool any_upright = false;
+  for (const TextItem& item : items) {
+    if (item.page != page) {
+      if (page && !any_upright) return *page + 1;
+      page = item.page;
+      any_upright = false;
+    }
+    any_upright = any_upright || upright(item);
+  }
+  if (page && !any_upright) return *page + 1;
+  return std::nullopt;
 }
 
 bool opens_heading(std::string_view text) {
@@ -104,7 +134,7 @@ void add_to_line(std::vector<Segment>& segments, const TextItem& item) {
     const bool last_ends_blank = trim_end(last.text).size() != last.text.size();
     const bool item_starts_blank = trim_start(item.text).size() != item.text.size();
     if (gap > line_tolerance && !last_ends_blank && !item_starts_blank) last.text += ' ';
-    last.joined.push_back({.offset = last.text.size(), .x = item.x});
+    last.joined.push_back({.offset = last.text.size(), .x = item.x, .gap = gap});
     last.text += item.text;
     last.right = std::max(last.right, right);
     return;
@@ -118,19 +148,158 @@ struct Heading {
   float x = 0;
 };
 
-// A margin number three digits wide ends close enough to the heading to join
-// it ("100" at 72, "INT." at 108); the heading still starts where its own
-// piece does, or scenes from 100 on would fall off the heading column.
-float heading_x(const Segment& segment, const NumberedText& numbered) {
-  if (!numbered.number) return segment.x;
+// A number token before the first white space, and the text after it; or
+// the whole text and none.
+NumberedText leading_number(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const text::Decoded d = text::decode_at(text, at);
+    if (text::is_white_space(d.character)) break;
+    at += d.length;
+  }
+  if (at < text.size()) {
+    if (std::optional<std::string> number = number_token(text.substr(0, at)))
+      return {trim_start(text.substr(at)), std::move(number)};
+  }
+  return {text, std::nullopt};
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (true) {
+    text = trim_start(text);
+    if (text.empty()) return out;
+    std::size_t end = 0;
+    while (end < text.size() && !text::is_white_space(text::decode_at(text, end).character))
+      end += text::decode_at(text, end).length;
+    out.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+}
+
+// "(2)": the page count a CONTINUED mark may carry.
+bool is_page_mark(std::string_view word) {
+  return word.size() > 2 && word.front() == '(' && word.back() == ')' &&
+         number_token(word.substr(1, word.size() - 2));
+}
+
+// "(MORE)" and the CONTINUED marks at a page's foot and head, once the
+// scene numbers at either end and a trailing page mark are set aside:
+// "12 CONTINUED: 12", "CONTINUED: (2)", "(CONTINUED)".
+bool is_continuation_mark(std::string_view text) {
+  const std::vector<std::string_view> all = words(text);
+  std::size_t first = 0;
+  std::size_t last = all.size();
+  while (first < last && number_token(all[first])) ++first;
+  while (last > first && (number_token(all[last - 1]) || is_page_mark(all[last - 1]))) --last;
+  if (last - first != 1) return false;
+  const std::string_view word = all[first];
+  return word == "(MORE)" || word == "CONTINUED:" || word == "(CONTINUED)";
+}
+
+// The joined piece where the text after a leading number begins, if the
+// number and that text are separate pieces.
+const JoinedPiece* piece_after_number(const Segment& segment, const NumberedText& numbered) {
+  if (!numbered.number) return nullptr;
   const auto rest = static_cast<std::size_t>(numbered.text.data() - segment.text.data());
   for (const JoinedPiece& piece : segment.joined) {
     if (piece.offset > rest) break;
     const std::string_view between =
         std::string_view(segment.text).substr(piece.offset, rest - piece.offset);
-    if (trim_start(between).empty()) return piece.x;
+    if (trim_start(between).empty()) return &piece;
   }
-  return segment.x;
+  return nullptr;
+}
+
+// A margin number three digits wide ends close enough to the heading to join
+// it ("100" at 72, "INT." at 108); the heading still starts where its own
+// piece does, or scenes from 100 on would fall off the heading column.
+float heading_x(const Segment& segment, const NumberedText& numbered) {
+  const JoinedPiece* piece = piece_after_number(segment, numbered);
+  return piece ? piece->x : segment.x;
+}
+
+// The number token that ends a segment as a piece of its own.
+struct TrailingNumber {
+  std::string token;
+  std::size_t offset = 0;  // where the piece starts in the segment's text
+  float x = 0;
+  float gap = 0;  // before the piece; a whole segment stands apart by more than the join gap
+};
+
+std::optional<TrailingNumber> trailing_number(const Segment& segment) {
+  const JoinedPiece whole{.offset = 0, .x = segment.x, .gap = std::numeric_limits<float>::max()};
+  const JoinedPiece& piece = segment.joined.empty() ? whole : segment.joined.back();
+  std::optional<std::string> token =
+      number_token(std::string_view(segment.text).substr(piece.offset));
+  if (!token) return std::nullopt;
+  return TrailingNumber{std::move(*token), piece.offset, piece.x, piece.gap};
+}
+
+// The heading text from `segments[0]` (its text from `from` on) and the
+// segments after it, without the right-hand scene number: number tokens
+// starting more than `right_scene_number` right of `x`, whether printed
+// apart or joined to the end of the heading, where a joined one must be the
+// scene number already known or, with none known, stand apart by a wide
+// gap. `number` takes the first right-hand number when it has none.
+std::string heading_text(std::span<const Segment> segments, std::size_t from, float x,
+                         std::optional<std::string>& number) {
+  std::vector<std::string_view> parts{std::string_view(segments[0].text).substr(from)};
+  const Segment* tail = &segments[0];
+  for (const Segment& segment : segments.subspan(1)) {
+    if (segment.x - x > right_scene_number) {
+      if (std::optional<std::string> token = number_token(segment.text)) {
+        if (!number) number = std::move(token);
+        continue;
+      }
+    }
+    parts.push_back(segment.text);
+    tail = &segment;
+  }
+  const auto start = static_cast<std::size_t>(parts.back().data() - tail->text.data());
+  if (std::optional<TrailingNumber> trailing = trailing_number(*tail);
+      trailing && trailing->offset > start && trailing->x - x > right_scene_number &&
+      (number ? *number == trailing->token : trailing->gap > wide_gap)) {
+    parts.back() = trim_end(parts.back().substr(0, trailing->offset - start));
+    if (!number) number = std::move(trailing->token);
+  }
+  std::string text;
+  for (const std::string_view part : parts) {
+    if (!text.empty()) text += ' ';
+    text += part;
+  }
+  return text;
+}
+
+// "15  FLASHBACK - THE STORM  15": the same scene number at both ends of a
+// line, each printed apart from the text, frames a heading that has no INT
+// or EXT. A sentence such as "1984 was the year of 1984" is not one.
+std::optional<Heading> framed_heading(const Line& line) {
+  const std::vector<Segment>& segments = line.segments;
+  const NumberedText lead = leading_number(segments.front().text);
+  std::size_t first = 0;
+  std::optional<std::string> number = lead.number;
+  const JoinedPiece* after_number = piece_after_number(segments.front(), lead);
+  if (number && (!after_number || after_number->gap <= wide_gap)) return std::nullopt;
+  float x = heading_x(segments.front(), lead);
+  std::size_t from = static_cast<std::size_t>(lead.text.data() - segments.front().text.data());
+  if (!number) {
+    // The number printed apart, in the left margin.
+    if (segments.size() < 2) return std::nullopt;
+    number = number_token(segments.front().text);
+    first = 1;
+    x = segments[1].x;
+    from = 0;
+  }
+  const std::optional<TrailingNumber> closing = trailing_number(segments.back());
+  if (!number || !closing || closing->token != *number || closing->x - x <= right_scene_number ||
+      closing->gap <= wide_gap) {
+    return std::nullopt;
+  }
+  if (first == segments.size() - 1 && closing->offset == 0) return std::nullopt;
+  std::string text = heading_text(std::span(segments).subspan(first), from, x, number);
+  if (text.empty() || is_continuation_mark(text)) return std::nullopt;
+  return Heading{.text = std::move(text), .number = std::move(number), .x = x};
 }
 
 std::optional<Heading> scene_heading(const Line& line) {
@@ -141,26 +310,68 @@ std::optional<Heading> scene_heading(const Line& line) {
     numbered = heading_prefix(segments[s].text);
     if (opens_heading(numbered.text)) break;
   }
-  if (s == segments.size()) return std::nullopt;
+  if (s == segments.size()) return framed_heading(line);
   const float x = heading_x(segments[s], numbered);
-  const auto right_number = [&](const Segment& segment) -> std::optional<std::string> {
-    if (segment.x - x <= right_scene_number) return std::nullopt;
-    return number_token(segment.text);
-  };
   std::optional<std::string> number = numbered.number;
   for (std::size_t left = s; !number && left > 0; --left)
     number = number_token(segments[left - 1].text);
-  for (std::size_t r = s + 1; !number && r < segments.size(); ++r)
-    number = right_number(segments[r]);
-  Heading heading{.text = std::string(numbered.text), .number = std::move(number), .x = x};
-  for (std::size_t r = s + 1; r < segments.size(); ++r) {
-    if (right_number(segments[r])) continue;
-    heading.text += ' ';
-    heading.text += segments[r].text;
-  }
-  if (is_omitted(heading.text) && !heading.number) return std::nullopt;
-  return heading;
+  const auto from = static_cast<std::size_t>(numbered.text.data() - segments[s].text.data());
+  std::string text = heading_text(std::span(segments).subspan(s), from, x, number);
+  if (is_omitted(text) && !number) return std::nullopt;
+  return Heading{.text = std::move(text), .number = std::move(number), .x = x};
 }
+
+// A cue's name: in capitals, or mostly so ("McCLANE", "MacGREGOR").
+bool cue_name(std::string_view name) {
+  if (uppercase(name)) return true;
+  std::size_t upper = 0;
+  std::size_t lower = 0;
+  text::each_character(name, [&](char32_t c) {
+    upper += is_upper_letter(c) ? 1 : 0;
+    lower += is_lower_letter(c) ? 1 : 0;
+    return true;
+  });
+  return upper > 2 * lower;
+}
+
+std::string_view name_of(std::string_view cue) { return trim_end(cue.substr(0, cue.find('('))); }
+
+void append_word(std::string& text, std::string_view part) {
+  part = text::trim_white_space(part);
+  if (part.empty()) return;
+  if (!text.empty()) text += ' ';
+  text += part;
+}
+
+// A line of dual dialogue split into its columns: the right one begins at
+// the first piece at or right of `boundary` that starts a segment or stands
+// apart by a wide gap.
+std::pair<std::string, std::string> split_columns(const Line& line, float boundary) {
+  std::pair<std::string, std::string> columns;
+  bool right = false;
+  for (const Segment& segment : line.segments) {
+    std::size_t cut = segment.text.size();
+    if (right || segment.x >= boundary) {
+      cut = 0;
+    } else {
+      for (const JoinedPiece& piece : segment.joined) {
+        if (piece.x >= boundary && piece.gap > wide_gap) {
+          cut = piece.offset;
+          break;
+        }
+      }
+    }
+    append_word(columns.first, std::string_view(segment.text).substr(0, cut));
+    append_word(columns.second, std::string_view(segment.text).substr(cut));
+    right = right || cut < segment.text.size();
+  }
+  return columns;
+}
+
+struct Column {
+  std::string cue;
+  std::vector<std::string> lines = {};
+};
 
 struct Handled {
   std::uint32_t page = 0;
@@ -176,11 +387,10 @@ class Reader {
 
   Script read() && {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (const std::optional<Heading> heading = scene_heading(lines_[i]);
-          heading && placed(*heading)) {
-        open_scene(*heading, lines_[i]);
+      if (std::optional<Heading> heading = scene_heading(lines_[i]); heading && placed(*heading)) {
+        i = open_scene(std::move(*heading), i);
       } else {
-        ordinary(i);
+        i = ordinary(i);
       }
     }
     end_block();
@@ -194,28 +404,43 @@ class Reader {
     return std::fabs(heading.x - *margin_) <= heading_column_tolerance;
   }
 
-  void open_scene(const Heading& heading, const Line& line) {
+  // The index of the last line the heading takes: a second line when it is
+  // wrapped, upper case at the heading's column with no paragraph gap above.
+  std::size_t open_scene(Heading heading, std::size_t index) {
+    const Line& line = lines_[index];
     end_block();
     if (margin_) builder_.set_length(measured_length(line_count_));
     if (previous_ && previous_->page != line.page)
       builder_.pending_page_start = page_start::Break{};
-    builder_.heading({.kind = BlockKind::Heading, .text = heading.text}, heading.number,
-                     std::nullopt, std::nullopt);
     line_count_ = 1;
     in_dialogue_ = false;
     margin_ = heading.x;
     previous_ = Handled{line.page, line.y};
+    if (index + 1 < lines_.size() && wraps_onto(line, lines_[index + 1], heading.x)) {
+      std::optional<std::string> number = heading.number;
+      std::string rest = heading_text(lines_[index + 1].segments, 0, heading.x, number);
+      if (uppercase(rest)) {
+        heading.text += ' ';
+        heading.text += rest;
+        heading.number = std::move(number);
+        advance(lines_[++index]);
+      }
+    }
+    builder_.heading({.kind = BlockKind::Heading, .text = std::move(heading.text)},
+                     std::move(heading.number), std::nullopt, std::nullopt);
+    return index;
   }
 
-  void ordinary(std::size_t index) {
-    if (!margin_) return;
-    const Line& line = lines_[index];
-    std::string text = joined(line);
-    const float first_x = line.segments.front().x;
-    const bool in_number_band = line.y >= page_number_top || line.y <= page_number_bottom;
-    if (first_x >= page_number_column && in_number_band && number_token(text)) return;
-    if (text == "(MORE)" || text == "CONTINUED:" || text == "(CONTINUED)") return;
+  bool wraps_onto(const Line& line, const Line& next, float x) const {
+    const float drop = line.y - next.y;
+    return next.page == line.page && drop > 0 && drop <= paragraph_gap_ &&
+           std::fabs(next.segments.front().x - x) <= line_tolerance && !scene_heading(next);
+  }
 
+  // Counts the printed lines from the previous handled line down to `line`,
+  // a page turn as one, and makes `line` the previous one. The vertical
+  // gap, meaningful on one page only.
+  float advance(const Line& line) {
     const float gap = previous_->y - line.y;
     if (line.page != previous_->page) {
       end_block();
@@ -225,6 +450,22 @@ class Reader {
       line_count_ = saturating_add(line_count_, lines_in_gap(gap, line_height_));
       if (gap > paragraph_gap_) in_dialogue_ = false;
     }
+    previous_ = Handled{line.page, line.y};
+    return gap;
+  }
+
+  // The index of the last line taken.
+  std::size_t ordinary(std::size_t index) {
+    if (!margin_) return index;
+    const Line& line = lines_[index];
+    std::string text = joined(line);
+    const float first_x = line.segments.front().x;
+    const bool in_number_band = line.y >= page_number_top || line.y <= page_number_bottom;
+    if (first_x >= page_number_column && in_number_band && number_token(text)) return index;
+    if (is_continuation_mark(text)) return index;
+    if (const std::optional<std::size_t> last = dual_dialogue(index)) return *last;
+
+    const float gap = advance(line);
     const BlockKind kind = classify(text, first_x - *margin_, index);
     const bool joins = kind == BlockKind::Action || kind == BlockKind::Dialogue;
     if (block_ && block_->kind == kind && joins && gap <= paragraph_gap_) {
@@ -234,7 +475,62 @@ class Reader {
       end_block();
       block_ = ScriptBlock{.kind = kind, .text = std::move(text)};
     }
-    previous_ = Handled{line.page, line.y};
+    return index;
+  }
+
+  // Two cues on one line, right of the dialogue indent, each over its own
+  // column of speech: the left speech, then the right one. The index of the
+  // last line taken, or none when the line is no such pair.
+  std::optional<std::size_t> dual_dialogue(std::size_t index) {
+    const Line& line = lines_[index];
+    if (line.segments.size() != 2) return std::nullopt;
+    const Segment& left = line.segments[0];
+    const Segment& right = line.segments[1];
+    if (left.x - *margin_ < dialogue_indent || !cue_name(name_of(left.text)) ||
+        !cue_name(name_of(right.text))) {
+      return std::nullopt;
+    }
+    std::size_t end = index + 1;
+    while (end < lines_.size() && in_columns(lines_[end - 1], lines_[end])) ++end;
+    if (end == index + 1) return std::nullopt;
+
+    end_block();
+    advance(line);
+    const float boundary = (left.x + right.x) / 2;
+    Column columns[] = {{.cue = left.text}, {.cue = right.text}};
+    for (std::size_t i = index + 1; i < end; ++i) {
+      advance(lines_[i]);
+      auto [left_text, right_text] = split_columns(lines_[i], boundary);
+      for (auto [column, text] : {std::pair{&columns[0], &left_text}, {&columns[1], &right_text}}) {
+        if (!text->empty() && !is_continuation_mark(*text))
+          column->lines.push_back(std::move(*text));
+      }
+    }
+    for (Column& column : columns) speech(std::move(column));
+    in_dialogue_ = false;
+    return end - 1;
+  }
+
+  // Dual columns sit wider than one speech, the left one often left of the
+  // dialogue indent: they run on until a paragraph gap or the margin.
+  bool in_columns(const Line& above, const Line& line) const {
+    return line.page == above.page && above.y - line.y <= paragraph_gap_ &&
+           line.segments.front().x - *margin_ > line_tolerance;
+  }
+
+  void speech(Column column) {
+    builder_.block({.kind = BlockKind::Character, .text = std::move(column.cue)}, std::nullopt);
+    for (std::string& text : column.lines) {
+      const BlockKind kind = text.starts_with('(') ? BlockKind::Parenthetical : BlockKind::Dialogue;
+      if (block_ && block_->kind == BlockKind::Dialogue && kind == BlockKind::Dialogue) {
+        block_->text += '\n';
+        block_->text += text;
+        continue;
+      }
+      end_block();
+      block_ = ScriptBlock{.kind = kind, .text = std::move(text)};
+    }
+    end_block();
   }
 
   BlockKind classify(std::string_view text, float indent, std::size_t index) {
@@ -245,8 +541,7 @@ class Reader {
     if (indent >= transition_indent && uppercase(text) && text.ends_with(':')) {
       return set_dialogue(BlockKind::Transition, false);
     }
-    const std::string_view name = trim_end(text.substr(0, text.find('(')));
-    if (indent >= character_indent && uppercase(name) && index + 1 < lines_.size()) {
+    if (indent >= character_indent && cue_name(name_of(text)) && index + 1 < lines_.size()) {
       const Line& line = lines_[index];
       const Line& next = lines_[index + 1];
       const float next_indent = next.segments.front().x - *margin_;
@@ -286,17 +581,8 @@ class Reader {
 }  // namespace
 
 NumberedText heading_prefix(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const text::Decoded d = text::decode_at(text, at);
-    if (text::is_white_space(d.character)) break;
-    at += d.length;
-  }
-  if (at < text.size()) {
-    std::optional<std::string> number = number_token(text.substr(0, at));
-    const std::string_view rest = trim_start(text.substr(at));
-    if (number && opens_heading(rest)) return {rest, std::move(number)};
-  }
+  NumberedText numbered = leading_number(text);
+  if (numbered.number && opens_heading(numbered.text)) return numbered;
   return {text, std::nullopt};
 }
 
@@ -333,8 +619,7 @@ float line_height(std::span<const Line> lines) {
 
 std::vector<Line> layout(std::vector<TextItem> items) {
   std::erase_if(items, [](const TextItem& item) {
-    const bool upright = item.rotation <= most_rotation || item.rotation >= least_rotation;
-    return !upright || !std::isfinite(item.x) || !std::isfinite(item.line_y);
+    return !upright(item) || !std::isfinite(item.x) || !std::isfinite(item.line_y);
   });
   std::stable_sort(items.begin(), items.end(), [](const TextItem& a, const TextItem& b) {
     if (a.page != b.page) return a.page < b.page;
@@ -369,6 +654,9 @@ std::expected<Script, ScriptError> parse(std::string_view bytes) {
   if (!items) return std::unexpected(ScriptError{ScriptErrorKind::Pdf, std::move(items.error())});
   std::erase_if(*items, [](const TextItem& item) { return text::is_blank(item.text); });
   if (items->empty()) return std::unexpected(ScriptError{ScriptErrorKind::NoText});
+  if (const std::optional<std::uint32_t> page = turned_page(*items)) {
+    return std::unexpected(ScriptError{ScriptErrorKind::TurnedText, std::to_string(*page)});
+  }
   return Reader(layout(std::move(*items))).read();
 }
 

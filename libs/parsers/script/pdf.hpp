@@ -4,9 +4,13 @@
 // classed by its indent from the heading margin and its case (action at the
 // margin, dialogue indented, cues further, transitions further still).
 // Each scene's length is measured from the lines it takes on the page.
-// Page numbers, "(MORE)" and "(CONTINUED)" lines, revision asterisks in the
-// right margin and text printed twice over are dropped; a new page is a
-// page break before the next block. Blocks carry no revision marks.
+// Shooting-script print is read too: scene numbers in either margin or at
+// both ends of a heading with no prefix, headings wrapped onto a second
+// line, dual dialogue in two columns under two cues on one line.
+// Page numbers, "(MORE)" and "CONTINUED" lines (with their scene and page
+// numbers), revision asterisks in the right margin and text printed twice
+// over are dropped; a new page is a page break before the next block.
+// Blocks carry no revision marks.
 //
 // Positions are points on the page as shown, y growing upward from the
 // crop box's lower left (see pdf_text.hpp), in single precision.
@@ -30,6 +34,7 @@ namespace kelvo::parsers::pdf {
 struct JoinedPiece {
   std::size_t offset = 0;  // in the segment's text, after any space put before it
   float x = 0;
+  float gap = 0;  // from the right edge of the segment so far
   friend bool operator==(const JoinedPiece&, const JoinedPiece&) = default;
 };
 
@@ -50,8 +55,9 @@ struct Line {
 };
 
 // The screenplay in the PDF `bytes`. Pdf with the extractor's sentence when
-// the file cannot be read; NoText when it holds no text but blanks. Text
-// with no line that can open a scene gives a script with no scenes.
+// the file cannot be read; NoText when it holds no text but blanks;
+// TurnedText naming the first page whose text is all sideways or upside
+// down. Text with no line that can open a scene gives a script with no scenes.
 [[nodiscard]] std::expected<Script, ScriptError> parse(std::string_view bytes);
 
 // The lines of the items, top of each page first: upright items only

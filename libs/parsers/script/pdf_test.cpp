@@ -86,7 +86,9 @@ TEST(PdfHeadingPrefix, TakesALeadingSceneNumber) {
       {"12A INT. HOUSE - DAY", "INT. HOUSE - DAY", "12A"},
       {"12. EXT. ROAD", "EXT. ROAD", "12"},
       {"14 OMITTED", "OMITTED", "14"},
-      {"12-A INT. HOUSE", "12-A INT. HOUSE", std::nullopt},
+      {"12-A INT. HOUSE", "INT. HOUSE", "12-A"},
+      {"I-1-A. INT. HOUSE", "INT. HOUSE", "I-1-A"},
+      {"-12 INT. HOUSE", "-12 INT. HOUSE", std::nullopt},
       {"ONE INT. HOUSE", "ONE INT. HOUSE", std::nullopt},
       {"123456789 INT. HOUSE", "123456789 INT. HOUSE", std::nullopt},
       {"12 HOUSE", "12 HOUSE", std::nullopt},
@@ -151,6 +153,123 @@ TEST(PdfReader, ReadsAScreenplayPage) {
             "H#12:INT. HOUSE - DAY | A:A kettle boils.\nSteam rises. | C:NURSE (V.O.) | "
             "P:(quietly) | D:Not now.\nNot ever. | A:INT. HALL - NIGHT | A:LONELY CUE | "
             "T:CUT TO: / H#14:OMITTED | A:OMITTED / H#15:EXT. ROAD - DUSK | A:3.");
+}
+
+// A heading of exactly `width` characters, the location padded out; in
+// Courier 12 each is 7.2 points wide.
+std::string heading_of_width(std::size_t width) {
+  std::string text = "INT. GRAND CENTRAL - DAY";
+  text.insert(18, std::string(width - text.size(), 'X'));
+  return text;
+}
+
+// What numbered shooting scripts print around the screenplay: scene numbers
+// in the margins or framing a heading, CONTINUED marks at page turns,
+// wrapped headings, dual dialogue, mixed-case cues.
+TEST(PdfReader, ReadsShootingScriptPrint) {
+  const std::string full = heading_of_width(60);  // ends at 540
+  const std::string long_room = "INT. THE GRAND OLD HOTEL BY THE LAKE - ROOM 12";
+  struct Case {
+    std::string_view name;
+    std::vector<PdfPage> pages;
+    std::string outline;
+  };
+  const Case cases[] = {
+      {"CONTINUED marks with their numbers",
+       {{.texts = {{72, row(0), "12"},
+                   {margin, row(0), "INT. HOUSE - DAY"},
+                   {540, row(0), "12"},
+                   {margin, row(2), "She waits."},
+                   {margin + 144, row(4), "NURSE"},
+                   {margin + 72, row(5), "Not yet."},
+                   {margin + 144, row(6), "(MORE)"},
+                   {margin + 324, row(8), "(CONTINUED)"}}},
+        {.texts = {{504, 756, "2."},
+                   {72, row(0), "12"},
+                   {margin, row(0), "CONTINUED:"},
+                   {540, row(0), "12"},
+                   {margin + 144, row(2), "NURSE (CONT'D)"},
+                   {margin + 72, row(3), "Now."},
+                   {margin + 324, row(5), "CONTINUED: 2."}}},
+        {.texts = {{margin, row(0), "CONTINUED: (2)"}, {margin, row(2), "She goes."}}}},
+       "H#12:INT. HOUSE - DAY | A:She waits. | C:NURSE | D:Not yet. | =C:NURSE (CONT'D) | "
+       "D:Now. | =A:She goes."},
+      {"dual dialogue in two columns",
+       {{.texts = {{margin, row(0), "INT. HOUSE - DAY"},
+                   {190.8, row(2), "ASA"},
+                   {403.2, row(2), "MULLER"},
+                   {144, row(3), "Where were you, Muller"},  // joins the right column's word
+                   {316.8, row(3), "Out."},
+                   {144, row(4), "(angry)"},
+                   {316.8, row(4), "(shrugs)"},
+                   {144, row(5), "I waited."},
+                   {margin, row(7), "They part."}}}},
+       "H:INT. HOUSE - DAY | C:ASA | D:Where were you, Muller | P:(angry) | D:I waited. | "
+       "C:MULLER | D:Out. | P:(shrugs) | A:They part."},
+      {"a heading wrapped onto a second line",
+       {{.texts = {{72, row(0), "3"},
+                   {margin, row(0), "INT. THE OLD HOSPITAL WING BY THE LAUNDRY CHUTE AND"},
+                   {540, row(0), "3"},
+                   {margin, row(1), "THE BOILER ROOM - NIGHT"},
+                   {margin, row(3), "STEAM HISSES."}}}},
+       "H#3:INT. THE OLD HOSPITAL WING BY THE LAUNDRY CHUTE AND THE BOILER ROOM - NIGHT | "
+       "A:STEAM HISSES."},
+      {"a full-width heading keeps its right number out",
+       {{.texts = {{72, row(0), "88"}, {margin, row(0), full}, {554.4, row(0), "88"}}},
+        {.texts = {{margin, row(0), full}, {554.4, row(0), "89"}}}},
+       "H#88:" + full + " / =H#89:" + full},
+      {"a number in the location stays",
+       {{.texts = {{margin, row(0), long_room}, {margin, row(2), "Keys."}}}},
+       "H:" + long_room + " | A:Keys."},
+      {"numbers with inner marks, and numbers framing a heading",
+       {{.texts = {{54, row(0), "I-1-A"},
+                   {margin, row(0), "INT. HOUSE - DAY"},
+                   {540, row(0), "I-1-A"},
+                   {72, row(2), "15"},
+                   {margin, row(2), "FLASHBACK - THE STORM"},
+                   {540, row(2), "15"},
+                   {72, row(4), "16."},
+                   {margin, row(4), "EXT. PIER - DUSK"},
+                   {540, row(4), "16."},
+                   {margin, row(6), "2 by 2 they come."},
+                   {margin, row(8), "1984 was the year it began, and it ended in 1984"},
+                   {72, row(10), "100"},  // three digits join the text
+                   {margin, row(10), "MONTAGE - THE HARBOUR"},
+                   {540, row(10), "100"}}}},
+       "H#I-1-A:INT. HOUSE - DAY / H#15:FLASHBACK - THE STORM / H#16:EXT. PIER - DUSK | "
+       "A:2 by 2 they come. | A:1984 was the year it began, and it ended in 1984 / "
+       "H#100:MONTAGE - THE HARBOUR"},
+      {"mixed-case cues",
+       {{.texts = {{margin, row(0), "INT. HOUSE - DAY"},
+                   {margin + 144, row(2), "McCLANE"},
+                   {margin + 72, row(3), "Yippee."},
+                   {margin + 144, row(5), "MacGREGOR (O.S.)"},
+                   {margin + 72, row(6), "Och."},
+                   {margin + 144, row(8), "The END"},
+                   {margin + 72, row(9), "of it."}}}},
+       "H:INT. HOUSE - DAY | C:McCLANE | D:Yippee. | C:MacGREGOR (O.S.) | D:Och. | "
+       "A:The END\nof it."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outline(read(c.pages)), c.outline) << c.name;
+}
+
+TEST(PdfReader, ShootingScriptPrintKeepsSceneFieldsAndCast) {
+  const Script script = read({{.texts = {
+                                   {margin, row(0), "INT. THE OLD HOSPITAL WING BY THE LAUNDRY"},
+                                   {margin, row(1), "CHUTE - NIGHT"},
+                                   {190.8, row(3), "ASA"},
+                                   {403.2, row(3), "McCLANE"},
+                                   {144, row(4), "Where?"},
+                                   {316.8, row(4), "Here."},
+                                   {72, row(6), "88"},
+                                   {margin, row(6), heading_of_width(60)},
+                                   {554.4, row(6), "88"},
+                               }}});
+  ASSERT_EQ(script.scenes.size(), 2u);
+  EXPECT_EQ(script.scenes[0].location, "THE OLD HOSPITAL WING BY THE LAUNDRY CHUTE");
+  EXPECT_EQ(script.scenes[0].time_of_day, TimeOfDay::Night);
+  EXPECT_EQ(script.scenes[1].time_of_day, TimeOfDay::Day);
+  EXPECT_EQ(script.cast, (std::vector<std::string>{"ASA", "MCCLANE"}));
 }
 
 // Courier 12 makes "100" 21.6 points wide: printed at 72 it ends within the
@@ -243,6 +362,16 @@ TEST(PdfReader, NormalisesOffsetAndRotatedPages) {
   ASSERT_EQ(outline(expected), "H#1:INT. HOUSE - DAY | A:She waits. | C:NURSE | D:Now.");
   EXPECT_EQ(read({cropped}), expected);
   EXPECT_EQ(read({turned}), expected);
+  // A viewer's "rotate and save" sets /Rotate alone: the text, upright in
+  // the page's own space, shows turned, and is read with the turn undone.
+  for (const int rotate : {90, 180, 270, -90, 450}) {
+    PdfPage saved_turned = plain;
+    saved_turned.rotate = rotate;
+    EXPECT_EQ(read({saved_turned}), expected) << rotate;
+    PdfPage saved_turned_cropped = cropped;
+    saved_turned_cropped.rotate = rotate;
+    EXPECT_EQ(read({saved_turned_cropped}), expected) << rotate << " cropped";
+  }
 }
 
 // A PDF whose standard encryption dictionary matches no empty password,
@@ -283,9 +412,37 @@ TEST(PdfReader, RefusesFilesItCannotRead) {
             "a password.");
 }
 
-TEST(PdfReader, TurnedTextAloneGivesAnEmptyScript) {
-  const Script script = read({PdfPage{.texts = {{100, 100, "INT. HOUSE - DAY", 90}}}});
-  EXPECT_EQ(script, Script{});
+// Text that stands turned however the page is read would be lost without
+// a word, the whole script when every page is so.
+TEST(PdfReader, RefusesAPageWhoseTextIsAllTurned) {
+  const PdfPage upright{.texts = {{margin, row(0), "INT. HOUSE - DAY"}, {margin, row(2), "Hi."}}};
+  const PdfPage turned{.texts = {{100, 100, "INT. HOUSE - DAY", 90}, {100, 300, "Hi.", 90}}};
+  const PdfPage turned_on_turned_page{.rotate = 90, .texts = {{100, 100, "Sideways", 180}}};
+  const PdfPage stamped{.texts = {{margin, row(0), "Words."}, {300, 300, "DRAFT", 90}}};
+  struct Case {
+    std::string_view name;
+    std::vector<PdfPage> pages;
+    std::optional<std::string> page;  // the page refused; none when the file reads
+  };
+  const Case cases[] = {
+      {"only turned text", {turned}, "1"},
+      {"a turned page among upright ones", {upright, upright, turned}, "3"},
+      {"turned both as shown and unturned", {upright, turned_on_turned_page}, "2"},
+      {"a turned stamp beside upright text", {upright, stamped}, std::nullopt},
+      {"a blank page between", {upright, PdfPage{}, upright}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto script = parse(pdf_document(c.pages));
+    if (!c.page) {
+      EXPECT_TRUE(script) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(script) << c.name;
+    EXPECT_EQ(script.error(), (ScriptError{ScriptErrorKind::TurnedText, *c.page})) << c.name;
+  }
+  EXPECT_EQ(to_string(parse(pdf_document({turned})).error()),
+            "Page 1 of this PDF holds only sideways or upside-down text. Turn the page upright, "
+            "save the PDF and choose it again.");
 }
 
 TEST(PdfReader, NoQualifyingHeadingGivesNoScenes) {

@@ -1,28 +1,36 @@
 #include "parsers/script/pdf_text.hpp"
 
 #include <fmt/format.h>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
+#include <poppler/Error.h>
+#include <poppler/ErrorCodes.h>
+#include <poppler/GlobalParams.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/Page.h>
+#include <poppler/Stream.h>
+#include <poppler/TextOutputDev.h>
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 namespace kelvo::parsers::pdf {
 namespace {
 
 // poppler reports every oddity of a damaged file on standard error; the
 // reader's own error says what matters.
-void quiet(const std::string&, void*) {}
+void quiet(ErrorCategory, Goffset, const char*) {}
 
-void silence_poppler() {
-  static const bool silenced = [] {
-    poppler::set_debug_error_function(quiet, nullptr);
-    return true;
-  }();
-  (void)silenced;
+// poppler's settings (text encoding UTF-8, font tables) are one global,
+// made once and kept for the life of the process.
+void set_up_poppler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!globalParams) globalParams = std::make_unique<GlobalParams>();
+    setErrorCallback(quiet);
+  });
 }
 
 // A finite value past the range of float is out of range for the cast.
@@ -33,50 +41,126 @@ float narrow(double value) {
   return static_cast<float>(value);
 }
 
-// Upright pages and upside-down ones keep the crop box's height; pages
-// turned a quarter show its width as their height.
-double shown_height(const poppler::page& page) {
-  const poppler::rectf crop = page.page_rect(poppler::crop_box);
-  const poppler::page::orientation_enum orientation = page.orientation();
-  const bool quarter_turn =
-      orientation == poppler::page::landscape || orientation == poppler::page::seascape;
-  return quarter_turn ? crop.width() : crop.height();
+// One word as the text device finds it: top-down points on the page as
+// shown, its rotation in quarter turns.
+struct Box {
+  std::string text;
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  int rotation = 0;
+};
+
+// Where a box lies on the page (its size `width` by `height`, top-down)
+// before the page is turned `turns` quarters clockwise for showing.
+Box unturned(Box shown, int turns, double width, double height) {
+  const double x = shown.x;
+  const double y = shown.y;
+  const double w = shown.width;
+  const double h = shown.height;
+  switch (turns) {
+    case 1:
+      shown.x = y, shown.y = height - x - w, shown.width = h, shown.height = w;
+      break;
+    case 2:
+      shown.x = width - x - w, shown.y = height - y - h;
+      break;
+    case 3:
+      shown.x = width - y - h, shown.y = x, shown.width = h, shown.height = w;
+      break;
+    default:
+      break;
+  }
+  shown.rotation = ((shown.rotation - turns) % 4 + 4) % 4;
+  return shown;
+}
+
+// The text of a page read as it is shown, unless more of it stands upright
+// in the page's own space: a viewer's "rotate and save" turns a page by its
+// /Rotate entry alone, and its text still reads along the unturned page.
+void add_page_items(std::vector<TextItem>& items, Page& page, std::uint32_t index,
+                    std::vector<Box> boxes) {
+  const int turns = ((page.getRotate() / 90) % 4 + 4) % 4;
+  const double crop_width = page.getCropWidth();
+  const double crop_height = page.getCropHeight();
+  const auto upright_count = [&](int rotation) {
+    return std::count_if(boxes.begin(), boxes.end(),
+                         [&](const Box& box) { return box.rotation == rotation; });
+  };
+  const bool undo = turns != 0 && upright_count(turns) > upright_count(0);
+  const int view_turns = undo ? 0 : turns;
+  // Upright and upside-down views keep the crop box's height; quarter turns
+  // show its width as their height.
+  const double height = view_turns % 2 == 1 ? crop_width : crop_height;
+  for (Box& box : boxes) {
+    if (undo) box = unturned(std::move(box), turns, crop_width, crop_height);
+    items.push_back({
+        .text = std::move(box.text),
+        .page = index,
+        .x = narrow(box.x),
+        .width = narrow(box.width),
+        .rotation = static_cast<float>(box.rotation * 90),
+        .line_y = narrow(height - (box.y + box.height)),
+    });
+  }
+}
+
+std::vector<Box> words_of(TextOutputDev& device) {
+  std::vector<Box> boxes;
+  const std::unique_ptr<TextWordList> words = device.makeWordList();
+  if (!words) return boxes;
+  boxes.reserve(static_cast<std::size_t>(std::max(words->getLength(), 0)));
+  for (int i = 0; i < words->getLength(); ++i) {
+    const TextWord* word = words->get(i);
+    const std::unique_ptr<GooString> text(word->getText());
+    double x_min = 0;
+    double y_min = 0;
+    double x_max = 0;
+    double y_max = 0;
+    word->getBBox(&x_min, &y_min, &x_max, &y_max);
+    boxes.push_back({.text = text ? text->toStr() : std::string(),
+                     .x = x_min,
+                     .y = y_min,
+                     .width = x_max - x_min,
+                     .height = y_max - y_min,
+                     .rotation = word->getRotation()});
+  }
+  return boxes;
 }
 
 std::expected<std::vector<TextItem>, std::string> extract(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX))
     return std::unexpected("The file is too large.");
-  const std::unique_ptr<poppler::document> document(
-      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-  if (!document) return std::unexpected("The file is not a PDF, or it is damaged.");
-  if (document->is_locked()) {
-    return std::unexpected("The PDF is encrypted and cannot be opened without a password.");
+  // The stream borrows the bytes; the document owns the stream.
+  PDFDoc document(
+      new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull)));
+  if (!document.isOk()) {
+    if (document.getErrorCode() == errEncrypted) {
+      return std::unexpected("The PDF is encrypted and cannot be opened without a password.");
+    }
+    return std::unexpected("The file is not a PDF, or it is damaged.");
   }
-  const int pages = document->pages();
+  const int pages = document.getNumPages();
   if (pages < 0 || static_cast<std::uint32_t>(pages) > max_pages) {
     return std::unexpected(fmt::format("The PDF has more than {} pages.", max_pages));
   }
+  // One text device for the whole file: it keeps the colour spaces it has
+  // built, where a device per page would rebuild an ICC profile's
+  // transforms on every page.
+  TextOutputDev device(nullptr, false, 0, false, false);
+  if (!device.isOk()) return std::unexpected("The PDF text reader could not start.");
   std::vector<TextItem> items;
   for (int index = 0; index < pages; ++index) {
-    const std::unique_ptr<poppler::page> page(document->create_page(index));
-    if (!page) return std::unexpected(fmt::format("Page {} cannot be read.", index + 1));
-    const double height = shown_height(*page);
-    for (const poppler::text_box& box : page->text_list()) {
-      if (items.size() == max_text_items) {
-        return std::unexpected(
-            fmt::format("The PDF holds more than {} pieces of text.", max_text_items));
-      }
-      const poppler::rectf bounds = box.bbox();
-      const poppler::byte_array utf8 = box.text().to_utf8();
-      items.push_back({
-          .text = std::string(utf8.begin(), utf8.end()),
-          .page = static_cast<std::uint32_t>(index),
-          .x = narrow(bounds.x()),
-          .width = narrow(bounds.width()),
-          .rotation = static_cast<float>(box.rotation() * 90),
-          .line_y = narrow(height - (bounds.y() + bounds.height())),
-      });
+    Page* page = document.getPage(index + 1);
+    if (page == nullptr) return std::unexpected(fmt::format("Page {} cannot be read.", index + 1));
+    document.displayPage(&device, index + 1, 72, 72, 0, false, false, false);
+    std::vector<Box> boxes = words_of(device);
+    if (boxes.size() > max_text_items - items.size()) {
+      return std::unexpected(
+          fmt::format("The PDF holds more than {} pieces of text.", max_text_items));
     }
+    add_page_items(items, *page, static_cast<std::uint32_t>(index), std::move(boxes));
   }
   return items;
 }
@@ -84,7 +168,7 @@ std::expected<std::vector<TextItem>, std::string> extract(std::string_view bytes
 }  // namespace
 
 std::expected<std::vector<TextItem>, std::string> extract_text_items(std::string_view bytes) {
-  silence_poppler();
+  set_up_poppler();
   try {
     return extract(bytes);
   } catch (const std::exception& error) {

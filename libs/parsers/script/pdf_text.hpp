@@ -2,7 +2,10 @@
 // piece of text of every page with its left edge, width, rotation and the
 // height of its line. Positions are in points on the page as it is shown
 // (its rotation applied), y growing upward from the lower left corner of
-// the crop box, so offset and rotated pages measure like plain ones.
+// the crop box, so offset and rotated pages measure like plain ones. A page
+// whose text stands upright mostly with its /Rotate undone (what a viewer's
+// "rotate and save" writes) is read unturned instead, rotations counted
+// from there.
 //
 // The file is untrusted: it is read by poppler from memory, encrypted files
 // that need a password are refused, and the page count and the number of
@@ -32,7 +35,7 @@ struct TextItem {
 inline constexpr std::uint32_t max_pages = 10'000;
 inline constexpr std::size_t max_text_items = 4'000'000;
 
-// The pieces of text of all pages in extraction order, or the sentence
+// The pieces of text of all pages, page by page in extraction order, or the sentence
 // saying why the file cannot be read.
 [[nodiscard]] std::expected<std::vector<TextItem>, std::string> extract_text_items(
     std::string_view bytes);

@@ -100,7 +100,11 @@ std::optional<HeadingPrefix> location_prefix(std::string_view text) {
   for (const PrefixRow& row : prefix_rows) {
     if (text.size() <= row.prefix.size()) continue;
     if (!text::equals_ignoring_ascii_case(text.substr(0, row.prefix.size()), row.prefix)) continue;
-    if (!text::is_white_space(text::decode_at(text, row.prefix.size()).character)) continue;
+    const char32_t after = text::decode_at(text, row.prefix.size()).character;
+    // The dot ends a prefix as a space does when a letter follows: "INT.HOUSE".
+    const bool dotted_word =
+        row.prefix.back() == '.' && (is_upper_letter(after) || is_lower_letter(after));
+    if (!text::is_white_space(after) && !dotted_word) continue;
     return HeadingPrefix{trim_start(text.substr(row.prefix.size())), row.int_ext};
   }
   return std::nullopt;

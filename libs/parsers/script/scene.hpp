@@ -59,7 +59,8 @@ struct HeadingPrefix {
 };
 
 // The "INT." family of prefixes: the first that `text` starts with (ASCII
-// case ignored) followed by White_Space. "INT." alone or "INT.HOUSE" has none.
+// case ignored) followed by White_Space, or, for a prefix ending in ".", by
+// a letter ("INT.HOUSE"). "INT." alone, "INT.." or "INTHOUSE" has none.
 [[nodiscard]] std::optional<HeadingPrefix> location_prefix(std::string_view text);
 
 // The time of day named before any " (": "SUNSET (1985)" is Dusk; anything

@@ -43,8 +43,12 @@ TEST(HeadingGrammar, SplitsPrefixLocationAndTime) {
       {"INT. HOUSE - KITCHEN - CONTINUOUS", InteriorExterior::Interior, "HOUSE - KITCHEN",
        TimeOfDay::Unspecified},
       {"INT. HOUSE", InteriorExterior::Interior, "HOUSE", TimeOfDay::Unspecified},
-      // no white space after the prefix: no prefix at all
-      {"INT.HOUSE - DAY", InteriorExterior::Unspecified, "INT.HOUSE", TimeOfDay::Day},
+      // a dotted prefix may run straight into the location; others may not
+      {"INT.HOUSE - DAY", InteriorExterior::Interior, "HOUSE", TimeOfDay::Day},
+      {"ext./int.porch - dusk", InteriorExterior::Both, "porch", TimeOfDay::Dusk},
+      {"INT.1ST FLOOR - DAY", InteriorExterior::Unspecified, "INT.1ST FLOOR", TimeOfDay::Day},
+      {"INTHOUSE - DAY", InteriorExterior::Unspecified, "INTHOUSE", TimeOfDay::Day},
+      {"I/EHALL - DAY", InteriorExterior::Unspecified, "I/EHALL", TimeOfDay::Day},
       {"INT.", InteriorExterior::Unspecified, "INT.", TimeOfDay::Unspecified},
       {"EXT. BEACH \u2013 SUNSET (1985)", InteriorExterior::Exterior, "BEACH", TimeOfDay::Dusk},
       {"EXT. BEACH\u2014DAY", InteriorExterior::Exterior, "BEACH\u2014DAY", TimeOfDay::Unspecified},

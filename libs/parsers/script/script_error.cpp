@@ -17,8 +17,17 @@ std::string to_string(const ScriptError& error) {
     case ScriptErrorKind::NoText:
       return "This PDF has no extractable text. Choose a text-based screenplay PDF, .fdx, or "
              ".fountain file.";
+    case ScriptErrorKind::TurnedText:
+      return "Page " + error.detail +
+             " of this PDF holds only sideways or upside-down text. Turn the page upright, save "
+             "the PDF and choose it again.";
     case ScriptErrorKind::InvalidUtf8:
       return "This script is not valid UTF-8.";
+    case ScriptErrorKind::Utf16:
+      return "This script is saved as UTF-16. Save it as UTF-8 and choose it again.";
+    case ScriptErrorKind::NulBytes:
+      return "This script holds NUL bytes, so it is not a text script. Save it as UTF-8 text and "
+             "choose it again.";
   }
   return {};
 }

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <variant>
 
 namespace kelvo::parsers::testing {
@@ -135,6 +138,169 @@ std::vector<PdfPage> typeset(const Script& script) {
     }
   }
   return pages;
+}
+
+namespace shooting {
+
+constexpr double top = 720;
+constexpr double bottom = 72;
+constexpr double line = 12;
+constexpr double margin = 108;
+
+struct Placed {
+  double x;
+  std::string text;
+};
+using PrintedLine = std::vector<Placed>;
+
+// Words of `text` in lines of at most `width` characters; its own line
+// ends are kept.
+std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  std::vector<std::string> out;
+  while (true) {
+    const std::size_t end = text.find('\n');
+    std::string current;
+    std::string_view paragraph = text.substr(0, end);
+    while (!paragraph.empty()) {
+      const std::size_t space = paragraph.find(' ');
+      const std::string_view word = paragraph.substr(0, space);
+      if (!current.empty() && current.size() + 1 + word.size() > width) {
+        out.push_back(std::move(current));
+        current.clear();
+      }
+      if (!current.empty()) current += ' ';
+      current += word;
+      paragraph = space == std::string_view::npos ? "" : paragraph.substr(space + 1);
+    }
+    out.push_back(std::move(current));
+    if (end == std::string_view::npos) return out;
+    text.remove_prefix(end + 1);
+  }
+}
+
+struct Column {
+  double cue;
+  double dialogue;
+  double parenthetical;
+  std::size_t width;
+};
+
+constexpr Column single{252, 180, 216, 35};
+constexpr Column dual_left{190.8, 144, 158.4, 24};
+constexpr Column dual_right{403.2, 338.4, 352.8, 24};
+
+// A cue and the speech under it.
+std::vector<PrintedLine> speech(std::span<const ScriptBlock> blocks, const Column& column) {
+  std::vector<PrintedLine> out{{{column.cue, blocks[0].text}}};
+  for (const ScriptBlock& block : blocks.subspan(1)) {
+    const bool aside = block.kind == BlockKind::Parenthetical;
+    for (std::string& text : wrap(block.text, column.width))
+      out.push_back({{aside ? column.parenthetical : column.dialogue, std::move(text)}});
+  }
+  return out;
+}
+
+std::vector<PrintedLine> side_by_side(std::vector<PrintedLine> left,
+                                      const std::vector<PrintedLine>& right) {
+  left.resize(std::max(left.size(), right.size()));
+  for (std::size_t i = 0; i < right.size(); ++i)
+    left[i].insert(left[i].end(), right[i].begin(), right[i].end());
+  return left;
+}
+
+class Pager {
+ public:
+  // Places `lines` after a blank line unless at the top of a page, on a new
+  // page when they do not fit; `continued` is the scene number of a scene
+  // that runs on, empty at a heading.
+  void place(const std::vector<PrintedLine>& lines, bool blank_before,
+             const std::optional<std::string>& continued) {
+    const double needed = line * static_cast<double>(lines.size() + (blank_before ? 1 : 0));
+    if (placed_ && y_ - needed < bottom + line) {
+      if (continued) put({{432, "(CONTINUED)"}}, 2 * line);
+      new_page();
+      if (continued) put({{72, *continued}, {margin, "CONTINUED:"}, {540, *continued}}, line);
+    }
+    bool first = true;
+    for (const PrintedLine& printed : lines) {
+      put(printed, first && blank_before && placed_ ? 2 * line : line);
+      first = false;
+    }
+  }
+
+  std::vector<PdfPage> pages() && { return std::move(pages_); }
+
+ private:
+  void put(const PrintedLine& printed, double step) {
+    y_ -= step;
+    for (const Placed& piece : printed) pages_.back().texts.push_back({piece.x, y_, piece.text});
+    placed_ = true;
+  }
+
+  void new_page() {
+    pages_.emplace_back();
+    pages_.back().texts.push_back({504, 756, fmt::format("{}.", pages_.size())});
+    y_ = top + line;
+    placed_ = false;
+  }
+
+  std::vector<PdfPage> pages_ = std::vector<PdfPage>(1);
+  double y_ = top + line;
+  bool placed_ = false;
+};
+
+bool in_speech(BlockKind kind) {
+  return kind == BlockKind::Dialogue || kind == BlockKind::Parenthetical;
+}
+
+}  // namespace shooting
+
+std::vector<PdfPage> shooting_script(const Script& script,
+                                     const std::vector<std::string>& dual_cues) {
+  using namespace shooting;
+  const auto is_dual = [&](const ScriptBlock& block) {
+    return block.kind == BlockKind::Character &&
+           std::find(dual_cues.begin(), dual_cues.end(), block.text) != dual_cues.end();
+  };
+  const auto x_of = [](BlockKind kind) { return kind == BlockKind::Transition ? 432.0 : margin; };
+  Pager pager;
+  for (const ScriptScene& scene : script.scenes) {
+    const std::string number = scene.number.value_or("");
+    const std::span<const ScriptBlock> blocks = scene.blocks;
+    std::vector<PrintedLine> heading;
+    for (std::string& text : wrap(blocks[0].text, 52))
+      heading.push_back({{margin, std::move(text)}});
+    heading[0].insert(heading[0].begin(), {72, number});
+    heading[0].push_back({540, number});
+    pager.place(heading, true, std::nullopt);
+    for (std::size_t i = 1; i < blocks.size();) {
+      if (blocks[i].kind != BlockKind::Character) {
+        std::vector<PrintedLine> lines;
+        for (std::string& text : wrap(blocks[i].text, 60))
+          lines.push_back({{x_of(blocks[i].kind), std::move(text)}});
+        pager.place(lines, true, number);
+        ++i;
+        continue;
+      }
+      const auto speech_end = [&](std::size_t cue) {
+        std::size_t end = cue + 1;
+        while (end < blocks.size() && in_speech(blocks[end].kind)) ++end;
+        return end;
+      };
+      const std::size_t end = speech_end(i);
+      if (end < blocks.size() && is_dual(blocks[end])) {
+        const std::size_t right_end = speech_end(end);
+        pager.place(side_by_side(speech(blocks.subspan(i, end - i), dual_left),
+                                 speech(blocks.subspan(end, right_end - end), dual_right)),
+                    true, number);
+        i = right_end;
+        continue;
+      }
+      pager.place(speech(blocks.subspan(i, end - i), single), true, number);
+      i = end;
+    }
+  }
+  return std::move(pager).pages();
 }
 
 std::string outline(const Script& script) {

@@ -42,4 +42,13 @@ struct PdfPage {
 // the second page on. Lines are not wrapped: a block's lines are its own.
 [[nodiscard]] std::vector<PdfPage> typeset(const Script& script);
 
+// `script` as a shooting script on letter pages, 55 lines of 12 points
+// from the top: headings wrapped at 52 characters with the scene number in
+// both margins, action wrapped at 60 characters, speech at 35; a cue kept
+// on the page with its speech; a scene that runs onto a new page closes
+// with "(CONTINUED)" and goes on under "n CONTINUED: n"; a cue whose text
+// is in `dual_cues` stands in a column beside the cue and speech before it.
+[[nodiscard]] std::vector<PdfPage> shooting_script(const Script& script,
+                                                   const std::vector<std::string>& dual_cues);
+
 }  // namespace kelvo::parsers::testing
