@@ -59,8 +59,8 @@ bool same_file(const struct stat& checked, const struct stat& opened) {
 std::expected<std::string, ReadFailure> read_regular_file(const std::filesystem::path& path,
                                                           Links links, std::size_t limit) {
   struct stat checked {};
-  const int looked = links == Links::Follow ? ::stat(path.c_str(), &checked)
-                                            : ::lstat(path.c_str(), &checked);
+  const int looked =
+      links == Links::Follow ? ::stat(path.c_str(), &checked) : ::lstat(path.c_str(), &checked);
   if (looked != 0) return std::unexpected(system_failure());
   if (!S_ISREG(checked.st_mode)) return std::unexpected(not_regular());
   auto target = target_of(path, links);

@@ -67,7 +67,8 @@ TEST(ReadRegularFile, RefusesWhatIsNoRegularFileWithoutBlocking) {
   fs::create_symlink(file, dir.path() / "link.fountain");
   fs::create_symlink(fifo, dir.path() / "link-to-pipe.fountain");
   fs::create_symlink(dir.path() / "gone", dir.path() / "dangling.fountain");
-  const std::string missing = system_text(std::make_error_code(std::errc::no_such_file_or_directory));
+  const std::string missing =
+      system_text(std::make_error_code(std::errc::no_such_file_or_directory));
 
   struct Case {
     std::string_view fault;
@@ -105,8 +106,9 @@ TEST(ReadImport, GivesTheSystemTextOrTheCallersRefusal) {
   const store::testing::TempDir dir;
   EXPECT_EQ(read_import(dir.path(), 10, Refusal::RolodexBundleNotRegular),
             std::unexpected(std::string(to_string(Refusal::RolodexBundleNotRegular))));
-  EXPECT_EQ(read_import(dir.path() / "none", 10, Refusal::RolodexBundleNotRegular),
-            std::unexpected(system_text(std::make_error_code(std::errc::no_such_file_or_directory))));
+  EXPECT_EQ(
+      read_import(dir.path() / "none", 10, Refusal::RolodexBundleNotRegular),
+      std::unexpected(system_text(std::make_error_code(std::errc::no_such_file_or_directory))));
 }
 
 }  // namespace
