@@ -12,6 +12,8 @@
 #include "desktop/finance/budget_queries.hpp"
 #include "desktop/finance/budget_templates.hpp"
 #include "desktop/finance/daily_progress.hpp"
+#include "desktop/import/preview.hpp"
+#include "desktop/import/script.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/preferences/company/header.hpp"
@@ -103,6 +105,9 @@ std::vector<CommandDef> build() {
                                        {"target_eighths_per_day"}),
       command<&undo>("undo", async, message, {}),
       command<&redo>("redo", async, message, {}),
+      command<&imports::import_script>("import_script", async, message, {"path", "revision"}),
+      command<&imports::preview_script_revision>("preview_script_revision", async, text,
+                                                 {"path", "review"}),
       command<&open_bundle>("open_bundle", async, text, {"path"}),
       command<&create_project>("create_project", async, message, {"path", "title"}),
       command<&create_sandbox_project>("create_sandbox_project", async, text, {"title"}),
