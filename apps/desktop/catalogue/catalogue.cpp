@@ -12,6 +12,13 @@
 #include "desktop/finance/budget_queries.hpp"
 #include "desktop/finance/budget_templates.hpp"
 #include "desktop/finance/daily_progress.hpp"
+#include "desktop/import/budget.hpp"
+#include "desktop/import/people.hpp"
+#include "desktop/import/preview.hpp"
+#include "desktop/import/roomplan.hpp"
+#include "desktop/import/script.hpp"
+#include "desktop/import/script_queries.hpp"
+#include "desktop/import/set_progress.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/preferences/company/header.hpp"
@@ -103,6 +110,26 @@ std::vector<CommandDef> build() {
                                        {"target_eighths_per_day"}),
       command<&undo>("undo", async, message, {}),
       command<&redo>("redo", async, message, {}),
+      command<&imports::import_script>("import_script", async, message, {"path", "revision"}),
+      command<&imports::preview_script_revision>("preview_script_revision", async, text,
+                                                 {"path", "review"}),
+      command<&imports::import_set_progress_json>("import_set_progress_json", async, message,
+                                                  {"path"}),
+      command<&imports::import_roomplan>("import_roomplan", async, message,
+                                         {"path", "scene_id", "name"}),
+      command<&imports::import_people_csv>("import_people_csv", async, message, {"path"}),
+      command<&imports::get_script_pagination>("get_script_pagination", async, text, {}),
+      command<&imports::get_element_occurrences>(
+          "get_element_occurrences", async, text, {"element_id"},
+          " Every tagged occurrence of an element, in script order."),
+      command<&imports::find_element_mentions>(
+          "find_element_mentions", async, text, {"element_id"},
+          " Every whole-word mention of an element's name in the script, tagged or not, in "
+          "script order."),
+      command<&imports::find_name_mentions>(
+          "find_name_mentions", async, text, {"name"},
+          " As `find_element_mentions` for a name with no element yet; nothing is reported as "
+          "tagged."),
       command<&open_bundle>("open_bundle", async, text, {"path"}),
       command<&create_project>("create_project", async, message, {"path", "title"}),
       command<&create_sandbox_project>("create_sandbox_project", async, text, {"title"}),
@@ -114,6 +141,9 @@ std::vector<CommandDef> build() {
       command<&stop_mcp>("stop_mcp", async, text, {}),
       command<&get_mcp_status>("get_mcp_status", async, text, {}),
       command<&product::finish_smoke>("finish_smoke", sync, text, {"error"}),
+      command<&imports::preview_budget_import>("preview_budget_import", async, text,
+                                               {"path", "mapping"}),
+      command<&imports::import_budget_rows>("import_budget_rows", async, message, {"rows"}),
       command<&get_budget_totals>("get_budget_totals", async, text, {}),
       command<&preview_board_budget>("preview_board_budget", async, text, {"board_id"},
                                      " Price an alternate board on a detached snapshot, using the "

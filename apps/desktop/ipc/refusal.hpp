@@ -50,7 +50,27 @@ namespace kelvo::desktop {
   X(RolodexBundleNotRegular, "Choose a regular Rolodex bundle file.")                       \
   X(RolodexBundleVersion, "This Rolodex bundle version is unsupported.")                    \
   X(RolodexContactInvalid, "Every Rolodex contact needs a valid name and contact details.") \
-  X(LogoNotImported, "Choose an imported company logo image.")
+  X(LogoNotImported, "Choose an imported company logo image.")                              \
+  X(ScriptFileName, "Choose an .fdx, .fountain, .pdf or .script-starter.json file.")        \
+  X(ScriptStarterNotRegular, "Choose a regular script starter file.")                       \
+  X(ScriptNotRegular, "Choose a regular script file.")                                      \
+  X(ScriptTooLarge, "Script files must be 32 MB or smaller.")                               \
+  X(ScriptWithoutScenes, "The script has no scenes.")                                       \
+  X(ScriptExists, "This project already has a script. Import a revision instead.")          \
+  X(ReviewStale, "A draft changed. Reopen the revision to review it again.")                \
+  X(PreviewStale, "A draft changed. Reopen the revision to compare it again.")              \
+  X(CastNumbersExhausted, "No more cast numbers are available.")                            \
+  X(ContactsNotRegular, "Choose a regular CSV file.")                                       \
+  X(ContactsTooLarge, "Contact CSV files must be 16 MB or smaller.")                        \
+  X(SetProgressNotRegular, "Choose a regular set progress JSON file.")                      \
+  X(BudgetFileName, "Choose a .csv or .xlsx budget file.")                                  \
+  X(BudgetFileNotRegular, "Choose a regular budget file.")                                  \
+  X(BudgetRowCount, "Select between 1 and 20,000 budget rows.")                             \
+  X(BudgetAccountAmbiguous, "An imported account code matches multiple budget accounts.")   \
+  X(RoomPlanUnsaved, "Save this project before importing a RoomPlan scan.")                 \
+  X(RoomPlanNotRegular, "Choose a regular RoomPlan JSON file.")                             \
+  X(RoomPlanProjectChanged, "The open project changed during the RoomPlan import.")         \
+  X(RoomPlanSceneInactive, "Choose an active scene for this RoomPlan scan.")
 
 // X(kind, sentence) for sentences that name one thing: "{}" stands for it.
 #define KELVO_DESKTOP_NAMED_REFUSALS(X)                                                           \

@@ -2,9 +2,9 @@
 
 #include "core/json/json.hpp"
 #include "desktop/app/data_folder.hpp"
+#include "desktop/import/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
-#include "desktop/preferences/regular_file.hpp"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -16,6 +16,9 @@
 
 namespace kelvo::desktop::preferences {
 namespace fs = std::filesystem;
+using intake::Links;
+using intake::read_regular_file;
+using intake::ReadFailure;
 
 namespace {
 

@@ -79,3 +79,25 @@ namespace row {
 }  // namespace row
 
 }  // namespace kelvo::parsers::budget_import
+
+// Rows travel to the interface and back unchanged; `sheet`, `unit` and the
+// basis points may be absent on the way back, and unknown keys are ignored.
+template <>
+struct kelvo::json::Describe<kelvo::parsers::budget_import::BudgetImportRow> {
+  using R = kelvo::parsers::budget_import::BudgetImportRow;
+  using Cents = PlainNumberCodec<std::int64_t>;
+  static constexpr std::string_view name = "BudgetImportRow";
+  static constexpr std::string_view module = "kelvo_parsers::budget_import::row";
+  static constexpr auto fields = std::tuple{
+      field("row", &R::row),
+      field("sheet", &R::sheet).with_default(),
+      field("account", &R::account),
+      field("description", &R::description),
+      field("quantity_hundredths", &R::quantity_hundredths),
+      field("rate_cents", &R::rate_cents).with_codec<Cents>(),
+      field("unit", &R::unit).with_default(),
+      field("flattened_total", &R::flattened_total),
+      field("fringe_cents", &R::fringe_cents).with_codec<Cents>(),
+      field("fringe_basis_points", &R::fringe_basis_points).with_default(),
+  };
+};

@@ -5,10 +5,10 @@
 #include "core/text/white_space.hpp"
 #include "core/validation/identifier.hpp"
 #include "desktop/app/app.hpp"
+#include "desktop/import/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/output/export_file.hpp"
-#include "desktop/preferences/regular_file.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -133,17 +133,13 @@ std::expected<std::uint32_t, std::string> import_file(const Preferences& prefere
   const auto status = std::filesystem::symlink_status(path, error);
   if (error) return std::unexpected(system_text(error));
   if (!std::filesystem::is_regular_file(status)) return refuse(Refusal::RolodexBundleNotRegular);
-  auto bytes = read_regular_file(path, Links::Refuse, size_limit);
+  auto bytes = intake::read_regular_file(path, intake::Links::Refuse, size_limit);
   if (!bytes) {
-    switch (bytes.error().kind) {
-      case ReadFailure::Kind::System:
-        return std::unexpected(std::move(bytes.error().text));
-      case ReadFailure::Kind::NotRegular:
-        return refuse(Refusal::RolodexBundleNotRegular);
-      case ReadFailure::Kind::TooLarge:
-        return refuse(Refusal::RolodexBundleTooLarge);
-    }
+    if (bytes.error().kind == intake::ReadFailure::Kind::NotRegular)
+      return refuse(Refusal::RolodexBundleNotRegular);
+    return std::unexpected(std::move(bytes.error().text));
   }
+  if (bytes->size() > size_limit) return refuse(Refusal::RolodexBundleTooLarge);
   auto bundle = json::from_text<ContactBundle>(*bytes);
   if (!bundle) return std::unexpected(json::to_string(bundle.error()));
   if (bundle->version != format_version) return refuse(Refusal::RolodexBundleVersion);

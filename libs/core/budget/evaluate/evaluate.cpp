@@ -1,8 +1,7 @@
 #include "core/budget/evaluate/evaluate.hpp"
 
 #include "core/budget/groups/groups.hpp"
-#include "core/text/case_folding.hpp"
-#include "core/text/white_space.hpp"
+#include "core/budget/unique_key.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -27,7 +26,7 @@ template <class Value, class Project>
 bool all_unique(const BudgetMap<Value>& map, Project text_of) {
   std::set<std::string> seen;
   for (const auto& [id, record] : map) {
-    if (!seen.insert(text::to_lower(text::trim_white_space(text_of(record)))).second) return false;
+    if (!seen.insert(budget::unique_key(text_of(record))).second) return false;
   }
   return true;
 }

@@ -167,6 +167,42 @@ export const commands = {
   async redo(options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("redo", undefined, options));
   },
+  async importScript(path: string, revision: RevisionDetails | null, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_script", { path, revision }, options));
+  },
+  async previewScriptRevision(path: string, review: Review | null, options?: InvokeOptions): Promise<Result<RevisionPreview, string>> {
+    return __wrap<RevisionPreview, string>(__invoke<RevisionPreview>("preview_script_revision", { path, review }, options));
+  },
+  async importSetProgressJson(path: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_set_progress_json", { path }, options));
+  },
+  async importRoomplan(path: string, sceneId: string, name: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_roomplan", { path, sceneId, name }, options));
+  },
+  async importPeopleCsv(path: string, options?: InvokeOptions): Promise<Result<PeopleImport, MessageObject>> {
+    return __wrap<PeopleImport, MessageObject>(__invoke<PeopleImport>("import_people_csv", { path }, options));
+  },
+  async getScriptPagination(options?: InvokeOptions): Promise<Result<ScriptPagination, string>> {
+    return __wrap<ScriptPagination, string>(__invoke<ScriptPagination>("get_script_pagination", undefined, options));
+  },
+  /**
+   * Every tagged occurrence of an element, in script order.
+   */
+  async getElementOccurrences(elementId: string, options?: InvokeOptions): Promise<Result<ElementOccurrence[], string>> {
+    return __wrap<ElementOccurrence[], string>(__invoke<ElementOccurrence[]>("get_element_occurrences", { elementId }, options));
+  },
+  /**
+   * Every whole-word mention of an element's name in the script, tagged or not, in script order.
+   */
+  async findElementMentions(elementId: string, options?: InvokeOptions): Promise<Result<ElementMention[], string>> {
+    return __wrap<ElementMention[], string>(__invoke<ElementMention[]>("find_element_mentions", { elementId }, options));
+  },
+  /**
+   * As `find_element_mentions` for a name with no element yet; nothing is reported as tagged.
+   */
+  async findNameMentions(name: string, options?: InvokeOptions): Promise<Result<ElementMention[], string>> {
+    return __wrap<ElementMention[], string>(__invoke<ElementMention[]>("find_name_mentions", { name }, options));
+  },
   async openBundle(path: string, options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("open_bundle", { path }, options));
   },
@@ -199,6 +235,12 @@ export const commands = {
   },
   async finishSmoke(error: string | null, options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("finish_smoke", { error }, options));
+  },
+  async previewBudgetImport(path: string, mapping: BudgetColumnMapping | null, options?: InvokeOptions): Promise<Result<BudgetImportPreview, string>> {
+    return __wrap<BudgetImportPreview, string>(__invoke<BudgetImportPreview>("preview_budget_import", { path, mapping }, options));
+  },
+  async importBudgetRows(rows: BudgetImportRow[], options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_budget_rows", { rows }, options));
   },
   async getBudgetTotals(options?: InvokeOptions): Promise<Result<EvaluatedBudget, string>> {
     return __wrap<EvaluatedBudget, string>(__invoke<EvaluatedBudget>("get_budget_totals", undefined, options));
@@ -1561,6 +1603,95 @@ export type EditSource =
   | "Ui"
   | "Keyboard";
 
+export type RevisionDetails = {
+  label: string;
+  color: string;
+  review: Review | null;
+};
+
+export type Review = {
+  fingerprint: string;
+  choices: ([number, number | null])[];
+};
+
+export type RevisionPreview = {
+  fingerprint: string;
+  options: MatchOptions[];
+  matched: { [key in string]: string };
+  added: string[];
+  changed: string[];
+  omitted: string[];
+  ambiguous: string[];
+};
+
+export type MatchOptions = {
+  incoming: number;
+  heading: string;
+  candidates: number[];
+  suggested: number | null;
+};
+
+export type PeopleImport = {
+  imported: number;
+  errors: ContactRowError[];
+};
+
+export type ContactRowError = {
+  row: number;
+  message: string;
+};
+
+export type ScriptPagination = {
+  last_page: ScriptPage | null;
+  /**
+   * At least one line is on an estimated page.
+   */
+  estimated: boolean;
+  scenes: [string, ScriptLine[]][];
+};
+
+export type ScriptPage = {
+  number: number;
+  label: string;
+  estimated: boolean;
+};
+
+export type ScriptLine = {
+  block_index: number | null;
+  kind: BlockKind;
+  /**
+   * Half-open Unicode scalar range in the originating block.
+   */
+  start: number;
+  end: number;
+  text: string;
+  revised: boolean;
+  page: ScriptPage;
+};
+
+export type ElementOccurrence = {
+  scene_id: string;
+  scene_number: string | null;
+  /**
+   * Character range in the scene's ordered blocks; `None` tags the whole scene.
+   */
+  span: ScriptSpan | null;
+  quantity: number;
+};
+
+export type ElementMention = {
+  scene_id: string;
+  scene_number: string | null;
+  /**
+   * The match, addressed like a `TagElement` span.
+   */
+  span: ScriptSpan;
+  /**
+   * The scene already has a tag for this element, so tagging here would replace it.
+   */
+  already_tagged: boolean;
+};
+
 export type PdfReport =
   | { CallSheet: {
     shoot_day_id: string;
@@ -1651,6 +1782,51 @@ export type McpRunState =
 export type McpTools = {
   read_project: string[];
   edit_project: string[];
+};
+
+export type BudgetColumnMapping = {
+  sheet: string | null;
+  header_row: number;
+  headings: string[];
+  columns: BudgetColumns;
+};
+
+export type BudgetColumns = {
+  description: number;
+  account: number | null;
+  quantity: number | null;
+  unit: number | null;
+  rate: number | null;
+  total: number | null;
+  multiplier: number | null;
+  fringe: number | null;
+  fringe_is_percent: boolean;
+};
+
+export type BudgetImportPreview = {
+  rows: BudgetImportRow[];
+  errors: BudgetImportErrorRow[];
+  mapping: BudgetColumnMapping[];
+  skipped_sheets: string[];
+};
+
+export type BudgetImportRow = {
+  row: number;
+  sheet: string | null;
+  account: string;
+  description: string;
+  quantity_hundredths: number;
+  rate_cents: number | null;
+  unit: BudgetUnit | null;
+  flattened_total: boolean;
+  fringe_cents: number | null;
+  fringe_basis_points: number | null;
+};
+
+export type BudgetImportErrorRow = {
+  row: number;
+  sheet: string | null;
+  message: string;
 };
 
 export type EvaluatedBudget = {
