@@ -1,0 +1,28 @@
+#include "export/xlsx/format.hpp"
+
+#include <utility>
+
+namespace kelvo::exports::xlsx {
+
+Format header() { return {.bold = true, .bottom = Border::Medium, .border_color = ink}; }
+
+Format total() { return {.bold = true, .top = Border::Thin, .border_color = ink}; }
+
+Format text() { return {.number_format = "@"}; }
+
+Format with_number_format(Format format, std::string_view number_format) {
+  format.number_format = number_format;
+  return format;
+}
+
+Format made_bold(Format format) {
+  format.bold = true;
+  return format;
+}
+
+Format aligned(Format format, Align align) {
+  format.align = align;
+  return format;
+}
+
+}  // namespace kelvo::exports::xlsx
