@@ -53,8 +53,8 @@ class ReadBack {
     if (!doc) {
       doc = std::make_unique<pugi::xml_document>();
       std::uint64_t allowance = read_allowance;
-      auto xml = archive_->read("xl/worksheets/sheet" + std::to_string(index + 1) + ".xml",
-                                allowance);
+      auto xml =
+          archive_->read("xl/worksheets/sheet" + std::to_string(index + 1) + ".xml", allowance);
       if (!xml) std::abort();
       doc->load_string(xml->c_str());
     }

@@ -20,11 +20,9 @@ constexpr double minutes_per_day = 1440.0;
 constexpr std::array<std::string_view, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // In the order of std::chrono::weekday's C encoding, Sunday first.
-constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed",
-                                                   "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-Formula range_sum(std::string_view column, std::uint32_t first, std::uint32_t last,
-                  double value) {
+Formula range_sum(std::string_view column, std::uint32_t first, std::uint32_t last, double value) {
   if (last < first) return formula("SUM(0)", value);
   return formula(fmt::format("SUM({0}{1}:{0}{2})", column, first, last), value);
 }
@@ -56,8 +54,7 @@ Formula sum(std::string_view column, std::uint32_t first, std::uint32_t last, do
   return range_sum(column, first, last, value);
 }
 
-Formula sum(std::string_view column, std::uint32_t first, std::uint32_t last,
-            std::size_t value) {
+Formula sum(std::string_view column, std::uint32_t first, std::uint32_t last, std::size_t value) {
   return range_sum(column, first, last, static_cast<double>(value));
 }
 

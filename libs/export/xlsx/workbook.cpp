@@ -103,9 +103,8 @@ Result<Workbook> Workbook::create() {
   }
   std::filesystem::path folder(pattern);
   const std::string file = (folder / "workbook.xlsx").string();
-  lxw_workbook_options options{.constant_memory = LXW_FALSE,
-                               .tmpdir = pattern.data(),
-                               .use_zip64 = LXW_FALSE};
+  lxw_workbook_options options{
+      .constant_memory = LXW_FALSE, .tmpdir = pattern.data(), .use_zip64 = LXW_FALSE};
   lxw_workbook* raw = workbook_new_opt(file.c_str(), &options);
   Workbook workbook(std::move(folder), raw);
   if (raw == nullptr) return std::unexpected(writer_error(LXW_ERROR_MEMORY_MALLOC_FAILED));
@@ -186,22 +185,20 @@ Status Sheet::string(std::uint32_t row, std::uint32_t column, std::string_view v
   }
   if (value.empty()) return blank(row, column, format);
   const std::string owned(value);
-  return checked(worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(column),
-                                        owned.c_str(), this->format(format)));
+  return checked(worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(column), owned.c_str(),
+                                        this->format(format)));
 }
 
-Status Sheet::number(std::uint32_t row, std::uint32_t column, double value,
-                     const Format& format) {
+Status Sheet::number(std::uint32_t row, std::uint32_t column, double value, const Format& format) {
   if (auto in = cell_in_sheet(row, column); !in) return in;
   return checked(worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(column), value,
                                         this->format(format)));
 }
 
-Status Sheet::boolean(std::uint32_t row, std::uint32_t column, bool value,
-                      const Format& format) {
+Status Sheet::boolean(std::uint32_t row, std::uint32_t column, bool value, const Format& format) {
   if (auto in = cell_in_sheet(row, column); !in) return in;
-  return checked(worksheet_write_boolean(sheet_, row, static_cast<lxw_col_t>(column),
-                                         value ? 1 : 0, this->format(format)));
+  return checked(worksheet_write_boolean(sheet_, row, static_cast<lxw_col_t>(column), value ? 1 : 0,
+                                         this->format(format)));
 }
 
 Status Sheet::blank(std::uint32_t row, std::uint32_t column, const Format& format) {
@@ -237,8 +234,7 @@ Status Sheet::formula(std::uint32_t row, std::uint32_t column, const Formula& va
                                                this->format(format), text->c_str()));
   }
   return checked(worksheet_write_formula_num(sheet_, row, col, value.text.c_str(),
-                                             this->format(format),
-                                             std::get<double>(value.cached)));
+                                             this->format(format), std::get<double>(value.cached)));
 }
 
 Status Sheet::column_width(std::uint32_t column, double width) {
@@ -293,8 +289,7 @@ Status Sheet::repeat_columns(std::uint32_t first, std::uint32_t last) {
 
 Status Sheet::print_area(std::uint32_t last_row, std::uint32_t last_column) {
   if (last_row > max_row || last_column >= column_count) return std::unexpected(limit_error());
-  return checked(
-      worksheet_print_area(sheet_, 0, 0, last_row, static_cast<lxw_col_t>(last_column)));
+  return checked(worksheet_print_area(sheet_, 0, 0, last_row, static_cast<lxw_col_t>(last_column)));
 }
 
 Status Sheet::freeze_panes(std::uint32_t row, std::uint32_t column) {
@@ -308,8 +303,8 @@ Status Sheet::autofilter(std::uint32_t first_row, std::uint32_t last_row,
   if (first_row > max_row || last_row > max_row || last_column >= column_count) {
     return std::unexpected(limit_error());
   }
-  return checked(worksheet_autofilter(sheet_, first_row, 0, last_row,
-                                      static_cast<lxw_col_t>(last_column)));
+  return checked(
+      worksheet_autofilter(sheet_, first_row, 0, last_row, static_cast<lxw_col_t>(last_column)));
 }
 
 }  // namespace kelvo::exports::xlsx

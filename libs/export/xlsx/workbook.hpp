@@ -32,8 +32,8 @@ struct lxw_format;
 
 namespace kelvo::exports::xlsx {
 
-inline constexpr std::uint32_t max_row = 1'048'575;     // the last row index
-inline constexpr std::uint32_t column_count = 16'384;   // columns of a sheet
+inline constexpr std::uint32_t max_row = 1'048'575;    // the last row index
+inline constexpr std::uint32_t column_count = 16'384;  // columns of a sheet
 
 // A formula without its leading "=" and the result stored beside it: a
 // number, or a text stored as a text result.
@@ -75,8 +75,7 @@ class Sheet {
   // Page setup, each as the writer takes it; rows and columns checked.
   void orientation(bool landscape);
   void paper(std::uint8_t size);
-  void margins(double left, double right, double top, double bottom, double header,
-               double footer);
+  void margins(double left, double right, double top, double bottom, double header, double footer);
   void fit_to_width();
   void print_scale(std::uint16_t scale);
   [[nodiscard]] Status footer(const std::string& footer);

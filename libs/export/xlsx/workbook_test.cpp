@@ -56,7 +56,8 @@ TEST(WorkbookFolder, IsPrivateAndGoneAfterSaveAndAfterDrop) {
     auto workbook = Workbook::create();
     ASSERT_TRUE(workbook) << to_string(workbook.error());
     std::filesystem::path folder;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
       folder = entry.path();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
@@ -151,9 +152,9 @@ TEST(PageSetup, WritesOrientationMarginsFitFooterTitlesAreaPanesAndFilter) {
   const PrivateTemp temp;
   ReadBack back(one_sheet([](Sheet& sheet) {
     ASSERT_TRUE(sheet.string(0, 0, "h"));
-    ASSERT_TRUE(setup(sheet, {.header_row = 1, .frozen_columns = 3, .columns = 6, .last_row = 9,
-                              .landscape = true},
-                      8));
+    ASSERT_TRUE(setup(
+        sheet,
+        {.header_row = 1, .frozen_columns = 3, .columns = 6, .last_row = 9, .landscape = true}, 8));
   }));
   EXPECT_EQ(back.attribute(0, "//pageSetup", "orientation"), "landscape");
   EXPECT_EQ(back.attribute(0, "//pageSetup", "paperSize"), "1");
