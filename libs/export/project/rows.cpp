@@ -33,8 +33,8 @@ std::optional<std::string_view> location_name(const ProjectSnapshot& snapshot,
 // comes after them.
 std::size_t department_rank(std::string_view department) {
   static constexpr std::array<std::string_view, 10> order{
-      "Production", "Camera",    "Grip and electric", "Sound",     "Art",
-      "Wardrobe",   "Hair and makeup", "Locations",   "Transport", "Safety and catering"};
+      "Production", "Camera",          "Grip and electric", "Sound",     "Art",
+      "Wardrobe",   "Hair and makeup", "Locations",         "Transport", "Safety and catering"};
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (text::equals_ignoring_ascii_case(department, order[i])) return i;
   }
@@ -113,8 +113,7 @@ std::vector<xlsx::BreakdownRow> breakdown_rows(const ProjectSnapshot& snapshot,
   return rows;
 }
 
-std::vector<xlsx::BudgetLine> budget_lines(const Budget& budget,
-                                           const EvaluatedBudget& evaluated) {
+std::vector<xlsx::BudgetLine> budget_lines(const Budget& budget, const EvaluatedBudget& evaluated) {
   std::vector<xlsx::BudgetLine> lines;
   for (const auto& entry : ordered_lines(budget)) {
     const auto& [id, line] = entry.get();
@@ -143,9 +142,7 @@ std::string to_string(const ProjectExportError& error) {
   return xlsx::to_string(std::get<xlsx::WorkbookError>(error));
 }
 
-OrderedDays ordered_days(const ProjectSnapshot& snapshot) {
-  return snapshot.ordered_shoot_days();
-}
+OrderedDays ordered_days(const ProjectSnapshot& snapshot) { return snapshot.ordered_shoot_days(); }
 
 ScenesById scenes_by_id(const ProjectSnapshot& snapshot) {
   ScenesById scenes;
@@ -169,8 +166,8 @@ SceneCast scene_cast(const ProjectSnapshot& snapshot) {
   return cast;
 }
 
-std::map<std::string_view, std::uint32_t, std::less<>> day_by_scene(
-    const ProjectSnapshot& snapshot, const OrderedDays& days) {
+std::map<std::string_view, std::uint32_t, std::less<>> day_by_scene(const ProjectSnapshot& snapshot,
+                                                                    const OrderedDays& days) {
   std::map<std::string_view, std::uint32_t, std::less<>> day_numbers;
   for (const auto& [id, day] : days) day_numbers.emplace(id, day->day_num);
   std::map<std::string_view, std::uint32_t, std::less<>> first;
@@ -212,12 +209,16 @@ std::vector<xlsx::ScheduleDay> schedule(const ProjectSnapshot& snapshot, const O
 
 std::vector<xlsx::DoodRow> dood_rows(const ProjectSnapshot& snapshot, const OrderedDays& days) {
   const reports::DoodReport report = reports::dood(snapshot);
+  // The report owns its texts and goes at the end of this call: the rows
+  // take the names from the snapshot's elements.
+  const ElementsById elements = elements_by_id(snapshot);
   std::map<std::string_view, std::size_t, std::less<>> position;
   for (std::size_t i = 0; i < report.day_ids.size(); ++i) position.emplace(report.day_ids[i], i);
   std::vector<xlsx::DoodRow> rows;
   for (const reports::DoodRow& row : report.rows) {
-    if (!row.cast_num) continue;
-    xlsx::DoodRow out{.character = row.name, .cast_num = *row.cast_num};
+    const auto element = elements.find(row.element_id);
+    if (!row.cast_num || element == elements.end()) continue;
+    xlsx::DoodRow out{.character = element->second->name, .cast_num = *row.cast_num};
     if (const auto actor = snapshot.actor_names.find(row.element_id);
         actor != snapshot.actor_names.end()) {
       out.actor = actor->second;
@@ -241,8 +242,8 @@ std::vector<xlsx::CrewRow> crew_rows(const ProjectSnapshot& snapshot, const Shoo
     if (projection::access::counts_as_cast_or_client(person)) continue;
     std::optional<Time> call = day.general_call;
     if (sheet != nullptr) {
-      if (const auto own = sheet->crew_calls.find(id); own != sheet->crew_calls.end() &&
-                                                      own->second.call) {
+      if (const auto own = sheet->crew_calls.find(id);
+          own != sheet->crew_calls.end() && own->second.call) {
         call = own->second.call;
       }
     }
@@ -282,8 +283,7 @@ std::expected<xlsx::ProjectRows, ProjectExportError> project_rows(
                          .breakdown = breakdown_rows(snapshot, scenes, elements)};
   if (crew_day) {
     rows.crew_day = crew_day->second;
-    rows.crew = crew_rows(snapshot, *crew_day->second,
-                          snapshot.latest_call_sheet(crew_day->first));
+    rows.crew = crew_rows(snapshot, *crew_day->second, snapshot.latest_call_sheet(crew_day->first));
   }
   if (budget != nullptr) rows.budget_lines = budget_lines(snapshot.budget, *budget);
   return rows;

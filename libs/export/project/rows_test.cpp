@@ -32,14 +32,16 @@ ProjectSnapshot production() {
                   {"d2a", {.day_num = 2, .date = date(3, 12)}},
                   {"d2c", {.day_num = 2, .date = date(3, 11)}},
                   {"empty", {.day_num = 9, .date = date(3, 20)}}};
-  s.scenes = {{"s1", scene(1, "1")}, {"s2", scene(2, "2")}, {"s3", scene(3, "3")},
-              {"bone", scene(0, "0")}};
+  s.scenes = {
+      {"s1", scene(1, "1")}, {"s2", scene(2, "2")}, {"s3", scene(3, "3")}, {"bone", scene(0, "0")}};
   s.scenes[2].second.status = SceneStatus::Omitted;
   s.elements = {{"e3", {.category = "Cast", .name = "ANNA", .cast_num = 3}},
                 {"e1", {.category = "Cast", .name = "BEN", .cast_num = 1}},
                 {"p", {.category = "Props", .name = "Lamp"}}};
-  s.tags = {{.scene_id = "s1", .element_id = "e3"}, {.scene_id = "s1", .element_id = "e1"},
-            {.scene_id = "s1", .element_id = "e3"}, {.scene_id = "s1", .element_id = "gone"},
+  s.tags = {{.scene_id = "s1", .element_id = "e3"},
+            {.scene_id = "s1", .element_id = "e1"},
+            {.scene_id = "s1", .element_id = "e3"},
+            {.scene_id = "s1", .element_id = "gone"},
             {.scene_id = "s2", .element_id = "p", .tag = {.quantity = 2}},
             {.scene_id = "deleted", .element_id = "p"}};
   s.strips = {{"t1", on("d4", 0, of("s1"))},
@@ -114,8 +116,11 @@ TEST(CrewRows, ListCallsByDepartmentRankWithoutCastOrClients) {
               {"p3", {.name = "Cy", .dept = "Camera", .role = "Operator"}},
               {"p4", {.name = "Di", .dept = "Catering", .role = "Chef"}},
               {"p5", {.name = "Ed", .dept = "Cast", .role = "Lead", .cast_element_id = "e1"}},
-              {"p6", {.name = "Flo", .dept = "Client", .role = "Agency",
-                      .role_preset = RolePreset::ClientAgencyReadOnly}},
+              {"p6",
+               {.name = "Flo",
+                .dept = "Client",
+                .role = "Agency",
+                .role_preset = RolePreset::ClientAgencyReadOnly}},
               {"p7", {.name = "Gus", .dept = "Sound", .role = "Mixer"}}};
   ShootDay day{.day_num = 1, .date = date(3, 3)};
   EXPECT_TRUE(crew_rows(s, day, nullptr).empty());  // no call of any kind
