@@ -16,6 +16,12 @@
 
 namespace kelvo::exports::project {
 
+// The production workbook's bytes. The budget must evaluate: its error
+// otherwise, before any row is built; ShootDayNotFound for a crew day id
+// that names no day; the first writer error.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, ProjectExportError> export_workbook(
+    const ProjectSnapshot& snapshot, std::optional<std::string_view> crew_day_id);
+
 // The CSV text of `sheet`. ShootDayNotFound for a crew day id that names no
 // day, whatever the sheet.
 [[nodiscard]] std::expected<std::string, ProjectExportError> export_csv(

@@ -62,11 +62,11 @@ std::string stripboard(const ProjectRows& rows) {
         const std::string estimate =
             scene->estimate_minutes ? hours_minutes(*scene->estimate_minutes) : std::string();
         const std::string strip = strip_label(script.int_ext, script.time_of_day);
-        record(out, std::array<std::string_view, 11>{
-                        day_num, script.number.value_or(""), int_ext_text(script.int_ext),
-                        script.location, scene->scene->synopsis,
-                        time_of_day_text(script.time_of_day), pages, cast, estimate, strip,
-                        scene->location.value_or("")});
+        record(out,
+               std::array<std::string_view, 11>{
+                   day_num, script.number.value_or(""), int_ext_text(script.int_ext),
+                   script.location, scene->scene->synopsis, time_of_day_text(script.time_of_day),
+                   pages, cast, estimate, strip, scene->location.value_or("")});
         continue;
       }
       const auto& banner = std::get<BannerRow>(row);
@@ -97,8 +97,8 @@ std::string shot_list(const ProjectRows& rows) {
 Result<std::string> dood(const ProjectRows& rows) {
   std::vector<std::string> header{"Id", "Character", "Actor"};
   for (const ScheduleDay& day : rows.schedule) {
-    header.push_back(fmt::format("{} ({}/{})", day.day->day_num, day.day->date.month(),
-                                 day.day->date.day()));
+    header.push_back(
+        fmt::format("{} ({}/{})", day.day->day_num, day.day->date.month(), day.day->date.day()));
   }
   for (const char* title : {"Work", "Hold", "Total"}) header.emplace_back(title);
   std::string out;
@@ -130,8 +130,8 @@ std::string crew(const ProjectRows& rows) {
   const std::string call_title =
       rows.crew_day ? fmt::format("Day {} call", rows.crew_day->day_num) : "Call";
   std::string out;
-  record(out, std::array<std::string_view, 6>{"Department", "Position", "Name", "Phone",
-                                              call_title, "Work dates"});
+  record(out, std::array<std::string_view, 6>{"Department", "Position", "Name", "Phone", call_title,
+                                              "Work dates"});
   for (const CrewRow& row : rows.crew) {
     const std::string call = clock(row.call);
     const std::string dates = work_dates(row.work_dates);

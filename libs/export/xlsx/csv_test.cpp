@@ -29,11 +29,11 @@ TEST(CsvRecord, QuotesEveryFieldAndGuardsFormulaStarts) {
       {"\tx", "\"'\tx\"\r\n"},  // a leading tab is guarded although it is white space
       {"\ny", "\"'\ny\"\r\n"},
       {"\r=", "\"'\r=\"\r\n"},
-      {"   ", "\"   \"\r\n"},                  // blanks only
-      {"\u3000@x", "\"'\u3000@x\"\r\n"},        // ideographic space, then @
-      {"\uFF0B1", "\"'\uFF0B1\"\r\n"},          // full-width plus
-      {"\uFF1DA1", "\"'\uFF1DA1\"\r\n"},        // full-width equals
-      {"'x", "\"'x\"\r\n"},                     // an apostrophe start is not guarded again
+      {"   ", "\"   \"\r\n"},             // blanks only
+      {"\u3000@x", "\"'\u3000@x\"\r\n"},  // ideographic space, then @
+      {"\uFF0B1", "\"'\uFF0B1\"\r\n"},    // full-width plus
+      {"\uFF1DA1", "\"'\uFF1DA1\"\r\n"},  // full-width equals
+      {"'x", "\"'x\"\r\n"},               // an apostrophe start is not guarded again
       {"a\"b", "\"a\"\"b\"\r\n"},
       {"=\"x\"", "\"'=\"\"x\"\"\"\r\n"},
       {"", "\"\"\r\n"},
@@ -86,8 +86,10 @@ TEST(CsvSheets, EmptyProjectGivesHeaderRowsOnly) {
 
 TEST(CsvSheets, WriteStripsShotsDoodAndCrew) {
   ProjectSnapshot s;
-  s.shoot_days = {{"d2", {.day_num = 2, .date = *Date::from_calendar(2025, 6, 14),
-                          .general_call = *Time::from_hms_nano(7, 5, 0, 0)}}};
+  s.shoot_days = {{"d2",
+                   {.day_num = 2,
+                    .date = *Date::from_calendar(2025, 6, 14),
+                    .general_call = *Time::from_hms_nano(7, 5, 0, 0)}}};
   Scene scene{.synopsis = "=cmd|' /C calc'!A0"};
   scene.script.number = "12A";
   scene.script.int_ext = InteriorExterior::Exterior;
@@ -99,14 +101,24 @@ TEST(CsvSheets, WriteStripsShotsDoodAndCrew) {
   s.elements = {{"e1", {.category = "Cast", .name = "ANNA", .cast_num = 3}}};
   s.tags = {{.scene_id = "s1", .element_id = "e1"}};
   s.strips = {{"t1", {.day_id = "d2", .position = 0, .kind = strip_kind::Scene{.scene_id = "s1"}}},
-              {"t2", {.day_id = "d2", .position = 1,
-                      .kind = strip_kind::Banner{.label = "Company move", .duration_minutes = 45}}}};
-  s.shots = {{"sh", {.scene_id = "s1", .code = "1", .lens_mm = 35.5, .setup_minutes = 20,
-                     .captured_at = OffsetDateTime{*Date::from_calendar(2025, 3, 14),
-                                                   *Time::from_hms_nano(9, 5, 7, 0),
-                                                   *UtcOffset::from_hms(-7, 0, 0)}}}};
-  s.people = {{"p", {.name = "Cy", .dept = "Camera", .role = "Operator", .phone = "+1 555",
-                     .work_days = {*Date::from_calendar(2025, 6, 14)}}}};
+              {"t2",
+               {.day_id = "d2",
+                .position = 1,
+                .kind = strip_kind::Banner{.label = "Company move", .duration_minutes = 45}}}};
+  s.shots = {{"sh",
+              {.scene_id = "s1",
+               .code = "1",
+               .lens_mm = 35.5,
+               .setup_minutes = 20,
+               .captured_at = OffsetDateTime{*Date::from_calendar(2025, 3, 14),
+                                             *Time::from_hms_nano(9, 5, 7, 0),
+                                             *UtcOffset::from_hms(-7, 0, 0)}}}};
+  s.people = {{"p",
+               {.name = "Cy",
+                .dept = "Camera",
+                .role = "Operator",
+                .phone = "+1 555",
+                .work_days = {*Date::from_calendar(2025, 6, 14)}}}};
 
   const auto strips = project::export_csv(s, std::nullopt, Worksheet::Stripboard);
   ASSERT_TRUE(strips);
@@ -114,14 +126,13 @@ TEST(CsvSheets, WriteStripsShotsDoodAndCrew) {
   ASSERT_EQ(board.size(), 3U);
   EXPECT_EQ(board[1], (std::vector<std::string>{"2", "12A", "EXT", "ROOF", "'=cmd|' /C calc'!A0",
                                                 "NIGHT", "1 3/8", "3", "1:00", "Ext night", ""}));
-  EXPECT_EQ(board[2], (std::vector<std::string>{"2", "", "", "Company move", "", "", "", "",
-                                                "0:45", "Move", ""}));
+  EXPECT_EQ(board[2], (std::vector<std::string>{"2", "", "", "Company move", "", "", "", "", "0:45",
+                                                "Move", ""}));
 
   const auto shots = project::export_csv(s, std::nullopt, Worksheet::ShotList);
   ASSERT_TRUE(shots);
-  EXPECT_EQ(read(*shots)[1],
-            (std::vector<std::string>{"2", "12A", "1", "", "", "35.5mm", "", "", "20",
-                                      "2025-03-14 9:05:07.0 -07:00:00"}));
+  EXPECT_EQ(read(*shots)[1], (std::vector<std::string>{"2", "12A", "1", "", "", "35.5mm", "", "",
+                                                       "20", "2025-03-14 9:05:07.0 -07:00:00"}));
 
   const auto dood = project::export_csv(s, std::nullopt, Worksheet::Dood);
   ASSERT_TRUE(dood);
@@ -131,9 +142,10 @@ TEST(CsvSheets, WriteStripsShotsDoodAndCrew) {
 
   const auto crew = project::export_csv(s, "d2", Worksheet::Crew);
   ASSERT_TRUE(crew);
-  EXPECT_EQ(read(*crew), (std::vector<std::vector<std::string>>{
-                             {"Department", "Position", "Name", "Phone", "Day 2 call", "Work dates"},
-                             {"Camera", "Operator", "Cy", "'+1 555", "7:05 AM", "2025-06-14"}}));
+  EXPECT_EQ(read(*crew),
+            (std::vector<std::vector<std::string>>{
+                {"Department", "Position", "Name", "Phone", "Day 2 call", "Work dates"},
+                {"Camera", "Operator", "Cy", "'+1 555", "7:05 AM", "2025-06-14"}}));
 }
 
 TEST(CsvSheets, RefuseDoodRowsThatDoNotMatchTheDays) {
