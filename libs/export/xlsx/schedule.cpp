@@ -55,7 +55,8 @@ Status scene_row(Sheet& sheet, std::uint32_t row, const ShootDay& day, const Sce
     if (auto done = sheet.string(row, column, value, strip); !done) return done;
   }
   if (auto done = sheet.string(row, 3, script.location, made_bold(strip)); !done) return done;
-  if (auto done = sheet.number(row, 6, pages(*scene.scene), with_number_format(strip, pages_format));
+  if (auto done =
+          sheet.number(row, 6, pages(*scene.scene), with_number_format(strip, pages_format));
       !done) {
     return done;
   }
@@ -85,7 +86,8 @@ Status totals(Sheet& sheet, std::uint32_t row, std::uint32_t first, std::uint32_
   const auto make = [&](std::string_view column, double value) {
     return last < first ? formula("SUM(0)", 0.0) : subtotal(column, first, last, value);
   };
-  if (auto done = sheet.formula(row, 6, make("G", page_sum), with_number_format(format, pages_format));
+  if (auto done =
+          sheet.formula(row, 6, make("G", page_sum), with_number_format(format, pages_format));
       !done) {
     return done;
   }
@@ -194,7 +196,10 @@ Status write_strips(Workbook& workbook, std::span<const ScheduleDay> days) {
     return done;
   }
   return setup(sheet,
-               {.header_row = 0, .frozen_columns = 2, .columns = 11, .last_row = total_row,
+               {.header_row = 0,
+                .frozen_columns = 2,
+                .columns = 11,
+                .last_row = total_row,
                 .landscape = true},
                total_row == 0 ? 0 : total_row - 1);
 }
@@ -263,9 +268,8 @@ Status write_dood(Workbook& workbook, std::span<const ScheduleDay> days,
     std::size_t working = 0;
     for (const DoodRow& row : rows) working += row.codes[i] && is_work(*row.codes[i]) ? 1 : 0;
     const std::string c = column_name(3 + i);
-    const Formula day_count = n == 0 ? none
-                                     : count_work(fmt::format("{}3", c),
-                                                  fmt::format("{}{}", c, t - 1), working);
+    const Formula day_count =
+        n == 0 ? none : count_work(fmt::format("{}3", c), fmt::format("{}{}", c, t - 1), working);
     if (auto done = sheet.formula(total_index, 3 + i, day_count, format); !done) return done;
   }
   std::array<std::size_t, 3> sums{};
@@ -282,8 +286,11 @@ Status write_dood(Workbook& workbook, std::span<const ScheduleDay> days,
     if (auto done = sheet.formula(total_index, m + 3 + k, column_sum, format); !done) return done;
   }
   if (auto done = setup(sheet,
-                        {.header_row = 1, .frozen_columns = 3, .columns = m + dood_fixed_columns,
-                         .last_row = total_index, .landscape = true},
+                        {.header_row = 1,
+                         .frozen_columns = 3,
+                         .columns = m + dood_fixed_columns,
+                         .last_row = total_index,
+                         .landscape = true},
                         total_index - 1);
       !done) {
     return done;

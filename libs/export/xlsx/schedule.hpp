@@ -27,10 +27,9 @@ namespace kelvo::exports::xlsx::schedule {
 [[nodiscard]] Formula subtotal(std::string_view column, std::uint32_t first, std::uint32_t last,
                                double value);
 // COUNTIF({first}:{last},"{code}").
-[[nodiscard]] Formula count_if(std::string_view first, std::string_view last,
-                               std::string_view code, std::size_t value);
+[[nodiscard]] Formula count_if(std::string_view first, std::string_view last, std::string_view code,
+                               std::size_t value);
 // COUNTIF(a:b,"*W*")+COUNTIF(a:b,"P"): the work codes of the range.
-[[nodiscard]] Formula count_work(std::string_view first, std::string_view last,
-                                 std::size_t value);
+[[nodiscard]] Formula count_work(std::string_view first, std::string_view last, std::size_t value);
 
 }  // namespace kelvo::exports::xlsx::schedule

@@ -31,17 +31,19 @@ std::vector<std::uint8_t> workbook(const ProjectRows& rows) {
 TEST(StripboardSheet, WritesBannersStripsAndLiveSubtotals) {
   const Scene night = scene(3, InteriorExterior::Exterior, TimeOfDay::Night);
   const Scene dawn = scene(5, InteriorExterior::Both, TimeOfDay::Dawn);
-  const ShootDay day2{.day_num = 2, .date = *Date::from_calendar(2025, 3, 4),
+  const ShootDay day2{.day_num = 2,
+                      .date = *Date::from_calendar(2025, 3, 4),
                       .general_call = *Time::from_hms_nano(12, 0, 0, 0)};
-  const ShootDay day3{.day_num = 3, .date = *Date::from_calendar(2025, 3, 5),
+  const ShootDay day3{.day_num = 3,
+                      .date = *Date::from_calendar(2025, 3, 5),
                       .general_call = *Time::from_hms_nano(0, 15, 0, 0)};
-  const ProjectRows rows{.schedule = {
-                             {.rows = {SceneRow{.estimate_minutes = 90, .scene = &night},
-                                       SceneRow{.scene = &dawn},
-                                       BannerRow{.duration_minutes = 30, .label = "Move"}},
-                              .day = &day2},
-                             {.day = &day3},
-                         }};
+  const ProjectRows rows{
+      .schedule = {
+          {.rows = {SceneRow{.estimate_minutes = 90, .scene = &night}, SceneRow{.scene = &dawn},
+                    BannerRow{.duration_minutes = 30, .label = "Move"}},
+           .day = &day2},
+          {.day = &day3},
+      }};
   ReadBack back(workbook(rows));
   auto cells = back.cells("Stripboard");
   EXPECT_EQ(cells["B2"].text, "Day 2 \u00B7 Tue Mar 4 \u00B7 Call 12:00 PM");
@@ -50,7 +52,7 @@ TEST(StripboardSheet, WritesBannersStripsAndLiveSubtotals) {
   EXPECT_EQ(back.value(0, "G2"), "1");
   EXPECT_EQ(back.formula(0, "I2"), "SUBTOTAL(9,I3:I5)");
   EXPECT_EQ(back.value(0, "I2"), "0.08333333333333333");  // 90 + 30 minutes in days
-  EXPECT_EQ(back.formula(0, "G6"), "SUM(0)");  // a day without strips
+  EXPECT_EQ(back.formula(0, "G6"), "SUM(0)");             // a day without strips
   EXPECT_EQ(cells["J3"].text, "Ext night");
   EXPECT_EQ(cells["J4"].text, "Int dawn");
   EXPECT_EQ(back.number_format(0, "G3"), "# ?/8");

@@ -16,8 +16,7 @@ constexpr std::string_view call_format = "h:mm AM/PM";
 constexpr double seconds_per_day = 86'400.0;
 
 double day_fraction(Time time) {
-  return (time.hour() * 3600.0 + time.minute() * 60.0 + time.second() +
-          time.nanosecond() / 1e9) /
+  return (time.hour() * 3600.0 + time.minute() * 60.0 + time.second() + time.nanosecond() / 1e9) /
          seconds_per_day;
 }
 
@@ -92,7 +91,10 @@ Status write_shot_list(Workbook& workbook, std::span<const ShotRow> rows) {
     return done;
   }
   return setup(sheet,
-               {.header_row = 0, .frozen_columns = 3, .columns = 10, .last_row = total_row,
+               {.header_row = 0,
+                .frozen_columns = 3,
+                .columns = 10,
+                .last_row = total_row,
                 .landscape = true},
                n);
 }
@@ -118,8 +120,7 @@ Status write_crew(Workbook& workbook, std::span<const CrewRow> rows, const Shoot
     const CrewRow& row = rows[i];
     const std::uint32_t r = i + 1;
     const std::string dates = work_dates(row.work_dates);
-    const std::array<std::string_view, 4> texts{row.department, row.position, row.name,
-                                                row.phone};
+    const std::array<std::string_view, 4> texts{row.department, row.position, row.name, row.phone};
     for (std::uint32_t c = 0; c < texts.size(); ++c) {
       if (auto done = sheet.string(r, c, texts[c], plain); !done) return done;
     }
@@ -194,8 +195,7 @@ Status write_breakdown(Workbook& workbook, std::span<const BreakdownRow> rows) {
   if (auto done = sheet.formula(total_row, 3, sum("D", 2, n + 1, quantity), sum_format); !done) {
     return done;
   }
-  return setup(sheet,
-               {.header_row = 0, .columns = 6, .last_row = total_row, .landscape = true}, n);
+  return setup(sheet, {.header_row = 0, .columns = 6, .last_row = total_row, .landscape = true}, n);
 }
 
 }  // namespace kelvo::exports::xlsx
