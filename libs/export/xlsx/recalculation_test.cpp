@@ -35,7 +35,8 @@ std::vector<std::uint8_t> recalculated(const std::vector<std::uint8_t>& bytes) {
   std::ofstream(profile / "user" / "registrymodifications.xcu") << recalculating_profile;
   std::filesystem::create_directories(dir.path() / "in");
   std::ofstream(dir.path() / "in" / "book.xlsx", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   const std::string command = "timeout 180 soffice -env:UserInstallation=file://" +
                               profile.string() + " --headless --convert-to xlsx --outdir " +
                               (dir.path() / "out").string() + " " +
