@@ -1,9 +1,9 @@
 // The production workbook and the stripboard CSV of the generated feature,
 // beside a bare writer workbook with as many cells and no formats or
 // formulas: the floor our formats, formulas and checks add to.
-#include "production_generator.hpp"
 #include "export/project/export.hpp"
 #include "export/testing/read_back.hpp"
+#include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -74,8 +74,8 @@ BENCHMARK(BM_BareWorkbookOfAsManyCells)->Unit(benchmark::kMillisecond);
 void BM_FeatureStripboardCsv(benchmark::State& state) {
   const ProjectSnapshot& snapshot = feature();
   for (auto _ : state) {
-    auto text = exports::project::export_csv(snapshot, std::nullopt,
-                                             exports::xlsx::Worksheet::Stripboard);
+    auto text =
+        exports::project::export_csv(snapshot, std::nullopt, exports::xlsx::Worksheet::Stripboard);
     if (!text) std::abort();
     benchmark::DoNotOptimize(text->data());
   }

@@ -10,8 +10,10 @@ std::expected<std::vector<std::uint8_t>, ProjectExportError> export_workbook(
   const reports::BudgetProductionInput production(snapshot, snapshot.budget);
   const auto evaluated = evaluate(snapshot.budget, production.input());
   if (!evaluated) return std::unexpected(evaluated.error());
-  return with_workbook<std::vector<std::uint8_t>>(snapshot, crew_day_id, &*evaluated,
-                                                  &xlsx::export_project_sheets);
+  return with_workbook<std::vector<std::uint8_t>>(
+      snapshot, crew_day_id, &*evaluated, [&](const xlsx::ProjectRows& rows) {
+        return xlsx::export_with_budget(rows, snapshot.budget, *evaluated);
+      });
 }
 
 std::expected<std::string, ProjectExportError> export_csv(

@@ -1,5 +1,6 @@
 #include "export/xlsx/export.hpp"
 
+#include "export/xlsx/budget/budget.hpp"
 #include "export/xlsx/schedule.hpp"
 #include "export/xlsx/sheets.hpp"
 #include "export/xlsx/workbook.hpp"
@@ -9,7 +10,8 @@
 
 namespace kelvo::exports::xlsx {
 
-Result<std::vector<std::uint8_t>> export_project_sheets(const ProjectRows& rows) {
+Result<std::vector<std::uint8_t>> export_with_budget(const ProjectRows& rows, const Budget& budget,
+                                                     const EvaluatedBudget& evaluated) {
   auto workbook = Workbook::create();
   if (!workbook) return std::unexpected(workbook.error());
   if (auto done = workbook->properties({.title = std::string(rows.title)}); !done) {
@@ -22,6 +24,7 @@ Result<std::vector<std::uint8_t>> export_project_sheets(const ProjectRows& rows)
       [&] { return schedule::write_dood(book, rows.schedule, rows.dood); },
       [&] { return write_crew(book, rows.crew, rows.crew_day); },
       [&] { return write_breakdown(book, rows.breakdown); },
+      [&] { return budget::write_budget(book, rows.budget_lines, &budget, evaluated); },
   };
   for (const auto& step : steps) {
     if (auto done = step(); !done) return std::unexpected(done.error());

@@ -23,7 +23,7 @@ Scene scene(std::uint32_t eighths, InteriorExterior int_ext, TimeOfDay light) {
 }
 
 std::vector<std::uint8_t> workbook(const ProjectRows& rows) {
-  auto bytes = export_project_sheets(rows);
+  auto bytes = export_with_budget(rows, {}, {});
   if (!bytes) std::abort();
   return std::move(*bytes);
 }
@@ -104,13 +104,13 @@ TEST(DoodSheet, CountsCodesPerRowAndDayAndPrintsWideGridsAtFullScale) {
 TEST(DoodSheet, RefusesDatesSpreadsheetsCannotShowAndRowsOfTheWrongLength) {
   const ShootDay ancient{.day_num = 1, .date = *Date::from_calendar(1899, 12, 31)};
   const ProjectRows rows{.schedule = {{.day = &ancient}}};
-  const auto refused = export_project_sheets(rows);
+  const auto refused = export_with_budget(rows, {}, {});
   ASSERT_FALSE(refused);
   EXPECT_EQ(to_string(refused.error()),
             "Parameter error: 'Shoot dates must be valid Excel dates'.");
   const ShootDay day{.day_num = 1, .date = *Date::from_calendar(2025, 1, 1)};
   const ProjectRows uneven{.schedule = {{.day = &day}}, .dood = {{.cast_num = 1}}};
-  const auto wrong = export_project_sheets(uneven);
+  const auto wrong = export_with_budget(uneven, {}, {});
   ASSERT_FALSE(wrong);
   EXPECT_EQ(to_string(wrong.error()),
             "Parameter error: 'Each DOOD row must have one cell for each shoot day'.");

@@ -21,7 +21,8 @@ TEST(ProjectWorkbook, EmptyProjectHasEverySheetWithHeaderAndTotalRows) {
   ASSERT_TRUE(bytes) << project::to_string(bytes.error());
   ReadBack back(*bytes);
   EXPECT_EQ(back.sheet_names(),
-            (std::vector<std::string>{"Stripboard", "Shot list", "DOOD", "Crew", "Breakdown"}));
+            (std::vector<std::string>{"Stripboard", "Shot list", "DOOD", "Crew", "Breakdown",
+                                      "Budget", "Account Detail", "Fringes"}));
   auto shots = back.cells("Shot list");
   EXPECT_EQ(back.formula(1, "C2"), "SUM(0)");
   EXPECT_EQ(back.formula(1, "I2"), "SUM(0)");
@@ -58,7 +59,7 @@ TEST(ProjectWorkbook, ShotCrewAndBreakdownRowsWithTheirTotals) {
       .breakdown = {{.scene = &scene, .element = &packed, .tag = &two},
                     {.scene = &scene, .element = &texty, .tag = &two}},
       .crew_day = &day};
-  const auto bytes = export_project_sheets(rows);
+  const auto bytes = export_with_budget(rows, {}, {});
   ASSERT_TRUE(bytes) << to_string(bytes.error());
   ReadBack back(*bytes);
   auto shots = back.cells("Shot list");

@@ -122,6 +122,13 @@ Result<Sheet> Workbook::add_sheet(std::string_view name) {
   return Sheet(*this, sheet);
 }
 
+Result<Sheet> Workbook::sheet(std::string_view name) {
+  const std::string owned(name);
+  lxw_worksheet* sheet = workbook_get_worksheet_by_name(workbook_.get(), owned.c_str());
+  if (sheet == nullptr) return std::unexpected(writer_error(LXW_ERROR_PARAMETER_VALIDATION));
+  return Sheet(*this, sheet);
+}
+
 Status Workbook::properties(const Properties& properties) {
   // The writer copies every text it is given.
   std::string title = properties.title.value_or("");

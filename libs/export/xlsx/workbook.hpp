@@ -110,6 +110,8 @@ class Workbook {
   // Adds a sheet at the end. Fails for a name the writer refuses (too long,
   // a character it forbids, already in use).
   [[nodiscard]] Result<Sheet> add_sheet(std::string_view name);
+  // A sheet added earlier, by its name; the writer's error when none has it.
+  [[nodiscard]] Result<Sheet> sheet(std::string_view name);
 
   [[nodiscard]] Status properties(const Properties& properties);
 
