@@ -1,6 +1,6 @@
 #include "export/xlsx/export.hpp"
 
-#include "export/xlsx/budget/budget.hpp"
+#include "export/xlsx/budget.hpp"
 #include "export/xlsx/schedule.hpp"
 #include "export/xlsx/sheets.hpp"
 #include "export/xlsx/workbook.hpp"

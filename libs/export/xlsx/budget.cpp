@@ -1,9 +1,9 @@
-#include "export/xlsx/budget/budget.hpp"
+#include "export/xlsx/budget.hpp"
 
 #include "core/budget/money.hpp"
 #include "core/text/decimal.hpp"
-#include "export/xlsx/budget/finance.hpp"
 #include "export/xlsx/cells.hpp"
+#include "export/xlsx/finance.hpp"
 
 #include <fmt/format.h>
 
@@ -108,8 +108,9 @@ struct Writer {
     if (auto done = headers(sheet, columns); !done) return done;
     const std::uint32_t t = n() + 2;
     const std::array rows{
-        std::tuple("Account detail", formula(fmt::format("'Account Detail'!E{}", t),
-                                             units(totals.base)), formats.money),
+        std::tuple("Account detail",
+                   formula(fmt::format("'Account Detail'!E{}", t), units(totals.base)),
+                   formats.money),
         std::tuple("Fringes", formula(fmt::format("Fringes!D{}", t), units(totals.fringe)),
                    formats.money),
         std::tuple("Total", formula("ROUND(SUM(B2:B3),2)", units(totals.grand)),
@@ -134,15 +135,15 @@ struct Writer {
       for (const BudgetDay& day : evaluated->day_breakdown) entries += day.quantity_hundredths;
       std::string adjust;
       if (entries != evaluated->quantity_hundredths) {
-        const auto difference = static_cast<double>(evaluated->quantity_hundredths) -
-                                static_cast<double>(entries);
+        const auto difference =
+            static_cast<double>(evaluated->quantity_hundredths) - static_cast<double>(entries);
         adjust = text::shortest_decimal(difference / 100.0) + "+";
       }
       const std::uint32_t first = next_day_row;
       next_day_row += static_cast<std::uint32_t>(evaluated->day_breakdown.size());
-      return formula(fmt::format("ROUND({}SUM('Budget Days'!F{}:F{}),2)", adjust, first,
-                                 next_day_row - 1),
-                     cached);
+      return formula(
+          fmt::format("ROUND({}SUM('Budget Days'!F{}:F{}),2)", adjust, first, next_day_row - 1),
+          cached);
     }
     if (own != nullptr && !own->locked && !own->schedule_link && own->quantity_variable_id) {
       if (const auto row = full->variable_rows.find(*own->quantity_variable_id);
@@ -255,10 +256,9 @@ struct Writer {
       if (auto done = sheet.string(r - 1, 0, lines[i].account_code, formats.text); !done) {
         return done;
       }
-      if (auto done = sheet.formula(r - 1, 1,
-                                    formula(fmt::format("'Account Detail'!E{}", r),
-                                            units(amount.base_cents)),
-                                    formats.money);
+      if (auto done = sheet.formula(
+              r - 1, 1, formula(fmt::format("'Account Detail'!E{}", r), units(amount.base_cents)),
+              formats.money);
           !done) {
         return done;
       }
@@ -317,11 +317,8 @@ Status write_budget(Workbook& workbook, std::span<const BudgetLine> lines, const
   if (budget != nullptr && !budget->accounts.empty()) {
     full.emplace(Full{.budget = *budget, .evaluated = evaluated});
   }
-  Writer writer{.workbook = workbook,
-                .lines = rows,
-                .placeholder = empty,
-                .totals = *totals,
-                .full = full};
+  Writer writer{
+      .workbook = workbook, .lines = rows, .placeholder = empty, .totals = *totals, .full = full};
   if (auto done = writer.top_sheet(); !done) return done;
   if (auto done = writer.account_detail(); !done) return done;
   if (auto done = writer.fringes(); !done) return done;

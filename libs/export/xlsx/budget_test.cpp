@@ -1,9 +1,9 @@
-#include "export/xlsx/budget/budget.hpp"
+#include "export/xlsx/budget.hpp"
 
 #include "export/project/export.hpp"
 #include "export/testing/budget_fixture.hpp"
 #include "export/testing/read_back.hpp"
-#include "export/xlsx/budget/finance.hpp"
+#include "export/xlsx/finance.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ namespace {
 
 using testing::ReadBack;
 
-constexpr std::string_view precision = "Parameter error: 'Budget value exceeds Excel's integer precision'.";
+constexpr std::string_view precision =
+    "Parameter error: 'Budget value exceeds Excel's integer precision'.";
 
 TEST(BudgetAmounts, RoundHalfAwayFromZeroAndRefuseWhatSpreadsheetsCannotHoldExactly) {
   struct Case {
@@ -26,16 +27,22 @@ TEST(BudgetAmounts, RoundHalfAwayFromZeroAndRefuseWhatSpreadsheetsCannotHoldExac
   };
   const Case cases[] = {
       {{.rate_cents = 125'000, .quantity_hundredths = 300, .fringe_basis_points = 1250},
-       375'000, 46'875, false},
+       375'000,
+       46'875,
+       false},
       {{.rate_cents = -1, .quantity_hundredths = 150}, -2, 0, false},
       {{.rate_cents = -1, .quantity_hundredths = 149}, -1, 0, false},
       {{.rate_cents = -3, .quantity_hundredths = 100, .fringe_basis_points = 5000}, -3, -2, false},
       {{.rate_cents = 999'999'999'999'999, .quantity_hundredths = 100}, 0, 0, true},
       {{.rate_cents = -1'000'000'000'000'000, .quantity_hundredths = 0}, 0, 0, true},
       {{.rate_cents = 100'000'000'000, .quantity_hundredths = 100, .fringe_basis_points = 10'000},
-       0, 0, true},
+       0,
+       0,
+       true},
       {{.rate_cents = 99'999'999'999, .quantity_hundredths = 100, .fringe_basis_points = 10'000},
-       99'999'999'999, 99'999'999'999, false},
+       99'999'999'999,
+       99'999'999'999,
+       false},
   };
   for (const Case& c : cases) {
     const auto got = amounts(c.line);
@@ -61,8 +68,9 @@ TEST(BudgetAmounts, FormulaTextsScaleWithoutAFloatingProduct) {
 TEST(BudgetSheets, ATotalBeyondThePrecisionAddsNoBudgetSheet) {
   auto workbook = Workbook::create();
   ASSERT_TRUE(workbook);
-  const std::vector<BudgetLine> lines{{.rate_cents = 600'000'000'000'000, .quantity_hundredths = 100},
-                                      {.rate_cents = 600'000'000'000'000, .quantity_hundredths = 100}};
+  const std::vector<BudgetLine> lines{
+      {.rate_cents = 600'000'000'000'000, .quantity_hundredths = 100},
+      {.rate_cents = 600'000'000'000'000, .quantity_hundredths = 100}};
   const auto done = write_budget(*workbook, lines, nullptr, {});
   ASSERT_FALSE(done);
   EXPECT_EQ(to_string(done.error()), precision);
@@ -139,9 +147,10 @@ TEST(BudgetSheets, AccountsWithoutLinesRunTheFinanceSheetsOverThePlaceholder) {
   };
   expect_cells(back, 1, detail);
   EXPECT_FALSE(back.cells("Account Detail").contains("F2"));
-  const Expected top[] = {{"A8", "", "1"},
-                          {"C8", finance::matching_total("'Account Detail'", "A", 2, "A8", "F"), "0"},
-                          {"C9", "SUM(C8:C8)", "0"}};
+  const Expected top[] = {
+      {"A8", "", "1"},
+      {"C8", finance::matching_total("'Account Detail'", "A", 2, "A8", "F"), "0"},
+      {"C9", "SUM(C8:C8)", "0"}};
   expect_cells(back, 0, top);
 }
 
@@ -151,10 +160,10 @@ TEST(BudgetSheets, FullModeLinksQuantitiesRatesFringesOrdersAndDays) {
   ASSERT_TRUE(bytes) << project::to_string(bytes.error());
   ReadBack back(*bytes);
   const auto names = back.sheet_names();
-  EXPECT_EQ(std::vector<std::string>(names.begin() + 5, names.end()),
-            (std::vector<std::string>{"Budget", "Account Detail", "Fringes", "Purchase Orders",
-                                      "Payments", "Budget Variables", "Fringe Rates",
-                                      "Budget Days"}));
+  EXPECT_EQ(
+      std::vector<std::string>(names.begin() + 5, names.end()),
+      (std::vector<std::string>{"Budget", "Account Detail", "Fringes", "Purchase Orders",
+                                "Payments", "Budget Variables", "Fringe Rates", "Budget Days"}));
   // Lines by account code byte order ("10" before "9"), then id: L1, L3, L2, L4, l1.
   const Expected detail[] = {
       {"K2", "", "L1"},
@@ -162,8 +171,7 @@ TEST(BudgetSheets, FullModeLinksQuantitiesRatesFringesOrdersAndDays) {
       {"E2", scaled_product("ROUND(D2*100,0)", 100, "ROUND(C2*100,0)"), "3751.5"},
       {"C4", "ROUND(2+SUM('Budget Days'!F5:F6),2)", "4"},
       {"C6", "'Budget Variables'!B2", "1.5"},
-      {"D6",
-       scaled_product("ROUND(J6*100,0)", 100, "ROUND('Budget Variables'!B3*100,0)"),
+      {"D6", scaled_product("ROUND(J6*100,0)", 100, "ROUND('Budget Variables'!B3*100,0)"),
        "416.66"},
       {"G2", finance::matching_total("'Purchase Orders'", "E", 3, "K2", "D"), "500"},
       {"H6", finance::matching_total("Payments", "E", 3, "K6", "D"), "1.05"},

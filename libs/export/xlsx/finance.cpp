@@ -1,4 +1,4 @@
-#include "export/xlsx/budget/finance.hpp"
+#include "export/xlsx/finance.hpp"
 
 #include "export/xlsx/cells.hpp"
 
@@ -222,9 +222,8 @@ Status account_table(Workbook& workbook, const Budget& budget, const EvaluatedBu
     if (auto done = sheet->string(6, i, columns[i].title, header_format); !done) return done;
   }
   std::vector<BudgetEntry<BudgetAccount>> accounts(budget.accounts.begin(), budget.accounts.end());
-  std::ranges::stable_sort(accounts, {}, [](const auto& entry) {
-    return std::string_view(entry.get().second.code);
-  });
+  std::ranges::stable_sort(
+      accounts, {}, [](const auto& entry) { return std::string_view(entry.get().second.code); });
   std::uint32_t r = 8;
   for (const auto& entry : accounts) {
     const auto& [id, account] = entry.get();
