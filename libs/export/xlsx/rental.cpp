@@ -88,11 +88,11 @@ struct Writer {
         return done;
       }
     }
-    const std::string cells = subtotals.empty() ? "0" : fmt::format("{}", fmt::join(subtotals, ","));
+    const std::string cells =
+        subtotals.empty() ? "0" : fmt::format("{}", fmt::join(subtotals, ","));
     if (auto done = sheet.string(row, 0, "Grand total", total_format); !done) return done;
-    if (auto done = sheet.formula(row, 4, formula(fmt::format("SUM({})", cells),
-                                                  units(rfq.estimate_cents)),
-                                  total_money);
+    if (auto done = sheet.formula(
+            row, 4, formula(fmt::format("SUM({})", cells), units(rfq.estimate_cents)), total_money);
         !done) {
       return done;
     }
@@ -146,9 +146,8 @@ Result<std::vector<std::uint8_t>> export_rental_rfq(const ProjectSnapshot& snaps
   if (!rfq) return std::unexpected(report_error(rfq.error()));
   auto workbook = Workbook::create();
   if (!workbook) return std::unexpected(workbook.error());
-  if (auto done = workbook->properties({.title = "Rental request for quote",
-                                        .author = "Kelvo",
-                                        .created = fixed_creation});
+  if (auto done = workbook->properties(
+          {.title = "Rental request for quote", .author = "Kelvo", .created = fixed_creation});
       !done) {
     return std::unexpected(done.error());
   }
