@@ -1,6 +1,7 @@
-// The production workbook and the stripboard CSV of the generated feature,
-// beside a bare writer workbook with as many cells and no formats or
-// formulas: the floor our formats, formulas and checks add to.
+// The production workbook and the stripboard CSV of the generated feature
+// with its 1,500-line budget, beside a bare writer workbook with as many
+// cells and no formats or formulas: the floor our formats, formulas and
+// checks add to. And the same production with a 5,000-line budget.
 #include "export/project/export.hpp"
 #include "export/testing/read_back.hpp"
 #include "production_generator.hpp"
@@ -17,17 +18,31 @@
 namespace kelvo {
 namespace {
 
+ProjectSnapshot generated(const bench::ProductionSize& size) {
+  const store::testing::TempDir dir;
+  auto bundle = store::bundle::Bundle::create(dir.path() / "feature.kelvo", "p1", "Feature");
+  if (!bundle) std::abort();
+  bench::fill(*bundle, size, bench::WithBudget::Yes);
+  auto read = bundle->project_snapshot();
+  if (!read) std::abort();
+  return std::move(*read);
+}
+
 const ProjectSnapshot& feature() {
-  static const ProjectSnapshot snapshot = [] {
-    const store::testing::TempDir dir;
-    auto bundle = store::bundle::Bundle::create(dir.path() / "feature.kelvo", "p1", "Feature");
-    if (!bundle) std::abort();
-    bench::fill(*bundle, bench::feature_size, bench::WithBudget::Yes);
-    auto read = bundle->project_snapshot();
-    if (!read) std::abort();
-    return std::move(*read);
-  }();
+  static const ProjectSnapshot snapshot = generated(bench::feature_size);
   return snapshot;
+}
+
+void export_workbook(benchmark::State& state, const ProjectSnapshot& snapshot) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto workbook = exports::project::export_workbook(snapshot, std::nullopt);
+    if (!workbook) std::abort();
+    bytes = workbook->size();
+    benchmark::DoNotOptimize(workbook->data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["budget_lines"] = static_cast<double>(snapshot.budget.lines.size());
 }
 
 std::size_t cell_count(const std::vector<std::uint8_t>& bytes) {
@@ -37,18 +52,19 @@ std::size_t cell_count(const std::vector<std::uint8_t>& bytes) {
   return cells;
 }
 
-void BM_FeatureWorkbook(benchmark::State& state) {
-  const ProjectSnapshot& snapshot = feature();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto workbook = exports::project::export_workbook(snapshot, std::nullopt);
-    if (!workbook) std::abort();
-    bytes = workbook->size();
-    benchmark::DoNotOptimize(workbook->data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
+void BM_FeatureWorkbook(benchmark::State& state) { export_workbook(state, feature()); }
 BENCHMARK(BM_FeatureWorkbook)->Unit(benchmark::kMillisecond);
+
+void BM_FeatureWorkbookWith5000LineBudget(benchmark::State& state) {
+  static const ProjectSnapshot snapshot = [] {
+    bench::ProductionSize size = bench::feature_size;
+    size.accounts = 100;
+    size.lines = 5'000;
+    return generated(size);
+  }();
+  export_workbook(state, snapshot);
+}
+BENCHMARK(BM_FeatureWorkbookWith5000LineBudget)->Unit(benchmark::kMillisecond);
 
 void BM_BareWorkbookOfAsManyCells(benchmark::State& state) {
   const auto ours = exports::project::export_workbook(feature(), std::nullopt);
