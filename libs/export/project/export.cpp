@@ -21,7 +21,7 @@ std::expected<std::string, ProjectExportError> export_csv(
     xlsx::Worksheet sheet) {
   return with_workbook<std::string>(
       snapshot, crew_day_id, nullptr,
-      [sheet](const xlsx::ProjectRows& rows) { return xlsx::csv::export_csv(rows, sheet); });
+      [sheet](const xlsx::ProjectRows& rows) { return xlsx::csv::export_csv(rows, sheet); }, sheet);
 }
 
 }  // namespace kelvo::exports::project

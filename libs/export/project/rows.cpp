@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <tuple>
 
 namespace kelvo::exports::project {
@@ -263,7 +264,10 @@ std::vector<xlsx::CrewRow> crew_rows(const ProjectSnapshot& snapshot, const Shoo
 
 std::expected<xlsx::ProjectRows, ProjectExportError> project_rows(
     const ProjectSnapshot& snapshot, std::optional<std::string_view> crew_day_id,
-    const EvaluatedBudget* budget) {
+    const EvaluatedBudget* budget, std::optional<xlsx::Worksheet> only) {
+  const auto wanted = [only](std::initializer_list<xlsx::Worksheet> sheets) {
+    return !only || std::ranges::find(sheets, *only) != sheets.end();
+  };
   const OrderedDays days = ordered_days(snapshot);
   std::optional<std::pair<std::string_view, const ShootDay*>> crew_day;
   if (crew_day_id) {
@@ -273,16 +277,17 @@ std::expected<xlsx::ProjectRows, ProjectExportError> project_rows(
   } else if (!days.empty()) {
     crew_day = days.front();
   }
+  using enum xlsx::Worksheet;
   const ScenesById scenes = scenes_by_id(snapshot);
-  const ElementsById elements = elements_by_id(snapshot);
-  const SceneCast cast = scene_cast(snapshot);
-  xlsx::ProjectRows rows{.title = snapshot.project.title,
-                         .schedule = schedule(snapshot, days, scenes, cast),
-                         .shots = shot_rows(snapshot, scenes, days),
-                         .dood = dood_rows(snapshot, days),
-                         .breakdown = breakdown_rows(snapshot, scenes, elements)};
-  if (crew_day) {
-    rows.crew_day = crew_day->second;
+  xlsx::ProjectRows rows{.title = snapshot.project.title};
+  if (wanted({Stripboard, Dood})) {
+    rows.schedule = schedule(snapshot, days, scenes, scene_cast(snapshot));
+  }
+  if (wanted({ShotList})) rows.shots = shot_rows(snapshot, scenes, days);
+  if (wanted({Dood})) rows.dood = dood_rows(snapshot, days);
+  if (!only) rows.breakdown = breakdown_rows(snapshot, scenes, elements_by_id(snapshot));
+  if (crew_day) rows.crew_day = crew_day->second;
+  if (crew_day && wanted({Crew})) {
     rows.crew = crew_rows(snapshot, *crew_day->second, snapshot.latest_call_sheet(crew_day->first));
   }
   if (budget != nullptr) rows.budget_lines = budget_lines(snapshot.budget, *budget);

@@ -14,6 +14,7 @@
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/production/call_sheet.hpp"
 #include "core/snapshot/project_snapshot.hpp"
+#include "export/xlsx/csv.hpp"
 #include "export/xlsx/rows.hpp"
 #include "export/xlsx/workbook_error.hpp"
 
@@ -81,19 +82,21 @@ using ScenesById = std::map<std::string_view, const Scene*, std::less<>>;
 // Resolves the crew day (the given id, else the first day), builds every
 // row list and hands them to `consumer`. ShootDayNotFound for an id that
 // names no day, before anything is built. `budget`, when given, fills the
-// budget lines from its evaluation.
+// budget lines from its evaluation. `only`, when given, builds just the rows
+// the CSV text of that sheet writes.
 template <class T>
 using Consumer = std::function<xlsx::Result<T>(const xlsx::ProjectRows&)>;
 
 [[nodiscard]] std::expected<xlsx::ProjectRows, ProjectExportError> project_rows(
     const ProjectSnapshot& snapshot, std::optional<std::string_view> crew_day_id,
-    const EvaluatedBudget* budget);
+    const EvaluatedBudget* budget, std::optional<xlsx::Worksheet> only = std::nullopt);
 
 template <class T>
 [[nodiscard]] std::expected<T, ProjectExportError> with_workbook(
     const ProjectSnapshot& snapshot, std::optional<std::string_view> crew_day_id,
-    const EvaluatedBudget* budget, const Consumer<T>& consumer) {
-  auto rows = project_rows(snapshot, crew_day_id, budget);
+    const EvaluatedBudget* budget, const Consumer<T>& consumer,
+    std::optional<xlsx::Worksheet> only = std::nullopt) {
+  auto rows = project_rows(snapshot, crew_day_id, budget, only);
   if (!rows) return std::unexpected(rows.error());
   auto result = consumer(*rows);
   if (!result) return std::unexpected(ProjectExportError(result.error()));

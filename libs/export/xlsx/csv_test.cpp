@@ -2,6 +2,7 @@
 
 #include "export/project/export.hpp"
 #include "parsers/text/csv.hpp"
+#include "pdf/testing/sample.hpp"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,21 @@ TEST(CsvSheets, RefuseDoodRowsThatDoNotMatchTheDays) {
   ASSERT_FALSE(text);
   EXPECT_EQ(to_string(text.error()),
             "Parameter error: 'Each DOOD row must have one cell for each shoot day'.");
+}
+
+// Each sheet's text is built from its own rows only; it must equal the
+// text of the full row set.
+TEST(CsvSheets, EachSheetEqualsItsTextFromEveryRow) {
+  const ProjectSnapshot& s = pdf::testing::sample_snapshot();
+  const auto all = project::project_rows(s, std::nullopt, nullptr);
+  ASSERT_TRUE(all);
+  for (const Worksheet sheet :
+       {Worksheet::Stripboard, Worksheet::ShotList, Worksheet::Dood, Worksheet::Crew}) {
+    const auto whole = export_csv(*all, sheet);
+    ASSERT_TRUE(whole);
+    EXPECT_GT(whole->size(), 200U) << static_cast<int>(sheet);
+    EXPECT_EQ(project::export_csv(s, std::nullopt, sheet), *whole) << static_cast<int>(sheet);
+  }
 }
 
 }  // namespace
