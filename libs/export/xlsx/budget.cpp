@@ -15,9 +15,6 @@
 namespace kelvo::exports::xlsx::budget {
 namespace {
 
-constexpr std::string_view money_code = "#,##0.00";
-constexpr std::string_view percent_code = "0.00%";
-
 bool within(Int128 value) { return value >= -precision_bound && value <= precision_bound; }
 
 // Half away from zero, as the spreadsheet's ROUND.
@@ -26,8 +23,6 @@ Int128 rounded(Int128 product, Int128 divisor) {
   const Int128 quotient = (magnitude + divisor / 2) / divisor;
   return product < 0 ? -quotient : quotient;
 }
-
-double units(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
 
 struct Totals {
   std::vector<Amounts> lines = {};
@@ -58,13 +53,6 @@ Result<Totals> totals_of(std::span<const BudgetLine> lines) {
   return totals;
 }
 
-struct Formats {
-  Format text = xlsx::text();
-  Format money = with_number_format({}, money_code);
-  Format total_money = with_number_format(total(), money_code);
-  Format percent = with_number_format({}, percent_code);
-};
-
 // What full mode reads beside the lines: each line's record and
 // evaluation, and the rows of the variables and fringes on their sheets.
 struct Full {
@@ -86,7 +74,7 @@ struct Writer {
   bool placeholder = false;
   const Totals& totals;
   const std::optional<Full>& full;
-  Formats formats = {};
+  MoneyFormats formats = {};
   std::uint32_t next_day_row = 2;
 
   [[nodiscard]] std::uint32_t n() const { return static_cast<std::uint32_t>(lines.size()); }
@@ -109,11 +97,11 @@ struct Writer {
     const std::uint32_t t = n() + 2;
     const std::array rows{
         std::tuple("Account detail",
-                   formula(fmt::format("'Account Detail'!E{}", t), units(totals.base)),
+                   formula(fmt::format("'Account Detail'!E{}", t), currency(totals.base)),
                    formats.money),
-        std::tuple("Fringes", formula(fmt::format("Fringes!D{}", t), units(totals.fringe)),
+        std::tuple("Fringes", formula(fmt::format("Fringes!D{}", t), currency(totals.fringe)),
                    formats.money),
-        std::tuple("Total", formula("ROUND(SUM(B2:B3),2)", units(totals.grand)),
+        std::tuple("Total", formula("ROUND(SUM(B2:B3),2)", currency(totals.grand)),
                    formats.total_money),
     };
     for (std::uint32_t i = 0; i < rows.size(); ++i) {
@@ -176,13 +164,13 @@ struct Writer {
           full ? scaled_product(fmt::format("ROUND(D{}*100,0)", r), 100,
                                 fmt::format("ROUND(C{}*100,0)", r))
                : fmt::format("ROUND(ROUND(C{0}*100,0)*ROUND(D{0}*100,0)/100,0)/100", r);
-      if (auto done = sheet.formula(r - 1, 4, formula(text, units(totals.lines[i].base_cents)),
+      if (auto done = sheet.formula(r - 1, 4, formula(text, currency(totals.lines[i].base_cents)),
                                     formats.money);
           !done) {
         return done;
       }
     }
-    if (auto done = write_total(sheet, n() + 1, 4, sum("E", 2, n() + 1, units(totals.base)),
+    if (auto done = write_total(sheet, n() + 1, 4, sum("E", 2, n() + 1, currency(totals.base)),
                                 formats.total_money);
         !done) {
       return done;
@@ -198,12 +186,12 @@ struct Writer {
   }
 
   Status rate_cell(Sheet& sheet, std::uint32_t i, std::uint32_t r) {
-    const double cached = units(lines[i].rate_cents);
+    const double cached = currency(lines[i].rate_cents);
     if (const kelvo::BudgetLine* own = record(i);
         own != nullptr && own->rate_multiplier_variable_id) {
       if (const auto row = full->variable_rows.find(*own->rate_multiplier_variable_id);
           row != full->variable_rows.end()) {
-        if (auto done = sheet.number(r - 1, 9, units(own->rate_cents), formats.money); !done) {
+        if (auto done = sheet.number(r - 1, 9, currency(own->rate_cents), formats.money); !done) {
           return done;
         }
         const std::string text =
@@ -257,7 +245,8 @@ struct Writer {
         return done;
       }
       if (auto done = sheet.formula(
-              r - 1, 1, formula(fmt::format("'Account Detail'!E{}", r), units(amount.base_cents)),
+              r - 1, 1,
+              formula(fmt::format("'Account Detail'!E{}", r), currency(amount.base_cents)),
               formats.money);
           !done) {
         return done;
@@ -268,12 +257,12 @@ struct Writer {
                                 fmt::format("ROUND(C{}*10000,0)", r))
                : fmt::format("ROUND(ROUND(B{0}*100,0)*ROUND(C{0}*10000,0)/10000,0)/100", r);
       if (auto done =
-              sheet.formula(r - 1, 3, formula(text, units(amount.fringe_cents)), formats.money);
+              sheet.formula(r - 1, 3, formula(text, currency(amount.fringe_cents)), formats.money);
           !done) {
         return done;
       }
     }
-    if (auto done = write_total(sheet, n() + 1, 3, sum("D", 2, n() + 1, units(totals.fringe)),
+    if (auto done = write_total(sheet, n() + 1, 3, sum("D", 2, n() + 1, currency(totals.fringe)),
                                 formats.total_money);
         !done) {
       return done;

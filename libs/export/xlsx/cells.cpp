@@ -143,6 +143,8 @@ std::string short_date(Date date) {
 
 std::string clock(Time time) { return reports::twelve_hour_time(time); }
 
+double currency(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
+
 double day_fraction(std::uint32_t minutes) { return minutes / minutes_per_day; }
 
 }  // namespace kelvo::exports::xlsx

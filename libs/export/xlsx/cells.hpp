@@ -82,6 +82,9 @@ struct PageSetup {
 // "7:05 AM", "12:30 PM"; hours 0 and 12 are shown as 12.
 [[nodiscard]] std::string clock(Time time);
 
+// Whole cents as currency units, the value of a money cell.
+[[nodiscard]] double currency(std::int64_t cents);
+
 // Whole minutes as a fraction of a day, the value of an "[h]:mm" cell.
 [[nodiscard]] double day_fraction(std::uint32_t minutes);
 

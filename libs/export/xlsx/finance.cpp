@@ -11,20 +11,9 @@
 namespace kelvo::exports::xlsx::budget::finance {
 namespace {
 
-constexpr std::string_view money_code = "#,##0.00";
-
-double units(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
-
 std::uint32_t last_data_row(std::size_t count) {
   return static_cast<std::uint32_t>(std::max<std::size_t>(count, 1)) + 1;
 }
-
-struct Formats {
-  Format text = xlsx::text();
-  Format money = with_number_format({}, money_code);
-  Format total_money = with_number_format(total(), money_code);
-  Format percent = with_number_format({}, "0.00%");
-};
 
 // A row of cells, each a text, a number or a formula, and its format.
 using Value = std::variant<std::string_view, double, Formula>;
@@ -71,7 +60,7 @@ Result<Sheet> sheet_with_headers(Workbook& workbook, std::string_view name,
   return added;
 }
 
-Status purchase_orders(Workbook& workbook, const Budget& budget, const Formats& formats) {
+Status purchase_orders(Workbook& workbook, const Budget& budget, const MoneyFormats& formats) {
   static constexpr std::array<Column, 5> columns{
       {{"Account", 14}, {"Number", 14}, {"Vendor", 28}, {"Amount", 16}, {"Line ID", 22}}};
   auto sheet = sheet_with_headers(workbook, "Purchase Orders", columns);
@@ -81,14 +70,14 @@ Status purchase_orders(Workbook& workbook, const Budget& budget, const Formats& 
     const std::array<Cell, 5> cells{{{account_code(budget, order.line_id), &formats.text},
                                      {std::string_view(order.number), &formats.text},
                                      {std::string_view(order.vendor), &formats.text},
-                                     {units(order.amount_cents), &formats.money},
+                                     {currency(order.amount_cents), &formats.money},
                                      {std::string_view(order.line_id), &formats.text}}};
     if (auto done = write_row(*sheet, row++, 0, cells); !done) return done;
   }
   return {};
 }
 
-Status payments(Workbook& workbook, const Budget& budget, const Formats& formats) {
+Status payments(Workbook& workbook, const Budget& budget, const MoneyFormats& formats) {
   static constexpr std::array<Column, 7> columns{{{"Account", 14},
                                                   {"Date", 14},
                                                   {"Description", 28},
@@ -109,7 +98,7 @@ Status payments(Workbook& workbook, const Budget& budget, const Formats& formats
     const std::array<Cell, 5> cells{{{account_code(budget, payment.line_id), &formats.text},
                                      {std::string_view(date), &formats.text},
                                      {std::string_view(payment.description), &formats.text},
-                                     {units(payment.amount_cents), &formats.money},
+                                     {currency(payment.amount_cents), &formats.money},
                                      {std::string_view(payment.line_id), &formats.text}}};
     if (auto done = write_row(*sheet, row, 0, cells); !done) return done;
     if (payment.purchase_order_id) {
@@ -126,7 +115,7 @@ Status payments(Workbook& workbook, const Budget& budget, const Formats& formats
   return {};
 }
 
-Status variables(Workbook& workbook, const Budget& budget, const Formats& formats) {
+Status variables(Workbook& workbook, const Budget& budget, const MoneyFormats& formats) {
   static constexpr std::array<Column, 2> columns{{{"Variable", 24}, {"Value", 16}}};
   auto sheet = sheet_with_headers(workbook, "Budget Variables", columns);
   if (!sheet) return std::unexpected(sheet.error());
@@ -139,7 +128,7 @@ Status variables(Workbook& workbook, const Budget& budget, const Formats& format
   return {};
 }
 
-Status fringe_rates(Workbook& workbook, const Budget& budget, const Formats& formats) {
+Status fringe_rates(Workbook& workbook, const Budget& budget, const MoneyFormats& formats) {
   static constexpr std::array<Column, 2> columns{{{"Fringe", 24}, {"Rate", 16}}};
   auto sheet = sheet_with_headers(workbook, "Fringe Rates", columns);
   if (!sheet) return std::unexpected(sheet.error());
@@ -161,13 +150,13 @@ std::array<Cell, 4> money_sums(char first, std::uint32_t first_row, std::uint32_
   std::array<Cell, 4> cells;
   for (std::size_t i = 0; i < cents.size(); ++i) {
     const std::string column(1, static_cast<char>(first + i));
-    cells[i] = {sum(column, first_row, last_row, units(cents[i])), &format};
+    cells[i] = {sum(column, first_row, last_row, currency(cents[i])), &format};
   }
   return cells;
 }
 
 Status account_detail(Workbook& workbook, const Budget& budget, const EvaluatedBudget& evaluated,
-                      std::uint32_t total_row, const Formats& formats) {
+                      std::uint32_t total_row, const MoneyFormats& formats) {
   auto sheet = workbook.sheet("Account Detail");
   if (!sheet) return std::unexpected(sheet.error());
   static constexpr std::array<std::string_view, 6> titles{"Estimated", "Committed", "Actual",
@@ -186,14 +175,15 @@ Status account_detail(Workbook& workbook, const Budget& budget, const EvaluatedB
     const CostTotals totals = found == evaluated.lines.end() ? CostTotals{} : found->second.totals;
     const std::string key = fmt::format("K{}", r);
     const std::array<Cell, 4> cells{{
-        {formula(fmt::format("ROUND(SUM(E{0},Fringes!D{0}),2)", r), units(totals.estimated_cents)),
+        {formula(fmt::format("ROUND(SUM(E{0},Fringes!D{0}),2)", r),
+                 currency(totals.estimated_cents)),
          &formats.money},
         {formula(matching_total("'Purchase Orders'", "E", orders, key, "D"),
-                 units(totals.committed_cents)),
+                 currency(totals.committed_cents)),
          &formats.money},
-        {formula(matching_total("Payments", "E", paid, key, "D"), units(totals.actual_cents)),
+        {formula(matching_total("Payments", "E", paid, key, "D"), currency(totals.actual_cents)),
          &formats.money},
-        {formula(fmt::format("ROUND(F{0}-H{0},2)", r), units(totals.variance_cents)),
+        {formula(fmt::format("ROUND(F{0}-H{0},2)", r), currency(totals.variance_cents)),
          &formats.money},
     }};
     if (auto done = write_row(*sheet, r - 1, 5, cells); !done) return done;
@@ -207,7 +197,7 @@ Status account_detail(Workbook& workbook, const Budget& budget, const EvaluatedB
 }
 
 Status account_table(Workbook& workbook, const Budget& budget, const EvaluatedBudget& evaluated,
-                     std::uint32_t lines_last_row, const Formats& formats) {
+                     std::uint32_t lines_last_row, const MoneyFormats& formats) {
   auto sheet = workbook.sheet("Budget");
   if (!sheet) return std::unexpected(sheet.error());
   static constexpr std::array<Column, 6> columns{{{"Account", 16},
@@ -232,7 +222,7 @@ Status account_table(Workbook& workbook, const Budget& budget, const EvaluatedBu
     const std::string key = fmt::format("A{}", r);
     const auto matching = [&](std::string_view column, std::int64_t cents) {
       return Cell{formula(matching_total("'Account Detail'", "A", lines_last_row, key, column),
-                          units(cents)),
+                          currency(cents)),
                   &formats.money};
     };
     const std::array<Cell, 6> cells{{
@@ -241,7 +231,7 @@ Status account_table(Workbook& workbook, const Budget& budget, const EvaluatedBu
         matching("F", totals.estimated_cents),
         matching("G", totals.committed_cents),
         matching("H", totals.actual_cents),
-        {formula(fmt::format("ROUND(C{0}-E{0},2)", r), units(totals.variance_cents)),
+        {formula(fmt::format("ROUND(C{0}-E{0},2)", r), currency(totals.variance_cents)),
          &formats.money},
     }};
     if (auto done = write_row(*sheet, r - 1, 0, cells); !done) return done;
@@ -264,7 +254,7 @@ std::string matching_total(std::string_view sheet, std::string_view key, std::ui
 
 Status write(Workbook& workbook, const Budget& budget, const EvaluatedBudget& evaluated,
              std::uint32_t total_row) {
-  const Formats formats;
+  const MoneyFormats formats;
   if (auto done = purchase_orders(workbook, budget, formats); !done) return done;
   if (auto done = payments(workbook, budget, formats); !done) return done;
   if (auto done = variables(workbook, budget, formats); !done) return done;
@@ -284,7 +274,7 @@ Status write_days(Workbook& workbook, const Budget& budget, const BudgetMap<Eval
                                                   {"Quantity", 12}}};
   auto sheet = sheet_with_headers(workbook, "Budget Days", columns);
   if (!sheet) return std::unexpected(sheet.error());
-  const Formats formats;
+  const MoneyFormats formats;
   const Format quantity = with_number_format({}, "0.00");
   std::uint32_t row = 0;
   for (const auto& entry : ordered_lines(budget)) {

@@ -37,6 +37,19 @@ inline constexpr std::uint32_t ink = 0x181817;
 // The text number format "@", so "1A" or "007" stay text.
 [[nodiscard]] Format text();
 
+// Money "#,##0.00"; total money is `total` with it; percent "0.00%".
+[[nodiscard]] Format money();
+[[nodiscard]] Format total_money();
+[[nodiscard]] Format percent();
+
+// The formats of the budget and finance sheets, made once per writer call.
+struct MoneyFormats {
+  Format text = xlsx::text();
+  Format money = xlsx::money();
+  Format total_money = xlsx::total_money();
+  Format percent = xlsx::percent();
+};
+
 [[nodiscard]] Format with_number_format(Format format, std::string_view number_format);
 [[nodiscard]] Format made_bold(Format format);
 [[nodiscard]] Format aligned(Format format, Align align);

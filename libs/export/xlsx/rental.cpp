@@ -18,9 +18,6 @@ namespace report = reports::rental;
 
 // 1980-01-01T00:00:00Z: the same bytes for the same request, whenever made.
 constexpr std::time_t fixed_creation = 315'532'800;
-constexpr std::string_view money_code = "#,##0.00";
-
-double units(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
 
 WorkbookError report_error(report::RentalError error) {
   return parameter_error(std::string(report::to_string(error)));
@@ -30,8 +27,8 @@ struct Writer {
   Sheet& sheet;
   Format header_format = header();
   Format total_format = total();
-  Format money = with_number_format({}, money_code);
-  Format total_money = with_number_format(total(), money_code);
+  Format money = xlsx::money();
+  Format total_money = xlsx::total_money();
   std::uint32_t row = 4;  // the next free row index
   std::vector<std::string> subtotals = {};
 
@@ -45,7 +42,7 @@ struct Writer {
       if (auto done = sheet.number(row, 2, *gear.rental.rental_days); !done) return done;
     }
     if (gear.rental.daily_rate_cents) {
-      if (auto done = sheet.number(row, 3, units(*gear.rental.daily_rate_cents), money); !done) {
+      if (auto done = sheet.number(row, 3, currency(*gear.rental.daily_rate_cents), money); !done) {
         return done;
       }
     }
@@ -53,7 +50,7 @@ struct Writer {
     // would otherwise show an unformatted text.
     Formula value{.text = fmt::format("IF(COUNT(B{0}:D{0})=3,B{0}*C{0}*D{0},\"\")", r)};
     if (*estimate) {
-      value.cached = units(**estimate);
+      value.cached = currency(**estimate);
     } else {
       value.cached = std::string();
     }
@@ -72,8 +69,8 @@ struct Writer {
     }
     const std::uint32_t s = row + 1;
     if (auto done = sheet.string(row, 0, "Subtotal", total_format); !done) return done;
-    if (auto done =
-            sheet.formula(row, 4, sum("E", first, s - 1, units(group.estimate_cents)), total_money);
+    if (auto done = sheet.formula(row, 4, sum("E", first, s - 1, currency(group.estimate_cents)),
+                                  total_money);
         !done) {
       return done;
     }
@@ -92,7 +89,8 @@ struct Writer {
         subtotals.empty() ? "0" : fmt::format("{}", fmt::join(subtotals, ","));
     if (auto done = sheet.string(row, 0, "Grand total", total_format); !done) return done;
     if (auto done = sheet.formula(
-            row, 4, formula(fmt::format("SUM({})", cells), units(rfq.estimate_cents)), total_money);
+            row, 4, formula(fmt::format("SUM({})", cells), currency(rfq.estimate_cents)),
+            total_money);
         !done) {
       return done;
     }
