@@ -20,7 +20,17 @@ bool has_control_character(std::string_view value) {
   return !text::each_character(value, [](char32_t c) { return !text::is_control_character(c); });
 }
 
+bool is_cast_or_client(RolePreset preset) {
+  return preset == RolePreset::CastAgentIsolated || preset == RolePreset::ClientAgencyReadOnly;
+}
+
 }  // namespace
+
+bool counts_as_cast_or_client(const Person& person) {
+  return person.cast_element_id.has_value() ||
+         (person.role_preset && is_cast_or_client(*person.role_preset)) ||
+         is_cast_or_client(for_contact(person.dept, person.role));
+}
 
 bool has_tag(const ProjectSnapshot& snapshot, std::string_view scene_id,
              std::string_view element_id) {

@@ -64,6 +64,11 @@ namespace access {
 [[nodiscard]] bool authorized(const ProjectSnapshot& snapshot, DayRef day, RolePreset role,
                               RecipientRef recipient);
 
+// True for a person who plays a part (a cast element is linked) or whose
+// preset, set or inferred from department and job title, is a cast or
+// client preset: people whose details stay off lists sent to the unit.
+[[nodiscard]] bool counts_as_cast_or_client(const Person& person);
+
 // The person's cast element id when it names exactly one element that
 // counts as cast (a cast number, or the category "cast" in any case).
 [[nodiscard]] std::optional<std::string_view> cast_element(

@@ -15,16 +15,6 @@ namespace {
 
 constexpr std::int16_t max_offset_minutes = 840;
 
-bool is_cast_or_client(RolePreset preset) {
-  return preset == RolePreset::CastAgentIsolated || preset == RolePreset::ClientAgencyReadOnly;
-}
-
-bool counts_as_cast_or_client(const Person& person) {
-  return person.cast_element_id.has_value() ||
-         (person.role_preset && is_cast_or_client(*person.role_preset)) ||
-         is_cast_or_client(for_contact(person.dept, person.role));
-}
-
 // Department notes under these words never leave the office.
 bool is_restricted_key(std::string_view key) {
   static constexpr std::array restricted = {
@@ -141,7 +131,7 @@ std::vector<ProjectedContact> contacts(const ProjectSnapshot& snapshot, DayRef d
   std::vector<ProjectedContact> result;
   for (const auto& [id, person] : snapshot.people) {
     if (!access::is_called(snapshot, day, id, person)) continue;
-    if (without_cast_and_clients && counts_as_cast_or_client(person)) continue;
+    if (without_cast_and_clients && access::counts_as_cast_or_client(person)) continue;
     ProjectedContact contact{.name = person.name,
                              .dept = person.dept,
                              .role = person.role,
