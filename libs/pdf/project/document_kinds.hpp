@@ -91,6 +91,9 @@ std::expected<Bytes, PdfError> stripboard(const Project& project,
                                           const Printing& printing);
 std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood& request,
                                     const Printing& printing);
+std::expected<Bytes, PdfError> full_script(const Project& project,
+                                           const request::FullScript& request,
+                                           const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -104,7 +107,7 @@ inline constexpr auto document_kinds = std::tuple{
     printed<request::Stripboard>("Stripboard", "stripboard.typ", &builders::stripboard),
     printed<request::Dood>("Dood", "dood.typ", &builders::dood),
     planned<request::DepartmentBreakdown>("DepartmentBreakdown", "department breakdown"),
-    planned<request::FullScript>("FullScript", "full script"),
+    printed<request::FullScript>("FullScript", "full_script.typ", &builders::full_script),
     planned<request::AvScript>("AvScript", "A/V script"),
     planned<request::Storyboard>("Storyboard", "storyboard"),
     planned<request::DealMemo>("DealMemo", "deal memo"),
