@@ -94,6 +94,9 @@ std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood&
 std::expected<Bytes, PdfError> full_script(const Project& project,
                                            const request::FullScript& request,
                                            const Printing& printing);
+std::expected<Bytes, PdfError> daily_sides(const Project& project,
+                                           const request::DailySides& request,
+                                           const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -103,7 +106,7 @@ inline constexpr auto document_kinds = std::tuple{
     printed<request::FilteredDood>("FilteredDood", "dood.typ", &builders::filtered_dood),
     printed<request::FilteredStripboard>("FilteredStripboard", "stripboard.typ",
                                          &builders::filtered_stripboard),
-    planned<request::DailySides>("DailySides", "daily sides"),
+    printed<request::DailySides>("DailySides", "daily_sides.typ", &builders::daily_sides),
     printed<request::Stripboard>("Stripboard", "stripboard.typ", &builders::stripboard),
     printed<request::Dood>("Dood", "dood.typ", &builders::dood),
     planned<request::DepartmentBreakdown>("DepartmentBreakdown", "department breakdown"),

@@ -7,9 +7,8 @@ namespace kelvo::pdf {
 namespace script {
 
 FullScript full_script_input(const Project& project) {
-  FullScript out{.production = project.snapshot().project.title,
-                 .revision = project.revision(),
-                 .scenes = {}};
+  FullScript out{
+      .production = project.snapshot().project.title, .revision = project.revision(), .scenes = {}};
   auto lines = paginated_script(project);
   out.scenes.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
