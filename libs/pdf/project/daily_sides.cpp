@@ -1,10 +1,11 @@
 // The daily sides of a shoot day: each scene strip of the day, in board
 // order, once at its first strip; day breaks, banners, missing and omitted
 // scenes are left out.
+#include "pdf/sides/daily_sides.hpp"
+
 #include "pdf/project/dates.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/project/script/printed_script.hpp"
-#include "pdf/sides/daily_sides.hpp"
 
 #include <set>
 
@@ -27,8 +28,8 @@ std::expected<Bytes, PdfError> builders::daily_sides(const Project& project,
     if (scene == nullptr) continue;
     const auto scene_position = project.scene_index(scene->scene_id);
     if (!scene_position || !taken.insert(*scene_position).second) continue;
-    sheet.schedule.push_back({.row = project.scene_row(*scene_position, day->location_id),
-                              .position = *scene_position});
+    sheet.schedule.push_back(
+        {.row = project.scene_row(*scene_position, day->location_id), .position = *scene_position});
   }
   return sides::render_daily_sides_with_options(printing.kind, sheet, printed_script(project),
                                                 project.options());

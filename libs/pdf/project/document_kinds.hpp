@@ -97,6 +97,9 @@ std::expected<Bytes, PdfError> full_script(const Project& project,
 std::expected<Bytes, PdfError> daily_sides(const Project& project,
                                            const request::DailySides& request,
                                            const Printing& printing);
+std::expected<Bytes, PdfError> daily_progress(const Project& project,
+                                              const request::DailyProgress& request,
+                                              const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -119,7 +122,8 @@ inline constexpr auto document_kinds = std::tuple{
     planned<request::Budget>("Budget", "budget"),
     planned<request::Board>("Board", "lookbook board"),
     planned<request::CameraReport>("CameraReport", "camera report"),
-    planned<request::DailyProgress>("DailyProgress", "daily progress report"),
+    printed<request::DailyProgress>("DailyProgress", "daily_progress.typ",
+                                    &builders::daily_progress),
     planned<request::DpDayPacket>("DpDayPacket", "DP packet"),
     planned<request::DpPacket>("DpPacket", "DP packet"),
 };

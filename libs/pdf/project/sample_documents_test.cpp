@@ -72,6 +72,9 @@ constexpr auto sample_requests = std::tuple{
     SampleRequests<request::DailySides>{
         {.per_day = true},
         [](const Ask& a) { return request::DailySides{.shoot_day_id = a.day_id}; }},
+    SampleRequests<request::DailyProgress>{
+        {.per_day = true},
+        [](const Ask& a) { return request::DailyProgress{.shoot_day_id = a.day_id}; }},
 };
 
 template <class Request>

@@ -40,7 +40,7 @@ struct DailySides {
 // What the template reads.
 struct SidesView {
   std::reference_wrapper<const DailySides> sheet;
-  std::string scene_list = {};              // printed numbers joined by ", "
+  std::string scene_list = {};             // printed numbers joined by ", "
   std::vector<script::Scene> scenes = {};  // in script order
 };
 

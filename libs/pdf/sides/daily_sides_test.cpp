@@ -124,23 +124,25 @@ TEST(DailySides, PrintsTheDaysScenesInScriptOrderTwoUpWithFoldMarks) {
     EXPECT_EQ(height, 612);
   }
   // Table in board order, each scene once; the script part in script order.
-  EXPECT_TRUE(std::regex_search(
-      checked.page_text[0], std::regex(R"(\b12\s+INT\. SET 12\s[^]*\b3\s+INT\. SET 3\s[^]*)"
-                                       R"(\b7\s+INT\. SET 7\s[^]*\bS5\s+INT\. SET 4\s)")))
+  EXPECT_TRUE(std::regex_search(checked.page_text[0],
+                                std::regex(R"(\b12\s+INT\. SET 12\s[^]*\b3\s+INT\. SET 3\s[^]*)"
+                                           R"(\b7\s+INT\. SET 7\s[^]*\bS5\s+INT\. SET 4\s)")))
       << checked.page_text[0];
-  EXPECT_NE(checked.text.find("Day 1 · Monday, March 3, 2025 · Sc 3, S5, 7, 12"), std::string::npos);
+  EXPECT_NE(checked.text.find("Day 1 · Monday, March 3, 2025 · Sc 3, S5, 7, 12"),
+            std::string::npos);
 
   EXPECT_EQ(checked.text.find("SET 9"), std::string::npos) << "the Omitted scene is left out";
-  EXPECT_TRUE(std::regex_search(reading_text(*pdf),
-                                std::regex("START 3[^]*END 3[^]*START S5[^]*END S5[^]*"
-                                           "START 7[^]*END 7[^]*START 12[^]*END 12")));
+  EXPECT_TRUE(
+      std::regex_search(reading_text(*pdf), std::regex("START 3[^]*END 3[^]*START S5[^]*END S5[^]*"
+                                                       "START 7[^]*END 7[^]*START 12[^]*END 12")));
   // Every sheet: the left panel at 0, the right one at the fold, both fold
   // marks there.
   const std::string marks =
       "q 1 0 0 1 0 0 cm /Left Do Q\nq 1 0 0 1 396 0 cm /Right Do Q\n"
       "q 0 G 0.75 w 0 J 0 j 4 M [] 0 d\n396 0 m 396 12 l S\n396 600 m 396 612 l S";
   std::size_t found = 0;
-  for (std::size_t at = 0; (at = sheets.content.find(marks, at)) != std::string::npos; ++at) ++found;
+  for (std::size_t at = 0; (at = sheets.content.find(marks, at)) != std::string::npos; ++at)
+    ++found;
   EXPECT_EQ(found, sheets.sizes.size());
   // The same request gives the same bytes, /ID included.
   EXPECT_EQ(project.render(request::DailySides{.shoot_day_id = "d1"}, {}).value(), *pdf);
@@ -158,7 +160,8 @@ TEST(DailySides, SheetsHoldThePanelsInPairsAndDropAnUnneededFiller) {
     const int panels = panel_total(checked.text);
     ASSERT_GT(panels, 0) << exchanges;
     parities.insert(panels % 2);
-    EXPECT_EQ(checked.pages, (panels + 1) / 2) << exchanges << " exchanges, " << panels << " panels";
+    EXPECT_EQ(checked.pages, (panels + 1) / 2)
+        << exchanges << " exchanges, " << panels << " panels";
     EXPECT_NE(checked.page_text.back().find(fmt::format("Page {} of {}", panels, panels)),
               std::string::npos);
   }

@@ -55,8 +55,7 @@ Bytes imposed(const Bytes& panels) {
     sheet.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
     sheet.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, 2 * width, height}));
     sheet.replaceKey("/Resources", resources);
-    sheet.replaceKey("/Contents",
-                     QPDFObjectHandle::newStream(&out, sheet_content(width, height)));
+    sheet.replaceKey("/Contents", QPDFObjectHandle::newStream(&out, sheet_content(width, height)));
     sheets.addPage(QPDFPageObjectHelper(out.makeIndirectObject(sheet)), false);
   }
 
@@ -78,7 +77,8 @@ std::expected<Bytes, PdfError> two_up(const Bytes& panels) {
   try {
     return imposed(panels);
   } catch (const std::exception& error) {
-    return std::unexpected(render_error(fmt::format("could not impose the sides: {}", error.what())));
+    return std::unexpected(
+        render_error(fmt::format("could not impose the sides: {}", error.what())));
   }
 }
 
