@@ -100,6 +100,9 @@ std::expected<Bytes, PdfError> daily_sides(const Project& project,
 std::expected<Bytes, PdfError> daily_progress(const Project& project,
                                               const request::DailyProgress& request,
                                               const Printing& printing);
+std::expected<Bytes, PdfError> camera_report(const Project& project,
+                                             const request::CameraReport& request,
+                                             const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -121,7 +124,7 @@ inline constexpr auto document_kinds = std::tuple{
     planned<request::RentalRfq>("RentalRfq", "rental request for quote"),
     planned<request::Budget>("Budget", "budget"),
     planned<request::Board>("Board", "lookbook board"),
-    planned<request::CameraReport>("CameraReport", "camera report"),
+    printed<request::CameraReport>("CameraReport", "camera_report.typ", &builders::camera_report),
     printed<request::DailyProgress>("DailyProgress", "daily_progress.typ",
                                     &builders::daily_progress),
     planned<request::DpDayPacket>("DpDayPacket", "DP packet"),

@@ -75,6 +75,9 @@ constexpr auto sample_requests = std::tuple{
     SampleRequests<request::DailyProgress>{
         {.per_day = true},
         [](const Ask& a) { return request::DailyProgress{.shoot_day_id = a.day_id}; }},
+    SampleRequests<request::CameraReport>{
+        {.per_day = true},
+        [](const Ask& a) { return request::CameraReport{.shoot_day_id = a.day_id}; }},
 };
 
 template <class Request>

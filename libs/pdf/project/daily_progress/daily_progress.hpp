@@ -34,9 +34,9 @@ struct View {
   std::uint32_t day = 0;
   std::string date = {};
   reports::Revision revision = {};
-  std::vector<Row> rows = {};                         // always seven
+  std::vector<Row> rows = {};                            // always seven
   std::vector<std::vector<std::string>> penalties = {};  // six texts each
-  std::string notes = {};                             // trimmed
+  std::string notes = {};                                // trimmed
   friend bool operator==(const View&, const View&) = default;
 };
 

@@ -29,8 +29,11 @@ ProjectSnapshot overnight() {
   b.sort_key = 1;
   b.script.length = {.eighths = 2};
   p.scenes = {{"a", a}, {"b", b}};
-  p.shoot_days = {{"d1", {.day_num = 1, .date = calendar_day(2025, 3, 4),
-                          .general_call = clock("06:00:00.0"), .est_wrap = clock("18:00:00.0")}}};
+  p.shoot_days = {{"d1",
+                   {.day_num = 1,
+                    .date = calendar_day(2025, 3, 4),
+                    .general_call = clock("06:00:00.0"),
+                    .est_wrap = clock("18:00:00.0")}}};
   p.strips = {{"t1", {.day_id = "d1", .position = 0, .kind = strip_kind::Scene{.scene_id = "a"}}},
               {"t2", {.day_id = "d1", .position = 1, .kind = strip_kind::Scene{.scene_id = "b"}}}};
   p.shots = {{"sh1", Shot{.scene_id = "a", .code = "1A"}}};
@@ -76,7 +79,8 @@ TEST(DailyProgressReport, ComparesScheduledWithDoneAndDatesTheOvernightWrap) {
         "Crane back at 4."}) {
     EXPECT_NE(checked.text.find(text), std::string::npos) << text;
   }
-  EXPECT_TRUE(std::regex_search(checked.text, std::regex(R"(Wrap\s+6:00 PM\s+2025-03-05 1:30 AM)")));
+  EXPECT_TRUE(
+      std::regex_search(checked.text, std::regex(R"(Wrap\s+6:00 PM\s+2025-03-05 1:30 AM)")));
   EXPECT_TRUE(std::regex_search(checked.text, std::regex(R"(Pages\s+1 5/8\s+1 3/8)")));
 }
 
@@ -113,8 +117,12 @@ TEST(DailyProgressReport, PenaltyRowsNameWhoAndEstimateCodeFirst) {
       {"p-gone", {}, {"p-gone", "2", "390", "30", "1", "—"}},  // no longer in the directory
   };
   for (const Case& c : cases) {
-    const MealPenalty penalty{.interval = 2, .worked_minutes = 390, .late_minutes = 30,
-                              .person_id = c.person, .penalty_count = 1, .amount_cents = c.cents};
+    const MealPenalty penalty{.interval = 2,
+                              .worked_minutes = 390,
+                              .late_minutes = 30,
+                              .person_id = c.person,
+                              .penalty_count = 1,
+                              .amount_cents = c.cents};
     EXPECT_EQ(penalty_row(penalty, snapshot, "EUR"), c.row) << c.person.value_or("company");
   }
 }
