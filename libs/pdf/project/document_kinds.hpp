@@ -103,6 +103,8 @@ std::expected<Bytes, PdfError> daily_progress(const Project& project,
 std::expected<Bytes, PdfError> camera_report(const Project& project,
                                              const request::CameraReport& request,
                                              const Printing& printing);
+std::expected<Bytes, PdfError> av_script(const Project& project, const request::AvScript& request,
+                                         const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -117,7 +119,7 @@ inline constexpr auto document_kinds = std::tuple{
     printed<request::Dood>("Dood", "dood.typ", &builders::dood),
     planned<request::DepartmentBreakdown>("DepartmentBreakdown", "department breakdown"),
     printed<request::FullScript>("FullScript", "full_script.typ", &builders::full_script),
-    planned<request::AvScript>("AvScript", "A/V script"),
+    printed<request::AvScript>("AvScript", "av_script.typ", &builders::av_script),
     planned<request::Storyboard>("Storyboard", "storyboard"),
     planned<request::DealMemo>("DealMemo", "deal memo"),
     planned<request::LocationRelease>("LocationRelease", "location release"),

@@ -69,6 +69,7 @@ constexpr auto sample_requests = std::tuple{
     SampleRequests<request::FilteredDood>{
         {.units = true}, [](const Ask& a) { return request::FilteredDood{.filter = a.filter}; }},
     SampleRequests<request::FullScript>{{}, [](const Ask&) { return request::FullScript{}; }},
+    SampleRequests<request::AvScript>{{}, [](const Ask&) { return request::AvScript{}; }},
     SampleRequests<request::DailySides>{
         {.per_day = true},
         [](const Ask& a) { return request::DailySides{.shoot_day_id = a.day_id}; }},
