@@ -105,6 +105,9 @@ std::expected<Bytes, PdfError> camera_report(const Project& project,
                                              const Printing& printing);
 std::expected<Bytes, PdfError> av_script(const Project& project, const request::AvScript& request,
                                          const Printing& printing);
+std::expected<Bytes, PdfError> department_breakdown(const Project& project,
+                                                    const request::DepartmentBreakdown& request,
+                                                    const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -117,7 +120,8 @@ inline constexpr auto document_kinds = std::tuple{
     printed<request::DailySides>("DailySides", "daily_sides.typ", &builders::daily_sides),
     printed<request::Stripboard>("Stripboard", "stripboard.typ", &builders::stripboard),
     printed<request::Dood>("Dood", "dood.typ", &builders::dood),
-    planned<request::DepartmentBreakdown>("DepartmentBreakdown", "department breakdown"),
+    printed<request::DepartmentBreakdown>("DepartmentBreakdown", "department_breakdown.typ",
+                                          &builders::department_breakdown),
     printed<request::FullScript>("FullScript", "full_script.typ", &builders::full_script),
     printed<request::AvScript>("AvScript", "av_script.typ", &builders::av_script),
     planned<request::Storyboard>("Storyboard", "storyboard"),

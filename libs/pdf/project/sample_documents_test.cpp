@@ -70,6 +70,8 @@ constexpr auto sample_requests = std::tuple{
         {.units = true}, [](const Ask& a) { return request::FilteredDood{.filter = a.filter}; }},
     SampleRequests<request::FullScript>{{}, [](const Ask&) { return request::FullScript{}; }},
     SampleRequests<request::AvScript>{{}, [](const Ask&) { return request::AvScript{}; }},
+    SampleRequests<request::DepartmentBreakdown>{
+        {}, [](const Ask&) { return request::DepartmentBreakdown{}; }},
     SampleRequests<request::DailySides>{
         {.per_day = true},
         [](const Ask& a) { return request::DailySides{.shoot_day_id = a.day_id}; }},

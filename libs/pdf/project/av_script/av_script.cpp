@@ -56,8 +56,7 @@ Document av_script_input(const Project& project) {
 
 }  // namespace av_script
 
-std::expected<Bytes, PdfError> builders::av_script(const Project& project,
-                                                   const request::AvScript&,
+std::expected<Bytes, PdfError> builders::av_script(const Project& project, const request::AvScript&,
                                                    const Printing& printing) {
   return compile(printing.kind, av_script::av_script_input(project), project.options());
 }

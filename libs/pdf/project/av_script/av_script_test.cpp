@@ -44,12 +44,9 @@ ProjectSnapshot commercial() {
               {"d", scene(3, "4", "EXT. ROOF - DUSK")}};
   p.shots = {{"x", Shot{.scene_id = "a", .code = "1A"}}};
   p.av_rows = {
-      {"r2", row("a", 2, 59, "gone")},
-      {"r1", row("a", 1, 1200, "x", "Hold on the kettle.")},
-      {"r3", row("a", 3, 1, {})},
-      {"r4", row("b", 1, 2000, "x")},
-      {"r5", row("b", 2, 340, "x")},
-      {"r6", row("c", 1, 999, "x")},
+      {"r2", row("a", 2, 59, "gone")}, {"r1", row("a", 1, 1200, "x", "Hold on the kettle.")},
+      {"r3", row("a", 3, 1, {})},      {"r4", row("b", 1, 2000, "x")},
+      {"r5", row("b", 2, 340, "x")},   {"r6", row("c", 1, 999, "x")},
   };
   return p;
 }
@@ -80,7 +77,8 @@ TEST(AvScript, GroupsRowsByScenePrintingLinkedShotsAndRunningTimes) {
     EXPECT_NE(checked.text.find(text), std::string::npos) << text;
   }
   // Numbers run across the whole document.
-  EXPECT_TRUE(std::regex_search(checked.text, std::regex(R"(\n\s*5\s+Video 2\s+Audio 2\s+5:40\s+1A)")));
+  EXPECT_TRUE(
+      std::regex_search(checked.text, std::regex(R"(\n\s*5\s+Video 2\s+Audio 2\s+5:40\s+1A)")));
   EXPECT_EQ(checked.text.find("FIELD"), std::string::npos);
   EXPECT_EQ(checked.text.find("ROOF"), std::string::npos);
 }
@@ -96,7 +94,8 @@ TEST(AvScript, AnAudioTextTallerThanAPagePrintsEveryLine) {
   const auto checked = testing::check_pdf(*pdf, "av-script-audio-of-150-lines", 2);
   EXPECT_GE(checked.pages, 3);
   for (int line = 1; line <= 150; ++line) {
-    EXPECT_TRUE(std::regex_search(checked.text, std::regex(fmt::format(R"(Voice line {}\b)", line))))
+    EXPECT_TRUE(
+        std::regex_search(checked.text, std::regex(fmt::format(R"(Voice line {}\b)", line))))
         << "line " << line << " was cut off";
   }
   EXPECT_NE(checked.text.find("Total running time 60:00"), std::string::npos);
