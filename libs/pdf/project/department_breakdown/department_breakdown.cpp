@@ -61,8 +61,7 @@ std::expected<DepartmentBreakdown, PdfError> department_breakdown_input(
   const ProjectSnapshot& snapshot = project.snapshot();
   std::map<std::string_view, const Element*, std::less<>> elements;
   for (const auto& [id, element] : snapshot.elements) elements.emplace(id, &element);
-  const std::string_view wanted =
-      category ? text::trim_white_space(*category) : std::string_view();
+  const std::string_view wanted = category ? text::trim_white_space(*category) : std::string_view();
   std::map<std::string, std::map<std::size_t, std::vector<ElementRow>>> rows;
   for (const SceneTag& tag : snapshot.tags) {
     const auto position = project.scene_index(tag.scene_id);
@@ -107,10 +106,9 @@ std::expected<DepartmentBreakdown, PdfError> department_breakdown_input(
 }  // namespace department_breakdown
 
 std::expected<Bytes, PdfError> builders::department_breakdown(
-    const Project& project, const request::DepartmentBreakdown& request,
-    const Printing& printing) {
-  const auto breakdown = department_breakdown::department_breakdown_input(
-      project, request.category, request.shoot_day_ids);
+    const Project& project, const request::DepartmentBreakdown& request, const Printing& printing) {
+  const auto breakdown = department_breakdown::department_breakdown_input(project, request.category,
+                                                                          request.shoot_day_ids);
   if (!breakdown) return std::unexpected(breakdown.error());
   return compile(printing.kind, *breakdown, project.options());
 }

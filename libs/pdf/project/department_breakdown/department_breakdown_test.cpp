@@ -22,14 +22,16 @@ kelvo::Scene scene(std::uint32_t sort_key, std::optional<std::string> number) {
   return out;
 }
 
-SceneTag tag(std::string scene, std::string element, std::uint32_t quantity, std::string notes = {}) {
+SceneTag tag(std::string scene, std::string element, std::uint32_t quantity,
+             std::string notes = {}) {
   return {.scene_id = std::move(scene),
           .element_id = std::move(element),
           .tag = {.span = {}, .quantity = quantity, .notes = std::move(notes)}};
 }
 
 StripItem strip(std::string day, std::uint32_t position, std::string scene) {
-  return {.day_id = std::move(day), .position = position,
+  return {.day_id = std::move(day),
+          .position = position,
           .kind = strip_kind::Scene{.scene_id = std::move(scene)}};
 }
 
@@ -42,22 +44,26 @@ ProjectSnapshot production() {
   omitted.status = SceneStatus::Omitted;
   kelvo::Scene a = scene(0, "1");
   a.script_day = "Day 2";
-  p.scenes = {{"a", a}, {"b", scene(1, "2")}, {"c", scene(2, {})}, {"o", omitted},
-              {"u", scene(5, "7")}};
+  p.scenes = {
+      {"a", a}, {"b", scene(1, "2")}, {"c", scene(2, {})}, {"o", omitted}, {"u", scene(5, "7")}};
   p.elements = {
       {"lamp", {.category = " Props ", .name = "Lamp", .notes = "  "}},
       {"cup", {.category = "Props", .name = "Cup", .notes = "Blue enamel"}},
       {"knife", {.category = "PROPS", .name = "Knife"}},
       {"coat", {.category = "Wardrobe", .name = "Coat"}},
   };
-  p.tags = {tag("b", "lamp", 2, "lit"), tag("b", "cup", 1, " chipped "), tag("a", "coat", 1),
-            tag("o", "cup", 4),         tag("c", "knife", 1),             tag("u", "lamp", 1),
-            tag("b", "ghost", 1),       tag("gone", "cup", 1),           tag("b", "cup", 3)};
+  p.tags = {tag("b", "lamp", 2, "lit"), tag("b", "cup", 1, " chipped "),
+            tag("a", "coat", 1),        tag("o", "cup", 4),
+            tag("c", "knife", 1),       tag("u", "lamp", 1),
+            tag("b", "ghost", 1),       tag("gone", "cup", 1),
+            tag("b", "cup", 3)};
   p.shoot_days = {{"d2", {.day_num = 2, .date = calendar_day(2025, 3, 4)}},
                   {"d5", {.day_num = 5, .date = calendar_day(2025, 3, 7)}},
                   {"d1", {.day_num = 1, .date = calendar_day(2025, 3, 3)}}};
-  p.strips = {{"t1", strip("d2", 0, "b")}, {"t2", strip("d2", 1, "o")},
-              {"t3", strip("d5", 0, "b")}, {"t4", strip("d5", 1, "c")},
+  p.strips = {{"t1", strip("d2", 0, "b")},
+              {"t2", strip("d2", 1, "o")},
+              {"t3", strip("d5", 0, "b")},
+              {"t4", strip("d5", 1, "c")},
               {"t5", strip("d1", 0, "a")}};
   return p;
 }
@@ -120,7 +126,8 @@ TEST(DepartmentBreakdown, PrintsEachDepartmentFromANewPage) {
   const Project project = Project::make(snapshot);
   const auto pdf = project.render(request::DepartmentBreakdown{}, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
-  const auto checked = testing::check_pdf(*pdf, "department-breakdown", testing::Pictures::EveryPage);
+  const auto checked =
+      testing::check_pdf(*pdf, "department-breakdown", testing::Pictures::EveryPage);
   ASSERT_EQ(checked.pages, 3);
   EXPECT_NE(checked.page_text[0].find("PROPS"), std::string::npos);
   EXPECT_NE(checked.page_text[0].find("Shoot Day 5 · Friday, March 7, 2025"), std::string::npos);
@@ -129,7 +136,8 @@ TEST(DepartmentBreakdown, PrintsEachDepartmentFromANewPage) {
   EXPECT_NE(checked.page_text[1].find("chipped"), std::string::npos);
   EXPECT_TRUE(std::regex_search(checked.page_text[1], std::regex(R"(Lamp\s+2\s+lit)")))
       << checked.page_text[1];
-  EXPECT_NE(checked.page_text[2].find("1 · INT. ROOM 0 - DAY · Script day Day 2"), std::string::npos);
+  EXPECT_NE(checked.page_text[2].find("1 · INT. ROOM 0 - DAY · Script day Day 2"),
+            std::string::npos);
 
   const auto empty = project.render(request::DepartmentBreakdown{.category = "Vehicles"}, {});
   ASSERT_TRUE(empty) << to_string(empty.error());
@@ -144,8 +152,8 @@ TEST(DepartmentBreakdown, ANoteTallerThanAPagePrintsEveryLine) {
   for (int line = 1; line <= 150; ++line)
     note += fmt::format("{}Breakdown line {}", line > 1 ? "\n" : "", line);
   snapshot.tags.push_back(tag("a", "coat", 1, note));
-  const auto pdf = Project::make(snapshot).render(
-      request::DepartmentBreakdown{.category = "wardrobe"}, {});
+  const auto pdf =
+      Project::make(snapshot).render(request::DepartmentBreakdown{.category = "wardrobe"}, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "department-breakdown-note-of-150-lines", 2);
   EXPECT_GE(checked.pages, 3);
