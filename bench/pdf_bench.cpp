@@ -30,13 +30,24 @@
 // pages), beside the bare compiles of the same inputs (target: at most
 // 1.5 s in all), and SampleCallSheetsSideBySide, the 13 rendered at once as
 // the blocking-work pool would.
+// Script documents on the feature with a screenplay of about 120 pages and
+// 2,000 tags: ScriptDocument/FullScriptFeature beside BareTypstCompile/FullScript (targets:
+// at most 3 s, at most 1.2 times the bare compile, the child at most
+// 300 MB); ScriptDocument/DepartmentBreakdownFeature (at most 1.5 s); DailySidesTenScenes,
+// a ten-scene day's sides with the whole script paginated and the panels
+// imposed (at most 500 ms), and SidesImposition, the imposition alone (at
+// most 20 ms).
 #include "core/time/date_time.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "pdf/dood/dood.hpp"
 #include "pdf/embedded.hpp"
 #include "pdf/project/project.hpp"
+#include "pdf/project/script/full_script.hpp"
+#include "pdf/project/script/printed_script.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
+#include "pdf/sides/daily_sides.hpp"
+#include "pdf/sides/imposition.hpp"
 #include "store/sample/sample.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -515,5 +526,136 @@ void CallSheetDocumentAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(CallSheetDocumentAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------------------ script documents
+
+// The feature's screenplay: about 26 printed lines a scene, 120 pages in
+// all, and 2,000 tags of 1,500 elements in ten departments with notes.
+ProjectSnapshot feature_script() {
+  ProjectSnapshot snapshot = feature_schedule();
+  const std::string action =
+      "The light from the window falls across the table where the letters lie unopened "
+      "and the clock on the wall has stopped at a quarter past four.";
+  for (auto& [id, scene] : snapshot.scenes) {
+    auto& blocks = scene.script.blocks;
+    blocks.push_back(
+        {.kind = BlockKind::Heading, .text = fmt::format("INT. {} - DAY", scene.script.location)});
+    blocks.push_back({.kind = BlockKind::Action, .text = action});
+    for (int e = 0; e < 4; ++e) {
+      blocks.push_back({.kind = BlockKind::Character, .text = "MAYA"});
+      blocks.push_back({.kind = BlockKind::Dialogue,
+                        .text = "I told you the boat would not wait for us, and it did not."});
+    }
+    blocks.push_back({.kind = BlockKind::Action, .text = action.substr(0, 100)});
+  }
+  for (int e = 0; e < 1500; ++e) {
+    snapshot.elements.emplace_back(
+        fmt::format("element-{}", e),
+        Element{.category = fmt::format("Department {}", e % 10),
+                .name = fmt::format("Item {}", e),
+                .notes = e % 3 == 0 ? "Check with the department head" : ""});
+  }
+  snapshot.tags.clear();
+  for (int t = 0; t < 2000; ++t) {
+    snapshot.tags.push_back({.scene_id = fmt::format("scene-{}", t % scene_count),
+                             .element_id = fmt::format("element-{}", t * 7 % 1500),
+                             .tag = {.span = {},
+                                     .quantity = static_cast<std::uint32_t>(1 + t % 3),
+                                     .notes = "Two spares"}});
+  }
+  return snapshot;
+}
+
+const ProjectSnapshot& script_snapshot() {
+  static const ProjectSnapshot snapshot = feature_script();
+  return snapshot;
+}
+
+// A document of the feature's script from the snapshot, with its pages:
+// the full script (target: at most 3 s; at most 1.2 times
+// BareTypstCompile/FullScript, whose child stays under 300 MB) and the
+// department breakdown of its 2,000 tags (target: at most 1.5 s).
+void ScriptDocument(benchmark::State& state, const pdf::Report& report) {
+  const pdf::Project project = pdf::Project::make(script_snapshot());
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    auto pdf = project.render(report, {});
+    must(pdf.has_value(), "script document");
+    pages = page_count(*pdf);
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK_CAPTURE(ScriptDocument, FullScriptFeature, pdf::Report{pdf::request::FullScript{}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ScriptDocument, DepartmentBreakdownFeature,
+                  pdf::Report{pdf::request::DepartmentBreakdown{}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+Document full_script_document() {
+  const pdf::Project project = pdf::Project::make(script_snapshot());
+  return {"full_script.typ", {pdf::envelope_text(pdf::script::full_script_input(project), {})}};
+}
+BENCHMARK_CAPTURE(BareTypstCompile, FullScript, full_script_document)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Day 1 with ten scenes, spread through the script.
+ProjectSnapshot ten_scene_day() {
+  ProjectSnapshot snapshot = feature_script();
+  int placed = 0;
+  for (auto& [id, strip] : snapshot.strips) {
+    strip.day_id.reset();
+    if (placed < 10 && strip.position % 25 == 3) {
+      strip.day_id = "day-0";
+      ++placed;
+    }
+  }
+  return snapshot;
+}
+
+// The sides of a ten-scene day: the whole script paginated, the panels
+// compiled and imposed (target: at most 500 ms).
+void DailySidesTenScenes(benchmark::State& state) {
+  const ProjectSnapshot snapshot = ten_scene_day();
+  const pdf::Project project = pdf::Project::make(snapshot);
+  std::size_t sheets = 0;
+  for (auto _ : state) {
+    auto pdf = project.render(pdf::request::DailySides{.shoot_day_id = "day-0"}, {});
+    must(pdf.has_value(), "daily sides");
+    sheets = page_count(*pdf);
+  }
+  state.counters["sheets"] = static_cast<double>(sheets);
+}
+BENCHMARK(DailySidesTenScenes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The imposition alone, over the sides' compiled panels (target: at most
+// 20 ms).
+void SidesImposition(benchmark::State& state) {
+  const ProjectSnapshot snapshot = ten_scene_day();
+  const pdf::Project project = pdf::Project::make(snapshot);
+  const std::vector<ScriptScene> script = pdf::printed_script(project);
+  pdf::sides::DailySides sheet{
+      .production = "Benchmark Feature", .day = 1, .revision = project.revision()};
+  pdf::sides::SidesView view{.sheet = std::cref(sheet), .scene_list = {}, .scenes = {}};
+  auto pages = paginate(script);
+  for (const auto& [strip_id, strip] : project.strips("day-0")) {
+    const auto position =
+        project.scene_index(std::get<strip_kind::Scene>(strip->kind).scene_id).value();
+    sheet.schedule.push_back({.row = project.scene_row(position, {}), .position = position});
+    view.scenes.push_back(
+        {.number = project.scene_number(position), .lines = std::move(pages[position])});
+  }
+  const auto panels = pdf::compile("daily_sides.typ", view, {});
+  must(panels.has_value(), "sides panels");
+  for (auto _ : state) {
+    auto sheets = pdf::sides::two_up(*panels);
+    must(sheets.has_value(), "imposition");
+    benchmark::DoNotOptimize(sheets);
+  }
+  state.counters["panels"] = static_cast<double>(page_count(*panels));
+}
+BENCHMARK(SidesImposition)->Unit(benchmark::kMillisecond);
 
 }  // namespace

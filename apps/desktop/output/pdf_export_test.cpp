@@ -2,6 +2,7 @@
 
 #include "core/json/json.hpp"
 #include "desktop/testing/test_app.hpp"
+#include "store/sample/sample.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelvo::desktop {
 namespace {
@@ -103,6 +105,39 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
   };
   for (const Case& c : cases) EXPECT_EQ(app.invoke("export_pdf", c.args), c.expected) << c.args;
   EXPECT_FALSE(fs::exists(target));
+}
+
+// A new user's sample production prints its script, its sides and daily
+// progress of every day and its breakdown, each a checked PDF.
+TEST(ExportPdf, SampleProductionPrintsItsScriptSidesAndDayReports) {
+  const TempDir dir;
+  const fs::path bundle_path = dir.path() / "sample-production.kelvo";
+  std::vector<std::string> day_ids;
+  {
+    auto bundle = store::sample::open_or_create_sample(bundle_path);
+    ASSERT_TRUE(bundle);
+    const auto snapshot = bundle->project_snapshot();
+    ASSERT_TRUE(snapshot);
+    for (const auto& [id, day] : snapshot->shoot_days) day_ids.push_back(id);
+  }
+  ASSERT_FALSE(day_ids.empty());
+  std::vector<std::string> reports{R"("FullScript")", R"({"DepartmentBreakdown":{"day_ids":[]}})"};
+  for (const std::string& id : day_ids) {
+    reports.push_back(fmt::format(R"({{"DailySides":{{"shoot_day_id":{}}}}})", json::to_text(id)));
+    reports.push_back(
+        fmt::format(R"({{"DailyProgress":{{"shoot_day_id":{}}}}})", json::to_text(id)));
+  }
+  TestApp app(bundle_path, true);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const fs::path target = dir.path() / fmt::format("document-{}.pdf", i);
+    ASSERT_EQ(app.invoke("export_pdf", export_args(reports[i], target)),
+              (Reply{.ok = true, .json = "null"}))
+        << reports[i];
+    const auto [checked, status] = run(fmt::format("qpdf --check '{}' 2>&1", target.string()));
+    EXPECT_EQ(status, 0) << reports[i] << ": " << checked;
+    const auto [text, text_status] = run(fmt::format("pdftotext '{}' - 2>&1", target.string()));
+    EXPECT_NE(text.find("Martini Shot"), std::string::npos) << reports[i];
+  }
 }
 
 // A day at a location whose nearest hospital has no address.

@@ -130,12 +130,10 @@ reports::Hospital to_hospital(const Location* location) {
 
 std::expected<reports::CallSheet, PdfError> Project::call_sheet_input_for_day(
     std::string_view shoot_day_id) const {
-  const auto found =
-      std::ranges::find(days_, shoot_day_id, [](const auto& day) { return day.first; });
-  if (found == days_.end())
-    return std::unexpected(data_error(fmt::format("shoot day {} was not found", shoot_day_id)));
-  const std::size_t position = static_cast<std::size_t>(found - days_.begin());
-  const ShootDay& day = *found->second;
+  const auto found = day_position(shoot_day_id);
+  if (!found) return std::unexpected(found.error());
+  const std::size_t position = *found;
+  const ShootDay& day = *days_[position].second;
   const CallSheet* sheet = snapshot_->latest_call_sheet(shoot_day_id);
   const ProjectInfo& info = snapshot_->project;
   const OfficeContact office = office_contact(info);

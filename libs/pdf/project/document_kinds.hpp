@@ -91,6 +91,23 @@ std::expected<Bytes, PdfError> stripboard(const Project& project,
                                           const Printing& printing);
 std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood& request,
                                     const Printing& printing);
+std::expected<Bytes, PdfError> full_script(const Project& project,
+                                           const request::FullScript& request,
+                                           const Printing& printing);
+std::expected<Bytes, PdfError> daily_sides(const Project& project,
+                                           const request::DailySides& request,
+                                           const Printing& printing);
+std::expected<Bytes, PdfError> daily_progress(const Project& project,
+                                              const request::DailyProgress& request,
+                                              const Printing& printing);
+std::expected<Bytes, PdfError> camera_report(const Project& project,
+                                             const request::CameraReport& request,
+                                             const Printing& printing);
+std::expected<Bytes, PdfError> av_script(const Project& project, const request::AvScript& request,
+                                         const Printing& printing);
+std::expected<Bytes, PdfError> department_breakdown(const Project& project,
+                                                    const request::DepartmentBreakdown& request,
+                                                    const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -100,20 +117,22 @@ inline constexpr auto document_kinds = std::tuple{
     printed<request::FilteredDood>("FilteredDood", "dood.typ", &builders::filtered_dood),
     printed<request::FilteredStripboard>("FilteredStripboard", "stripboard.typ",
                                          &builders::filtered_stripboard),
-    planned<request::DailySides>("DailySides", "daily sides"),
+    printed<request::DailySides>("DailySides", "daily_sides.typ", &builders::daily_sides),
     printed<request::Stripboard>("Stripboard", "stripboard.typ", &builders::stripboard),
     printed<request::Dood>("Dood", "dood.typ", &builders::dood),
-    planned<request::DepartmentBreakdown>("DepartmentBreakdown", "department breakdown"),
-    planned<request::FullScript>("FullScript", "full script"),
-    planned<request::AvScript>("AvScript", "A/V script"),
+    printed<request::DepartmentBreakdown>("DepartmentBreakdown", "department_breakdown.typ",
+                                          &builders::department_breakdown),
+    printed<request::FullScript>("FullScript", "full_script.typ", &builders::full_script),
+    printed<request::AvScript>("AvScript", "av_script.typ", &builders::av_script),
     planned<request::Storyboard>("Storyboard", "storyboard"),
     planned<request::DealMemo>("DealMemo", "deal memo"),
     planned<request::LocationRelease>("LocationRelease", "location release"),
     planned<request::RentalRfq>("RentalRfq", "rental request for quote"),
     planned<request::Budget>("Budget", "budget"),
     planned<request::Board>("Board", "lookbook board"),
-    planned<request::CameraReport>("CameraReport", "camera report"),
-    planned<request::DailyProgress>("DailyProgress", "daily progress report"),
+    printed<request::CameraReport>("CameraReport", "camera_report.typ", &builders::camera_report),
+    printed<request::DailyProgress>("DailyProgress", "daily_progress.typ",
+                                    &builders::daily_progress),
     planned<request::DpDayPacket>("DpDayPacket", "DP packet"),
     planned<request::DpPacket>("DpPacket", "DP packet"),
 };

@@ -65,6 +65,14 @@ std::expected<Project, PdfError> Project::with_company_header(Project project,
   return project;
 }
 
+std::expected<std::size_t, PdfError> Project::day_position(std::string_view shoot_day_id) const {
+  const auto found =
+      std::ranges::find(days_, shoot_day_id, [](const auto& day) { return day.first; });
+  if (found == days_.end())
+    return std::unexpected(data_error(fmt::format("shoot day {} was not found", shoot_day_id)));
+  return static_cast<std::size_t>(found - days_.begin());
+}
+
 std::optional<std::size_t> Project::scene_index(std::string_view scene_id) const {
   const auto found = scene_positions_.find(scene_id);
   if (found == scene_positions_.end() || !scenes_[found->second].second->is_active())

@@ -58,6 +58,20 @@ class Project {
   [[nodiscard]] std::expected<Bytes, PdfError> render(const Report& report,
                                                       const AssetReader& assets) const;
 
+  [[nodiscard]] const ProjectSnapshot& snapshot() const { return *snapshot_; }
+  // Every scene with its id, in scene order (sort key, then id).
+  [[nodiscard]] std::span<const std::pair<std::string_view, const Scene*>> scenes() const {
+    return scenes_;
+  }
+  // The shoot days of every unit by number, date and id.
+  [[nodiscard]] std::span<const std::pair<std::string_view, const ShootDay*>> days() const {
+    return days_;
+  }
+  // The position of the day among `days()`. Data "shoot day {id} was not
+  // found".
+  [[nodiscard]] std::expected<std::size_t, PdfError> day_position(
+      std::string_view shoot_day_id) const;
+
   // The position in scene order; none for an unknown or omitted scene.
   [[nodiscard]] std::optional<std::size_t> scene_index(std::string_view scene_id) const;
   // The script's number, else "S" and the position plus one.

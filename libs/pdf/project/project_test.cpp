@@ -280,8 +280,9 @@ TEST(ProjectRender, DocumentsNotInThisVersionAnswerWithTheirName) {
   const Project project = Project::make(snapshot);
   EXPECT_EQ(project.render(request::Budget{}, {}).error(),
             data_error("budget documents are not available in this version"));
-  EXPECT_EQ(project.render(request::DailySides{.shoot_day_id = "d1"}, {}).error(),
-            data_error("daily sides documents are not available in this version"));
+  EXPECT_EQ(
+      project.render(request::Storyboard{.scene_id = {}, .columns = 2, .rows = 2}, {}).error(),
+      data_error("storyboard documents are not available in this version"));
 }
 
 TEST(ProjectCompanyHeader, IsTrimmedAndLeftOutWhenBlank) {

@@ -68,6 +68,19 @@ constexpr auto sample_requests = std::tuple{
     SampleRequests<request::Dood>{{}, [](const Ask&) { return request::Dood{}; }},
     SampleRequests<request::FilteredDood>{
         {.units = true}, [](const Ask& a) { return request::FilteredDood{.filter = a.filter}; }},
+    SampleRequests<request::FullScript>{{}, [](const Ask&) { return request::FullScript{}; }},
+    SampleRequests<request::AvScript>{{}, [](const Ask&) { return request::AvScript{}; }},
+    SampleRequests<request::DepartmentBreakdown>{
+        {}, [](const Ask&) { return request::DepartmentBreakdown{}; }},
+    SampleRequests<request::DailySides>{
+        {.per_day = true},
+        [](const Ask& a) { return request::DailySides{.shoot_day_id = a.day_id}; }},
+    SampleRequests<request::DailyProgress>{
+        {.per_day = true},
+        [](const Ask& a) { return request::DailyProgress{.shoot_day_id = a.day_id}; }},
+    SampleRequests<request::CameraReport>{
+        {.per_day = true},
+        [](const Ask& a) { return request::CameraReport{.shoot_day_id = a.day_id}; }},
 };
 
 template <class Request>

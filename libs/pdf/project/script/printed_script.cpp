@@ -1,0 +1,21 @@
+#include "pdf/project/script/printed_script.hpp"
+
+#include "pdf/project/project.hpp"
+
+namespace kelvo::pdf {
+
+std::vector<ScriptScene> printed_script(const Project& project) {
+  std::vector<ScriptScene> out;
+  out.reserve(project.scenes().size());
+  for (const auto& [id, scene] : project.scenes()) {
+    out.push_back(scene->script);
+    if (scene->status == SceneStatus::Omitted) out.back().omitted = true;
+  }
+  return out;
+}
+
+std::vector<std::vector<ScriptLine>> paginated_script(const Project& project) {
+  return paginate(printed_script(project));
+}
+
+}  // namespace kelvo::pdf
