@@ -91,6 +91,8 @@ std::expected<Bytes, PdfError> stripboard(const Project& project,
                                           const Printing& printing);
 std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood& request,
                                     const Printing& printing);
+std::expected<Bytes, PdfError> budget(const Project& project, const request::Budget& request,
+                                      const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -110,7 +112,7 @@ inline constexpr auto document_kinds = std::tuple{
     planned<request::DealMemo>("DealMemo", "deal memo"),
     planned<request::LocationRelease>("LocationRelease", "location release"),
     planned<request::RentalRfq>("RentalRfq", "rental request for quote"),
-    planned<request::Budget>("Budget", "budget"),
+    printed<request::Budget>("Budget", "budget.typ", &builders::budget),
     planned<request::Board>("Board", "lookbook board"),
     planned<request::CameraReport>("CameraReport", "camera report"),
     planned<request::DailyProgress>("DailyProgress", "daily progress report"),

@@ -99,6 +99,11 @@ class Project {
   [[nodiscard]] std::expected<reports::CallSheet, PdfError> filtered_call_sheet_input(
       std::string_view shoot_day_id, const scheduling::ScheduleFilter& filter) const;
   [[nodiscard]] const PrintOptions& options() const { return options_; }
+  [[nodiscard]] const ProjectSnapshot& snapshot() const { return *snapshot_; }
+  // The shoot days by number, date and id.
+  [[nodiscard]] std::span<const std::pair<std::string_view, const ShootDay*>> days() const {
+    return days_;
+  }
 
  private:
   explicit Project(const ProjectSnapshot& snapshot) : snapshot_(&snapshot) {}

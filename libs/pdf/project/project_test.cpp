@@ -278,8 +278,6 @@ TEST(ProjectRender, AFilteredScheduleSaysWhatWasAskedForAndWhenNoStripMatches) {
 TEST(ProjectRender, DocumentsNotInThisVersionAnswerWithTheirName) {
   const ProjectSnapshot snapshot = harbour();
   const Project project = Project::make(snapshot);
-  EXPECT_EQ(project.render(request::Budget{}, {}).error(),
-            data_error("budget documents are not available in this version"));
   EXPECT_EQ(project.render(request::DailySides{.shoot_day_id = "d1"}, {}).error(),
             data_error("daily sides documents are not available in this version"));
 }

@@ -68,6 +68,7 @@ constexpr auto sample_requests = std::tuple{
     SampleRequests<request::Dood>{{}, [](const Ask&) { return request::Dood{}; }},
     SampleRequests<request::FilteredDood>{
         {.units = true}, [](const Ask& a) { return request::FilteredDood{.filter = a.filter}; }},
+    SampleRequests<request::Budget>{{}, [](const Ask&) { return request::Budget{}; }},
 };
 
 template <class Request>
