@@ -93,6 +93,13 @@ std::expected<Bytes, PdfError> dood(const Project& project, const request::Dood&
                                     const Printing& printing);
 std::expected<Bytes, PdfError> budget(const Project& project, const request::Budget& request,
                                       const Printing& printing);
+std::expected<Bytes, PdfError> deal_memo(const Project& project, const request::DealMemo& request,
+                                         const Printing& printing);
+std::expected<Bytes, PdfError> location_release(const Project& project,
+                                                const request::LocationRelease& request,
+                                                const Printing& printing);
+std::expected<Bytes, PdfError> rental_rfq(const Project& project, const request::RentalRfq& request,
+                                          const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -109,9 +116,10 @@ inline constexpr auto document_kinds = std::tuple{
     planned<request::FullScript>("FullScript", "full script"),
     planned<request::AvScript>("AvScript", "A/V script"),
     planned<request::Storyboard>("Storyboard", "storyboard"),
-    planned<request::DealMemo>("DealMemo", "deal memo"),
-    planned<request::LocationRelease>("LocationRelease", "location release"),
-    planned<request::RentalRfq>("RentalRfq", "rental request for quote"),
+    printed<request::DealMemo>("DealMemo", "deal_memo.typ", &builders::deal_memo),
+    printed<request::LocationRelease>("LocationRelease", "location_release.typ",
+                                      &builders::location_release),
+    printed<request::RentalRfq>("RentalRfq", "rental_rfq.typ", &builders::rental_rfq),
     printed<request::Budget>("Budget", "budget.typ", &builders::budget),
     planned<request::Board>("Board", "lookbook board"),
     planned<request::CameraReport>("CameraReport", "camera report"),

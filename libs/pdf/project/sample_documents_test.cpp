@@ -33,13 +33,27 @@ struct Ask {
   std::string day_id = {};
   CallSheetLayout layout = CallSheetLayout::Standard;
   ScheduleFilter filter = {};
+  std::string record_id = {};  // a person, a location, a board...
 };
+
+// The ids of one kind of record of the sample, for the kinds printed per
+// record.
+using RecordIds = std::vector<std::string> (*)(const ProjectSnapshot& snapshot);
+
+template <class T, json::Keyed<T> ProjectSnapshot::*list>
+std::vector<std::string> ids_of(const ProjectSnapshot& snapshot) {
+  std::vector<std::string> out;
+  for (const auto& [id, record] : snapshot.*list) out.push_back(id);
+  return out;
+}
 
 // Which of the sample's days, layouts and units a kind's cases run over.
 struct Shape {
   bool per_day = false;
   bool layouts = false;
   bool units = false;
+  bool per_record = false;  // one case per record of `records`
+  RecordIds records = nullptr;
 };
 
 template <class Request>
@@ -69,6 +83,13 @@ constexpr auto sample_requests = std::tuple{
     SampleRequests<request::FilteredDood>{
         {.units = true}, [](const Ask& a) { return request::FilteredDood{.filter = a.filter}; }},
     SampleRequests<request::Budget>{{}, [](const Ask&) { return request::Budget{}; }},
+    SampleRequests<request::DealMemo>{
+        {.per_record = true, .records = &ids_of<Person, &ProjectSnapshot::people>},
+        [](const Ask& a) { return request::DealMemo{.person_id = a.record_id}; }},
+    SampleRequests<request::LocationRelease>{
+        {.per_record = true, .records = &ids_of<Location, &ProjectSnapshot::locations>},
+        [](const Ask& a) { return request::LocationRelease{.location_id = a.record_id}; }},
+    SampleRequests<request::RentalRfq>{{}, [](const Ask&) { return request::RentalRfq{}; }},
 };
 
 template <class Request>
@@ -84,7 +105,8 @@ struct Case {
 };
 
 // The cases of one kind over the sample: each day, layout and unit its
-// shape asks for, named "sample-{kind}[-day-N][-standard|-compact][-unit-U]".
+// shape asks for, named
+// "sample-{kind}[-day-N][-standard|-compact][-unit-U][-{record id}]".
 template <class Request>
 std::vector<Case> cases_of(std::string_view kind, const ProjectSnapshot& snapshot) {
   const SampleRequests<Request>& entry = std::get<SampleRequests<Request>>(sample_requests);
@@ -103,18 +125,26 @@ std::vector<Case> cases_of(std::string_view kind, const ProjectSnapshot& snapsho
     for (const std::string& unit : units) filters.push_back({.unit = unit});
   }
 
+  std::vector<std::string> records{""};
+  if (entry.shape.per_record) records = entry.shape.records(snapshot);
+
   std::vector<Case> out;
   for (const auto& [day_id, day_number] : days) {
     for (const CallSheetLayout layout : layouts) {
       for (const ScheduleFilter& filter : filters) {
-        std::string name = fmt::format("sample-{}", kind);
-        if (entry.shape.per_day) name += fmt::format("-day-{}", day_number);
-        if (entry.shape.layouts)
-          name += layout == CallSheetLayout::Compact ? "-compact" : "-standard";
-        if (entry.shape.units) name += "-unit-" + filter.unit.value_or("");
-        std::ranges::replace(name, ' ', '-');
-        out.push_back(
-            {std::move(name), entry.make({.day_id = day_id, .layout = layout, .filter = filter})});
+        for (const std::string& record_id : records) {
+          std::string name = fmt::format("sample-{}", kind);
+          if (entry.shape.per_day) name += fmt::format("-day-{}", day_number);
+          if (entry.shape.layouts)
+            name += layout == CallSheetLayout::Compact ? "-compact" : "-standard";
+          if (entry.shape.units) name += "-unit-" + filter.unit.value_or("");
+          if (entry.shape.per_record) name += "-" + record_id;
+          std::ranges::replace(name, ' ', '-');
+          out.push_back({std::move(name), entry.make({.day_id = day_id,
+                                                      .layout = layout,
+                                                      .filter = filter,
+                                                      .record_id = record_id})});
+        }
       }
     }
   }

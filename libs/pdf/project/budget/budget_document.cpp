@@ -5,6 +5,7 @@
 #include "core/reports/budget_input.hpp"
 #include "pdf/project/budget/amounts.hpp"
 #include "pdf/project/budget/hundredths.hpp"
+#include "pdf/project/printed_view.hpp"
 #include "pdf/project/project.hpp"
 
 #include <fmt/format.h>
@@ -41,8 +42,8 @@ std::expected<View, PdfError> budget_view(const ProjectSnapshot& snapshot,
       view.dated.push_back({
           .account = account.code,
           .description = line.description,
-          .date = fmt::format("{:04}-{:02}-{:02}", day.date.year(), day.date.month(),
-                              day.date.day()),
+          .date =
+              fmt::format("{:04}-{:02}-{:02}", day.date.year(), day.date.month(), day.date.day()),
           .phase = day.kind == BudgetDayKind::Shoot ? "Shoot" : "Prep",
           .quantity = hundredths(day.quantity_hundredths),
       });
@@ -80,9 +81,7 @@ namespace builders {
 
 std::expected<Bytes, PdfError> budget(const Project& project, const request::Budget&,
                                       const Printing& printing) {
-  const auto view = budget::budget_view(project.snapshot(), project.revision());
-  if (!view) return std::unexpected(view.error());
-  return compile(printing.kind, *view, project.options());
+  return print_view(project, printing, budget::budget_view(project.snapshot(), project.revision()));
 }
 
 }  // namespace builders

@@ -67,8 +67,8 @@ TEST(BudgetView, PricesLinesUnderTheirAccountsAndListsDatedQuantities) {
   EXPECT_EQ(pier.split, std::nullopt);
   EXPECT_EQ(pier.quantity, "1.00");
   // fringes, estimated, committed, actual, variance
-  EXPECT_EQ(pier.amounts, (std::vector<std::string>{"0.00", "10,000.00", "0.00", "22,500.00",
-                                                    "-12,500.00"}));
+  EXPECT_EQ(pier.amounts,
+            (std::vector<std::string>{"0.00", "10,000.00", "0.00", "22,500.00", "-12,500.00"}));
   EXPECT_EQ(view->accounts[2].amounts,
             (std::vector<std::string>{"0.00", "0.00", "0.00", "0.00", "0.00"}));
 
@@ -95,9 +95,9 @@ TEST(BudgetDocument, PrintsTheTopSheetTheAccountDetailAndTheDates) {
   }
   EXPECT_EQ(top.find("Account detail"), std::string::npos);
   const std::string& detail = checked.page_text[1];
-  for (const char* text : {"Account detail", "Description", "Camera package",
-                           "1.00 shoot · 2.00 prep", "Account total", "Shoot and prep dates",
-                           "2025-03-03", "Prep", "10,000.00", "22,500.00"}) {
+  for (const char* text :
+       {"Account detail", "Description", "Camera package", "1.00 shoot · 2.00 prep",
+        "Account total", "Shoot and prep dates", "2025-03-03", "Prep", "10,000.00", "22,500.00"}) {
     EXPECT_NE(detail.find(text), std::string::npos) << text << "\n" << detail;
   }
 }

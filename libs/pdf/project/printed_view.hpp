@@ -1,0 +1,21 @@
+// The last step of the builders whose view either fails or compiles with
+// the row's template and the project's print options.
+#pragma once
+
+#include "pdf/engine/engine.hpp"
+#include "pdf/project/project.hpp"
+
+#include <expected>
+
+namespace kelvo::pdf {
+
+template <class View>
+[[nodiscard]] std::expected<Bytes, PdfError> print_view(const Project& project,
+                                                        const Printing& printing,
+                                                        const std::expected<View, PdfError>& view,
+                                                        ImageFiles images = {}) {
+  if (!view) return std::unexpected(view.error());
+  return compile(printing.kind, *view, project.options(), std::move(images));
+}
+
+}  // namespace kelvo::pdf
