@@ -100,6 +100,11 @@ std::expected<Bytes, PdfError> location_release(const Project& project,
                                                 const Printing& printing);
 std::expected<Bytes, PdfError> rental_rfq(const Project& project, const request::RentalRfq& request,
                                           const Printing& printing);
+std::expected<Bytes, PdfError> board(const Project& project, const request::Board& request,
+                                     const Printing& printing);
+std::expected<Bytes, PdfError> storyboard(const Project& project,
+                                          const request::Storyboard& request,
+                                          const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -115,13 +120,13 @@ inline constexpr auto document_kinds = std::tuple{
     planned<request::DepartmentBreakdown>("DepartmentBreakdown", "department breakdown"),
     planned<request::FullScript>("FullScript", "full script"),
     planned<request::AvScript>("AvScript", "A/V script"),
-    planned<request::Storyboard>("Storyboard", "storyboard"),
+    printed<request::Storyboard>("Storyboard", "storyboard.typ", &builders::storyboard),
     printed<request::DealMemo>("DealMemo", "deal_memo.typ", &builders::deal_memo),
     printed<request::LocationRelease>("LocationRelease", "location_release.typ",
                                       &builders::location_release),
     printed<request::RentalRfq>("RentalRfq", "rental_rfq.typ", &builders::rental_rfq),
     printed<request::Budget>("Budget", "budget.typ", &builders::budget),
-    planned<request::Board>("Board", "lookbook board"),
+    printed<request::Board>("Board", "board.typ", &builders::board),
     planned<request::CameraReport>("CameraReport", "camera report"),
     planned<request::DailyProgress>("DailyProgress", "daily progress report"),
     planned<request::DpDayPacket>("DpDayPacket", "DP packet"),

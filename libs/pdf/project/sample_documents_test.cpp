@@ -90,6 +90,11 @@ constexpr auto sample_requests = std::tuple{
         {.per_record = true, .records = &ids_of<Location, &ProjectSnapshot::locations>},
         [](const Ask& a) { return request::LocationRelease{.location_id = a.record_id}; }},
     SampleRequests<request::RentalRfq>{{}, [](const Ask&) { return request::RentalRfq{}; }},
+    SampleRequests<request::Board>{
+        {.per_record = true, .records = &ids_of<Board, &ProjectSnapshot::boards>},
+        [](const Ask& a) { return request::Board{.board_id = a.record_id}; }},
+    SampleRequests<request::Storyboard>{
+        {}, [](const Ask&) { return request::Storyboard{.columns = 3, .rows = 2}; }},
 };
 
 template <class Request>
@@ -188,6 +193,7 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
   ASSERT_FALSE(snapshot.shoot_days.empty());
   const Project project = Project::make(snapshot);
   const std::vector<Case> cases = kind.cases(kind.name, snapshot);
+  const AssetReader assets = testing::sample_assets();
 
   // Rendered and checked side by side on half the cores, as the typesetter
   // compiles; the findings are asserted afterwards, in case order.
@@ -197,7 +203,7 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
   };
   std::vector<Outcome> outcomes(cases.size());
   testing::in_parallel(cases.size(), [&](std::size_t i) {
-    outcomes[i].pdf = project.render(cases[i].report, {});
+    outcomes[i].pdf = project.render(cases[i].report, assets);
     if (outcomes[i].pdf) outcomes[i].checked = testing::check_pdf(*outcomes[i].pdf, cases[i].name);
   });
 

@@ -160,6 +160,39 @@ inline std::optional<std::pair<double, double>> band_rule(const Bytes& pdf, int 
   return std::nullopt;
 }
 
+// One picture drawn on a page, as `pdfimages -list` lists it: the page
+// (from 1), the image's width and height in pixels and its PDF object
+// number, the same for every drawing of one embedded picture.
+struct DrawnImage {
+  int page = 0;
+  int width = 0;
+  int height = 0;
+  int object = 0;
+};
+
+inline std::vector<DrawnImage> drawn_images(const Bytes& pdf) {
+  const store::testing::TempDir dir;
+  const auto file = written(pdf, dir);
+  int status = 0;
+  std::istringstream listing(output_of("pdfimages -list " + quoted(file), status));
+  std::vector<DrawnImage> out;
+  std::string line;
+  // "page num type width height color comp bpc enc interp object ID ..."
+  for (int header = 0; header < 2 && std::getline(listing, line); ++header) {
+  }
+  while (std::getline(listing, line)) {
+    std::istringstream fields(line);
+    DrawnImage image;
+    std::string skip;
+    fields >> image.page >> skip >> skip >> image.width >> image.height;
+    for (int i = 0; i < 5; ++i) fields >> skip;
+    fields >> image.object;
+    // Soft masks of transparent pictures are listed apart; only images count.
+    if (line.find(" smask ") == std::string::npos) out.push_back(image);
+  }
+  return out;
+}
+
 // Runs task(0) to task(count - 1) on half the cores, as many as the
 // typesetter compiles at once, and returns when all are done.
 inline void in_parallel(std::size_t count, const std::function<void(std::size_t)>& task) {

@@ -36,7 +36,8 @@ namespace builders {
 std::expected<Bytes, PdfError> location_release(const Project& project,
                                                 const request::LocationRelease& request,
                                                 const Printing& printing) {
-  return print_view(project, printing, paperwork::location_release_view(project, request.location_id));
+  return print_view(project, printing,
+                    paperwork::location_release_view(project, request.location_id));
 }
 
 }  // namespace builders

@@ -152,11 +152,24 @@ TEST(PaperworkDocuments, TheDealMemoPrintsTheTermsAndTheWorkDates) {
   const auto checked = testing::check_pdf(*pdf, "deal-memo");
   EXPECT_EQ(checked.pages, 1);
   expect_all(checked.text,
-             {"Tide Deal memo", "Thursday, February 20, 2025", "Production company",
-              "Harbour Films", "1 Dock St", "Engaged person", "Ada Stone", "Engagement",
-              "Work date", "Assignment / DOOD", "Wednesday, March 5, 2025 W / WF", "Compensation",
-              "EUR", "650.00 / day", "250.00", "1.5× after 10h 00m; 2× after 12h 30m",
-              "Additional terms", "Duties, guarantees, expenses, or other agreed terms",
+             {"Tide Deal memo",
+              "Thursday, February 20, 2025",
+              "Production company",
+              "Harbour Films",
+              "1 Dock St",
+              "Engaged person",
+              "Ada Stone",
+              "Engagement",
+              "Work date",
+              "Assignment / DOOD",
+              "Wednesday, March 5, 2025 W / WF",
+              "Compensation",
+              "EUR",
+              "650.00 / day",
+              "250.00",
+              "1.5× after 10h 00m; 2× after 12h 30m",
+              "Additional terms",
+              "Duties, guarantees, expenses, or other agreed terms",
               "Production representative",
               "Planning draft for review. Confirm the terms and applicable agreements with "
               "qualified advisors before signing."});
@@ -174,9 +187,9 @@ TEST(PaperworkDocuments, TheLocationReleaseListsEveryDayThatUsesTheLocationOnce)
   const Project project = Project::make(snapshot);
   const auto view = location_release_view(project, "pier");
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->dates, (std::vector<std::string>{"Monday, March 3, 2025",
-                                                   "Tuesday, March 4, 2025",
-                                                   "Wednesday, March 5, 2025"}));
+  EXPECT_EQ(view->dates,
+            (std::vector<std::string>{"Monday, March 3, 2025", "Tuesday, March 4, 2025",
+                                      "Wednesday, March 5, 2025"}));
 
   const auto pdf = project.render(request::LocationRelease{.location_id = "pier"}, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());

@@ -65,7 +65,8 @@ namespace builders {
 
 std::expected<Bytes, PdfError> rental_rfq(const Project& project, const request::RentalRfq& request,
                                           const Printing& printing) {
-  return print_view(project, printing, paperwork::rental_rfq_view(project, request.vendor, request.department));
+  return print_view(project, printing,
+                    paperwork::rental_rfq_view(project, request.vendor, request.department));
 }
 
 }  // namespace builders
