@@ -1,5 +1,6 @@
-#include "pdf/project/board/board_document.hpp"
-#include "pdf/project/board/storyboard.hpp"
+#include "pdf/project/lookbook/board_document.hpp"
+
+#include "pdf/project/lookbook/storyboard.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/pdf_check.hpp"
 #include "store/testing/images.hpp"
@@ -95,8 +96,7 @@ TEST(BoardView, CardsReadDownThenAcrossThenByIdAndShareOnePicturePerAsset) {
   EXPECT_EQ(std::get<SceneCard>(cards[5].second).heading, "12 · EXT. FERRY - DAWN");
   EXPECT_EQ(std::get<SceneCard>(cards[6].second).heading, "INT. CABIN - NIGHT");
   // arrow-0 lies above arrow-1, so it is connection 1.
-  EXPECT_EQ(printed->view.arrows,
-            (std::vector<std::vector<std::uint32_t>>{{1, 1, 6}, {2, 3, 6}}));
+  EXPECT_EQ(printed->view.arrows, (std::vector<std::vector<std::uint32_t>>{{1, 1, 6}, {2, 3, 6}}));
 }
 
 TEST(BoardView, RefusesWhatItCannotPrint) {
@@ -109,7 +109,9 @@ TEST(BoardView, RefusesWhatItCannotPrint) {
   const Case cases[] = {
       {"unknown board", [](Board&) {}, "nope", "board nope was not found"},
       {"arrow to an arrow",
-       [](Board& b) { std::get<board_item::Arrow>(b.items.at("arrow-1").kind).to_item_id = "arrow-0"; },
+       [](Board& b) {
+         std::get<board_item::Arrow>(b.items.at("arrow-1").kind).to_item_id = "arrow-0";
+       },
        "b1", "board arrow arrow-1 has no printable endpoint"},
       {"arrow to nothing",
        [](Board& b) { std::get<board_item::Arrow>(b.items.at("arrow-0").kind).from_item_id = "x"; },
@@ -129,10 +131,11 @@ TEST(BoardView, RefusesWhatItCannotPrint) {
   };
   for (const Case& c : cases) {
     ProjectSnapshot snapshot = lookbook();
-    snapshot.assets.emplace_back("sky2", ProjectAsset{.mime = "image/jpeg", .filename = "sky-copy.jpg"});
+    snapshot.assets.emplace_back("sky2",
+                                 ProjectAsset{.mime = "image/jpeg", .filename = "sky-copy.jpg"});
     c.spoil(snapshot.boards.front().second);
-    const auto pdf = Project::make(snapshot).render(request::Board{.board_id = c.board_id},
-                                                    reader(pictures()));
+    const auto pdf =
+        Project::make(snapshot).render(request::Board{.board_id = c.board_id}, reader(pictures()));
     ASSERT_FALSE(pdf) << c.name;
     EXPECT_EQ(to_string(pdf.error()), to_string(data_error(c.error))) << c.name;
   }
@@ -144,11 +147,10 @@ TEST(BoardDocument, PrintsEveryCardWithItsPictureEmbeddedOnce) {
       Project::make(snapshot).render(request::Board{.board_id = "b1"}, reader(pictures()));
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "board", testing::Pictures::EveryPage);
-  for (const char* text : {"Tide", "Lookbook", "Mood", "1 · Reference", "Harbour at dusk",
-                           "pier-wide.png", "3 · Note", "Keep the horizon level", "Text",
-                           "Cold light", "low sun", "Palette", "#1F3A5F", "teal",
-                           "6 · Scene", "12 · EXT. FERRY - DAWN", "The last crossing.",
-                           "Connections"}) {
+  for (const char* text :
+       {"Tide", "Lookbook", "Mood", "1 · Reference", "Harbour at dusk", "pier-wide.png", "3 · Note",
+        "Keep the horizon level", "Text", "Cold light", "low sun", "Palette", "#1F3A5F", "teal",
+        "6 · Scene", "12 · EXT. FERRY - DAWN", "The last crossing.", "Connections"}) {
     EXPECT_NE(checked.text.find(text), std::string::npos) << text << "\n" << checked.text;
   }
   for (const char* connection : {"11→6", "23→6"})
@@ -219,9 +221,9 @@ ProjectSnapshot shot_list() {
 
 TEST(StoryboardView, OrdersShotsByScenePositionThenKeyAndFallsBackToTheMillimetres) {
   const ProjectSnapshot snapshot = shot_list();
-  const auto printed = storyboard_view(Project::make(snapshot),
-                                       {.scene_id = std::nullopt, .columns = 3, .rows = 2},
-                                       reader(pictures()));
+  const auto printed =
+      storyboard_view(Project::make(snapshot), {.scene_id = std::nullopt, .columns = 3, .rows = 2},
+                      reader(pictures()));
   ASSERT_TRUE(printed) << to_string(printed.error());
   std::vector<std::string> codes;
   for (const Frame& frame : printed->view.cards) codes.push_back(frame.code);
@@ -265,8 +267,8 @@ TEST(StoryboardDocument, SevenShotsOnAThreeByTwoGridTakeTwoPages) {
   ASSERT_EQ(checked.pages, 2);
   // pdftotext drops the narrow blanks around the multiplication sign.
   EXPECT_NE(without_blanks(checked.page_text[0]).find("3×2"), std::string::npos);
-  for (const char* text : {"Storyboard", "13A", "Sc S1", "WS · 35mm · Dolly in",
-                           "Setup 20 min", "Wait for the gulls", "No storyboard image", "12B"}) {
+  for (const char* text : {"Storyboard", "13A", "Sc S1", "WS · 35mm · Dolly in", "Setup 20 min",
+                           "Wait for the gulls", "No storyboard image", "12B"}) {
     EXPECT_NE(checked.page_text[0].find(text), std::string::npos) << text << checked.page_text[0];
   }
   EXPECT_NE(checked.page_text[0].find("24.5mm"), std::string::npos);

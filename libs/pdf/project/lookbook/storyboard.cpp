@@ -1,8 +1,8 @@
-#include "pdf/project/board/storyboard.hpp"
+#include "pdf/project/lookbook/storyboard.hpp"
 
 #include "core/text/decimal.hpp"
 #include "core/text/white_space.hpp"
-#include "pdf/project/board/pictures.hpp"
+#include "pdf/project/lookbook/pictures.hpp"
 #include "pdf/project/project.hpp"
 
 #include <fmt/format.h>
@@ -46,7 +46,8 @@ std::expected<PrintedStoryboard, PdfError> storyboard_view(const Project& projec
   std::vector<Placed> shots;
   for (const auto& [id, shot] : snapshot.shots) {
     if (request.scene_id && shot.scene_id != *request.scene_id) continue;
-    if (const auto scene = project.scene_index(shot.scene_id)) shots.push_back({*scene, &id, &shot});
+    if (const auto scene = project.scene_index(shot.scene_id))
+      shots.push_back({*scene, &id, &shot});
   }
   std::ranges::sort(shots, [](const Placed& a, const Placed& b) {
     return std::tie(a.scene, a.shot->sort_key, *a.id) < std::tie(b.scene, b.shot->sort_key, *b.id);
@@ -65,8 +66,8 @@ std::expected<PrintedStoryboard, PdfError> storyboard_view(const Project& projec
     Frame frame{.scene = project.scene_number(placed.scene),
                 .code = shot.code,
                 .framing = shot.framing,
-                .lens = lens_text(shot, details != snapshot.shot_details.end() ? &details->second
-                                                                              : nullptr),
+                .lens = lens_text(
+                    shot, details != snapshot.shot_details.end() ? &details->second : nullptr),
                 .movement = shot.movement,
                 .setup_minutes = shot.setup_minutes,
                 .notes = shot.notes,

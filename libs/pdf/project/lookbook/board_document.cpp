@@ -1,6 +1,6 @@
-#include "pdf/project/board/board_document.hpp"
+#include "pdf/project/lookbook/board_document.hpp"
 
-#include "pdf/project/board/pictures.hpp"
+#include "pdf/project/lookbook/pictures.hpp"
 #include "pdf/project/project.hpp"
 
 #include <fmt/format.h>
@@ -41,15 +41,16 @@ std::expected<Card, PdfError> card_of(const ProjectSnapshot& snapshot, const Boa
                 data_error(fmt::format("board scene {} was not found", item.scene_id)));
           }
           const auto& script = scene->script;
-          return SceneCard{
-              .heading = script.number ? fmt::format("{} · {}", *script.number, script.heading)
-                                       : script.heading,
-              .synopsis = scene->synopsis};
+          return SceneCard{.heading = script.number
+                                          ? fmt::format("{} · {}", *script.number, script.heading)
+                                          : script.heading,
+                           .synopsis = scene->synopsis};
         } else if constexpr (std::is_same_v<K, board_item::Image>) {
           auto path = pictures.add(item.asset_id);
           if (!path) return std::unexpected(path.error());
           // Found, since the registry just read it.
-          const ProjectAsset* asset = json::find_keyed<ProjectAsset>(snapshot.assets, item.asset_id);
+          const ProjectAsset* asset =
+              json::find_keyed<ProjectAsset>(snapshot.assets, item.asset_id);
           return ImageCard{
               .path = std::move(*path), .filename = asset->filename, .caption = item.caption};
         } else {
@@ -111,7 +112,8 @@ namespace builders {
 
 std::expected<Bytes, PdfError> board(const Project& project, const request::Board& request,
                                      const Printing& printing) {
-  return print_view(project, printing, board::board_view(project, request.board_id, printing.assets));
+  return print_view(project, printing,
+                    board::board_view(project, request.board_id, printing.assets));
 }
 
 }  // namespace builders

@@ -1,4 +1,4 @@
-#include "pdf/project/board/pictures.hpp"
+#include "pdf/project/lookbook/pictures.hpp"
 
 #include "pdf/project/board/print_image.hpp"
 

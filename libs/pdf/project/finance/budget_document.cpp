@@ -1,4 +1,4 @@
-#include "pdf/project/budget/budget_document.hpp"
+#include "pdf/project/finance/budget_document.hpp"
 
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/production_settings/project_defaults.hpp"

@@ -1,4 +1,4 @@
-#include "pdf/project/budget/budget_document.hpp"
+#include "pdf/project/finance/budget_document.hpp"
 
 #include "core/testing/time.hpp"
 #include "pdf/project/project.hpp"
