@@ -25,7 +25,15 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-enum class PathKind : std::uint8_t { Wall, Furniture, Window, Counter, CastMove, CameraMove, DoorSwing };
+enum class PathKind : std::uint8_t {
+  Wall,
+  Furniture,
+  Window,
+  Counter,
+  CastMove,
+  CameraMove,
+  DoorSwing
+};
 
 struct DiagramPath {
   std::vector<Point> points = {};

@@ -1,10 +1,9 @@
 // The SVG is assembled from fixed format strings. "{}" of a double is the
 // shortest text that reads back as the same double, never with an
 // exponent; "{:.2f}" and "{:.1f}" round the exact value as printf does.
-#include "pdf/overhead_svg/diagram.hpp"
-
 #include "core/text/decimal.hpp"
 #include "core/text/utf8.hpp"
+#include "pdf/overhead_svg/diagram.hpp"
 
 #include <fmt/format.h>
 
@@ -82,10 +81,11 @@ std::expected<void, PdfError> write_path(std::string& out, const DiagramPath& pa
                    points, paper, points);
   }
   const PathStyle style = style_of(path.kind);
-  fmt::format_to(std::back_inserter(out),
-                 R"svg(<polyline points="{}" stroke="{}" stroke-width="{}" stroke-dasharray="{}" )svg"
-                 R"svg(marker-end="{}"/>)svg",
-                 points, window ? paper : ink, style.width, style.dashes, style.marker_end);
+  fmt::format_to(
+      std::back_inserter(out),
+      R"svg(<polyline points="{}" stroke="{}" stroke-width="{}" stroke-dasharray="{}" )svg"
+      R"svg(marker-end="{}"/>)svg",
+      points, window ? paper : ink, style.width, style.dashes, style.marker_end);
   return {};
 }
 
@@ -94,7 +94,8 @@ std::expected<std::string, PdfError> symbol_of(const DiagramMarker& marker,
   const double angle = marker.angle_deg;
   const bool turned = marker.kind == MarkerKind::Camera || marker.kind == MarkerKind::CameraIcon ||
                       marker.kind == MarkerKind::Light;
-  if (turned && !std::isfinite(angle)) return std::unexpected(data_error(std::string(bad_direction)));
+  if (turned && !std::isfinite(angle))
+    return std::unexpected(data_error(std::string(bad_direction)));
   switch (marker.kind) {
     case MarkerKind::Camera: {
       if (!(marker.fov_deg > 0 && marker.fov_deg < 180))
@@ -119,7 +120,8 @@ std::expected<std::string, PdfError> symbol_of(const DiagramMarker& marker,
           R"svg(marker-end="url(#arrow)"/><circle r="8" fill="{}" stroke-width="1.5"/></g>)svg",
           plain(angle), paper);
     case MarkerKind::Practical:
-      return fmt::format(R"svg(<circle r="5" fill="{}"/><path d="M-3 -3L3 3 M3 -3L-3 3"/>)svg", paper);
+      return fmt::format(R"svg(<circle r="5" fill="{}"/><path d="M-3 -3L3 3 M3 -3L-3 3"/>)svg",
+                         paper);
   }
   return std::string();
 }
@@ -136,10 +138,11 @@ std::expected<void, PdfError> write_marker(std::string& out, const DiagramMarker
   if (marker.kind != MarkerKind::Cast) {
     // Labels near the right edge run to the left.
     const bool leftwards = x > 550;
-    fmt::format_to(std::back_inserter(out),
-                   R"svg(<text x="{}" y="19" text-anchor="{}" fill="{}" stroke="{}" )svg"
-                   R"svg(stroke-width="2.5" paint-order="stroke fill" font-weight="600">{}</text>)svg",
-                   leftwards ? "-12" : "12", leftwards ? "end" : "start", ink, paper, label);
+    fmt::format_to(
+        std::back_inserter(out),
+        R"svg(<text x="{}" y="19" text-anchor="{}" fill="{}" stroke="{}" )svg"
+        R"svg(stroke-width="2.5" paint-order="stroke fill" font-weight="600">{}</text>)svg",
+        leftwards ? "-12" : "12", leftwards ? "end" : "start", ink, paper, label);
   }
   out += "</g>";
   return {};
@@ -218,8 +221,8 @@ std::string xml_text(std::string_view text) {
       out += "&lt;";
     } else if (code == U'>') {
       out += "&gt;";
-    } else if ((code < 0x20 && code != U'\t' && code != U'\n' && code != U'\r') ||
-               code == 0xFFFE || code == 0xFFFF) {
+    } else if ((code < 0x20 && code != U'\t' && code != U'\n' && code != U'\r') || code == 0xFFFE ||
+               code == 0xFFFF) {
       continue;
     } else {
       text::append_utf8(out, code);
@@ -229,11 +232,12 @@ std::string xml_text(std::string_view text) {
 }
 
 void direction(std::string& svg, std::string_view label, bool dashed, double x, double angle_deg) {
-  fmt::format_to(std::back_inserter(svg),
-                 R"svg(<g transform="translate({} 388)"><path d="M0 10V-14" transform="rotate({:.2f})" )svg"
-                 R"svg(fill="none" stroke="{}" stroke-width="1.5" stroke-dasharray="{}" )svg"
-                 R"svg(marker-end="url(#arrow)"/><text y="22" text-anchor="middle" fill="{}">{}</text></g>)svg",
-                 plain(x), angle_deg, ink, dashed ? "3 2" : "none", ink, xml_text(label));
+  fmt::format_to(
+      std::back_inserter(svg),
+      R"svg(<g transform="translate({} 388)"><path d="M0 10V-14" transform="rotate({:.2f})" )svg"
+      R"svg(fill="none" stroke="{}" stroke-width="1.5" stroke-dasharray="{}" )svg"
+      R"svg(marker-end="url(#arrow)"/><text y="22" text-anchor="middle" fill="{}">{}</text></g>)svg",
+      plain(x), angle_deg, ink, dashed ? "3 2" : "none", ink, xml_text(label));
 }
 
 }  // namespace kelvo::pdf::overhead_svg

@@ -27,12 +27,16 @@ std::string well_formed(const std::expected<std::string, PdfError>& svg) {
 }
 
 Diagram plan(double width, double height) {
-  return {.name = "Kitchen", .width_feet = width, .height_feet = height, .paths = {}, .markers = {}};
+  return {
+      .name = "Kitchen", .width_feet = width, .height_feet = height, .paths = {}, .markers = {}};
 }
 
-DiagramMarker marker(MarkerKind kind, double x, double y, std::string label = "M",
-                     double angle = 0, double fov = 0) {
-  return {.kind = kind, .angle_deg = angle, .fov_deg = fov, .label = std::move(label),
+DiagramMarker marker(MarkerKind kind, double x, double y, std::string label = "M", double angle = 0,
+                     double fov = 0) {
+  return {.kind = kind,
+          .angle_deg = angle,
+          .fov_deg = fov,
+          .label = std::move(label),
           .position = {x, y}};
 }
 
@@ -63,7 +67,8 @@ TEST(OverheadSvg, ScaleBarFollowsTheFittingScale) {
       {4, 2, 16, R"svg(<text x="160.00" y="19" dx="20">1 : 72</text>)svg"},  // never above 16
   };
   for (const auto& c : cases) {
-    const std::string svg = well_formed(svg_at_scale(plan(c.width, c.height), std::nullopt, c.minimum));
+    const std::string svg =
+        well_formed(svg_at_scale(plan(c.width, c.height), std::nullopt, c.minimum));
     EXPECT_NE(svg.find(c.bar), std::string::npos) << c.width << "x" << c.height << "\n" << svg;
   }
 }
@@ -84,8 +89,9 @@ TEST(OverheadSvg, PathsAndMarkersAreWrittenExactly) {
       marker(MarkerKind::Practical, 0, 20, "Lamp"),
       marker(MarkerKind::CameraIcon, 40, 0, "B", 180),
   };
-  const Compass compass{.north_deg = 15.5,
-                        .sun = Sun{.label = "Sun 7:05 AM", .bearing_deg = 100.25, .above_horizon = false}};
+  const Compass compass{
+      .north_deg = 15.5,
+      .sun = Sun{.label = "Sun 7:05 AM", .bearing_deg = 100.25, .above_horizon = false}};
   const std::string svg = well_formed(svg_at_scale(diagram, compass, 12));
   const char* fragments[] = {
       R"svg(<g clip-path="url(#diagram)" fill="none" stroke="#181817"><polyline points="40.00,24.00 680.00,344.00 " stroke="#181817" stroke-width="4" stroke-dasharray="none" marker-end="none"/>)svg",
@@ -145,8 +151,8 @@ TEST(OverheadSvg, RefusesPlansItCannotDraw) {
        direction},
       {"camera turned NaN", with_marker(marker(MarkerKind::Camera, 1, 1, "A", nan, 60)), 12,
        direction},
-      {"camera icon turned infinitely",
-       with_marker(marker(MarkerKind::CameraIcon, 1, 1, "A", inf)), 12, direction},
+      {"camera icon turned infinitely", with_marker(marker(MarkerKind::CameraIcon, 1, 1, "A", inf)),
+       12, direction},
       {"light turned NaN", with_marker(marker(MarkerKind::Light, 1, 1, "L", nan)), 12, direction},
       {"cast never turns", with_marker(marker(MarkerKind::Cast, 1, 1, "C", nan)), 12, ""},
   };
@@ -170,9 +176,14 @@ TEST(XmlText, EscapesMarkupDropsWhatXmlForbidsAndMendsBrokenUtf8) {
       {"\"quoted\" 'too'", "\"quoted\" 'too'"},
       {"tab\tline\nreturn\r", "tab\tline\nreturn\r"},
       {"form\ffeed\x01\x1f", "formfeed"},
-      {"non\xEF\xBF\xBE" "char\xEF\xBF\xBF", "nonchar"},
+      {"non\xEF\xBF\xBE"
+       "char\xEF\xBF\xBF",
+       "nonchar"},
       {"caf\xC3\xA9 \xF0\x90\x80\x80", "caf\xC3\xA9 \xF0\x90\x80\x80"},
-      {"bad\xFF" "byte", "bad\xEF\xBF\xBD" "byte"},
+      {"bad\xFF"
+       "byte",
+       "bad\xEF\xBF\xBD"
+       "byte"},
       {"cut\xE2\x82", "cut\xEF\xBF\xBD"},
       {"surrogate\xED\xA0\x80", "surrogate\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {std::string("nul\0in", 6), "nulin"},

@@ -105,6 +105,11 @@ std::expected<Bytes, PdfError> board(const Project& project, const request::Boar
 std::expected<Bytes, PdfError> storyboard(const Project& project,
                                           const request::Storyboard& request,
                                           const Printing& printing);
+std::expected<Bytes, PdfError> dp_day_packet(const Project& project,
+                                             const request::DpDayPacket& request,
+                                             const Printing& printing);
+std::expected<Bytes, PdfError> dp_packet(const Project& project, const request::DpPacket& request,
+                                         const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -129,8 +134,8 @@ inline constexpr auto document_kinds = std::tuple{
     printed<request::Board>("Board", "board.typ", &builders::board),
     planned<request::CameraReport>("CameraReport", "camera report"),
     planned<request::DailyProgress>("DailyProgress", "daily progress report"),
-    planned<request::DpDayPacket>("DpDayPacket", "DP packet"),
-    planned<request::DpPacket>("DpPacket", "DP packet"),
+    printed<request::DpDayPacket>("DpDayPacket", "dp_packet.typ", &builders::dp_day_packet),
+    printed<request::DpPacket>("DpPacket", "dp_packet.typ", &builders::dp_packet),
 };
 
 // --------------------------------------------------------------- derived

@@ -47,6 +47,24 @@ std::vector<std::string> ids_of(const ProjectSnapshot& snapshot) {
   return out;
 }
 
+// The days whose strips hold a scene that has an overhead plan.
+std::vector<std::string> days_with_plans(const ProjectSnapshot& snapshot) {
+  std::set<std::string> planned;
+  for (const auto& [id, overhead] : snapshot.overheads) planned.insert(overhead.scene_id);
+  std::set<std::string> days;
+  for (const auto& [id, strip] : snapshot.strips) {
+    const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind);
+    if (scene != nullptr && strip.day_id && planned.contains(scene->scene_id))
+      days.insert(*strip.day_id);
+  }
+  return {days.begin(), days.end()};
+}
+
+std::string scene_of_plan(std::string_view overhead_id) {
+  const auto* plan = json::find_keyed<Overhead>(testing::sample_snapshot().overheads, overhead_id);
+  return plan != nullptr ? plan->scene_id : std::string();
+}
+
 // Which of the sample's days, layouts and units a kind's cases run over.
 struct Shape {
   bool per_day = false;
@@ -95,6 +113,15 @@ constexpr auto sample_requests = std::tuple{
         [](const Ask& a) { return request::Board{.board_id = a.record_id}; }},
     SampleRequests<request::Storyboard>{
         {}, [](const Ask&) { return request::Storyboard{.columns = 3, .rows = 2}; }},
+    SampleRequests<request::DpPacket>{
+        {.per_record = true, .records = &ids_of<Overhead, &ProjectSnapshot::overheads>},
+        [](const Ask& a) {
+          return request::DpPacket{.scene_id = scene_of_plan(a.record_id),
+                                   .overhead_id = a.record_id};
+        }},
+    SampleRequests<request::DpDayPacket>{
+        {.per_record = true, .records = &days_with_plans},
+        [](const Ask& a) { return request::DpDayPacket{.shoot_day_id = a.record_id}; }},
 };
 
 template <class Request>

@@ -1,6 +1,6 @@
 // Test support: a PDF checked with the tools a reader would use. The bytes
 // are written to a fresh folder, `qpdf --check` must pass, the text of every
-// page comes from `pdftotext -layout`, the page count from libqpdf, and one
+// page comes from `pdftotext -layout` (ligatures spelt out), the page count from libqpdf, and one
 // page (the first unless named) is drawn with `pdftoppm` as
 // {KELVO_PICTURE_DIR}/{name}.png for a reviewer to open (every page too,
 // when asked), unless the name is empty.
@@ -51,6 +51,14 @@ inline std::string output_of(const std::string& command, int& status) {
 
 inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
+// The type's "fi" and "fl" ligatures as the letters they stand for.
+inline void spell_out_ligatures(std::string& text) {
+  for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}}) {
+    for (auto at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
+      text.replace(at, std::string_view(ligature).size(), letters);
+  }
+}
+
 inline std::filesystem::path written(const Bytes& pdf, const store::testing::TempDir& dir) {
   const auto file = dir.path() / "document.pdf";
   std::ofstream(file, std::ios::binary)
@@ -78,6 +86,7 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, int pi
     out.page_text.push_back(output_of("pdftotext -layout -f " + std::to_string(page) + " -l " +
                                           std::to_string(page) + " " + quoted(file) + " -",
                                       status));
+    spell_out_ligatures(out.page_text.back());
     out.text += out.page_text.back();
   }
   out.fonts = output_of("pdffonts " + quoted(file), status);

@@ -18,17 +18,13 @@ namespace {
 using kelvo::testing::calendar_day;
 
 // pdftotext's text with every run of white space one blank, so a sentence
-// the form wraps still reads whole, and the type's ligatures spelt out.
+// the form wraps still reads whole.
 std::string flat(const std::string& text) {
   std::string out;
   for (const char c : text) {
     const bool blank = c == ' ' || c == '\n' || c == '\f';
     if (blank && (out.empty() || out.back() == ' ')) continue;
     out += blank ? ' ' : c;
-  }
-  for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}}) {
-    for (auto at = out.find(ligature); at != std::string::npos; at = out.find(ligature, at))
-      out.replace(at, std::string_view(ligature).size(), letters);
   }
   return out;
 }
