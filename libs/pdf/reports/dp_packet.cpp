@@ -34,8 +34,8 @@ DpPacketView dp_packet_view(const DpPacket& packet, const std::vector<Fixture>& 
       .scene = packet.scene,
       .shots = packet.shots,
       .overhead_name = packet.diagram.name,
-      .overhead_dimensions = fmt::format("{} × {} ft", text::shortest_decimal(width),
-                                         text::shortest_decimal(height)),
+      .overhead_dimensions =
+          fmt::format("{} × {} ft", text::shortest_decimal(width), text::shortest_decimal(height)),
       .underlay_path = std::move(underlay_path),
       .underlay_size = {scale * width, scale * height},
       .voltage = voltage,
@@ -68,11 +68,10 @@ DpPacketView dp_packet_view(const DpPacket& packet, const std::vector<Fixture>& 
   return view;
 }
 
-std::expected<Bytes, PdfError> compile_dp_packet(TemplateKind kind, const DpPacket& packet,
-                                                 const std::vector<Fixture>& unassigned,
-                                                 std::optional<Underlay> underlay,
-                                                 const std::optional<overhead_svg::Compass>& compass,
-                                                 const PrintOptions& options) {
+std::expected<Bytes, PdfError> compile_dp_packet(
+    TemplateKind kind, const DpPacket& packet, const std::vector<Fixture>& unassigned,
+    std::optional<Underlay> underlay, const std::optional<overhead_svg::Compass>& compass,
+    const PrintOptions& options) {
   auto svg = overhead_svg::svg_at_scale(packet.diagram, compass, minimum_scale);
   if (!svg) return std::unexpected(svg.error());
   ImageFiles files;

@@ -57,7 +57,7 @@ struct DpPacket {
   overhead_svg::Diagram diagram = {};
   std::vector<Circuit> circuits = {};
   std::string gaffer = {};
-  std::uint32_t day = 0;  // 0 without a day
+  std::uint32_t day = 0;      // 0 without a day
   bool high_voltage = false;  // 230 V, else 120 V
 };
 

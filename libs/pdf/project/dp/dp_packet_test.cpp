@@ -1,3 +1,5 @@
+#include "pdf/reports/dp_packet.hpp"
+
 #include "core/reports/power.hpp"
 #include "core/rules/solar/position.hpp"
 #include "core/testing/json.hpp"
@@ -5,7 +7,6 @@
 #include "pdf/project/dp/packet.hpp"
 #include "pdf/project/dp/plan.hpp"
 #include "pdf/project/project.hpp"
-#include "pdf/reports/dp_packet.hpp"
 #include "pdf/testing/pdf_check.hpp"
 #include "store/testing/images.hpp"
 
@@ -66,11 +67,15 @@ ProjectSnapshot production() {
   snapshot.project.title = "Tide";
   snapshot.scenes = {{"s1", scene(1, "1")}, {"s2", scene(2, "2")}, {"s3", scene(3, "3")}};
   snapshot.locations = {{"pier",
-                         {.name = "Pier 4", .address = "4 Quay Rd", .lat = 51.5, .lng = -0.12,
+                         {.name = "Pier 4",
+                          .address = "4 Quay Rd",
+                          .lat = 51.5,
+                          .lng = -0.12,
                           .utc_offset_minutes = 0}}};
   snapshot.scenes[0].second.location_id = "pier";
   snapshot.shoot_days = {
-      {"d2", {.day_num = 2, .date = calendar_day(2025, 6, 21), .general_call = clock("06:30:00.0")}},
+      {"d2",
+       {.day_num = 2, .date = calendar_day(2025, 6, 21), .general_call = clock("06:30:00.0")}},
       {"d1", {.day_num = 1, .date = calendar_day(2025, 6, 20), .location_id = "pier"}},
   };
   snapshot.strips = {
@@ -80,7 +85,8 @@ ProjectSnapshot production() {
       {"t4", {.day_id = "d2", .position = 1, .kind = strip_kind::Scene{"s1"}}},
       {"t5", {.day_id = "d2", .position = 2, .kind = strip_kind::Scene{"s3"}}},
   };
-  snapshot.call_sheets = {{"cs1", {.shoot_day_id = "d1", .version = 1, .first_shot = clock("07:05:00.0")}}};
+  snapshot.call_sheets = {
+      {"cs1", {.shoot_day_id = "d1", .version = 1, .first_shot = clock("07:05:00.0")}}};
   snapshot.overheads = {{"o1", kitchen("s1")}, {"o2", kitchen("s2")}};
   snapshot.overheads[1].second.name = "Hall";
   snapshot.overhead_north_angles = {{"o1", 90}};
@@ -147,9 +153,10 @@ TEST(DpPower, EachCircuitsLoadAgainstItsBreaker) {
       {false, 0, 1200, "10.00", false, "-5.00"},
   };
   for (const auto& c : cases) {
-    reports::DpPacket packet{
-        .circuits = {{.id = "A", .fixtures = {{.label = "x", .watts = c.watts}}, .breaker = c.breaker}},
-        .high_voltage = c.high_voltage};
+    reports::DpPacket packet{.circuits = {{.id = "A",
+                                           .fixtures = {{.label = "x", .watts = c.watts}},
+                                           .breaker = c.breaker}},
+                             .high_voltage = c.high_voltage};
     const auto view = reports::dp_packet_view(packet, {}, std::nullopt);
     ASSERT_EQ(view.power.size(), 1U);
     EXPECT_EQ(view.power[0].amps, c.amps) << c.watts;
@@ -230,7 +237,8 @@ TEST(DpSun, TheTimeComesFromTheCallSheetTheGeneralCallOrNoon) {
   // The bearing is the azimuth turned by north; longitude -90 is six hours
   // behind UTC at mean noon.
   snapshot.scenes[0].second.location_id = "west";
-  const auto noon = solar::solar_position(calendar_day(2025, 6, 20), clock("12:00:00.0"), -360, 30, -90);
+  const auto noon =
+      solar::solar_position(calendar_day(2025, 6, 20), clock("12:00:00.0"), -360, 30, -90);
   ASSERT_TRUE(noon);
   const auto sun = sun_direction(Project::make(snapshot), "s1", "d1", 300);
   ASSERT_TRUE(sun);
@@ -259,17 +267,48 @@ TEST(DpPacketDocument, PrintsTheShotsThePlanOverItsUnderlayAndThePower) {
   snapshot.overheads[0].second.underlay_asset_id = "floor";
   const auto pdf = Project::make(snapshot).render(
       request::DpPacket{.scene_id = "s1", .overhead_id = "o1"},
-      reader({{"floor", store::testing::solid_png(64, 32, {.r = 200, .g = 200, .b = 180, .a = 255})}}));
+      reader({{"floor",
+               store::testing::solid_png(64, 32, {.r = 200, .g = 200, .b = 180, .a = 255})}}));
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const auto checked = testing::check_pdf(*pdf, "dp-packet");
   EXPECT_EQ(checked.pages, 1);
-  for (const char* text :
-       {"Tide", "DP and gaffer packet", "Day 1", "Friday, June 20, 2025", "Sc 1", "INT. KITCHEN",
-        "1 4/8 pages", "Shot list", "Setup min", "1B", "Maya's hands", "Macro 100", "1A",
-        "From the door", "Captured 2025-06-20 7:05 AM UTC", "35mm", "Total setup", "30",
-        "Overhead · Kitchen", "40 × 20 ft", "Camera field", "Power load", "house circuits",
-        "Ann Volt", "hmi ×3", "3600W", "Kicker", "250W", "Unassigned", "lamp", "Total", "4150",
-        "34.58", "Over 20 A", "by 10.00 A", "OK", "Page 1 of 1"}) {
+  for (const char* text : {"Tide",
+                           "DP and gaffer packet",
+                           "Day 1",
+                           "Friday, June 20, 2025",
+                           "Sc 1",
+                           "INT. KITCHEN",
+                           "1 4/8 pages",
+                           "Shot list",
+                           "Setup min",
+                           "1B",
+                           "Maya's hands",
+                           "Macro 100",
+                           "1A",
+                           "From the door",
+                           "Captured 2025-06-20 7:05 AM UTC",
+                           "35mm",
+                           "Total setup",
+                           "30",
+                           "Overhead · Kitchen",
+                           "40 × 20 ft",
+                           "Camera field",
+                           "Power load",
+                           "house circuits",
+                           "Ann Volt",
+                           "hmi ×3",
+                           "3600W",
+                           "Kicker",
+                           "250W",
+                           "Unassigned",
+                           "lamp",
+                           "Total",
+                           "4150",
+                           "34.58",
+                           "Over 20 A",
+                           "by 10.00 A",
+                           "OK",
+                           "Page 1 of 1"}) {
     EXPECT_NE(checked.text.find(text), std::string::npos) << text << "\n" << checked.text;
   }
   // The shots in sort-key order.
@@ -286,30 +325,41 @@ TEST(DpPacketDocument, RefusesWhatItCannotPrint) {
     request::DpPacket request;
     const char* error;
   } cases[] = {
-      {"unknown scene", [](ProjectSnapshot&) {}, {"s9", "o1"}, "scene s9 was not found or is omitted"},
-      {"omitted scene", [](ProjectSnapshot& s) { s.scenes[0].second.status = SceneStatus::Omitted; },
-       {"s1", "o1"}, "scene s1 was not found or is omitted"},
+      {"unknown scene",
+       [](ProjectSnapshot&) {},
+       {"s9", "o1"},
+       "scene s9 was not found or is omitted"},
+      {"omitted scene",
+       [](ProjectSnapshot& s) { s.scenes[0].second.status = SceneStatus::Omitted; },
+       {"s1", "o1"},
+       "scene s1 was not found or is omitted"},
       {"unknown plan", [](ProjectSnapshot&) {}, {"s1", "o9"}, "overhead o9 was not found"},
-      {"another scene's plan", [](ProjectSnapshot&) {}, {"s1", "o2"},
+      {"another scene's plan",
+       [](ProjectSnapshot&) {},
+       {"s1", "o2"},
        "overhead o2 does not belong to scene s1"},
       {"underlay not an asset",
-       [](ProjectSnapshot& s) { s.overheads[0].second.underlay_asset_id = "gone"; }, {"s1", "o1"},
+       [](ProjectSnapshot& s) { s.overheads[0].second.underlay_asset_id = "gone"; },
+       {"s1", "o1"},
        "overhead underlay gone was not found"},
       {"underlay unreadable",
        [](ProjectSnapshot& s) {
          s.assets = {{"plan", {.mime = "image/png", .filename = "plan.png"}}};
          s.overheads[0].second.underlay_asset_id = "plan";
        },
-       {"s1", "o1"}, "overhead underlay plan.png: the disk is gone"},
+       {"s1", "o1"},
+       "overhead underlay plan.png: the disk is gone"},
       {"too large for 1:96",
        [](ProjectSnapshot& s) {
          s.overheads[0].second.grid_width_feet = 100;
          s.overheads[0].second.grid_height_feet = 50;
        },
-       {"s1", "o1"}, "overhead cannot fit at a scale of 1:96 or larger"},
+       {"s1", "o1"},
+       "overhead cannot fit at a scale of 1:96 or larger"},
       {"a path without points",
        [](ProjectSnapshot& s) { s.overheads[0].second.nodes["w1"].properties = parsed("{}"); },
-       {"s1", "o1"}, "overhead path w1 has invalid points"},
+       {"s1", "o1"},
+       "overhead path w1 has invalid points"},
   };
   for (const auto& c : cases) {
     ProjectSnapshot snapshot = production();
@@ -352,7 +402,8 @@ TEST(DpDayPacket, JoinsEachPlanOnceEachWithItsOwnPageCount) {
 TEST(DpDayPacket, TheFirstFailingPlanEndsTheDay) {
   ProjectSnapshot snapshot = production();
   snapshot.overheads[1].second.grid_width_feet = 0;
-  const auto pdf = Project::make(snapshot).render(request::DpDayPacket{.shoot_day_id = "d1"}, reader({}));
+  const auto pdf =
+      Project::make(snapshot).render(request::DpDayPacket{.shoot_day_id = "d1"}, reader({}));
   ASSERT_FALSE(pdf);
   EXPECT_EQ(pdf.error(), data_error("overhead cannot fit at a scale of 1:96 or larger"));
 }
@@ -362,7 +413,8 @@ TEST(DpPacketDocument, ASceneOnNoDayHasNoDayAndTenShotsMoreMoveThePlanOn) {
   snapshot.strips.clear();
   for (int i = 0; i < 11; ++i) {
     snapshot.shots.emplace_back("x" + std::to_string(i),
-                                Shot{.scene_id = "s1", .code = "X" + std::to_string(i),
+                                Shot{.scene_id = "s1",
+                                     .code = "X" + std::to_string(i),
                                      .sort_key = static_cast<std::uint32_t>(10 + i)});
   }
   const auto pdf = Project::make(snapshot).render(

@@ -4,9 +4,9 @@
 #include "core/text/case_folding.hpp"
 #include "core/text/decimal.hpp"
 #include "core/text/white_space.hpp"
-#include "pdf/project/board/print_image.hpp"
 #include "pdf/project/dates.hpp"
 #include "pdf/project/dp/plan.hpp"
+#include "pdf/project/lookbook/pictures.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/reports/dp_packet.hpp"
 
@@ -33,9 +33,9 @@ std::string utc_text(const OffsetDateTime& at) {
   const auto day = floor<days>(moment);
   const year_month_day date(day);
   const hh_mm_ss time(moment - day);
-  const auto clock_time = Time::from_hms_nano(static_cast<std::uint32_t>(time.hours().count()),
-                                              static_cast<std::uint32_t>(time.minutes().count()),
-                                              0, 0);
+  const auto clock_time =
+      Time::from_hms_nano(static_cast<std::uint32_t>(time.hours().count()),
+                          static_cast<std::uint32_t>(time.minutes().count()), 0, 0);
   return fmt::format("{:04}-{:02}-{:02} {} UTC", static_cast<int>(date.year()),
                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                      clock(clock_time ? std::optional<Time>(*clock_time) : std::nullopt));
@@ -48,14 +48,15 @@ reports::Shot shot_row(const Shot& shot, const ShotDetails* details) {
   } else if (shot.lens_mm) {
     lens = text::shortest_decimal(*shot.lens_mm) + "mm";
   }
-  return {.id = shot.code,
-          .subject = details != nullptr && !details->subject.empty() ? details->subject : shot.notes,
-          .framing = shot.framing,
-          .lens = std::move(lens),
-          .movement = shot.movement,
-          .camera = shot.camera_label,
-          .setup_minutes = shot.setup_minutes,
-          .captured_at = shot.captured_at ? utc_text(*shot.captured_at) : std::string()};
+  return {
+      .id = shot.code,
+      .subject = details != nullptr && !details->subject.empty() ? details->subject : shot.notes,
+      .framing = shot.framing,
+      .lens = std::move(lens),
+      .movement = shot.movement,
+      .camera = shot.camera_label,
+      .setup_minutes = shot.setup_minutes,
+      .captured_at = shot.captured_at ? utc_text(*shot.captured_at) : std::string()};
 }
 
 std::vector<reports::Shot> shots_of(const ProjectSnapshot& snapshot, std::string_view scene_id) {
@@ -69,7 +70,8 @@ std::vector<reports::Shot> shots_of(const ProjectSnapshot& snapshot, std::string
   std::vector<reports::Shot> out;
   for (const auto& [id, shot] : shots) {
     const auto details = snapshot.shot_details.find(*id);
-    out.push_back(shot_row(*shot, details != snapshot.shot_details.end() ? &details->second : nullptr));
+    out.push_back(
+        shot_row(*shot, details != snapshot.shot_details.end() ? &details->second : nullptr));
   }
   return out;
 }
@@ -104,12 +106,8 @@ std::expected<std::optional<reports::Underlay>, PdfError> underlay_of(
   const ProjectAsset* asset = json::find_keyed<ProjectAsset>(snapshot.assets, asset_id);
   if (asset == nullptr)
     return std::unexpected(data_error(fmt::format("overhead underlay {} was not found", asset_id)));
-  const std::string label = "overhead underlay " + asset->filename;
-  auto bytes = assets ? assets(asset_id)
-                      : std::expected<Bytes, std::string>(
-                            std::unexpect, "the project's pictures cannot be read here");
-  if (!bytes) return std::unexpected(data_error(fmt::format("{}: {}", label, bytes.error())));
-  auto printed = board::print_image(label, asset->mime, std::move(*bytes));
+  auto printed =
+      board::read_picture(assets, asset_id, *asset, "overhead underlay " + asset->filename);
   if (!printed) return std::unexpected(printed.error());
   return reports::Underlay{.extension = printed->extension, .bytes = std::move(printed->bytes)};
 }
@@ -148,7 +146,8 @@ std::optional<overhead_svg::Sun> sun_direction(const Project& project, std::stri
     constexpr double highest = std::numeric_limits<std::int16_t>::max();
     offset = static_cast<std::int16_t>(std::clamp(std::round(4 * *location->lng), lowest, highest));
   }
-  const auto position = solar::solar_position(day->date, time, offset, *location->lat, *location->lng);
+  const auto position =
+      solar::solar_position(day->date, time, offset, *location->lat, *location->lng);
   if (!position) return std::nullopt;
   double bearing = std::fmod(north_deg + position->azimuth_deg, 360.0);
   if (bearing < 0) bearing += 360;
@@ -171,8 +170,8 @@ std::expected<Bytes, PdfError> packet(const Project& project, std::string_view s
   if (overhead == nullptr)
     return std::unexpected(data_error(fmt::format("overhead {} was not found", overhead_id)));
   if (overhead->scene_id != scene_id) {
-    return std::unexpected(data_error(
-        fmt::format("overhead {} does not belong to scene {}", overhead_id, scene_id)));
+    return std::unexpected(
+        data_error(fmt::format("overhead {} does not belong to scene {}", overhead_id, scene_id)));
   }
   const auto day = packet_day(project, scene_id, shoot_day_id);
 
@@ -252,7 +251,8 @@ std::expected<Bytes, PdfError> joined(const std::vector<Bytes>& documents) {
     const auto buffer = writer.getBufferSharedPointer();
     return Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
   } catch (const std::exception& error) {
-    return std::unexpected(render_error(fmt::format("could not join the packets: {}", error.what())));
+    return std::unexpected(
+        render_error(fmt::format("could not join the packets: {}", error.what())));
   }
 }
 

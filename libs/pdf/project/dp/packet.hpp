@@ -26,8 +26,7 @@ namespace kelvo::pdf::dp {
                                                     std::string_view scene_id,
                                                     std::string_view overhead_id,
                                                     std::optional<std::string_view> shoot_day_id,
-                                                    const AssetReader& assets,
-                                                    TemplateKind kind);
+                                                    const AssetReader& assets, TemplateKind kind);
 
 // The sun over the plan on the day at the scene's location (else the
 // day's); none without coordinates or a position.

@@ -51,7 +51,7 @@ std::string label_of(const std::string& node_id, const json::Value& properties) 
 }
 
 std::expected<std::vector<overhead_svg::Point>, PdfError> points_of(const std::string& node_id,
-                                                                   const json::Value& properties) {
+                                                                    const json::Value& properties) {
   const json::Value* points = properties.find("points");
   const auto invalid = [&] {
     return std::unexpected(data_error(fmt::format("overhead path {} has invalid points", node_id)));
@@ -110,9 +110,8 @@ PlanPower circuits_of(const Overhead& overhead, const kelvo::reports::OverheadPo
     const auto unit_watts = kelvo::reports::node_watts(node.properties);
     if (!unit_watts) continue;
     const std::uint32_t count = kelvo::reports::node_count(node.properties);
-    const auto watts = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(std::uint64_t{*unit_watts} * count,
-                                std::numeric_limits<std::uint32_t>::max()));
+    const auto watts = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        std::uint64_t{*unit_watts} * count, std::numeric_limits<std::uint32_t>::max()));
     std::string label = label_of(id, node.properties);
     if (count > 1) label = fmt::format("{} ×{}", label, count);
     const std::string* circuit = kelvo::reports::string_property(node.properties, "circuit");
@@ -124,11 +123,11 @@ PlanPower circuits_of(const Overhead& overhead, const kelvo::reports::OverheadPo
   PlanPower out{.circuits = {}, .unassigned = {}, .high_voltage = report.voltage == 230};
   for (const auto& circuit : report.circuits) {
     auto fixtures = by_circuit.extract(circuit.id);
-    out.circuits.push_back({.id = circuit.id,
-                            .label = {},
-                            .fixtures = fixtures ? std::move(fixtures.mapped())
-                                                 : std::vector<reports::Fixture>{},
-                            .breaker = static_cast<std::uint8_t>(circuit.breaker_amps == 20)});
+    out.circuits.push_back(
+        {.id = circuit.id,
+         .label = {},
+         .fixtures = fixtures ? std::move(fixtures.mapped()) : std::vector<reports::Fixture>{},
+         .breaker = static_cast<std::uint8_t>(circuit.breaker_amps == 20)});
   }
   // Those on no circuit first (the empty key sorts first), then those of
   // circuits the report does not have.

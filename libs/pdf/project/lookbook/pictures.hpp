@@ -8,6 +8,7 @@
 
 #include "core/snapshot/project_snapshot.hpp"
 #include "pdf/engine/engine.hpp"
+#include "pdf/project/board/print_image.hpp"
 #include "pdf/project/document_kinds.hpp"
 
 #include <expected>
@@ -16,6 +17,14 @@
 #include <string_view>
 
 namespace kelvo::pdf::board {
+
+// The asset's bytes read through `assets` and prepared by `print_image`
+// under `label`. Data "{label}: {reason}" when the reader fails (or there
+// is no reader); `print_image`'s refusals unchanged.
+[[nodiscard]] std::expected<PrintImage, PdfError> read_picture(const AssetReader& assets,
+                                                               std::string_view asset_id,
+                                                               const ProjectAsset& asset,
+                                                               std::string_view label);
 
 class Pictures {
  public:
