@@ -29,7 +29,8 @@ void must(bool ok, const char* what) {
 }
 
 OverheadNode node(std::string kind, double x, double y, json::Value::Object properties) {
-  return {.kind = std::move(kind), .x = x, .y = y, .properties = json::Value(std::move(properties))};
+  return {
+      .kind = std::move(kind), .x = x, .y = y, .properties = json::Value(std::move(properties))};
 }
 
 json::Value point(double x, double y) {
@@ -45,11 +46,11 @@ Overhead set_plan(std::string scene_id, int n) {
                 .grid_width_feet = 40,
                 .grid_height_feet = 24,
                 .nodes = {}};
-  plan.nodes["wall"] = node("wall", 0, 0,
-                            {{"points", json::Value(json::Value::Array{point(0, 0), point(40, 0),
-                                                                       point(40, 24)})}});
-  plan.nodes["cam"] = node("camera", 20, 12,
-                           {{"angle_deg", json::Value(45.0)}, {"fov_deg", json::Value(60.0)}});
+  plan.nodes["wall"] =
+      node("wall", 0, 0,
+           {{"points", json::Value(json::Value::Array{point(0, 0), point(40, 0), point(40, 24)})}});
+  plan.nodes["cam"] =
+      node("camera", 20, 12, {{"angle_deg", json::Value(45.0)}, {"fov_deg", json::Value(60.0)}});
   for (int l = 0; l < 6; ++l) {
     plan.nodes[fmt::format("light-{}", l)] =
         node("light", 4 + 5.0 * l, 4,
