@@ -37,10 +37,14 @@
 // a ten-scene day's sides with the whole script paginated and the panels
 // imposed (at most 500 ms), and SidesImposition, the imposition alone (at
 // most 20 ms).
+// The budget: BudgetDocument5000Lines, 5,000 lines in 50 accounts from the
+// snapshot to the PDF, beside BareTypstCompile of the same "input.json"
+// (target: at most 3 s, the child at most 500 MB).
 #include "core/time/date_time.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "pdf/dood/dood.hpp"
 #include "pdf/embedded.hpp"
+#include "pdf/project/finance/budget_document.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/project/script/full_script.hpp"
 #include "pdf/project/script/printed_script.hpp"
@@ -289,6 +293,49 @@ Document large_table_document() {
   return {"call_sheet.typ", {call_sheet_input(sheet, pdf::CallSheetLayout::Compact, false)}};
 }
 
+constexpr int budget_accounts = 50;
+constexpr int budget_lines_per_account = 100;
+
+// A budget of 5,000 lines in 50 accounts, every tenth line with a dated
+// shoot and prep quantity.
+ProjectSnapshot large_budget() {
+  ProjectSnapshot snapshot;
+  snapshot.project.title = "Benchmark Feature";
+  for (int a = 0; a < budget_accounts; ++a) {
+    snapshot.budget.accounts.emplace(
+        fmt::format("acc-{:02}", a),
+        BudgetAccount{.code = fmt::format("{}00", 10 + a), .name = fmt::format("Account {}", a)});
+    for (int l = 0; l < budget_lines_per_account; ++l) {
+      BudgetLine line{.account_id = fmt::format("acc-{:02}", a),
+                      .description = fmt::format("Line {} of account {}, a crew or kit line", l, a),
+                      .quantity_hundredths = 100 + static_cast<std::uint32_t>(l),
+                      .rate_cents = 12345 + l};
+      if (l % 10 == 0) {
+        line.day_breakdown = {{.date = *Date::from_ordinal(2025, 60 + l % 30),
+                               .kind = BudgetDayKind::Shoot,
+                               .quantity_hundredths = 100},
+                              {.date = *Date::from_ordinal(2025, 50 + l % 10),
+                               .kind = BudgetDayKind::Prep,
+                               .quantity_hundredths = 50}};
+      }
+      snapshot.budget.lines.emplace(fmt::format("line-{:02}-{:03}", a, l), std::move(line));
+    }
+  }
+  return snapshot;
+}
+
+const ProjectSnapshot& large_budget_snapshot() {
+  static const ProjectSnapshot snapshot = large_budget();
+  return snapshot;
+}
+
+Document large_budget_document() {
+  const ProjectSnapshot& snapshot = large_budget_snapshot();
+  const auto view = pdf::budget::budget_view(snapshot, pdf::Project::make(snapshot).revision());
+  must(view.has_value(), "budget view");
+  return {"budget.typ", {pdf::envelope_text(*view, {})}};
+}
+
 std::size_t page_count(const pdf::Bytes& pdf) {
   QPDF reader;
   reader.setSuppressWarnings(true);
@@ -405,6 +452,24 @@ BENCHMARK_CAPTURE(BareTypstCompile, LargeTable, large_table_document)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BareTypstCompile, SampleCallSheets, sample_call_sheets_document)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareTypstCompile, Budget5000Lines, large_budget_document)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The whole budget document from the snapshot: evaluated, its view
+// written, compiled and read back.
+void BudgetDocument5000Lines(benchmark::State& state) {
+  const ProjectSnapshot& snapshot = large_budget_snapshot();
+  const pdf::Project project = pdf::Project::make(snapshot);
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    auto pdf = project.render(pdf::request::Budget{}, {});
+    must(pdf.has_value(), "budget document");
+    pages = page_count(*pdf);
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(BudgetDocument5000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 13 sheets as the export renders them, from the snapshot.
 void SampleCallSheets(benchmark::State& state) {

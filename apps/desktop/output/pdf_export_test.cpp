@@ -153,6 +153,53 @@ void add_day_without_hospital_address(TestApp& app) {
   ASSERT_EQ(testing::edit_failure(app, day), "");
 }
 
+// A new user's first exports: the sample production's budget, paperwork,
+// boards, storyboard and DP packets, each a PDF that passes qpdf's check.
+TEST(ExportPdf, TheSamplesBudgetPaperworkBoardsAndPacketsExport) {
+  const TempDir dir;
+  const fs::path bundle = dir.path() / "sample.kelvo";
+  ProjectSnapshot sample;
+  {
+    auto made = store::sample::open_or_create_sample(bundle);
+    ASSERT_TRUE(made) << store::to_string(made.error());
+    auto read = made->project_snapshot();
+    ASSERT_TRUE(read);
+    sample = std::move(*read);
+  }
+  ASSERT_FALSE(sample.boards.empty() || sample.people.empty() || sample.locations.empty() ||
+               sample.overheads.empty());
+  const auto& [overhead_id, overhead] = sample.overheads.front();
+  std::string day_id;
+  for (const auto& [id, strip] : sample.strips) {
+    const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind);
+    if (scene != nullptr && scene->scene_id == overhead.scene_id && strip.day_id)
+      day_id = *strip.day_id;
+  }
+  TestApp app(bundle, true);
+  const std::string reports[] = {
+      R"("Budget")",
+      R"({"RentalRfq":{}})",
+      fmt::format(R"({{"DealMemo":{{"person_id":"{}"}}}})", sample.people.front().first),
+      fmt::format(R"({{"LocationRelease":{{"location_id":"{}"}}}})",
+                  sample.locations.front().first),
+      fmt::format(R"({{"Board":{{"board_id":"{}"}}}})", sample.boards.front().first),
+      R"({"Storyboard":{"scene_id":null,"columns":3,"rows":2}})",
+      fmt::format(R"({{"DpPacket":{{"scene_id":"{}","overhead_id":"{}"}}}})", overhead.scene_id,
+                  overhead_id),
+      fmt::format(R"({{"DpDayPacket":{{"shoot_day_id":"{}"}}}})", day_id),
+  };
+  int n = 0;
+  for (const std::string& report : reports) {
+    const fs::path target = dir.path() / fmt::format("document-{}.pdf", n++);
+    const Reply written = app.invoke("export_pdf", export_args(report, target));
+    ASSERT_TRUE(written.ok) << report << ": " << written.json;
+    const auto [checked, status] = run(fmt::format("qpdf --check '{}' 2>&1", target.string()));
+    EXPECT_EQ(status, 0) << report << checked;
+    const auto [text, text_status] = run(fmt::format("pdftotext '{}' - 2>&1", target.string()));
+    EXPECT_NE(text.find(std::string(store::sample::title)), std::string::npos) << report;
+  }
+}
+
 TEST(RenderPdfPreview, AnswersRawPdfBytesEvenWhereTheExportWantsAHospital) {
   const TempDir dir;
   make_bundle(dir.path() / "film.kelvo");
@@ -190,8 +237,8 @@ TEST(RenderPdfPreview, AnswersTheDocumentsFailureAsItsText) {
   const Case cases[] = {
       {R"({"report":{"CallSheet":{"shoot_day_id":"d9","compact":true}}})",
        text_error("invalid report data: shoot day d9 was not found in this schedule")},
-      {R"({"report":"Budget"})",
-       text_error("invalid report data: budget documents are not available in this version")},
+      {R"({"report":{"Board":{"board_id":"nope"}}})",
+       text_error("invalid report data: board nope was not found")},
       {"{}",
        dispatch_failure(
            "invalid args `report` for command `render_pdf_preview`: command render_pdf_preview "

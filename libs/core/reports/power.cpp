@@ -20,16 +20,6 @@ struct CircuitEntry {
   std::vector<std::uint32_t> loads = {};
 };
 
-// The node's draw in watts, or none when it draws nothing we know of.
-std::optional<std::uint32_t> node_watts(const json::Value& properties) {
-  const std::string* fixture_id = string_property(properties, "fixture_id");
-  const GearCatalogueRow* row = fixture_id != nullptr ? find_gear_row(*fixture_id) : nullptr;
-  if (row != nullptr && !row->is_light) return std::nullopt;
-  if (const auto watts = u32_property(properties, "watts")) return watts;
-  if (row != nullptr) return row->watts;
-  return std::nullopt;
-}
-
 OverheadPower plan_power(std::string_view id, const Overhead& overhead, std::uint32_t voltage) {
   std::map<std::string, CircuitEntry, std::less<>> circuits;
   std::uint64_t unassigned = 0;
@@ -72,6 +62,15 @@ OverheadPower plan_power(std::string_view id, const Overhead& overhead, std::uin
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> node_watts(const json::Value& properties) {
+  const std::string* fixture_id = string_property(properties, "fixture_id");
+  const GearCatalogueRow* row = fixture_id != nullptr ? find_gear_row(*fixture_id) : nullptr;
+  if (row != nullptr && !row->is_light) return std::nullopt;
+  if (const auto watts = u32_property(properties, "watts")) return watts;
+  if (row != nullptr) return row->watts;
+  return std::nullopt;
+}
 
 PowerTotals OverheadPower::totals() const {
   std::uint64_t total = unassigned_watts;

@@ -47,6 +47,10 @@ struct OverheadPower {
   friend bool operator==(const OverheadPower&, const OverheadPower&) = default;
 };
 
+// One node's draw in watts, before its count: its own "watts", else its
+// catalogue light's; none for grip items and nodes that draw nothing known.
+[[nodiscard]] std::optional<std::uint32_t> node_watts(const json::Value& properties);
+
 // Every plan in snapshot order, or only the plan with exactly `overhead_id`
 // (none when no plan has it).
 [[nodiscard]] std::vector<OverheadPower> overhead_power(

@@ -1,15 +1,11 @@
 // The document kinds, one row each, in the order of the interface's
-// requests: the kind's name, its request record (request.hpp) and either
-// the template it compiles and the builder that prints it, or, for a kind
-// this version does not print, the words that name it in the one sentence
-// "invalid report data: {words} documents are not available in this
-// version". The document request `Report`, the interface's `PdfReport`
-// with its JSON cases, and the dispatch of `Project::render` all derive
-// from this list; nothing else lists the kinds.
+// requests: the kind's name, its request record (request.hpp), the template
+// it compiles and the builder that prints it. The document request `Report`, the interface's
+// `PdfReport` with its JSON cases, and the dispatch of `Project::render` all derive from this list;
+// nothing else lists the kinds.
 //
-// A printed row that leaves out its builder or its template does not
-// build, and a template is named by a file in libs/pdf/templates/ (a name
-// that is not there does not build either: template_kind.hpp).
+// A row that leaves out its builder or its template does not build, and a template is named by a
+// file in libs/pdf/templates/ (a name that is not there does not build either: template_kind.hpp).
 // Compile-time constants; safe from any thread.
 #pragma once
 
@@ -54,22 +50,9 @@ struct PrintedKind {
 };
 
 template <class Request>
-struct PlannedKind {
-  using request_type = Request;
-  std::string_view name = {};
-  std::string_view document = {};  // "full script": the words the sentence names it by
-};
-
-template <class Request>
 [[nodiscard]] constexpr PrintedKind<Request> printed(std::string_view name, TemplateKind kind,
                                                      Builder<Request> build) {
   return {.name = name, .kind = kind, .build = build};
-}
-
-template <class Request>
-[[nodiscard]] constexpr PlannedKind<Request> planned(std::string_view name,
-                                                     std::string_view document) {
-  return {.name = name, .document = document};
 }
 
 // The builders of the printed kinds (render.cpp). Data and Render failures
@@ -108,6 +91,25 @@ std::expected<Bytes, PdfError> av_script(const Project& project, const request::
 std::expected<Bytes, PdfError> department_breakdown(const Project& project,
                                                     const request::DepartmentBreakdown& request,
                                                     const Printing& printing);
+std::expected<Bytes, PdfError> budget(const Project& project, const request::Budget& request,
+                                      const Printing& printing);
+std::expected<Bytes, PdfError> deal_memo(const Project& project, const request::DealMemo& request,
+                                         const Printing& printing);
+std::expected<Bytes, PdfError> location_release(const Project& project,
+                                                const request::LocationRelease& request,
+                                                const Printing& printing);
+std::expected<Bytes, PdfError> rental_rfq(const Project& project, const request::RentalRfq& request,
+                                          const Printing& printing);
+std::expected<Bytes, PdfError> board(const Project& project, const request::Board& request,
+                                     const Printing& printing);
+std::expected<Bytes, PdfError> storyboard(const Project& project,
+                                          const request::Storyboard& request,
+                                          const Printing& printing);
+std::expected<Bytes, PdfError> dp_day_packet(const Project& project,
+                                             const request::DpDayPacket& request,
+                                             const Printing& printing);
+std::expected<Bytes, PdfError> dp_packet(const Project& project, const request::DpPacket& request,
+                                         const Printing& printing);
 }  // namespace builders
 
 inline constexpr auto document_kinds = std::tuple{
@@ -124,17 +126,18 @@ inline constexpr auto document_kinds = std::tuple{
                                           &builders::department_breakdown),
     printed<request::FullScript>("FullScript", "full_script.typ", &builders::full_script),
     printed<request::AvScript>("AvScript", "av_script.typ", &builders::av_script),
-    planned<request::Storyboard>("Storyboard", "storyboard"),
-    planned<request::DealMemo>("DealMemo", "deal memo"),
-    planned<request::LocationRelease>("LocationRelease", "location release"),
-    planned<request::RentalRfq>("RentalRfq", "rental request for quote"),
-    planned<request::Budget>("Budget", "budget"),
-    planned<request::Board>("Board", "lookbook board"),
+    printed<request::Storyboard>("Storyboard", "storyboard.typ", &builders::storyboard),
+    printed<request::DealMemo>("DealMemo", "deal_memo.typ", &builders::deal_memo),
+    printed<request::LocationRelease>("LocationRelease", "location_release.typ",
+                                      &builders::location_release),
+    printed<request::RentalRfq>("RentalRfq", "rental_rfq.typ", &builders::rental_rfq),
+    printed<request::Budget>("Budget", "budget.typ", &builders::budget),
+    printed<request::Board>("Board", "board.typ", &builders::board),
     printed<request::CameraReport>("CameraReport", "camera_report.typ", &builders::camera_report),
     printed<request::DailyProgress>("DailyProgress", "daily_progress.typ",
                                     &builders::daily_progress),
-    planned<request::DpDayPacket>("DpDayPacket", "DP packet"),
-    planned<request::DpPacket>("DpPacket", "DP packet"),
+    printed<request::DpDayPacket>("DpDayPacket", "dp_packet.typ", &builders::dp_day_packet),
+    printed<request::DpPacket>("DpPacket", "dp_packet.typ", &builders::dp_packet),
 };
 
 // --------------------------------------------------------------- derived
@@ -150,9 +153,6 @@ struct RequestOf<std::tuple<K...>> {
 
 // A document request: one alternative per row, in the rows' order.
 using Report = typename RequestOf<DocumentKinds>::type;
-
-template <class Kind>
-inline constexpr bool is_printed = std::is_same_v<Kind, PrintedKind<typename Kind::request_type>>;
 
 // The position of the row whose request record is `Request`.
 template <class Request>

@@ -53,8 +53,6 @@ class Project {
       Project project, const CompanyHeader& header, std::optional<LogoPicture> logo);
 
   // The PDF of `report`, printed by its kind's builder with its template.
-  // Kinds not printed in this version fail with Data "{words} documents are
-  // not available in this version".
   [[nodiscard]] std::expected<Bytes, PdfError> render(const Report& report,
                                                       const AssetReader& assets) const;
 

@@ -275,16 +275,6 @@ TEST(ProjectRender, AFilteredScheduleSaysWhatWasAskedForAndWhenNoStripMatches) {
   EXPECT_EQ(checked.text.find("No strip matches"), std::string::npos) << checked.text;
 }
 
-TEST(ProjectRender, DocumentsNotInThisVersionAnswerWithTheirName) {
-  const ProjectSnapshot snapshot = harbour();
-  const Project project = Project::make(snapshot);
-  EXPECT_EQ(project.render(request::Budget{}, {}).error(),
-            data_error("budget documents are not available in this version"));
-  EXPECT_EQ(
-      project.render(request::Storyboard{.scene_id = {}, .columns = 2, .rows = 2}, {}).error(),
-      data_error("storyboard documents are not available in this version"));
-}
-
 TEST(ProjectCompanyHeader, IsTrimmedAndLeftOutWhenBlank) {
   const ProjectSnapshot snapshot = harbour();
   const auto blank = Project::with_company_header(Project::make(snapshot),

@@ -1,13 +1,9 @@
 // The dispatch of a document request to its row of the document kinds, and
-// the builders of the printed kinds. A kind this version does not print
-// answers with the one Data sentence that names it, so a request never falls
-// through silently.
+// the builders of the kinds.
 #include "pdf/dood/dood.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
-
-#include <fmt/format.h>
 
 namespace kelvo::pdf {
 namespace {
@@ -28,12 +24,7 @@ std::expected<Bytes, PdfError> Project::render(const Report& report,
   return std::visit(
       [&]<class Request>(const Request& request) -> std::expected<Bytes, PdfError> {
         constexpr auto& kind = kind_of<Request>;
-        if constexpr (is_printed<std::decay_t<decltype(kind)>>) {
-          return kind.build(*this, request, {.kind = kind.kind, .assets = assets});
-        } else {
-          return std::unexpected(data_error(
-              fmt::format("{} documents are not available in this version", kind.document)));
-        }
+        return kind.build(*this, request, {.kind = kind.kind, .assets = assets});
       },
       report);
 }

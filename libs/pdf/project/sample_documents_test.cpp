@@ -33,13 +33,45 @@ struct Ask {
   std::string day_id = {};
   CallSheetLayout layout = CallSheetLayout::Standard;
   ScheduleFilter filter = {};
+  std::string record_id = {};  // a person, a location, a board...
 };
+
+// The ids of one kind of record of the sample, for the kinds printed per
+// record.
+using RecordIds = std::vector<std::string> (*)(const ProjectSnapshot& snapshot);
+
+template <class T, json::Keyed<T> ProjectSnapshot::*list>
+std::vector<std::string> ids_of(const ProjectSnapshot& snapshot) {
+  std::vector<std::string> out;
+  for (const auto& [id, record] : snapshot.*list) out.push_back(id);
+  return out;
+}
+
+// The days whose strips hold a scene that has an overhead plan.
+std::vector<std::string> days_with_plans(const ProjectSnapshot& snapshot) {
+  std::set<std::string> planned;
+  for (const auto& [id, overhead] : snapshot.overheads) planned.insert(overhead.scene_id);
+  std::set<std::string> days;
+  for (const auto& [id, strip] : snapshot.strips) {
+    const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind);
+    if (scene != nullptr && strip.day_id && planned.contains(scene->scene_id))
+      days.insert(*strip.day_id);
+  }
+  return {days.begin(), days.end()};
+}
+
+std::string scene_of_plan(std::string_view overhead_id) {
+  const auto* plan = json::find_keyed<Overhead>(testing::sample_snapshot().overheads, overhead_id);
+  return plan != nullptr ? plan->scene_id : std::string();
+}
 
 // Which of the sample's days, layouts and units a kind's cases run over.
 struct Shape {
   bool per_day = false;
   bool layouts = false;
   bool units = false;
+  bool per_record = false;  // one case per record of `records`
+  RecordIds records = nullptr;
 };
 
 template <class Request>
@@ -81,6 +113,28 @@ constexpr auto sample_requests = std::tuple{
     SampleRequests<request::CameraReport>{
         {.per_day = true},
         [](const Ask& a) { return request::CameraReport{.shoot_day_id = a.day_id}; }},
+    SampleRequests<request::Budget>{{}, [](const Ask&) { return request::Budget{}; }},
+    SampleRequests<request::DealMemo>{
+        {.per_record = true, .records = &ids_of<Person, &ProjectSnapshot::people>},
+        [](const Ask& a) { return request::DealMemo{.person_id = a.record_id}; }},
+    SampleRequests<request::LocationRelease>{
+        {.per_record = true, .records = &ids_of<Location, &ProjectSnapshot::locations>},
+        [](const Ask& a) { return request::LocationRelease{.location_id = a.record_id}; }},
+    SampleRequests<request::RentalRfq>{{}, [](const Ask&) { return request::RentalRfq{}; }},
+    SampleRequests<request::Board>{
+        {.per_record = true, .records = &ids_of<Board, &ProjectSnapshot::boards>},
+        [](const Ask& a) { return request::Board{.board_id = a.record_id}; }},
+    SampleRequests<request::Storyboard>{
+        {}, [](const Ask&) { return request::Storyboard{.columns = 3, .rows = 2}; }},
+    SampleRequests<request::DpPacket>{
+        {.per_record = true, .records = &ids_of<Overhead, &ProjectSnapshot::overheads>},
+        [](const Ask& a) {
+          return request::DpPacket{.scene_id = scene_of_plan(a.record_id),
+                                   .overhead_id = a.record_id};
+        }},
+    SampleRequests<request::DpDayPacket>{
+        {.per_record = true, .records = &days_with_plans},
+        [](const Ask& a) { return request::DpDayPacket{.shoot_day_id = a.record_id}; }},
 };
 
 template <class Request>
@@ -96,7 +150,8 @@ struct Case {
 };
 
 // The cases of one kind over the sample: each day, layout and unit its
-// shape asks for, named "sample-{kind}[-day-N][-standard|-compact][-unit-U]".
+// shape asks for, named
+// "sample-{kind}[-day-N][-standard|-compact][-unit-U][-{record id}]".
 template <class Request>
 std::vector<Case> cases_of(std::string_view kind, const ProjectSnapshot& snapshot) {
   const SampleRequests<Request>& entry = std::get<SampleRequests<Request>>(sample_requests);
@@ -115,25 +170,33 @@ std::vector<Case> cases_of(std::string_view kind, const ProjectSnapshot& snapsho
     for (const std::string& unit : units) filters.push_back({.unit = unit});
   }
 
+  std::vector<std::string> records{""};
+  if (entry.shape.per_record) records = entry.shape.records(snapshot);
+
   std::vector<Case> out;
   for (const auto& [day_id, day_number] : days) {
     for (const CallSheetLayout layout : layouts) {
       for (const ScheduleFilter& filter : filters) {
-        std::string name = fmt::format("sample-{}", kind);
-        if (entry.shape.per_day) name += fmt::format("-day-{}", day_number);
-        if (entry.shape.layouts)
-          name += layout == CallSheetLayout::Compact ? "-compact" : "-standard";
-        if (entry.shape.units) name += "-unit-" + filter.unit.value_or("");
-        std::ranges::replace(name, ' ', '-');
-        out.push_back(
-            {std::move(name), entry.make({.day_id = day_id, .layout = layout, .filter = filter})});
+        for (const std::string& record_id : records) {
+          std::string name = fmt::format("sample-{}", kind);
+          if (entry.shape.per_day) name += fmt::format("-day-{}", day_number);
+          if (entry.shape.layouts)
+            name += layout == CallSheetLayout::Compact ? "-compact" : "-standard";
+          if (entry.shape.units) name += "-unit-" + filter.unit.value_or("");
+          if (entry.shape.per_record) name += "-" + record_id;
+          std::ranges::replace(name, ' ', '-');
+          out.push_back({std::move(name), entry.make({.day_id = day_id,
+                                                      .layout = layout,
+                                                      .filter = filter,
+                                                      .record_id = record_id})});
+        }
       }
     }
   }
   return out;
 }
 
-// A printed kind and the maker of its cases; none when sample_requests has
+// A kind and the maker of its cases; none when sample_requests has
 // no entry for its request record.
 struct PrintedCases {
   std::string_view name;
@@ -145,13 +208,11 @@ std::vector<PrintedCases> printed_kinds() {
   std::apply(
       [&](const auto&... row) {
         const auto add = [&]<class Row>(const Row& kind) {
-          if constexpr (is_printed<Row>) {
-            using Request = typename Row::request_type;
-            if constexpr (has_sample_requests<Request>) {
-              out.push_back({kind.name, &cases_of<Request>});
-            } else {
-              out.push_back({kind.name});
-            }
+          using Request = typename Row::request_type;
+          if constexpr (has_sample_requests<Request>) {
+            out.push_back({kind.name, &cases_of<Request>});
+          } else {
+            out.push_back({kind.name});
           }
         };
         (add(row), ...);
@@ -170,6 +231,7 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
   ASSERT_FALSE(snapshot.shoot_days.empty());
   const Project project = Project::make(snapshot);
   const std::vector<Case> cases = kind.cases(kind.name, snapshot);
+  const AssetReader assets = testing::sample_assets();
 
   // Rendered and checked side by side on half the cores, as the typesetter
   // compiles; the findings are asserted afterwards, in case order.
@@ -179,7 +241,7 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
   };
   std::vector<Outcome> outcomes(cases.size());
   testing::in_parallel(cases.size(), [&](std::size_t i) {
-    outcomes[i].pdf = project.render(cases[i].report, {});
+    outcomes[i].pdf = project.render(cases[i].report, assets);
     if (outcomes[i].pdf) outcomes[i].checked = testing::check_pdf(*outcomes[i].pdf, cases[i].name);
   });
 

@@ -1,6 +1,6 @@
 // Test support: a PDF checked with the tools a reader would use. The bytes
 // are written to a fresh folder, `qpdf --check` must pass, the text of every
-// page comes from `pdftotext -layout`, the page count from libqpdf, and one
+// page comes from `pdftotext -layout` (ligatures spelt out), the page count from libqpdf, and one
 // page (the first unless named) is drawn with `pdftoppm` as
 // {KELVO_PICTURE_DIR}/{name}.png for a reviewer to open (every page too,
 // when asked), unless the name is empty.
@@ -51,6 +51,14 @@ inline std::string output_of(const std::string& command, int& status) {
 
 inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
+// The type's "fi" and "fl" ligatures as the letters they stand for.
+inline void spell_out_ligatures(std::string& text) {
+  for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}}) {
+    for (auto at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
+      text.replace(at, std::string_view(ligature).size(), letters);
+  }
+}
+
 inline std::filesystem::path written(const Bytes& pdf, const store::testing::TempDir& dir) {
   const auto file = dir.path() / "document.pdf";
   std::ofstream(file, std::ios::binary)
@@ -78,6 +86,7 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, int pi
     out.page_text.push_back(output_of("pdftotext -layout -f " + std::to_string(page) + " -l " +
                                           std::to_string(page) + " " + quoted(file) + " -",
                                       status));
+    spell_out_ligatures(out.page_text.back());
     out.text += out.page_text.back();
   }
   out.fonts = output_of("pdffonts " + quoted(file), status);
@@ -158,6 +167,39 @@ inline std::optional<std::pair<double, double>> band_rule(const Bytes& pdf, int 
                      static_cast<double>(end + 1) / dots_per_point);
   }
   return std::nullopt;
+}
+
+// One picture drawn on a page, as `pdfimages -list` lists it: the page
+// (from 1), the image's width and height in pixels and its PDF object
+// number, the same for every drawing of one embedded picture.
+struct DrawnImage {
+  int page = 0;
+  int width = 0;
+  int height = 0;
+  int object = 0;
+};
+
+inline std::vector<DrawnImage> drawn_images(const Bytes& pdf) {
+  const store::testing::TempDir dir;
+  const auto file = written(pdf, dir);
+  int status = 0;
+  std::istringstream listing(output_of("pdfimages -list " + quoted(file), status));
+  std::vector<DrawnImage> out;
+  std::string line;
+  // "page num type width height color comp bpc enc interp object ID ..."
+  for (int header = 0; header < 2 && std::getline(listing, line); ++header) {
+  }
+  while (std::getline(listing, line)) {
+    std::istringstream fields(line);
+    DrawnImage image;
+    std::string skip;
+    fields >> image.page >> skip >> skip >> image.width >> image.height;
+    for (int i = 0; i < 5; ++i) fields >> skip;
+    fields >> image.object;
+    // Soft masks of transparent pictures are listed apart; only images count.
+    if (line.find(" smask ") == std::string::npos) out.push_back(image);
+  }
+  return out;
 }
 
 // Runs task(0) to task(count - 1) on half the cores, as many as the

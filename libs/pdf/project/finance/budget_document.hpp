@@ -1,0 +1,108 @@
+// The budget document's view: the evaluated budget of a snapshot as
+// finished text (amounts and quantities through `hundredths`), a top sheet
+// of accounts by (code, id), each account's lines in display order and the
+// dated shoot and prep quantities of every line.
+// Pure of its input; safe from any thread.
+#pragma once
+
+#include "core/json/json.hpp"
+#include "core/snapshot/project_snapshot.hpp"
+#include "pdf/engine/pdf_error.hpp"
+#include "pdf/reports/schedule.hpp"
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo::pdf::budget {
+
+struct Line {
+  std::string description = {};
+  std::string quantity = {};
+  std::optional<std::string> split = {};  // "{} shoot · {} prep" with dated quantities only
+  std::string rate = {};                  // after the multiplier
+  std::vector<std::string> amounts = {};
+};
+
+struct Account {
+  std::string code = {};
+  std::string name = {};
+  std::vector<std::string> amounts = {};
+  std::vector<Line> lines = {};
+};
+
+struct DatedEntry {
+  std::string account = {};  // the line's account code
+  std::string description = {};
+  std::string date = {};   // "2025-03-04"
+  std::string phase = {};  // "Shoot" or "Prep"
+  std::string quantity = {};
+};
+
+struct View {
+  std::string production = {};
+  std::string currency = {};
+  reports::Revision revision = {};
+  std::vector<Account> accounts = {};
+  std::vector<DatedEntry> dated = {};
+  std::vector<std::string> total = {};
+};
+
+// Data with the budget error's sentence when the budget does not evaluate.
+[[nodiscard]] std::expected<View, PdfError> budget_view(const ProjectSnapshot& snapshot,
+                                                        reports::Revision revision);
+
+}  // namespace kelvo::pdf::budget
+
+template <>
+struct kelvo::json::Describe<kelvo::pdf::budget::Line> {
+  static constexpr std::string_view name = "BudgetLine";
+  static constexpr std::string_view module = "kelvo_pdf::project::budget";
+  static constexpr auto fields = std::tuple{
+      field("description", &pdf::budget::Line::description),
+      field("quantity", &pdf::budget::Line::quantity),
+      field("split", &pdf::budget::Line::split),
+      field("rate", &pdf::budget::Line::rate),
+      field("amounts", &pdf::budget::Line::amounts),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::pdf::budget::Account> {
+  static constexpr std::string_view name = "BudgetAccount";
+  static constexpr std::string_view module = "kelvo_pdf::project::budget";
+  static constexpr auto fields = std::tuple{
+      field("code", &pdf::budget::Account::code),
+      field("name", &pdf::budget::Account::name),
+      field("amounts", &pdf::budget::Account::amounts),
+      field("lines", &pdf::budget::Account::lines),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::pdf::budget::DatedEntry> {
+  static constexpr std::string_view name = "DatedEntry";
+  static constexpr std::string_view module = "kelvo_pdf::project::budget";
+  static constexpr auto fields = std::tuple{
+      field("account", &pdf::budget::DatedEntry::account),
+      field("description", &pdf::budget::DatedEntry::description),
+      field("date", &pdf::budget::DatedEntry::date),
+      field("phase", &pdf::budget::DatedEntry::phase),
+      field("quantity", &pdf::budget::DatedEntry::quantity),
+  };
+};
+
+template <>
+struct kelvo::json::Describe<kelvo::pdf::budget::View> {
+  static constexpr std::string_view name = "BudgetView";
+  static constexpr std::string_view module = "kelvo_pdf::project::budget";
+  static constexpr auto fields = std::tuple{
+      field("production", &pdf::budget::View::production),
+      field("currency", &pdf::budget::View::currency),
+      field("revision", &pdf::budget::View::revision),
+      field("accounts", &pdf::budget::View::accounts),
+      field("dated", &pdf::budget::View::dated),
+      field("total", &pdf::budget::View::total),
+  };
+};
