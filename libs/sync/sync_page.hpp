@@ -25,7 +25,7 @@ using InlineAssets = std::map<std::string, std::string>;
 struct SyncRequest {
   std::string project_id = {};
   std::string client_id = {};
-  std::vector<Operation> operations = {};  // unacknowledged, in Live operation order
+  std::vector<Operation> operations = {};           // unacknowledged, in Live operation order
   std::map<std::string, std::uint64_t> known = {};  // client id to its highest acknowledged time
   InlineAssets assets = {};                         // always empty from this client
   friend bool operator==(const SyncRequest&, const SyncRequest&) = default;

@@ -34,8 +34,8 @@ TEST(OperationJson, ReadsAndWritesTheOneForm) {
     std::string outcome;  // "ok", or the refusal
     std::string written;  // the text written back after a read
   };
-  const std::string plain = R"({"client_id":"c1","lamport":3,"kind":"apply","command":)" +
-                            removal + "}";
+  const std::string plain =
+      R"({"client_id":"c1","lamport":3,"kind":"apply","command":)" + removal + "}";
   const Case cases[] = {
       {"plain", plain, "ok", plain},
       {"keys in any order",
@@ -82,9 +82,9 @@ TEST(OperationJson, ReadsAndWritesTheOneForm) {
 }
 
 TEST(OperationKindJson, IsABareLowercaseString) {
-  EXPECT_EQ(json::to_text(std::vector{OperationKind::Apply, OperationKind::Undo,
-                                      OperationKind::Redo}),
-            R"(["apply","undo","redo"])");
+  EXPECT_EQ(
+      json::to_text(std::vector{OperationKind::Apply, OperationKind::Undo, OperationKind::Redo}),
+      R"(["apply","undo","redo"])");
   EXPECT_EQ(read_outcome<OperationKind>(R"("Redo")"),
             "unknown variant `Redo`, expected one of `apply`, `undo`, `redo` at line 1 column 6");
 }
@@ -95,9 +95,8 @@ TEST(SyncRequestJson, WritesEveryKeyInOrderWithMapsAscending) {
                           .operations = {},
                           .known = {{"zed", 9}, {"Alpha", 2}, {"alpha", 4}},
                           .assets = {}};
-  EXPECT_EQ(json::to_text(empty),
-            R"({"project_id":"p1","client_id":"c1","operations":[],)"
-            R"("known":{"Alpha":2,"alpha":4,"zed":9},"assets":{}})");
+  EXPECT_EQ(json::to_text(empty), R"({"project_id":"p1","client_id":"c1","operations":[],)"
+                                  R"("known":{"Alpha":2,"alpha":4,"zed":9},"assets":{}})");
   SyncRequest one = empty;
   one.known.clear();
   one.operations.push_back(operation(1, json::from_text<Command>(removal).value()));
@@ -126,8 +125,9 @@ TEST(SyncResponseJson, DefaultsWhatIsMissingAndSkipsUnknownKeys) {
        R"("x":0}]})",
        "unknown field `x`, expected one of `client_id`, `lamport`, `kind`, `history_target`, "
        "`command` at line 1 column 85"},
-      {"not an object", "[]", "invalid length 0, expected struct SyncResponse with 4 elements at "
-                              "line 1 column 2"},
+      {"not an object", "[]",
+       "invalid length 0, expected struct SyncResponse with 4 elements at "
+       "line 1 column 2"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_outcome<SyncResponse>(c.input), c.outcome) << c.name;
@@ -190,8 +190,8 @@ TEST(BootstrapJson, ReadsWithoutAssetsAndAlwaysWritesBoth) {
 }
 
 ProjectAsset asset(std::string_view filename) {
-  return ProjectAsset{.sha256 = std::string(64, 'a'), .mime = "image/png",
-                      .filename = std::string(filename)};
+  return ProjectAsset{
+      .sha256 = std::string(64, 'a'), .mime = "image/png", .filename = std::string(filename)};
 }
 
 Command upsert(std::string_view id, std::string_view filename) {
@@ -215,9 +215,9 @@ TEST(ReferencedAssets, LastDeclarationWinsAndOnlyUpsertsCount) {
             &*std::get<command::SetAsset>(std::get<command::Batch>(declared[1].command).commands[0])
                   .value);
 
-  const std::vector<Operation> nested = {operation(
-      1, command::Batch{.commands = {command::Batch{.commands = {upsert(b, "deep.png")}},
-                                     upsert(a, "top.png")}})};
+  const std::vector<Operation> nested = {
+      operation(1, command::Batch{.commands = {command::Batch{.commands = {upsert(b, "deep.png")}},
+                                               upsert(a, "top.png")}})};
   const DeclaredAssets ordered = referenced_assets(nested);
   ASSERT_EQ(ordered.size(), 2U);
   EXPECT_EQ(ordered.begin()->second->filename, "top.png");
