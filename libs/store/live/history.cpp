@@ -81,9 +81,9 @@ bool fits(sync::OperationKind kind, sync::OperationKind target) {
 }
 
 Result<std::optional<Command>> compensation(sqlite::Connection& connection,
-                                            std::string_view project_id,
-                                            std::string_view client_id, std::uint64_t lamport,
-                                            std::uint64_t target, sync::OperationKind kind) {
+                                            std::string_view project_id, std::string_view client_id,
+                                            std::uint64_t lamport, std::uint64_t target,
+                                            sync::OperationKind kind) {
   // Times past the clock's bound are never stored, so nothing can be found at them.
   if (target > log::max_lamport) return refuse(Refusal::LiveHistoryTargetMissing);
   const auto target_time = static_cast<std::int64_t>(target);
@@ -108,8 +108,8 @@ Result<std::optional<Command>> compensation(sqlite::Connection& connection,
   if (!command) return std::unexpected(command.error());
   RecordScope touched;
   scope(*command, touched);
-  if (auto clear = no_newer_edit_of(connection, project_id, client_id, target_time, own_time,
-                                    touched);
+  if (auto clear =
+          no_newer_edit_of(connection, project_id, client_id, target_time, own_time, touched);
       !clear) {
     return std::unexpected(clear.error());
   }
@@ -117,8 +117,8 @@ Result<std::optional<Command>> compensation(sqlite::Connection& connection,
 }
 
 Result<std::optional<Command>> local_compensation(sqlite::Connection& connection,
-                                                  std::string_view project_id,
-                                                  std::uint64_t target, sync::OperationKind kind) {
+                                                  std::string_view project_id, std::uint64_t target,
+                                                  sync::OperationKind kind) {
   auto row = log::clock(connection, project_id, true);
   if (!row) return std::unexpected(row.error());
   if (!*row) return std::unexpected(Error{sqlite::Error{SQLITE_DONE, "Query returned no rows"}});

@@ -42,12 +42,9 @@ void scope(const Command& command, RecordScope& out);
 // holds its inverse; Json for an inverse that does not read; Refusal::LiveHistoryConflict when
 // an operation of another client, holding an inverse, lies between the two in Live operation
 // order and touches a record of the compensation.
-[[nodiscard]] Result<std::optional<Command>> compensation(sqlite::Connection& connection,
-                                                          std::string_view project_id,
-                                                          std::string_view client_id,
-                                                          std::uint64_t lamport,
-                                                          std::uint64_t target,
-                                                          sync::OperationKind kind);
+[[nodiscard]] Result<std::optional<Command>> compensation(
+    sqlite::Connection& connection, std::string_view project_id, std::string_view client_id,
+    std::uint64_t lamport, std::uint64_t target, sync::OperationKind kind);
 
 // As compensation for this installation's next operation: the client id and clock of the
 // project's enrollment row, attached or not (the Sql "no rows" error without one).

@@ -19,8 +19,8 @@ using testing::outcome;
 Command scene(std::string_view id) { return command::SetScene{.id = std::string(id)}; }
 
 Command budget_line(std::string_view id) {
-  return command::EditBudget{
-      .edit = budget_edit::Line{{.id = std::string(id), .value = std::nullopt}}};
+  return command::EditBudget{.edit =
+                                 budget_edit::Line{{.id = std::string(id), .value = std::nullopt}}};
 }
 
 class Compensation : public testing::LiveProject {
@@ -72,29 +72,26 @@ TEST_F(Compensation, ChecksTheTargetAndEveryNewerEditOfAnotherClient) {
       {"undo of an applied operation", applied, 1, OperationKind::Undo, s1},
       {"redo of an undo", with([](Compensation& t) { t.op("c1", 2, "undo", scene("s2"), 1); }), 2,
        OperationKind::Redo, json::to_text(scene("s2"))},
-      {"target without inverse",
-       [](Compensation& t) { t.op("c1", 1, "apply", std::nullopt); }, 1, OperationKind::Undo,
-       "none"},
-      {"already compensated",
-       with([](Compensation& t) { t.op("c1", 2, "undo", scene("s1"), 1); }), 1,
-       OperationKind::Undo, testing::refused(Refusal::LiveAlreadyCompensated)},
+      {"target without inverse", [](Compensation& t) { t.op("c1", 1, "apply", std::nullopt); }, 1,
+       OperationKind::Undo, "none"},
+      {"already compensated", with([](Compensation& t) { t.op("c1", 2, "undo", scene("s1"), 1); }),
+       1, OperationKind::Undo, testing::refused(Refusal::LiveAlreadyCompensated)},
       {"an earlier compensation that lost its inverse",
        with([](Compensation& t) { t.op("c1", 2, "undo", std::nullopt, 1); }), 1,
        OperationKind::Undo, s1},
       {"another client, another record",
-       with([](Compensation& t) { t.op("c2", 2, "apply", scene("s2")); }), 1,
-       OperationKind::Undo, s1},
+       with([](Compensation& t) { t.op("c2", 2, "apply", scene("s2")); }), 1, OperationKind::Undo,
+       s1},
       {"another client, the same record",
-       with([](Compensation& t) { t.op("c2", 2, "apply", scene("s1")); }), 1,
-       OperationKind::Undo, conflict},
+       with([](Compensation& t) { t.op("c2", 2, "apply", scene("s1")); }), 1, OperationKind::Undo,
+       conflict},
       {"another client, the same record, no inverse",
-       with([](Compensation& t) { t.op("c2", 2, "apply", std::nullopt); }), 1,
-       OperationKind::Undo, s1},
+       with([](Compensation& t) { t.op("c2", 2, "apply", std::nullopt); }), 1, OperationKind::Undo,
+       s1},
       {"this client, the same record",
-       with([](Compensation& t) { t.op("c1", 2, "apply", scene("s1")); }), 1,
-       OperationKind::Undo, s1},
-      {"a batch member of another client",
-       with([](Compensation& t) {
+       with([](Compensation& t) { t.op("c1", 2, "apply", scene("s1")); }), 1, OperationKind::Undo,
+       s1},
+      {"a batch member of another client", with([](Compensation& t) {
          t.op("c2", 2, "apply", command::Batch{.commands = {element("e1", "LAMP"), scene("s1")}});
        }),
        1, OperationKind::Undo, conflict},
@@ -105,19 +102,20 @@ TEST_F(Compensation, ChecksTheTargetAndEveryNewerEditOfAnotherClient) {
        },
        1, OperationKind::Undo, conflict},
       {"same time as the target, client ordered before",
-       with([](Compensation& t) { t.op("c0", 1, "apply", scene("s1")); }), 1,
-       OperationKind::Undo, s1},
+       with([](Compensation& t) { t.op("c0", 1, "apply", scene("s1")); }), 1, OperationKind::Undo,
+       s1},
       {"same time as the target, client ordered after",
-       with([](Compensation& t) { t.op("c2", 1, "apply", scene("s1")); }), 1,
-       OperationKind::Undo, conflict},
+       with([](Compensation& t) { t.op("c2", 1, "apply", scene("s1")); }), 1, OperationKind::Undo,
+       conflict},
       {"same time as the compensation, client ordered before",
-       with([](Compensation& t) { t.op("c0", 10, "apply", scene("s1")); }), 1,
-       OperationKind::Undo, conflict},
+       with([](Compensation& t) { t.op("c0", 10, "apply", scene("s1")); }), 1, OperationKind::Undo,
+       conflict},
       {"same time as the compensation, client ordered after",
-       with([](Compensation& t) { t.op("c2", 10, "apply", scene("s1")); }), 1,
-       OperationKind::Undo, s1},
-      {"after the compensation", with([](Compensation& t) { t.op("c2", 11, "apply", scene("s1")); }),
-       1, OperationKind::Undo, s1},
+       with([](Compensation& t) { t.op("c2", 10, "apply", scene("s1")); }), 1, OperationKind::Undo,
+       s1},
+      {"after the compensation",
+       with([](Compensation& t) { t.op("c2", 11, "apply", scene("s1")); }), 1, OperationKind::Undo,
+       s1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,13 +179,12 @@ TEST_F(Compensation, EveryCommandConflictsOverTheRecordItNames) {
        {P{"shot", "sh7"}}},
       {command::ApplyFieldCapture{.edit = field_edit::Take{.shoot_day_id = "d0", .take_id = "t3"}},
        {P{"take", "t3"}}},
-      {command::ApplyFieldCapture{.edit = field_edit::Dpr{.shoot_day_id = "d5"}},
-       {P{"day", "d5"}}},
+      {command::ApplyFieldCapture{.edit = field_edit::Dpr{.shoot_day_id = "d5"}}, {P{"day", "d5"}}},
       {command::ApplyFieldCapture{
            .edit = field_edit::ScoutPhoto{.location_id = "loc2", .asset_id = "a0"}},
        {P{"location", "loc2"}}},
-      {command::Batch{.commands = {command::Batch{.commands = {scene("s9")}},
-                                   command::SetShot{.id = "sh9"}}},
+      {command::Batch{
+           .commands = {command::Batch{.commands = {scene("s9")}}, command::SetShot{.id = "sh9"}}},
        {P{"scene", "s9"}, P{"shot", "sh9"}}},
   };
   for (const Row& row : rows) {

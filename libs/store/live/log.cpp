@@ -73,9 +73,9 @@ Result<sync::OperationKind> kind_of(std::string_view text) {
   return refuse(Refusal::UnknownLiveOperationKind);
 }
 
-Status record(sqlite::Connection& connection, std::string_view project_id,
-              sync::OperationKind kind, const Command& command, const Command& inverse,
-              std::int64_t local_history_seq, std::optional<std::uint64_t> history_target) {
+Status record(sqlite::Connection& connection, std::string_view project_id, sync::OperationKind kind,
+              const Command& command, const Command& inverse, std::int64_t local_history_seq,
+              std::optional<std::uint64_t> history_target) {
   if (!logged(command)) return {};
   auto active = clock(connection, project_id);
   if (!active) return std::unexpected(active.error());
@@ -100,8 +100,8 @@ Status record(sqlite::Connection& connection, std::string_view project_id,
                        project_id, lamport);
 }
 
-Result<std::vector<Stored>> operations(sqlite::Connection& connection,
-                                       std::string_view project_id, bool only_unacknowledged,
+Result<std::vector<Stored>> operations(sqlite::Connection& connection, std::string_view project_id,
+                                       bool only_unacknowledged,
                                        const std::optional<Cursor>& cursor) {
   // No stored time passes max_lamport, the largest SQLite integer.
   if (cursor && cursor->lamport > max_lamport) return std::vector<Stored>{};

@@ -33,7 +33,7 @@ inline constexpr std::int64_t unacknowledged_page = 4096;
 // A row as read back.
 struct Stored {
   sync::Operation operation = {};
-  std::optional<std::string> inverse_json = {};  // as stored, not parsed; none: conflicted
+  std::optional<std::string> inverse_json = {};        // as stored, not parsed; none: conflicted
   std::optional<std::int64_t> local_history_seq = {};  // none: received from the service
   friend bool operator==(const Stored&, const Stored&) = default;
 };

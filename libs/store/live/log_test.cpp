@@ -21,11 +21,11 @@ enum class Step : std::uint8_t { Apply, Undo, Redo };
 // History seq 1 is the attach, never logged.
 TEST_F(OperationLog, EveryChangeOfAnActiveProjectIsOneOperation) {
   attach();
-  const Command nested{command::Batch{.commands = {
-                                          command::Batch{.commands = {element("e2", "CUP"),
-                                                                      element("e3", "HAT")}},
-                                          element("e4", "MUG"),
-                                      }}};
+  const Command nested{
+      command::Batch{.commands = {
+                         command::Batch{.commands = {element("e2", "CUP"), element("e3", "HAT")}},
+                         element("e4", "MUG"),
+                     }}};
   struct Case {
     std::string_view name;
     Step step;
@@ -37,12 +37,21 @@ TEST_F(OperationLog, EveryChangeOfAnActiveProjectIsOneOperation) {
       {"edit", Step::Apply, element("e1", "LAMP"), "1 apply - 2 0", "LAMP"},
       {"nested batch", Step::Apply, nested, "1 apply - 2 0, 2 apply - 3 0", "LAMP,CUP,HAT,MUG"},
       {"undo", Step::Undo, {}, "1 apply - 2 0, 2 apply - 3 0, 3 undo 2 3 0", "LAMP"},
-      {"redo", Step::Redo, {}, "1 apply - 2 0, 2 apply - 3 0, 3 undo 2 3 0, 4 redo 3 3 0",
+      {"redo",
+       Step::Redo,
+       {},
+       "1 apply - 2 0, 2 apply - 3 0, 3 undo 2 3 0, 4 redo 3 3 0",
        "LAMP,CUP,HAT,MUG"},
-      {"undo of the redo", Step::Undo, {},
-       "1 apply - 2 0, 2 apply - 3 0, 3 undo 2 3 0, 4 redo 3 3 0, 5 undo 4 3 0", "LAMP"},
-      {"undo of the first edit", Step::Undo, {},
-       "1 apply - 2 0, 2 apply - 3 0, 3 undo 2 3 0, 4 redo 3 3 0, 5 undo 4 3 0, 6 undo 1 2 0", ""},
+      {"undo of the redo",
+       Step::Undo,
+       {},
+       "1 apply - 2 0, 2 apply - 3 0, 3 undo 2 3 0, 4 redo 3 3 0, 5 undo 4 3 0",
+       "LAMP"},
+      {"undo of the first edit",
+       Step::Undo,
+       {},
+       "1 apply - 2 0, 2 apply - 3 0, 3 undo 2 3 0, 4 redo 3 3 0, 5 undo 4 3 0, 6 undo 1 2 0",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +78,8 @@ TEST_F(OperationLog, EveryChangeOfAnActiveProjectIsOneOperation) {
             flat({element("e2", "CUP"), element("e3", "HAT"), element("e4", "MUG")}));
   EXPECT_EQ(text("SELECT inverse_json FROM op_log WHERE lamport = 2"),
             text("SELECT command_json FROM op_log WHERE lamport = 3"));
-  const auto inverse = json::from_text<Command>(text("SELECT inverse_json FROM op_log WHERE lamport = 2"));
+  const auto inverse =
+      json::from_text<Command>(text("SELECT inverse_json FROM op_log WHERE lamport = 2"));
   ASSERT_TRUE(inverse);
   EXPECT_EQ(std::get<command::Batch>(*inverse).commands.size(), 3U);
   for (const Command& member : std::get<command::Batch>(*inverse).commands) {
@@ -145,7 +155,8 @@ class OperationsRead : public testing::LiveProject {
     ASSERT_TRUE(connection().execute(
         "INSERT INTO op_log(project_id,client_id,lamport,kind,command_json,inverse_json,"
         "acknowledged,local_history_seq,history_target) VALUES('p1',?1,?2,'undo',?3,NULL,?4,?5,?6)",
-        client, lamport, command, acknowledged ? 1 : 0, client == "a" ? std::optional<int>{9} : std::nullopt,
+        client, lamport, command, acknowledged ? 1 : 0,
+        client == "a" ? std::optional<int>{9} : std::nullopt,
         lamport > 1 ? std::optional<std::int64_t>{lamport - 1} : std::nullopt));
   }
   std::string read(bool only_unacknowledged, std::optional<Cursor> cursor) {

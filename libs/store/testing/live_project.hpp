@@ -39,7 +39,9 @@ class LiveProject : public ::testing::Test {
   sqlite::Connection& connection() { return bundle_->connection(); }
 
   // Attached as client "c1" of the Live project "p1", not archived.
-  void attach() { ASSERT_EQ(outcome(bundle().attach_live("p1", "https://live.invalid", "c1", false)), "ok"); }
+  void attach() {
+    ASSERT_EQ(outcome(bundle().attach_live("p1", "https://live.invalid", "c1", false)), "ok");
+  }
 
   std::string apply(const Command& command) {
     return outcome(executor().apply(command, executor::HistorySource::Ui));
