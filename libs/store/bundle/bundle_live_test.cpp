@@ -69,7 +69,8 @@ TEST_F(LiveEnrollmentTest, AttachRefusesEveryOtherEnrollmentInOrder) {
 TEST_F(LiveEnrollmentTest, UndoingTheFirstAttachDetachesAndKeepsTheRow) {
   ASSERT_EQ(apply(testing::element("e1", "LAMP")), "ok");
   ASSERT_EQ(attach("p1", "c1", true), "ok");
-  const auto baseline = json::from_text<ProjectSnapshot>(text("SELECT bootstrap_json FROM sync_state"));
+  const auto baseline =
+      json::from_text<ProjectSnapshot>(text("SELECT bootstrap_json FROM sync_state"));
   ASSERT_TRUE(baseline);
   ASSERT_EQ(baseline->elements.size(), 1U);  // the project just before the attach
   ASSERT_EQ(apply(testing::element("e2", "CUP")), "ok");
