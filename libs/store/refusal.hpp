@@ -56,9 +56,13 @@ namespace kelvo::store {
   X(StoryboardNotImported, "Storyboards must be imported image assets.")                          \
   X(UnderlayNotImported, "Overhead underlays must be imported image assets.")                     \
   X(ContinuityPhotoNotImported, "Continuity photos must be imported image assets.")               \
-  X(SharedThroughLive,                                                                            \
-    "This project is shared through Live; this version cannot edit it. Detach it from Live "      \
-    "first.")                                                                                     \
+  X(LiveClockExhausted, "Live clock is exhausted.")                                               \
+  X(UnknownLiveOperationKind, "Unknown Live operation kind.")                                     \
+  X(LiveHistoryTargetMissing, "Live undo or redo has no recorded history target.")                \
+  X(LiveWrongHistoryAction, "Live undo or redo targets the wrong history action.")                \
+  X(LiveAlreadyCompensated, "This Live history action has already been compensated.")             \
+  X(LiveHistoryConflict, "Undo or redo conflicts with a newer Live edit to the same record.")     \
+  X(NotAttachedToLive, "This project is not attached to Live.")                                   \
   X(LiveMetadataTooLarge,                                                                         \
     "This project’s metadata is too large to publish to Live. Continue working in the "         \
     "original offline project.")                                                                  \

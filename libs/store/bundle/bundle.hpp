@@ -23,6 +23,7 @@
 #include "store/bytes.hpp"
 #include "store/error.hpp"
 #include "store/executor/executor.hpp"
+#include "store/live/status.hpp"
 #include "store/snapshot/summary.hpp"
 #include "store/sqlite/connection.hpp"
 
@@ -220,6 +221,20 @@ class Bundle {
   [[nodiscard]] Result<std::pair<std::string, executor::Events>> import_asset_bytes(
       std::string_view name, std::span<const std::uint8_t> bytes, executor::HistorySource source);
 
+  // The project's attached Live enrollment with the operation counts of every client; none
+  // when it has none. Defined in bundle_live.cpp, as are attach_live and archive_live.
+  [[nodiscard]] Result<std::optional<live::LiveStatus>> live_status();
+  // Attaches the project to the Live project `live_id` as one undoable edit (source "ui"); with
+  // `seed` the project as it stands becomes the baseline to publish. In order:
+  // Refusal::BundleReadOnly; for `live_id`, then `client_id`, the Validation error of a
+  // non-identifier and "Live ID is too long." past 128 bytes; nothing to do when the same three
+  // ids are attached and not archived; Refusal::OtherLiveEnrollment for any other attached
+  // enrollment; then the executor's refusals (other ids on a detached row among them).
+  [[nodiscard]] Status attach_live(std::string_view live_id, std::string_view endpoint,
+                                   std::string_view client_id, bool seed);
+  // Archives the attached enrollment as one undoable edit (source "ui"): Refusal::BundleReadOnly,
+  // Refusal::NotAttachedToLive; nothing to do when already archived.
+  [[nodiscard]] Status archive_live();
   // A command executor over this bundle, for one call.
   [[nodiscard]] executor::CommandExecutor executor() {
     return executor::CommandExecutor(connection_, project_id_, read_only_, &budget_check_);

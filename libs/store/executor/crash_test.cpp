@@ -10,6 +10,12 @@
 // the one the reported steps make, give or take the one step in flight,
 // then undoes every applied edit and compares the project with the start.
 //
+// It runs twice: offline, and on a project attached to Live, where every
+// committed step must also have logged its one operation: after each kill
+// the newest operation of every history row says what the row's state is
+// (undone rows an undo, the others an apply or a redo), and the Live clock
+// stands at the newest logged time.
+//
 // KELVO_EXECUTOR_CRASH_STEPS sets how many completed steps the rounds add up
 // to (1,000 unless set; raise it for a longer soak).
 #include "core/json/json.hpp"
@@ -238,6 +244,22 @@ History stored_history(sqlite::Connection& connection) {
   return out;
 }
 
+// Where the history and the Live log disagree, one line each; empty when they agree.
+std::string log_disagreement(sqlite::Connection& connection) {
+  auto text = connection.query_text(
+      "SELECT coalesce(group_concat(line, '; '), '') FROM ("
+      "SELECT 'history row ' || seq || ' undone=' || undone || ' newest operation ' || "
+      "coalesce((SELECT kind FROM op_log o WHERE o.local_history_seq = u.seq ORDER BY lamport "
+      "DESC LIMIT 1), 'none') AS line FROM undo_log u WHERE coalesce((SELECT kind FROM op_log o "
+      "WHERE o.local_history_seq = u.seq ORDER BY lamport DESC LIMIT 1), 'none') NOT IN "
+      "(CASE WHEN undone = 1 THEN 'undo' ELSE 'apply' END, CASE WHEN undone = 1 THEN 'undo' "
+      "ELSE 'redo' END) "
+      "UNION ALL SELECT 'clock ' || lamport || ', newest operation ' || "
+      "(SELECT coalesce(max(lamport), 0) FROM op_log) FROM sync_state WHERE lamport <> "
+      "(SELECT coalesce(max(lamport), 0) FROM op_log))");
+  return text ? *text : "error: " + text.error().message;
+}
+
 std::string project_state(bundle::Bundle& bundle) {
   auto read = bundle.project_snapshot();
   return read ? json::to_text(*read) : "error: " + debug_string(read.error());
@@ -250,7 +272,10 @@ int steps_wanted() {
   return steps > 0 ? steps : default_steps;
 }
 
-TEST(ExecutorCrash, KilledExecutorKeepsEveryReturnedEditAndUndoesToTheStart) {
+class ExecutorCrash : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ExecutorCrash, KilledExecutorKeepsEveryReturnedEditAndUndoesToTheStart) {
+  const bool attached = GetParam();
   const testing::TempDir dir;
   const fs::path folder = dir.path() / "film.kelvo";
   std::string start;
@@ -262,6 +287,9 @@ TEST(ExecutorCrash, KilledExecutorKeepsEveryReturnedEditAndUndoesToTheStart) {
         .edit = budget_edit::Account{
             {.id = "acct", .value = BudgetAccount{.code = "100", .name = "Set"}}}}};
     ASSERT_TRUE(created->executor().apply(chart, HistorySource::Ui));
+    if (attached) {
+      ASSERT_TRUE(created->attach_live("p1", "https://live.invalid", "c1", false));
+    }
     testing::run_sql(created->connection(), "DELETE FROM undo_log");
     start = project_state(*created);
   }
@@ -332,6 +360,14 @@ TEST(ExecutorCrash, KilledExecutorKeepsEveryReturnedEditAndUndoesToTheStart) {
           << "a returned step is missing, or a step is half kept";
       ASSERT_EQ(stored, history) << "the history is not the one the returned steps made";
     }
+    if (attached) {
+      EXPECT_EQ(bundle->connection()
+                    .query_integer("SELECT count(*) FROM sync_state WHERE "
+                                   "attached = 1 AND archived = 0")
+                    .value_or(-1),
+                1);
+      ASSERT_EQ(log_disagreement(bundle->connection()), "");
+    }
     const auto applied =
         std::count_if(stored.begin(), stored.end(), [](const Entry& e) { return !e.undone; });
     for (std::ptrdiff_t i = 0; i < applied; ++i) {
@@ -341,7 +377,17 @@ TEST(ExecutorCrash, KilledExecutorKeepsEveryReturnedEditAndUndoesToTheStart) {
     ASSERT_EQ(project_state(*bundle), start) << "undoing every edit did not restore the start";
   }
   EXPECT_GE(completed_in_all, wanted);
+  if (attached) {
+    auto bundle = bundle::Bundle::open(folder);
+    ASSERT_TRUE(bundle) << debug_string(bundle.error());
+    EXPECT_GT(bundle->connection().query_integer("SELECT count(*) FROM op_log").value_or(0), 0);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(OfflineAndAttached, ExecutorCrash, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "AttachedToLive" : "Offline";
+                         });
 
 }  // namespace
 }  // namespace kelvo::store::executor

@@ -11,6 +11,9 @@
 //   1. Every undone row has a larger seq than every applied row.
 //   2. Rows are never trimmed; only a new edit removes the redo tail.
 //   3. A failure anywhere leaves rows, history and Live state as they were.
+//   4. On an actively enrolled project every committed change but an
+//      enrollment command or an empty batch is also one `op_log` row, written
+//      in the same transaction with its history row's seq.
 #include "store/executor/executor.hpp"
 
 #include "core/commands/validation/validate.hpp"
@@ -18,7 +21,8 @@
 #include "core/text/utf8.hpp"
 #include "store/executor/dispatch.hpp"
 #include "store/executor/finance_commands.hpp"
-#include "store/executor/live_seam.hpp"
+#include "store/live/history.hpp"
+#include "store/live/log.hpp"
 #include "store/rows/codec.hpp"
 #include "store/snapshot/snapshot.hpp"
 
@@ -49,11 +53,6 @@ Status storable_texts(std::string_view command_json) {
     if (command_json.substr(at + 1, 5) == "u0000") return refuse(Refusal::TextHoldsNul);
   }
   return {};
-}
-
-bool empty_batch(const Command& command) {
-  const auto* batch = std::get_if<command::Batch>(&command);
-  return batch != nullptr && batch->commands.empty();
 }
 
 struct HistoryRow {
@@ -132,15 +131,14 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
       !dropped) {
     return std::unexpected(dropped.error());
   }
-  if (auto recorded =
-          rows::execute(*connection_,
-                        "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
-                        "VALUES (?1, ?2, ?3, ?4)",
-                        project_id_, command_json, json::to_text(*inverse), source_text(source));
-      !recorded) {
-    return std::unexpected(recorded.error());
-  }
-  if (auto logged = live_seam::record(*connection_, project_id_, command); !logged) {
+  auto seq = connection_->query_integer(
+      "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
+      "VALUES (?1, ?2, ?3, ?4) RETURNING seq",
+      project_id_, command_json, json::to_text(*inverse), source_text(source));
+  if (!seq) return std::unexpected(seq.error());
+  if (auto logged = live::log::record(*connection_, project_id_, sync::OperationKind::Apply,
+                                      command, *inverse, *seq, std::nullopt);
+      !logged) {
     return std::unexpected(logged.error());
   }
   if (auto committed = transaction.commit(); !committed) {
@@ -165,31 +163,31 @@ Result<Events> CommandExecutor::replay(Direction direction) {
     }
     return Events{};
   }
-  auto command = json::from_text<Command>((*row)->json);
-  if (!command) return std::unexpected(command.error());
+  auto stored = json::from_text<Command>((*row)->json);
+  if (!stored) return std::unexpected(stored.error());
+  const sync::OperationKind kind = undo ? sync::OperationKind::Undo : sync::OperationKind::Redo;
+  // On an actively enrolled project the replay compensates the entry's Live operation instead.
+  auto compensated = live::history::replay(*connection_, project_id_, (*row)->seq, kind);
+  if (!compensated) return std::unexpected(compensated.error());
+  const Command& command = *compensated ? (*compensated)->command : *stored;
   finance::CheckState fresh;
   finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;
   budget.begin(*connection_);
-  MutationMode mode = undo ? MutationMode::Undo : MutationMode::Redo;
-  auto shared = live_seam::shared(*connection_, project_id_);
-  if (!shared) return std::unexpected(shared.error());
-  if (*shared) {
-    // Only unlogged commands (the enrollment) can be replayed on a shared
-    // project; the seam refuses the rest below. Such a replay is checked as
-    // a new edit, since other editors may have moved the project on.
-    if (!empty_batch(*command)) {
-      if (auto checked = validated(*command); !checked) return std::unexpected(checked.error());
-    }
-    mode = MutationMode::Edit;
-  }
-  if (auto logged = live_seam::record(*connection_, project_id_, *command); !logged) {
-    return std::unexpected(logged.error());
-  }
+  const MutationMode mode = undo ? MutationMode::Undo : MutationMode::Redo;
   Events events;
-  auto inverse = mutation::execute(*connection_, project_id_, *command, events, mode, &budget);
+  auto inverse = mutation::execute(*connection_, project_id_, command, events, mode, &budget);
   if (!inverse) return std::unexpected(inverse.error());
-  if (auto checked = budget.check(*connection_, project_id_, *command, *inverse); !checked) {
+  if (auto checked = budget.check(*connection_, project_id_, command, *inverse); !checked) {
     return std::unexpected(checked.error());
+  }
+  // Without a compensation the replay is an ordinary change for Live.
+  std::optional<std::uint64_t> target;
+  if (*compensated) target = (*compensated)->target;
+  if (auto logged =
+          live::log::record(*connection_, project_id_, target ? kind : sync::OperationKind::Apply,
+                            command, *inverse, (*row)->seq, target);
+      !logged) {
+    return std::unexpected(logged.error());
   }
   if (auto touched = touch_project(*connection_, project_id_); !touched) {
     return std::unexpected(touched.error());

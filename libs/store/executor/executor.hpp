@@ -4,7 +4,10 @@
 // events), budget-checked when it can touch money or daily records, stamped
 // on the project, appended to the undo history and committed. Undo and redo
 // replay the newest applied history row's inverse, or the oldest undone
-// row's command, through the same dispatch.
+// row's command, through the same dispatch; on a project actively enrolled
+// in Live they run the compensation of the row's Live operation instead
+// (live/history.hpp). Every change is logged for Live in its own
+// transaction (live/log.hpp).
 //
 // A CommandExecutor is a borrowed view of an open bundle built for one call;
 // it holds nothing between calls but the budget check's kept state, which
@@ -76,7 +79,7 @@ class CommandExecutor {
   // command. Nothing to replay is no failure: an empty list, nothing
   // written. A replay that changes nothing reports ProjectChanged. A redo
   // stores the inverse it computed in place of the old one. Json when the
-  // stored history no longer parses.
+  // stored history no longer parses; the refusals of a Live compensation.
   [[nodiscard]] Result<Events> undo();
   [[nodiscard]] Result<Events> redo();
 

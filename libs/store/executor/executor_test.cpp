@@ -321,24 +321,6 @@ Command enrollment(bool archive) {
                                                          .seed = true}}};
 }
 
-TEST_F(ExecutorTest, SharedProjectRefusesLoggedEditsButCanBeDetached) {
-  ASSERT_EQ(outcome(executor().apply(enrollment(false), HistorySource::Ui)), "ok");
-  EXPECT_EQ(count("SELECT count(*) FROM sync_state WHERE attached = 1 AND archived = 0 AND "
-                  "json_valid(bootstrap_json)"),
-            1);
-  const std::string refusal = testing::refused(Refusal::SharedThroughLive);
-  EXPECT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), refusal);
-  EXPECT_EQ(names(), "");
-
-  // Undoing the attach is itself an enrollment change, never logged.
-  auto detached = executor().undo();
-  ASSERT_EQ(outcome(detached), "ok");
-  EXPECT_EQ(*detached, Events{domain_event::ProjectChanged{}});
-  EXPECT_EQ(count("SELECT attached FROM sync_state"), 0);
-  ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");
-  EXPECT_EQ(count("SELECT count(*) FROM op_log"), 0);
-}
-
 TEST_F(ExecutorTest, ArchivedProjectEditsLocally) {
   ASSERT_EQ(outcome(executor().apply(enrollment(true), HistorySource::Ui)), "ok");
   ASSERT_EQ(outcome(executor().apply(element("e1", "LAMP"), HistorySource::Ui)), "ok");

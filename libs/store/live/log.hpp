@@ -1,0 +1,81 @@
+// The Live operation log of a project, table `op_log`: every edit, undo and
+// redo the executor commits to an actively enrolled project (attached, not
+// archived), stamped with this installation's client id and its next
+// Lamport time, beside the operations the merge stores from the service.
+// Commands and inverses are kept in stored form (live/stable.hpp). Reads
+// come in Live operation order: ascending (lamport, client_id), ids compared
+// byte by byte, through the index `op_log_order`.
+//
+// Everything runs on the caller's connection inside the caller's
+// transaction; a failure leaves the rollback to the caller. One thread at a
+// time, like the connection.
+#pragma once
+
+#include "core/commands/command.hpp"
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+#include "sync/operation.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::store::live::log {
+
+// The last Lamport time a client may use.
+inline constexpr std::uint64_t max_lamport = 9'223'372'036'854'775'807U;
+// The most rows one read of the unacknowledged operations returns.
+inline constexpr std::int64_t unacknowledged_page = 4096;
+
+// A row as read back.
+struct Stored {
+  sync::Operation operation = {};
+  std::optional<std::string> inverse_json = {};        // as stored, not parsed; none: conflicted
+  std::optional<std::int64_t> local_history_seq = {};  // none: received from the service
+  friend bool operator==(const Stored&, const Stored&) = default;
+};
+
+// A position in Live operation order; the row at it is included.
+struct Cursor {
+  std::uint64_t lamport = 0;
+  std::string client_id = {};
+};
+
+// This installation's client id and Live clock, from the project's enrollment row.
+struct Clock {
+  std::string client_id = {};
+  std::int64_t lamport = 0;  // the last time used or seen; 0 up to max_lamport
+};
+
+// The clock of an active enrollment (attached, not archived), or with `attached_or_not` of the
+// row whatever its state; none without such a row.
+[[nodiscard]] Result<std::optional<Clock>> clock(sqlite::Connection& connection,
+                                                 std::string_view project_id,
+                                                 bool attached_or_not = false);
+
+// Logs one committed edit, undo or redo as the next operation of this client and moves the
+// Live clock to it. Nothing is logged for an enrollment command or an empty batch, nor on a
+// project without an active enrollment. Refusal::LiveClockExhausted once the clock has reached
+// max_lamport; SQLite errors unchanged.
+[[nodiscard]] Status record(sqlite::Connection& connection, std::string_view project_id,
+                            sync::OperationKind kind, const Command& command,
+                            const Command& inverse, std::int64_t local_history_seq,
+                            std::optional<std::uint64_t> history_target);
+
+// The rows from `cursor` on (every row without one), in Live operation order. Only
+// unacknowledged ones, and at most unacknowledged_page of them, when `only_unacknowledged`.
+// Refusal::UnknownLiveOperationKind for a stored kind outside the three; Json for a command
+// that does not read; the first failing row ends the read.
+[[nodiscard]] Result<std::vector<Stored>> operations(sqlite::Connection& connection,
+                                                     std::string_view project_id,
+                                                     bool only_unacknowledged,
+                                                     const std::optional<Cursor>& cursor);
+
+// The kind a stored text names: "apply", "undo" or "redo"; Refusal::UnknownLiveOperationKind
+// otherwise.
+[[nodiscard]] Result<sync::OperationKind> kind_of(std::string_view text);
+
+}  // namespace kelvo::store::live::log

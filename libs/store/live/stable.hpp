@@ -1,0 +1,20 @@
+// The stored form of a command in the Live operation log: a batch is kept as
+// one flat batch of every non-batch command inside it, depth first in member
+// order, so nested batches (empty ones included) leave no trace; any other
+// command is kept as it is. Pure functions, safe from any thread.
+#pragma once
+
+#include "core/commands/command.hpp"
+
+#include <vector>
+
+namespace kelvo::store::live::stable {
+
+// Appends the non-batch commands of `command` to `out`: a copy of `command` itself when it is
+// not a batch.
+void collect(const Command& command, std::vector<Command>& out);
+
+// `command` in stored form.
+[[nodiscard]] Command stored_form(const Command& command);
+
+}  // namespace kelvo::store::live::stable

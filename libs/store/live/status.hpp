@@ -1,0 +1,31 @@
+// The status of a project's attached Live enrollment: its ids, whether the
+// local copy is archived, and how many operations of the log, of every
+// client, still wait for the service or lost their inverse in a rebase.
+// One thread at a time, like the connection.
+#pragma once
+
+#include "store/error.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvo::store::live {
+
+struct LiveStatus {
+  std::string live_id = {};
+  std::string endpoint = {};
+  std::string client_id = {};
+  bool archived = false;
+  std::uint32_t pending = 0;     // op_log rows not acknowledged
+  std::uint32_t conflicted = 0;  // op_log rows without an inverse
+  friend bool operator==(const LiveStatus&, const LiveStatus&) = default;
+};
+
+// None when the project has no attached enrollment.
+[[nodiscard]] Result<std::optional<LiveStatus>> read_status(sqlite::Connection& connection,
+                                                            std::string_view project_id);
+
+}  // namespace kelvo::store::live
