@@ -1,9 +1,9 @@
 #include "core/text/decimal.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <charconv>
-
-#include <fmt/format.h>
 
 namespace kelvo::text {
 

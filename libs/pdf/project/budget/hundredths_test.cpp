@@ -1,9 +1,9 @@
 #include "pdf/project/budget/hundredths.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace kelvo::pdf::budget {
 namespace {
