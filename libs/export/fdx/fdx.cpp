@@ -1,5 +1,6 @@
 #include "export/fdx/fdx.hpp"
 
+#include "core/text/case_folding.hpp"
 #include "core/text/utf8.hpp"
 
 #include <fmt/format.h>
@@ -25,15 +26,24 @@ bool is_xml_character(char32_t c) {
 
 std::string_view paragraph_type(BlockKind kind) {
   switch (kind) {
-    case BlockKind::Heading: return "Scene Heading";
-    case BlockKind::Action: return "Action";
-    case BlockKind::Character: return "Character";
-    case BlockKind::Dialogue: return "Dialogue";
-    case BlockKind::Parenthetical: return "Parenthetical";
-    case BlockKind::Transition: return "Transition";
-    case BlockKind::Shot: return "Shot";
-    case BlockKind::Lyrics: return "Lyrics";
-    case BlockKind::Other: break;
+    case BlockKind::Heading:
+      return "Scene Heading";
+    case BlockKind::Action:
+      return "Action";
+    case BlockKind::Character:
+      return "Character";
+    case BlockKind::Dialogue:
+      return "Dialogue";
+    case BlockKind::Parenthetical:
+      return "Parenthetical";
+    case BlockKind::Transition:
+      return "Transition";
+    case BlockKind::Shot:
+      return "Shot";
+    case BlockKind::Lyrics:
+      return "Lyrics";
+    case BlockKind::Other:
+      break;
   }
   return "General";
 }
@@ -50,9 +60,8 @@ std::expected<void, FdxError> append_xml(std::string& out, std::string_view text
 }
 
 bool is_hex(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-  });
+  return std::ranges::all_of(
+      text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Numbers given in order of first use, from 1.
@@ -97,7 +106,8 @@ std::expected<Registry, FdxError> register_tags(std::span<const ScriptScene> sce
       number_of(registry.categories, element.category);
       const std::uint32_t definition =
           number_of(registry.definitions, std::pair{element.category, element.name});
-      registry.spans[{entry.scene, span.block}].push_back({bytes->first, bytes->second, definition});
+      registry.spans[{entry.scene, span.block}].push_back(
+          {bytes->first, bytes->second, definition});
       if (tag.quantity == 1 && tag.notes.empty()) continue;
     }
     registry.notes[entry.scene].push_back(note_text(element, tag));
@@ -149,8 +159,8 @@ std::expected<void, FdxError> write_scene(std::string& out, const ScriptScene& s
     if (!heading->revisions.empty() && heading->text != scene.heading) {
       return std::unexpected(FdxError::RevisionRange);
     }
-    if (auto done = write_text(out, scene.heading, spans_of(registry, index, 0),
-                               heading->revisions, groups, revisions);
+    if (auto done = write_text(out, scene.heading, spans_of(registry, index, 0), heading->revisions,
+                               groups, revisions);
         !done) {
       return done;
     }
@@ -182,8 +192,7 @@ std::expected<void, FdxError> write_scene(std::string& out, const ScriptScene& s
   return {};
 }
 
-std::expected<void, FdxError> write_revisions(std::string& out,
-                                              const RevisionNumbers& revisions) {
+std::expected<void, FdxError> write_revisions(std::string& out, const RevisionNumbers& revisions) {
   if (revisions.empty()) return {};
   out += "<Revisions>\n";
   for (const auto& [color, number] : revisions) {
@@ -229,10 +238,12 @@ std::string to_string(FdxError error) {
   switch (error) {
     case FdxError::InvalidCharacter:
       return "A screenplay value contains an invalid XML 1.0 character.";
-    case FdxError::TagRange: return "An exported tag references a missing scene or script range.";
+    case FdxError::TagRange:
+      return "An exported tag references a missing scene or script range.";
     case FdxError::RevisionRange:
       return "An exported revision references an invalid script range.";
-    case FdxError::Format: break;
+    case FdxError::Format:
+      break;
   }
   return "The screenplay could not be formatted.";
 }
@@ -260,15 +271,32 @@ std::expected<std::string, FdxError> xml(std::string_view text) {
       return std::unexpected(FdxError::InvalidCharacter);
     }
     switch (step.code) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out.append(text.substr(at, step.length));
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out.append(text.substr(at, step.length));
     }
     at += step.length;
   }
@@ -287,8 +315,8 @@ std::expected<void, FdxError> write_page(std::string& out, const ScriptPageStart
 
 std::expected<void, FdxError> write_text(std::string& out, std::string_view text,
                                          const std::vector<TagSpan>* tag_spans,
-                                         std::span<const RevisionSpan> revisions,
-                                         TagGroups& groups, RevisionNumbers& revision_numbers) {
+                                         std::span<const RevisionSpan> revisions, TagGroups& groups,
+                                         RevisionNumbers& revision_numbers) {
   const bool tagged = tag_spans != nullptr && !tag_spans->empty();
   if (!tagged && revisions.empty()) {
     out += "<Text>";
@@ -344,12 +372,9 @@ std::expected<void, FdxError> write_text(std::string& out, std::string_view text
 }
 
 std::string color_code(std::string_view color) {
-  std::string lower(color);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = text::to_ascii_lower(color);
   constexpr std::pair<std::string_view, std::string_view> named[] = {
-      {"blue", "#9999CCCCFFFF"},   {"pink", "#FFFFAAAAFFFF"},      {"yellow", "#FFFFFFFFAAAA"},
+      {"blue", "#9999CCCCFFFF"},  {"pink", "#FFFFAAAAFFFF"},      {"yellow", "#FFFFFFFFAAAA"},
       {"green", "#AAAAFFFFAAAA"}, {"goldenrod", "#FFFFCCCC6666"}, {"white", "#FFFFFFFFFFFF"},
   };
   for (const auto& [name, code] : named) {

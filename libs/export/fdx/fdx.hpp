@@ -67,8 +67,8 @@ using RevisionNumbers = std::map<std::string, std::uint32_t, std::less<>>;
 // The bytes of characters [start, end) of `text`; none when start >= end or
 // either lies beyond the text.
 [[nodiscard]] std::optional<std::pair<std::size_t, std::size_t>> byte_range(std::string_view text,
-                                                                          std::uint32_t start,
-                                                                          std::uint32_t end);
+                                                                            std::uint32_t start,
+                                                                            std::uint32_t end);
 
 // `text` escaped for an attribute or text node, tabs and line breaks as
 // character references; InvalidCharacter for a character outside XML 1.0

@@ -24,7 +24,8 @@ ScriptScene scene(std::string heading, std::uint32_t eighths = 8) {
   return s;
 }
 
-std::string written(const std::vector<ScriptScene>& scenes, const std::vector<SceneTag>& tags = {}) {
+std::string written(const std::vector<ScriptScene>& scenes,
+                    const std::vector<SceneTag>& tags = {}) {
   auto text = export_script(scenes, tags);
   EXPECT_TRUE(text) << to_string(text.error());
   return text ? *text : std::string();
@@ -109,20 +110,21 @@ TEST(FdxWriter, RevisionRunsSplitAtCharactersAndNumberColoursByFirstUse) {
                       "<Text RevisionID=\"3\">\u00e9 </Text><Text>au</Text></Paragraph>"),
             std::string::npos)
       << text;
-  EXPECT_TRUE(text.ends_with("</Content>\n<Revisions>\n"
-                             "<Revision ID=\"3\" Name=\"#1A2B3C\" Color=\"#1a1a2b2b3c3c\"/>\n"
-                             "<Revision ID=\"1\" Name=\"Pink\" Color=\"#FFFFAAAAFFFF\"/>\n"
-                             "<Revision ID=\"2\" Name=\"pink\" Color=\"#FFFFAAAAFFFF\"/>\n"
-                             "</Revisions>\n</FinalDraft>\n"))
+  EXPECT_TRUE(
+      text.ends_with("</Content>\n<Revisions>\n"
+                     "<Revision ID=\"3\" Name=\"#1A2B3C\" Color=\"#1a1a2b2b3c3c\"/>\n"
+                     "<Revision ID=\"1\" Name=\"Pink\" Color=\"#FFFFAAAAFFFF\"/>\n"
+                     "<Revision ID=\"2\" Name=\"pink\" Color=\"#FFFFAAAAFFFF\"/>\n"
+                     "</Revisions>\n</FinalDraft>\n"))
       << text;
 }
 
 TEST(FdxWriter, ColourCodes) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"BLUE", "#9999CCCCFFFF"},         {"goldenRod", "#FFFFCCCC6666"},
-      {"#ABCDEF", "#ababcdcdefef"},      {"#0123456789AB", "#0123456789ab"},
-      {"#12345", "#000000000000"},       {"#12345g", "#000000000000"},
-      {"salmon", "#000000000000"},       {"", "#000000000000"},
+      {"BLUE", "#9999CCCCFFFF"},    {"goldenRod", "#FFFFCCCC6666"},
+      {"#ABCDEF", "#ababcdcdefef"}, {"#0123456789AB", "#0123456789ab"},
+      {"#12345", "#000000000000"},  {"#12345g", "#000000000000"},
+      {"salmon", "#000000000000"},  {"", "#000000000000"},
   };
   for (const auto& [color, code] : cases) EXPECT_EQ(color_code(color), code) << color;
 }
@@ -135,37 +137,51 @@ TEST(FdxWriter, TagsGroupOverlapsAndNoteQuantities) {
   const Tag whole{.quantity = 1, .notes = "bring two"};
   ScriptScene s = scene("INT. A - DAY");
   s.blocks.push_back(block(BlockKind::Action, "the lamp, Anna"));
-  const std::string text = written(
-      {s}, {{&prop, &lamp, 0}, {&cast, &anna, 0}, {&cast, &whole, 0}});
+  const std::string text = written({s}, {{&prop, &lamp, 0}, {&cast, &anna, 0}, {&cast, &whole, 0}});
   const std::string cat1 = "00000000-0001-4000-8000-000000000001";
   const std::string cat2 = "00000000-0001-4000-8000-000000000002";
   const std::string def1 = "00000000-0002-4000-8000-000000000001";
   const std::string def2 = "00000000-0002-4000-8000-000000000002";
-  EXPECT_NE(text.find("<Text>INT. A - DAY</Text><ScriptNote><Paragraph Type=\"General\"><Text>Cast: "
-                      "ANNA (\u00d72)</Text></Paragraph></ScriptNote><ScriptNote><Paragraph "
-                      "Type=\"General\"><Text>Cast: ANNA (\u00d71) \u2014 bring "
-                      "two</Text></Paragraph></ScriptNote></Paragraph>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("<Text>INT. A - DAY</Text><ScriptNote><Paragraph Type=\"General\"><Text>Cast: "
+                "ANNA (\u00d72)</Text></Paragraph></ScriptNote><ScriptNote><Paragraph "
+                "Type=\"General\"><Text>Cast: ANNA (\u00d71) \u2014 bring "
+                "two</Text></Paragraph></ScriptNote></Paragraph>\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("<Paragraph Type=\"Action\"><Text TagNumber=\"1\">the </Text><Text "
                       "TagNumber=\"2\">la</Text><Text TagNumber=\"3\">mp,</Text><Text> Anna</Text>"
                       "</Paragraph>\n"),
             std::string::npos)
       << text;
-  EXPECT_TRUE(text.ends_with(
-      "</Content>\n<TagData><TagCategories>\n"
-      "<TagCategory Color=\"#72006500ab00\" Id=\"" + cat2 + "\" Name=\"Cast\" Number=\"2\" "
-      "Style=\"Bold\"/>\n"
-      "<TagCategory Color=\"#72006500ab00\" Id=\"" + cat1 + "\" Name=\"Props &amp; &quot;Set&quot;\" "
-      "Number=\"1\" Style=\"Bold\"/>\n"
-      "</TagCategories><TagDefinitions Number=\"1\">\n"
-      "<TagDefinition CatId=\"" + cat2 + "\" Id=\"" + def2 + "\" Label=\"ANNA\" Number=\"2\"/>\n"
-      "<TagDefinition CatId=\"" + cat1 + "\" Id=\"" + def1 + "\" Label=\"Lamp\" Number=\"1\"/>\n"
-      "</TagDefinitions><Tags>\n"
-      "<Tag Number=\"1\"><DefId>" + def1 + "</DefId></Tag>\n"
-      "<Tag Number=\"2\"><DefId>" + def1 + "</DefId><DefId>" + def2 + "</DefId></Tag>\n"
-      "<Tag Number=\"3\"><DefId>" + def2 + "</DefId></Tag>\n"
-      "</Tags></TagData>\n</FinalDraft>\n"))
+  EXPECT_TRUE(
+      text.ends_with("</Content>\n<TagData><TagCategories>\n"
+                     "<TagCategory Color=\"#72006500ab00\" Id=\"" +
+                     cat2 +
+                     "\" Name=\"Cast\" Number=\"2\" "
+                     "Style=\"Bold\"/>\n"
+                     "<TagCategory Color=\"#72006500ab00\" Id=\"" +
+                     cat1 +
+                     "\" Name=\"Props &amp; &quot;Set&quot;\" "
+                     "Number=\"1\" Style=\"Bold\"/>\n"
+                     "</TagCategories><TagDefinitions Number=\"1\">\n"
+                     "<TagDefinition CatId=\"" +
+                     cat2 + "\" Id=\"" + def2 +
+                     "\" Label=\"ANNA\" Number=\"2\"/>\n"
+                     "<TagDefinition CatId=\"" +
+                     cat1 + "\" Id=\"" + def1 +
+                     "\" Label=\"Lamp\" Number=\"1\"/>\n"
+                     "</TagDefinitions><Tags>\n"
+                     "<Tag Number=\"1\"><DefId>" +
+                     def1 +
+                     "</DefId></Tag>\n"
+                     "<Tag Number=\"2\"><DefId>" +
+                     def1 + "</DefId><DefId>" + def2 +
+                     "</DefId></Tag>\n"
+                     "<Tag Number=\"3\"><DefId>" +
+                     def2 +
+                     "</DefId></Tag>\n"
+                     "</Tags></TagData>\n</FinalDraft>\n"))
       << text;
 }
 
@@ -230,8 +246,9 @@ TEST(FdxWriter, ChecksHeadingTextOnlyForTheFirstBlock) {
   const Tag bad{.span = ScriptSpan{1, 0, 9}, .quantity = 1};
   ScriptScene s = scene("INT. A");
   s.blocks.push_back(block(BlockKind::Heading, "INT. A - LATER"));
-  EXPECT_NE(written({s}, {{&prop, &later, 0}}).find("<Paragraph Type=\"General\"><Text "
-                                                    "TagNumber=\"1\">INT</Text>"),
+  EXPECT_NE(written({s}, {{&prop, &later, 0}})
+                .find("<Paragraph Type=\"General\"><Text "
+                      "TagNumber=\"1\">INT</Text>"),
             std::string::npos);
   // Tags and revisions of an omitted scene are never checked.
   s.omitted = true;
@@ -246,9 +263,12 @@ TEST(FdxWriter, ByteRangeCountsCharacters) {
     std::optional<std::pair<std::size_t, std::size_t>> bytes;
   };
   const Case cases[] = {
-      {"caf\u00e9 x", 3, 5, std::pair{3UL, 6UL}}, {"abc", 0, 3, std::pair{0UL, 3UL}},
-      {"abc", 3, 4, std::nullopt},                {"abc", 1, 1, std::nullopt},
-      {"abc", 2, 1, std::nullopt},                {"", 0, 1, std::nullopt},
+      {"caf\u00e9 x", 3, 5, std::pair{3UL, 6UL}},
+      {"abc", 0, 3, std::pair{0UL, 3UL}},
+      {"abc", 3, 4, std::nullopt},
+      {"abc", 1, 1, std::nullopt},
+      {"abc", 2, 1, std::nullopt},
+      {"", 0, 1, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(byte_range(c.text, c.start, c.end), c.bytes) << c.text;
 }

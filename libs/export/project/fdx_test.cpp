@@ -33,7 +33,8 @@ ProjectSnapshot fixture() {
   ProjectSnapshot s;
   Scene harbour = scene(1, "1", "INT. HAFENCAF\u00c9 - NIGHT");
   harbour.script.blocks[0].page_start = page_start::Source{"1A"};
-  harbour.script.blocks.push_back(block(BlockKind::Action, "Jos\u00e9 wipes the \u00bbbar\u00ab & sings."));
+  harbour.script.blocks.push_back(
+      block(BlockKind::Action, "Jos\u00e9 wipes the \u00bbbar\u00ab & sings."));
   harbour.script.blocks.back().revisions = {{0, 4, "Blue"}, {10, 15, "#1a2b3c"}};
   harbour.script.revision_color = "#1a2b3c";
   harbour.script.blocks.push_back(block(BlockKind::Character, "JOS\u00c9"));
@@ -53,7 +54,8 @@ ProjectSnapshot fixture() {
   road.script.blocks.push_back(block(BlockKind::Lyrics, "la la"));
   road.script.blocks.push_back(block(BlockKind::Other, "\u6771\u4eac"));
   road.script.revision_color = "Pink";
-  s.scenes = {{"s-road", road}, {"s-harbour", harbour}, {"s-dropped", dropped}, {"s-marked", marked}};
+  s.scenes = {
+      {"s-road", road}, {"s-harbour", harbour}, {"s-dropped", dropped}, {"s-marked", marked}};
   s.elements = {{"e-jose", {.category = "Cast", .name = "JOS\u00c9", .cast_num = 1}},
                 {"e-glass", {.category = "Props", .name = "Glass"}}};
   s.tags = {

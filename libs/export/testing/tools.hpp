@@ -5,13 +5,14 @@
 
 #include "store/testing/temp_dir.hpp"
 
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
 
 namespace kelvo::exports::testing {
 
@@ -36,9 +37,9 @@ inline ToolRun run_tool(const std::string& command) {
   return run;
 }
 
-inline std::filesystem::path write_file(const std::filesystem::path& path,
-                                        std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+inline std::filesystem::path write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
