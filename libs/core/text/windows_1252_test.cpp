@@ -19,7 +19,8 @@ TEST(Windows1252, EncodesTextOrRefusesIt) {
     std::optional<std::string> bytes;
   };
   const Case cases[] = {
-      {"Caf\u00e9 \u20ac5", std::string("Caf\xe9 \x80" "5")},
+      {"Caf\u00e9 \u20ac5", std::string("Caf\xe9 \x80"
+                                        "5")},
       {"\u201cquoted\u201d \u0081", std::string("\x93quoted\x94 \x81")},
       {"\u0178\u00ff", std::string("\x9f\xff")},
       {"\u6771", std::nullopt},

@@ -34,12 +34,29 @@ constexpr std::uint8_t synopsis_category = 21;
 constexpr std::uint8_t metadata_category = 22;
 
 constexpr std::array<std::string_view, 23> categories = {
-    "Cast Members", "Extras",        "Stunts",         "Vehicles",
-    "Props",        "Special Effects", "Costumes",     "Makeup",
-    "Livestock",    "Animal Handler", "Music",         "Sound",
-    "Set Dressing", "Greenery",      "Special Equipment", "Security",
-    "Additional Labor", "Optical FX", "Mechanical FX", "Miscellaneous",
-    "Notes",        "Synopsis",      "Script Exchange Metadata V1",
+    "Cast Members",
+    "Extras",
+    "Stunts",
+    "Vehicles",
+    "Props",
+    "Special Effects",
+    "Costumes",
+    "Makeup",
+    "Livestock",
+    "Animal Handler",
+    "Music",
+    "Sound",
+    "Set Dressing",
+    "Greenery",
+    "Special Equipment",
+    "Security",
+    "Additional Labor",
+    "Optical FX",
+    "Mechanical FX",
+    "Miscellaneous",
+    "Notes",
+    "Synopsis",
+    "Script Exchange Metadata V1",
 };
 
 MmsExportError failure(Kind kind) { return {.kind = kind}; }
@@ -200,7 +217,8 @@ struct Writer {
         if (found == scene_ids.end()) return std::unexpected(failure(Kind::MissingReference));
         written.kind = mms_exchange::mms_strip_kind::Scene{found->second};
       } else if (const auto* banner = std::get_if<strip_kind::Banner>(&strip.kind)) {
-        written.kind = mms_exchange::mms_strip_kind::Banner{banner->label, banner->duration_minutes};
+        written.kind =
+            mms_exchange::mms_strip_kind::Banner{banner->label, banner->duration_minutes};
       }
       written.position = positions[written.day]++;
       metadata.strips.push_back(std::move(written));
@@ -223,12 +241,14 @@ std::expected<void, MmsExportError> check_readable(const mms_exchange::MmsMetada
   for (const mms_exchange::MmsDay& day : metadata.days) {
     if (day.number == 0) return std::unexpected(failure(Kind::ZeroDayNumber));
     if (!days.insert(day.number).second) {
-      return std::unexpected(MmsExportError{.kind = Kind::DuplicateDayNumber, .number = day.number});
+      return std::unexpected(
+          MmsExportError{.kind = Kind::DuplicateDayNumber, .number = day.number});
     }
   }
   std::set<std::uint32_t> numbers;
   for (const auto& [name, number] : metadata.cast_numbers) {
-    if (number == 0) return std::unexpected(MmsExportError{.kind = Kind::ZeroCastNumber, .name = name});
+    if (number == 0)
+      return std::unexpected(MmsExportError{.kind = Kind::ZeroCastNumber, .name = name});
     if (!numbers.insert(number).second) {
       return std::unexpected(MmsExportError{.kind = Kind::SharedCastNumber, .number = number});
     }
@@ -247,7 +267,8 @@ std::expected<void, MmsExportError> check_readable(const mms_exchange::MmsMetada
 
 std::string to_string(const MmsExportError& error) {
   switch (error.kind) {
-    case Kind::NoScenes: return "Add at least one scene before exporting a scheduling exchange.";
+    case Kind::NoScenes:
+      return "Add at least one scene before exporting a scheduling exchange.";
     case Kind::TooLarge:
       return "The scheduling exchange cannot represent this many scenes, eighths, or bytes.";
     case Kind::Encoding:

@@ -58,8 +58,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The file's bytes, or the first failure in the order the file is built:
 // scenes, then days and strips, then the metadata.
-[[nodiscard]] std::expected<Bytes, MmsExportError> export_exchange(
-    const ProjectSnapshot& snapshot);
+[[nodiscard]] std::expected<Bytes, MmsExportError> export_exchange(const ProjectSnapshot& snapshot);
 
 // The Windows-1252 bytes of `text`; Encoding for a character it lacks.
 [[nodiscard]] std::expected<std::string, MmsExportError> native_text(std::string_view text);
@@ -72,8 +71,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Appends a category entry: 0x00, the category, the text's bytes, 0x00.
 [[nodiscard]] std::expected<void, MmsExportError> tag(Bytes& out, std::uint16_t id,
-                                                      std::uint8_t category,
-                                                      std::string_view text);
+                                                      std::uint8_t category, std::string_view text);
 
 // Appends the metadata as "SB1:{i}:{piece}" entries of scene 1, category
 // 22, 160 Base64 characters a piece. TooLarge past 1 MiB of JSON.

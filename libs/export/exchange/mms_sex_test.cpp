@@ -38,8 +38,9 @@ TEST(MmsExchangeWriter, OneSceneFileStartsWithTheRecordsOfTheFormat) {
   EXPECT_EQ(text_of(*bytes, 5, 9), std::string("#\0\0\x01\x07\0\0\0\0", 9));  // length 263
   EXPECT_EQ(text_of(*bytes, 14, 13), std::string("Cast Members\0", 13));
   EXPECT_EQ(text_of(*bytes, 245, 29), std::string("Script Exchange Metadata V1\0", 28) + '\0');
-  EXPECT_EQ(text_of(*bytes, 274, 32),
-            std::string("#\0\0\0\x1b\0\x01\0\x01" "1\t1\tINT. HARBOUR - DAY\0", 32));
+  EXPECT_EQ(text_of(*bytes, 274, 32), std::string("#\0\0\0\x1b\0\x01\0\x01"
+                                                  "1\t1\tINT. HARBOUR - DAY\0",
+                                                  32));
   EXPECT_EQ(text_of(*bytes, 306, 14), std::string("\0#\0\0\0\x08\0\x03\0\x01\0\0\0\x08", 14));
   EXPECT_EQ(text_of(*bytes, 320, 18), std::string("\0#", 2) + text_of(*bytes, 322, 4) +
                                           std::string("\0\x02\0\x01\0\x16SB1:0:", 12));
@@ -60,9 +61,9 @@ TEST(MmsExchangeWriter, ReadsBackWithScenesCastSynopsesAndMetadata) {
                 {"e-mia", {.category = "cast", .name = "MIA"}},
                 {"e-extra", {.category = " cast", .name = "Crowd"}},
                 {"e-lamp", {.category = "Props", .name = "Lamp"}}};
-  s.tags = {{"s-harbour", "e-jose", {}}, {"s-harbour", "e-lamp", {}},
+  s.tags = {{"s-harbour", "e-jose", {}},  {"s-harbour", "e-lamp", {}},
             {"s-harbour", "e-extra", {}}, {"s-harbour", "e-jose", {.quantity = 2}},
-            {"s-pier", "e-mia", {}},       {"s-pier", "e-jose", {}}};
+            {"s-pier", "e-mia", {}},      {"s-pier", "e-jose", {}}};
   s.shoot_days = {{"d2", {.day_num = 2, .date = date(2)}}, {"d1", {.day_num = 1, .date = date(1)}}};
   s.strips = {
       {"b", {.day_id = "d1", .position = 5, .kind = strip_kind::Banner{"Company move", 30}}},
@@ -177,22 +178,33 @@ TEST(MmsExchangeWriter, RefusesWhatTheFormatOrTheReaderCannotCarry) {
       {"heading beyond the code page", one(scene(0, "1", "INT. \u6771")), {Kind::Encoding}, ""},
       {"zero eighths", one(scene(0, "1", "INT. A", 0)), {Kind::TooLarge}, ""},
       {"eighths beyond", one(scene(0, "1", "INT. A", 65'536)), {Kind::TooLarge}, ""},
-      {"cast beyond the code page", with_cast({{.category = "Cast", .name = "\u6771"}}),
-       {Kind::Encoding}, ""},
+      {"cast beyond the code page",
+       with_cast({{.category = "Cast", .name = "\u6771"}}),
+       {Kind::Encoding},
+       ""},
       {"same cast name",
        with_cast({{.category = "Cast", .name = "LEAD "}, {.category = "CAST", .name = "lead"}}),
        {Kind::DuplicateCastName},
        "Two cast IDs use the same name. Rename one before exporting the scheduling exchange."},
-      {"deleted day", with_strip({.day_id = "gone", .kind = strip_kind::DayBreak{}}),
-       {Kind::MissingReference}, ""},
-      {"deleted scene", with_strip({.kind = strip_kind::Scene{"gone"}}), {Kind::MissingReference},
+      {"deleted day",
+       with_strip({.day_id = "gone", .kind = strip_kind::DayBreak{}}),
+       {Kind::MissingReference},
+       ""},
+      {"deleted scene",
+       with_strip({.kind = strip_kind::Scene{"gone"}}),
+       {Kind::MissingReference},
        "The schedule contains a strip whose scene or shoot day is missing."},
-      {"day 0", with_days({0}), {Kind::ZeroDayNumber},
+      {"day 0",
+       with_days({0}),
+       {Kind::ZeroDayNumber},
        "A shoot day has day number 0. Number every shoot day from 1 before exporting the "
        "scheduling exchange."},
-      {"day twice", with_days({1, 3, 3}), {.kind = Kind::DuplicateDayNumber, .number = 3},
+      {"day twice",
+       with_days({1, 3, 3}),
+       {.kind = Kind::DuplicateDayNumber, .number = 3},
        "Two shoot days use day number 3. Renumber one before exporting the scheduling exchange."},
-      {"cast ID 0", with_cast({{.category = "Cast", .name = "MIA", .cast_num = 0}}),
+      {"cast ID 0",
+       with_cast({{.category = "Cast", .name = "MIA", .cast_num = 0}}),
        {.kind = Kind::ZeroCastNumber, .name = "MIA"},
        "Cast member MIA has cast ID 0. Give it a cast ID from 1 before exporting the scheduling "
        "exchange."},
@@ -201,10 +213,14 @@ TEST(MmsExchangeWriter, RefusesWhatTheFormatOrTheReaderCannotCarry) {
                   {.category = "Cast", .name = "JO", .cast_num = 4}}),
        {.kind = Kind::SharedCastNumber, .number = 4},
        "Two cast members use cast ID 4. Renumber one before exporting the scheduling exchange."},
-      {"blank banner", with_strip({.kind = strip_kind::Banner{" \t", std::nullopt}}),
-       {Kind::BannerLabel}, ""},
-      {"banner with NUL", with_strip({.kind = strip_kind::Banner{std::string("a\0b", 3), 5}}),
-       {Kind::BannerLabel}, ""},
+      {"blank banner",
+       with_strip({.kind = strip_kind::Banner{" \t", std::nullopt}}),
+       {Kind::BannerLabel},
+       ""},
+      {"banner with NUL",
+       with_strip({.kind = strip_kind::Banner{std::string("a\0b", 3), 5}}),
+       {Kind::BannerLabel},
+       ""},
   };
   for (const Case& c : cases) {
     const auto bytes = export_exchange(c.snapshot);
