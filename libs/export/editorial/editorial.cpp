@@ -97,10 +97,9 @@ std::string duration_text(std::uint32_t frames, std::uint32_t timebase) {
 
 std::expected<void, EditorialError> check_marker(const ResolveMarkerSource& source,
                                                  std::string_view take_id) {
-  const bool valid =
-      !has_control(source.file_path) && path_key(source.file_path).has_value() &&
-      names_a_file(source.file_path) && source.duration_frames > 0 &&
-      std::uint64_t{source.frame_offset} + source.duration_frames <= 0xFFFFFFFFULL;
+  const bool valid = !has_control(source.file_path) && path_key(source.file_path).has_value() &&
+                     names_a_file(source.file_path) && source.duration_frames > 0 &&
+                     std::uint64_t{source.frame_offset} + source.duration_frames <= 0xFFFFFFFFULL;
   if (!valid) return std::unexpected(error(Kind::InvalidMarkerSource, take_id));
   return {};
 }
@@ -109,8 +108,10 @@ std::expected<void, EditorialError> check_marker(const ResolveMarkerSource& sour
 
 std::string to_string(const EditorialError& e) {
   switch (e.kind) {
-    case Kind::NoMappedTakes: return "Map at least one saved take to source media.";
-    case Kind::TakeNotFound: return fmt::format("Take {} was not found in this project.", e.text);
+    case Kind::NoMappedTakes:
+      return "Map at least one saved take to source media.";
+    case Kind::TakeNotFound:
+      return fmt::format("Take {} was not found in this project.", e.text);
     case Kind::InvalidMarkerSource:
       return fmt::format(
           "Take {} needs a source file path and a positive, in-range marker duration.", e.text);
@@ -130,9 +131,9 @@ std::optional<std::string> rfc3339_text(const OffsetDateTime& value) {
   const UtcOffset& offset = value.offset;
   if (date.year() < 0 || date.year() > 9999) return std::nullopt;
   if (std::abs(offset.hours()) > 23 || offset.seconds() != 0) return std::nullopt;
-  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", date.year(), date.month(),
-                                date.day(), value.time.hour(), value.time.minute(),
-                                value.time.second());
+  std::string out =
+      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", date.year(), date.month(), date.day(),
+                  value.time.hour(), value.time.minute(), value.time.second());
   if (const std::uint32_t nanos = value.time.nanosecond(); nanos != 0) {
     std::string fraction = fmt::format("{:09}", nanos);
     fraction.erase(fraction.find_last_not_of('0') + 1);
@@ -221,9 +222,9 @@ std::optional<std::string> path_key(std::string_view path) {
 Result<std::string> resolve_markers_csv(const ProjectSnapshot& snapshot,
                                         const SourceMap<ResolveMarkerSource>& sources) {
   std::string out;
-  xlsx::csv::record(out, std::array<std::string_view, 7>{
-                             "File Path", "Frame Offset", "Duration Frames", "Color", "Name",
-                             "Notes (JSON text)", "Marker ID (JSON text)"});
+  xlsx::csv::record(
+      out, std::array<std::string_view, 7>{"File Path", "Frame Offset", "Duration Frames", "Color",
+                                           "Name", "Notes (JSON text)", "Marker ID (JSON text)"});
   const std::vector<TakeLogRow> log = log_of(snapshot);
   const auto pairs = mapped(log, sources);
   if (!pairs) return std::unexpected(pairs.error());
@@ -239,15 +240,15 @@ Result<std::string> resolve_markers_csv(const ProjectSnapshot& snapshot,
     const ScriptScene& script = row->scene.get().script;
     const std::string offset = std::to_string(source->frame_offset);
     const std::string duration = std::to_string(source->duration_frames);
-    const std::string name = fmt::format("Scene {} / Shot {} / Take {}",
-                                         script.number ? *script.number : script.heading,
-                                         row->shot.get().code, take.take_num);
+    const std::string name =
+        fmt::format("Scene {} / Shot {} / Take {}", script.number ? *script.number : script.heading,
+                    row->shot.get().code, take.take_num);
     const std::string notes = json_string(take.notes);
     const std::string id =
         json_string(fmt::format("{}/{}", snapshot.project.id, row->take_id.get()));
-    xlsx::csv::record(out, std::array<std::string_view, 7>{
-                               source->file_path, offset, duration,
-                               take.circled ? "Green" : "Blue", name, notes, id});
+    xlsx::csv::record(
+        out, std::array<std::string_view, 7>{source->file_path, offset, duration,
+                                             take.circled ? "Green" : "Blue", name, notes, id});
   }
   return out;
 }
@@ -274,11 +275,16 @@ Result<std::string> ale(const ProjectSnapshot& snapshot, AleFrameRate rate,
     const Take& take = row->take;
     const std::string comment = take.circled ? "Circled. " + take.notes : take.notes;
     const std::array<std::string, 11> cells = {
-        source->clip_name,   "V",
-        source->start,       source->end,
-        duration_text(*end - *start, timebase), take.camera_roll,
-        take.camera_roll,    take.sound_roll,
-        std::string(scene_number(*row)), std::to_string(take.take_num),
+        source->clip_name,
+        "V",
+        source->start,
+        source->end,
+        duration_text(*end - *start, timebase),
+        take.camera_roll,
+        take.camera_roll,
+        take.sound_roll,
+        std::string(scene_number(*row)),
+        std::to_string(take.take_num),
         comment,
     };
     for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -14,10 +14,10 @@ using Kind = EditorialError::Kind;
 using Rows = std::vector<std::vector<std::string>>;
 
 OffsetDateTime at(std::int32_t year, std::int32_t offset_hours, std::int32_t offset_seconds = 0) {
-  return {.date = *Date::from_calendar(year, 10, 1),
-          .time = *Time::from_hms_nano(7, 30, 5, 250'000'000),
-          .offset = *UtcOffset::from_hms(offset_hours, offset_hours < 0 ? -15 : 15,
-                                         offset_seconds)};
+  return {
+      .date = *Date::from_calendar(year, 10, 1),
+      .time = *Time::from_hms_nano(7, 30, 5, 250'000'000),
+      .offset = *UtcOffset::from_hms(offset_hours, offset_hours < 0 ? -15 : 15, offset_seconds)};
 }
 
 ProjectSnapshot production() {
@@ -31,11 +31,23 @@ ProjectSnapshot production() {
   s.scenes = {{"s2", unnumbered}, {"s1", one}};
   s.shots = {{"sh1", {.scene_id = "s1", .code = "A"}}, {"sh2", {.scene_id = "s2", .code = "B"}}};
   s.takes = {
-      {"t2", {.shot_id = "sh2", .take_num = 1, .camera_roll = "A002", .notes = "wind\tnoise",
-              .recorded_at = {}}},
-      {"t1", {.shot_id = "sh1", .take_num = 3, .camera_roll = "A001", .sound_roll = "S01",
-              .lens_mm = 35.0, .circled = true, .duration_sec = 42, .notes = "=SUM(\"good\")",
-              .continuity_asset_ids = {"p1", "p2"}, .recorded_at = at(2026, 2)}},
+      {"t2",
+       {.shot_id = "sh2",
+        .take_num = 1,
+        .camera_roll = "A002",
+        .notes = "wind\tnoise",
+        .recorded_at = {}}},
+      {"t1",
+       {.shot_id = "sh1",
+        .take_num = 3,
+        .camera_roll = "A001",
+        .sound_roll = "S01",
+        .lens_mm = 35.0,
+        .circled = true,
+        .duration_sec = 42,
+        .notes = "=SUM(\"good\")",
+        .continuity_asset_ids = {"p1", "p2"},
+        .recorded_at = at(2026, 2)}},
       {"t0", {.shot_id = "sh1", .take_num = 1, .lens_mm = 50.5, .recorded_at = at(2026, -5)}},
       {"orphan", {.shot_id = "deleted", .take_num = 1}},
   };
@@ -77,7 +89,8 @@ TEST(EditorialExports, CameraLogRefusesTimesRfc3339CannotWrite) {
     s.takes[1].second.recorded_at = when;
     const auto text = camera_log_csv(s);
     ASSERT_FALSE(text);
-    EXPECT_EQ(to_string(text.error()), "The recording timestamp for take t1 could not be formatted.");
+    EXPECT_EQ(to_string(text.error()),
+              "The recording timestamp for take t1 could not be formatted.");
   }
   EXPECT_EQ(*camera_log_csv(ProjectSnapshot{}),
             "\"Take ID\",\"Scene\",\"Shot\",\"Take\",\"Print\",\"Camera roll\",\"Sound roll\","
@@ -105,14 +118,15 @@ TEST(EditorialExports, AleHeadingDurationsAndCells) {
                                         {"t2", {" Clip\u00e9 ", "00:59:59:24", "01:00:00:00"}}};
   const auto text = ale(s, AleFrameRate::Fps25, sources);
   ASSERT_TRUE(text) << to_string(text.error());
-  EXPECT_EQ(*text,
-            "Heading\r\nFIELD_DELIM\tTABS\r\nVIDEO_FORMAT\tPAL\r\nFPS\t25\r\n\r\nColumn\r\n"
-            "Name\tTracks\tStart\tEnd\tDuration\tTape\tCamroll\tSoundroll\tScene\tTake\tCOMMENTS\r\n"
-            "\r\nData\r\n"
-            "A001C003\tV\t01:00:00:00\t01:00:10:12\t00:00:10:12\tA001\tA001\tS01\t4A\t3\t"
-            "Circled. =SUM(\"good\")\r\n"
-            " Clip\u00e9 \tV\t00:59:59:24\t01:00:00:00\t00:00:00:01\tA002\tA002\t\t\t1\t"
-            "wind noise\r\n");
+  EXPECT_EQ(
+      *text,
+      "Heading\r\nFIELD_DELIM\tTABS\r\nVIDEO_FORMAT\tPAL\r\nFPS\t25\r\n\r\nColumn\r\n"
+      "Name\tTracks\tStart\tEnd\tDuration\tTape\tCamroll\tSoundroll\tScene\tTake\tCOMMENTS\r\n"
+      "\r\nData\r\n"
+      "A001C003\tV\t01:00:00:00\t01:00:10:12\t00:00:10:12\tA001\tA001\tS01\t4A\t3\t"
+      "Circled. =SUM(\"good\")\r\n"
+      " Clip\u00e9 \tV\t00:59:59:24\t01:00:00:00\t00:00:00:01\tA002\tA002\t\t\t1\t"
+      "wind noise\r\n");
   const auto ntsc = ale(s, AleFrameRate::Fps2997, {{"t1", {"C", "00:00:00:29", "01:02:03:00"}}});
   ASSERT_TRUE(ntsc);
   EXPECT_NE(ntsc->find("VIDEO_FORMAT\tNTSC\r\nFPS\t29.97\r\n"), std::string::npos);
@@ -122,15 +136,15 @@ TEST(EditorialExports, AleHeadingDurationsAndCells) {
 TEST(EditorialExports, AleRefusesBadClipsAndTimecodes) {
   const ProjectSnapshot s = production();
   const AleSource cases[] = {
-      {"C", "01:00:00:00", "01:00:00:00"}, {"C", "01:00:00:10", "01:00:00:09"},
-      {"C", "01:00:00;00", "01:00:10:00"}, {"C", "01:00:00:25", "01:00:10:00"},
-      {"C", "24:00:00:00", "24:00:10:00"}, {"C", "1:00:00:00", "01:00:10:00"},
-      {"  ", "01:00:00:00", "01:00:10:00"}, {"A\tB", "01:00:00:00", "01:00:10:00"},
+      {"C", "01:00:00:00", "01:00:00:00"},       {"C", "01:00:00:10", "01:00:00:09"},
+      {"C", "01:00:00;00", "01:00:10:00"},       {"C", "01:00:00:25", "01:00:10:00"},
+      {"C", "24:00:00:00", "24:00:10:00"},       {"C", "1:00:00:00", "01:00:10:00"},
+      {"  ", "01:00:00:00", "01:00:10:00"},      {"A\tB", "01:00:00:00", "01:00:10:00"},
       {"A\u0085", "01:00:00:00", "01:00:10:00"},
   };
   for (const AleSource& source : cases) {
-    const auto text = ale(s, AleFrameRate::Fps25, {{"t0", {"C", "00:00:00:00", "00:00:01:00"}},
-                                                   {"t2", source}});
+    const auto text =
+        ale(s, AleFrameRate::Fps25, {{"t0", {"C", "00:00:00:00", "00:00:01:00"}}, {"t2", source}});
     ASSERT_FALSE(text) << source.clip_name << " " << source.start;
     EXPECT_EQ(to_string(text.error()),
               "Take t2 needs a clip name and valid, increasing source timecodes.");
@@ -161,7 +175,8 @@ TEST(EditorialExports, ResolveRefusesBadSourcesAndCollidingMarkers) {
   };
   const Case cases[] = {
       {{"/m/a.mov", 0, 1}, {"/m/b.mov", 0, 0}, EditorialError{Kind::InvalidMarkerSource, "t2"}},
-      {{"/m/a.mov", 0, 1}, {"/m/b.mov", 4'294'967'295U, 1},
+      {{"/m/a.mov", 0, 1},
+       {"/m/b.mov", 4'294'967'295U, 1},
        EditorialError{Kind::InvalidMarkerSource, "t2"}},
       {{"/m/a.mov", 0, 1}, {"/m/b.mov", 4'294'967'294U, 1}, std::nullopt},
       {{"/m/a.mov", 0, 1}, {"/m/dir/", 0, 1}, EditorialError{Kind::InvalidMarkerSource, "t2"}},
@@ -170,20 +185,26 @@ TEST(EditorialExports, ResolveRefusesBadSourcesAndCollidingMarkers) {
       {{"/m/a.mov", 0, 1}, {"", 0, 1}, EditorialError{Kind::InvalidMarkerSource, "t2"}},
       {{"/m/a.mov", 0, 1}, {"/m/..", 0, 1}, EditorialError{Kind::InvalidMarkerSource, "t2"}},
       {{"/m/a.mov", 0, 1}, {"/m/a\n.mov", 0, 1}, EditorialError{Kind::InvalidMarkerSource, "t2"}},
-      {{"/m/a.mov", 0, 1}, {"\\\\srv\\share", 0, 1},
+      {{"/m/a.mov", 0, 1},
+       {"\\\\srv\\share", 0, 1},
        EditorialError{Kind::InvalidMarkerSource, "t2"}},
-      {{"/m/a.mov", 0, 1}, {"\\\\.\\share\\a.mov", 0, 1},
+      {{"/m/a.mov", 0, 1},
+       {"\\\\.\\share\\a.mov", 0, 1},
        EditorialError{Kind::InvalidMarkerSource, "t2"}},
-      {{"/m/a.mov", 0, 1}, {"\\\\?\\C:\\a.mov", 0, 1},
+      {{"/m/a.mov", 0, 1},
+       {"\\\\?\\C:\\a.mov", 0, 1},
        EditorialError{Kind::InvalidMarkerSource, "t2"}},
-      {{"C:\\Media\\\u00c9T\u00c9\\a.mov", 5, 1}, {"c:/media/x/../\u00e9t\u00e9/./A.MOV", 5, 1},
+      {{"C:\\Media\\\u00c9T\u00c9\\a.mov", 5, 1},
+       {"c:/media/x/../\u00e9t\u00e9/./A.MOV", 5, 1},
        EditorialError{Kind::DuplicateMarkerFrame, "c:/media/x/../\u00e9t\u00e9/./A.MOV"}},
       {{"\\\\Srv\\Share\\a.mov", 5, 1}, {"//srv/share/A.mov", 5, 1}, std::nullopt},
-      {{"\\\\Srv\\Share\\a.mov", 5, 1}, {"\\\\srv\\share\\dir\\..\\A.mov", 5, 1},
+      {{"\\\\Srv\\Share\\a.mov", 5, 1},
+       {"\\\\srv\\share\\dir\\..\\A.mov", 5, 1},
        EditorialError{Kind::DuplicateMarkerFrame, "\\\\srv\\share\\dir\\..\\A.mov"}},
       {{"C:\\Media\\a.mov", 5, 1}, {"c:/media/a.mov", 6, 1}, std::nullopt},
       {{"/m/a.mov", 5, 1}, {"/M/a.mov", 5, 1}, std::nullopt},
-      {{"/m/a.mov", 5, 1}, {"///m//./a.mov", 5, 1},
+      {{"/m/a.mov", 5, 1},
+       {"///m//./a.mov", 5, 1},
        EditorialError{Kind::DuplicateMarkerFrame, "///m//./a.mov"}},
   };
   for (const Case& c : cases) {
