@@ -71,9 +71,9 @@ TEST(ProductionArchive, RefusesPathsThatAreNotPortableOrCollide) {
 
 TEST(ProductionArchive, ReservedWindowsNames) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"nul.txt", true}, {"Com1.pdf", true}, {"lpt9", true},     {"PRN", true},
+      {"nul.txt", true},    {"Com1.pdf", true},     {"lpt9", true},       {"PRN", true},
       {"aux.tar.gz", true}, {"console.pdf", false}, {"com10.csv", false}, {"com0", false},
-      {"lpt", false},    {".con", false},     {"con_x", false},
+      {"lpt", false},       {".con", false},        {"con_x", false},
   };
   for (const auto& [part, reserved] : cases) EXPECT_EQ(is_windows_reserved(part), reserved) << part;
 }
@@ -103,11 +103,11 @@ TEST(ProductionArchive, FinishedArchiveIsCleanDeflatedDatedAndDeterministic) {
   const Bytes bytes = sample_archive();
   EXPECT_EQ(bytes, sample_archive());
   const store::testing::TempDir dir;
-  const std::string zip = testing::write_file(dir.path() / "bible.zip",
-                                              std::string_view(reinterpret_cast<const char*>(
-                                                                   bytes.data()),
-                                                               bytes.size()))
-                              .string();
+  const std::string zip =
+      testing::write_file(
+          dir.path() / "bible.zip",
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+          .string();
   const auto tested = run_tool("unzip -t '" + zip + "'");
   EXPECT_EQ(tested.status, 0) << tested.output;
   EXPECT_NE(tested.output.find("No errors detected"), std::string::npos) << tested.output;
@@ -116,7 +116,8 @@ TEST(ProductionArchive, FinishedArchiveIsCleanDeflatedDatedAndDeterministic) {
   EXPECT_EQ(listed.status, 0) << listed.output;
   std::size_t members = 0;
   for (std::size_t at = 0; (at = listed.output.find("\n-", at)) != std::string::npos; ++at) {
-    const std::string line = listed.output.substr(at + 1, listed.output.find('\n', at + 1) - at - 1);
+    const std::string line =
+        listed.output.substr(at + 1, listed.output.find('\n', at + 1) - at - 1);
     EXPECT_NE(line.find(" defN 80-Jan-01 00:00 "), std::string::npos) << line;
     ++members;
   }

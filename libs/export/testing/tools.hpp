@@ -50,4 +50,17 @@ inline ToolRun xmllint(std::string_view text) {
   return run_tool("xmllint --noout '" + path.string() + "'");
 }
 
+// The page parsed by html5lib in strict mode: status 0 and the number of
+// elements (scripts counted apart, "elements scripts") when it parses.
+inline ToolRun html5lib(std::string_view page) {
+  const store::testing::TempDir dir;
+  const auto path = write_file(dir.path() / "page.html", page);
+  return run_tool(
+      "/usr/bin/python3 -c 'import sys, html5lib\n"
+      "doc = html5lib.HTMLParser(strict=True).parse(open(sys.argv[1], \"rb\").read())\n"
+      "tags = [e.tag.split(\"}\")[-1] for e in doc.iter()]\n"
+      "print(len(tags), tags.count(\"script\"))' '" +
+      path.string() + "'");
+}
+
 }  // namespace kelvo::exports::testing
