@@ -34,8 +34,9 @@ std::string day_label(const CallSheetPage& page) {
 }
 
 void header(std::string& out, const CallSheetPage& page) {
-  out += "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-         "content=\"width=device-width,initial-scale=1\"><title>";
+  out +=
+      "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+      "content=\"width=device-width,initial-scale=1\"><title>";
   append_escaped(out, page.title);
   out += fmt::format(" \u00b7 Day {} call sheet</title><style>", page.day->day_num);
   out += base_style;
@@ -78,8 +79,9 @@ void address_line(std::string& out, std::string_view address) {
 
 void locations(std::string& out, const CallSheetPage& page) {
   for (const Location* location : page.locations) {
-    out += "<section><div class=\"head\"><div><h2 class=\"muted small\">Location</h2><address>"
-           "<p class=\"place\">";
+    out +=
+        "<section><div class=\"head\"><div><h2 class=\"muted small\">Location</h2><address>"
+        "<p class=\"place\">";
     append_escaped(out, location->name);
     out += "</p>";
     address_line(out, location->address);
@@ -99,8 +101,8 @@ void footer(std::string& out, const CallSheetPage& page) {
   out += fmt::format("<span>{}</span></span><span class=\"rev\">", brand_line);
   if (page.revision_color) {
     if (const auto color = ui::hex_color(*page.revision_color)) {
-      out += fmt::format("<span class=\"swatch\" style=\"background:{}\" aria-hidden=\"true\"></span>",
-                         *color);
+      out += fmt::format(
+          "<span class=\"swatch\" style=\"background:{}\" aria-hidden=\"true\"></span>", *color);
     }
   }
   if (page.revision_label) append_escaped(out, *page.revision_label);

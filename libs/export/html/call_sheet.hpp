@@ -28,7 +28,7 @@
 namespace kelvo::exports::html {
 
 struct CastCall {
-  std::string_view name = {};  // the character
+  std::string_view name = {};   // the character
   std::string_view actor = {};  // empty when none is recorded
   std::uint32_t cast_num = 0;
   std::optional<Time> pickup = {};
@@ -77,7 +77,6 @@ struct CallSheetPage {
 // value at all.
 void hospital(std::string& out, const ui::MapHost& host, const Location* location,
               std::optional<std::string_view> label);
-
 
 namespace rows {
 

@@ -20,12 +20,15 @@ using ui::append_escaped;
 std::string_view strip_color(const ScriptScene& scene) {
   const bool exterior = scene.int_ext == InteriorExterior::Exterior;
   switch (scene.time_of_day) {
-    case TimeOfDay::Night: return exterior ? "6E8DB1" : "7FA08A";
+    case TimeOfDay::Night:
+      return exterior ? "6E8DB1" : "7FA08A";
     case TimeOfDay::Dawn:
     case TimeOfDay::Dusk:
-    case TimeOfDay::MagicHour: return "D8974C";
+    case TimeOfDay::MagicHour:
+      return "D8974C";
     case TimeOfDay::Day:
-    case TimeOfDay::Unspecified: break;
+    case TimeOfDay::Unspecified:
+      break;
   }
   return exterior ? "E2C55C" : "ECE9E1";
 }
@@ -95,7 +98,8 @@ void schedule(std::string& out, const std::vector<xlsx::ScheduleRow>& rows) {
     out += "<li class=\"move\"><span>";
     append_escaped(out, banner.label);
     out += "</span>";
-    if (banner.duration_minutes) out += fmt::format("<span>{} min</span>", *banner.duration_minutes);
+    if (banner.duration_minutes)
+      out += fmt::format("<span>{} min</span>", *banner.duration_minutes);
     out += "</li>";
   }
   out += "</ol></section>";
@@ -104,7 +108,8 @@ void schedule(std::string& out, const std::vector<xlsx::ScheduleRow>& rows) {
 void cast(std::string& out, const CallSheetPage& page) {
   if (page.cast.empty() && page.background.empty()) return;
   const auto any = [&](std::optional<Time> CastCall::*time) {
-    return std::ranges::any_of(page.cast, [&](const CastCall& call) { return (call.*time).has_value(); });
+    return std::ranges::any_of(page.cast,
+                               [&](const CastCall& call) { return (call.*time).has_value(); });
   };
   struct Column {
     std::string_view label;
@@ -152,7 +157,8 @@ void cast(std::string& out, const CallSheetPage& page) {
   }
   if (!page.background.empty()) {
     out += fmt::format(
-        "<tr><th scope=\"row\" colspan=\"{}\"><span class=\"name\">Background / extras</span><small>",
+        "<tr><th scope=\"row\" colspan=\"{}\"><span class=\"name\">Background / "
+        "extras</span><small>",
         shown + 1);
     append_escaped(out, page.background);
     out += "</small></th></tr>";

@@ -9,7 +9,8 @@ namespace kelvo::exports::html::ui {
 namespace {
 
 constexpr std::string_view phone_icon =
-    "<path d=\"M21 16.5v3a1.9 1.9 0 0 1-2.1 1.9 18.8 18.8 0 0 1-8.2-2.9 18.5 18.5 0 0 1-5.7-5.7A18.8 "
+    "<path d=\"M21 16.5v3a1.9 1.9 0 0 1-2.1 1.9 18.8 18.8 0 0 1-8.2-2.9 18.5 18.5 0 0 "
+    "1-5.7-5.7A18.8 "
     "18.8 0 0 1 2.1 4.6 1.9 1.9 0 0 1 4 2.5h3a1.9 1.9 0 0 1 1.9 1.6c.1.9.4 1.8.7 2.7a1.9 1.9 0 0 "
     "1-.4 2L8 10a15.2 15.2 0 0 0 5.7 5.7l1.2-1.2a1.9 1.9 0 0 1 2-.4c.9.3 1.8.6 2.7.7a1.9 1.9 0 0 1 "
     "1.4 1.7z\"/>";
@@ -31,12 +32,23 @@ bool is_unreserved(char c) {
 void append_escaped(std::string& page, std::string_view text) {
   for (const char c : text) {
     switch (c) {
-      case '&': page += "&amp;"; break;
-      case '<': page += "&lt;"; break;
-      case '>': page += "&gt;"; break;
-      case '"': page += "&quot;"; break;
-      case '\'': page += "&apos;"; break;
-      default: page += c;
+      case '&':
+        page += "&amp;";
+        break;
+      case '<':
+        page += "&lt;";
+        break;
+      case '>':
+        page += "&gt;";
+        break;
+      case '"':
+        page += "&quot;";
+        break;
+      case '\'':
+        page += "&apos;";
+        break;
+      default:
+        page += c;
     }
   }
 }
@@ -102,8 +114,8 @@ void phone_link(std::string& page, std::string_view phone, std::string_view css_
 
 std::optional<MapHost> MapHost::parse(std::string_view host) {
   const bool plain = !host.empty() && std::ranges::all_of(host, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
   });
   if (!plain) return std::nullopt;
   return MapHost(std::string(host));
@@ -135,7 +147,8 @@ void map_link(std::string& page, const MapHost& host, std::string_view address) 
 }
 
 std::optional<std::string_view> hex_color(std::string_view text) {
-  if (text.size() != 7 || text[0] != '#' || !std::all_of(text.begin() + 1, text.end(), is_hex_digit)) {
+  if (text.size() != 7 || text[0] != '#' ||
+      !std::all_of(text.begin() + 1, text.end(), is_hex_digit)) {
     return std::nullopt;
   }
   return text;

@@ -66,10 +66,12 @@ TEST(HtmlKit, MapLinksEncodeTheAddressForAPlainHost) {
   const MapHost host = *MapHost::parse("maps.example.org");
   const std::string page =
       written([&](std::string& p) { map_link(p, host, " Main St & 3rd, caf\u00e9~"); });
-  EXPECT_TRUE(page.starts_with("<a class=\"btn\" href=\"https://maps.example.org/maps/search/"
-                               "?api=1&amp;query=%20Main%20St%20%26%203rd%2C%20caf%C3%A9~\"><svg"))
+  EXPECT_TRUE(
+      page.starts_with("<a class=\"btn\" href=\"https://maps.example.org/maps/search/"
+                       "?api=1&amp;query=%20Main%20St%20%26%203rd%2C%20caf%C3%A9~\"><svg"))
       << page;
-  EXPECT_TRUE(page.ends_with("</svg>Map<span class=\"sr\"> to  Main St &amp; 3rd, caf\u00e9~</span></a>"))
+  EXPECT_TRUE(
+      page.ends_with("</svg>Map<span class=\"sr\"> to  Main St &amp; 3rd, caf\u00e9~</span></a>"))
       << page;
   EXPECT_EQ(written([&](std::string& p) { map_link(p, host, " \t"); }), "");
   for (const std::string_view bad :
@@ -81,7 +83,8 @@ TEST(HtmlKit, MapLinksEncodeTheAddressForAPlainHost) {
 
 TEST(HtmlKit, HexColoursAreSixDigitsWithAHash) {
   EXPECT_EQ(hex_color("#A1b2C3"), "#A1b2C3");
-  for (const std::string_view bad : {"#abc", "A1B2C3", "#A1B2C3 ", "#A1B2C3D4", "", "red", "#G1B2C3"}) {
+  for (const std::string_view bad :
+       {"#abc", "A1B2C3", "#A1B2C3 ", "#A1B2C3D4", "", "red", "#G1B2C3"}) {
     EXPECT_FALSE(hex_color(bad)) << bad;
   }
 }

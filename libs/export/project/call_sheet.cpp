@@ -17,8 +17,8 @@ namespace kelvo::exports::project::call_sheet {
 namespace {
 
 constexpr std::array<std::string_view, 8> key_roles = {
-    "Director", "Producer",  "1st AD",    "First Assistant Director",
-    "UPM",      "Unit Production Manager", "Medic", "Set Medic",
+    "Director", "Producer",  "1st AD", "First Assistant Director", "UPM", "Unit Production Manager",
+    "Medic",    "Set Medic",
 };
 
 std::vector<html::CastCall> cast_calls(const ProjectSnapshot& snapshot, std::string_view day_id,
@@ -68,12 +68,14 @@ std::vector<html::Contact> key_contacts(const ProjectSnapshot& snapshot) {
   std::vector<html::Contact> contacts;
   for (const auto& [id, person] : snapshot.people) {
     const std::string_view role = text::trim_white_space(person.role);
-    const bool key = std::ranges::any_of(
-        key_roles, [&](std::string_view name) { return text::equals_ignoring_ascii_case(role, name); });
+    const bool key = std::ranges::any_of(key_roles, [&](std::string_view name) {
+      return text::equals_ignoring_ascii_case(role, name);
+    });
     if (!key) continue;
-    contacts.push_back({.name = person.name,
-                        .role = role,
-                        .phone = person.phone ? std::string_view(*person.phone) : std::string_view()});
+    contacts.push_back(
+        {.name = person.name,
+         .role = role,
+         .phone = person.phone ? std::string_view(*person.phone) : std::string_view()});
   }
   return contacts;
 }

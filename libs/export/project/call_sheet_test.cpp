@@ -12,30 +12,41 @@
 namespace kelvo::exports::project::call_sheet {
 namespace {
 
-Time at(std::uint32_t hour, std::uint32_t minute) { return *Time::from_hms_nano(hour, minute, 0, 0); }
+Time at(std::uint32_t hour, std::uint32_t minute) {
+  return *Time::from_hms_nano(hour, minute, 0, 0);
+}
 
 // One day of one location (named by a scene, not by the day) with every
 // kind of text set to `text`.
 ProjectSnapshot production(const std::string& text) {
   ProjectSnapshot s;
   s.project = {.id = "p", .title = text, .prodco = text, .active_revision = "r1"};
-  s.project.settings = *json::parse("{\"office_contact\":" +
-                                    json::to_text(OfficeContact{.address = text, .phone = text}) +
-                                    "}");
+  s.project.settings = *json::parse(
+      "{\"office_contact\":" + json::to_text(OfficeContact{.address = text, .phone = text}) + "}");
   s.revisions = {{"r1", {.label = text, .color = text}}};
-  s.locations = {{"loc", {.name = text, .address = text, .parking_notes = text, .basecamp = text,
-                          .hospital_name = text, .hospital_address = text, .hospital_phone = text,
-                          .hospital_hours = text, .hospital_drive_minutes = 12,
-                          .permit_notes = text}}};
+  s.locations = {{"loc",
+                  {.name = text,
+                   .address = text,
+                   .parking_notes = text,
+                   .basecamp = text,
+                   .hospital_name = text,
+                   .hospital_address = text,
+                   .hospital_phone = text,
+                   .hospital_hours = text,
+                   .hospital_drive_minutes = 12,
+                   .permit_notes = text}}};
   Scene night{.sort_key = 1, .synopsis = text, .location_id = "loc", .unit = "Second unit"};
-  night.script = {.number = text, .heading = text, .int_ext = InteriorExterior::Exterior,
-                  .time_of_day = TimeOfDay::Night, .length = {.eighths = 9}};
+  night.script = {.number = text,
+                  .heading = text,
+                  .int_ext = InteriorExterior::Exterior,
+                  .time_of_day = TimeOfDay::Night,
+                  .length = {.eighths = 9}};
   s.scenes = {{"s1", night}};
   s.elements = {{"e1", {.category = "Cast", .name = text, .cast_num = 1}}};
   s.tags = {{"s1", "e1", {.quantity = 1}}};
   s.actor_names = {{"e1", text}};
-  s.shoot_days = {{"d1", {.day_num = 3, .date = *Date::from_calendar(2026, 1, 5),
-                          .unit = "Second unit"}}};
+  s.shoot_days = {
+      {"d1", {.day_num = 3, .date = *Date::from_calendar(2026, 1, 5), .unit = "Second unit"}}};
   s.strips = {{"t1", {.day_id = "d1", .position = 0, .kind = strip_kind::Scene{"s1"}}},
               {"t2", {.day_id = "d1", .position = 1, .kind = strip_kind::Banner{text, 30}}}};
   s.people = {{"pe1", {.name = text, .dept = text, .role = text, .phone = text}},
@@ -68,7 +79,8 @@ TEST(HtmlCallSheet, ShowsTheDayAsGathered) {
   ASSERT_TRUE(page);
   const std::string_view expected[] = {
       "<title>Harbour \u00b7 Day 3 call sheet</title>",
-      "<span class=\"muted small\">Mon Jan 5 2026</span> <span class=\"strong\">Day 3 \u00b7 Second "
+      "<span class=\"muted small\">Mon Jan 5 2026</span> <span class=\"strong\">Day 3 \u00b7 "
+      "Second "
       "unit</span>",
       "<p class=\"big\">Pending</p>",
       "<div><dt>Meal</dt><dd>12:30 PM \u2013 1:00 PM</dd></div>",
