@@ -81,9 +81,9 @@ void location(std::string& out, const projection::ProjectedLocation& place) {
   ui::paragraph(out, "muted small", place.address);
   out += "</div>";
   ui::map_link(out, ui::MapHost::standard(),
-               place.lat && place.lng ? text::shortest_decimal(*place.lat) + "," +
-                                            text::shortest_decimal(*place.lng)
-                                      : place.address);
+               place.lat && place.lng
+                   ? text::shortest_decimal(*place.lat) + "," + text::shortest_decimal(*place.lng)
+                   : place.address);
   out += "</article>";
   if (!place.parking_notes.empty() || !place.basecamp.empty()) {
     out += "<dl class=\"stack\">";
@@ -166,12 +166,17 @@ void progress(std::string& out, const projection::ProjectedProgress& progress) {
 
 std::string_view block_class(BlockKind kind) {
   switch (kind) {
-    case BlockKind::Character: return "cue";
+    case BlockKind::Character:
+      return "cue";
     case BlockKind::Dialogue:
-    case BlockKind::Lyrics: return "dlg";
-    case BlockKind::Parenthetical: return "paren";
-    case BlockKind::Transition: return "trans";
-    default: return "";
+    case BlockKind::Lyrics:
+      return "dlg";
+    case BlockKind::Parenthetical:
+      return "paren";
+    case BlockKind::Transition:
+      return "trans";
+    default:
+      return "";
   }
 }
 
@@ -205,8 +210,9 @@ void group_heading(std::string& out, const projection::ProjectedDay& day,
   }
   out += fmt::format("<div class=\"title group\"><h3><span class=\"bar {}\"></span>", bar);
   append_escaped(out, title);
-  out += "</h3><span class=\"muted small\" data-count></span></div><ul class=\"pack-list\" "
-         "data-group>";
+  out +=
+      "</h3><span class=\"muted small\" data-count></span></div><ul class=\"pack-list\" "
+      "data-group>";
 }
 
 }  // namespace
@@ -290,8 +296,8 @@ std::string progress_seed(const projection::ProjectedPack& pack) {
   const projection::ProjectedDay& today = pack.day;
   std::string json = "{\"call\":";
   if (today.general_call) {
-    json += fmt::format("\"{}T{:02}:{:02}:00\"", text_form(today.date),
-                        today.general_call->hour(), today.general_call->minute());
+    json += fmt::format("\"{}T{:02}:{:02}:00\"", text_form(today.date), today.general_call->hour(),
+                        today.general_call->minute());
   } else {
     json += "null";
   }
@@ -311,10 +317,17 @@ std::string progress_seed(const projection::ProjectedPack& pack) {
   std::string out = "<script type=\"application/json\" id=\"pack-progress-data\">";
   for (const char c : json) {
     switch (c) {
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      case '&': out += "\\u0026"; break;
-      default: out += c;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      default:
+        out += c;
     }
   }
   out += "</script>";
@@ -323,10 +336,11 @@ std::string progress_seed(const projection::ProjectedPack& pack) {
 
 void shots(std::string& out, const projection::ProjectedPack& pack) {
   const projection::ProjectedDay& today = pack.day;
-  out += "<div class=\"card pace-card\"><p id=\"pace\" class=\"pace-big\" role=\"status\"></p><div "
-         "id=\"pace-bar\" class=\"segs\" aria-hidden=\"true\"></div><dl class=\"pairs\"><div><dt>"
-         "Filmed</dt><dd id=\"pace-filmed\"></dd></div><div><dt>Planned minutes</dt><dd "
-         "id=\"pace-minutes\"></dd></div></dl></div>";
+  out +=
+      "<div class=\"card pace-card\"><p id=\"pace\" class=\"pace-big\" role=\"status\"></p><div "
+      "id=\"pace-bar\" class=\"segs\" aria-hidden=\"true\"></div><dl class=\"pairs\"><div><dt>"
+      "Filmed</dt><dd id=\"pace-filmed\"></dd></div><div><dt>Planned minutes</dt><dd "
+      "id=\"pace-minutes\"></dd></div></dl></div>";
   if (today.shots.empty()) {
     ui::paragraph(out, "muted", "No shots scheduled for this day");
   } else {
@@ -341,10 +355,11 @@ void shots(std::string& out, const projection::ProjectedPack& pack) {
     }
     out += "</ul>";
   }
-  out += "<label for=\"wrap-notes\">Wrap notes</label><textarea id=\"wrap-notes\" "
-         "maxlength=\"4000\" rows=\"3\"></textarea><button type=\"button\" id=\"export-progress\" "
-         "class=\"btn fill\">Export set progress JSON</button><p id=\"storage-status\" class=\"muted "
-         "small\" role=\"status\"></p>";
+  out +=
+      "<label for=\"wrap-notes\">Wrap notes</label><textarea id=\"wrap-notes\" "
+      "maxlength=\"4000\" rows=\"3\"></textarea><button type=\"button\" id=\"export-progress\" "
+      "class=\"btn fill\">Export set progress JSON</button><p id=\"storage-status\" class=\"muted "
+      "small\" role=\"status\"></p>";
   out += progress_seed(pack);
 }
 

@@ -31,7 +31,8 @@ constexpr std::array<Section, 4> sections = {{
      "11h6M9 15h4\"/>"},
     {"sides", "Sides", "<path d=\"M6 3h8l4 4v14H6zM14 3v4h4M9 13h6M9 17h6\"/>"},
     {"shots", "Shots",
-     "<rect x=\"2.5\" y=\"7\" width=\"13\" height=\"10\" rx=\"2\"/><path d=\"m15.5 11 6-3v8l-6-3\"/>"},
+     "<rect x=\"2.5\" y=\"7\" width=\"13\" height=\"10\" rx=\"2\"/><path d=\"m15.5 11 "
+     "6-3v8l-6-3\"/>"},
     {"plans", "Floor plans",
      "<rect x=\"3.5\" y=\"3.5\" width=\"17\" height=\"17\" rx=\"2\"/><path d=\"M3.5 13h8v7.5M11.5 "
      "9h9\"/>"},
@@ -40,10 +41,13 @@ constexpr std::array<Section, 4> sections = {{
 std::span<const Section> sections_of(RolePreset role) {
   switch (role) {
     case RolePreset::ProducerUpm:
-    case RolePreset::AdDeptHead: return sections;
+    case RolePreset::AdDeptHead:
+      return sections;
     case RolePreset::CrewDayScoped:
-    case RolePreset::CastAgentIsolated: return std::span(sections).first(2);
-    case RolePreset::ClientAgencyReadOnly: break;
+    case RolePreset::CastAgentIsolated:
+      return std::span(sections).first(2);
+    case RolePreset::ClientAgencyReadOnly:
+      break;
   }
   return std::span(sections).first(1);
 }
@@ -57,10 +61,11 @@ std::string day_line(const projection::ProjectedDay& day) {
 }
 
 void head(std::string& out, const projection::ProjectedPack& pack) {
-  out += "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-         "content=\"width=device-width,initial-scale=1\"><meta http-equiv=\"Content-Security-Policy\" "
-         "content=\"default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-         "img-src data:; base-uri 'none'; form-action 'none'\"><title>";
+  out +=
+      "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+      "content=\"width=device-width,initial-scale=1\"><meta http-equiv=\"Content-Security-Policy\" "
+      "content=\"default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+      "img-src data:; base-uri 'none'; form-action 'none'\"><title>";
   append_escaped(out, pack.project_title);
   out += fmt::format(" \u00b7 {}</title><style>", brand);
   out += base_style;

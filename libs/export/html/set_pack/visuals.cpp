@@ -33,7 +33,8 @@ std::string rounded_share(double share) {
   return fmt::format("{}", static_cast<long long>(std::nearbyint(share)));
 }
 
-std::expected<void, std::string> image(std::string& out, const projection::board_content::Image& item,
+std::expected<void, std::string> image(std::string& out,
+                                       const projection::board_content::Image& item,
                                        const AssetReader& read, std::uint64_t& allowance) {
   const auto bytes = read(item.asset_id);
   if (!bytes) return std::unexpected(bytes.error());
@@ -84,7 +85,8 @@ std::expected<void, std::string> floor_plans(std::string& out,
     auto svg = draw(plan.as_overhead(), plan.north_angle);
     if (!svg) return std::unexpected(svg.error());
     replace_all(*svg, "id=\"arrow\"", fmt::format("id=\"plan-{}-arrow\"", n));
-    replace_all(*svg, "marker-end=\"url(#arrow)\"", fmt::format("marker-end=\"url(#plan-{}-arrow)\"", n));
+    replace_all(*svg, "marker-end=\"url(#arrow)\"",
+                fmt::format("marker-end=\"url(#plan-{}-arrow)\"", n));
     replace_all(*svg, "id=\"diagram\"", fmt::format("id=\"plan-{}-diagram\"", n));
     replace_all(*svg, "clip-path=\"url(#diagram)\"",
                 fmt::format("clip-path=\"url(#plan-{}-diagram)\"", n));
@@ -110,7 +112,8 @@ void power_rows(std::string& out, const projection::ProjectedPower& power) {
                        circuit.overloaded ? "over" : "");
     append_escaped(out, circuit.id);
     out += fmt::format(
-        "</strong><span><b>{} W</b><b class=\"amps\">{} A</b></span></div><div class=\"load\"><span "
+        "</strong><span><b>{} W</b><b class=\"amps\">{} A</b></span></div><div "
+        "class=\"load\"><span "
         "style=\"width:{}%\"></span></div><p class=\"small muted\">{}</p></li>",
         circuit.watts, fixed(circuit.amps, 1), rounded_share(load_share(circuit)),
         circuit.overloaded ? fmt::format("Over {} A", circuit.breaker_amps)
@@ -122,7 +125,8 @@ void power_rows(std::string& out, const projection::ProjectedPower& power) {
         power.unassigned_watts);
   }
   out += fmt::format(
-      "<li><div class=\"title\"><strong>Total</strong><span><b>{} W</b><b>{} A</b></span></div></li>"
+      "<li><div class=\"title\"><strong>Total</strong><span><b>{} W</b><b>{} "
+      "A</b></span></div></li>"
       "</ul>",
       watts, fixed(amps, 1));
 }
