@@ -3,7 +3,6 @@
 // sheets, the FDX writer beside our reader of the same file, the series'
 // scheduling exchange, and a 200-member 50 MiB production archive beside
 // bare libzip given the same members.
-#include "production_generator.hpp"
 #include "core/projections/project_day.hpp"
 #include "export/archive/production_archive.hpp"
 #include "export/exchange/mms_sex.hpp"
@@ -11,6 +10,7 @@
 #include "export/project/call_sheet.hpp"
 #include "export/project/fdx.hpp"
 #include "parsers/script/fdx.hpp"
+#include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/testing/temp_dir.hpp"
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 #include <variant>
 
 namespace kelvo::exports::fdx {
@@ -52,10 +53,58 @@ std::string identifier(unsigned kind, std::uint32_t number) {
   return fmt::format("00000000-{:04x}-4000-8000-{:012x}", kind, number);
 }
 
+// Escapes straight onto the end of `out`; ASCII outside the five special
+// characters and the three allowed controls is copied in runs.
 std::expected<void, FdxError> append_xml(std::string& out, std::string_view text) {
-  auto escaped = xml(text);
-  if (!escaped) return std::unexpected(escaped.error());
-  out += *escaped;
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    std::string_view replacement;
+    switch (byte) {
+      case '&':
+        replacement = "&amp;";
+        break;
+      case '<':
+        replacement = "&lt;";
+        break;
+      case '>':
+        replacement = "&gt;";
+        break;
+      case '"':
+        replacement = "&quot;";
+        break;
+      case '\'':
+        replacement = "&apos;";
+        break;
+      case '\t':
+        replacement = "&#9;";
+        break;
+      case '\n':
+        replacement = "&#10;";
+        break;
+      case '\r':
+        replacement = "&#13;";
+        break;
+      default:
+        break;
+    }
+    if (replacement.empty()) {
+      if (byte >= 0x20 && byte < 0x80) {
+        ++at;
+        continue;
+      }
+      const text::Utf8Step step = text::utf8_step(text, at);
+      if (byte < 0x20 || !step.well_formed || !is_xml_character(step.code)) {
+        return std::unexpected(FdxError::InvalidCharacter);
+      }
+      at += step.length;
+      continue;
+    }
+    out.append(text.substr(run, at - run));
+    out += replacement;
+    run = ++at;
+  }
+  out.append(text.substr(run));
   return {};
 }
 
@@ -72,6 +121,7 @@ std::uint32_t number_of(std::map<Key, std::uint32_t, std::less<>>& numbers, cons
 }
 
 struct Registry {
+  std::unordered_map<const Element*, std::uint32_t> definition_of;  // saves the text lookups
   std::map<std::string, std::uint32_t, std::less<>> categories;
   std::map<std::pair<std::string, std::string>, std::uint32_t, std::less<>> definitions;
   std::map<std::pair<std::size_t, std::size_t>, std::vector<TagSpan>> spans;
@@ -84,12 +134,12 @@ std::string note_text(const Element& element, const Tag& tag) {
   return note;
 }
 
-std::expected<Registry, FdxError> register_tags(std::span<const ScriptScene> scenes,
+std::expected<Registry, FdxError> register_tags(std::span<const ScriptScene* const> scenes,
                                                 std::span<const SceneTag> tags) {
   Registry registry;
   for (const SceneTag& entry : tags) {
     if (entry.scene >= scenes.size()) return std::unexpected(FdxError::TagRange);
-    const ScriptScene& scene = scenes[entry.scene];
+    const ScriptScene& scene = *scenes[entry.scene];
     if (scene.omitted) continue;
     const Tag& tag = *entry.tag;
     const Element& element = *entry.element;
@@ -103,9 +153,12 @@ std::expected<Registry, FdxError> register_tags(std::span<const ScriptScene> sce
       if (span.block == 0 && block.kind == BlockKind::Heading && block.text != scene.heading) {
         return std::unexpected(FdxError::TagRange);
       }
-      number_of(registry.categories, element.category);
-      const std::uint32_t definition =
-          number_of(registry.definitions, std::pair{element.category, element.name});
+      auto [known, added] = registry.definition_of.try_emplace(&element, 0);
+      if (added) {
+        number_of(registry.categories, element.category);
+        known->second = number_of(registry.definitions, std::pair{element.category, element.name});
+      }
+      const std::uint32_t definition = known->second;
       registry.spans[{entry.scene, span.block}].push_back(
           {bytes->first, bytes->second, definition});
       if (tag.quantity == 1 && tag.notes.empty()) continue;
@@ -258,48 +311,13 @@ std::optional<std::pair<std::size_t, std::size_t>> byte_range(std::string_view t
     if (character == start) first = at;
     if (character == end) return std::pair{*first, at};
     if (at == text.size()) return std::nullopt;
-    at += text::decode_at(text, at).length;
+    at += static_cast<unsigned char>(text[at]) < 0x80 ? 1 : text::decode_at(text, at).length;
   }
 }
 
 std::expected<std::string, FdxError> xml(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const text::Utf8Step step = text::utf8_step(text, at);
-    if (!step.well_formed || !is_xml_character(step.code)) {
-      return std::unexpected(FdxError::InvalidCharacter);
-    }
-    switch (step.code) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      default:
-        out.append(text.substr(at, step.length));
-    }
-    at += step.length;
-  }
+  if (auto done = append_xml(out, text); !done) return std::unexpected(done.error());
   return out;
 }
 
@@ -356,11 +374,12 @@ std::expected<void, FdxError> write_text(std::string& out, std::string_view text
     out += "<Text";
     if (!definitions.empty()) {
       groups.push_back(std::move(definitions));
-      out += fmt::format(" TagNumber=\"{}\"", groups.size());
+      out += " TagNumber=\"" + std::to_string(groups.size()) + '"';
     }
     for (std::size_t r = revised.size(); r-- > 0;) {
       if (revised[r].first <= a && b <= revised[r].second) {
-        out += fmt::format(" RevisionID=\"{}\"", number_of(revision_numbers, revisions[r].color));
+        out += " RevisionID=\"" + std::to_string(number_of(revision_numbers, revisions[r].color)) +
+               '"';
         break;
       }
     }
@@ -397,13 +416,26 @@ std::string color_code(std::string_view color) {
 
 std::expected<std::string, FdxError> export_script(std::span<const ScriptScene> scenes,
                                                    std::span<const SceneTag> tags) {
+  std::vector<const ScriptScene*> pointers;
+  pointers.reserve(scenes.size());
+  for (const ScriptScene& scene : scenes) pointers.push_back(&scene);
+  return export_script(pointers, tags);
+}
+
+std::expected<std::string, FdxError> export_script(std::span<const ScriptScene* const> scenes,
+                                                   std::span<const SceneTag> tags) {
   auto registry = register_tags(scenes, tags);
   if (!registry) return std::unexpected(registry.error());
   std::string out(header);
+  std::size_t estimate = 0;
+  for (const ScriptScene* scene : scenes) {
+    for (const ScriptBlock& block : scene->blocks) estimate += block.text.size() + 48;
+  }
+  out.reserve(header.size() + estimate + estimate / 8);
   TagGroups groups;
   RevisionNumbers revisions;
   for (std::size_t i = 0; i < scenes.size(); ++i) {
-    if (auto done = write_scene(out, scenes[i], i, *registry, groups, revisions); !done) {
+    if (auto done = write_scene(out, *scenes[i], i, *registry, groups, revisions); !done) {
       return std::unexpected(done.error());
     }
   }

@@ -63,6 +63,9 @@ using RevisionNumbers = std::map<std::string, std::uint32_t, std::less<>>;
 // written; tags and revisions of omitted scenes are never checked.
 [[nodiscard]] std::expected<std::string, FdxError> export_script(
     std::span<const ScriptScene> scenes, std::span<const SceneTag> tags);
+// The same over scenes held elsewhere (never null).
+[[nodiscard]] std::expected<std::string, FdxError> export_script(
+    std::span<const ScriptScene* const> scenes, std::span<const SceneTag> tags);
 
 // The bytes of characters [start, end) of `text`; none when start >= end or
 // either lies beyond the text.

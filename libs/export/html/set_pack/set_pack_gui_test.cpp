@@ -3,9 +3,9 @@
 // console errors and security policy violations, driven by scripts that
 // work the tabs, tick a shot, reload and export. Leaves a snapshot PNG of
 // the page for a reviewer.
+#include "core/json/json.hpp"
 #include "export/html/set_pack/set_pack.hpp"
 #include "export/testing/set_pack_fixture.hpp"
-#include "core/json/json.hpp"
 #include "parsers/set_progress/set_progress.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -60,9 +60,10 @@ class Browser {
                        webkit_download_cancel(download);
                      }),
                      nullptr);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event,
-                                                          gpointer self) {
-                       if (event == WEBKIT_LOAD_FINISHED) static_cast<Browser*>(self)->loaded_ = true;
+    g_signal_connect(view_, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                       if (event == WEBKIT_LOAD_FINISHED)
+                         static_cast<Browser*>(self)->loaded_ = true;
                      }),
                      this);
   }
@@ -121,7 +122,8 @@ class Browser {
         view_, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         +[](GObject* view, GAsyncResult* result, gpointer data) {
           auto* wait = static_cast<Wait*>(data);
-          wait->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          wait->surface =
+              webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
           wait->done = true;
         },
         &wait);
