@@ -54,4 +54,12 @@ std::string to_ascii_upper(std::string_view value) {
   return out;
 }
 
+std::string to_ascii_lower(std::string_view value) {
+  std::string out(value);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 }  // namespace kelvo::text

@@ -26,4 +26,7 @@ namespace kelvo::text {
 // `value` with its ASCII letters upper-cased and every other byte kept.
 [[nodiscard]] std::string to_ascii_upper(std::string_view value);
 
+// `value` with its ASCII letters lower-cased and every other byte kept.
+[[nodiscard]] std::string to_ascii_lower(std::string_view value);
+
 }  // namespace kelvo::text

@@ -57,6 +57,7 @@ TEST(CaseFolding, AsciiFoldingLeavesOtherLettersAlone) {
   EXPECT_FALSE(equals_ignoring_ascii_case("\u00C9", "\u00E9"));
   EXPECT_FALSE(equals_ignoring_ascii_case("cast", "casts"));
   EXPECT_EQ(to_ascii_upper("fee\u00E9"), "FEE\u00E9");
+  EXPECT_EQ(to_ascii_lower("FEE\u00C9"), "fee\u00C9");
 }
 
 }  // namespace

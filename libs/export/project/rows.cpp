@@ -140,6 +140,7 @@ std::string to_string(const ProjectExportError& error) {
     return "Shoot day " + missing->id + " was not found.";
   }
   if (const auto* budget = std::get_if<BudgetError>(&error)) return kelvo::to_string(*budget);
+  if (const auto* fdx = std::get_if<fdx::FdxError>(&error)) return fdx::to_string(*fdx);
   return xlsx::to_string(std::get<xlsx::WorkbookError>(error));
 }
 

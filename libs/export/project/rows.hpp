@@ -14,6 +14,7 @@
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/production/call_sheet.hpp"
 #include "core/snapshot/project_snapshot.hpp"
+#include "export/fdx/fdx.hpp"
 #include "export/xlsx/csv.hpp"
 #include "export/xlsx/rows.hpp"
 #include "export/xlsx/workbook_error.hpp"
@@ -36,10 +37,11 @@ struct ShootDayNotFound {
   friend bool operator==(const ShootDayNotFound&, const ShootDayNotFound&) = default;
 };
 
-using ProjectExportError = std::variant<ShootDayNotFound, BudgetError, xlsx::WorkbookError>;
+using ProjectExportError =
+    std::variant<ShootDayNotFound, BudgetError, xlsx::WorkbookError, fdx::FdxError>;
 
-// "Shoot day {id} was not found.", the budget error's sentence, or the
-// workbook writer's.
+// "Shoot day {id} was not found.", the budget error's sentence, the
+// workbook writer's or the screenplay writer's.
 [[nodiscard]] std::string to_string(const ProjectExportError& error);
 
 using OrderedDays = std::vector<std::pair<std::string_view, const ShootDay*>>;
