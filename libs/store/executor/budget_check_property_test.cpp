@@ -99,7 +99,7 @@ class Generator {
       case 6:
         return Command{command::EditBudget{.edit = line()}};
       case 7:
-        return person();
+        return below(2) ? person() : call_sheet();
       case 8:
         return Command{command::SetDailyActuals{
             .shoot_day_id = pick(days_),
@@ -285,6 +285,16 @@ class Generator {
     if (below(2))
       value.work_days = {record<Date>(R"("2025-03-1)" + std::to_string(below(9)) + "\"")};
     return Command{command::SetPerson{.id = "pe1", .value = std::move(value)}};
+  }
+
+  // A sheet on some day, the first or a later version, calling the crew
+  // member, someone not in the directory or nobody; or a sheet removed.
+  Command call_sheet() {
+    const std::string id = below(2) ? "cs1" : "cs2";
+    if (below(5) == 0) return Command{command::SetCallSheet{.id = id, .value = std::nullopt}};
+    CallSheet value{.shoot_day_id = pick(days_), .version = below(2) + 1};
+    if (below(3) != 0) value.crew_calls.emplace(below(4) ? "pe1" : "pe9", CallTimes{});
+    return Command{command::SetCallSheet{.id = id, .value = std::move(value)}};
   }
 
   std::mt19937 rng_;
