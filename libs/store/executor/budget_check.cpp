@@ -95,8 +95,11 @@ void widen(Scope& scope, const Command& command) {
           scope.elements.insert(c.id);
         } else if constexpr (std::is_same_v<T, command::SetShootDay>) {
           scope.days.insert(c.id);
-        } else if constexpr (std::is_same_v<T, command::RainSwapDay>) {
-          scope.from_inverse = true;  // the strips it moved
+        } else if constexpr (one_of<T, command::RainSwapDay, command::ApplyFieldCapture,
+                                    command::CreateShotFromAvRow>) {
+          // Planned into other commands: the strips moved, the shot and
+          // daily records captured, the shot made.
+          scope.from_inverse = true;
         } else if constexpr (command::Traits<T>::handler == command::Handler::Finance) {
           scope.finance = true;
         } else if constexpr (std::is_same_v<T, command::SetAsset>) {
