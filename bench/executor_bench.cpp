@@ -315,6 +315,45 @@ void RainSwap(benchmark::State& state) {
   cycle(state, Command{command::RainSwapDay{.shoot_day_id = "d4", .cover_scene_ids = {cover}}});
 }
 
+// A crew member given one more work day of their own: their crew lines follow.
+void PersonNewWorkDay(benchmark::State& state) {
+  const Person* person =
+      json::find_keyed<Person>(stored_production(state.range(0)).people, "person1");
+  if (person == nullptr) std::abort();
+  Person changed = *person;
+  changed.work_days.insert(parse_date("2025-03-05").value());
+  cycle(state, Command{command::SetPerson{.id = "person1", .value = changed}});
+}
+
+// A first call sheet for day d1, calling one crew member.
+void NewCallSheet(benchmark::State& state) {
+  CallSheet sheet{.shoot_day_id = "d1", .version = 1};
+  sheet.crew_calls.emplace("person1", CallTimes{});
+  cycle(state, Command{command::SetCallSheet{.id = "bench-sheet", .value = sheet}});
+}
+
+// Shot sh0 (scene s0, on day d0) captured from the set.
+void FieldShotCaptured(benchmark::State& state) {
+  const auto at = json::from_text<OffsetDateTime>(R"("2025-03-01 12:00:00.0 +00:00:00")").value();
+  cycle(state, Command{command::ApplyFieldCapture{
+                   field_edit::Shot{.shoot_day_id = "d0", .shot_id = "sh0", .captured_at = at}}});
+}
+
+// A shot made from an A/V row of scene s1, the row stored once per bundle.
+void ShotFromAvRow(benchmark::State& state) {
+  static std::set<std::int64_t> stored;
+  if (stored.insert(state.range(0)).second) {
+    must(production_of(state.range(0))
+             .executor()
+             .apply(Command{command::UpsertAvRow{
+                        .id = "bench-row", .row = {.scene_id = "s1", .video_text = "Door opens."}}},
+                    executor::HistorySource::Ui),
+         "av row");
+  }
+  cycle(state,
+        Command{command::CreateShotFromAvRow{.row_id = "bench-row", .shot_id = "bench-shot"}});
+}
+
 void BareInsertTransaction(benchmark::State& state) {
   auto& connection = film(false).bundle().connection();
   for (auto _ : state) {
@@ -412,6 +451,10 @@ BENCHMARK(UntaggedElementRemoval)->Apply(scoped);
 BENCHMARK(TaggedElementRemoval)->Apply(scoped);
 BENCHMARK(SceneRemovalWithDependants)->Apply(scoped);
 BENCHMARK(RainSwap)->Apply(scoped);
+BENCHMARK(PersonNewWorkDay)->Apply(scoped);
+BENCHMARK(NewCallSheet)->Apply(scoped);
+BENCHMARK(FieldShotCaptured)->Apply(scoped);
+BENCHMARK(ShotFromAvRow)->Apply(scoped);
 BENCHMARK(BareInsertTransaction)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)

@@ -1,6 +1,7 @@
 #include "core/reports/budget_input.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,6 +23,26 @@ std::vector<std::string> ordered_day_ids(const ProjectSnapshot& snapshot) {
   std::vector<std::string> ids;
   for (const auto& [id, day] : snapshot.ordered_shoot_days()) ids.emplace_back(id);
   return ids;
+}
+
+// Whether `ids`, the days in order before the days `changed` came, went or
+// took a new number or date, are still in order: so when each changed day
+// is still there and still stands between its neighbours, the others
+// having kept their places. No sort of every day.
+bool still_ordered(const ScheduleIndex& index, const std::vector<std::string>& ids,
+                   const std::set<std::string>& changed) {
+  const auto before = [&index](const std::string& a_id, const std::string& b_id) {
+    const ShootDay* a = index.find<ShootDay>(a_id);
+    const ShootDay* b = index.find<ShootDay>(b_id);
+    return a != nullptr && b != nullptr && ProjectSnapshot::shoot_day_before(a_id, *a, b_id, *b);
+  };
+  for (const std::string& id : changed) {
+    const auto found = std::ranges::find(ids, id);
+    if (found == ids.end() || index.find<ShootDay>(id) == nullptr) return false;
+    if (found != ids.begin() && !before(*std::prev(found), id)) return false;
+    if (std::next(found) != ids.end() && !before(id, *std::next(found))) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -68,7 +89,9 @@ void BudgetProductionInput::relink(const std::string& line_id,
   }
 }
 
-std::set<std::string> BudgetProductionInput::follow_days(const ScheduleIndex& index) {
+std::set<std::string> BudgetProductionInput::follow_days(const ScheduleIndex& index,
+                                                         const std::set<std::string>& changed) {
+  if (still_ordered(index, dood_day_ids_, changed)) return {};
   std::vector<std::string> days = ordered_day_ids(*snapshot_);
   if (days == dood_day_ids_) return {};
   dood_day_ids_ = std::move(days);
@@ -131,9 +154,21 @@ void BudgetProductionInput::linked_lines(const std::set<std::string>& elements,
 }
 
 void BudgetProductionInput::update_work_dates(const std::set<std::string>& people) {
-  for (PersonWorkDates& person : work_dates_) {
-    if (people.contains(person.person_id)) {
-      person.dates = person_work_days(*snapshot_, person.person_id);
+  for (const std::string& id : people) {
+    // The two lists stand in step, one entry per person of the directory.
+    const auto at = std::ranges::find(person_ids_, id);
+    const auto position = at - person_ids_.begin();
+    if (json::find_keyed<Person>(snapshot_->people, id) == nullptr) {
+      if (at != person_ids_.end()) {
+        person_ids_.erase(at);
+        work_dates_.erase(work_dates_.begin() + position);
+      }
+    } else if (at == person_ids_.end()) {
+      person_ids_.push_back(id);
+      work_dates_.push_back(
+          PersonWorkDates{.person_id = id, .dates = person_work_days(*snapshot_, id)});
+    } else {
+      work_dates_[static_cast<std::size_t>(position)].dates = person_work_days(*snapshot_, id);
     }
   }
 }

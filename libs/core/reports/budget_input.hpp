@@ -43,9 +43,11 @@ class BudgetProductionInput {
   void relink(const std::string& line_id, const std::optional<ScheduleLink>& before,
               const std::optional<ScheduleLink>& after);
 
-  // After the snapshot's shoot days changed: takes their new order and, when
-  // it differs, rebuilds every row. Returns the elements whose marks changed.
-  [[nodiscard]] std::set<std::string> follow_days(const ScheduleIndex& index);
+  // After the snapshot's shoot days `changed` came, went or took a new
+  // number or date: takes their new order and, when it differs, rebuilds
+  // every row. Returns the elements whose marks changed.
+  [[nodiscard]] std::set<std::string> follow_days(const ScheduleIndex& index,
+                                                  const std::set<std::string>& changed);
 
   // Brings the rows of `elements` alone up to the snapshot, read through
   // `index`, and the lines: a row for each that exists and a cast line
@@ -59,7 +61,8 @@ class BudgetProductionInput {
   void linked_lines(const std::set<std::string>& elements, const std::set<std::string>& people,
                     std::set<std::string>& lines) const;
 
-  // Re-reads the work dates of `people` from the snapshot.
+  // Re-reads from the snapshot whether each of `people` is in the
+  // directory, and their work dates.
   void update_work_dates(const std::set<std::string>& people);
 
   // The column of a shoot day, if the report has one.

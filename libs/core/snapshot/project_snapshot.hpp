@@ -81,6 +81,9 @@ struct ProjectSnapshot {
   // Every shoot day, all units, by day number, then date, then id.
   [[nodiscard]] std::vector<std::pair<std::string_view, const ShootDay*>> ordered_shoot_days()
       const;
+  // That order: whether day `a`, stored under `a_id`, comes before `b`.
+  [[nodiscard]] static bool shoot_day_before(std::string_view a_id, const ShootDay& a,
+                                             std::string_view b_id, const ShootDay& b);
 
   // The locations a day uses, each once at its first mention: the day's
   // own, its latest call sheet's second location, then its scenes' in strip

@@ -54,10 +54,14 @@ std::vector<std::pair<std::string_view, const ShootDay*>> ProjectSnapshot::order
   days.reserve(shoot_days.size());
   for (const auto& [id, day] : shoot_days) days.emplace_back(id, &day);
   std::ranges::sort(days, [](const auto& a, const auto& b) {
-    return std::tie(a.second->day_num, a.second->date, a.first) <
-           std::tie(b.second->day_num, b.second->date, b.first);
+    return shoot_day_before(a.first, *a.second, b.first, *b.second);
   });
   return days;
+}
+
+bool ProjectSnapshot::shoot_day_before(std::string_view a_id, const ShootDay& a,
+                                       std::string_view b_id, const ShootDay& b) {
+  return std::tie(a.day_num, a.date, a_id) < std::tie(b.day_num, b.date, b_id);
 }
 
 std::vector<const Location*> ProjectSnapshot::shoot_day_locations(

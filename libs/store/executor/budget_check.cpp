@@ -66,7 +66,8 @@ struct Scope {
   bool all = false;
   bool finance = false;
   bool assets = false;
-  bool people = false;        // the people and the call sheets
+  std::set<std::string> people;
+  std::set<std::string> call_sheets;
   bool from_inverse = false;  // what it changed is what its inverse restores
   std::set<std::string> strips;
   std::set<std::string> scenes;
@@ -94,16 +95,21 @@ void widen(Scope& scope, const Command& command) {
           scope.elements.insert(c.id);
         } else if constexpr (std::is_same_v<T, command::SetShootDay>) {
           scope.days.insert(c.id);
-        } else if constexpr (std::is_same_v<T, command::RainSwapDay>) {
-          scope.from_inverse = true;  // the strips it moved
+        } else if constexpr (one_of<T, command::RainSwapDay, command::ApplyFieldCapture,
+                                    command::CreateShotFromAvRow>) {
+          // Planned into other commands: the strips moved, the shot and
+          // daily records captured, the shot made.
+          scope.from_inverse = true;
         } else if constexpr (command::Traits<T>::handler == command::Handler::Finance) {
           scope.finance = true;
         } else if constexpr (std::is_same_v<T, command::SetAsset>) {
           scope.assets = true;
         } else if constexpr (std::is_same_v<T, command::SetShot>) {
           scope.shots.insert(c.id);
-        } else if constexpr (one_of<T, command::SetPerson, command::SetCallSheet>) {
-          scope.people = true;
+        } else if constexpr (std::is_same_v<T, command::SetPerson>) {
+          scope.people.insert(c.id);
+        } else if constexpr (std::is_same_v<T, command::SetCallSheet>) {
+          scope.call_sheets.insert(c.id);
         } else {
           scope.all = true;
         }
@@ -126,12 +132,13 @@ Scope scope_of(const Command& command, const Command& inverse) {
 // What a refresh found changed, beyond the lists it re-read whole.
 struct Moved {
   bool references = false;         // a scene, shoot day or shot came or went
-  bool days = false;               // a shoot day came or went, or took a new number or date
+  std::set<std::string> days;      // shoot days that came or went, or took a new number or date
   bool day_count = false;          // a shoot day came or went
   std::set<std::string> scenes;    // whose tagged elements' marks may move
   std::set<std::string> elements;  // whose marks may move
   std::set<std::string> records;   // elements whose own record changed
   std::set<std::string> redated;   // shoot days with a new date
+  std::set<std::string> people;    // whose record or calls may have changed
 };
 
 // The scene a strip stands for, if any.
@@ -162,19 +169,60 @@ Status refresh_each(const std::set<std::string>& ids, reports::ScheduleIndex& in
   return {};
 }
 
+// Puts `stored` under `id` in `list` in place of the kept record; none
+// removes it. Ids are unique in these lists and their order means nothing.
+template <class T>
+void put_listed(json::Keyed<T>& list, const std::string& id, std::optional<T> stored) {
+  const auto found = std::ranges::find(list, id, &std::pair<std::string, T>::first);
+  if (found == list.end()) {
+    if (stored) list.emplace_back(id, std::move(*stored));
+  } else if (stored) {
+    found->second = std::move(*stored);
+  } else {
+    list.erase(found);
+  }
+}
+
+// Re-reads the people and call sheets `scope` names, noting in `moved` the
+// people whose record or calls may have changed: a sheet's change can move
+// the latest sheet of its day, before and after, and with it who is called.
+Status refresh_people(sqlite::Connection& connection, std::string_view project_id,
+                      const Scope& scope, ProjectSnapshot& project, Moved& moved) {
+  for (const std::string& id : scope.people) {
+    auto stored = rows::production::person_rows().get(connection, project_id, id);
+    if (!stored) return std::unexpected(stored.error());
+    put_listed(project.people, id, std::move(*stored));
+    moved.people.insert(id);
+  }
+  for (const std::string& id : scope.call_sheets) {
+    auto stored = rows::production::call_sheet_rows().get(connection, project_id, id);
+    if (!stored) return std::unexpected(stored.error());
+    std::set<std::string> days;
+    if (const CallSheet* kept = json::find_keyed<CallSheet>(project.call_sheets, id)) {
+      days.insert(kept->shoot_day_id);
+    }
+    if (*stored) days.insert((*stored)->shoot_day_id);
+    const auto note_called = [&] {
+      for (const std::string& day_id : days) {
+        if (const CallSheet* sheet = project.latest_call_sheet(day_id)) {
+          for (const auto& [person_id, call] : sheet->crew_calls) moved.people.insert(person_id);
+        }
+      }
+    };
+    note_called();
+    put_listed(project.call_sheets, id, std::move(*stored));
+    note_called();
+  }
+  return {};
+}
+
 // Re-reads what `scope` names, but for the finance row, which the kept
 // row gives.
 Status refresh(sqlite::Connection& connection, std::string_view project_id, const Scope& scope,
                ProjectSnapshot& project, reports::ScheduleIndex& index, Moved& moved) {
   Status status;
   if (scope.assets) status = reload(assets::list(connection, project_id), project.assets);
-  if (status && scope.people) {
-    status = reload(rows::production::person_rows().list(connection, project_id), project.people);
-    if (status) {
-      status = reload(rows::production::call_sheet_rows().list(connection, project_id),
-                      project.call_sheets);
-    }
-  }
+  if (status) status = refresh_people(connection, project_id, scope, project, moved);
   if (!status) return status;
   const auto came_or_went = [](const auto* kept, const auto& stored) {
     return (kept == nullptr) == stored.has_value();
@@ -224,12 +272,13 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
           },
           [&](const std::string& id, const ShootDay* kept, const std::optional<ShootDay>& stored) {
             if (came_or_went(kept, stored)) {
-              moved.references = moved.days = moved.day_count = true;
+              moved.references = moved.day_count = true;
+              moved.days.insert(id);
             } else if (kept != nullptr && kept->date != stored->date) {
-              moved.days = true;
+              moved.days.insert(id);
               moved.redated.insert(id);
             } else if (kept != nullptr && kept->day_num != stored->day_num) {
-              moved.days = true;
+              moved.days.insert(id);
             }
           });
       !done) {
@@ -326,9 +375,10 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project,
 }
 
 // Brings the production input up to `moved` and says which lines it moved:
-// the cast lines of the elements whose record or marks changed, and on a
-// new date the cast lines coded that day and the crew lines of the people
-// its latest call sheet calls. False when the day count moved a variable.
+// the cast lines of the elements whose record or marks changed, the crew
+// lines of the people whose record or calls changed, and on a new date the
+// cast lines coded that day and the crew lines of the people its latest
+// call sheet calls. False when the day count moved a variable.
 bool follow_production(const ProjectSnapshot& project, const reports::ScheduleIndex& index,
                        Budget& budget, const Moved& moved, const Followed& followed,
                        reports::BudgetProductionInput& production, std::set<std::string>& lines) {
@@ -340,12 +390,12 @@ bool follow_production(const ProjectSnapshot& project, const reports::ScheduleIn
     variables_kept = budget.variables == variables;
   }
   if (followed.relinked_all) production.rebuild_cast_rows(budget);
-  if (moved.days) marked = production.follow_days(index);
+  if (!moved.days.empty()) marked = production.follow_days(index, moved.days);
   std::set<std::string> sync = moved.elements;
   sync.insert(moved.records.begin(), moved.records.end());
   sync.insert(followed.relinked.begin(), followed.relinked.end());
   marked.merge(production.update_cast_rows(index, sync));
-  std::set<std::string> crew;
+  std::set<std::string> crew = moved.people;
   for (const std::string& day_id : moved.redated) {
     if (const auto column = production.column_of(day_id)) {
       for (const CastDayMarks& row : production.cast_rows()) {
@@ -443,12 +493,8 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     Budget& budget = kept.project.budget;
     std::set<std::string> lines = followed.lines.value_or(std::set<std::string>{});
     bool whole = !followed.lines;
-    if (scope.people) {
-      // Work dates move with the people and call sheets: evaluate afresh.
-      kept.production.emplace(kept.project, budget);
-      whole = true;
-    } else if (!follow_production(kept.project, *kept.index, budget, moved, followed,
-                                  *kept.production, lines)) {
+    if (!follow_production(kept.project, *kept.index, budget, moved, followed, *kept.production,
+                           lines)) {
       whole = true;
     }
     // A failed evaluation is never moved by differences, only redone.

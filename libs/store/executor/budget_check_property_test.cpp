@@ -29,7 +29,8 @@ constexpr int sequences = 200;
 constexpr int steps_per_sequence = 10;
 
 // Two cast members and a prop, three scenes on three days, an interior
-// cover scene in the boneyard, a crew member called on the second day.
+// cover scene in the boneyard, a crew member called on the second day, an
+// A/V row of the first scene.
 constexpr std::string_view fixture = R"sql(
 INSERT INTO elements (id, project_id, category, name, notes, metadata_json)
   VALUES ('e1', 'p1', 'Cast', 'ANNA', '', 'null'), ('e2', 'p1', 'Cast', 'BORIS', '', 'null'),
@@ -59,6 +60,7 @@ INSERT INTO shots (id, project_id, scene_id, shot_code, sort_key, framing, angle
   VALUES ('sh1', 'p1', 's1', '1A', 0, 'WS', 'Eye', 'Static', 'A', 10, 20, 'Planned', '');
 INSERT INTO call_sheets (id, shoot_day_id, version, crew_overrides_json)
   VALUES ('cs1', 'd2', 1, '{"pe1":{}}');
+INSERT INTO av_rows (id, scene_id, sort_key) VALUES ('av1', 's1', 0);
 )sql";
 
 // A rate that passes alone on one day but not on three, nor three times.
@@ -99,7 +101,7 @@ class Generator {
       case 6:
         return Command{command::EditBudget{.edit = line()}};
       case 7:
-        return person();
+        return below(2) ? person() : call_sheet();
       case 8:
         return Command{command::SetDailyActuals{
             .shoot_day_id = pick(days_),
@@ -126,7 +128,14 @@ class Generator {
             command::RainSwapDay{.shoot_day_id = pick(days_), .cover_scene_ids = covers}};
       }
       case 15:
-        return Command{command::SetShot{.id = "sh1", .value = std::nullopt}};
+        switch (below(3)) {
+          case 0:
+            return Command{command::SetShot{.id = "sh1", .value = std::nullopt}};
+          case 1:
+            return capture();
+          default:
+            return Command{command::CreateShotFromAvRow{.row_id = "av1", .shot_id = "sh2"}};
+        }
       default: {
         command::Batch batch;
         for (std::uint32_t i = below(3) + 1; i > 0; --i) batch.commands.push_back(any(depth + 1));
@@ -285,6 +294,26 @@ class Generator {
     if (below(2))
       value.work_days = {record<Date>(R"("2025-03-1)" + std::to_string(below(9)) + "\"")};
     return Command{command::SetPerson{.id = "pe1", .value = std::move(value)}};
+  }
+
+  // Shot sh1 (scene s1, on day d1) captured on some day, maybe timed.
+  Command capture() {
+    field_edit::Shot edit{
+        .shoot_day_id = pick(days_),
+        .shot_id = below(4) != 0 ? "sh1" : "sh9",
+        .captured_at = record<OffsetDateTime>(R"("2025-03-14 12:00:00.0 +00:00:00")")};
+    if (below(2) != 0) edit.elapsed_seconds = 60;
+    return Command{command::ApplyFieldCapture{std::move(edit)}};
+  }
+
+  // A sheet on some day, the first or a later version, calling the crew
+  // member, someone not in the directory or nobody; or a sheet removed.
+  Command call_sheet() {
+    const std::string id = below(2) ? "cs1" : "cs2";
+    if (below(5) == 0) return Command{command::SetCallSheet{.id = id, .value = std::nullopt}};
+    CallSheet value{.shoot_day_id = pick(days_), .version = below(2) + 1};
+    if (below(3) != 0) value.crew_calls.emplace(below(4) ? "pe1" : "pe9", CallTimes{});
+    return Command{command::SetCallSheet{.id = id, .value = std::move(value)}};
   }
 
   std::mt19937 rng_;

@@ -9,6 +9,8 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <variant>
 
 namespace kelvo {
 namespace {
@@ -31,27 +33,61 @@ bool all_unique(const BudgetMap<Value>& map, Project text_of) {
   return true;
 }
 
-// The production side. A whole evaluation indexes the lists once; a
-// re-evaluation of a few lines only scans them, as indexing every element
-// would cost more than its few look-ups, but for the shoot days' dates. The first record under an
-// id wins, as a scan of the lists finds it; a shoot day's date is its last record's.
+// The records a set of lines links to.
+struct Links {
+  std::set<std::string_view> elements;  // as cast
+  std::set<std::string_view> people;    // as crew
+};
+
+Links links_of(const Budget& budget, const std::set<std::string>& line_ids) {
+  Links links;
+  for (const std::string& id : line_ids) {
+    const std::optional<ScheduleLink>& link = budget.lines.at(id).schedule_link;
+    if (!link) continue;
+    if (const auto* crew = std::get_if<schedule_link::Crew>(&*link)) {
+      links.people.insert(crew->person_id);
+    } else {
+      links.elements.insert(std::get<schedule_link::Cast>(*link).element_id);
+    }
+  }
+  return links;
+}
+
+// The production side, its lists indexed once: whole for a whole
+// evaluation, and for a re-evaluation of some lines only the records those
+// lines link to (and the days their cast rows mark), so its cost follows
+// the lines, not the production. The first record under an id wins, as a
+// scan of the lists finds it; a shoot day's date is its last record's.
 class Production {
  public:
-  enum class Lookups : std::uint8_t { Few, Many };
-
-  Production(const EvaluationInput& input, Lookups lookups) : input_(input) {
-    // A cast line looks up the date of every day it is coded on.
-    for (const auto& [id, day] : input.shoot_days) day_dates_.insert_or_assign(id, &day.date);
-    if (lookups == Lookups::Few) return;
+  // `only`: the records to index; every record when none.
+  Production(const EvaluationInput& input, const Links* only) : input_(input) {
+    const auto wanted = [](const std::set<std::string_view>* ids, std::string_view id) {
+      return ids == nullptr || ids->contains(id);
+    };
+    const auto* elements = only == nullptr ? nullptr : &only->elements;
+    const auto* people = only == nullptr ? nullptr : &only->people;
     if (!input.find_element) {
-      for (const auto& [id, element] : input.elements) elements_.try_emplace(id, &element);
+      for (const auto& [id, element] : input.elements) {
+        if (wanted(elements, id)) elements_.try_emplace(id, &element);
+      }
     }
-    for (const std::string& id : input.person_ids) people_.insert(id);
+    for (const std::string& id : input.person_ids) {
+      if (wanted(people, id)) people_.insert(id);
+    }
     for (const PersonWorkDates& person : input.work_dates) {
-      work_dates_.try_emplace(person.person_id, &person.dates);
+      if (wanted(people, person.person_id))
+        work_dates_.try_emplace(person.person_id, &person.dates);
     }
-    for (const CastDayMarks& row : input.dood_rows) dood_rows_.try_emplace(row.element_id, &row);
-    indexed_ = true;
+    for (const CastDayMarks& row : input.dood_rows) {
+      if (wanted(elements, row.element_id)) dood_rows_.try_emplace(row.element_id, &row);
+    }
+    // A cast line looks up the date of every day its row marks.
+    const std::optional<std::unordered_set<std::string_view>> days =
+        only == nullptr ? std::nullopt : std::optional{marked_days()};
+    for (const auto& [id, day] : input.shoot_days) {
+      if (!days || days->contains(id)) day_dates_.insert_or_assign(id, &day.date);
+    }
   }
 
   // The scheduled work dates of a linked line; none for an unlinked one.
@@ -103,31 +139,37 @@ class Production {
 
   [[nodiscard]] const Element* element_of(std::string_view id) const {
     if (input_.find_element) return input_.find_element(id);
-    if (indexed_) return indexed(elements_, id);
-    const auto found =
-        std::ranges::find(input_.elements, id, &std::pair<std::string, Element>::first);
-    return found == input_.elements.end() ? nullptr : &found->second;
+    return indexed(elements_, id);
   }
-  [[nodiscard]] bool is_person(std::string_view id) const {
-    if (indexed_) return people_.contains(id);
-    return std::ranges::find(input_.person_ids, id) != input_.person_ids.end();
-  }
+  [[nodiscard]] bool is_person(std::string_view id) const { return people_.contains(id); }
   [[nodiscard]] const std::vector<Date>* work_dates_of(std::string_view id) const {
-    if (indexed_) return indexed(work_dates_, id);
-    const auto found = std::ranges::find(input_.work_dates, id, &PersonWorkDates::person_id);
-    return found == input_.work_dates.end() ? nullptr : &found->dates;
+    return indexed(work_dates_, id);
   }
   [[nodiscard]] const CastDayMarks* dood_row_of(std::string_view id) const {
-    if (indexed_) return indexed(dood_rows_, id);
-    const auto found = std::ranges::find(input_.dood_rows, id, &CastDayMarks::element_id);
-    return found == input_.dood_rows.end() ? nullptr : &*found;
+    return indexed(dood_rows_, id);
   }
   [[nodiscard]] const Date* date_of(std::string_view day_id) const {
     return indexed(day_dates_, day_id);
   }
 
+  // The day ids of the columns the indexed rows mark.
+  [[nodiscard]] std::unordered_set<std::string_view> marked_days() const {
+    const std::size_t columns = input_.dood_day_ids.size();
+    std::vector<bool> marked(columns, false);
+    for (const auto& [id, row] : dood_rows_) {
+      const std::size_t cells = std::min(row->coded.size(), columns);
+      for (std::size_t column = 0; column < cells; ++column) {
+        if (row->coded[column]) marked[column] = true;
+      }
+    }
+    std::unordered_set<std::string_view> days;
+    for (std::size_t column = 0; column < columns; ++column) {
+      if (marked[column]) days.insert(input_.dood_day_ids[column]);
+    }
+    return days;
+  }
+
   const EvaluationInput& input_;
-  bool indexed_ = false;
   std::unordered_map<std::string_view, const Element*> elements_;
   std::set<std::string_view> people_;
   std::unordered_map<std::string_view, const std::vector<Date>*> work_dates_;
@@ -363,7 +405,7 @@ std::expected<EvaluatedBudget, BudgetError> evaluate(const Budget& budget,
     return result;
   }
 
-  const Production production(input, Production::Lookups::Many);
+  const Production production(input, nullptr);
   for (const auto& [id, line] : budget.lines) {
     auto evaluated = evaluate_line(budget, line, account_rates, production);
     if (!evaluated) return std::unexpected(evaluated.error());
@@ -454,10 +496,8 @@ std::expected<void, BudgetError> reevaluate_lines(const Budget& budget,
     if (!rate) return std::unexpected(rate.error());
     account_rates.emplace(account_id, *rate);
   }
-  // Up to this many lines, scanning the lists beats indexing them.
-  constexpr std::size_t scanned_lines = 16;
-  const Production production(input, line_ids.size() <= scanned_lines ? Production::Lookups::Few
-                                                                      : Production::Lookups::Many);
+  const Links links = links_of(budget, line_ids);
+  const Production production(input, &links);
   // Every changed line first, in budget order (a set of ids sorts as the
   // map does), as the full evaluation meets them before any sum.
   std::vector<EvaluatedLine> fresh;
