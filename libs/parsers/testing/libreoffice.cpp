@@ -11,15 +11,12 @@ extern char** environ;
 namespace kelvo::parsers::testing {
 
 int libreoffice_to_xlsx(const std::filesystem::path& csv, const std::filesystem::path& out_dir) {
-  std::vector<std::string> argv{"soffice",
-                                "-env:UserInstallation=file://" + (out_dir / "profile").string(),
-                                "--headless",
-                                "--infilter=CSV:44,34,76,1,,1033,false,true",
-                                "--convert-to",
-                                "xlsx",
-                                "--outdir",
-                                out_dir.string(),
-                                csv.string()};
+  std::vector<std::string> argv{
+      "soffice",      "-env:UserInstallation=file://" + (out_dir / "profile").string(),
+      "--headless",   "--infilter=CSV:44,34,76,1,,1033,false,true",
+      "--convert-to", "xlsx",
+      "--outdir",     out_dir.string(),
+      csv.string()};
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
