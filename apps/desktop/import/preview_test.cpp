@@ -44,10 +44,12 @@ TEST(PreviewScriptRevision, ReviewsAreCheckedAgainstTheScenesAndTheirOptions) {
   testing::write(dir / "white.fountain", draft);
   testing::write(dir / "blue.fountain", revised);
   testing::TestApp app(project.folder, true);
-  ASSERT_TRUE(app.invoke("import_script", fmt::format(R"({{"path":{},"revision":null}})",
-                                                      json::to_text((dir / "white.fountain").string())))
-                  .ok);
-  const Reply first = app.invoke("preview_script_revision", preview_args(dir / "blue.fountain", "null"));
+  ASSERT_TRUE(
+      app.invoke("import_script", fmt::format(R"({{"path":{},"revision":null}})",
+                                              json::to_text((dir / "white.fountain").string())))
+          .ok);
+  const Reply first =
+      app.invoke("preview_script_revision", preview_args(dir / "blue.fountain", "null"));
   ASSERT_TRUE(first.ok) << first.json;
   const auto shown = json::from_text<RevisionPreview>(first.json);
   ASSERT_TRUE(shown);
@@ -81,8 +83,9 @@ TEST(PreviewScriptRevision, ReviewsAreCheckedAgainstTheScenesAndTheirOptions) {
        text("A draft changed. Reopen the revision to compare it again.")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app.invoke("preview_script_revision", preview_args(dir / "blue.fountain", c.review)).json,
-              c.reply)
+    EXPECT_EQ(
+        app.invoke("preview_script_revision", preview_args(dir / "blue.fountain", c.review)).json,
+        c.reply)
         << c.fault;
   }
 
@@ -95,9 +98,10 @@ TEST(PreviewScriptRevision, ReviewsAreCheckedAgainstTheScenesAndTheirOptions) {
   ASSERT_TRUE(snapshot);
   Scene edited = snapshot->scenes[2].second;
   edited.synopsis = "Rain on the road.";
-  ASSERT_EQ(testing::seed(app, {Command{command::SetScene{.id = snapshot->scenes[2].first,
-                                                            .value = edited}}}),
-            "");
+  ASSERT_EQ(
+      testing::seed(app,
+                    {Command{command::SetScene{.id = snapshot->scenes[2].first, .value = edited}}}),
+      "");
   EXPECT_EQ(app.invoke("preview_script_revision",
                        preview_args(dir / "blue.fountain", review(print, "[[1,0]]")))
                 .json,
