@@ -50,8 +50,9 @@ std::string fountain_text(bool revised) {
     for (int line = 0; line < 4; ++line) {
       out += fmt::format("{}\n", part((i + line % 3) % speaking_parts));
       if (line == 2) out += "(quietly)\n";
-      out += "We have an hour before the river closes the road, maybe less if the rain keeps "
-             "on like this.\n\n";
+      out +=
+          "We have an hour before the river closes the road, maybe less if the rain keeps "
+          "on like this.\n\n";
     }
     out += "They look at each other. Nobody moves.\n\n";
   }
@@ -156,6 +157,11 @@ void BM_ReadFountainBare(benchmark::State& state) {
     benchmark::DoNotOptimize(script);
   }
   state.counters["scenes"] = static_cast<double>(scenes);
+  // The floor of the import's peak: the parsed script alone.
+  state.counters["peak_MiB"] = mib(bench::heap_peak_bytes([&bytes] {
+    auto script = parsers::parse_script_bytes(ScriptFormat::Fountain, bytes);
+    benchmark::DoNotOptimize(script);
+  }));
 }
 
 void invoke_on_imported(benchmark::State& state, std::string_view command,
@@ -197,8 +203,7 @@ void BM_FindElementMentions(benchmark::State& state) {
     for (const auto& [element_id, element] : snapshot->elements)
       if (element.name == part(0)) id = element_id;
   }
-  invoke_on_imported(state, "find_element_mentions",
-                     fmt::format(R"({{"elementId":"{}"}})", id));
+  invoke_on_imported(state, "find_element_mentions", fmt::format(R"({{"elementId":"{}"}})", id));
 }
 
 // 5,000 lines over 50 accounts, a fringe on every third line.
@@ -211,9 +216,9 @@ struct BudgetTable {
   BudgetTable() {
     std::string text = "Acct,Description,Qty,Units,X,Rate,Fringe %,Total\n";
     for (int i = 0; i < 5'000; ++i) {
-      text += fmt::format("{},Line {} of account {},{},Days,1,{}.{:02},{},\n", 1000 + (i % 50) * 100,
-                          i, i % 50, 1 + i % 9, 100 + i % 700, i % 100,
-                          i % 3 == 0 ? "18.5%" : "");
+      text +=
+          fmt::format("{},Line {} of account {},{},Days,1,{}.{:02},{},\n", 1000 + (i % 50) * 100, i,
+                      i % 50, 1 + i % 9, 100 + i % 700, i % 100, i % 3 == 0 ? "18.5%" : "");
     }
     bytes = text.size();
     testing::write(csv, text);
@@ -248,8 +253,8 @@ struct PeopleFile {
   PeopleFile() {
     std::string text = "First Name,Last Name,Dept,Role,Phone,Email\n";
     for (int i = 0; i < 2'000; ++i) {
-      text += fmt::format("Person{},Crew{},Dept {},Role {},+1 555 01{:04},p{}@example.com\n", i,
-                          i, i % 20, i % 40, i, i);
+      text += fmt::format("Person{},Crew{},Dept {},Role {},+1 555 01{:04},p{}@example.com\n", i, i,
+                          i % 20, i % 40, i, i);
     }
     testing::write(csv, text);
   }
