@@ -3,32 +3,17 @@
 // own choosing), and the workbook must read to the same lines as the CSV.
 #include "parsers/budget/budget_import.hpp"
 #include "parsers/testing/fixtures.hpp"
+#include "parsers/testing/libreoffice.hpp"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace kelvo::parsers::budget_import {
 namespace {
-
-// Runs `argv` without a shell and returns its exit status, or -1.
-int run(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 constexpr std::string_view budget_csv =
     "Acct,Description,Qty,Units,X,Rate,Fringe %,Total\n"
@@ -44,13 +29,7 @@ TEST(BudgetWorkbookFromLibreOffice, ReadsToTheSameLinesAsItsCsv) {
   const std::filesystem::path csv_path = folder.path();
   std::ofstream(csv_path, std::ios::binary) << budget_csv;
   const std::filesystem::path out = csv_path.parent_path();
-  // A private profile, so the conversion never touches or waits on another;
-  // UTF-8, US English, and "$12,500.00" and "18.5%" taken as numbers with
-  // currency and percentage formats rather than kept as text.
-  const int status = run({"soffice", "-env:UserInstallation=file://" + (out / "profile").string(),
-                          "--headless", "--infilter=CSV:44,34,76,1,,1033,false,true",
-                          "--convert-to", "xlsx", "--outdir", out.string(), csv_path.string()});
-  ASSERT_EQ(status, 0)
+  ASSERT_EQ(testing::libreoffice_to_xlsx(csv_path, out), 0)
       << "soffice (libreoffice-calc-nogui, installed by scripts/setup) did not convert the CSV";
   const testing::Bytes book = testing::read_file((out / "file.xlsx").string());
   ASSERT_FALSE(book.empty());

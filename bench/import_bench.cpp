@@ -1,0 +1,280 @@
+// The import commands through App::invoke on projects on disk: a generated
+// feature screenplay (250 scenes, 60 speaking parts, about 120 pages of
+// Fountain) imported into an empty project beside the bare Fountain reader
+// and beside the import's build and commit on an open bundle, the preview of
+// a revision of it, the pagination and a mention search of the imported
+// script; a 5,000-line budget table previewed and imported; a 2,000-person
+// contact list. `peak_MiB` is the most heap the import holds at once (C++
+// and SQLite), beside the file (`file_MiB`). Figures only.
+#include "desktop/import/budget.hpp"
+#include "desktop/import/script.hpp"
+#include "desktop/import/script_queries.hpp"
+#include "desktop/testing/files.hpp"
+#include "desktop/testing/test_app.hpp"
+#include "heap_peak.hpp"
+#include "parsers/script/parse_script_bytes.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kelvo::desktop::imports {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestApp;
+
+constexpr int scene_count = 250;
+constexpr int speaking_parts = 60;
+constexpr std::string_view places[] = {"FERRY OFFICE", "LANDING",     "WHEELHOUSE", "RIVER BANK",
+                                       "TOWN HALL",    "MARA'S FLAT", "BRIDGE",     "BOATYARD"};
+
+std::string part(int i) { return fmt::format("SPEAKER {}", i + 1); }
+
+// Scene i speaks through parts i, i+1 and i+2 (mod 60), four speeches; a revision rewrites
+// every tenth scene's action.
+std::string fountain_text(bool revised) {
+  std::string out = "Title: Low Tide\nAuthor: Kelvo\n\n";
+  for (int i = 0; i < scene_count; ++i) {
+    out += fmt::format("{}. {} - {} #{}#\n\n", i % 3 == 0 ? "EXT" : "INT", places[i % 8],
+                       i % 2 == 0 ? "NIGHT" : "DAY", i + 1);
+    out += revised && i % 10 == 0 ? "The water has reached the second step now.\n\n"
+                                  : "Rain runs down the glass. The river is high and brown, and "
+                                    "the town has gone quiet waiting for the last crossing.\n\n";
+    for (int line = 0; line < 4; ++line) {
+      out += fmt::format("{}\n", part((i + line % 3) % speaking_parts));
+      if (line == 2) out += "(quietly)\n";
+      out +=
+          "We have an hour before the river closes the road, maybe less if the rain keeps "
+          "on like this.\n\n";
+    }
+    out += "They look at each other. Nobody moves.\n\n";
+  }
+  return out;
+}
+
+Clock fixed_clock() {
+  return [] {
+    return OffsetDateTime{.date = *Date::from_calendar(2026, 5, 4),
+                          .time = *Time::from_hms_nano(9, 30, 0, 0)};
+  };
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string path_args(const fs::path& path) {
+  return fmt::format(R"({{"path":{}}})", json::to_text(path.string()));
+}
+
+std::string import_args(const fs::path& path) {
+  return fmt::format(R"({{"path":{},"revision":null}})", json::to_text(path.string()));
+}
+
+double mib(std::size_t bytes) { return static_cast<double>(bytes) / (1 << 20); }
+
+// The script files and one project with the script imported, for the
+// queries and the preview.
+struct Inputs {
+  store::testing::TempDir dir;
+  std::string fountain = fountain_text(false);
+  fs::path script = dir.path() / "feature.fountain";
+  fs::path revision = dir.path() / "feature-blue.fountain";
+  fs::path imported = dir.path() / "imported.kelvo";
+
+  Inputs() {
+    testing::write(script, fountain);
+    testing::write(revision, fountain_text(true));
+    testing::make_bundle(imported);
+    TestApp app(imported, true);
+    const Reply reply = app.invoke("import_script", import_args(script));
+    if (!reply.ok) {
+      fmt::print(stderr, "{}\n", reply.json);
+      std::abort();
+    }
+  }
+};
+
+const Inputs& inputs() {
+  static const Inputs built;
+  return built;
+}
+
+// A fresh empty project on disk per iteration; only the invoke is timed.
+void time_into_empty_project(benchmark::State& state, std::string_view command,
+                             const std::string& args) {
+  for (auto _ : state) {
+    store::testing::TempDir dir;
+    testing::make_bundle(dir.path() / "film.kelvo");
+    TestApp app(dir.path() / "film.kelvo", true);
+    const auto start = std::chrono::steady_clock::now();
+    const Reply reply = app.invoke(command, args);
+    state.SetIterationTime(seconds_since(start));
+    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+  }
+}
+
+void BM_ImportScript(benchmark::State& state) {
+  time_into_empty_project(state, "import_script", import_args(inputs().script));
+  state.counters["file_MiB"] = mib(inputs().fountain.size());
+}
+
+// The same import on an open bundle: the read, the build of the batch and
+// its commit, without the intake and the dispatcher.
+void BM_ImportScriptBytes(benchmark::State& state) {
+  const std::string& bytes = inputs().fountain;
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    store::testing::TempDir dir;
+    auto bundle = store::bundle::Bundle::create(dir.path() / "film.kelvo", "p1", "Low Tide");
+    if (!bundle) std::abort();
+    const auto start = std::chrono::steady_clock::now();
+    Answer<Events> events;
+    peak = bench::heap_peak_bytes([&] {
+      events = script_bytes(*bundle, ScriptFormat::Fountain, bytes, std::nullopt, fixed_clock());
+    });
+    state.SetIterationTime(seconds_since(start));
+    if (!events) state.SkipWithError(events.error().c_str());
+  }
+  state.counters["peak_MiB"] = mib(peak);
+  state.counters["file_MiB"] = mib(bytes.size());
+}
+
+void BM_ReadFountainBare(benchmark::State& state) {
+  const std::string& bytes = inputs().fountain;
+  std::size_t scenes = 0;
+  for (auto _ : state) {
+    auto script = parsers::parse_script_bytes(ScriptFormat::Fountain, bytes);
+    if (!script) std::abort();
+    scenes = script->scenes.size();
+    benchmark::DoNotOptimize(script);
+  }
+  state.counters["scenes"] = static_cast<double>(scenes);
+  // The floor of the import's peak: the parsed script alone.
+  state.counters["peak_MiB"] = mib(bench::heap_peak_bytes([&bytes] {
+    auto script = parsers::parse_script_bytes(ScriptFormat::Fountain, bytes);
+    benchmark::DoNotOptimize(script);
+  }));
+}
+
+void invoke_on_imported(benchmark::State& state, std::string_view command,
+                        const std::string& args) {
+  TestApp app(inputs().imported, true);
+  for (auto _ : state) {
+    const Reply reply = app.invoke(command, args);
+    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+    benchmark::DoNotOptimize(reply);
+  }
+}
+
+void BM_PreviewScriptRevision(benchmark::State& state) {
+  invoke_on_imported(state, "preview_script_revision", path_args(inputs().revision));
+}
+
+void BM_ScriptPagination(benchmark::State& state) {
+  {
+    TestApp app(inputs().imported, true);
+    auto pagination = json::from_text<ScriptPagination>(app.invoke("get_script_pagination").json);
+    if (!pagination || !pagination->last_page) std::abort();
+    state.counters["pages"] = pagination->last_page->number;
+  }
+  invoke_on_imported(state, "get_script_pagination", "{}");
+}
+
+// A word of one place's headings, with no element of that name.
+void BM_FindNameMentions(benchmark::State& state) {
+  invoke_on_imported(state, "find_name_mentions", R"({"name":"Bridge"})");
+}
+
+// The first speaking part, in 13 of the 250 scenes.
+void BM_FindElementMentions(benchmark::State& state) {
+  std::string id;
+  {
+    TestApp app(inputs().imported, true);
+    auto snapshot = json::from_text<ProjectSnapshot>(app.invoke("get_project_snapshot").json);
+    if (!snapshot) std::abort();
+    for (const auto& [element_id, element] : snapshot->elements)
+      if (element.name == part(0)) id = element_id;
+  }
+  invoke_on_imported(state, "find_element_mentions", fmt::format(R"({{"elementId":"{}"}})", id));
+}
+
+// 5,000 lines over 50 accounts, a fringe on every third line.
+struct BudgetTable {
+  store::testing::TempDir dir;
+  fs::path csv = dir.path() / "budget.csv";
+  std::string rows_args;
+  std::size_t bytes = 0;
+
+  BudgetTable() {
+    std::string text = "Acct,Description,Qty,Units,X,Rate,Fringe %,Total\n";
+    for (int i = 0; i < 5'000; ++i) {
+      text +=
+          fmt::format("{},Line {} of account {},{},Days,1,{}.{:02},{},\n", 1000 + (i % 50) * 100, i,
+                      i % 50, 1 + i % 9, 100 + i % 700, i % 100, i % 3 == 0 ? "18.5%" : "");
+    }
+    bytes = text.size();
+    testing::write(csv, text);
+    store::testing::TempDir scratch;
+    testing::make_bundle(scratch.path() / "film.kelvo");
+    TestApp app(scratch.path() / "film.kelvo", true);
+    const Reply reply = app.invoke("preview_budget_import", path_args(csv));
+    auto preview = json::from_text<BudgetImportPreview>(reply.json);
+    if (!preview || preview->rows.size() != 5'000 || !preview->errors.empty()) std::abort();
+    rows_args = fmt::format(R"({{"rows":{}}})", json::to_text(preview->rows));
+  }
+};
+
+const BudgetTable& budget_table() {
+  static const BudgetTable built;
+  return built;
+}
+
+void BM_PreviewBudgetImport(benchmark::State& state) {
+  invoke_on_imported(state, "preview_budget_import", path_args(budget_table().csv));
+  state.counters["file_MiB"] = mib(budget_table().bytes);
+}
+
+void BM_ImportBudgetRows(benchmark::State& state) {
+  time_into_empty_project(state, "import_budget_rows", budget_table().rows_args);
+}
+
+struct PeopleFile {
+  store::testing::TempDir dir;
+  fs::path csv = dir.path() / "crew.csv";
+
+  PeopleFile() {
+    std::string text = "First Name,Last Name,Dept,Role,Phone,Email\n";
+    for (int i = 0; i < 2'000; ++i) {
+      text += fmt::format("Person{},Crew{},Dept {},Role {},+1 555 01{:04},p{}@example.com\n", i, i,
+                          i % 20, i % 40, i, i);
+    }
+    testing::write(csv, text);
+  }
+};
+
+void BM_ImportPeopleCsv(benchmark::State& state) {
+  static const PeopleFile file;
+  time_into_empty_project(state, "import_people_csv", path_args(file.csv));
+}
+
+BENCHMARK(BM_ReadFountainBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportScriptBytes)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ImportScript)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PreviewScriptRevision)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScriptPagination)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindElementMentions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindNameMentions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewBudgetImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportBudgetRows)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ImportPeopleCsv)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
+}  // namespace kelvo::desktop::imports
