@@ -13,6 +13,7 @@
 #include "desktop/finance/budget_templates.hpp"
 #include "desktop/finance/daily_progress.hpp"
 #include "desktop/import/budget.hpp"
+#include "desktop/import/mms.hpp"
 #include "desktop/import/people.hpp"
 #include "desktop/import/preview.hpp"
 #include "desktop/import/roomplan.hpp"
@@ -113,6 +114,7 @@ std::vector<CommandDef> build() {
       command<&imports::import_script>("import_script", async, message, {"path", "revision"}),
       command<&imports::preview_script_revision>("preview_script_revision", async, text,
                                                  {"path", "review"}),
+      command<&imports::import_mms_sex>("import_mms_sex", async, message, {"path"}),
       command<&imports::import_set_progress_json>("import_set_progress_json", async, message,
                                                   {"path"}),
       command<&imports::import_roomplan>("import_roomplan", async, message,

@@ -173,6 +173,9 @@ export const commands = {
   async previewScriptRevision(path: string, review: Review | null, options?: InvokeOptions): Promise<Result<RevisionPreview, string>> {
     return __wrap<RevisionPreview, string>(__invoke<RevisionPreview>("preview_script_revision", { path, review }, options));
   },
+  async importMmsSex(path: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_mms_sex", { path }, options));
+  },
   async importSetProgressJson(path: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_set_progress_json", { path }, options));
   },
