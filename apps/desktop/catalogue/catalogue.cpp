@@ -20,6 +20,7 @@
 #include "desktop/import/script.hpp"
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
+#include "desktop/import/starter_bundle.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/preferences/company/header.hpp"
@@ -54,6 +55,8 @@ std::vector<CommandDef> build() {
       command<&pick_open_path>("pick_open_path", async, text, {"kind"}),
       command<&pick_save_path>("pick_save_path", async, text, {"kind", "suggested_name"}),
       command<&pick_directory>("pick_directory", async, text, {}),
+      command<&imports::open_script_starter>("open_script_starter", async, text,
+                                             {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),

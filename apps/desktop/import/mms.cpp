@@ -134,14 +134,14 @@ std::expected<std::optional<Command>, std::string_view> schedule_command(
     for (const std::string& name : incoming.cast) {
       auto element_id = cast.resolve(name, schedule.metadata, merge.commands);
       if (!element_id) return std::unexpected(element_id.error());
-      if (merge.tags.contains(std::pair<std::string_view, std::string_view>(*scene_id,
-                                                                            *element_id))) {
+      if (merge.tags.contains(
+              std::pair<std::string_view, std::string_view>(*scene_id, *element_id))) {
         continue;
       }
-      merge.commands.push_back(Command{command::TagElement{
-          .scene_id = *scene_id,
-          .element_id = std::move(*element_id),
-          .value = Tag{.span = std::nullopt, .quantity = 1, .notes = {}}}});
+      merge.commands.push_back(Command{
+          command::TagElement{.scene_id = *scene_id,
+                              .element_id = std::move(*element_id),
+                              .value = Tag{.span = std::nullopt, .quantity = 1, .notes = {}}}});
     }
     merge.imported.insert_or_assign(incoming.id, std::move(*scene_id));
   }
@@ -161,12 +161,15 @@ Answer<Events> import_mms_sex(App& app, std::string path) {
   auto schedule = parsers::mms_sex::parse(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
   if (!schedule) return std::unexpected(parsers::mms_sex::to_string(schedule.error()));
-  return run_edit(app, [&schedule](store::executor::CommandExecutor& executor) -> store::Result<Events> {
-    if (schedule->scenes.empty()) return store::refuse(to_string(Refusal::ExchangeWithoutScenes));
-    return executor.apply_optional_from_snapshot(
-        store::executor::HistorySource::Ui,
-        [&schedule](const ProjectSnapshot& snapshot) { return schedule_command(snapshot, *schedule); });
-  });
+  return run_edit(
+      app, [&schedule](store::executor::CommandExecutor& executor) -> store::Result<Events> {
+        if (schedule->scenes.empty())
+          return store::refuse(to_string(Refusal::ExchangeWithoutScenes));
+        return executor.apply_optional_from_snapshot(store::executor::HistorySource::Ui,
+                                                     [&schedule](const ProjectSnapshot& snapshot) {
+                                                       return schedule_command(snapshot, *schedule);
+                                                     });
+      });
 }
 
 }  // namespace kelvo::desktop::imports

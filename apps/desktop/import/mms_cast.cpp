@@ -11,9 +11,7 @@
 namespace kelvo::desktop::imports {
 namespace {
 
-std::string name_key(std::string_view name) {
-  return text::to_upper(text::trim_white_space(name));
-}
+std::string name_key(std::string_view name) { return text::to_upper(text::trim_white_space(name)); }
 
 std::optional<std::uint32_t> wanted_number(
     std::string_view name, const std::optional<mms_exchange::MmsMetadata>& metadata) {
@@ -78,13 +76,13 @@ std::expected<std::string, std::string_view> Cast::resolve(
   std::string id = new_id();
   names_.emplace(std::move(key), Known{id, number});
   indexed_numbers_.insert(number);
-  commands.push_back(Command{command::SetElement{
-      .id = id,
-      .value = Element{.category = "Cast",
-                       .name = std::string(text::trim_white_space(name)),
-                       .cast_num = number,
-                       .notes = {},
-                       .metadata = json::Value()}}});
+  commands.push_back(Command{
+      command::SetElement{.id = id,
+                          .value = Element{.category = "Cast",
+                                           .name = std::string(text::trim_white_space(name)),
+                                           .cast_num = number,
+                                           .notes = {},
+                                           .metadata = json::Value()}}});
   return id;
 }
 

@@ -45,7 +45,7 @@ struct Board {
   }
 
   std::expected<void, std::string_view> append(std::vector<Command>& strips, const DayKey& day,
-                                                StripKind kind) {
+                                               StripKind kind) {
     std::uint32_t& position = next[day];
     strips.push_back(Command{command::SetStrip{
         .id = new_id(),
@@ -57,13 +57,14 @@ struct Board {
 };
 
 std::expected<StripKind, std::string_view> project_kind(const mms_exchange::MmsStripKind& kind,
-                                                       const ImportedScenes& scenes) {
+                                                        const ImportedScenes& scenes) {
   return std::visit(
       [&](const auto& value) -> std::expected<StripKind, std::string_view> {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, mms_exchange::mms_strip_kind::Scene>) {
           const auto found = scenes.find(value.id);
-          if (found == scenes.end()) return std::unexpected(to_string(Refusal::ExchangeMissingScene));
+          if (found == scenes.end())
+            return std::unexpected(to_string(Refusal::ExchangeMissingScene));
           return strip_kind::Scene{.scene_id = found->second};
         } else if constexpr (std::is_same_v<T, mms_exchange::mms_strip_kind::DayBreak>) {
           return strip_kind::DayBreak{};
@@ -89,7 +90,8 @@ std::expected<std::map<std::uint32_t, KnownDay>, std::string_view> match_days(
   }
   for (const mms_exchange::MmsDay& day : metadata.days) {
     if (const auto known = days.find(day.number); known != days.end()) {
-      if (known->second.date != day.date) return std::unexpected(to_string(Refusal::ExchangeDayDate));
+      if (known->second.date != day.date)
+        return std::unexpected(to_string(Refusal::ExchangeDayDate));
       continue;
     }
     std::string id = new_id();

@@ -34,8 +34,9 @@ class Exchange {
   Exchange& scene(std::uint16_t id, std::string_view number, std::string_view heading,
                   std::uint16_t eighths) {
     record(1, id, fmt::format("x\t{}\t{}", number, heading));
-    return record(3, id, std::string{'\0', '\0', static_cast<char>(eighths >> 8),
-                                     static_cast<char>(eighths)});
+    return record(
+        3, id,
+        std::string{'\0', '\0', static_cast<char>(eighths >> 8), static_cast<char>(eighths)});
   }
   Exchange& cast(std::uint16_t id, std::string_view name) { return entry(id, 0, name); }
   Exchange& synopsis(std::uint16_t id, std::string_view text) { return entry(id, 1, text); }
@@ -51,14 +52,16 @@ class Exchange {
 
  private:
   Exchange& entry(std::uint16_t id, std::uint16_t category, std::string_view text) {
-    return record(2, id, std::string{static_cast<char>(category >> 8), static_cast<char>(category)} +
-                             std::string(text));
+    return record(2, id,
+                  std::string{static_cast<char>(category >> 8), static_cast<char>(category)} +
+                      std::string(text));
   }
   Exchange& record(std::uint16_t type, std::uint16_t id, std::string_view data) {
     if (bytes_.size() > 5) bytes_.push_back('\0');
     const auto length = static_cast<std::uint32_t>(data.size() + 4);
     bytes_.push_back('#');
-    for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<char>(length >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      bytes_.push_back(static_cast<char>(length >> shift));
     for (const std::uint16_t half : {type, id}) {
       bytes_.push_back(static_cast<char>(half >> 8));
       bytes_.push_back(static_cast<char>(half));
@@ -82,7 +85,8 @@ Command cast_member(std::string id, std::string category, std::string name,
                     std::optional<std::uint32_t> number) {
   return Command{command::SetElement{
       .id = std::move(id),
-      .value = Element{.category = std::move(category), .name = std::move(name), .cast_num = number}}};
+      .value =
+          Element{.category = std::move(category), .name = std::move(name), .cast_num = number}}};
 }
 
 struct Imports {
@@ -121,15 +125,15 @@ const std::pair<std::string, Element>* element_named(const ProjectSnapshot& snap
 
 TEST(ImportMmsSex, MergesScenesCastAndBoneyardStripsAsOneUndoStep) {
   Imports imports;
-  ASSERT_EQ(testing::seed(imports.app,
-                          {numbered_scene("s12", "12a", "EXT. PIER - DAY", 8, 5, "old"),
-                           numbered_scene("s3", "3", "INT. DOCK - NIGHT", 4, 2),
-                           numbered_scene("s4", "4 ", "EXT. PIER - DAY", 4, 1),
-                           cast_member("nora", "CAST", "Nora", 1),
-                           cast_member("eli", "cast ", "Eli", 2),
-                           cast_member("rope", "Props", "Rope", 7),
-                           testing::tag("s3", "nora"), testing::strip("b0", 4, "s3")}),
-            "");
+  ASSERT_EQ(
+      testing::seed(imports.app,
+                    {numbered_scene("s12", "12a", "EXT. PIER - DAY", 8, 5, "old"),
+                     numbered_scene("s3", "3", "INT. DOCK - NIGHT", 4, 2),
+                     numbered_scene("s4", "4 ", "EXT. PIER - DAY", 4, 1),
+                     cast_member("nora", "CAST", "Nora", 1), cast_member("eli", "cast ", "Eli", 2),
+                     cast_member("rope", "Props", "Rope", 7), testing::tag("s3", "nora"),
+                     testing::strip("b0", 4, "s3")}),
+      "");
   const std::string before = imports.app.invoke("get_project_snapshot").json;
   const Exchange file = Exchange()
                             .scene(1, "3", "int. dock - night", 4)
@@ -155,8 +159,7 @@ TEST(ImportMmsSex, MergesScenesCastAndBoneyardStripsAsOneUndoStep) {
   EXPECT_EQ(twelve->script.heading, "EXT. PIER - DAY");
   EXPECT_EQ(twelve->sort_key, 5u);
   EXPECT_EQ(twelve->status, SceneStatus::Unchanged);
-  EXPECT_EQ(scene_numbered(after, "3")->script.length,
-            (PageLength{.eighths = 4, .manual = true}));
+  EXPECT_EQ(scene_numbered(after, "3")->script.length, (PageLength{.eighths = 4, .manual = true}));
   const Scene* added = scene_numbered(after, "4");
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->sort_key, 6u);
@@ -211,29 +214,32 @@ TEST(ImportMmsSex, MergesScenesCastAndBoneyardStripsAsOneUndoStep) {
 
 TEST(ImportMmsSex, PlacesMetadataDaysAndStripsAfterTheBoard) {
   Imports imports;
-  ASSERT_EQ(testing::seed(imports.app,
-                          {numbered_scene("s1", "1", "INT. DOCK - NIGHT", 4, 1),
-                           testing::shoot_day("d1", 1),
-                           Command{command::SetStrip{
-                               .id = "brk", .value = StripItem{.day_id = "d1", .position = 3,
-                                                      .kind = strip_kind::DayBreak{}}}},
-                           testing::strip("on1", 4, "s1", "d1")}),
-            "");
+  ASSERT_EQ(
+      testing::seed(
+          imports.app,
+          {numbered_scene("s1", "1", "INT. DOCK - NIGHT", 4, 1), testing::shoot_day("d1", 1),
+           Command{command::SetStrip{
+               .id = "brk",
+               .value = StripItem{.day_id = "d1", .position = 3, .kind = strip_kind::DayBreak{}}}},
+           testing::strip("on1", 4, "s1", "d1")}),
+      "");
   const Exchange file =
       Exchange()
           .scene(1, "1", "INT. DOCK - NIGHT", 4)
           .scene(2, "2", "EXT. PIER - DAY", 8)
           .cast(2, "Nora")
           .scene(3, "3", "EXT. PIER - NIGHT", 8)
-          .metadata(1, R"({"synopses":{"2":"From the metadata"},"cast_numbers":{"Nora":4},)"
-                       R"("days":[{"number":2,"date":"2026-05-02"},{"number":1,"date":"2026-05-01"}],)"
-                       R"("strips":[)"
-                       R"({"day":2,"position":5,"kind":{"Scene":1}},)"
-                       R"({"day":2,"position":1,"kind":{"Banner":{"label":"Move","duration_minutes":30}}},)"
-                       R"({"day":1,"position":9,"kind":"DayBreak"},)"
-                       R"({"day":1,"position":8,"kind":"DayBreak"},)"
-                       R"({"day":1,"position":0,"kind":{"Scene":1}},)"
-                       R"({"position":0,"kind":{"Scene":2}}]})");
+          .metadata(
+              1,
+              R"({"synopses":{"2":"From the metadata"},"cast_numbers":{"Nora":4},)"
+              R"("days":[{"number":2,"date":"2026-05-02"},{"number":1,"date":"2026-05-01"}],)"
+              R"("strips":[)"
+              R"({"day":2,"position":5,"kind":{"Scene":1}},)"
+              R"({"day":2,"position":1,"kind":{"Banner":{"label":"Move","duration_minutes":30}}},)"
+              R"({"day":1,"position":9,"kind":"DayBreak"},)"
+              R"({"day":1,"position":8,"kind":"DayBreak"},)"
+              R"({"day":1,"position":0,"kind":{"Scene":1}},)"
+              R"({"position":0,"kind":{"Scene":2}}]})");
   const Reply reply = imports.run(file);
   ASSERT_TRUE(reply.ok) << reply.json;
   const ProjectSnapshot after = imports.snapshot();
@@ -284,9 +290,10 @@ TEST(ImportMmsSex, PlacesMetadataDaysAndStripsAfterTheBoard) {
 
 TEST(ImportMmsSex, AnEmptyProjectsFirstSceneTakesSortKeyOne) {
   Imports imports;
-  ASSERT_TRUE(imports.run(Exchange()
-                              .scene(4, "1", "INT. DOCK - NIGHT", 4)
-                              .scene(5, "2", "INT. DOCK - NIGHT", 4))
+  ASSERT_TRUE(imports
+                  .run(Exchange()
+                           .scene(4, "1", "INT. DOCK - NIGHT", 4)
+                           .scene(5, "2", "INT. DOCK - NIGHT", 4))
                   .ok);
   const ProjectSnapshot after = imports.snapshot();
   EXPECT_EQ(scene_numbered(after, "1")->sort_key, 1u);
@@ -297,18 +304,17 @@ TEST(ImportMmsSex, AnEmptyProjectsFirstSceneTakesSortKeyOne) {
 
 TEST(ImportMmsSex, RefusesInOrderAndChangesNothing) {
   Imports imports;
-  ASSERT_EQ(testing::seed(imports.app,
-                          {numbered_scene("s1", "1", "INT. DOCK - NIGHT ", 4, 1),
-                           numbered_scene("s5", "5", "INT. CAF\xC3\x89 - DAY", 4, 2),
-                           cast_member("nora", "Cast", "Nora", 1),
-                           cast_member("eli", "Cast", "Eli", std::nullopt),
-                           testing::shoot_day("d1", 1)}),
+  ASSERT_EQ(testing::seed(imports.app, {numbered_scene("s1", "1", "INT. DOCK - NIGHT ", 4, 1),
+                                        numbered_scene("s5", "5", "INT. CAF\xC3\x89 - DAY", 4, 2),
+                                        cast_member("nora", "Cast", "Nora", 1),
+                                        cast_member("eli", "Cast", "Eli", std::nullopt),
+                                        testing::shoot_day("d1", 1)}),
             "");
   const std::string before = imports.app.invoke("get_project_snapshot").json;
   fs::create_directory(imports.dir.path() / "folder.sex");
   const auto metadata = [](std::string_view cast, std::string_view days) {
-    return fmt::format(R"({{"synopses":{{}},"cast_numbers":{{{}}},"days":[{}],"strips":[]}})",
-                       cast, days);
+    return fmt::format(R"({{"synopses":{{}},"cast_numbers":{{{}}},"days":[{}],"strips":[]}})", cast,
+                       days);
   };
   const Exchange ok = Exchange().scene(1, "2", "EXT. PIER - DAY", 8);
   struct Case {
@@ -338,8 +344,9 @@ TEST(ImportMmsSex, RefusesInOrderAndChangesNothing) {
        Exchange().scene(1, "2", "X", 8).cast(1, "Ada").metadata(1, metadata(R"("Ada":1)", "")),
        "schedule.sex", "An exchange cast ID is already used by another actor."},
       {"day with another date",
-       Exchange().scene(1, "2", "X", 8).metadata(
-           1, metadata("", R"({"number":1,"date":"2026-06-01"})")),
+       Exchange()
+           .scene(1, "2", "X", 8)
+           .metadata(1, metadata("", R"({"number":1,"date":"2026-06-01"})")),
        "schedule.sex", "A shoot day number has a different date in this project."},
   };
   for (const Case& c : cases) {
@@ -390,9 +397,8 @@ TEST(ScheduleCommand, RefusesWhatTheReaderWouldNotPass) {
   full.scenes.emplace_back("s", Scene{.sort_key = std::numeric_limits<std::uint32_t>::max()});
   full.elements.emplace_back(
       "top", Element{.category = "Props", .cast_num = std::numeric_limits<std::uint32_t>::max()});
-  full.strips.emplace_back("last",
-                           StripItem{.position = std::numeric_limits<std::uint32_t>::max(),
-                                     .kind = strip_kind::DayBreak{}});
+  full.strips.emplace_back("last", StripItem{.position = std::numeric_limits<std::uint32_t>::max(),
+                                             .kind = strip_kind::DayBreak{}});
   const auto scene = [](std::optional<std::string> number, std::vector<std::string> cast = {}) {
     parsers::mms_sex::MmsScene value{.cast = std::move(cast), .id = 1};
     value.scene.number = std::move(number);

@@ -17,6 +17,9 @@ export const commands = {
   async pickDirectory(options?: InvokeOptions): Promise<Result<string | null, string>> {
     return __wrap<string | null, string>(__invoke<string | null>("pick_directory", undefined, options));
   },
+  async openScriptStarter(title: string, contents: string, confirmation: string | null, options?: InvokeOptions): Promise<Result<WebStarterOpen, string>> {
+    return __wrap<WebStarterOpen, string>(__invoke<WebStarterOpen>("open_script_starter", { title, contents, confirmation }, options));
+  },
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
@@ -431,6 +434,18 @@ export type SaveKind =
   | "Zip"
   | "Rolodex"
   | "Project";
+
+export type WebStarterOpen =
+  | {
+    state: "opened";
+  }
+  | {
+    state: "confirm_discard";
+    token: string;
+  }
+  | {
+    state: "project_changed";
+  };
 
 export type ProjectSnapshot = {
   project: ProjectInfo;
