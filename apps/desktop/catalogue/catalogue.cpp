@@ -13,12 +13,14 @@
 #include "desktop/finance/budget_templates.hpp"
 #include "desktop/finance/daily_progress.hpp"
 #include "desktop/import/budget.hpp"
+#include "desktop/import/mms.hpp"
 #include "desktop/import/people.hpp"
 #include "desktop/import/preview.hpp"
 #include "desktop/import/roomplan.hpp"
 #include "desktop/import/script.hpp"
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
+#include "desktop/import/starter_bundle.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/preferences/company/header.hpp"
@@ -53,6 +55,8 @@ std::vector<CommandDef> build() {
       command<&pick_open_path>("pick_open_path", async, text, {"kind"}),
       command<&pick_save_path>("pick_save_path", async, text, {"kind", "suggested_name"}),
       command<&pick_directory>("pick_directory", async, text, {}),
+      command<&imports::open_script_starter>("open_script_starter", async, text,
+                                             {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
@@ -113,6 +117,7 @@ std::vector<CommandDef> build() {
       command<&imports::import_script>("import_script", async, message, {"path", "revision"}),
       command<&imports::preview_script_revision>("preview_script_revision", async, text,
                                                  {"path", "review"}),
+      command<&imports::import_mms_sex>("import_mms_sex", async, message, {"path"}),
       command<&imports::import_set_progress_json>("import_set_progress_json", async, message,
                                                   {"path"}),
       command<&imports::import_roomplan>("import_roomplan", async, message,

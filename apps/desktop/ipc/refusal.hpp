@@ -63,6 +63,31 @@ namespace kelvo::desktop {
   X(ContactsNotRegular, "Choose a regular CSV file.")                                       \
   X(ContactsTooLarge, "Contact CSV files must be 16 MB or smaller.")                        \
   X(SetProgressNotRegular, "Choose a regular set progress JSON file.")                      \
+  X(ExchangeNotRegular, "Choose a regular .sex file.")                                      \
+  X(ExchangeWithoutScenes, "The scheduling exchange contains no scenes.")                   \
+  X(ExchangeSceneUnnumbered, "A scene has no number.")                                      \
+  X(ExchangeNumberTwice, "The exchange contains the same scene number twice.")              \
+  X(ExchangeHeadingDiffers,                                                                 \
+    "An exchange scene number matches a different heading in this project.")                \
+  X(SceneOrderFull, "The scene order is full.")                                             \
+  X(ExchangeCastDisagrees, "An exchange cast ID disagrees with existing cast.")             \
+  X(ExchangeCastTaken, "An exchange cast ID is already used by another actor.")             \
+  X(ExchangeCastExhausted, "The cast ID range is exhausted.")                               \
+  X(ExchangeDayDate, "A shoot day number has a different date in this project.")            \
+  X(ExchangeMissingDay, "The exchange refers to a missing shoot day.")                      \
+  X(ExchangeMissingScene, "The exchange refers to a missing scene.")                        \
+  X(StripOrderFull, "The strip order is full.")                                             \
+  X(StarterTitle, "Choose a project name of up to 200 bytes.")                              \
+  X(StarterTooLarge, "The desktop starter file is too large.")                              \
+  X(BudgetStarterTooLarge, "Budget starters must be 64 KiB or smaller.")                    \
+  X(CallSheetStarterTooLarge, "Call sheet starters must be 64 KiB or smaller.")             \
+  X(BudgetStarterVersion, "Unsupported budget starter version.")                            \
+  X(BudgetStarterText,                                                                      \
+    "A budget starter text field is blank, too long, or contains control characters.")      \
+  X(BudgetStarterShape, "A budget starter needs 1 to 32 groups and 1 to 200 lines.")        \
+  X(BudgetStarterQuantity, "Use a positive quantity in each budget starter line.")          \
+  X(BudgetStarterAmount, "A budget starter amount is outside the supported range.")         \
+  X(BudgetStarterTotal, "Budget starter lines do not match the declared total.")            \
   X(BudgetFileName, "Choose a .csv or .xlsx budget file.")                                  \
   X(BudgetFileNotRegular, "Choose a regular budget file.")                                  \
   X(BudgetRowCount, "Select between 1 and 20,000 budget rows.")                             \

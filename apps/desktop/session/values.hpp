@@ -130,6 +130,15 @@ struct kelvo::json::Codec<kelvo::desktop::McpRunState> {
   static TypeExpr describe(TypeRegistry& types);
 };
 
+// Tagged inside the object by "state": {"state": "opened"},
+// {"state": "confirm_discard", "token": ...}, {"state": "project_changed"}.
+// Only ever sent to the interface.
+template <>
+struct kelvo::json::Codec<kelvo::desktop::WebStarterOpen> {
+  static void write(const desktop::WebStarterOpen& value, Sink& sink);
+  static TypeExpr describe(TypeRegistry& types);
+};
+
 // A one-field wrapper written as its list; the interface sees the alias
 // `ProjectEvents = DomainEvent[]`.
 template <>

@@ -17,6 +17,9 @@ export const commands = {
   async pickDirectory(options?: InvokeOptions): Promise<Result<string | null, string>> {
     return __wrap<string | null, string>(__invoke<string | null>("pick_directory", undefined, options));
   },
+  async openScriptStarter(title: string, contents: string, confirmation: string | null, options?: InvokeOptions): Promise<Result<WebStarterOpen, string>> {
+    return __wrap<WebStarterOpen, string>(__invoke<WebStarterOpen>("open_script_starter", { title, contents, confirmation }, options));
+  },
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
@@ -172,6 +175,9 @@ export const commands = {
   },
   async previewScriptRevision(path: string, review: Review | null, options?: InvokeOptions): Promise<Result<RevisionPreview, string>> {
     return __wrap<RevisionPreview, string>(__invoke<RevisionPreview>("preview_script_revision", { path, review }, options));
+  },
+  async importMmsSex(path: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
+    return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_mms_sex", { path }, options));
   },
   async importSetProgressJson(path: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_set_progress_json", { path }, options));
@@ -428,6 +434,18 @@ export type SaveKind =
   | "Zip"
   | "Rolodex"
   | "Project";
+
+export type WebStarterOpen =
+  | {
+    state: "opened";
+  }
+  | {
+    state: "confirm_discard";
+    token: string;
+  }
+  | {
+    state: "project_changed";
+  };
 
 export type ProjectSnapshot = {
   project: ProjectInfo;
