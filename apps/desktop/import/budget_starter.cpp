@@ -49,7 +49,8 @@ std::expected<std::vector<Command>, std::string> commands(std::string_view docum
   auto starter = json::from_text<Starter>(document);
   if (!starter) return std::unexpected(json::to_string(starter.error()));
   if (starter->version != 1) return refused(Refusal::BudgetStarterVersion);
-  if (auto title = text(starter->title, 200); !title) return std::unexpected(std::string(title.error()));
+  if (auto title = text(starter->title, 200); !title)
+    return std::unexpected(std::string(title.error()));
   if (auto shape = check_shape(*starter); !shape) return std::unexpected(shape.error());
   std::vector<Command> edits;
   std::int64_t sum = 0;
@@ -58,9 +59,10 @@ std::expected<std::vector<Command>, std::string> commands(std::string_view docum
     auto name = text(group.name, 100);
     if (!name) return std::unexpected(std::string(name.error()));
     std::string group_id = fmt::format("group-{}", g);
-    edits.push_back(edit(budget_edit::Group{
-        {.id = group_id,
-         .value = BudgetGroup{.name = std::move(*name), .position = static_cast<std::uint32_t>(g)}}}));
+    edits.push_back(edit(
+        budget_edit::Group{{.id = group_id,
+                            .value = BudgetGroup{.name = std::move(*name),
+                                                 .position = static_cast<std::uint32_t>(g)}}}));
     for (std::size_t l = 0; l < group.lines.size(); ++l) {
       const Line& line = group.lines[l];
       auto code = text(line.code, 24);
@@ -84,13 +86,13 @@ std::expected<std::vector<Command>, std::string> commands(std::string_view docum
                                                                         .name = *description,
                                                                         .fringe_ids = {},
                                                                         .group_id = group_id}}}));
-      edits.push_back(edit(budget_edit::Line{{.id = fmt::format("line-{}-{}", g, l),
-                                              .value = BudgetLine{
-                                                  .account_id = std::move(account_id),
-                                                  .description = std::move(*description),
-                                                  .quantity_hundredths = line.quantity * 100,
-                                                  .rate_cents = line.rate_cents,
-                                                  .unit = BudgetUnit::Each}}}));
+      edits.push_back(
+          edit(budget_edit::Line{{.id = fmt::format("line-{}-{}", g, l),
+                                  .value = BudgetLine{.account_id = std::move(account_id),
+                                                      .description = std::move(*description),
+                                                      .quantity_hundredths = line.quantity * 100,
+                                                      .rate_cents = line.rate_cents,
+                                                      .unit = BudgetUnit::Each}}}));
     }
   }
   if (sum != starter->total_cents) return refused(Refusal::BudgetStarterTotal);

@@ -56,8 +56,8 @@ template <>
 struct kelvo::json::Describe<kelvo::desktop::imports::budget_starter::Format> {
   static constexpr std::string_view name = "BudgetStarterFormat";
   static constexpr std::string_view module = "kelvo_desktop::web_import::budget_starter";
-  static constexpr auto variants =
-      KELVO_ENUM_NAMES(kelvo::desktop::imports::budget_starter::Format, KELVO_BUDGET_STARTER_FORMAT);
+  static constexpr auto variants = KELVO_ENUM_NAMES(kelvo::desktop::imports::budget_starter::Format,
+                                                    KELVO_BUDGET_STARTER_FORMAT);
 };
 #undef KELVO_BUDGET_STARTER_FORMAT
 
@@ -94,8 +94,7 @@ struct kelvo::json::Describe<kelvo::desktop::imports::budget_starter::Starter> {
   static constexpr std::string_view module = "kelvo_desktop::web_import::budget_starter";
   static constexpr bool deny_unknown_fields = true;
   static constexpr auto fields = std::tuple{
-      field("version", &D::version),         field("format", &D::format),
-      field("title", &D::title),             field("total_cents", &D::total_cents),
-      field("groups", &D::groups),
+      field("version", &D::version),         field("format", &D::format), field("title", &D::title),
+      field("total_cents", &D::total_cents), field("groups", &D::groups),
   };
 };

@@ -81,8 +81,8 @@ std::vector<Command> call_sheet_seed(const ProjectInfo& project, const CallSheet
                               .prodco = std::string(text::trim_white_space(details.company)),
                               .region_preset = project.region_preset,
                               .settings = project.settings}}});
-  seed.push_back(Command{
-      command::SetLocation{.id = std::string(location_id), .value = std::move(location)}});
+  seed.push_back(
+      Command{command::SetLocation{.id = std::string(location_id), .value = std::move(location)}});
   seed.push_back(Command{command::SetShootDay{
       .id = std::string(shoot_day_id), .value = details.shoot_day(std::string(location_id))}});
   CallSheet sheet = details.sheet(std::string(shoot_day_id));
@@ -138,7 +138,8 @@ Answer<Bundle> script_sandbox(std::string_view title, std::string_view contents)
 Answer<Bundle> starter_bundle(std::string_view title, std::string_view contents) {
   const std::string_view trimmed = text::trim_white_space(title);
   if (!valid_text(trimmed, max_title_bytes)) return refuse(Refusal::StarterTitle);
-  if (contents.size() > parsers::starter::max_starter_bytes) return refuse(Refusal::StarterTooLarge);
+  if (contents.size() > parsers::starter::max_starter_bytes)
+    return refuse(Refusal::StarterTooLarge);
   auto header = json::from_text<Header>(contents);
   if (!header) return std::unexpected(json::to_string(header.error()));
   if (header->format == "Budget") return budget_sandbox(trimmed, contents);

@@ -141,7 +141,8 @@ TEST(OpenScriptStarter, RefusesBadStartersInOrderAndKeepsTheOpenProject) {
   const std::string quantity = "Use a positive quantity in each budget starter line.";
   const std::string amount = "A budget starter amount is outside the supported range.";
   const Case cases[] = {
-      {"blank title, before the text is read", "   ", "{", "Choose a project name of up to 200 bytes."},
+      {"blank title, before the text is read", "   ", "{",
+       "Choose a project name of up to 200 bytes."},
       {"title over 200 bytes", std::string(201, 'a'), script_starter(),
        "Choose a project name of up to 200 bytes."},
       {"control character in the title", "Pi\x7Flot", script_starter(),
@@ -180,18 +181,17 @@ TEST(OpenScriptStarter, RefusesBadStartersInOrderAndKeepsTheOpenProject) {
   for (const Case& c : cases) {
     const Reply reply = app.invoke("open_script_starter", args(c.title, c.contents));
     EXPECT_FALSE(reply.ok) << c.fault;
-    EXPECT_NE(reply.json.find(c.sentence), std::string::npos)
-        << c.fault << ": " << reply.json;
+    EXPECT_NE(reply.json.find(c.sentence), std::string::npos) << c.fault << ": " << reply.json;
   }
   EXPECT_EQ(app.invoke("get_project_snapshot").json, before);
 }
 
 TEST(OpenScriptStarter, AcceptsTheLargestQuantityAndAZeroRate) {
   TestApp app;
-  ASSERT_EQ(app.invoke("open_script_starter",
-                       args("Pilot", budget_starter("2500", "42949672", "0")))
-                .json,
-            R"({"state":"opened"})");
+  ASSERT_EQ(
+      app.invoke("open_script_starter", args("Pilot", budget_starter("2500", "42949672", "0")))
+          .json,
+      R"({"state":"opened"})");
   EXPECT_EQ(snapshot(app).budget.lines.at("line-0-0").quantity_hundredths, 4'294'967'200u);
 }
 
