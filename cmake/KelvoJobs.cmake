@@ -1,0 +1,24 @@
+# Caps how many compilers and linkers Ninja runs at once by the machine's
+# memory, not its cores: a few of our translation units (the command
+# catalogue, the wire tests) each take 2-3.5 GiB to compile, and a full-width
+# build on a machine with many cores and little memory is killed.
+cmake_host_system_information(RESULT kelvo_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+cmake_host_system_information(RESULT kelvo_cores QUERY NUMBER_OF_LOGICAL_CORES)
+
+math(EXPR kelvo_compile_jobs "${kelvo_memory_mib} / 2560")
+if(kelvo_compile_jobs GREATER kelvo_cores)
+  set(kelvo_compile_jobs ${kelvo_cores})
+endif()
+if(kelvo_compile_jobs LESS 1)
+  set(kelvo_compile_jobs 1)
+endif()
+math(EXPR kelvo_link_jobs "${kelvo_memory_mib} / 4096")
+if(kelvo_link_jobs LESS 1)
+  set(kelvo_link_jobs 1)
+endif()
+
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS
+  kelvo_compile=${kelvo_compile_jobs} kelvo_link=${kelvo_link_jobs})
+set(CMAKE_JOB_POOL_COMPILE kelvo_compile)
+set(CMAKE_JOB_POOL_LINK kelvo_link)
+message(STATUS "Ninja job pools: ${kelvo_compile_jobs} compiles, ${kelvo_link_jobs} links")
