@@ -5,7 +5,6 @@
 #include "export/project/export.hpp"
 #include "export/testing/read_back.hpp"
 #include "production_generator.hpp"
-#include "store/bundle/bundle.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -18,18 +17,9 @@
 namespace kelvo {
 namespace {
 
-ProjectSnapshot generated(const bench::ProductionSize& size) {
-  const store::testing::TempDir dir;
-  auto bundle = store::bundle::Bundle::create(dir.path() / "feature.kelvo", "p1", "Feature");
-  if (!bundle) std::abort();
-  bench::fill(*bundle, size, bench::WithBudget::Yes);
-  auto read = bundle->project_snapshot();
-  if (!read) std::abort();
-  return std::move(*read);
-}
-
 const ProjectSnapshot& feature() {
-  static const ProjectSnapshot snapshot = generated(bench::feature_size);
+  static const ProjectSnapshot snapshot =
+      bench::generated_snapshot(bench::feature_size, bench::WithBudget::Yes);
   return snapshot;
 }
 
@@ -60,7 +50,7 @@ void BM_FeatureWorkbookWith5000LineBudget(benchmark::State& state) {
     bench::ProductionSize size = bench::feature_size;
     size.accounts = 100;
     size.lines = 5'000;
-    return generated(size);
+    return bench::generated_snapshot(size, bench::WithBudget::Yes);
   }();
   export_workbook(state, snapshot);
 }

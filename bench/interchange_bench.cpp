@@ -11,8 +11,6 @@
 #include "export/project/fdx.hpp"
 #include "parsers/script/fdx.hpp"
 #include "production_generator.hpp"
-#include "store/bundle/bundle.hpp"
-#include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -25,23 +23,15 @@
 namespace kelvo {
 namespace {
 
-ProjectSnapshot generated(const bench::ProductionSize& size) {
-  const store::testing::TempDir dir;
-  auto bundle = store::bundle::Bundle::create(dir.path() / "generated.kelvo", "p1", "Generated");
-  if (!bundle) std::abort();
-  bench::fill(*bundle, size, bench::WithBudget::No);
-  auto read = bundle->project_snapshot();
-  if (!read) std::abort();
-  return std::move(*read);
-}
-
 const ProjectSnapshot& feature() {
-  static const ProjectSnapshot snapshot = generated(bench::feature_size);
+  static const ProjectSnapshot snapshot =
+      bench::generated_snapshot(bench::feature_size, bench::WithBudget::No);
   return snapshot;
 }
 
 const ProjectSnapshot& series() {
-  static const ProjectSnapshot snapshot = generated(bench::series_size);
+  static const ProjectSnapshot snapshot =
+      bench::generated_snapshot(bench::series_size, bench::WithBudget::No);
   return snapshot;
 }
 

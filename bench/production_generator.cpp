@@ -2,6 +2,7 @@
 
 #include "store/rows/finance.hpp"
 #include "store/sqlite/transaction.hpp"
+#include "store/testing/temp_dir.hpp"
 
 #include <fmt/format.h>
 
@@ -156,6 +157,16 @@ void fill(store::bundle::Bundle& bundle, const ProductionSize& size, WithBudget 
                                        DailyRecords{}),
        "budget");
   must(began->commit(), "commit");
+}
+
+ProjectSnapshot generated_snapshot(const ProductionSize& size, WithBudget budget) {
+  const store::testing::TempDir dir;
+  auto bundle = store::bundle::Bundle::create(dir.path() / "generated.kelvo", "p1", "Generated");
+  if (!bundle) std::abort();
+  fill(*bundle, size, budget);
+  auto read = bundle->project_snapshot();
+  if (!read) std::abort();
+  return std::move(*read);
 }
 
 }  // namespace kelvo::bench

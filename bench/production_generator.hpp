@@ -65,6 +65,9 @@ enum class WithBudget : bool { No, Yes };
 // a production.
 void fill(store::bundle::Bundle& bundle, const ProductionSize& size, WithBudget budget);
 
+// The snapshot of a production of `size` filled into a throwaway bundle.
+[[nodiscard]] ProjectSnapshot generated_snapshot(const ProductionSize& size, WithBudget budget);
+
 // Aborts the benchmark program, naming `what`, when `status` failed.
 void must(const store::Status& status, std::string_view what);
 

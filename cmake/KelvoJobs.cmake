@@ -1,18 +1,18 @@
 # Caps how many compilers and linkers Ninja runs at once by the machine's
 # memory, not its cores: a few of our translation units (the command
-# catalogue, the wire tests) each take 2-3.5 GiB to compile, and a full-width
+# catalogue, the wire tests) each take 2.5-3.5 GiB to compile, and a full-width
 # build on a machine with many cores and little memory is killed.
 cmake_host_system_information(RESULT kelvo_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
 cmake_host_system_information(RESULT kelvo_cores QUERY NUMBER_OF_LOGICAL_CORES)
 
-math(EXPR kelvo_compile_jobs "${kelvo_memory_mib} / 2560")
+math(EXPR kelvo_compile_jobs "${kelvo_memory_mib} / 3584")
 if(kelvo_compile_jobs GREATER kelvo_cores)
   set(kelvo_compile_jobs ${kelvo_cores})
 endif()
 if(kelvo_compile_jobs LESS 1)
   set(kelvo_compile_jobs 1)
 endif()
-math(EXPR kelvo_link_jobs "${kelvo_memory_mib} / 4096")
+math(EXPR kelvo_link_jobs "${kelvo_memory_mib} / 8192")
 if(kelvo_link_jobs LESS 1)
   set(kelvo_link_jobs 1)
 endif()

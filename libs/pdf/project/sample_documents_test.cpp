@@ -198,13 +198,13 @@ std::vector<Case> cases_of(std::string_view kind, const ProjectSnapshot& snapsho
 
 // A kind and the maker of its cases; none when sample_requests has
 // no entry for its request record.
-struct PrintedCases {
+struct KindCases {
   std::string_view name;
   std::vector<Case> (*cases)(std::string_view kind, const ProjectSnapshot& snapshot) = nullptr;
 };
 
-std::vector<PrintedCases> printed_kinds() {
-  std::vector<PrintedCases> out;
+std::vector<KindCases> kind_cases() {
+  std::vector<KindCases> out;
   std::apply(
       [&](const auto&... row) {
         const auto add = [&]<class Row>(const Row& kind) {
@@ -221,10 +221,10 @@ std::vector<PrintedCases> printed_kinds() {
   return out;
 }
 
-class SampleDocument : public ::testing::TestWithParam<PrintedCases> {};
+class SampleDocument : public ::testing::TestWithParam<KindCases> {};
 
 TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
-  const PrintedCases& kind = GetParam();
+  const KindCases& kind = GetParam();
   ASSERT_NE(kind.cases, nullptr) << kind.name
                                  << " is printed, but sample_requests makes no request for it";
   const ProjectSnapshot& snapshot = testing::sample_snapshot();
@@ -255,9 +255,9 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
 }
 
 // Names the kind when a case fails.
-void PrintTo(const PrintedCases& kind, std::ostream* out) { *out << kind.name; }
+void PrintTo(const KindCases& kind, std::ostream* out) { *out << kind.name; }
 
-INSTANTIATE_TEST_SUITE_P(Printed, SampleDocument, ::testing::ValuesIn(printed_kinds()),
+INSTANTIATE_TEST_SUITE_P(AllKinds, SampleDocument, ::testing::ValuesIn(kind_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
