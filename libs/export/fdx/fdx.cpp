@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <tuple>
 #include <unordered_map>
 #include <variant>
@@ -49,8 +51,23 @@ std::string_view paragraph_type(BlockKind kind) {
   return "General";
 }
 
-std::string identifier(unsigned kind, std::uint32_t number) {
-  return fmt::format("00000000-{:04x}-4000-8000-{:012x}", kind, number);
+void append_hex(std::string& out, std::uint64_t value, int digits) {
+  constexpr std::string_view hex = "0123456789abcdef";
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xF];
+}
+
+// "00000000-KKKK-4000-8000-NNNNNNNNNNNN": kind and number in lower-case hex.
+void append_identifier(std::string& out, unsigned kind, std::uint32_t number) {
+  out += "00000000-";
+  append_hex(out, kind, 4);
+  out += "-4000-8000-";
+  append_hex(out, number, 12);
+}
+
+void append_number(std::string& out, std::uint64_t number) {
+  char digits[20];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  out.append(digits, end);
 }
 
 // Escapes straight onto the end of `out`; ASCII outside the five special
@@ -120,10 +137,11 @@ std::uint32_t number_of(std::map<Key, std::uint32_t, std::less<>>& numbers, cons
   return at->second;
 }
 
+// Keys view the elements' texts, which outlive the export.
 struct Registry {
   std::unordered_map<const Element*, std::uint32_t> definition_of;  // saves the text lookups
-  std::map<std::string, std::uint32_t, std::less<>> categories;
-  std::map<std::pair<std::string, std::string>, std::uint32_t, std::less<>> definitions;
+  std::map<std::string_view, std::uint32_t, std::less<>> categories;
+  std::map<std::pair<std::string_view, std::string_view>, std::uint32_t, std::less<>> definitions;
   std::map<std::pair<std::size_t, std::size_t>, std::vector<TagSpan>> spans;
   std::map<std::size_t, std::vector<std::string>> notes;
 };
@@ -155,8 +173,10 @@ std::expected<Registry, FdxError> register_tags(std::span<const ScriptScene* con
       }
       auto [known, added] = registry.definition_of.try_emplace(&element, 0);
       if (added) {
-        number_of(registry.categories, element.category);
-        known->second = number_of(registry.definitions, std::pair{element.category, element.name});
+        number_of(registry.categories, std::string_view(element.category));
+        known->second = number_of(
+            registry.definitions,
+            std::pair<std::string_view, std::string_view>{element.category, element.name});
       }
       const std::uint32_t definition = known->second;
       registry.spans[{entry.scene, span.block}].push_back(
@@ -249,7 +269,9 @@ std::expected<void, FdxError> write_revisions(std::string& out, const RevisionNu
   if (revisions.empty()) return {};
   out += "<Revisions>\n";
   for (const auto& [color, number] : revisions) {
-    out += fmt::format("<Revision ID=\"{}\" Name=\"", number);
+    out += "<Revision ID=\"";
+    append_number(out, number);
+    out += "\" Name=\"";
     if (auto done = append_xml(out, color); !done) return done;
     out += "\" Color=\"" + color_code(color) + "\"/>\n";
   }
@@ -262,22 +284,35 @@ std::expected<void, FdxError> write_tag_data(std::string& out, const Registry& r
   if (groups.empty()) return {};
   out += "<TagData><TagCategories>\n";
   for (const auto& [category, number] : registry.categories) {
-    out += "<TagCategory Color=\"#72006500ab00\" Id=\"" + identifier(1, number) + "\" Name=\"";
+    out += "<TagCategory Color=\"#72006500ab00\" Id=\"";
+    append_identifier(out, 1, number);
+    out += "\" Name=\"";
     if (auto done = append_xml(out, category); !done) return done;
-    out += fmt::format("\" Number=\"{}\" Style=\"Bold\"/>\n", number);
+    out += "\" Number=\"";
+    append_number(out, number);
+    out += "\" Style=\"Bold\"/>\n";
   }
   out += "</TagCategories><TagDefinitions Number=\"1\">\n";
   for (const auto& [key, number] : registry.definitions) {
-    out += "<TagDefinition CatId=\"" + identifier(1, registry.categories.find(key.first)->second) +
-           "\" Id=\"" + identifier(2, number) + "\" Label=\"";
+    out += "<TagDefinition CatId=\"";
+    append_identifier(out, 1, registry.categories.find(key.first)->second);
+    out += "\" Id=\"";
+    append_identifier(out, 2, number);
+    out += "\" Label=\"";
     if (auto done = append_xml(out, key.second); !done) return done;
-    out += fmt::format("\" Number=\"{}\"/>\n", number);
+    out += "\" Number=\"";
+    append_number(out, number);
+    out += "\"/>\n";
   }
   out += "</TagDefinitions><Tags>\n";
   for (std::size_t group = 0; group < groups.size(); ++group) {
-    out += fmt::format("<Tag Number=\"{}\">", group + 1);
+    out += "<Tag Number=\"";
+    append_number(out, group + 1);
+    out += "\">";
     for (const std::uint32_t definition : groups[group]) {
-      out += "<DefId>" + identifier(2, definition) + "</DefId>";
+      out += "<DefId>";
+      append_identifier(out, 2, definition);
+      out += "</DefId>";
     }
     out += "</Tag>\n";
   }
@@ -374,12 +409,15 @@ std::expected<void, FdxError> write_text(std::string& out, std::string_view text
     out += "<Text";
     if (!definitions.empty()) {
       groups.push_back(std::move(definitions));
-      out += " TagNumber=\"" + std::to_string(groups.size()) + '"';
+      out += " TagNumber=\"";
+      append_number(out, groups.size());
+      out += '"';
     }
     for (std::size_t r = revised.size(); r-- > 0;) {
       if (revised[r].first <= a && b <= revised[r].second) {
-        out += " RevisionID=\"" + std::to_string(number_of(revision_numbers, revisions[r].color)) +
-               '"';
+        out += " RevisionID=\"";
+        append_number(out, number_of(revision_numbers, revisions[r].color));
+        out += '"';
         break;
       }
     }
