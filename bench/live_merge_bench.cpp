@@ -89,8 +89,8 @@ sync::SyncResponse from_another_editor(std::vector<Command> commands) {
   sync::SyncResponse response;
   std::uint64_t lamport = 0;
   for (Command& command : commands) {
-    response.operations.push_back(sync::Operation{
-        .client_id = "c0", .lamport = ++lamport, .command = std::move(command)});
+    response.operations.push_back(
+        sync::Operation{.client_id = "c0", .lamport = ++lamport, .command = std::move(command)});
   }
   return response;
 }
@@ -108,10 +108,10 @@ void LiveMerge(benchmark::State& state) {
 void ExecutorBatch(benchmark::State& state) {
   for (auto _ : state) {
     Copy copy;
-    const Command batch{command::Batch{.commands = renames(copy.film(), remote_operations, " (b)")}};
-    state.SetIterationTime(seconds_of([&] {
-      must(copy.film().executor().apply(batch, executor::HistorySource::Ui), "apply");
-    }));
+    const Command batch{
+        command::Batch{.commands = renames(copy.film(), remote_operations, " (b)")}};
+    state.SetIterationTime(seconds_of(
+        [&] { must(copy.film().executor().apply(batch, executor::HistorySource::Ui), "apply"); }));
   }
 }
 

@@ -55,8 +55,8 @@ std::size_t saturating_add(std::size_t a, std::size_t b) {
 
 Status cache_receipt(sqlite::Connection& connection, std::string_view project_id,
                      const sync::ConfirmationReceipt& receipt) {
-  for (const std::string_view id : std::array<std::string_view, 2>{receipt.shoot_day_id,
-                                                                   receipt.recipient_id}) {
+  for (const std::string_view id :
+       std::array<std::string_view, 2>{receipt.shoot_day_id, receipt.recipient_id}) {
     if (auto valid = validation::identifier(id); !valid) return std::unexpected(valid.error());
   }
   // A repeat rewrites the row only where the stored time is the same text, so a receipt

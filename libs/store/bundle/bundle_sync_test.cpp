@@ -26,7 +26,8 @@ using testing::record;
 using testing::refused;
 
 Operation remote(std::string client, std::uint64_t lamport, Command command) {
-  return Operation{.client_id = std::move(client), .lamport = lamport, .command = std::move(command)};
+  return Operation{
+      .client_id = std::move(client), .lamport = lamport, .command = std::move(command)};
 }
 
 // An operation of c1 whose compact JSON is exactly `bytes` long.
@@ -97,11 +98,10 @@ TEST_F(BundleSync, APullCarriesNoOperationsButEveryKnownTime) {
   const std::map<std::string, std::uint64_t> known = {{"a", 5}, {"b", 4}};
   auto pull = bundle().live_pull_request();
   ASSERT_TRUE(pull) << outcome(pull);
-  EXPECT_EQ(*pull, (sync::SyncRequest{.project_id = "p1",
-                                      .client_id = "c1",
-                                      .operations = {},
-                                      .known = known,
-                                      .assets = {}}));
+  EXPECT_EQ(
+      *pull,
+      (sync::SyncRequest{
+          .project_id = "p1", .client_id = "c1", .operations = {}, .known = known, .assets = {}}));
   auto flush = bundle().live_request();
   ASSERT_TRUE(flush) << outcome(flush);
   EXPECT_EQ(flush->known, known);
@@ -120,11 +120,7 @@ TEST_F(BundleSync, KeepsARequestWithinItsSizeCountingCommas) {
   };
   const Case cases[] = {
       {"a first operation that fills the request exactly", {0}, 0, "ok", 1},
-      {"a first operation one byte too large",
-       {0},
-       1,
-       refused(Refusal::CommandTooLargeToSync),
-       0},
+      {"a first operation one byte too large", {0}, 1, refused(Refusal::CommandTooLargeToSync), 0},
       {"a second that fills it exactly, its comma counted", {200, 0, 200}, 0, "ok", 2},
       {"a second one byte too large, and a small third behind it", {200, 0, 200}, 1, "ok", 1},
   };
@@ -198,8 +194,9 @@ TEST_F(BundleSync, CachesEachConfirmationOnceAndRefusesANewTimestamp) {
   };
   for (const Case& c : cases) {
     // The operation merged in the same call is rolled back with the receipt.
-    EXPECT_EQ(merge({.operations = {remote("a", 2, element("e2", "HAT"))}, .receipts = {c.receipt}}),
-              c.outcome)
+    EXPECT_EQ(
+        merge({.operations = {remote("a", 2, element("e2", "HAT"))}, .receipts = {c.receipt}}),
+        c.outcome)
         << c.name;
     EXPECT_EQ(log_rows(), log) << c.name;
     EXPECT_EQ(names(), "CUP") << c.name;
@@ -258,12 +255,12 @@ class BudgetedSync : public testing::LiveProject {
   }
   static Command anna_at(std::int64_t rate_cents) {
     return Command{command::EditBudget{
-        .edit = budget_edit::Line{{.id = "line1",
-                                   .value = BudgetLine{.account_id = "acct1",
-                                                       .description = "Anna",
-                                                       .rate_cents = rate_cents,
-                                                       .schedule_link =
-                                                           schedule_link::Cast{"e1"}}}}}};
+        .edit =
+            budget_edit::Line{{.id = "line1",
+                               .value = BudgetLine{.account_id = "acct1",
+                                                   .description = "Anna",
+                                                   .rate_cents = rate_cents,
+                                                   .schedule_link = schedule_link::Cast{"e1"}}}}}};
   }
   static Command third_day_for_anna() {
     return Command{command::TagElement{

@@ -15,16 +15,15 @@ using store::testing::outcome;
 using store::testing::record;
 
 Command element_named(std::string name, std::string_view metadata = "{}") {
-  return Command{command::SetElement{
-      .id = "e1",
-      .value = Element{.category = "Props",
-                       .name = std::move(name),
-                       .metadata = record<json::Value>(metadata)}}};
+  return Command{command::SetElement{.id = "e1",
+                                     .value = Element{.category = "Props",
+                                                      .name = std::move(name),
+                                                      .metadata = record<json::Value>(metadata)}}};
 }
 
 Command person_at(std::int64_t rate_cents) {
-  return Command{command::SetPerson{
-      .id = "pe1", .value = Person{.name = "Ann", .rate_cents = rate_cents}}};
+  return Command{
+      command::SetPerson{.id = "pe1", .value = Person{.name = "Ann", .rate_cents = rate_cents}}};
 }
 
 TEST(RemoteCheck, RefusesWhatWouldLeaveTheProjectUnreadable) {
@@ -42,8 +41,8 @@ TEST(RemoteCheck, RefusesWhatWouldLeaveTheProjectUnreadable) {
       {"an ordinary edit", element_named("LAMP"), "ok"},
       // Asset and enrollment commands are the callers' to refuse.
       {"an asset declaration, also inside a batch",
-       Command{command::Batch{.commands = {Command{command::SetAsset{.id = asset.sha256,
-                                                                     .value = asset}}}}},
+       Command{command::Batch{
+           .commands = {Command{command::SetAsset{.id = asset.sha256, .value = asset}}}}},
        "ok"},
       {"an enrollment edit", Command{command::SetLiveEnrollment{}}, "ok"},
       {"what validation refuses", Command{command::Batch{}}, "A command batch cannot be empty."},
@@ -54,8 +53,8 @@ TEST(RemoteCheck, RefusesWhatWouldLeaveTheProjectUnreadable) {
       {"malformed UTF-8", element_named("LA\xffMP"),
        "Invalid command: Command texts must be valid UTF-8."},
       {"an escaped backslash before u0000 is no NUL", element_named("a\\u0000"), "ok"},
-      {"the largest integer the interface holds", element_named("LAMP", R"({"n":9007199254740991})"),
-       "ok"},
+      {"the largest integer the interface holds",
+       element_named("LAMP", R"({"n":9007199254740991})"), "ok"},
       {"one past it in free JSON", element_named("LAMP", R"({"n":9007199254740992})"),
        "Project JSON exceeds the supported JavaScript integer range."},
       {"one below its negative", element_named("LAMP", R"({"n":[-9007199254740992]})"),

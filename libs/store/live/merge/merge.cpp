@@ -181,8 +181,8 @@ Result<std::optional<Command>> compensating(sqlite::Connection& connection,
                                             std::string_view project_id,
                                             const sync::Operation& operation) {
   if (!operation.history_target) return std::optional<Command>{};
-  auto found = history::compensation(connection, project_id, operation.client_id,
-                                     operation.lamport, *operation.history_target, operation.kind);
+  auto found = history::compensation(connection, project_id, operation.client_id, operation.lamport,
+                                     *operation.history_target, operation.kind);
   if (!found) return std::unexpected(found.error());
   if (!*found) return refuse(Refusal::LiveHistoryTargetNotApplied);
   return found;
@@ -227,8 +227,8 @@ Result<std::optional<std::string>> reapply(sqlite::Connection& connection,
     return std::optional<std::string>{json::to_text(stable::stored_form(*inverse))};
   }
   if (!conflicted(inverse.error())) return std::unexpected(inverse.error());
-  if (auto undone = connection.execute_batch(
-          "ROLLBACK TO live_rebase_row; RELEASE live_rebase_row");
+  if (auto undone =
+          connection.execute_batch("ROLLBACK TO live_rebase_row; RELEASE live_rebase_row");
       !undone) {
     return std::unexpected(undone.error());
   }
@@ -266,9 +266,8 @@ Status merge(sqlite::Connection& connection, std::string_view project_id,
   std::vector<const sync::Operation*> order;
   order.reserve(operations.size());
   for (const sync::Operation& operation : operations) order.push_back(&operation);
-  std::ranges::sort(order, [](const sync::Operation* a, const sync::Operation* b) {
-    return before(*a, *b);
-  });
+  std::ranges::sort(
+      order, [](const sync::Operation* a, const sync::Operation* b) { return before(*a, *b); });
 
   std::optional<Cursor> merge_point;
   for (const sync::Operation* operation : order) {
@@ -299,7 +298,8 @@ Status merge(sqlite::Connection& connection, std::string_view project_id,
       return touched;
     }
   }
-  return rows::execute(connection, "UPDATE sync_state SET lamport=max(lamport,?2) WHERE project_id=?1",
+  return rows::execute(connection,
+                       "UPDATE sync_state SET lamport=max(lamport,?2) WHERE project_id=?1",
                        project_id, static_cast<std::int64_t>(order.back()->lamport));
 }
 
@@ -322,8 +322,8 @@ Status rebase(sqlite::Connection& connection, std::string_view project_id, const
       return stored;
     }
     if (row.local_history_seq && operation.kind != sync::OperationKind::Undo) {
-      const std::string_view history_inverse = *inverse ? std::string_view(**inverse)
-                                                        : empty_batch_json;
+      const std::string_view history_inverse =
+          *inverse ? std::string_view(**inverse) : empty_batch_json;
       if (auto history = rows::execute(
               connection, "UPDATE undo_log SET inverse_json=?3 WHERE project_id=?1 AND seq=?2",
               project_id, *row.local_history_seq, history_inverse);

@@ -45,8 +45,8 @@ constexpr std::string_view scene_s1 =
 class Merge : public testing::LiveProject {
  protected:
   std::string merge(std::vector<Operation> operations) {
-    return outcome(bundle().merge_live_response(
-        sync::SyncResponse{.operations = std::move(operations)}));
+    return outcome(
+        bundle().merge_live_response(sync::SyncResponse{.operations = std::move(operations)}));
   }
   // A project with element e1 "LAMP" and scene s1 made before the attach, so not logged.
   void seeded() {
@@ -241,8 +241,8 @@ TEST_F(Merge, RebasesPendingEditsBehindAnEarlierRemoteOne) {
   EXPECT_EQ(names(), "CUP");
   // Each inverse restores what the row before it in Live order left.
   const auto named = [](std::string_view name) { return json::to_text(element("e1", name)); };
-  EXPECT_EQ(inverses(), "3 a " + named("LAMP") + ", 4 c1 " + named("ARC") + ", 5 c1 " +
-                            named("BEAM"));
+  EXPECT_EQ(inverses(),
+            "3 a " + named("LAMP") + ", 4 c1 " + named("ARC") + ", 5 c1 " + named("BEAM"));
   EXPECT_EQ(history_inverse(3), named("ARC"));
   EXPECT_EQ(history_inverse(4), named("BEAM"));
   EXPECT_NE(updated_at(), "2000-01-01 00:00:00");

@@ -141,7 +141,8 @@ class Relay {
   void expect_converged() {
     const std::vector<sync::Operation> all = model_.operations();
     std::set<Key> kept;
-    for (const sync::Operation& operation : all) kept.emplace(operation.client_id, operation.lamport);
+    for (const sync::Operation& operation : all)
+      kept.emplace(operation.client_id, operation.lamport);
     for (const Key& key : made_) {
       EXPECT_TRUE(kept.contains(key)) << key.first << "@" << key.second << " never reached Live";
     }
