@@ -73,8 +73,12 @@ TEST_F(BundleSync, RefusesEveryExchangeWithoutAnActiveEnrollment) {
     if (state != State::Never) {
       ASSERT_EQ(outcome(bundle().attach_live("p1", "https://live.invalid", "c1", true)), "ok");
     }
-    if (state == State::Archived) ASSERT_EQ(outcome(bundle().archive_live()), "ok");
-    if (state == State::Detached) ASSERT_EQ(outcome(executor().undo()), "ok");
+    if (state == State::Archived) {
+      ASSERT_EQ(outcome(bundle().archive_live()), "ok");
+    }
+    if (state == State::Detached) {
+      ASSERT_EQ(outcome(executor().undo()), "ok");
+    }
     const auto name = static_cast<int>(state);
     const std::string& refusal = refused(Refusal::NoActiveLiveEnrollment);
     EXPECT_EQ(outcome(bundle().live_request()), refusal) << name;
@@ -269,8 +273,14 @@ class BudgetedSync : public testing::LiveProject {
 };
 
 TEST_F(BudgetedSync, AnEditAfterAMergeIsCheckedAgainstTheMergedBudget) {
-  // The kept check state is built by this edit and would still say 50,000 a day.
-  ASSERT_EQ(apply(anna_at(50'000)), "ok");
+  // The kept check state is built by this edit and would still say 50,000 a day for Anna.
+  ASSERT_EQ(apply(Command{command::EditBudget{
+                .edit = budget_edit::Line{{.id = "line4",
+                                           .value = BudgetLine{.account_id = "acct1",
+                                                               .description = "Van",
+                                                               .quantity_hundredths = 200,
+                                                               .rate_cents = 2'000}}}}}),
+            "ok");
   ASSERT_EQ(merge({.operations = {remote("a", 1, anna_at(testing::large_rate))}}), "ok");
   auto applied = executor().apply(third_day_for_anna(), executor::HistorySource::Ui);
   ASSERT_FALSE(applied);

@@ -7,6 +7,7 @@
 // once, and every local edit the executor logged is in every log.
 #include "core/json/json.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/live/log.hpp"
 #include "store/live/testing/sync_model.hpp"
 #include "store/testing/budgeted_production.hpp"
 #include "store/testing/fixtures.hpp"
