@@ -31,7 +31,7 @@ using bundle::Bundle;
 using store::testing::Generator;
 using store::testing::outcome;
 
-constexpr int seeds = 30;
+constexpr int seeds = 100;
 constexpr int steps_per_seed = 60;
 constexpr std::size_t editors = 3;
 constexpr std::string_view endpoint = "https://live.invalid";
