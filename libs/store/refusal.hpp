@@ -67,6 +67,16 @@ namespace kelvo::store {
     "This project’s metadata is too large to publish to Live. Continue working in the "         \
     "original offline project.")                                                                  \
   X(OtherLiveEnrollment, "This bundle is already bound to another Live enrollment.")              \
+  X(TooManyLiveOperations, "Too many Live operations in this request.")                           \
+  X(LiveClientOrClock, "Invalid Live client ID or clock.")                                        \
+  X(LiveHistoryProvenance, "Invalid Live history provenance.")                                    \
+  X(RemoteLiveEnrollment, "Remote operations cannot change local Live enrollment.")               \
+  X(LiveOperationDiffers, "A Live operation ID has different contents.")                          \
+  X(LiveOutOfOrder, "Operations from a Live client arrived out of order.")                        \
+  X(LiveHistoryTargetNotApplied, "The Live history target did not apply.")                        \
+  X(NoActiveLiveEnrollment, "This project has no active Live enrollment.")                        \
+  X(CommandTooLargeToSync, "A command is too large to sync. Its local edits are still saved.")    \
+  X(LiveConfirmationTimestamp, "A Live confirmation has a different timestamp.")                  \
   X(NotProductionCommand, "This command is not a production record command.")                     \
   X(NotFinanceCommand, "Expected a budget or daily progress command.")                            \
   X(CoverSetExterior, "Cover sets must use interior scenes.")                                     \

@@ -26,7 +26,10 @@
 #include "store/live/status.hpp"
 #include "store/snapshot/summary.hpp"
 #include "store/sqlite/connection.hpp"
+#include "sync/bootstrap.hpp"
+#include "sync/sync_page.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -55,6 +58,9 @@ struct Memory {
   friend bool operator==(const Memory&, const Memory&) = default;
 };
 using BundleFiles = std::variant<Disk, Memory>;
+
+// The longest compact JSON a Live sync request may have.
+inline constexpr std::size_t max_live_request_bytes = 50'331'648;
 
 struct HistoryDepths {
   std::uint32_t undo = 0;  // history rows in effect
@@ -235,6 +241,37 @@ class Bundle {
   // Archives the attached enrollment as one undoable edit (source "ui"): Refusal::BundleReadOnly,
   // Refusal::NotAttachedToLive; nothing to do when already archived.
   [[nodiscard]] Status archive_live();
+
+  // The store side of a Live sync exchange, defined in bundle_sync.cpp. Every one but
+  // acknowledge_live_bootstrap, conflicts and receipts refuses a project without an attached,
+  // unarchived enrollment with Refusal::NoActiveLiveEnrollment.
+  //
+  // The request of one sync page: `known` holds each client's highest acknowledged time; with
+  // `include_local` it carries the first unacknowledged operations in Live order (at most
+  // log::unacknowledged_page) while its compact JSON stays within max_live_request_bytes, the
+  // rest waiting for a later request. Refusal::CommandTooLargeToSync when the first operation
+  // alone would pass the limit.
+  [[nodiscard]] Result<sync::SyncRequest> make_live_request(bool include_local);
+  // The request of a flush, carrying local operations.
+  [[nodiscard]] Result<sync::SyncRequest> live_request();
+  // A request without operations: a pull, or a probe of the download cursor.
+  [[nodiscard]] Result<sync::SyncRequest> live_pull_request();
+  // Merges one reply in one IMMEDIATE transaction: its operations (live::log::merge, whose
+  // refusals pass through), then its receipts into the confirmation cache, in order; each
+  // receipt's day and recipient must be identifiers (Validation), and one repeating a cached
+  // key with another timestamp text is Refusal::LiveConfirmationTimestamp. A failure leaves the
+  // log and the cache as they were. Refusal::BundleReadOnly first.
+  [[nodiscard]] Status merge_live_response(const sync::SyncResponse& response);
+  // Operations of any client without inverse, in Live operation order.
+  [[nodiscard]] Result<std::vector<live::LiveConflict>> live_conflicts();
+  // The cached receipts by day, recipient and version; Json when a stored time does not read.
+  [[nodiscard]] Result<std::vector<sync::ConfirmationReceipt>> confirmation_receipts();
+  // The baseline still to publish, with no inline assets; none without one or without an
+  // active enrollment.
+  [[nodiscard]] Result<std::optional<sync::Bootstrap>> pending_live_manifest();
+  // Clears the pending baseline, whatever the enrollment's state. Refusal::BundleReadOnly.
+  [[nodiscard]] Status acknowledge_live_bootstrap();
+
   // A command executor over this bundle, for one call.
   [[nodiscard]] executor::CommandExecutor executor() {
     return executor::CommandExecutor(connection_, project_id_, read_only_, &budget_check_);

@@ -18,11 +18,11 @@
 
 #include "core/commands/validation/validate.hpp"
 #include "core/json/json.hpp"
-#include "core/text/utf8.hpp"
 #include "store/executor/dispatch.hpp"
 #include "store/executor/finance_commands.hpp"
 #include "store/live/history.hpp"
 #include "store/live/log.hpp"
+#include "store/live/remote_check.hpp"
 #include "store/rows/codec.hpp"
 #include "store/snapshot/snapshot.hpp"
 
@@ -39,19 +39,6 @@ Status touch_project(sqlite::Connection& connection, std::string_view project_id
 
 Status validated(const Command& command) {
   if (auto checked = validate(command); !checked) return std::unexpected(Error{checked.error()});
-  return {};
-}
-
-// Every text of a command, map keys too, appears in its JSON form: bytes as
-// given, so malformed UTF-8 shows there, and NUL as the escape \u0000, which
-// the row writes would cut at. JSON has backslashes only inside strings, so
-// pairing them from the left finds every escape.
-Status storable_texts(std::string_view command_json) {
-  if (!text::is_valid_utf8(command_json)) return refuse(Refusal::TextNotUtf8);
-  for (std::size_t at = command_json.find('\\'); at != std::string_view::npos;
-       at = command_json.find('\\', at + 2)) {
-    if (command_json.substr(at + 1, 5) == "u0000") return refuse(Refusal::TextHoldsNul);
-  }
   return {};
 }
 
@@ -111,7 +98,7 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
                                                const Command& command, HistorySource source) {
   if (auto checked = validated(command); !checked) return std::unexpected(checked.error());
   const std::string command_json = json::to_text(command);
-  if (auto storable = storable_texts(command_json); !storable)
+  if (auto storable = kelvo::live::storable_texts(command_json); !storable)
     return std::unexpected(storable.error());
   finance::CheckState fresh;
   finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;

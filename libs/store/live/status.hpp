@@ -24,6 +24,13 @@ struct LiveStatus {
   friend bool operator==(const LiveStatus&, const LiveStatus&) = default;
 };
 
+// An operation, of any client, that a rebase left without inverse.
+struct LiveConflict {
+  std::string client_id = {};
+  std::uint64_t lamport = 0;
+  friend bool operator==(const LiveConflict&, const LiveConflict&) = default;
+};
+
 // None when the project has no attached enrollment.
 [[nodiscard]] Result<std::optional<LiveStatus>> read_status(sqlite::Connection& connection,
                                                             std::string_view project_id);

@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -17,9 +19,17 @@
 namespace kelvo::wire {
 namespace {
 
-using Refused = std::optional<std::string>;
+// Every sentence is a static text; the public functions copy it out.
+using Refused = std::optional<std::string_view>;
 
-Refused refuse(Refusal refusal) { return std::string(to_string(refusal)); }
+Refused refuse(Refusal refusal) { return to_string(refusal); }
+
+std::optional<std::string> copied(Refused refused) {
+  if (!refused) return std::nullopt;
+  return std::string(*refused);
+}
+
+Refused json_refusal(const json::Value& value);
 
 bool safe(std::int64_t value) { return value >= -max_safe_integer && value <= max_safe_integer; }
 
@@ -29,7 +39,7 @@ Refused check_rate(std::int64_t cents) {
 
 Refused check_nodes(const Overhead& overhead) {
   for (const auto& [node_id, node] : overhead.nodes) {
-    if (auto refused = check_json(node.properties)) return refused;
+    if (auto refused = json_refusal(node.properties)) return refused;
   }
   return std::nullopt;
 }
@@ -151,22 +161,29 @@ Refused with_alternative(const V& value, Action&& action) {
   (std::make_index_sequence<std::variant_size_v<Base>>{});
 }
 
-template <class T>
+// What a nested command passes: the interface's whole check, or the
+// number bounds alone.
+enum class Walk : std::uint8_t { Interface, Bounds };
+
+template <Walk walk>
+Refused command_refusal(const Command& command);
+
+template <Walk walk, class T>
 Refused check_value(const T& value);
 
 // The content of case I of enumeration V: a newtype's one member, or the
 // alternative's own fields.
-template <class V, std::size_t I, class A>
+template <Walk walk, class V, std::size_t I, class A>
 Refused check_case(const A& alternative) {
   constexpr const auto& declared = std::get<I>(json::Describe<V>::variants);
   if constexpr (requires { declared.member; }) {
-    return check_value(alternative.*declared.member);
+    return check_value<walk>(alternative.*declared.member);
   } else {
-    return check_value(alternative);
+    return check_value<walk>(alternative);
   }
 }
 
-template <class T>
+template <Walk walk, class T>
 Refused check_fields(const T& record) {
   return std::apply(
       [&](const auto&... f) {
@@ -181,7 +198,7 @@ Refused check_fields(const T& record) {
                                  return check_plain_number(member);
                                }
                              } else {
-                               return check_value(member);
+                               return check_value<walk>(member);
                              }
                            }()) ||
                            ...));
@@ -190,39 +207,37 @@ Refused check_fields(const T& record) {
       json::Describe<T>::fields);
 }
 
-template <class T>
+template <Walk walk, class T>
 Refused check_value(const T& value) {
   if constexpr (!may_hold<T>()) {
     return std::nullopt;
   } else if constexpr (std::is_same_v<T, json::Value>) {
-    return check_json(value);
+    return json_refusal(value);
   } else if constexpr (std::is_same_v<T, Command>) {
-    return check_command(value);
+    return command_refusal<walk>(value);
   } else if constexpr (Shape<T>::optional) {
-    return value ? check_value(*value) : std::nullopt;
+    return value ? check_value<walk>(*value) : std::nullopt;
   } else if constexpr (Shape<T>::sequence) {
     for (const auto& element : value) {
-      if (auto refused = check_value(element)) return refused;
+      if (auto refused = check_value<walk>(element)) return refused;
     }
     return std::nullopt;
   } else if constexpr (requires {
                          typename T::first_type;
                          typename T::second_type;
                        }) {
-    if (auto refused = check_value(value.first)) return refused;
-    return check_value(value.second);
+    if (auto refused = check_value<walk>(value.first)) return refused;
+    return check_value<walk>(value.second);
   } else if constexpr (json::DataEnum<T>) {
     return with_alternative(value, [](auto index, const auto& alternative) {
-      return check_case<T, decltype(index)::value>(alternative);
+      return check_case<walk, T, decltype(index)::value>(alternative);
     });
   } else {
-    return check_fields(value);
+    return check_fields<walk>(value);
   }
 }
 
-}  // namespace
-
-Refused check_json(const json::Value& value) {
+Refused json_refusal(const json::Value& value) {
   if (value.is_u64()) {
     return value.as_u64() > static_cast<std::uint64_t>(max_safe_integer)
                ? refuse(Refusal::JsonIntegerRange)
@@ -232,38 +247,44 @@ Refused check_json(const json::Value& value) {
     return safe(value.as_i64()) ? std::nullopt : refuse(Refusal::JsonIntegerRange);
   if (value.is_array()) {
     for (const json::Value& element : value.as_array()) {
-      if (auto refused = check_json(element)) return refused;
+      if (auto refused = json_refusal(element)) return refused;
     }
   } else if (value.is_object()) {
     for (const auto& [key, member] : value.as_object()) {
-      if (auto refused = check_json(member)) return refused;
+      if (auto refused = json_refusal(member)) return refused;
     }
   }
   return std::nullopt;
 }
 
-Refused check_command(const Command& command) {
+template <Walk walk>
+Refused command_refusal(const Command& command) {
+  if constexpr (walk == Walk::Bounds) {
+    return with_alternative(command, [](auto index, const auto& c) {
+      return check_case<walk, Command, decltype(index)::value>(c);
+    });
+  }
   return with_alternative(command, [&command](auto index, const auto& c) -> Refused {
     using Sent = command::Sender<std::decay_t<decltype(c)>>;
     if constexpr (Sent::local_only) {
       return refuse(Sent::refusal);
     } else {
-      if (auto refused = check_case<Command, decltype(index)::value>(c)) return refused;
+      if (auto refused = check_case<walk, Command, decltype(index)::value>(c)) return refused;
       if constexpr (Sent::boundary == command::Boundary::Validated) {
-        if (auto valid = validate(command); !valid) return std::string(to_string(valid.error()));
+        if (auto valid = validate(command); !valid) return to_string(valid.error());
       }
       return std::nullopt;
     }
   });
 }
 
-Refused check_snapshot(const ProjectSnapshot& snapshot) {
-  if (auto refused = check_json(snapshot.project.settings)) return refused;
+Refused snapshot_refusal(const ProjectSnapshot& snapshot) {
+  if (auto refused = json_refusal(snapshot.project.settings)) return refused;
   for (const auto& [id, element] : snapshot.elements) {
-    if (auto refused = check_json(element.metadata)) return refused;
+    if (auto refused = json_refusal(element.metadata)) return refused;
   }
   for (const auto& [id, day] : snapshot.shoot_days) {
-    if (auto refused = check_json(day.weather)) return refused;
+    if (auto refused = json_refusal(day.weather)) return refused;
   }
   for (const auto& [id, overhead] : snapshot.overheads) {
     if (auto refused = check_nodes(overhead)) return refused;
@@ -285,10 +306,31 @@ Refused check_snapshot(const ProjectSnapshot& snapshot) {
   return std::nullopt;
 }
 
-Refused check_av_script(const AvScript& script) {
+}  // namespace
+
+std::optional<std::string> check_json(const json::Value& value) {
+  return copied(json_refusal(value));
+}
+
+std::optional<std::string> check_command(const Command& command) {
+  return copied(command_refusal<Walk::Interface>(command));
+}
+
+Validated check_command_bounds(const Command& command) {
+  if (auto refused = command_refusal<Walk::Bounds>(command)) {
+    return std::unexpected(ValidationError{*refused});
+  }
+  return {};
+}
+
+std::optional<std::string> check_snapshot(const ProjectSnapshot& snapshot) {
+  return copied(snapshot_refusal(snapshot));
+}
+
+std::optional<std::string> check_av_script(const AvScript& script) {
   if (script.total_duration_seconds <= static_cast<std::uint64_t>(max_safe_integer))
     return std::nullopt;
-  return refuse(Refusal::AvDurationRange);
+  return copied(refuse(Refusal::AvDurationRange));
 }
 
 }  // namespace kelvo::wire

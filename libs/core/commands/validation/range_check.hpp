@@ -10,6 +10,7 @@
 #include "core/commands/command.hpp"
 #include "core/json/value.hpp"
 #include "core/snapshot/project_snapshot.hpp"
+#include "core/validation/validation_error.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,11 @@ inline constexpr std::int64_t max_safe_integer = 9'007'199'254'740'991;  // 2^53
 // validated once its bound check passes, the sentence coming back
 // unprefixed.
 [[nodiscard]] std::optional<std::string> check_command(const Command& command);
+
+// The number bounds of check_command alone, batches member by member: no command is refused
+// for being local-only and none is validated, for commands that arrive already made (Live
+// operations and baselines), whose own checks decide those.
+[[nodiscard]] Validated check_command_bounds(const Command& command);
 
 // Project settings, element metadata, shoot-day weather, overhead node
 // properties (JSON sentence), then person rates, budget line rates,

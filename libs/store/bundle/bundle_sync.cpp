@@ -1,0 +1,206 @@
+// The bundle's side of a Live sync exchange: the request it posts, the
+// merge of each reply with its confirmations, the conflicts and cached
+// confirmations it reports, and the pending baseline.
+#include "core/json/json.hpp"
+#include "core/validation/identifier.hpp"
+#include "store/bundle/bundle.hpp"
+#include "store/live/log.hpp"
+#include "store/live/merge/merge.hpp"
+#include "store/rows/codec.hpp"
+#include "store/sqlite/transaction.hpp"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace kelvo::store::bundle {
+
+namespace {
+
+// The client id of the attached, unarchived enrollment.
+Result<std::string> active_client(Result<std::optional<live::LiveStatus>> status) {
+  if (!status) return std::unexpected(status.error());
+  if (!*status || (*status)->archived) return refuse(Refusal::NoActiveLiveEnrollment);
+  return std::move((*status)->client_id);
+}
+
+Result<std::map<std::string, std::uint64_t>> known_times(sqlite::Connection& connection,
+                                                         std::string_view project_id) {
+  auto known = rows::collect(
+      connection,
+      "SELECT client_id,max(lamport) FROM op_log WHERE project_id=?1 AND acknowledged=1 "
+      "GROUP BY client_id",
+      [](const sqlite::Statement& row) -> Result<std::pair<std::string, std::uint64_t>> {
+        std::pair<std::string, std::int64_t> out;
+        Status status;
+        rows::detail::take(status, row.text(0), out.first);
+        rows::detail::take(status, row.integer(1), out.second);
+        if (!status) return std::unexpected(status.error());
+        // The table keeps every time positive.
+        return std::pair{std::move(out.first), static_cast<std::uint64_t>(out.second)};
+      },
+      project_id);
+  if (!known) return std::unexpected(known.error());
+  return std::map<std::string, std::uint64_t>(std::make_move_iterator(known->begin()),
+                                              std::make_move_iterator(known->end()));
+}
+
+std::size_t saturating_add(std::size_t a, std::size_t b) {
+  constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+  return a > most - b ? most : a + b;
+}
+
+Status cache_receipt(sqlite::Connection& connection, std::string_view project_id,
+                     const sync::ConfirmationReceipt& receipt) {
+  for (const std::string_view id :
+       std::array<std::string_view, 2>{receipt.shoot_day_id, receipt.recipient_id}) {
+    if (auto valid = validation::identifier(id); !valid) return std::unexpected(valid.error());
+  }
+  // A repeat rewrites the row only where the stored time is the same text, so a receipt
+  // that changed its time changes no row.
+  if (auto written = rows::execute(
+          connection,
+          "INSERT INTO confirmation_receipts(project_id,shoot_day_id,recipient_id,"
+          "publication_version,confirmed_at_json) VALUES(?1,?2,?3,?4,?5) "
+          "ON CONFLICT(project_id,shoot_day_id,recipient_id,publication_version) DO UPDATE SET "
+          "confirmed_at_json=excluded.confirmed_at_json "
+          "WHERE confirmed_at_json=excluded.confirmed_at_json",
+          project_id, receipt.shoot_day_id, receipt.recipient_id,
+          static_cast<std::int64_t>(receipt.publication_version),
+          json::to_text(receipt.confirmed_at));
+      !written) {
+    return written;
+  }
+  if (sqlite3_changes64(connection.handle()) == 0) {
+    return refuse(Refusal::LiveConfirmationTimestamp);
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<sync::SyncRequest> Bundle::make_live_request(bool include_local) {
+  auto client = active_client(live_status());
+  if (!client) return std::unexpected(client.error());
+  std::vector<live::log::Stored> pending;
+  if (include_local) {
+    auto read = live::log::operations(connection_, project_id_, true, std::nullopt);
+    if (!read) return std::unexpected(read.error());
+    pending = std::move(*read);
+  }
+  auto known = known_times(connection_, project_id_);
+  if (!known) return std::unexpected(known.error());
+  sync::SyncRequest request{.project_id = project_id_,
+                            .client_id = std::move(*client),
+                            .operations = {},
+                            .known = std::move(*known),
+                            .assets = {}};
+  // Each operation adds its own JSON to the list, and a comma after the first.
+  std::size_t size = json::to_text(request).size();
+  for (live::log::Stored& row : pending) {
+    const std::size_t comma = request.operations.empty() ? 0 : 1;
+    const std::size_t grown =
+        saturating_add(size, saturating_add(json::to_text(row.operation).size(), comma));
+    if (grown > max_live_request_bytes) {
+      if (request.operations.empty()) return refuse(Refusal::CommandTooLargeToSync);
+      break;
+    }
+    size = grown;
+    request.operations.push_back(std::move(row.operation));
+  }
+  return request;
+}
+
+Result<sync::SyncRequest> Bundle::live_request() { return make_live_request(true); }
+
+Result<sync::SyncRequest> Bundle::live_pull_request() { return make_live_request(false); }
+
+Status Bundle::merge_live_response(const sync::SyncResponse& response) {
+  if (read_only_) return refuse(Refusal::BundleReadOnly);
+  if (auto client = active_client(live_status()); !client) {
+    return std::unexpected(client.error());
+  }
+  auto transaction =
+      sqlite::Transaction::begin(connection_, sqlite::Transaction::Behaviour::Immediate);
+  if (!transaction) return std::unexpected(transaction.error());
+  if (auto merged = live::log::merge(connection_, project_id_, response.operations); !merged) {
+    return merged;
+  }
+  for (const sync::ConfirmationReceipt& receipt : response.receipts) {
+    if (auto cached = cache_receipt(connection_, project_id_, receipt); !cached) return cached;
+  }
+  if (auto committed = transaction->commit(); !committed) {
+    return std::unexpected(committed.error());
+  }
+  return {};
+}
+
+Result<std::vector<live::LiveConflict>> Bundle::live_conflicts() {
+  return rows::collect(
+      connection_,
+      "SELECT client_id,lamport FROM op_log WHERE project_id=?1 AND inverse_json IS NULL "
+      "ORDER BY lamport,client_id",
+      [](const sqlite::Statement& row) -> Result<live::LiveConflict> {
+        live::LiveConflict out;
+        std::int64_t lamport = 0;
+        Status status;
+        rows::detail::take(status, row.text(0), out.client_id);
+        rows::detail::take(status, row.integer(1), lamport);
+        if (!status) return std::unexpected(status.error());
+        out.lamport = static_cast<std::uint64_t>(lamport);
+        return out;
+      },
+      project_id_);
+}
+
+Result<std::vector<sync::ConfirmationReceipt>> Bundle::confirmation_receipts() {
+  return rows::collect(
+      connection_,
+      "SELECT shoot_day_id,recipient_id,publication_version,confirmed_at_json FROM "
+      "confirmation_receipts WHERE project_id=?1 "
+      "ORDER BY shoot_day_id,recipient_id,publication_version",
+      [](const sqlite::Statement& row) -> Result<sync::ConfirmationReceipt> {
+        sync::ConfirmationReceipt out;
+        std::string confirmed_at;
+        Status status;
+        rows::detail::take(status, row.text(0), out.shoot_day_id);
+        rows::detail::take(status, row.text(1), out.recipient_id);
+        rows::detail::take(status, row.unsigned32(2), out.publication_version);
+        rows::detail::take(status, row.text(3), confirmed_at);
+        if (!status) return std::unexpected(status.error());
+        auto read = json::from_text<OffsetDateTime>(confirmed_at);
+        if (!read) return std::unexpected(read.error());
+        out.confirmed_at = *read;
+        return out;
+      },
+      project_id_);
+}
+
+Result<std::optional<sync::Bootstrap>> Bundle::pending_live_manifest() {
+  auto baseline = rows::first(
+      connection_,
+      "SELECT bootstrap_json FROM sync_state WHERE project_id=?1 AND attached=1 AND archived=0",
+      [](const sqlite::Statement& row) -> Result<std::optional<std::string>> {
+        auto text = row.optional_text(0);
+        if (!text) return std::unexpected(text.error());
+        return std::move(*text);
+      },
+      project_id_);
+  if (!baseline) return std::unexpected(baseline.error());
+  if (!*baseline || !**baseline) return std::optional<sync::Bootstrap>{};
+  auto snapshot = json::from_text<ProjectSnapshot>(***baseline);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  return std::optional<sync::Bootstrap>{
+      sync::Bootstrap{.snapshot = std::move(*snapshot), .assets = {}}};
+}
+
+Status Bundle::acknowledge_live_bootstrap() {
+  if (read_only_) return refuse(Refusal::BundleReadOnly);
+  return rows::execute(connection_, "UPDATE sync_state SET bootstrap_json=NULL WHERE project_id=?1",
+                       project_id_);
+}
+
+}  // namespace kelvo::store::bundle
