@@ -45,12 +45,12 @@ class FeatureBundle {
     auto bundle = store::bundle::Bundle::create(folder(), "p1", "Feature");
     must(bundle.has_value(), "create");
     bench::fill(*bundle, bench::feature_size, bench::WithBudget::Yes);
-    std::vector<Command> placed{Command{command::SetLocation{
-        .id = "stage",
-        .value = Location{.name = "Stage 4",
-                          .hospital_name = "County General",
-                          .hospital_address = "1 Hospital Way",
-                          .hospital_phone = "555-0100"}}}};
+    std::vector<Command> placed{
+        Command{command::SetLocation{.id = "stage",
+                                     .value = Location{.name = "Stage 4",
+                                                       .hospital_name = "County General",
+                                                       .hospital_address = "1 Hospital Way",
+                                                       .hospital_phone = "555-0100"}}}};
     auto snapshot = bundle->project_snapshot();
     must(snapshot.has_value(), "snapshot");
     for (auto [id, day] : snapshot->shoot_days) {
@@ -82,8 +82,7 @@ double child_peak_mib() {
 
 void BM_FeatureBibleThroughInvoke(benchmark::State& state) {
   testing::TestApp app(feature().folder(), true);
-  const std::string args =
-      fmt::format(R"({{"path":"{}"}})", feature().target().string());
+  const std::string args = fmt::format(R"({{"path":"{}"}})", feature().target().string());
   double longest_wait_ms = 0;
   std::size_t peak = 0;
   std::uintmax_t bytes = 0;

@@ -1,4 +1,5 @@
 #include "store/bundle/receipt_assets.hpp"
+
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>

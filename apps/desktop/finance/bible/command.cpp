@@ -58,8 +58,7 @@ Answer<Null> export_production_bible(App& app, std::string path) {
     };
     auto documents = output::project_pdf(source->snapshot, app.services().preferences, images);
     if (!documents) return std::unexpected(std::move(documents.error()));
-    auto bytes =
-        bible::render(source->snapshot, std::move(source->receipts), *documents, images);
+    auto bytes = bible::render(source->snapshot, std::move(source->receipts), *documents, images);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (auto saved = output::save_new(source->target, data); !saved)

@@ -56,7 +56,9 @@ std::string bible_args(const fs::path& path) {
   return fmt::format(R"({{"path":{}}})", json::to_text(path.string()));
 }
 
-Reply refused(std::string_view text) { return failure_reply(ErrorForm::Message, std::string(text)); }
+Reply refused(std::string_view text) {
+  return failure_reply(ErrorForm::Message, std::string(text));
+}
 const Reply written{.ok = true, .json = "null"};
 
 std::vector<std::string> lines(const std::string& text) {
@@ -91,8 +93,7 @@ std::vector<Expected> expected_members(const ProjectSnapshot& sample, std::strin
       {"department-breakdown.pdf", R"({"DepartmentBreakdown":{"category":null,"day_ids":[]}})",
        "breakdown"},
       {"full-script.pdf", R"("FullScript")", "full-script"},
-      {"storyboard.pdf", R"({"Storyboard":{"scene_id":null,"columns":3,"rows":2}})",
-       "storyboard"},
+      {"storyboard.pdf", R"({"Storyboard":{"scene_id":null,"columns":3,"rows":2}})", "storyboard"},
       {"stripboard.csv"},
       {"shot-list.csv"},
       {"dood.csv"},
@@ -101,12 +102,14 @@ std::vector<Expected> expected_members(const ProjectSnapshot& sample, std::strin
   for (const auto& [id, day] : sample.ordered_shoot_days()) {
     const std::string folder = "days/" + pad(day->day_num);
     const std::string day_id = json::to_text(std::string(id));
-    members.push_back({folder + "/call-sheet.pdf",
-                       fmt::format(R"({{"CallSheet":{{"shoot_day_id":{},"compact":false}}}})", day_id),
-                       "call-sheet"});
-    members.push_back({folder + "/call-sheet-compact.pdf",
-                       fmt::format(R"({{"CallSheet":{{"shoot_day_id":{},"compact":true}}}})", day_id),
-                       "call-sheet-compact"});
+    members.push_back(
+        {folder + "/call-sheet.pdf",
+         fmt::format(R"({{"CallSheet":{{"shoot_day_id":{},"compact":false}}}})", day_id),
+         "call-sheet"});
+    members.push_back(
+        {folder + "/call-sheet-compact.pdf",
+         fmt::format(R"({{"CallSheet":{{"shoot_day_id":{},"compact":true}}}})", day_id),
+         "call-sheet-compact"});
     members.push_back({folder + "/sides.pdf",
                        fmt::format(R"({{"DailySides":{{"shoot_day_id":{}}}}})", day_id), "sides"});
     members.push_back({folder + "/daily-progress.pdf",
@@ -200,8 +203,8 @@ TEST(ProductionBible, TheSampleProductionsBibleHoldsEveryMemberInOrder) {
     auto replied = std::make_shared<std::promise<Reply>>();
     singles.push_back(replied->get_future());
     const fs::path single = sample.dir.path() / fmt::format("single-{}.pdf", i);
-    const std::string args =
-        fmt::format(R"({{"report":{},"path":{}}})", members[i].report, json::to_text(single.string()));
+    const std::string args = fmt::format(R"({{"report":{},"path":{}}})", members[i].report,
+                                         json::to_text(single.string()));
     ASSERT_TRUE(app.app().invoke("export_pdf", args, "main",
                                  [replied](Reply r) { replied->set_value(std::move(r)); }));
   }
@@ -233,7 +236,8 @@ TEST(ProductionBible, TheSampleProductionsBibleHoldsEveryMemberInOrder) {
   EXPECT_EQ(contents(unpacked / "receipts" / "001-Invoice__3.pdf"), sample.receipt_bytes);
 
   const std::string index_text = contents(unpacked / "production.json");
-  EXPECT_EQ(index_text.substr(0, 16), "{\n  \"boards\": [");
+  EXPECT_TRUE(index_text.starts_with("{\n  \"boards\": [\n    {\n      \"id\": "))
+      << index_text.substr(0, 80);
   EXPECT_NE(index_text.back(), '\n');
   const auto index = json::parse(index_text);
   ASSERT_TRUE(index) << json::to_string(index.error());
@@ -264,17 +268,16 @@ TEST(ProductionBible, TheSampleProductionsBibleHoldsEveryMemberInOrder) {
                                 {"name", json::Value(sample.snapshot.boards.front().second.name)},
                                 {"path", json::Value("boards/lookbook-001.pdf")}}));
   EXPECT_EQ(*index->find("receipts"),
-            json::Value(json::Value::Array{json::Value(json::Value::Object{
-                {"filename", json::Value("Invoice #3.pdf")},
-                {"id", json::Value(sample.receipt_id)},
-                {"path", json::Value("receipts/001-Invoice__3.pdf")}})}));
+            json::Value(json::Value::Array{json::Value(
+                json::Value::Object{{"filename", json::Value("Invoice #3.pdf")},
+                                    {"id", json::Value(sample.receipt_id)},
+                                    {"path", json::Value("receipts/001-Invoice__3.pdf")}})}));
 
   const fs::path converted = sample.dir.path() / "converted";
-  const ToolRun office =
-      run_tool("timeout 180 soffice -env:UserInstallation=file://" +
-               (sample.dir.path() / "office-profile").string() +
-               " --headless --convert-to csv --outdir " + quoted(converted) + " " +
-               quoted(unpacked / "production.xlsx"));
+  const ToolRun office = run_tool("timeout 180 soffice -env:UserInstallation=file://" +
+                                  (sample.dir.path() / "office-profile").string() +
+                                  " --headless --convert-to csv --outdir " + quoted(converted) +
+                                  " " + quoted(unpacked / "production.xlsx"));
   EXPECT_EQ(office.status, 0) << office.output;
   EXPECT_FALSE(contents(converted / "production.csv").empty()) << office.output;
 }
@@ -331,13 +334,17 @@ TEST(ProductionBible, AReceiptWhoseAssetIsGoneWritesNothing) {
               "");
     ASSERT_EQ(testing::edit_failure(
                   app, Command{command::EditBudget{
-                           .edit = budget_edit::Line{{"l1", BudgetLine{.account_id = "a1"}}}}}),
+                           .edit = budget_edit::Line{{"l1", BudgetLine{.account_id = "a1",
+                                                                       .description = "Fuel"}}}}}),
               "");
-    ASSERT_EQ(testing::edit_failure(
-                  app, Command{command::EditBudget{
-                           .edit = budget_edit::Payment{
-                               {"p1", Payment{.line_id = "l1", .receipt_asset_ids = {receipt_id}}}}}}),
-              "");
+    ASSERT_EQ(
+        testing::edit_failure(
+            app,
+            Command{command::EditBudget{
+                .edit = budget_edit::Payment{{"p1", Payment{.line_id = "l1",
+                                                            .description = "Fuel",
+                                                            .receipt_asset_ids = {receipt_id}}}}}}),
+        "");
   }
   ASSERT_TRUE(project.run_sql("DELETE FROM assets"));
   TestApp app(project.folder, true);
@@ -384,17 +391,18 @@ TEST(ProductionBible, ADayWhoseCallSheetCouldNotBeExportedAloneWritesNothing) {
   for (const Case& c : cases) {
     const testing::DiskProject project;
     TestApp app(project.folder, true);
-    ASSERT_EQ(testing::seed(app, {Command{command::SetLocation{
-                                      .id = "inn", .value = location("Inn", c.day_location_complete)}},
-                                  Command{command::SetLocation{
-                                      .id = "mill", .value = location("Mill", c.scene_location_complete)}},
-                                  scene_at_mill(),
-                                  Command{command::SetShootDay{
-                                      .id = "d1",
-                                      .value = ShootDay{.day_num = 1,
-                                                        .date = *Date::from_calendar(2026, 3, 2),
-                                                        .location_id = "inn"}}},
-                                  testing::strip("st1", 0, "s1", "d1")}),
+    ASSERT_EQ(testing::seed(
+                  app, {Command{command::SetLocation{
+                            .id = "inn", .value = location("Inn", c.day_location_complete)}},
+                        Command{command::SetLocation{
+                            .id = "mill", .value = location("Mill", c.scene_location_complete)}},
+                        scene_at_mill(),
+                        Command{command::SetShootDay{
+                            .id = "d1",
+                            .value = ShootDay{.day_num = 1,
+                                              .date = *Date::from_calendar(2026, 3, 2),
+                                              .location_id = "inn"}}},
+                        testing::strip("st1", 0, "s1", "d1")}),
               "")
         << c.name;
     const fs::path out = project.dir.path() / "out";
@@ -402,10 +410,13 @@ TEST(ProductionBible, ADayWhoseCallSheetCouldNotBeExportedAloneWritesNothing) {
     EXPECT_EQ(app.invoke("export_production_bible", bible_args(out / "bible.zip")),
               refused(c.error))
         << c.name;
-    EXPECT_EQ(app.invoke("export_pdf",
-                         fmt::format(R"({{"report":{{"CallSheet":{{"shoot_day_id":"d1","compact":false}}}},"path":{}}})",
-                                     json::to_text((out / "sheet.pdf").string()))),
-              refused(c.error))
+    EXPECT_EQ(
+        app.invoke(
+            "export_pdf",
+            fmt::format(
+                R"({{"report":{{"CallSheet":{{"shoot_day_id":"d1","compact":false}}}},"path":{}}})",
+                json::to_text((out / "sheet.pdf").string()))),
+        refused(c.error))
         << c.name << ": the single export refuses the same day";
     EXPECT_TRUE(entries(out).empty()) << c.name;
   }

@@ -29,7 +29,7 @@ TEST(BibleMembers, ARepeatedDayNumberGetsItsOwnFolderInScheduleOrder) {
 }
 
 TEST(BibleMembers, ReceiptNamesKeepPortableCharactersOfTheFirstHundred) {
-  const std::string long_ascii = std::string(97, 'a') + "bc.pdf";   // 103 characters
+  const std::string long_ascii = std::string(97, 'a') + "bc.pdf";  // 103 characters
   std::string accented;
   for (int i = 0; i < 99; ++i) accented += "\xC3\xA9";  // 99 times é, two bytes each
   accented += "xy.pdf";
@@ -48,8 +48,8 @@ TEST(BibleMembers, ReceiptNamesKeepPortableCharactersOfTheFirstHundred) {
       {"..scan.v2..", "scan.v2"},
       {"._.", "_"},
       {"a-b_c.D9", "a-b_c.D9"},
-      {long_ascii, std::string(97, 'a') + "bc."},  // cut first, then the dot goes
-      {accented, std::string(99, '_') + "x"},      // characters are counted, not bytes
+      {long_ascii, std::string(97, 'a') + "bc"},  // cut to "…bc." first, then the dot goes
+      {accented, std::string(99, '_') + "x"},     // characters are counted, not bytes
   };
   for (const Case& c : cases) {
     EXPECT_EQ(receipt_member_name(c.filename), c.member) << c.filename;

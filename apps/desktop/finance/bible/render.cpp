@@ -105,10 +105,12 @@ Value plan_days(Plan& plan, const ProjectSnapshot& snapshot) {
     const std::string id(days[i].first);
     const ShootDay& day = *days[i].second;
     const std::string& folder = folders[i];
-    plan.add_pdf(folder + "/call-sheet.pdf",
-                 pdf::request::CallSheet{.shoot_day_id = id, .layout = pdf::CallSheetLayout::Standard});
-    plan.add_pdf(folder + "/call-sheet-compact.pdf",
-                 pdf::request::CallSheet{.shoot_day_id = id, .layout = pdf::CallSheetLayout::Compact});
+    plan.add_pdf(
+        folder + "/call-sheet.pdf",
+        pdf::request::CallSheet{.shoot_day_id = id, .layout = pdf::CallSheetLayout::Standard});
+    plan.add_pdf(
+        folder + "/call-sheet-compact.pdf",
+        pdf::request::CallSheet{.shoot_day_id = id, .layout = pdf::CallSheetLayout::Compact});
     plan.add_pdf(folder + "/sides.pdf", pdf::request::DailySides{.shoot_day_id = id});
     plan.add_pdf(folder + "/daily-progress.pdf", pdf::request::DailyProgress{.shoot_day_id = id});
     plan.add(folder + "/call-sheet.html", [&snapshot, id] {
@@ -127,9 +129,9 @@ Value plan_days(Plan& plan, const ProjectSnapshot& snapshot) {
 void plan_overheads(Plan& plan, const ProjectSnapshot& snapshot) {
   std::uint64_t number = 0;
   for (const auto& [id, overhead] : printable_overheads(snapshot)) {
-    plan.add_pdf("overheads/dp-packet-" + padded(++number) + ".pdf",
-                 pdf::request::DpPacket{.scene_id = overhead->scene_id,
-                                        .overhead_id = std::string(id)});
+    plan.add_pdf(
+        "overheads/dp-packet-" + padded(++number) + ".pdf",
+        pdf::request::DpPacket{.scene_id = overhead->scene_id, .overhead_id = std::string(id)});
   }
 }
 
@@ -155,8 +157,7 @@ Value plan_receipts(Plan& plan, std::vector<store::bundle::ReceiptAsset>& receip
   Value::Array listed;
   for (std::size_t i = 0; i < receipts.size(); ++i) {
     store::bundle::ReceiptAsset& receipt = receipts[i];
-    std::string path =
-        "receipts/" + padded(i + 1) + "-" + receipt_member_name(receipt.filename);
+    std::string path = "receipts/" + padded(i + 1) + "-" + receipt_member_name(receipt.filename);
     listed.emplace_back(Value::Object{
         {"filename", Value(receipt.filename)},
         {"id", Value(receipt.asset_id)},
@@ -210,12 +211,12 @@ std::expected<std::vector<std::uint8_t>, std::string> render(
       {"project", Value(snapshot.project.title)},
       {"receipts", std::move(receipt_list)},
   });
-  plan.add("production.json", [&index]() -> JobResult { return to_bytes(json::to_pretty_text(index)); });
+  plan.add("production.json",
+           [&index]() -> JobResult { return to_bytes(json::to_pretty_text(index)); });
 
   std::vector<Member>& members = plan.members();
   auto built = run_in_order(
-      members.size(), width,
-      [&members](std::size_t i) { return members[i].produce(); },
+      members.size(), width, [&members](std::size_t i) { return members[i].produce(); },
       [&](std::size_t i, JobBytes bytes) -> std::expected<void, std::string> {
         auto added = zip->add(members[i].path, std::move(bytes));
         if (!added) return std::unexpected(archive::to_string(added.error()));

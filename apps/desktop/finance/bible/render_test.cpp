@@ -62,11 +62,18 @@ ProjectSnapshot small_production() {
         .day_num = number, .date = *Date::from_calendar(2026, 3, date), .location_id = "inn"};
   };
   snapshot.shoot_days = {{"d1", day(1, 2)}, {"d2", day(2, 4)}, {"d3", day(1, 3)}};
+  const auto plan = [](std::string scene_id, std::string name) {
+    return Overhead{.scene_id = std::move(scene_id),
+                    .name = std::move(name),
+                    .px_per_foot = 12,
+                    .grid_width_feet = 40,
+                    .grid_height_feet = 20};
+  };
   snapshot.overheads = {
-      {"o1", Overhead{.scene_id = "s2", .name = "Omitted"}},
-      {"o2", Overhead{.scene_id = "s1", .name = "Wide"}},
-      {"o3", Overhead{.scene_id = "gone", .name = "Orphan"}},
-      {"o4", Overhead{.scene_id = "s1", .name = "Tight"}},
+      {"o1", plan("s2", "Omitted")},
+      {"o2", plan("s1", "Wide")},
+      {"o3", plan("gone", "Orphan")},
+      {"o4", plan("s1", "Tight")},
   };
   return snapshot;
 }
@@ -76,15 +83,21 @@ pdf::Bytes no_images(std::string_view) { throw std::logic_error("no image is pri
 TEST(BibleRender, RepeatedDayNumbersGetTheirOwnFoldersAndOnlyPrintablePlansAreNumbered) {
   const ProjectSnapshot snapshot = small_production();
   const pdf::Project documents = pdf::Project::make(snapshot);
-  const pdf::AssetReader images = [](std::string_view id) -> std::expected<pdf::Bytes, std::string> {
-    return no_images(id);
-  };
+  const pdf::AssetReader images =
+      [](std::string_view id) -> std::expected<pdf::Bytes, std::string> { return no_images(id); };
   const auto bytes = render(snapshot, {}, documents, images);
   ASSERT_TRUE(bytes) << bytes.error();
-  std::vector<std::string> expected{
-      "production.xlsx", "script.fdx", "stripboard-and-dood.pdf", "dood.pdf",
-      "department-breakdown.pdf", "full-script.pdf", "storyboard.pdf", "stripboard.csv",
-      "shot-list.csv", "dood.csv", "crew.csv"};
+  std::vector<std::string> expected{"production.xlsx",
+                                    "script.fdx",
+                                    "stripboard-and-dood.pdf",
+                                    "dood.pdf",
+                                    "department-breakdown.pdf",
+                                    "full-script.pdf",
+                                    "storyboard.pdf",
+                                    "stripboard.csv",
+                                    "shot-list.csv",
+                                    "dood.csv",
+                                    "crew.csv"};
   // Schedule order: day 1 of March 2nd, day 1 of March 3rd, then day 2.
   for (const std::string folder : {"days/001", "days/001-2", "days/002"}) {
     for (const std::string word : {"/call-sheet.pdf", "/call-sheet-compact.pdf", "/sides.pdf",
@@ -103,7 +116,8 @@ TEST(BibleRender, TheIndexListsEveryDayUnchangedAndEmptyBoardsAndReceipts) {
   ASSERT_TRUE(bytes) << bytes.error();
   const TempDir dir;
   const fs::path file = dir.path() / "bible.zip";
-  testing::write(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  testing::write(file,
+                 std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   ASSERT_EQ(std::system(("unzip -q '" + file.string() + "' production.json -d '" +
                          dir.path().string() + "'")
                             .c_str()),
