@@ -1,5 +1,7 @@
 #include "desktop/app/app.hpp"
 
+#include "desktop/runtime/task_failure.hpp"
+
 #include <fmt/format.h>
 
 #include <exception>
@@ -36,10 +38,9 @@ Reply App::run(const CommandDef& command, std::string_view args_json) {
   try {
     return command.run(*this, command, payload ? *payload : json::Value{});
   } catch (const std::exception& fault) {
-    return failure_reply(command.error, fmt::format("task {} panicked with message {:?}", task,
-                                                    std::string_view(fault.what())));
+    return failure_reply(command.error, task_panicked(task, &fault));
   } catch (...) {
-    return failure_reply(command.error, fmt::format("task {} panicked", task));
+    return failure_reply(command.error, task_panicked(task, nullptr));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "desktop/commands/project_lifecycle.hpp"
 #include "desktop/commands/project_snapshot.hpp"
 #include "desktop/dialogs/dialogs.hpp"
+#include "desktop/finance/bible/command.hpp"
 #include "desktop/finance/budget_queries.hpp"
 #include "desktop/finance/budget_templates.hpp"
 #include "desktop/finance/daily_progress.hpp"
@@ -162,6 +163,8 @@ std::vector<CommandDef> build() {
           "replace_budget_template", async, message, {"template"},
           " Replaces every budget entry with `template` as one undo step. Confirm first."),
       command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"}),
+      command<&finance::export_production_bible>("export_production_bible", async, message,
+                                                 {"path"}),
       command<&calculate_solar>("calculate_solar", sync, text,
                                 {"date", "latitude", "longitude", "utc_offset_minutes"}),
       command<&find_nearest_hospitals>("find_nearest_hospitals", sync, text,

@@ -17,19 +17,36 @@
 namespace kelvo::desktop {
 namespace output {
 
+namespace {
+
+std::expected<pdf::Project, std::string> headed_project(
+    const ProjectSnapshot& snapshot,
+    const std::optional<preferences::company::PrintHeader>& header) {
+  pdf::Project project = pdf::Project::make(snapshot);
+  if (!header) return project;
+  auto headed = pdf::Project::with_company_header(std::move(project), header->header, header->logo);
+  if (!headed) return std::unexpected(pdf::to_string(headed.error()));
+  return std::move(*headed);
+}
+
+}  // namespace
+
 std::expected<pdf::Bytes, std::string> pdf(
     const ProjectSnapshot& snapshot, const PdfReport& report, const pdf::AssetReader& assets,
     const std::optional<preferences::company::PrintHeader>& header) {
-  pdf::Project project = pdf::Project::make(snapshot);
-  if (header) {
-    auto headed =
-        pdf::Project::with_company_header(std::move(project), header->header, header->logo);
-    if (!headed) return std::unexpected(pdf::to_string(headed.error()));
-    project = std::move(*headed);
-  }
-  auto bytes = project.render(report, assets);
+  auto project = headed_project(snapshot, header);
+  if (!project) return std::unexpected(std::move(project.error()));
+  auto bytes = project->render(report, assets);
   if (!bytes) return std::unexpected(pdf::to_string(bytes.error()));
   return std::move(*bytes);
+}
+
+std::expected<pdf::Project, std::string> project_pdf(const ProjectSnapshot& snapshot,
+                                                     const preferences::Preferences& preferences,
+                                                     const pdf::AssetReader& assets) {
+  auto header = preferences::company::print_header(snapshot, preferences, assets);
+  if (!header) return std::unexpected(std::move(header.error()));
+  return headed_project(snapshot, *header);
 }
 
 std::expected<void, std::string> require_call_sheet_hospitals(

@@ -40,6 +40,15 @@ namespace output {
     const ProjectSnapshot& snapshot, const PdfReport& report, const pdf::AssetReader& assets,
     const std::optional<preferences::company::PrintHeader>& header = std::nullopt);
 
+// The document set that every document of one export prints from: the
+// builder over `snapshot` with the company header that applies (the
+// project's, else the default one of `preferences`), its logo read through
+// `assets`. The header's or logo's failure as its text. The project borrows
+// `snapshot`.
+[[nodiscard]] std::expected<pdf::Project, std::string> project_pdf(
+    const ProjectSnapshot& snapshot, const preferences::Preferences& preferences,
+    const pdf::AssetReader& assets);
+
 // Refuses when a shoot day (the one given, else every day) lacks a complete
 // nearest hospital, naming the days in schedule order.
 [[nodiscard]] std::expected<void, std::string> require_call_sheet_hospitals(

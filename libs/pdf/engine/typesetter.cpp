@@ -20,6 +20,7 @@
 #include "pdf/engine/typesetter.hpp"
 
 #include "pdf/embedded.hpp"
+#include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/diagnostics.hpp"
 
 #include <fcntl.h>
@@ -68,8 +69,7 @@ constexpr std::string_view empty_font_config =
     "\"fonts.dtd\">\n<fontconfig></fontconfig>\n";
 
 std::counting_semaphore<>& compile_slots() {
-  static std::counting_semaphore<> slots(
-      std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency() / 2));
+  static std::counting_semaphore<> slots(static_cast<std::ptrdiff_t>(compile_cap()));
   return slots;
 }
 
@@ -376,6 +376,10 @@ std::expected<ChildOutcome, PdfError> run(const ChildPlan& plan) {
 }
 
 }  // namespace
+
+std::size_t compile_cap() {
+  return std::max<std::size_t>(1, std::thread::hardware_concurrency() / 2);
+}
 
 std::filesystem::path typst_program() {
   if (const char* chosen = std::getenv("KELVO_TYPST"); chosen != nullptr && *chosen != '\0')

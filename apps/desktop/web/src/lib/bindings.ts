@@ -275,6 +275,9 @@ export const commands = {
   async getDailyProgress(shootDayId: string, options?: InvokeOptions): Promise<Result<DailyProgress, string>> {
     return __wrap<DailyProgress, string>(__invoke<DailyProgress>("get_daily_progress", { shootDayId }, options));
   },
+  async exportProductionBible(path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("export_production_bible", { path }, options));
+  },
   async calculateSolar(date: string, latitude: number | null, longitude: number | null, utcOffsetMinutes: number, options?: InvokeOptions): Promise<Result<SolarDay, string>> {
     return __wrap<SolarDay, string>(__invoke<SolarDay>("calculate_solar", { date, latitude, longitude, utcOffsetMinutes }, options));
   },
