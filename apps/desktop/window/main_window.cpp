@@ -231,7 +231,8 @@ GVariant* event_arguments(std::string_view event, const std::string& payload_jso
 
 std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
     App& app, webview::AssetTable assets, const std::filesystem::path& web_data) {
-  auto state = std::make_unique<State>(State{.app = app, .assets = assets});
+  // Built in place: the preview store it holds cannot move.
+  auto state = std::make_unique<State>(app, assets);
   const Owned<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", (web_data / "data").c_str(), "base-cache-directory",
       (web_data / "cache").c_str(), nullptr));
