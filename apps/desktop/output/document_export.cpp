@@ -38,10 +38,10 @@ std::optional<std::string_view> view(const std::optional<std::string>& text) {
 template <class Bytes, class Error>
 Rendered rendered(std::expected<Bytes, Error> result) {
   if (!result) {
-    using exports::project::to_string;
-    using exports::xlsx::to_string;
     using exports::editorial::to_string;
     using exports::mms_sex::to_string;
+    using exports::project::to_string;
+    using exports::xlsx::to_string;
     if constexpr (std::is_same_v<Error, std::string>) {
       return std::unexpected(std::move(result.error()));
     } else {

@@ -21,8 +21,7 @@ namespace kelvo::desktop {
 // there); a failed render writes nothing. The writers' sentences pass as
 // they are; the two HTML call sheets refuse a day whose call sheet lacks a
 // complete nearest hospital before they are written.
-[[nodiscard]] Answer<Null> export_document(App& app, output::ExportFormat format,
-                                           std::string path);
+[[nodiscard]] Answer<Null> export_document(App& app, output::ExportFormat format, std::string path);
 
 namespace output {
 

@@ -44,8 +44,7 @@ enum class Widths : bool { Any, Equal };
 // The records of a CSV file that our strict reader takes whole: every field
 // UTF-8 and, when asked, every record as long as the header; empty when it
 // refuses.
-std::vector<parsers::csv::Record> strict_csv(std::string_view text,
-                                             Widths widths = Widths::Equal) {
+std::vector<parsers::csv::Record> strict_csv(std::string_view text, Widths widths = Widths::Equal) {
   parsers::csv::Reader reader(text);
   std::vector<parsers::csv::Record> records;
   parsers::csv::Record record;
@@ -86,7 +85,7 @@ struct SampleProject {
                       .circled = n == 2,
                       .duration_sec = 40,
                       .recorded_at = *parsers::text::parse_rfc3339("2026-03-02T09:1" +
-                                                                    std::to_string(n) + ":00Z")};
+                                                                   std::to_string(n) + ":00Z")};
       if (!testing::edit_failure(app, Command{command::UpsertTake{fmt::format("t{}", n), take}})
                .empty())
         std::abort();
@@ -103,10 +102,10 @@ using Check = std::function<std::string(const fs::path& file, const SampleProjec
 
 std::string workbook_opens(const fs::path& file, const SampleProject& sample) {
   const fs::path converted = sample.out / "converted";
-  const auto run = run_tool(fmt::format(
-      "soffice -env:UserInstallation=file://{}/lo --headless --convert-to "
-      "'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '{}' '{}'",
-      sample.dir.path().string(), converted.string(), file.string()));
+  const auto run =
+      run_tool(fmt::format("soffice -env:UserInstallation=file://{}/lo --headless --convert-to "
+                           "'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '{}' '{}'",
+                           sample.dir.path().string(), converted.string(), file.string()));
   const std::string csv = contents(converted / (file.stem().string() + ".csv"));
   if (run.status != 0 || csv.empty()) return "LibreOffice could not open it: " + run.output;
   // LibreOffice ends each row at its last filled cell.
@@ -140,8 +139,8 @@ std::string screenplay_reads_back(const fs::path& file, const SampleProject& sam
 
 std::string exchange_reads_back(const fs::path& file, const SampleProject& sample) {
   const std::string bytes = contents(file);
-  const auto schedule = parsers::mms_sex::parse(std::span(
-      reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const auto schedule = parsers::mms_sex::parse(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!schedule) return parsers::mms_sex::to_string(schedule.error());
   if (!schedule->metadata) return "no round-trip metadata";
   return schedule->metadata->days.size() == sample.snapshot.shoot_days.size()
@@ -169,8 +168,7 @@ TEST(ExportDocument, EveryFormatWritesAFileThatARealReaderReadsBack) {
   };
   const Case cases[] = {
       {"production.xlsx", R"({"Workbook":{}})", workbook_opens},
-      {"crew-day.xlsx", fmt::format(R"({{"Workbook":{{"crew_day_id":{}}}}})", day),
-       workbook_opens},
+      {"crew-day.xlsx", fmt::format(R"({{"Workbook":{{"crew_day_id":{}}}}})", day), workbook_opens},
       {"stripboard.csv", R"({"Csv":{"sheet":"Stripboard"}})", csv_reads("Day")},
       {"shots.csv", R"({"Csv":{"sheet":"ShotList"}})", csv_reads("Day")},
       {"dood.csv", R"({"Csv":{"sheet":"Dood"}})", csv_reads("Id")},
@@ -179,8 +177,8 @@ TEST(ExportDocument, EveryFormatWritesAFileThatARealReaderReadsBack) {
       {"call-sheet.html", fmt::format(R"({{"CallSheetHtml":{{"shoot_day_id":{}}}}})", day),
        html_parses},
       {"unit-sheet.html",
-       fmt::format(R"({{"FilteredCallSheetHtml":{{"shoot_day_id":{},"filter":{{"unit":"Main"}}}}}})",
-                   day),
+       fmt::format(
+           R"({{"FilteredCallSheetHtml":{{"shoot_day_id":{},"filter":{{"unit":"Main"}}}}}})", day),
        html_parses},
       {"script.fdx", R"("FinalDraft")", screenplay_reads_back},
       {"rentals.xlsx", R"({"RentalRfqXlsx":{}})", workbook_opens},
@@ -234,8 +232,9 @@ std::optional<Recipient> recipient_of(const ProjectSnapshot& snapshot,
 
 TEST(RenderSetPackPreview, IsTheSameBytesAsTheExportForTheSameDayAndRecipient) {
   const SampleProject sample;
-  const auto with_plans = recipient_of(
-      sample.snapshot, [](const projection::ProjectedPack& pack) { return !pack.day.plans.empty(); });
+  const auto with_plans = recipient_of(sample.snapshot, [](const projection::ProjectedPack& pack) {
+    return !pack.day.plans.empty();
+  });
   const auto with_boards = recipient_of(
       sample.snapshot, [](const projection::ProjectedPack& pack) { return !pack.boards.empty(); });
   ASSERT_TRUE(with_plans) << "the sample has no recipient but its producer";
@@ -259,10 +258,10 @@ TEST(RenderSetPackPreview, IsTheSameBytesAsTheExportForTheSameDayAndRecipient) {
                                      target)),
               written)
         << c.role;
-    const Reply preview = app.invoke(
-        "render_set_pack_preview",
-        fmt::format(R"({{"shootDayId":{},"rolePreset":"{}","recipientId":{}}})",
-                    json::to_text(c.day_id), c.role, recipient));
+    const Reply preview =
+        app.invoke("render_set_pack_preview",
+                   fmt::format(R"({{"shootDayId":{},"rolePreset":"{}","recipientId":{}}})",
+                               json::to_text(c.day_id), c.role, recipient));
     ASSERT_TRUE(preview.ok) << preview.json;
     const auto page = json::from_text<std::string>(preview.json);
     ASSERT_TRUE(page);
@@ -320,8 +319,8 @@ TEST(ExportDocument, RefusesWithTheWritersSentenceAndLeavesNoFileBehind) {
        export_error("Map at least one saved take to source media.")},
       {R"({"OnSetPackHtml":{"shoot_day_id":"d1","role_preset":"crew_day_scoped"}})",
        out / "pack.html", export_error("A project recipient is required for this role.")},
-      {R"({"OnSetPackHtml":{"shoot_day_id":"d9","role_preset":"producer_upm"}})",
-       out / "pack.html", export_error("The shoot day is unavailable.")},
+      {R"({"OnSetPackHtml":{"shoot_day_id":"d9","role_preset":"producer_upm"}})", out / "pack.html",
+       export_error("The shoot day is unavailable.")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(app.invoke("export_document", export_args(c.format, c.target)), c.expected)

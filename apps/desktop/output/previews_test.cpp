@@ -34,7 +34,8 @@ std::string page_of(const Reply& reply) {
 TEST(RenderCrewPagePreview, ShowsADayWhoseCallSheetCouldNotBeExported) {
   TestApp app;
   add_day_without_hospital_address(app);
-  const std::string page = page_of(app.invoke("render_crew_page_preview", R"({"shootDayId":"d1"})"));
+  const std::string page =
+      page_of(app.invoke("render_crew_page_preview", R"({"shootDayId":"d1"})"));
   EXPECT_TRUE(page.starts_with("<!doctype html>")) << page;
   EXPECT_NE(page.find("Mill"), std::string::npos);
 }
@@ -61,8 +62,8 @@ TEST(Previews, AnswerTheRenderersRefusalsInTheirErrorForms) {
        failure_reply(ErrorForm::Text, "Shoot day d9 was not found.")},
   };
   for (const Case& c : cases) EXPECT_EQ(app.invoke(c.command, c.args), c.expected) << c.args;
-  const std::string pack = page_of(app.invoke(
-      "render_set_pack_preview", R"({"shootDayId":"d1","rolePreset":"producer_upm"})"));
+  const std::string pack = page_of(
+      app.invoke("render_set_pack_preview", R"({"shootDayId":"d1","rolePreset":"producer_upm"})"));
   EXPECT_TRUE(pack.starts_with("<!doctype html>")) << pack;
 }
 

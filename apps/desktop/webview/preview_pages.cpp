@@ -22,7 +22,8 @@ std::optional<Response> PreviewPages::take(std::string_view uri, std::string_vie
   path.remove_prefix(preview_prefix.size());
   path = path.substr(0, path.find_first_of("?#"));
 
-  Response response{.status = 404, .headers = {{"Access-Control-Allow-Origin", std::string(origin)}}};
+  Response response{.status = 404,
+                    .headers = {{"Access-Control-Allow-Origin", std::string(origin)}}};
   const std::lock_guard lock(mutex_);
   const auto found =
       std::ranges::find_if(waiting_, [&](const auto& page) { return page.first == path; });

@@ -331,9 +331,9 @@ const bridge = window.webkit && window.webkit.messageHandlers && window.webkit.m
 if (!bridge) { say('ipc: no bridge'); } else {
   const call = bridge.postMessage({kind: 'invoke', command: 'apply_command', args: {
     command: {SetLocation: {id: 'intruder', value: {name: 'Intruder'}}}, source: 'Ui'}});
-  // Either way the application's answer never arrives: WebKit rejects the
-  // dropped call, or it is still waiting.
-  Promise.race([call.then((r) => 'ipc: answered ' + JSON.stringify(r),
+  // The application's answer never arrives: WebKit settles the dropped call
+  // with nothing (undefined), rejects it, or it is still waiting.
+  Promise.race([call.then((r) => r === undefined ? 'ipc: no answer' : 'ipc: answered ' + JSON.stringify(r),
                           (e) => { show('rejected: ' + e); return 'ipc: no answer'; }),
                 new Promise((done) => setTimeout(() => done('ipc: no answer'), 3000))])
     .then(say);
@@ -376,7 +376,7 @@ TEST_F(MainPage, ShowsPreviewsInASandboxWhoseIpcCallsGetNoAnswer) {
                 "const heard = []; window.addEventListener('message', (m) => heard.push(m.data));"
                 "const f = make('hostile', 720);"
                 "await globalThis.kelvoModules.showPreview(f, " +
-                json::to_text(hostile_preview) +
+                json::to_text(std::string(hostile_preview)) +
                 ");"
                 "const deadline = Date.now() + 15000;"
                 "while (!heard.some((h) => h.startsWith('ipc:')) || heard.length < 4) {"
@@ -385,7 +385,8 @@ TEST_F(MainPage, ShowsPreviewsInASandboxWhoseIpcCallsGetNoAnswer) {
                 "return heard.sort().join(', ');"),
             "fetch blocked, ipc: no answer, ran, window blocked")
       << "the preview reached something";
-  EXPECT_EQ(call("get_history_status"), "true undo 0 redo 0") << "the preview's edit was applied";
+  // Only the two edits above are in the history: the preview's never ran.
+  EXPECT_EQ(call("get_history_status"), "true undo 2 redo 0") << "the preview's edit was applied";
   output_of(std::string("import -window root ") + KELVO_PREVIEW_SCREENSHOT);
   EXPECT_TRUE(fs::exists(KELVO_PREVIEW_SCREENSHOT));
 }
