@@ -22,7 +22,9 @@
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
+#include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
+#include "desktop/output/previews.hpp"
 #include "desktop/paperwork/rentals.hpp"
 #include "desktop/preferences/company/header.hpp"
 #include "desktop/preferences/mcp_settings.hpp"
@@ -118,6 +120,8 @@ std::vector<CommandDef> build() {
       command<&imports::import_script>("import_script", async, message, {"path", "revision"}),
       command<&imports::preview_script_revision>("preview_script_revision", async, text,
                                                  {"path", "review"}),
+      command<&render_set_pack_preview>("render_set_pack_preview", async, message,
+                                        {"shoot_day_id", "role_preset", "recipient_id"}),
       command<&imports::import_mms_sex>("import_mms_sex", async, message, {"path"}),
       command<&imports::import_set_progress_json>("import_set_progress_json", async, message,
                                                   {"path"}),
@@ -142,7 +146,9 @@ std::vector<CommandDef> build() {
       command<&save_bundle>("save_bundle", async, message, {}),
       command<&save_sandbox_as>("save_sandbox_as", async, message, {"path"}),
       command<&render_pdf_preview>("render_pdf_preview", async, text, {"report"}),
+      command<&render_crew_page_preview>("render_crew_page_preview", async, text, {"shoot_day_id"}),
       command<&export_pdf>("export_pdf", async, message, {"report", "path"}),
+      command<&export_document>("export_document", async, message, {"format", "path"}),
       command<&start_mcp>("start_mcp", async, message, {}),
       command<&stop_mcp>("stop_mcp", async, text, {}),
       command<&get_mcp_status>("get_mcp_status", async, text, {}),

@@ -108,7 +108,8 @@ namespace kelvo::desktop {
     "{}.")                                                                                        \
   X(LocationWithoutHospital,                                                                      \
     "Add the nearest hospital name, address and phone for {} before exporting this call sheet.")  \
-  X(LogoUnreadable, "Could not read the company logo: {}")
+  X(LogoUnreadable, "Could not read the company logo: {}")                                        \
+  X(PageNotUtf8, "invalid utf-8 sequence from index {}")
 
 enum class Refusal : std::uint8_t {
 #define KELVO_REFUSAL_KIND(kind, sentence) kind,

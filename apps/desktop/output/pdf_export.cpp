@@ -2,10 +2,10 @@
 
 #include "core/reports/call_sheet_content.hpp"
 #include "desktop/app/app.hpp"
-#include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/ipc/render_asset.hpp"
 #include "desktop/output/export_file.hpp"
+#include "desktop/output/render_source.hpp"
 #include "pdf/project/project.hpp"
 
 #include <fmt/format.h>
@@ -82,19 +82,7 @@ std::expected<void, std::string> require_unit_call_sheet_hospitals(
 
 namespace {
 
-// What a render needs once the session is released: the private snapshot
-// and the bundle its images come from.
-struct RenderSource {
-  ProjectSnapshot snapshot = {};
-  std::shared_ptr<SharedBundle> bundle = {};
-};
-
-// Taken with the session held by the caller.
-Answer<RenderSource> render_source(Session& session) {
-  auto snapshot = session.snapshot();
-  if (!snapshot) return std::unexpected(std::move(snapshot.error()));
-  return RenderSource{.snapshot = std::move(*snapshot), .bundle = session.shared_bundle()};
-}
+using output::RenderSource;
 
 // The document's bytes under the company header that applies; a fault that
 // stops the render is its text, as a failed blocking task reports it.
@@ -115,37 +103,27 @@ Answer<pdf::Bytes> render(const RenderSource& source, const output::PdfReport& r
 }  // namespace
 
 Answer<Null> export_pdf(App& app, output::PdfReport report, std::string path) {
-  std::filesystem::path target;
-  Answer<RenderSource> source;
-  {
-    auto session = app.lock_session();
-    auto absolute = absolute_path(path);
-    if (!absolute) return std::unexpected(std::move(absolute.error()));
-    target = std::move(*absolute);
-    if (auto fresh = output::ensure_new_target(target); !fresh)
-      return std::unexpected(std::move(fresh.error()));
-    source = render_source(*session);
-  }
-  if (!source) return std::unexpected(std::move(source.error()));
+  auto job = output::export_job(app, path);
+  if (!job) return std::unexpected(std::move(job.error()));
+  const RenderSource& source = job->source;
   std::expected<void, std::string> hospitals;
   if (const auto* sheet = std::get_if<pdf::request::CallSheet>(&report)) {
-    hospitals =
-        output::require_unit_call_sheet_hospitals(source->snapshot, sheet->shoot_day_id, {});
+    hospitals = output::require_unit_call_sheet_hospitals(source.snapshot, sheet->shoot_day_id, {});
   } else if (const auto* filtered = std::get_if<pdf::request::FilteredCallSheet>(&report)) {
-    hospitals = output::require_unit_call_sheet_hospitals(source->snapshot, filtered->shoot_day_id,
+    hospitals = output::require_unit_call_sheet_hospitals(source.snapshot, filtered->shoot_day_id,
                                                           filtered->filter);
   }
   if (!hospitals) return std::unexpected(std::move(hospitals.error()));
-  auto bytes = render(*source, report, app.services().preferences);
+  auto bytes = render(source, report, app.services().preferences);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (auto saved = output::save_new(target, data); !saved)
+  if (auto saved = output::save_new(job->target, data); !saved)
     return std::unexpected(std::move(saved.error()));
   return Null{};
 }
 
 Answer<BinaryResponse> render_pdf_preview(App& app, output::PdfReport report) {
-  auto source = render_source(*app.lock_session());
+  auto source = output::render_source(*app.lock_session());
   if (!source) return std::unexpected(std::move(source.error()));
   auto bytes = render(*source, report, app.services().preferences);
   if (!bytes) return std::unexpected(std::move(bytes.error()));

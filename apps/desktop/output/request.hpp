@@ -9,6 +9,7 @@
 #include "core/production/role_preset.hpp"
 #include "core/reports/schedule_filter.hpp"
 #include "core/slate/take.hpp"
+#include "export/xlsx/csv.hpp"
 #include "pdf/project/document_kinds.hpp"
 
 #include <map>
@@ -24,8 +25,8 @@ struct PdfReport : pdf::Report {
   using variant_type::variant_type;
 };
 
-#define KELVO_WORKSHEET(X) X(Stripboard) X(ShotList) X(Dood) X(Crew)
-enum class Worksheet : std::uint8_t { KELVO_WORKSHEET(KELVO_ENUMERATOR) };
+// One sheet of the production workbook, as the CSV export names it.
+using exports::xlsx::Worksheet;
 
 namespace export_format {
 struct Workbook {
@@ -82,14 +83,6 @@ struct Describe<out::PdfReport> {
   static constexpr std::string_view module = "kelvo_desktop::output";
   static constexpr auto variants = pdf::request_variants;
 };
-
-template <>
-struct Describe<out::Worksheet> {
-  static constexpr std::string_view name = "Worksheet";
-  static constexpr std::string_view module = "kelvo_desktop::output";
-  static constexpr auto variants = KELVO_ENUM_NAMES(out::Worksheet, KELVO_WORKSHEET);
-};
-#undef KELVO_WORKSHEET
 
 template <>
 struct Describe<out::export_format::Workbook> {

@@ -19,6 +19,7 @@ constexpr std::array grants{
     Grant{event_listen_key, "main"},   Grant{event_listen_key, "web-import"},
     Grant{event_unlisten_key, "main"}, Grant{event_unlisten_key, "web-import"},
     Grant{start_dragging_key, "main"}, Grant{close_window_key, "web-import"},
+    Grant{open_preview_key, "main"},
 };
 
 }  // namespace
@@ -35,6 +36,28 @@ std::expected<Route, std::string> check_access(std::string_view key, std::string
                        });
   if (granted) return Route::Shell;
   return std::unexpected(fmt::format("Command {} not allowed by ACL", key));
+}
+
+std::string bridge_key_script(std::string_view key) {
+  // The wrapper replaces the handler's method for good, so no later script
+  // of the page can take the key off its calls or read it.
+  return fmt::format(
+      "(() => {{ const handler = window.webkit && window.webkit.messageHandlers && "
+      "window.webkit.messageHandlers.kelvo; if (!handler) return; "
+      "const post = handler.postMessage.bind(handler); "
+      "Object.defineProperty(handler, 'postMessage', {{ value: (message) => "
+      "post(Object.assign({{}}, message, {{ key: '{}' }})), writable: false, configurable: false "
+      "}}); }})();",
+      key);
+}
+
+bool is_bridge_key(std::string_view presented, std::string_view key) {
+  if (key.empty() || presented.size() != key.size()) return false;
+  // Every byte is compared, so the time taken tells nothing of the key.
+  unsigned difference = 0;
+  for (std::size_t at = 0; at < key.size(); ++at)
+    difference |= static_cast<unsigned char>(presented[at]) ^ static_cast<unsigned char>(key[at]);
+  return difference == 0;
 }
 
 }  // namespace kelvo::desktop::webview

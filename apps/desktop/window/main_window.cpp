@@ -4,6 +4,8 @@
 #include "core/text/base64.hpp"
 #include "desktop/shell/glib_owners.hpp"
 #include "desktop/webview/access.hpp"
+#include "desktop/webview/preview_pages.hpp"
+#include "store/random_id.hpp"
 
 #include <fmt/format.h>
 #include <gtk/gtk.h>
@@ -37,6 +39,8 @@ struct MainWindow::State {
   WebKitWebView* view = nullptr;
   GtkWindow* window = nullptr;
   std::map<std::string, int, std::less<>> subscriptions = {};  // event -> listeners
+  std::string bridge_key = store::random_uuid();               // known to the top frame's page only
+  webview::PreviewPages previews = {};
 };
 
 namespace {
@@ -44,9 +48,10 @@ namespace {
 using State = MainWindow::State;
 
 void serve_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& state = *static_cast<State*>(data);
-  const auto response =
-      webview::serve(state.assets, webkit_uri_scheme_request_get_uri(request), origin);
+  auto& state = *static_cast<State*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  auto preview = state.previews.take(uri, origin);
+  const auto response = preview ? std::move(*preview) : webview::serve(state.assets, uri, origin);
   const shell::OwnedBytes bytes(g_bytes_new(response.body.data(), response.body.size()));
   const Owned<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
   const Owned<WebKitURISchemeResponse> answer(
@@ -132,14 +137,18 @@ void start_dragging(GtkWindow* window) {
   gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
 }
 
-std::string event_argument(JSCValue* message) {
+std::string argument_text(JSCValue* message, const char* name) {
   const Owned<JSCValue> args(jsc_value_object_get_property(message, "args"));
-  return jsc_value_is_object(args.get()) ? property_text(args.get(), "event") : std::string();
+  return jsc_value_is_object(args.get()) ? property_text(args.get(), name) : std::string();
 }
 
-// A granted shell operation; each answers null.
-void run_shell(State& state, std::string_view key, JSCValue* message) {
-  if (key == webview::event_listen_key) {
+std::string event_argument(JSCValue* message) { return argument_text(message, "event"); }
+
+// A granted shell operation; its answer as JSON, null for most.
+std::string run_shell(State& state, std::string_view key, JSCValue* message) {
+  if (key == webview::open_preview_key) {
+    return json::to_text(state.previews.add(origin, argument_text(message, "html")));
+  } else if (key == webview::event_listen_key) {
     ++state.subscriptions[event_argument(message)];
   } else if (key == webview::event_unlisten_key) {
     const auto found = state.subscriptions.find(event_argument(message));
@@ -150,6 +159,7 @@ void run_shell(State& state, std::string_view key, JSCValue* message) {
   } else if (key == webview::close_window_key) {
     gtk_window_close(state.window);
   }
+  return "null";
 }
 
 // Hands the answer to the main loop; the reply is released there too.
@@ -179,6 +189,11 @@ void queue_answer(std::unique_ptr<PendingReply> pending, Reply result) {
 gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
                       WebKitScriptMessageReply* reply, gpointer data) {
   auto& state = *static_cast<State*>(data);
+  // A frame inside the page was never given the key: its call goes
+  // unanswered, and WebKit rejects it when the reply is dropped.
+  if (!jsc_value_is_object(message) ||
+      !webview::is_bridge_key(property_text(message, "key"), state.bridge_key))
+    return TRUE;
   JSCContext* context = jsc_value_get_context(message);
   const char* page = webkit_web_view_get_uri(state.view);
   const std::string key =
@@ -189,8 +204,7 @@ gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
     return TRUE;
   }
   if (*route == webview::Route::Shell) {
-    run_shell(state, key, message);
-    PendingReply(reply, context).answer(reply_text(true, "null"));
+    PendingReply(reply, context).answer(reply_text(true, run_shell(state, key, message)));
     return TRUE;
   }
   const bool known = state.app.invoke(
@@ -217,7 +231,8 @@ GVariant* event_arguments(std::string_view event, const std::string& payload_jso
 
 std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
     App& app, webview::AssetTable assets, const std::filesystem::path& web_data) {
-  auto state = std::make_unique<State>(State{.app = app, .assets = assets});
+  // Built in place: the preview store it holds cannot move.
+  auto state = std::make_unique<State>(app, assets);
   const Owned<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", (web_data / "data").c_str(), "base-cache-directory",
       (web_data / "cache").c_str(), nullptr));
@@ -237,6 +252,13 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
   }
   g_signal_connect(content.get(), "script-message-with-reply-received::kelvo",
                    G_CALLBACK(receive_call), state.get());
+  // Top frame only: the frames inside a page must never learn the key.
+  const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> key_script(
+      webkit_user_script_new(webview::bridge_key_script(state->bridge_key).c_str(),
+                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+      &webkit_user_script_unref);
+  webkit_user_content_manager_add_script(content.get(), key_script.get());
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "user-content-manager", content.get(), nullptr));

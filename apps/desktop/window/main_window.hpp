@@ -5,7 +5,11 @@
 // are refused. Pages call in through the script message handler "kelvo",
 // whose reply carries the result; calls from a page of any other origin are
 // refused by the access rule, and so are shell operations the window is not
-// granted. Events reach only pages that subscribed to them.
+// granted. Only the top frame is given the window's bridge key, so a call
+// from a frame inside the page (a preview) is never answered. A preview page
+// handed over through "shell:preview.open" is served once at its one-time
+// address, under its own sandboxing policy. Events reach only pages that
+// subscribed to them.
 //
 // Everything here runs on the GTK main thread; `WindowEvents::emit` may be
 // called from any thread.

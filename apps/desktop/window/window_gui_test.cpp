@@ -318,6 +318,79 @@ TEST_F(MainPage, ReceivesAPreviewAsBytesAndShowsItInThePdfViewer) {
             "base64 %PDF- 1");
 }
 
+// A preview whose script tries everything a hostile page would: the bridge,
+// the window's page, the network. It reports to the window by message.
+constexpr std::string_view hostile_preview = R"html(<!doctype html><html><body>
+<h1 id="status">Preview</h1><script>
+const show = (what) => { document.getElementById('status').textContent += ' | ' + what; };
+const say = (what) => { show(what); parent.postMessage(what, '*'); };
+say('ran');
+try { say(parent.document ? 'read the window' : 'no window'); } catch { say('window blocked'); }
+fetch('kelvo-ui://app/index.html').then(() => say('fetched'), () => say('fetch blocked'));
+const bridge = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kelvo;
+if (!bridge) { say('ipc: no bridge'); } else {
+  const call = bridge.postMessage({kind: 'invoke', command: 'apply_command', args: {
+    command: {SetLocation: {id: 'intruder', value: {name: 'Intruder'}}}, source: 'Ui'}});
+  // The application's answer never arrives: WebKit settles the dropped call
+  // with nothing (undefined), rejects it, or it is still waiting.
+  Promise.race([call.then((r) => r === undefined ? 'ipc: no answer' : 'ipc: answered ' + JSON.stringify(r),
+                          (e) => { show('rejected: ' + e); return 'ipc: no answer'; }),
+                new Promise((done) => setTimeout(() => done('ipc: no answer'), 3000))])
+    .then(say);
+}
+</script></body></html>)html";
+
+TEST_F(MainPage, ShowsPreviewsInASandboxWhoseIpcCallsGetNoAnswer) {
+  const Command location{command::SetLocation{.id = "mill",
+                                              .value = Location{.name = "Mill",
+                                                                .hospital_name = "St Mary",
+                                                                .hospital_address = "1 Road",
+                                                                .hospital_phone = "555"}}};
+  const Command day{command::SetShootDay{
+      .id = "d1",
+      .value =
+          ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
+  ASSERT_EQ(testing::edit_failure(core_, location), "");
+  ASSERT_EQ(testing::edit_failure(core_, day), "");
+  const std::string frame =
+      "(id, left) => { const f = document.createElement('iframe'); f.id = id;"
+      " f.style.cssText = `position:fixed;top:60px;left:${left}px;width:680px;height:780px;"
+      "border:2px solid #888;background:white`; document.body.append(f); return f; }";
+  // The real set pack, its tab script running under the preview's own policy.
+  EXPECT_EQ(run("const make = " + frame +
+                ";"
+                "const r = await window.webkit.messageHandlers.kelvo.postMessage({kind: 'invoke',"
+                " command: 'render_set_pack_preview', args: {shootDayId: 'd1', rolePreset: "
+                "'producer_upm', recipientId: null}});"
+                "if (!r.ok) return 'refused ' + JSON.stringify(r.value);"
+                "const f = make('pack', 20);"
+                "await globalThis.kelvoModules.showPreview(f, r.value);"
+                "await new Promise((done) => f.addEventListener('load', done, {once: true}));"
+                "return f.getAttribute('sandbox') + ' ' + f.src.startsWith("
+                "'kelvo-ui://app/preview/');"),
+            "allow-scripts true");
+  // The hostile one: it runs, but reaches neither the window, nor the
+  // network, nor the application.
+  EXPECT_EQ(run("const make = " + frame +
+                ";"
+                "const heard = []; window.addEventListener('message', (m) => heard.push(m.data));"
+                "const f = make('hostile', 720);"
+                "await globalThis.kelvoModules.showPreview(f, " +
+                json::to_text(std::string(hostile_preview)) +
+                ");"
+                "const deadline = Date.now() + 15000;"
+                "while (!heard.some((h) => h.startsWith('ipc:')) || heard.length < 4) {"
+                "  if (Date.now() > deadline) break;"
+                "  await new Promise((done) => setTimeout(done, 50)); }"
+                "return heard.sort().join(', ');"),
+            "fetch blocked, ipc: no answer, ran, window blocked")
+      << "the preview reached something";
+  // Only the two edits above are in the history: the preview's never ran.
+  EXPECT_EQ(call("get_history_status"), "true undo 2 redo 0") << "the preview's edit was applied";
+  output_of(std::string("import -window root ") + KELVO_PREVIEW_SCREENSHOT);
+  EXPECT_TRUE(fs::exists(KELVO_PREVIEW_SCREENSHOT));
+}
+
 TEST_F(MainPage, StaysOnOurOwnOrigin) {
   run("location.href = 'file:///etc/hostname'; return '';");
   wait_until_loaded();

@@ -8,6 +8,7 @@
 // Pure functions; safe from any thread.
 #pragma once
 
+#include "core/json/json.hpp"
 #include "export/xlsx/rows.hpp"
 #include "export/xlsx/workbook_error.hpp"
 
@@ -20,7 +21,9 @@
 
 namespace kelvo::exports::xlsx {
 
-enum class Worksheet : std::uint8_t { Stripboard, ShotList, Dood, Crew };
+// The sheets a CSV export can name; the interface sends one by its name.
+#define KELVO_WORKSHEET(X) X(Stripboard) X(ShotList) X(Dood) X(Crew)
+enum class Worksheet : std::uint8_t { KELVO_WORKSHEET(KELVO_ENUMERATOR) };
 
 namespace csv {
 
@@ -39,3 +42,14 @@ void record(std::string& out, const std::array<std::string_view, N>& fields) {
 
 }  // namespace csv
 }  // namespace kelvo::exports::xlsx
+
+// Described under the desktop's output module: it reaches the interface
+// only as part of an export request.
+template <>
+struct kelvo::json::Describe<kelvo::exports::xlsx::Worksheet> {
+  static constexpr std::string_view name = "Worksheet";
+  static constexpr std::string_view module = "kelvo_desktop::output";
+  static constexpr auto variants =
+      KELVO_ENUM_NAMES(kelvo::exports::xlsx::Worksheet, KELVO_WORKSHEET);
+};
+#undef KELVO_WORKSHEET

@@ -4,12 +4,13 @@
 // to the document as a DOM event of the same name for the screens to come.
 
 import "./styles.css";
-import { events, listen, startDragging, toggleMaximize } from "./lib/window";
+import { events, listen, showPreview, startDragging, toggleMaximize } from "./lib/window";
 
-/** The on-demand modules, loaded by relative address when first needed. */
+/** The on-demand modules, loaded by relative address when first needed, and the preview frame. */
 const onDemand = Object.freeze({
   loadPdfViewer: () => import("./pdf/pdf"),
   loadOverheadStage: () => import("./overhead/overhead-stage"),
+  showPreview,
 });
 // The screens to come reach them here.
 Object.defineProperty(globalThis, "kelvoModules", { value: onDemand });

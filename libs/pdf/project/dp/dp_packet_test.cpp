@@ -205,6 +205,24 @@ TEST(DpDiagram, NodesBecomePathsAndMarkersOrRefuseTheirPoints) {
   }
 }
 
+TEST(DpOverheadSvg, DrawsTheCompassOnlyForACalibratedNorthAndRefusesBadPaths) {
+  const Overhead plan = kitchen("s1");
+  const auto plain = render_overhead_svg(plan, std::nullopt);
+  const auto north = render_overhead_svg(plan, 90.0);
+  ASSERT_TRUE(plain && north);
+  EXPECT_TRUE(plain->starts_with("<svg"));
+  EXPECT_NE(north->find(">N<"), std::string::npos);
+  EXPECT_EQ(plain->find(">N<"), std::string::npos);
+  // The set pack's page refers to these two ids.
+  EXPECT_NE(plain->find("url(#arrow)"), std::string::npos);
+  EXPECT_NE(plain->find("url(#diagram)"), std::string::npos);
+
+  Overhead broken = plan;
+  broken.nodes = {{"n", node("wall", 1, 1, R"({"points":[{"x":1,"y":1}]})")}};
+  EXPECT_EQ(render_overhead_svg(broken, 10.0).error(),
+            data_error("overhead path n needs at least two points"));
+}
+
 TEST(DpSun, TheTimeComesFromTheCallSheetTheGeneralCallOrNoon) {
   ProjectSnapshot snapshot = production();
   snapshot.locations.push_back(

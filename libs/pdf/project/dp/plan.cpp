@@ -144,4 +144,13 @@ std::expected<PlanPower, PdfError> power(const ProjectSnapshot& snapshot,
   return circuits_of(overhead, report.front());
 }
 
+std::expected<std::string, PdfError> render_overhead_svg(const Overhead& overhead,
+                                                         std::optional<double> north_angle) {
+  auto drawing = diagram(overhead);
+  if (!drawing) return std::unexpected(drawing.error());
+  std::optional<overhead_svg::Compass> compass;
+  if (north_angle) compass = overhead_svg::Compass{.north_deg = *north_angle};
+  return overhead_svg::svg_at_scale(*drawing, compass, 0);
+}
+
 }  // namespace kelvo::pdf::dp

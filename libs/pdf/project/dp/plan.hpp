@@ -13,6 +13,7 @@
 #include "pdf/reports/dp_packet.hpp"
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ namespace kelvo::pdf::dp {
 // The drawing, nodes in id order. Data "overhead path {id} has invalid
 // points" or "overhead path {id} needs at least two points".
 [[nodiscard]] std::expected<overhead_svg::Diagram, PdfError> diagram(const Overhead& overhead);
+
+// The plan as SVG at its fitting scale, for pages that inline it: with a
+// compass of the north angle (no sun) when one is given, none otherwise.
+// The failures of `diagram` and of the drawing.
+[[nodiscard]] std::expected<std::string, PdfError> render_overhead_svg(
+    const Overhead& overhead, std::optional<double> north_angle);
 
 struct PlanPower {
   std::vector<reports::Circuit> circuits = {};  // in the report's order

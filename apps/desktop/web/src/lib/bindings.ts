@@ -176,6 +176,9 @@ export const commands = {
   async previewScriptRevision(path: string, review: Review | null, options?: InvokeOptions): Promise<Result<RevisionPreview, string>> {
     return __wrap<RevisionPreview, string>(__invoke<RevisionPreview>("preview_script_revision", { path, review }, options));
   },
+  async renderSetPackPreview(shootDayId: string, rolePreset: RolePreset, recipientId: string | null, options?: InvokeOptions): Promise<Result<string, MessageObject>> {
+    return __wrap<string, MessageObject>(__invoke<string>("render_set_pack_preview", { shootDayId, rolePreset, recipientId }, options));
+  },
   async importMmsSex(path: string, options?: InvokeOptions): Promise<Result<DomainEvent[], MessageObject>> {
     return __wrap<DomainEvent[], MessageObject>(__invoke<DomainEvent[]>("import_mms_sex", { path }, options));
   },
@@ -227,8 +230,14 @@ export const commands = {
   async renderPdfPreview(report: PdfReport, options?: InvokeOptions): Promise<Result<ArrayBuffer, string>> {
     return __wrap<ArrayBuffer, string>(__invoke<ArrayBuffer>("render_pdf_preview", { report }, options));
   },
+  async renderCrewPagePreview(shootDayId: string, options?: InvokeOptions): Promise<Result<string, string>> {
+    return __wrap<string, string>(__invoke<string>("render_crew_page_preview", { shootDayId }, options));
+  },
   async exportPdf(report: PdfReport, path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
     return __wrap<null, MessageObject>(__invoke<null>("export_pdf", { report, path }, options));
+  },
+  async exportDocument(format: ExportFormat, path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("export_document", { format, path }, options));
   },
   async startMcp(options?: InvokeOptions): Promise<Result<McpConnection, MessageObject>> {
     return __wrap<McpConnection, MessageObject>(__invoke<McpConnection>("start_mcp", undefined, options));
@@ -1772,6 +1781,74 @@ export type PdfReport =
     scene_id: string;
     overhead_id: string;
   } };
+
+export type ExportFormat =
+  | { Workbook: {
+    crew_day_id: string | null;
+  } }
+  | { Csv: {
+    sheet: Worksheet;
+    crew_day_id: string | null;
+  } }
+  | { CallSheetHtml: {
+    shoot_day_id: string;
+  } }
+  | { FilteredCallSheetHtml: {
+    shoot_day_id: string;
+    filter: ScheduleFilter;
+  } }
+  | "FinalDraft"
+  | { RentalRfqXlsx: {
+    vendor: string | null;
+    department: string | null;
+  } }
+  | "MmsSex"
+  | "CameraLogCsv"
+  | { ResolveMarkersCsv: {
+    sources: { [key in string]: ResolveMarkerSource };
+  } }
+  | { Ale: {
+    frame_rate: AleFrameRate;
+    sources: { [key in string]: AleSource };
+  } }
+  | { OnSetPackHtml: {
+    shoot_day_id: string;
+    role_preset: RolePreset;
+    recipient_id: string | null;
+  } };
+
+export type Worksheet =
+  | "Stripboard"
+  | "ShotList"
+  | "Dood"
+  | "Crew";
+
+/**
+ * Real source media coordinates for a Resolve Media Pool clip marker.
+ */
+export type ResolveMarkerSource = {
+  file_path: string;
+  frame_offset: number;
+  duration_frames: number;
+};
+
+/**
+ * Avid-supported rates for the non-drop ALE interchange.
+ */
+export type AleFrameRate =
+  | "Fps23976"
+  | "Fps24"
+  | "Fps25"
+  | "Fps2997";
+
+/**
+ * Source clip identity and exclusive-end, non-drop timecodes for an ALE log.
+ */
+export type AleSource = {
+  clip_name: string;
+  start: string;
+  end: string;
+};
 
 export type McpConnection = {
   url: string;

@@ -5,3 +5,4 @@ export * from "./bindings";
 export { invoke, type InvokeOptions } from "./shell/core";
 export { listen, once, type Event, type UnlistenFn } from "./shell/event";
 export { closeWindow, startDragging, toggleMaximize } from "./shell/window";
+export { showPreview } from "./shell/preview";
