@@ -107,13 +107,22 @@ Result<std::vector<Stored>> operations(sqlite::Connection& connection, std::stri
   if (cursor && cursor->lamport > max_lamport) return std::vector<Stored>{};
   const auto from = static_cast<std::int64_t>(cursor ? cursor->lamport : 0);
   const std::string_view from_client = cursor ? std::string_view(cursor->client_id) : "";
-  const std::int64_t limit = only_unacknowledged ? unacknowledged_page : -1;
+  // Two texts, since only a literal acknowledged=0 lets SQLite read the partial index
+  // op_log_unacknowledged instead of walking every acknowledged row of op_log_order.
+  if (only_unacknowledged) {
+    return rows::collect(
+        connection,
+        "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,history_target "
+        "FROM op_log WHERE project_id=?1 AND acknowledged=0 AND (lamport,client_id)>=(?2,?3) "
+        "ORDER BY lamport,client_id LIMIT ?4",
+        stored_row, project_id, from, from_client, unacknowledged_page);
+  }
   return rows::collect(
       connection,
       "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,history_target "
-      "FROM op_log WHERE project_id=?1 AND (NOT ?2 OR acknowledged=0) AND "
-      "(lamport,client_id)>=(?3,?4) ORDER BY lamport,client_id LIMIT ?5",
-      stored_row, project_id, only_unacknowledged ? 1 : 0, from, from_client, limit);
+      "FROM op_log WHERE project_id=?1 AND (lamport,client_id)>=(?2,?3) "
+      "ORDER BY lamport,client_id",
+      stored_row, project_id, from, from_client);
 }
 
 }  // namespace kelvo::store::live::log

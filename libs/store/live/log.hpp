@@ -4,7 +4,8 @@
 // Lamport time, beside the operations the merge stores from the service.
 // Commands and inverses are kept in stored form (live/stable.hpp). Reads
 // come in Live operation order: ascending (lamport, client_id), ids compared
-// byte by byte, through the index `op_log_order`.
+// byte by byte, through the index `op_log_order` (the unacknowledged ones
+// through `op_log_unacknowledged`, the same index over only those rows).
 //
 // Everything runs on the caller's connection inside the caller's
 // transaction; a failure leaves the rollback to the caller. One thread at a
