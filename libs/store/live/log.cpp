@@ -11,6 +11,19 @@ namespace kelvo::store::live::log {
 
 namespace {
 
+// The JSON of `written` in stored form: the caller's text when the command is in that form
+// already, otherwise written here into `owned`.
+std::string_view stored_text(const Written& written, std::string& owned) {
+  if (!stable::is_stored_form(written.command)) {
+    owned = json::to_text(stable::stored_form(written.command));
+  } else if (written.json) {
+    return *written.json;
+  } else {
+    owned = json::to_text(written.command);
+  }
+  return owned;
+}
+
 bool logged(const Command& command) {
   if (std::holds_alternative<command::SetLiveEnrollment>(command)) return false;
   const auto* batch = std::get_if<command::Batch>(&command);
@@ -74,9 +87,9 @@ Result<sync::OperationKind> kind_of(std::string_view text) {
 }
 
 Status record(sqlite::Connection& connection, std::string_view project_id, sync::OperationKind kind,
-              const Command& command, const Command& inverse, std::int64_t local_history_seq,
+              const Written& command, const Written& inverse, std::int64_t local_history_seq,
               std::optional<std::uint64_t> history_target) {
-  if (!logged(command)) return {};
+  if (!logged(command.command)) return {};
   auto active = clock(connection, project_id);
   if (!active) return std::unexpected(active.error());
   if (!*active) return {};
@@ -86,12 +99,14 @@ Status record(sqlite::Connection& connection, std::string_view project_id, sync:
   const std::int64_t lamport = (*active)->lamport + 1;
   std::optional<std::int64_t> target;
   if (history_target) target = static_cast<std::int64_t>(*history_target);
+  std::string command_owned;
+  std::string inverse_owned;
   if (auto inserted = rows::execute(
           connection,
           "INSERT INTO op_log(project_id,client_id,lamport,kind,command_json,inverse_json,"
           "local_history_seq,history_target) VALUES(?1,?2,?3,?4,?5,?6,?7,?8)",
           project_id, (*active)->client_id, lamport, sync::kind_text(kind),
-          json::to_text(stable::stored_form(command)), json::to_text(stable::stored_form(inverse)),
+          stored_text(command, command_owned), stored_text(inverse, inverse_owned),
           local_history_seq, target);
       !inserted) {
     return inserted;
