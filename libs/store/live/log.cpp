@@ -5,6 +5,8 @@
 #include "store/rows/codec.hpp"
 
 #include <array>
+#include <cstddef>
+#include <utility>
 #include <variant>
 
 namespace kelvo::store::live::log {
@@ -55,6 +57,22 @@ Result<Stored> stored_row(const sqlite::Statement& row) {
   if (target) out.operation.history_target = static_cast<std::uint64_t>(*target);
   out.operation.command = std::move(*command);
   return out;
+}
+
+// The rows of `statement` in its order, with room for `expected` of them made first: a Stored
+// is large, and a list of thousands would otherwise move them again at every growth.
+Result<std::vector<Stored>> stored_rows(Result<sqlite::Statement> statement, std::size_t expected) {
+  if (!statement) return std::unexpected(statement.error());
+  std::vector<Stored> out;
+  out.reserve(expected);
+  while (true) {
+    auto row = statement->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return out;
+    auto stored = stored_row(*statement);
+    if (!stored) return std::unexpected(stored.error());
+    out.push_back(std::move(*stored));
+  }
 }
 
 }  // namespace
@@ -125,19 +143,23 @@ Result<std::vector<Stored>> operations(sqlite::Connection& connection, std::stri
   // Two texts, since only a literal acknowledged=0 lets SQLite read the partial index
   // op_log_unacknowledged instead of walking every acknowledged row of op_log_order.
   if (only_unacknowledged) {
-    return rows::collect(
-        connection,
-        "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,history_target "
-        "FROM op_log WHERE project_id=?1 AND acknowledged=0 AND (lamport,client_id)>=(?2,?3) "
-        "ORDER BY lamport,client_id LIMIT ?4",
-        stored_row, project_id, from, from_client, unacknowledged_page);
+    return stored_rows(
+        rows::detail::prepared(
+            connection,
+            "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,"
+            "history_target FROM op_log WHERE project_id=?1 AND acknowledged=0 AND "
+            "(lamport,client_id)>=(?2,?3) ORDER BY lamport,client_id LIMIT ?4",
+            project_id, from, from_client, unacknowledged_page),
+        static_cast<std::size_t>(unacknowledged_page));
   }
-  return rows::collect(
-      connection,
-      "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,history_target "
-      "FROM op_log WHERE project_id=?1 AND (lamport,client_id)>=(?2,?3) "
-      "ORDER BY lamport,client_id",
-      stored_row, project_id, from, from_client);
+  return stored_rows(
+      rows::detail::prepared(
+          connection,
+          "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,"
+          "history_target FROM op_log WHERE project_id=?1 AND (lamport,client_id)>=(?2,?3) "
+          "ORDER BY lamport,client_id",
+          project_id, from, from_client),
+      0);
 }
 
 }  // namespace kelvo::store::live::log
