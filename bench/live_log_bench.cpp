@@ -3,7 +3,10 @@
 // on the film attached to Live beside the same edit unattached, an undo
 // that compensates its operation in a log of 10,000 beside an offline undo,
 // and the read of one page of 4,096 unacknowledged operations among 100,000.
-// Figures are printed, never asserted.
+// The floor under the first two is the offline edit or undo on the same film
+// and log plus the bare SQL writes of its log row (the row and the clock,
+// through temporary triggers on the history table). Figures are printed,
+// never asserted.
 #include "core/json/json.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
@@ -14,10 +17,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvo::store {
 namespace {
@@ -49,16 +54,36 @@ void other_client_log(bundle::Bundle& bundle, int count, int unacknowledged_tail
   must(bundle.connection().execute("UPDATE sync_state SET lamport=?1", count), "clock");
 }
 
+enum class Setup : std::uint8_t { Offline, Attached, Floor };
+
+// What the log writes for an edit, undo or redo, written by SQL alone on a project that is
+// enrolled but detached, so the executor itself logs nothing.
+constexpr std::string_view floor_triggers =
+    "UPDATE sync_state SET attached=0;"
+    "CREATE TEMP TRIGGER floor_apply AFTER INSERT ON undo_log BEGIN "
+    "INSERT INTO op_log(project_id,client_id,lamport,kind,command_json,inverse_json,"
+    "local_history_seq) VALUES(NEW.project_id,'c1',(SELECT lamport+1 FROM sync_state),'apply',"
+    "NEW.command_json,NEW.inverse_json,NEW.seq);"
+    "UPDATE sync_state SET lamport=lamport+1; END;"
+    "CREATE TEMP TRIGGER floor_replay AFTER UPDATE OF undone ON undo_log BEGIN "
+    "INSERT INTO op_log(project_id,client_id,lamport,kind,command_json,inverse_json,"
+    "local_history_seq) VALUES(NEW.project_id,'c1',(SELECT lamport+1 FROM sync_state),'undo',"
+    "NEW.inverse_json,NEW.command_json,NEW.seq);"
+    "UPDATE sync_state SET lamport=lamport+1; END;";
+
 class Film {
  public:
-  explicit Film(bool attached) {
+  explicit Film(Setup setup) {
     auto created = bundle::Bundle::create(folder_.path() / "film.kelvo", "p1", "Feature");
     if (!created) std::abort();
     bundle_.emplace(std::move(*created));
     bench::fill(*bundle_, bench::feature_size, bench::WithBudget::No);
-    if (attached) {
+    if (setup != Setup::Offline) {
       must(bundle_->attach_live("p1", "https://live.invalid", "c1", false), "attach");
       other_client_log(*bundle_, 10'000, 0);
+    }
+    if (setup == Setup::Floor) {
+      must(bundle_->connection().execute_batch(floor_triggers), "floor triggers");
     }
     must(bundle_->save(), "save");
   }
@@ -70,10 +95,19 @@ class Film {
   std::optional<bundle::Bundle> bundle_;
 };
 
-Film& film(bool attached) {
-  static Film offline(false);
-  static Film live(true);
-  return attached ? live : offline;
+Film& film(Setup setup) {
+  static Film offline(Setup::Offline);
+  static Film live(Setup::Attached);
+  static Film floor(Setup::Floor);
+  switch (setup) {
+    case Setup::Offline:
+      return offline;
+    case Setup::Attached:
+      return live;
+    case Setup::Floor:
+      return floor;
+  }
+  std::abort();
 }
 
 Command scene_edit(Film& production) {
@@ -86,8 +120,8 @@ Command scene_edit(Film& production) {
 
 // apply, undo, redo, undo: each iteration leaves the project as it found it; `undo_timed` picks
 // the first undo's time over the apply's.
-void cycle(benchmark::State& state, bool undo_timed) {
-  Film& production = film(state.range(0) != 0);
+void cycle(benchmark::State& state, Setup setup, bool undo_timed) {
+  Film& production = film(setup);
   const Command command = scene_edit(production);
   for (auto _ : state) {
     const double applied = seconds_of(
@@ -99,8 +133,14 @@ void cycle(benchmark::State& state, bool undo_timed) {
   }
 }
 
-void LiveSceneEdit(benchmark::State& state) { cycle(state, false); }
-void LiveCompensatedUndo(benchmark::State& state) { cycle(state, true); }
+Setup attached_or_not(const benchmark::State& state) {
+  return state.range(0) != 0 ? Setup::Attached : Setup::Offline;
+}
+
+void LiveSceneEdit(benchmark::State& state) { cycle(state, attached_or_not(state), false); }
+void LiveCompensatedUndo(benchmark::State& state) { cycle(state, attached_or_not(state), true); }
+void LiveSceneEditFloor(benchmark::State& state) { cycle(state, Setup::Floor, false); }
+void LiveUndoFloor(benchmark::State& state) { cycle(state, Setup::Floor, true); }
 
 // 100,000 operations of which the last 4,096 wait for the service.
 class Log {
@@ -132,17 +172,22 @@ void UnacknowledgedPage(benchmark::State& state) {
   }
 }
 
+void timed(benchmark::internal::Benchmark* bench) {
+  bench->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
+}
+
 void attached(benchmark::internal::Benchmark* bench) {
   bench->ArgName("attached")->Arg(0)->Arg(1);
-  bench->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();
+  timed(bench);
 }
 
 BENCHMARK(LiveSceneEdit)->Apply(attached);
+BENCHMARK(LiveSceneEditFloor)->Apply(timed);
 BENCHMARK(LiveCompensatedUndo)->Apply(attached);
+BENCHMARK(LiveUndoFloor)->Apply(timed);
 BENCHMARK(UnacknowledgedPage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
     ->ReportAggregatesOnly();
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(BundleInMemory, SavesAndSnapshotsNothing) {
   EXPECT_TRUE(bundle->save());
   EXPECT_EQ(error_text(bundle->snapshot("before.sqlite")),
             testing::refused(Refusal::SandboxSnapshot));
-  EXPECT_EQ(bundle->connection().query_integer("PRAGMA user_version").value_or(-1), 12);
+  EXPECT_EQ(bundle->connection().query_integer("PRAGMA user_version").value_or(-1), 13);
 }
 
 class OldBundle : public ::testing::TestWithParam<std::int64_t> {};
@@ -107,7 +107,7 @@ TEST_P(OldBundle, OpensUpgradedAfterOneVerifiedBackup) {
   {
     auto opened = Bundle::open(folder);
     ASSERT_TRUE(opened) << error_text(opened);
-    EXPECT_EQ(opened->connection().query_integer("PRAGMA user_version").value_or(-1), 12);
+    EXPECT_EQ(opened->connection().query_integer("PRAGMA user_version").value_or(-1), 13);
     EXPECT_EQ(opened->connection().query_text("SELECT active_rev_id FROM projects").value_or(""),
               "r1");
     EXPECT_EQ(opened->connection().query_text("PRAGMA journal_mode").value_or(""), "wal");
@@ -138,7 +138,7 @@ TEST_P(OldBundle, ReadCopyIsUpgradedInMemoryOnly) {
     ASSERT_TRUE(reader) << error_text(reader);
     EXPECT_TRUE(reader->read_only());
     EXPECT_EQ(reader->project_id(), "p1");
-    EXPECT_EQ(reader->connection().query_integer("PRAGMA user_version").value_or(-1), 12);
+    EXPECT_EQ(reader->connection().query_integer("PRAGMA user_version").value_or(-1), 13);
     EXPECT_EQ(error_text(reader->connection().execute_batch("UPDATE projects SET title = 'x'")),
               "attempt to write a readonly database");
   }
@@ -146,7 +146,7 @@ TEST_P(OldBundle, ReadCopyIsUpgradedInMemoryOnly) {
   EXPECT_EQ(entries(folder), (std::vector<std::string>{"assets", "project.sqlite"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, OldBundle, ::testing::Range<std::int64_t>(1, 12));
+INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, OldBundle, ::testing::Range<std::int64_t>(1, 13));
 
 TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
   const TempDir dir;
@@ -166,14 +166,14 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        },
        "Unsupported project schema version 0.", "Unsupported project schema version 0.",
        "Unsupported project schema version 0."},
-      {"version 13",
+      {"version 14",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 12);
+         testing::write_old_bundle(f, 13);
          auto c = raw_connection(f / "project.sqlite");
-         run_sql(c, "PRAGMA user_version = 13");
+         run_sql(c, "PRAGMA user_version = 14");
        },
-       "Unsupported project schema version 13.", "Unsupported project schema version 13.",
-       "Unsupported project schema version 13."},
+       "Unsupported project schema version 14.", "Unsupported project schema version 14.",
+       "Unsupported project schema version 14."},
       {"version 11 read-only", [](const fs::path& f) { testing::write_old_bundle(f, 11); },
        "succeeded",
        "Project schema version 11 requires an update. Open the project once with write access, "
@@ -181,7 +181,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        "succeeded"},
       {"no project",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 12);
+         testing::write_old_bundle(f, 13);
          auto c = raw_connection(f / "project.sqlite");
          run_sql(c, "DELETE FROM projects");
        },
@@ -189,7 +189,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        "Expected exactly one project in the bundle."},
       {"two projects",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 12);
+         testing::write_old_bundle(f, 13);
          auto c = raw_connection(f / "project.sqlite");
          run_sql(c, "INSERT INTO projects(id, title) VALUES ('p2', 'Other')");
        },
@@ -197,7 +197,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        "Expected exactly one project in the bundle."},
       {"linked database",
        [](const fs::path& f) {
-         testing::write_old_bundle(f.parent_path() / "elsewhere", 12);
+         testing::write_old_bundle(f.parent_path() / "elsewhere", 13);
          fs::create_directory(f);
          fs::create_symlink(f.parent_path() / "elsewhere" / "project.sqlite", f / "project.sqlite");
        },
@@ -205,7 +205,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        testing::refused(Refusal::DatabaseNotRegular)},
       {"log is a folder",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 12);
+         testing::write_old_bundle(f, 13);
          fs::create_directory(f / "project.sqlite-wal");
        },
        testing::refused(Refusal::DatabaseFilesNotRegular),
@@ -213,7 +213,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        testing::refused(Refusal::DatabaseFilesNotRegular)},
       {"index is a link",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 12);
+         testing::write_old_bundle(f, 13);
          fs::create_symlink("/dev/null", f / "project.sqlite-shm");
        },
        testing::refused(Refusal::DatabaseFilesNotRegular),

@@ -349,9 +349,15 @@ CREATE TABLE confirmation_receipts (
 PRAGMA user_version = 12;
 )sql";
 
+// The page of operations that wait for the service reads only the unacknowledged rows.
+constexpr std::string_view script_13 = R"sql(
+CREATE INDEX op_log_unacknowledged ON op_log(project_id, lamport, client_id) WHERE acknowledged = 0;
+PRAGMA user_version = 13;
+)sql";
+
 constexpr std::array<std::string_view, schema_version> scripts = {
-    script_1, script_2, script_3, script_4,  script_5,  script_6,
-    script_7, script_8, script_9, script_10, script_11, script_12,
+    script_1, script_2, script_3,  script_4,  script_5,  script_6,  script_7,
+    script_8, script_9, script_10, script_11, script_12, script_13,
 };
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 namespace kelvo::store::bundle {
 
-inline constexpr std::int64_t schema_version = 12;
+inline constexpr std::int64_t schema_version = 13;
 
 // The text of migration script `version` (1 to schema_version).
 [[nodiscard]] std::string_view migration_script(std::int64_t version);

@@ -118,13 +118,16 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
       !dropped) {
     return std::unexpected(dropped.error());
   }
+  const std::string inverse_json = json::to_text(*inverse);
   auto seq = connection_->query_integer(
       "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
       "VALUES (?1, ?2, ?3, ?4) RETURNING seq",
-      project_id_, command_json, json::to_text(*inverse), source_text(source));
+      project_id_, command_json, inverse_json, source_text(source));
   if (!seq) return std::unexpected(seq.error());
-  if (auto logged = live::log::record(*connection_, project_id_, sync::OperationKind::Apply,
-                                      command, *inverse, *seq, std::nullopt);
+  if (auto logged =
+          live::log::record(*connection_, project_id_, sync::OperationKind::Apply,
+                            {.command = command, .json = command_json},
+                            {.command = *inverse, .json = inverse_json}, *seq, std::nullopt);
       !logged) {
     return std::unexpected(logged.error());
   }
@@ -167,12 +170,15 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   if (auto checked = budget.check(*connection_, project_id_, command, *inverse); !checked) {
     return std::unexpected(checked.error());
   }
+  // A redo stores its new inverse in the history row; the log then reuses that text.
+  std::optional<std::string> inverse_json;
+  if (!undo) inverse_json = json::to_text(*inverse);
   // Without a compensation the replay is an ordinary change for Live.
   std::optional<std::uint64_t> target;
   if (*compensated) target = (*compensated)->target;
-  if (auto logged =
-          live::log::record(*connection_, project_id_, target ? kind : sync::OperationKind::Apply,
-                            command, *inverse, (*row)->seq, target);
+  if (auto logged = live::log::record(
+          *connection_, project_id_, target ? kind : sync::OperationKind::Apply,
+          {.command = command}, {.command = *inverse, .json = inverse_json}, (*row)->seq, target);
       !logged) {
     return std::unexpected(logged.error());
   }
@@ -183,7 +189,7 @@ Result<Events> CommandExecutor::replay(Direction direction) {
       undo ? rows::execute(*connection_, "UPDATE undo_log SET undone=1 WHERE seq=?1", (*row)->seq)
            : rows::execute(*connection_,
                            "UPDATE undo_log SET undone=0, inverse_json=?2 WHERE seq=?1",
-                           (*row)->seq, json::to_text(*inverse));
+                           (*row)->seq, *inverse_json);
   if (!flipped) return std::unexpected(flipped.error());
   if (events.empty()) events.push_back(domain_event::ProjectChanged{});
   if (auto committed = transaction->commit(); !committed) {

@@ -116,18 +116,29 @@ Result<std::optional<Command>> compensation(sqlite::Connection& connection,
   return std::optional<Command>{std::move(*command)};
 }
 
+namespace {
+
+// The compensation for the next operation on `clock`.
+Result<std::optional<Command>> next_compensation(sqlite::Connection& connection,
+                                                 std::string_view project_id,
+                                                 const log::Clock& clock, std::uint64_t target,
+                                                 sync::OperationKind kind) {
+  if (static_cast<std::uint64_t>(clock.lamport) >= log::max_lamport) {
+    return refuse(Refusal::LiveClockExhausted);
+  }
+  return compensation(connection, project_id, clock.client_id,
+                      static_cast<std::uint64_t>(clock.lamport) + 1, target, kind);
+}
+
+}  // namespace
+
 Result<std::optional<Command>> local_compensation(sqlite::Connection& connection,
                                                   std::string_view project_id, std::uint64_t target,
                                                   sync::OperationKind kind) {
   auto row = log::clock(connection, project_id, true);
   if (!row) return std::unexpected(row.error());
   if (!*row) return std::unexpected(Error{sqlite::Error{SQLITE_DONE, "Query returned no rows"}});
-  const auto& [client_id, lamport] = **row;
-  if (static_cast<std::uint64_t>(lamport) >= log::max_lamport) {
-    return refuse(Refusal::LiveClockExhausted);
-  }
-  return compensation(connection, project_id, client_id, static_cast<std::uint64_t>(lamport) + 1,
-                      target, kind);
+  return next_compensation(connection, project_id, **row, target, kind);
 }
 
 Result<std::optional<Replay>> replay(sqlite::Connection& connection, std::string_view project_id,
@@ -154,7 +165,8 @@ Result<std::optional<Replay>> replay(sqlite::Connection& connection, std::string
   if (!newest_kind) return std::unexpected(newest_kind.error());
   if (!fits(kind, *newest_kind)) return std::optional<Replay>{};
   const auto target = static_cast<std::uint64_t>((*newest)->first);
-  auto compensated = local_compensation(connection, project_id, target, kind);
+  // The active row is the one local_compensation would read again.
+  auto compensated = next_compensation(connection, project_id, **active, target, kind);
   if (!compensated) return std::unexpected(compensated.error());
   Command command = *compensated ? std::move(**compensated) : Command{command::Batch{}};
   return std::optional<Replay>{Replay{.target = target, .command = std::move(command)}};

@@ -5,11 +5,26 @@
 #include "store/rows/codec.hpp"
 
 #include <array>
+#include <cstddef>
+#include <utility>
 #include <variant>
 
 namespace kelvo::store::live::log {
 
 namespace {
+
+// The JSON of `written` in stored form: the caller's text when the command is in that form
+// already, otherwise written here into `owned`.
+std::string_view stored_text(const Written& written, std::string& owned) {
+  if (!stable::is_stored_form(written.command)) {
+    owned = json::to_text(stable::stored_form(written.command));
+  } else if (written.json) {
+    return *written.json;
+  } else {
+    owned = json::to_text(written.command);
+  }
+  return owned;
+}
 
 bool logged(const Command& command) {
   if (std::holds_alternative<command::SetLiveEnrollment>(command)) return false;
@@ -44,6 +59,22 @@ Result<Stored> stored_row(const sqlite::Statement& row) {
   return out;
 }
 
+// The rows of `statement` in its order, with room for `expected` of them made first: a Stored
+// is large, and a list of thousands would otherwise move them again at every growth.
+Result<std::vector<Stored>> stored_rows(Result<sqlite::Statement> statement, std::size_t expected) {
+  if (!statement) return std::unexpected(statement.error());
+  std::vector<Stored> out;
+  out.reserve(expected);
+  while (true) {
+    auto row = statement->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return out;
+    auto stored = stored_row(*statement);
+    if (!stored) return std::unexpected(stored.error());
+    out.push_back(std::move(*stored));
+  }
+}
+
 }  // namespace
 
 Result<std::optional<Clock>> clock(sqlite::Connection& connection, std::string_view project_id,
@@ -74,9 +105,9 @@ Result<sync::OperationKind> kind_of(std::string_view text) {
 }
 
 Status record(sqlite::Connection& connection, std::string_view project_id, sync::OperationKind kind,
-              const Command& command, const Command& inverse, std::int64_t local_history_seq,
+              const Written& command, const Written& inverse, std::int64_t local_history_seq,
               std::optional<std::uint64_t> history_target) {
-  if (!logged(command)) return {};
+  if (!logged(command.command)) return {};
   auto active = clock(connection, project_id);
   if (!active) return std::unexpected(active.error());
   if (!*active) return {};
@@ -86,12 +117,14 @@ Status record(sqlite::Connection& connection, std::string_view project_id, sync:
   const std::int64_t lamport = (*active)->lamport + 1;
   std::optional<std::int64_t> target;
   if (history_target) target = static_cast<std::int64_t>(*history_target);
+  std::string command_owned;
+  std::string inverse_owned;
   if (auto inserted = rows::execute(
           connection,
           "INSERT INTO op_log(project_id,client_id,lamport,kind,command_json,inverse_json,"
           "local_history_seq,history_target) VALUES(?1,?2,?3,?4,?5,?6,?7,?8)",
           project_id, (*active)->client_id, lamport, sync::kind_text(kind),
-          json::to_text(stable::stored_form(command)), json::to_text(stable::stored_form(inverse)),
+          stored_text(command, command_owned), stored_text(inverse, inverse_owned),
           local_history_seq, target);
       !inserted) {
     return inserted;
@@ -107,13 +140,26 @@ Result<std::vector<Stored>> operations(sqlite::Connection& connection, std::stri
   if (cursor && cursor->lamport > max_lamport) return std::vector<Stored>{};
   const auto from = static_cast<std::int64_t>(cursor ? cursor->lamport : 0);
   const std::string_view from_client = cursor ? std::string_view(cursor->client_id) : "";
-  const std::int64_t limit = only_unacknowledged ? unacknowledged_page : -1;
-  return rows::collect(
-      connection,
-      "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,history_target "
-      "FROM op_log WHERE project_id=?1 AND (NOT ?2 OR acknowledged=0) AND "
-      "(lamport,client_id)>=(?3,?4) ORDER BY lamport,client_id LIMIT ?5",
-      stored_row, project_id, only_unacknowledged ? 1 : 0, from, from_client, limit);
+  // Two texts, since only a literal acknowledged=0 lets SQLite read the partial index
+  // op_log_unacknowledged instead of walking every acknowledged row of op_log_order.
+  if (only_unacknowledged) {
+    return stored_rows(
+        rows::detail::prepared(
+            connection,
+            "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,"
+            "history_target FROM op_log WHERE project_id=?1 AND acknowledged=0 AND "
+            "(lamport,client_id)>=(?2,?3) ORDER BY lamport,client_id LIMIT ?4",
+            project_id, from, from_client, unacknowledged_page),
+        static_cast<std::size_t>(unacknowledged_page));
+  }
+  return stored_rows(
+      rows::detail::prepared(
+          connection,
+          "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,"
+          "history_target FROM op_log WHERE project_id=?1 AND (lamport,client_id)>=(?2,?3) "
+          "ORDER BY lamport,client_id",
+          project_id, from, from_client),
+      0);
 }
 
 }  // namespace kelvo::store::live::log

@@ -4,7 +4,8 @@
 // Lamport time, beside the operations the merge stores from the service.
 // Commands and inverses are kept in stored form (live/stable.hpp). Reads
 // come in Live operation order: ascending (lamport, client_id), ids compared
-// byte by byte, through the index `op_log_order`.
+// byte by byte, through the index `op_log_order` (the unacknowledged ones
+// through `op_log_unacknowledged`, the same index over only those rows).
 //
 // Everything runs on the caller's connection inside the caller's
 // transaction; a failure leaves the rollback to the caller. One thread at a
@@ -56,13 +57,19 @@ struct Clock {
                                                  std::string_view project_id,
                                                  bool attached_or_not = false);
 
+// A command with, when the caller has written it already, its compact JSON text.
+struct Written {
+  const Command& command;
+  std::optional<std::string_view> json = {};  // json::to_text(command); none: not written yet
+};
+
 // Logs one committed edit, undo or redo as the next operation of this client and moves the
 // Live clock to it. Nothing is logged for an enrollment command or an empty batch, nor on a
 // project without an active enrollment. Refusal::LiveClockExhausted once the clock has reached
 // max_lamport; SQLite errors unchanged.
 [[nodiscard]] Status record(sqlite::Connection& connection, std::string_view project_id,
-                            sync::OperationKind kind, const Command& command,
-                            const Command& inverse, std::int64_t local_history_seq,
+                            sync::OperationKind kind, const Written& command,
+                            const Written& inverse, std::int64_t local_history_seq,
                             std::optional<std::uint64_t> history_target);
 
 // The rows from `cursor` on (every row without one), in Live operation order. Only

@@ -4,6 +4,7 @@
 #include "store/testing/live_project.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -169,6 +170,21 @@ class OperationsRead : public testing::LiveProject {
     }
     return out;
   }
+  // The query plan of the statement the connection keeps prepared whose text holds `fragment`.
+  std::string plan_of(std::string_view fragment) {
+    sqlite3* handle = connection().handle();
+    for (sqlite3_stmt* kept = sqlite3_next_stmt(handle, nullptr); kept != nullptr;
+         kept = sqlite3_next_stmt(handle, kept)) {
+      const std::string sql = sqlite3_sql(kept);
+      if (sql.find(fragment) == std::string::npos) continue;
+      auto plan = connection().prepare("EXPLAIN QUERY PLAN " + sql);
+      if (!plan) return "error: " + plan.error().message;
+      std::string out;
+      while (plan->step().value_or(false)) out += plan->text(3).value_or("?") + "; ";
+      return out;
+    }
+    return "no statement holds " + std::string(fragment);
+  }
 };
 
 TEST_F(OperationsRead, StartsAtTheCursorInLiveOrder) {
@@ -231,6 +247,28 @@ TEST_F(OperationsRead, PagesTheUnacknowledgedAndFailsOnABadRow) {
                   .starts_with("unknown variant `NoSuchCommand`, expected one of `SetScene`"));
   // The table admits only the three kinds; the reader refuses any other text all the same.
   EXPECT_EQ(outcome(kind_of("Apply")), testing::refused(Refusal::UnknownLiveOperationKind));
+}
+
+TEST_F(OperationsRead, ReadsInOrderThroughAnIndexWithoutSorting) {
+  attach();
+  add(1, "a", true);
+  add(2, "a", false);
+  ASSERT_EQ(read(true, std::nullopt), "2a");
+  ASSERT_EQ(read(false, std::nullopt), "1a, 2a");
+  struct Case {
+    std::string_view read;
+    std::string_view index;
+  };
+  // The page of unacknowledged rows skips the acknowledged ones through the partial index.
+  const Case cases[] = {
+      {"acknowledged=0 AND (lamport,client_id)>=", "USING INDEX op_log_unacknowledged"},
+      {"WHERE project_id=?1 AND (lamport,client_id)>=", "USING INDEX op_log_order"},
+  };
+  for (const Case& c : cases) {
+    const std::string plan = plan_of(c.read);
+    EXPECT_NE(plan.find(c.index), std::string::npos) << c.read << ": " << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.read << ": " << plan;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "store/live/stable.hpp"
 
+#include <algorithm>
 #include <variant>
 
 namespace kelvo::store::live::stable {
@@ -11,6 +12,13 @@ void collect(const Command& command, std::vector<Command>& out) {
     return;
   }
   for (const Command& member : batch->commands) collect(member, out);
+}
+
+bool is_stored_form(const Command& command) {
+  const auto* batch = std::get_if<command::Batch>(&command);
+  return batch == nullptr || std::ranges::none_of(batch->commands, [](const Command& member) {
+           return std::holds_alternative<command::Batch>(member);
+         });
 }
 
 Command stored_form(const Command& command) {

@@ -14,6 +14,9 @@ namespace kelvo::store::live::stable {
 // not a batch.
 void collect(const Command& command, std::vector<Command>& out);
 
+// Whether `command` is already in stored form: not a batch, or a batch without batch members.
+[[nodiscard]] bool is_stored_form(const Command& command);
+
 // `command` in stored form.
 [[nodiscard]] Command stored_form(const Command& command);
 
