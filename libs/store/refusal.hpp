@@ -67,6 +67,13 @@ namespace kelvo::store {
     "This project’s metadata is too large to publish to Live. Continue working in the "         \
     "original offline project.")                                                                  \
   X(OtherLiveEnrollment, "This bundle is already bound to another Live enrollment.")              \
+  X(LiveBootstrapInexact, "Live bootstrap does not restore the exact project.")                   \
+  X(LiveAssetMismatch, "The Live asset does not match its declared content.")                     \
+  X(LiveAssetIdentity, "Invalid Live asset size or identity.")                                    \
+  X(LiveAssetUnreferenced, "Live contains an unreferenced asset.")                                \
+  X(LivePayloadTooLarge, "Live asset payload is too large.")                                      \
+  X(LiveAssetEncoding, "Invalid Live asset encoding.")                                            \
+  X(LiveBaselineAssetMissing, "A Live baseline asset is missing.")                                \
   X(NotProductionCommand, "This command is not a production record command.")                     \
   X(NotFinanceCommand, "Expected a budget or daily progress command.")                            \
   X(CoverSetExterior, "Cover sets must use interior scenes.")                                     \

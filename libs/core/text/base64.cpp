@@ -34,10 +34,31 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
   std::size_t padding = 0;
   while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
   const std::string_view symbols = text.substr(0, text.size() - padding);
-  for (std::size_t at = 0; at < symbols.size(); ++at) {
-    if (value_of(symbols[at]) == not_a_symbol) return invalid_symbol("", symbols[at], at);
-  }
   const std::size_t remainder = symbols.size() % 4;
+  const std::size_t whole = symbols.size() - remainder;
+  std::string out(whole / 4 * 3 + (remainder > 1 ? remainder - 1 : 0), '\0');
+  // Whole groups of four first, checked as they go: any symbol outside the
+  // alphabet sets the high bit of the combined values.
+  const auto* in = reinterpret_cast<const unsigned char*>(symbols.data());
+  auto* to = reinterpret_cast<unsigned char*>(out.data());
+  std::uint32_t outside = 0;
+  for (std::size_t at = 0; at < whole; at += 4, to += 3) {
+    const std::uint32_t a = symbol_values[in[at]];
+    const std::uint32_t b = symbol_values[in[at + 1]];
+    const std::uint32_t c = symbol_values[in[at + 2]];
+    const std::uint32_t d = symbol_values[in[at + 3]];
+    outside |= a | b | c | d;
+    const std::uint32_t bits = (a << 18) | (b << 12) | (c << 6) | d;
+    to[0] = static_cast<unsigned char>(bits >> 16);
+    to[1] = static_cast<unsigned char>(bits >> 8);
+    to[2] = static_cast<unsigned char>(bits);
+  }
+  for (std::size_t at = whole; at < symbols.size(); ++at) outside |= symbol_values[in[at]];
+  if ((outside & 0x80) != 0) {
+    for (std::size_t at = 0; at < symbols.size(); ++at) {
+      if (value_of(symbols[at]) == not_a_symbol) return invalid_symbol("", symbols[at], at);
+    }
+  }
   if (remainder == 1) {
     // One symbol alone carries too few bits; padding after it stands where
     // a symbol must be.
@@ -46,23 +67,17 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
   }
   const std::size_t expected_padding = remainder == 0 ? 0 : 4 - remainder;
   if (padding != expected_padding) return std::unexpected(std::string("Invalid padding"));
+  if (remainder == 0) return out;
   // The bits of the last symbol that fall past the last whole byte.
   constexpr std::uint8_t unused_bits[] = {0, 0, 0x0F, 0x03};
-  if (remainder > 0 && (value_of(symbols.back()) & unused_bits[remainder]) != 0) {
+  if ((value_of(symbols.back()) & unused_bits[remainder]) != 0) {
     return invalid_symbol("last ", symbols.back(), symbols.size() - 1);
   }
-  std::string out;
-  out.reserve(symbols.size() / 4 * 3 + 2);
   std::uint32_t bits = 0;
-  int count = 0;
-  for (const char c : symbols) {
-    bits = (bits << 6) | value_of(c);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
+  for (std::size_t at = whole; at < symbols.size(); ++at) bits = (bits << 6) | value_of(symbols[at]);
+  bits <<= 6 * (4 - remainder);
+  to[0] = static_cast<unsigned char>(bits >> 16);
+  if (remainder == 3) to[1] = static_cast<unsigned char>(bits >> 8);
   return out;
 }
 
