@@ -87,8 +87,9 @@ void DecodeBase64OpenSsl(benchmark::State& state) {
   const std::string& text = encoded_asset();
   std::vector<unsigned char> out(text.size() / 4 * 3);
   for (auto _ : state) {
-    const int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()));
+    const int written =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
     if (written < 0) state.SkipWithError("decoding failed");
     benchmark::DoNotOptimize(out.data());
   }

@@ -74,7 +74,8 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
     return invalid_symbol("last ", symbols.back(), symbols.size() - 1);
   }
   std::uint32_t bits = 0;
-  for (std::size_t at = whole; at < symbols.size(); ++at) bits = (bits << 6) | value_of(symbols[at]);
+  for (std::size_t at = whole; at < symbols.size(); ++at)
+    bits = (bits << 6) | value_of(symbols[at]);
   bits <<= 6 * (4 - remainder);
   to[0] = static_cast<unsigned char>(bits >> 16);
   if (remainder == 3) to[1] = static_cast<unsigned char>(bits >> 8);

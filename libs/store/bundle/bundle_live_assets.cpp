@@ -29,8 +29,7 @@ Status Bundle::stage_live_asset_bytes(std::string_view asset_id, const ProjectAs
   return {};
 }
 
-Status Bundle::stage_live_blobs(sync::DeclaredAssets declared,
-                                const sync::InlineAssets& payloads) {
+Status Bundle::stage_live_blobs(sync::DeclaredAssets declared, const sync::InlineAssets& payloads) {
   std::size_t budget = payload_budget;
   for (const auto& [id, payload] : payloads) {
     const auto found = declared.find(id);

@@ -88,8 +88,7 @@ TEST(LiveBlob, BytesMustMatchTheirDeclaredRecord) {
     EXPECT_EQ(outcome(assets::validate_live_blob(declared, image.bytes)), c.expected) << c.name;
   }
   const Bytes text{'h', 'i'};
-  EXPECT_EQ(outcome(assets::validate_live_blob(image.record, text)),
-            refused(Refusal::AssetFormat));
+  EXPECT_EQ(outcome(assets::validate_live_blob(image.record, text)), refused(Refusal::AssetFormat));
   EXPECT_EQ(outcome(assets::validate_live_blob(pdf(100).record, pdf(100).bytes)), "ok");
 }
 
@@ -120,16 +119,16 @@ class LiveAssets : public ::testing::Test {
 
 TEST_F(LiveAssets, StagingOneAssetsBytes) {
   const Asset image = png(2, 2);
-  EXPECT_EQ(outcome(bundle().stage_live_asset_bytes(pdf(10).record.sha256, image.record,
-                                                    image.bytes)),
-            refused(Refusal::LiveAssetIdentity));
+  EXPECT_EQ(
+      outcome(bundle().stage_live_asset_bytes(pdf(10).record.sha256, image.record, image.bytes)),
+      refused(Refusal::LiveAssetIdentity));
   EXPECT_EQ(outcome(bundle().stage_live_asset_bytes(image.record.sha256, image.record,
                                                     testing::solid_png(2, 2, {.g = 9}))),
             refused(Refusal::LiveAssetMismatch));
   EXPECT_FALSE(holds(image));
-  EXPECT_EQ(outcome(bundle().stage_live_asset_bytes(image.record.sha256, image.record,
-                                                    image.bytes)),
-            "ok");
+  EXPECT_EQ(
+      outcome(bundle().stage_live_asset_bytes(image.record.sha256, image.record, image.bytes)),
+      "ok");
   EXPECT_TRUE(holds(image));
 
   const Asset largest = pdf(33'554'432);
@@ -137,9 +136,8 @@ TEST_F(LiveAssets, StagingOneAssetsBytes) {
                                                     largest.bytes)),
             "ok");
   const Asset over = pdf(33'554'433);
-  EXPECT_EQ(
-      outcome(bundle().stage_live_asset_bytes(over.record.sha256, over.record, over.bytes)),
-      refused(Refusal::LiveAssetIdentity));
+  EXPECT_EQ(outcome(bundle().stage_live_asset_bytes(over.record.sha256, over.record, over.bytes)),
+            refused(Refusal::LiveAssetIdentity));
 }
 
 TEST_F(LiveAssets, PayloadRefusals) {
@@ -217,9 +215,8 @@ TEST_F(LiveAssets, PayloadLimits) {
     sync::DeclaredAssets map{{largest.record.sha256, &largest.record},
                              {rest.record.sha256, &rest.record},
                              {last, &last_record}};
-    sync::InlineAssets payloads{{largest.record.sha256, large_text},
-                                {rest.record.sha256, base64(rest.bytes)},
-                                {last, "A"}};
+    sync::InlineAssets payloads{
+        {largest.record.sha256, large_text}, {rest.record.sha256, base64(rest.bytes)}, {last, "A"}};
     ASSERT_LT(largest.record.sha256, last);
     ASSERT_LT(rest.record.sha256, last);
     // One character more than the budget, refused before it is decoded.

@@ -40,8 +40,8 @@ Status write(sqlite::Connection& connection, std::string_view project_id,
   auto inverse = executor::mutation::execute(connection, project_id, baseline, events,
                                              executor::MutationMode::Edit);
   if (!inverse) return std::unexpected(inverse.error());
-  if (auto written = rows::finance::write_raw(connection, project_id, snapshot.budget,
-                                              snapshot.daily);
+  if (auto written =
+          rows::finance::write_raw(connection, project_id, snapshot.budget, snapshot.daily);
       !written) {
     return written;
   }

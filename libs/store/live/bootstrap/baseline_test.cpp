@@ -39,9 +39,10 @@ class Restore : public ::testing::Test {
             .id = "e1", .value = Element{.category = "Cast", .name = "Anna", .metadata = {}}}},
         Command{command::SetElement{
             .id = "e2", .value = Element{.category = "Props", .name = "Key", .metadata = {}}}},
-        Command{command::SetPerson{.id = "pe1",
-                                   .value = Person{.name = "Ben", .dept = "Camera",
-                                                   .role = "Operator", .rate_cents = 50'000}}},
+        Command{command::SetPerson{
+            .id = "pe1",
+            .value =
+                Person{.name = "Ben", .dept = "Camera", .role = "Operator", .rate_cents = 50'000}}},
         Command{command::SetScene{.id = "s1", .value = record<Scene>(scene_json)}},
         Command{command::TagElement{
             .scene_id = "s1",
@@ -53,9 +54,8 @@ class Restore : public ::testing::Test {
                                       R"("est_wrap":null,"location_id":null,"weather":null})")}},
         Command{command::SetSceneEstimate{.id = "s1", .value = 30}},
     };
-    auto applied =
-        made->executor().apply(Command{command::Batch{.commands = members}},
-                               executor::HistorySource::Ui);
+    auto applied = made->executor().apply(Command{command::Batch{.commands = members}},
+                                          executor::HistorySource::Ui);
     EXPECT_EQ(outcome(applied), "ok");
     auto snapshot = made->project_snapshot();
     EXPECT_TRUE(snapshot);
@@ -98,8 +98,11 @@ TEST(BaselineCommand, EmptySnapshotHoldsOnlyTheDetailsAndTheActiveRevision) {
 
 TEST(BaselineCommand, MembersFollowTheFixedOrderAndCarryTheSnapshotsValues) {
   ProjectSnapshot snapshot;
-  snapshot.project = ProjectInfo{.id = "p1", .title = "Film", .prodco = "Co",
-                                 .region_preset = "uk", .active_revision = "r1",
+  snapshot.project = ProjectInfo{.id = "p1",
+                                 .title = "Film",
+                                 .prodco = "Co",
+                                 .region_preset = "uk",
+                                 .active_revision = "r1",
                                  .settings = record<json::Value>(R"({"a":1})")};
   snapshot.assets = {{"a1", ProjectAsset{.sha256 = "x"}}};
   snapshot.locations = {{"L1", Location{.name = "Hall"}}};
@@ -184,8 +187,8 @@ TEST_F(Restore, Refusals) {
        [](ProjectSnapshot& s) { std::swap(s.elements[0], s.elements[1]); }, inexact, true},
       {"a value the store normalises",
        [](ProjectSnapshot& s) { s.people[0].second.role_preset.reset(); }, inexact, true},
-      {"a tag outside its scene's text",
-       [](ProjectSnapshot& s) { s.tags[0].tag.span->end = 99; }, to_string(Error::TagRange{})},
+      {"a tag outside its scene's text", [](ProjectSnapshot& s) { s.tags[0].tag.span->end = 99; },
+       to_string(Error::TagRange{})},
       {"a scene naming a location the snapshot lacks",
        [](ProjectSnapshot& s) { s.locations.clear(); },
        to_string(Error::Missing{"locations", "L1"})},
@@ -195,8 +198,7 @@ TEST_F(Restore, Refusals) {
       {"a text holding NUL",
        [](ProjectSnapshot& s) { s.elements[1].second.name = std::string("Ke\0y", 4); },
        refused(Refusal::TextHoldsNul)},
-      {"a text that is not UTF-8",
-       [](ProjectSnapshot& s) { s.elements[1].second.notes = "\xff"; },
+      {"a text that is not UTF-8", [](ProjectSnapshot& s) { s.elements[1].second.notes = "\xff"; },
        refused(Refusal::TextNotUtf8)},
       {"a person's rate of 2^53",
        [](ProjectSnapshot& s) { s.people[0].second.rate_cents = 9'007'199'254'740'992; },

@@ -10,8 +10,8 @@ Result<Bundle> Bundle::from_live_bootstrap(const sync::Bootstrap& bootstrap) {
   const ProjectSnapshot& snapshot = bootstrap.snapshot;
   auto bundle = create_in_memory(snapshot.project.id, snapshot.project.title);
   if (!bundle) return bundle;
-  if (auto staged = bundle->stage_live_blobs(live::bootstrap::declared_assets(snapshot),
-                                             bootstrap.assets);
+  if (auto staged =
+          bundle->stage_live_blobs(live::bootstrap::declared_assets(snapshot), bootstrap.assets);
       !staged) {
     return std::unexpected(staged.error());
   }
