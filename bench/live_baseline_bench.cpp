@@ -1,7 +1,8 @@
 // Live baselines: restoring the generated feature film (production_generator.hpp, with its
 // budget) into a new in-memory bundle, beside the executor applying the same baseline command as
 // one edit followed by one snapshot read; and decoding 32 MiB of asset bytes from Base64 with the
-// strict decoder beside OpenSSL's lenient EVP_DecodeBlock. Figures are printed, never asserted.
+// strict decoder beside OpenSSL's lenient EVP_DecodeBlock, each into a new buffer. Figures are
+// printed, never asserted.
 #include "core/text/base64.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -83,15 +85,17 @@ void DecodeBase64Strict(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// Into a new buffer each time, as the strict decoder returns one: on this
+// size the first touch of fresh pages costs as much as the decoding.
 void DecodeBase64OpenSsl(benchmark::State& state) {
   const std::string& text = encoded_asset();
-  std::vector<unsigned char> out(text.size() / 4 * 3);
   for (auto _ : state) {
+    const auto out = std::make_unique_for_overwrite<unsigned char[]>(text.size() / 4 * 3);
     const int written =
-        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+        EVP_DecodeBlock(out.get(), reinterpret_cast<const unsigned char*>(text.data()),
                         static_cast<int>(text.size()));
     if (written < 0) state.SkipWithError("decoding failed");
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvo::text {
 namespace {
@@ -23,6 +26,40 @@ constexpr std::array<std::uint8_t, 256> symbol_values = [] {
 
 std::uint8_t value_of(char c) { return symbol_values[static_cast<unsigned char>(c)]; }
 
+// A symbol's six bits already in place for each position of a group of four,
+// so a group is four lookups and three ORs; a byte outside the alphabet sets
+// bit 24, which no valid group reaches.
+constexpr std::uint32_t outside_alphabet = 1U << 24;
+using PlacedTable = std::array<std::uint32_t, 256>;
+constexpr PlacedTable placed(int shift) {
+  PlacedTable table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    const std::uint8_t value = symbol_values[byte];
+    table[byte] = value == not_a_symbol ? outside_alphabet : std::uint32_t{value} << shift;
+  }
+  return table;
+}
+constexpr PlacedTable first = placed(18);
+constexpr PlacedTable second = placed(12);
+constexpr PlacedTable third = placed(6);
+constexpr PlacedTable fourth = placed(0);
+
+// Decodes the whole groups of four of `in` into `to`, which has room for one
+// byte more than they give; false at the first group holding a byte outside
+// the alphabet.
+bool decode_groups(const unsigned char* in, std::size_t groups, unsigned char* to) {
+  for (std::size_t group = 0; group < groups; ++group, in += 4, to += 3) {
+    const std::uint32_t bits = first[in[0]] | second[in[1]] | third[in[2]] | fourth[in[3]];
+    if (bits >= outside_alphabet) return false;
+    // Three bytes, big-endian, written as one word: the fourth byte lands in
+    // the slack and is overwritten by the next group.
+    std::uint32_t word = bits << 8;
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+    std::memcpy(to, &word, sizeof word);
+  }
+  return true;
+}
+
 std::unexpected<std::string> invalid_symbol(std::string_view what, char c, std::size_t at) {
   return std::unexpected(
       fmt::format("Invalid {}symbol {}, offset {}.", what, static_cast<unsigned char>(c), at));
@@ -36,25 +73,19 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
   const std::string_view symbols = text.substr(0, text.size() - padding);
   const std::size_t remainder = symbols.size() % 4;
   const std::size_t whole = symbols.size() - remainder;
-  std::string out(whole / 4 * 3 + (remainder > 1 ? remainder - 1 : 0), '\0');
-  // Whole groups of four first, checked as they go: any symbol outside the
-  // alphabet sets the high bit of the combined values.
-  const auto* in = reinterpret_cast<const unsigned char*>(symbols.data());
-  auto* to = reinterpret_cast<unsigned char*>(out.data());
-  std::uint32_t outside = 0;
-  for (std::size_t at = 0; at < whole; at += 4, to += 3) {
-    const std::uint32_t a = symbol_values[in[at]];
-    const std::uint32_t b = symbol_values[in[at + 1]];
-    const std::uint32_t c = symbol_values[in[at + 2]];
-    const std::uint32_t d = symbol_values[in[at + 3]];
-    outside |= a | b | c | d;
-    const std::uint32_t bits = (a << 18) | (b << 12) | (c << 6) | d;
-    to[0] = static_cast<unsigned char>(bits >> 16);
-    to[1] = static_cast<unsigned char>(bits >> 8);
-    to[2] = static_cast<unsigned char>(bits);
+  const std::size_t size = whole / 4 * 3 + (remainder > 1 ? remainder - 1 : 0);
+  std::string out;
+  bool inside = true;
+  out.resize_and_overwrite(size + 1, [&](char* buffer, std::size_t) {
+    inside = decode_groups(reinterpret_cast<const unsigned char*>(symbols.data()), whole / 4,
+                           reinterpret_cast<unsigned char*>(buffer));
+    std::fill(buffer + whole / 4 * 3, buffer + size, '\0');  // the last group's, set below
+    return size;
+  });
+  for (std::size_t at = whole; at < symbols.size(); ++at) {
+    inside = inside && value_of(symbols[at]) != not_a_symbol;
   }
-  for (std::size_t at = whole; at < symbols.size(); ++at) outside |= symbol_values[in[at]];
-  if ((outside & 0x80) != 0) {
+  if (!inside) {
     for (std::size_t at = 0; at < symbols.size(); ++at) {
       if (value_of(symbols[at]) == not_a_symbol) return invalid_symbol("", symbols[at], at);
     }
@@ -74,11 +105,13 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
     return invalid_symbol("last ", symbols.back(), symbols.size() - 1);
   }
   std::uint32_t bits = 0;
-  for (std::size_t at = whole; at < symbols.size(); ++at)
+  for (std::size_t at = whole; at < symbols.size(); ++at) {
     bits = (bits << 6) | value_of(symbols[at]);
+  }
   bits <<= 6 * (4 - remainder);
-  to[0] = static_cast<unsigned char>(bits >> 16);
-  if (remainder == 3) to[1] = static_cast<unsigned char>(bits >> 8);
+  char* to = out.data() + whole / 4 * 3;
+  to[0] = static_cast<char>(bits >> 16);
+  if (remainder == 3) to[1] = static_cast<char>(bits >> 8);
   return out;
 }
 
