@@ -77,6 +77,13 @@ namespace kelvo::store {
   X(NoActiveLiveEnrollment, "This project has no active Live enrollment.")                        \
   X(CommandTooLargeToSync, "A command is too large to sync. Its local edits are still saved.")    \
   X(LiveConfirmationTimestamp, "A Live confirmation has a different timestamp.")                  \
+  X(LiveBootstrapInexact, "Live bootstrap does not restore the exact project.")                   \
+  X(LiveAssetMismatch, "The Live asset does not match its declared content.")                     \
+  X(LiveAssetIdentity, "Invalid Live asset size or identity.")                                    \
+  X(LiveAssetUnreferenced, "Live contains an unreferenced asset.")                                \
+  X(LivePayloadTooLarge, "Live asset payload is too large.")                                      \
+  X(LiveAssetEncoding, "Invalid Live asset encoding.")                                            \
+  X(LiveBaselineAssetMissing, "A Live baseline asset is missing.")                                \
   X(NotProductionCommand, "This command is not a production record command.")                     \
   X(NotFinanceCommand, "Expected a budget or daily progress command.")                            \
   X(CoverSetExterior, "Cover sets must use interior scenes.")                                     \

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvo::text {
 namespace {
@@ -23,6 +26,40 @@ constexpr std::array<std::uint8_t, 256> symbol_values = [] {
 
 std::uint8_t value_of(char c) { return symbol_values[static_cast<unsigned char>(c)]; }
 
+// A symbol's six bits already in place for each position of a group of four,
+// so a group is four lookups and three ORs; a byte outside the alphabet sets
+// bit 24, which no valid group reaches.
+constexpr std::uint32_t outside_alphabet = 1U << 24;
+using PlacedTable = std::array<std::uint32_t, 256>;
+constexpr PlacedTable placed(int shift) {
+  PlacedTable table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    const std::uint8_t value = symbol_values[byte];
+    table[byte] = value == not_a_symbol ? outside_alphabet : std::uint32_t{value} << shift;
+  }
+  return table;
+}
+constexpr PlacedTable first = placed(18);
+constexpr PlacedTable second = placed(12);
+constexpr PlacedTable third = placed(6);
+constexpr PlacedTable fourth = placed(0);
+
+// Decodes the whole groups of four of `in` into `to`, which has room for one
+// byte more than they give; false at the first group holding a byte outside
+// the alphabet.
+bool decode_groups(const unsigned char* in, std::size_t groups, unsigned char* to) {
+  for (std::size_t group = 0; group < groups; ++group, in += 4, to += 3) {
+    const std::uint32_t bits = first[in[0]] | second[in[1]] | third[in[2]] | fourth[in[3]];
+    if (bits >= outside_alphabet) return false;
+    // Three bytes, big-endian, written as one word: the fourth byte lands in
+    // the slack and is overwritten by the next group.
+    std::uint32_t word = bits << 8;
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+    std::memcpy(to, &word, sizeof word);
+  }
+  return true;
+}
+
 std::unexpected<std::string> invalid_symbol(std::string_view what, char c, std::size_t at) {
   return std::unexpected(
       fmt::format("Invalid {}symbol {}, offset {}.", what, static_cast<unsigned char>(c), at));
@@ -34,10 +71,25 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
   std::size_t padding = 0;
   while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
   const std::string_view symbols = text.substr(0, text.size() - padding);
-  for (std::size_t at = 0; at < symbols.size(); ++at) {
-    if (value_of(symbols[at]) == not_a_symbol) return invalid_symbol("", symbols[at], at);
-  }
   const std::size_t remainder = symbols.size() % 4;
+  const std::size_t whole = symbols.size() - remainder;
+  const std::size_t size = whole / 4 * 3 + (remainder > 1 ? remainder - 1 : 0);
+  std::string out;
+  bool inside = true;
+  out.resize_and_overwrite(size + 1, [&](char* buffer, std::size_t) {
+    inside = decode_groups(reinterpret_cast<const unsigned char*>(symbols.data()), whole / 4,
+                           reinterpret_cast<unsigned char*>(buffer));
+    std::fill(buffer + whole / 4 * 3, buffer + size, '\0');  // the last group's, set below
+    return size;
+  });
+  for (std::size_t at = whole; at < symbols.size(); ++at) {
+    inside = inside && value_of(symbols[at]) != not_a_symbol;
+  }
+  if (!inside) {
+    for (std::size_t at = 0; at < symbols.size(); ++at) {
+      if (value_of(symbols[at]) == not_a_symbol) return invalid_symbol("", symbols[at], at);
+    }
+  }
   if (remainder == 1) {
     // One symbol alone carries too few bits; padding after it stands where
     // a symbol must be.
@@ -46,23 +98,20 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
   }
   const std::size_t expected_padding = remainder == 0 ? 0 : 4 - remainder;
   if (padding != expected_padding) return std::unexpected(std::string("Invalid padding"));
+  if (remainder == 0) return out;
   // The bits of the last symbol that fall past the last whole byte.
   constexpr std::uint8_t unused_bits[] = {0, 0, 0x0F, 0x03};
-  if (remainder > 0 && (value_of(symbols.back()) & unused_bits[remainder]) != 0) {
+  if ((value_of(symbols.back()) & unused_bits[remainder]) != 0) {
     return invalid_symbol("last ", symbols.back(), symbols.size() - 1);
   }
-  std::string out;
-  out.reserve(symbols.size() / 4 * 3 + 2);
   std::uint32_t bits = 0;
-  int count = 0;
-  for (const char c : symbols) {
-    bits = (bits << 6) | value_of(c);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
+  for (std::size_t at = whole; at < symbols.size(); ++at) {
+    bits = (bits << 6) | value_of(symbols[at]);
   }
+  bits <<= 6 * (4 - remainder);
+  char* to = out.data() + whole / 4 * 3;
+  to[0] = static_cast<char>(bits >> 16);
+  if (remainder == 3) to[1] = static_cast<char>(bits >> 8);
   return out;
 }
 

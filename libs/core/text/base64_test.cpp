@@ -32,5 +32,39 @@ TEST(Base64, RefusesAnythingButTheCanonicalForm) {
   }
 }
 
+TEST(Base64, NamesTheFirstFault) {
+  struct Case {
+    std::string_view text;
+    std::string_view reason;
+  };
+  const Case cases[] = {
+      {"Zm9v\nYg==", "Invalid symbol 10, offset 4."},
+      {"Zg==Zg==", "Invalid symbol 61, offset 2."},
+      {"Zm9v-Zg", "Invalid symbol 45, offset 4."},  // before the length is looked at
+      {"Z===", "Invalid symbol 61, offset 1."},
+      {"Z", "Invalid input length: 1"},
+      {"Zm9vY", "Invalid input length: 5"},
+      {"Zg", "Invalid padding"},
+      {"Zm9v=", "Invalid padding"},
+      {"Zh==", "Invalid last symbol 104, offset 1."},
+      {"Zm9=", "Invalid last symbol 57, offset 2."},
+  };
+  for (const Case& c : cases) {
+    const auto decoded = decode_base64(c.text);
+    ASSERT_FALSE(decoded.has_value()) << c.text;
+    EXPECT_EQ(decoded.error(), c.reason) << c.text;
+  }
+}
+
+TEST(Base64, EveryLengthAndByteRoundTrips) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t length = 0; length < 300; ++length) {
+    const auto decoded = decode_base64(encode_base64(bytes));
+    ASSERT_TRUE(decoded.has_value()) << length;
+    EXPECT_EQ(*decoded, std::string(bytes.begin(), bytes.end())) << length;
+    bytes.push_back(static_cast<std::uint8_t>(length * 167 + 13));
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::text

@@ -20,6 +20,7 @@
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/assets/content.hpp"
 #include "store/assets/palette.hpp"
+#include "store/bundle/receipt_assets.hpp"
 #include "store/bytes.hpp"
 #include "store/error.hpp"
 #include "store/executor/executor.hpp"
@@ -28,6 +29,7 @@
 #include "store/sqlite/connection.hpp"
 #include "sync/bootstrap.hpp"
 #include "sync/sync_page.hpp"
+#include "sync/operation.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -271,6 +273,42 @@ class Bundle {
   [[nodiscard]] Result<std::optional<sync::Bootstrap>> pending_live_manifest();
   // Clears the pending baseline, whatever the enrollment's state. Refusal::BundleReadOnly.
   [[nodiscard]] Status acknowledge_live_bootstrap();
+  // One receipt per distinct asset id that `budget`'s payments name, in ascending byte order of
+  // the id, each with its bytes; defined in receipt_assets.cpp. Missing "Receipt asset" for an id
+  // without its asset row, then the errors of read_asset_bytes; the first failure ends the call.
+  // Nothing is written.
+  [[nodiscard]] Result<std::vector<ReceiptAsset>> receipt_assets(const Budget& budget);
+  // Asset content to and from Live; defined in bundle_live_assets.cpp. Every sentence is a
+  // Refusal.
+  //
+  // The stored bytes of a project asset for upload: read_asset_bytes.
+  [[nodiscard]] Result<Bytes> live_asset_bytes(std::string_view asset_id,
+                                               const ProjectAsset& asset) const;
+  // Stores received content after checking it against the record that declares it; writes no
+  // asset row (that comes with its SetAsset command). Refusal::LiveAssetIdentity past 32 MiB or
+  // when `asset_id` is not the declared digest, then as assets::validate_live_blob, then as
+  // store_asset_bytes under the declared file name.
+  [[nodiscard]] Status stage_live_asset_bytes(std::string_view asset_id,
+                                              const ProjectAsset& declared, Bytes bytes);
+  // Stages every Base64 payload in ascending id order, then requires every declared asset's
+  // content, staged now or held before (the first read error is returned). Per payload:
+  // Refusal::LiveAssetUnreferenced for an undeclared id; Refusal::LivePayloadTooLarge once the
+  // payloads together pass 50,331,648 characters; Refusal::LiveAssetIdentity past 44,739,244
+  // characters or for a declared record of another digest; Refusal::LiveAssetEncoding for
+  // anything but canonical padded Base64; then as stage_live_asset_bytes. What was staged before
+  // a failure stays.
+  [[nodiscard]] Status stage_live_blobs(sync::DeclaredAssets declared,
+                                        const sync::InlineAssets& payloads);
+
+  // A new in-memory bundle holding a Live baseline, restored as live::bootstrap::restore does;
+  // defined in live/bootstrap/. The bundle is created with the snapshot's id and title (its
+  // refusals first); with the baseline's payloads staged against the snapshot's assets.
+  [[nodiscard]] static Result<Bundle> from_live_bootstrap(const sync::Bootstrap& bootstrap);
+  // The same from downloaded raw bytes by asset id: each asset of the snapshot, in list order,
+  // takes its own (Refusal::LiveBaselineAssetMissing without one) and is staged; any left over is
+  // Refusal::LiveAssetUnreferenced.
+  [[nodiscard]] static Result<Bundle> from_live_bootstrap_blobs(const ProjectSnapshot& snapshot,
+                                                                std::map<std::string, Bytes> blobs);
 
   // A command executor over this bundle, for one call.
   [[nodiscard]] executor::CommandExecutor executor() {

@@ -123,6 +123,11 @@ Status Bundle::merge_live_response(const sync::SyncResponse& response) {
   if (auto client = active_client(live_status()); !client) {
     return std::unexpected(client.error());
   }
+  // Content staged here stays even when the merge below fails: it is keyed by its digest.
+  if (auto staged = stage_live_blobs(sync::referenced_assets(response.operations), response.assets);
+      !staged) {
+    return staged;
+  }
   auto transaction =
       sqlite::Transaction::begin(connection_, sqlite::Transaction::Behaviour::Immediate);
   if (!transaction) return std::unexpected(transaction.error());

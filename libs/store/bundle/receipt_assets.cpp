@@ -1,4 +1,4 @@
-#include "store/bundle/receipt_assets.hpp"
+#include "store/bundle/bundle.hpp"
 
 #include "store/assets/rows.hpp"
 
@@ -8,7 +8,7 @@
 
 namespace kelvo::store::bundle {
 
-Result<std::vector<ReceiptAsset>> receipt_assets(Bundle& bundle, const Budget& budget) {
+Result<std::vector<ReceiptAsset>> Bundle::receipt_assets(const Budget& budget) {
   // std::string_view orders by unsigned bytes, as the ids must be.
   std::set<std::string_view> ids;
   for (const auto& [payment_id, payment] : budget.payments) {
@@ -17,10 +17,10 @@ Result<std::vector<ReceiptAsset>> receipt_assets(Bundle& bundle, const Budget& b
   std::vector<ReceiptAsset> receipts;
   receipts.reserve(ids.size());
   for (const std::string_view id : ids) {
-    auto asset = assets::get(bundle.connection(), bundle.project_id(), id);
+    auto asset = assets::get(connection_, project_id_, id);
     if (!asset) return std::unexpected(asset.error());
     if (!*asset) return std::unexpected(Error::Missing{"Receipt asset", std::string(id)});
-    auto bytes = bundle.read_asset_bytes(id, **asset);
+    auto bytes = read_asset_bytes(id, **asset);
     if (!bytes) return std::unexpected(bytes.error());
     receipts.push_back(ReceiptAsset{
         .asset_id = std::string(id), .filename = (*asset)->filename, .bytes = std::move(*bytes)});

@@ -1,4 +1,4 @@
-#include "store/bundle/receipt_assets.hpp"
+#include "store/bundle/bundle.hpp"
 
 #include "store/testing/temp_dir.hpp"
 
@@ -56,7 +56,7 @@ TEST_F(Receipts, OnePerDistinctIdInAscendingOrderWithItsRecordedNameAndBytes) {
   budget.payments["p1"] = paid_with({invoice_id, fuel_id});
   budget.payments["p2"] = paid_with({fuel_id});  // shared receipts are read once
   budget.payments["p3"] = paid_with({});
-  const auto receipts = receipt_assets(*bundle, budget);
+  const auto receipts = bundle->receipt_assets(budget);
   ASSERT_TRUE(receipts) << to_string(receipts.error());
   std::vector<ReceiptAsset> expected{
       {.asset_id = invoice_id, .filename = "Invoice #3.pdf", .bytes = invoice},
@@ -65,7 +65,7 @@ TEST_F(Receipts, OnePerDistinctIdInAscendingOrderWithItsRecordedNameAndBytes) {
   if (fuel_id < invoice_id) std::swap(expected[0], expected[1]);
   EXPECT_EQ(*receipts, expected);
 
-  const auto none = receipt_assets(*bundle, Budget{});
+  const auto none = bundle->receipt_assets(Budget{});
   ASSERT_TRUE(none) << to_string(none.error());
   EXPECT_TRUE(none->empty());
 }
@@ -73,7 +73,7 @@ TEST_F(Receipts, OnePerDistinctIdInAscendingOrderWithItsRecordedNameAndBytes) {
 TEST_F(Receipts, TheFirstUnreadableReceiptEndsTheCall) {
   Budget unknown;
   unknown.payments["p1"] = paid_with({invoice_id, "0000"});  // "0000" sorts first
-  const auto missing = receipt_assets(*bundle, unknown);
+  const auto missing = bundle->receipt_assets(unknown);
   ASSERT_FALSE(missing);
   EXPECT_EQ(to_string(missing.error()), "Receipt asset 0000 could not be found.");
 
@@ -81,7 +81,7 @@ TEST_F(Receipts, TheFirstUnreadableReceiptEndsTheCall) {
   fs::remove(folder / "assets" / invoice_id);
   Budget gone;
   gone.payments["p1"] = paid_with({invoice_id});
-  const auto unreadable = receipt_assets(*bundle, gone);
+  const auto unreadable = bundle->receipt_assets(gone);
   ASSERT_FALSE(unreadable);
   const auto read = bundle->read_asset(invoice_id);
   ASSERT_FALSE(read);

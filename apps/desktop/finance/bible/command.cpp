@@ -39,7 +39,7 @@ Answer<Source> read_source(App& app, std::string_view path) {
     return std::unexpected(std::move(checked.error()));
   if (auto saved = (*bundle)->save(); !saved)
     return std::unexpected(store::to_string(saved.error()));
-  auto receipts = store::bundle::receipt_assets(**bundle, snapshot->budget);
+  auto receipts = (*bundle)->receipt_assets(snapshot->budget);
   if (!receipts) return std::unexpected(store::to_string(receipts.error()));
   return Source{.target = std::move(*target),
                 .snapshot = std::move(*snapshot),
