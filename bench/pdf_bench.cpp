@@ -40,6 +40,8 @@
 // The budget: BudgetDocument5000Lines, 5,000 lines in 50 accounts from the
 // snapshot to the PDF, beside BareTypstCompile of the same "input.json"
 // (target: at most 3 s, the child at most 500 MB).
+// BareMinimalTable: the engine's own floor under both long tables, the same
+// rows of the same "input.json" as plain grids with no print library.
 #include "core/time/date_time.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "pdf/dood/dood.hpp"
@@ -399,10 +401,11 @@ void write_file(const std::filesystem::path& path, std::string_view bytes) {
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Each input in a folder of its own, prepared once; the child's peak
-// resident memory is the child_peak_MB counter.
-void BareTypstCompile(benchmark::State& state, Document (*make)()) {
-  const Document document = make();
+// Each input in a folder of its own, prepared once, compiled from `main`
+// (one of the templates, or `extra` written beside them under that name);
+// the child's peak resident memory is the child_peak_MB counter.
+void bare_compiles(benchmark::State& state, const Document& document, std::string_view main,
+                   std::string_view extra = {}) {
   const store::testing::TempDir dir;
   std::filesystem::create_directory(dir.path() / "fonts");
   for (const auto& file : embedded::document_fonts())
@@ -416,9 +419,10 @@ void BareTypstCompile(benchmark::State& state, Document (*make)()) {
     std::filesystem::create_directory(root);
     for (const auto& file : embedded::document_templates())
       write_file(root / file.name, file.bytes);
+    if (!extra.empty()) write_file(root / main, extra);
     write_file(root / "input.json", document.inputs[i]);
     runs.push_back({program, "compile", "--root", root.string(), "--font-path", fonts,
-                    (root / document.kind.file()).string(), (root / "out.pdf").string()});
+                    (root / main).string(), (root / "out.pdf").string()});
   }
   std::string font_config = "FONTCONFIG_FILE=" + (dir.path() / "fonts.conf").string();
   std::vector<char*> envp{font_config.data(), nullptr};
@@ -441,6 +445,11 @@ void BareTypstCompile(benchmark::State& state, Document (*make)()) {
   state.counters["child_peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
   state.counters["compiles"] = static_cast<double>(runs.size());
 }
+
+void BareTypstCompile(benchmark::State& state, Document (*make)()) {
+  const Document document = make();
+  bare_compiles(state, document, document.kind.file());
+}
 BENCHMARK_CAPTURE(BareTypstCompile, Stripboard, stripboard_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, EmptyDood, empty_dood_document)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, LastDayCallSheet, last_day_call_sheet_document)
@@ -453,6 +462,47 @@ BENCHMARK_CAPTURE(BareTypstCompile, LargeTable, large_table_document)
 BENCHMARK_CAPTURE(BareTypstCompile, SampleCallSheets, sample_call_sheets_document)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareTypstCompile, Budget5000Lines, large_budget_document)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The floor under the long tables: the same rows from the same input.json
+// on the same pages and type, as one plain grid each, with none of the
+// print library (no row rules or kept rows, no running headers, no page
+// header or footer).
+constexpr std::string_view minimal_page =
+    R"(#set page(paper: "us-letter", margin: (x: 0.5in, top: 0.85in, bottom: 0.71in))
+#set text(font: "Hanken Grotesk", fallback: false, size: 8.25pt, top-edge: "ascender", bottom-edge: "descender")
+#set par(leading: 2pt)
+#let d = json("input.json").data
+#let cell(body) = pad(x: 6pt, y: 5pt, body)
+)";
+
+const std::string minimal_large_table = std::string(minimal_page) + R"(
+#grid(columns: (30pt, 96pt, 114pt, 48pt, 84pt, 84pt, 84pt), ..d.sheet.cast.map(c => (c.id, c.character,
+  c.actor, c.status, c.pickup, c.makeup, c.on_set)).flatten().map(cell))
+)";
+
+const std::string minimal_budget = std::string(minimal_page) + R"(
+#grid(columns: (1.8fr, 1fr, 1fr, 1fr, 1fr, 1fr), ..d.accounts.map(a => (a.code + " " + a.name,
+  ..a.amounts)).flatten().map(cell))
+#pagebreak()
+#for a in d.accounts {
+  [#a.code #a.name]
+  grid(columns: (1.8fr, .55fr, .8fr, 1fr, 1fr, 1fr, 1fr, 1fr), ..a.lines.map(l => (
+    if l.split == none { l.description } else [#l.description\ #text(size: 6.75pt, l.split)],
+    l.quantity, l.rate, ..l.amounts)).flatten().map(cell))
+}
+#grid(columns: (.7fr, 2fr, 1fr, .7fr, .55fr), ..d.dated.map(e => (e.account, e.description, e.date,
+  e.phase, e.quantity)).flatten().map(cell))
+)";
+
+void BareMinimalTable(benchmark::State& state, Document (*make)(), const std::string* source) {
+  bare_compiles(state, make(), "minimal.typ", *source);
+}
+BENCHMARK_CAPTURE(BareMinimalTable, LargeTable, large_table_document, &minimal_large_table)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BareMinimalTable, Budget5000Lines, large_budget_document, &minimal_budget)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
