@@ -5,13 +5,21 @@
 #include "core/field_capture/scheduling.hpp"
 #include "core/field_capture/scout_photos.hpp"
 #include "core/json/json.hpp"
+#include "core/snapshot/project_snapshot.hpp"
 #include "store/assets/rows.hpp"
 #include "store/executor/production.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/finance.hpp"
 #include "store/rows/production.hpp"
-#include "store/snapshot/snapshot.hpp"
+#include "store/rows/schedule.hpp"
+#include "store/rows/script.hpp"
+#include "store/rows/visuals.hpp"
+
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -95,6 +103,69 @@ Result<Command> report_patched(const ProjectSnapshot& snapshot, const field_edit
   return set;
 }
 
+// The part of the project an edit of one shoot day looks at: the project
+// row, the day with its daily records, its strips and their scenes, its
+// latest call sheet, the locations any of those name, and the edit's shot.
+// Every lookup above finds in it what it finds in the whole snapshot.
+Result<ProjectSnapshot> day_snapshot(sqlite::Connection& connection, std::string_view project_id,
+                                     std::string_view shoot_day_id,
+                                     std::optional<std::string_view> shot_id) {
+  ProjectSnapshot out;
+  auto project = rows::production::project_rows().get(connection, project_id);
+  if (!project) return std::unexpected(project.error());
+  if (!*project) return std::unexpected(Error{Error::ProjectCount{}});
+  out.project = std::move(**project);
+
+  if (shot_id) {
+    auto shot = rows::visuals::shot_rows().get(connection, project_id, *shot_id);
+    if (!shot) return std::unexpected(shot.error());
+    if (*shot) out.shots.emplace_back(std::string(*shot_id), std::move(**shot));
+  }
+  auto day = rows::schedule::shoot_day_rows().get(connection, project_id, shoot_day_id);
+  if (!day) return std::unexpected(day.error());
+  if (*day) out.shoot_days.emplace_back(std::string(shoot_day_id), std::move(**day));
+
+  auto daily = rows::finance::read_daily(connection, project_id);
+  if (!daily) return std::unexpected(daily.error());
+  out.daily = std::move(*daily);
+
+  auto strips = rows::schedule::strips(connection, project_id, shoot_day_id);
+  if (!strips) return std::unexpected(strips.error());
+  out.strips = std::move(strips->strips);
+  static const std::string day_scenes = fmt::format(
+      "SELECT id, {} FROM scenes WHERE {} AND id IN (SELECT scene_id FROM strip_items "
+      "WHERE project_id = ?1 AND shoot_day_id = ?2)",
+      rows::script::scene_rows().columns(), rows::script::scene_rows().scope());
+  auto scenes = rows::script::scene_rows().select(connection, day_scenes, project_id, shoot_day_id);
+  if (!scenes) return std::unexpected(scenes.error());
+  out.scenes = std::move(*scenes);
+
+  auto sheet = rows::production::latest_sheet(connection, project_id, shoot_day_id);
+  if (!sheet) return std::unexpected(sheet.error());
+  std::set<std::string> location_ids;
+  if (!out.shoot_days.empty() && out.shoot_days.front().second.location_id) {
+    location_ids.insert(*out.shoot_days.front().second.location_id);
+  }
+  if (*sheet) {
+    if ((*sheet)->second.second_location_id) {
+      location_ids.insert(*(*sheet)->second.second_location_id);
+    }
+    out.call_sheets.push_back(std::move(**sheet));
+  }
+  for (const auto& [id, scene] : out.scenes) {
+    if (const auto location_id = out.scene_location_id(scene, id)) {
+      location_ids.emplace(*location_id);
+    }
+  }
+  for (const std::string& id : location_ids) {
+    auto location = rows::production::location_rows().get(connection, project_id, id);
+    if (!location) return std::unexpected(location.error());
+    if (*location) out.locations.emplace_back(id, std::move(**location));
+  }
+
+  return out;
+}
+
 }  // namespace
 
 Result<Command> command(sqlite::Connection& connection, std::string_view project_id,
@@ -102,7 +173,20 @@ Result<Command> command(sqlite::Connection& connection, std::string_view project
   if (std::holds_alternative<field_edit::ScoutPhoto>(edit)) {
     return refuse(Refusal::ScoutEditNotCommand);
   }
-  auto snapshot = snapshot::read(connection, project_id);
+  auto snapshot = std::visit(
+      [&](const auto& payload) -> Result<ProjectSnapshot> {
+        using T = std::decay_t<decltype(payload)>;
+        if constexpr (std::is_same_v<T, field_edit::Shot>) {
+          return day_snapshot(connection, project_id, payload.shoot_day_id, payload.shot_id);
+        } else if constexpr (std::is_same_v<T, field_edit::Take>) {
+          return day_snapshot(connection, project_id, payload.shoot_day_id, payload.value.shot_id);
+        } else if constexpr (std::is_same_v<T, field_edit::Dpr>) {
+          return day_snapshot(connection, project_id, payload.shoot_day_id, std::nullopt);
+        } else {
+          return refuse(Refusal::ScoutEditNotCommand);
+        }
+      },
+      edit);
   if (!snapshot) return std::unexpected(snapshot.error());
   return std::visit(
       [&](const auto& payload) -> Result<Command> {

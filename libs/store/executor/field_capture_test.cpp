@@ -111,6 +111,41 @@ TEST_F(FieldCapture, ShotEditsAreRefusedOutsideTheirDay) {
   for (const Case& k : cases) EXPECT_EQ(outcome(derive(k.edit)), k.refusal) << k.what;
 }
 
+// Each step makes another location the first of d1's, so its offset
+// (L1 two hours east, L2 at UTC) decides whether 18:30 UTC falls before
+// the 19:00 wrap.
+TEST_F(FieldCapture, CaptureWindowTakesTheOffsetOfTheDaysFirstLocation) {
+  testing::run_sql(c(),
+                   "UPDATE locations SET utc_offset_minutes = 120 WHERE id = 'L1';"
+                   "UPDATE locations SET utc_offset_minutes = 0 WHERE id = 'L2';");
+  struct Step {
+    std::string_view what;
+    std::string_view sql;
+    std::string outcome;
+  };
+  const Step steps[] = {
+      {"no location", "", "ok"},
+      {"the scene's configured location",
+       R"(UPDATE projects SET settings_json = '{"scene_locations":{"s1":"L1"}}' WHERE id = 'p1')",
+       testing::refused(Refusal::CaptureOutsideDay)},
+      {"the scene's own location over its configured one",
+       "UPDATE scenes SET location_id = 'L2' WHERE id = 's1'", "ok"},
+      {"the latest call sheet's second location before the scenes'",
+       "INSERT INTO call_sheets (id, shoot_day_id, version, second_location_id) VALUES "
+       "('cs1', 'd1', 1, 'L2'), ('cs2', 'd1', 2, 'L1')",
+       testing::refused(Refusal::CaptureOutsideDay)},
+      {"the day's own location first", "UPDATE shoot_days SET location_id = 'L2' WHERE id = 'd1'",
+       "ok"},
+  };
+  for (const Step& step : steps) {
+    if (!step.sql.empty()) testing::run_sql(c(), std::string(step.sql));
+    EXPECT_EQ(
+        outcome(derive(field_edit::Shot{"d1", "sh1", at("2025-03-14 18:30:00.0 +00:00:00"), {}})),
+        step.outcome)
+        << step.what;
+  }
+}
+
 TEST_F(FieldCapture, ShotEditMarksTheShotAndKeepsTheFirstCapture) {
   const OffsetDateTime first = at("2025-03-14 10:00:00.0 +00:00:00");
   const OffsetDateTime later = at("2025-03-14 11:00:00.0 +00:00:00");

@@ -2,6 +2,7 @@
 
 #include "core/budget/groups/groups.hpp"
 #include "core/json/json.hpp"
+#include "store/rows/codec.hpp"
 
 #include <fmt/format.h>
 
@@ -23,11 +24,14 @@ bool is_empty(const DailyRecords& daily) {
 
 namespace {
 
+std::string_view column_of(std::string_view field) {
+  return std::ranges::find(finance_columns, field, &Column::field)->column;
+}
+
 // The update of one document's column of the stored row: ?1 the project
 // id, ?2 the document's JSON text.
 std::string update_of(std::string_view field) {
-  const Column& document = *std::ranges::find(finance_columns, field, &Column::field);
-  return fmt::format("UPDATE {} SET {} = ?2 WHERE {} = ?1", finance_table.name, document.column,
+  return fmt::format("UPDATE {} SET {} = ?2 WHERE {} = ?1", finance_table.name, column_of(field),
                      finance_table.project);
 }
 
@@ -50,6 +54,18 @@ Result<Finance> read(sqlite::Connection& connection, std::string_view project_id
   auto finance = read_raw(connection, project_id);
   if (finance) assign_groups(finance->budget);
   return finance;
+}
+
+Result<DailyRecords> read_daily(sqlite::Connection& connection, std::string_view project_id) {
+  static const std::string sql = fmt::format("SELECT {} FROM {} WHERE {} = ?1", column_of("daily"),
+                                             finance_table.name, finance_table.project);
+  auto found = first(
+      connection, sql,
+      [](const sqlite::Statement& row) { return detail::decode_column<DailyRecords>(row, 0); },
+      project_id);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return DailyRecords{};
+  return std::move(**found);
 }
 
 Status write_raw(sqlite::Connection& connection, std::string_view project_id, const Budget& budget,

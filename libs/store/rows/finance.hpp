@@ -72,6 +72,9 @@ struct Changed {
 [[nodiscard]] Result<Finance> read_raw(sqlite::Connection& connection, std::string_view project_id);
 // As read_raw, with the budget's groups assigned in memory.
 [[nodiscard]] Result<Finance> read(sqlite::Connection& connection, std::string_view project_id);
+// The daily records alone, the budget left unread; empty without the row.
+[[nodiscard]] Result<DailyRecords> read_daily(sqlite::Connection& connection,
+                                              std::string_view project_id);
 // Stores exactly this pair; deletes the row when both are empty.
 [[nodiscard]] Status write_raw(sqlite::Connection& connection, std::string_view project_id,
                                const Budget& budget, const DailyRecords& daily);
