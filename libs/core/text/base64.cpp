@@ -11,28 +11,37 @@ namespace {
 constexpr std::uint8_t not_a_symbol = 0xFF;
 constexpr std::string_view alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view url_alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-constexpr std::array<std::uint8_t, 256> symbol_values = [] {
-  std::array<std::uint8_t, 256> values{};
+using SymbolValues = std::array<std::uint8_t, 256>;
+
+constexpr SymbolValues values_of(std::string_view symbols) {
+  SymbolValues values{};
   values.fill(not_a_symbol);
-  for (std::size_t i = 0; i < alphabet.size(); ++i) {
-    values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    values[static_cast<unsigned char>(symbols[i])] = static_cast<std::uint8_t>(i);
   }
   return values;
-}();
+}
 
-std::uint8_t value_of(char c) { return symbol_values[static_cast<unsigned char>(c)]; }
+constexpr SymbolValues standard_values = values_of(alphabet);
+constexpr SymbolValues url_values = values_of(url_alphabet);
 
 std::unexpected<std::string> invalid_symbol(std::string_view what, char c, std::size_t at) {
   return std::unexpected(
       fmt::format("Invalid {}symbol {}, offset {}.", what, static_cast<unsigned char>(c), at));
 }
 
-}  // namespace
+enum class Padding : std::uint8_t { Required, Refused };
 
-std::expected<std::string, std::string> decode_base64(std::string_view text) {
+std::expected<std::string, std::string> decode(std::string_view text, const SymbolValues& values,
+                                               Padding padded) {
+  const auto value_of = [&values](char c) { return values[static_cast<unsigned char>(c)]; };
   std::size_t padding = 0;
-  while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  if (padded == Padding::Required) {
+    while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  }
   const std::string_view symbols = text.substr(0, text.size() - padding);
   for (std::size_t at = 0; at < symbols.size(); ++at) {
     if (value_of(symbols[at]) == not_a_symbol) return invalid_symbol("", symbols[at], at);
@@ -44,7 +53,8 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
     if (padding > 0) return invalid_symbol("", '=', symbols.size());
     return std::unexpected(fmt::format("Invalid input length: {}", text.size()));
   }
-  const std::size_t expected_padding = remainder == 0 ? 0 : 4 - remainder;
+  const std::size_t expected_padding =
+      remainder == 0 || padded == Padding::Refused ? 0 : 4 - remainder;
   if (padding != expected_padding) return std::unexpected(std::string("Invalid padding"));
   // The bits of the last symbol that fall past the last whole byte.
   constexpr std::uint8_t unused_bits[] = {0, 0, 0x0F, 0x03};
@@ -64,6 +74,16 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> decode_base64(std::string_view text) {
+  return decode(text, standard_values, Padding::Required);
+}
+
+std::expected<std::string, std::string> decode_base64_url(std::string_view text) {
+  return decode(text, url_values, Padding::Refused);
 }
 
 std::string encode_base64(std::span<const std::uint8_t> bytes) {
