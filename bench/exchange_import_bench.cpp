@@ -38,7 +38,8 @@ struct ExchangeFile {
     auto written = exports::mms_sex::export_exchange(*snapshot);
     if (!written) std::abort();
     bytes = std::move(*written);
-    testing::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    testing::write(path,
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 };
 
@@ -75,13 +76,17 @@ void parse_only(benchmark::State& state, const ExchangeFile& file) {
   }
 }
 
-void BM_ExchangeImportFeature(benchmark::State& state) { import_into_empty_project(state, feature()); }
+void BM_ExchangeImportFeature(benchmark::State& state) {
+  import_into_empty_project(state, feature());
+}
 BENCHMARK(BM_ExchangeImportFeature)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ExchangeParseFeature(benchmark::State& state) { parse_only(state, feature()); }
 BENCHMARK(BM_ExchangeParseFeature)->Unit(benchmark::kMillisecond);
 
-void BM_ExchangeImportSeries(benchmark::State& state) { import_into_empty_project(state, series()); }
+void BM_ExchangeImportSeries(benchmark::State& state) {
+  import_into_empty_project(state, series());
+}
 BENCHMARK(BM_ExchangeImportSeries)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ExchangeParseSeries(benchmark::State& state) { parse_only(state, series()); }

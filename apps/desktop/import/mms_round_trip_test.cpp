@@ -1,12 +1,11 @@
 // The scheduling exchange both ways: what our exchange writer makes of a
 // production, our import restores into a fresh project, and into the
 // production it came from it changes nothing.
-#include "desktop/import/mms.hpp"
-
 #include "core/json/json.hpp"
-#include "export/exchange/mms_sex.hpp"
+#include "desktop/import/mms.hpp"
 #include "desktop/testing/files.hpp"
 #include "desktop/testing/test_app.hpp"
+#include "export/exchange/mms_sex.hpp"
 #include "store/sample/sample.hpp"
 
 #include <fmt/format.h>
@@ -25,9 +24,10 @@ using testing::TestApp;
 
 // What a schedule is, without the ids a new project gives its records.
 struct Schedule {
-  std::vector<std::tuple<std::string, std::string, std::uint32_t>> scenes;  // number, heading, eighths
-  std::vector<std::pair<std::string, std::uint32_t>> cast;                  // name, number
-  std::vector<std::pair<std::uint32_t, std::string>> days;                  // number, date
+  std::vector<std::tuple<std::string, std::string, std::uint32_t>>
+      scenes;                                                // number, heading, eighths
+  std::vector<std::pair<std::string, std::uint32_t>> cast;   // name, number
+  std::vector<std::pair<std::uint32_t, std::string>> days;   // number, date
   std::map<std::uint32_t, std::vector<std::string>> strips;  // day number (0: boneyard) -> strips
   friend bool operator==(const Schedule&, const Schedule&) = default;
 };
@@ -84,7 +84,8 @@ TEST(ExchangeRoundTrip, AnExportedProductionImportsAsTheSameSchedule) {
   auto bytes = exports::mms_sex::export_exchange(exported);
   ASSERT_TRUE(bytes) << exports::mms_sex::to_string(bytes.error());
   const auto file = dir.path() / "martini.sex";
-  testing::write(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  testing::write(file,
+                 std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   const std::string args = fmt::format(R"({{"path":{}}})", json::to_text(file.string()));
 
   TestApp fresh;

@@ -11,7 +11,8 @@
 namespace kelvo::desktop::web_import {
 namespace {
 
-constexpr std::string_view result_json = R"({"version":1,"tool":"storage","rows":[["Total","2 TB"]]})";
+constexpr std::string_view result_json =
+    R"({"version":1,"tool":"storage","rows":[["Total","2 TB"]]})";
 const WebResult stored{.version = 1, .tool = Tool::Storage, .rows = {{"Total", "2 TB"}}};
 
 // URL-safe, unpadded, as the web tools write it.
@@ -52,16 +53,16 @@ TEST(ImportLinkCheck, DropsEveryOtherLink) {
   const std::string percent = "kelvo://import?result=" + body.substr(0, 4) + "%41" + body.substr(5);
   const std::string not_utf8 = "kelvo://import?result=" + encoded("\xff\xfe");
   const std::string cases[] = {
-      "kelvo://Import",                   // the host as written
+      "kelvo://Import",  // the host as written
       "kelvo://export",
-      "kelvo:import",                     // no host, an opaque path
+      "kelvo:import",  // no host, an opaque path
       "kelvo://import/run",
       "kelvo://import//",
       "kelvo://me@import",
       "kelvo://me:secret@import",
       "kelvo://import:80",
       "kelvo://import#top",
-      "kelvo://import?",                  // an empty query is not no query
+      "kelvo://import?",  // an empty query is not no query
       "https://import",
       "kelvo://import?starter=Budget",
       "kelvo://import?starter=budget&x=1",

@@ -29,7 +29,8 @@ constexpr std::string_view suffix = ".kelvo-starter.json";
 constexpr std::size_t max_starter_bytes = 65'536;
 constexpr std::string_view confirm_title = "Open project starter";
 constexpr std::string_view not_utf8 = "stream did not contain valid UTF-8";
-constexpr std::string_view discard_warning = "Unsaved changes in the current sandbox will be discarded.";
+constexpr std::string_view discard_warning =
+    "Unsaved changes in the current sandbox will be discarded.";
 
 // The one native route allowed at a time; only ever tried, never waited for.
 std::atomic_flag& picker() {
@@ -155,12 +156,12 @@ Outcome open_chosen(App& app, StarterFile file) {
   if (!token) return std::unexpected(std::move(token.error()));
   std::string question = fmt::format("Open \u201c{}\u201d as a new in-memory sandbox?", title);
   if (*token) question += fmt::format("\n\n{}", discard_warning);
-  auto accepted = ask(app.services().messages,
-                      MessageRequest{.title = std::string(confirm_title),
-                                     .text = std::move(question),
-                                     .kind = *token ? MessageKind::Warning : MessageKind::Info,
-                                     .buttons = MessageButtons{.accept = "Open sandbox",
-                                                               .cancel = "Cancel"}});
+  auto accepted =
+      ask(app.services().messages,
+          MessageRequest{.title = std::string(confirm_title),
+                         .text = std::move(question),
+                         .kind = *token ? MessageKind::Warning : MessageKind::Info,
+                         .buttons = MessageButtons{.accept = "Open sandbox", .cancel = "Cancel"}});
   if (!accepted) return std::unexpected(std::move(accepted.error()));
   if (!*accepted) return {};
   auto opened = imports::open_starter_bundle(app, std::move(*sandbox), *token);

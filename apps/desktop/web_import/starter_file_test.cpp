@@ -129,8 +129,9 @@ TEST_F(NativeRoute, OpensTheConfirmedStarterAndClosesTheWindow) {
   EXPECT_EQ(app_.messages.shown(),
             std::vector{confirmation("Open \u201cPilot\u201d as a new in-memory sandbox?",
                                      MessageKind::Info)});
-  EXPECT_EQ(app_.windows.calls(), (std::vector<std::string>{"find web-import", "create web-import",
-                                                            "find web-import", "close web-import"}));
+  EXPECT_EQ(app_.windows.calls(),
+            (std::vector<std::string>{"find web-import", "create web-import", "find web-import",
+                                      "close web-import"}));
   EXPECT_FALSE(app_.windows.is_open("web-import"));
 
   // The fresh sandbox counts as unsaved: the next starter warns first.

@@ -22,8 +22,8 @@ const Calls brought_forward = {"find web-import", "unminimize web-import", "focu
                                "emit web-import web-result-ready null"};
 
 std::string result_link(std::string_view label) {
-  std::string text = text::encode_base64(
-      R"({"version":1,"tool":"overtime","rows":[[")" + std::string(label) + R"(","1.5x"]]})");
+  std::string text = text::encode_base64(R"({"version":1,"tool":"overtime","rows":[[")" +
+                                         std::string(label) + R"(","1.5x"]]})");
   std::ranges::replace(text, '+', '-');
   std::ranges::replace(text, '/', '_');
   text.erase(text.find_last_not_of('=') + 1);
@@ -36,12 +36,11 @@ TEST(ShowWebImport, CreatesTheWindowOrBringsItForward) {
   TestApp app;
   EXPECT_EQ(app.invoke("show_web_import"), (Reply{.ok = true, .json = "null"}));
   EXPECT_EQ(app.windows.calls(), created);
-  EXPECT_EQ(app.windows.created(),
-            (std::vector{WindowRequest{.label = "web-import",
-                                       .page = "web-import.html",
-                                       .title = "Import to Kelvo",
-                                       .width = 540,
-                                       .height = 580}}));
+  EXPECT_EQ(app.windows.created(), (std::vector{WindowRequest{.label = "web-import",
+                                                              .page = "web-import.html",
+                                                              .title = "Import to Kelvo",
+                                                              .width = 540,
+                                                              .height = 580}}));
   EXPECT_EQ(app.invoke("show_web_import"), (Reply{.ok = true, .json = "null"}));
   Calls both = created;
   both.insert(both.end(), brought_forward.begin(), brought_forward.end());
@@ -94,8 +93,9 @@ TEST(ImportLinks, AResultLinkKeepsTheResultAndShowsTheWindowWhoseLoadTakesIt) {
   // The new window is told nothing: its page takes the result once loaded.
   app.windows.wait_calls(created.size());
   EXPECT_EQ(app.windows.calls(), created);
-  EXPECT_EQ(app.invoke("take_web_result"),
-            (Reply{.ok = true, .json = R"({"version":1,"tool":"overtime","rows":[["Rate","1.5x"]]})"}));
+  EXPECT_EQ(
+      app.invoke("take_web_result"),
+      (Reply{.ok = true, .json = R"({"version":1,"tool":"overtime","rows":[["Rate","1.5x"]]})"}));
   EXPECT_EQ(app.invoke("take_web_result"), (Reply{.ok = true, .json = "null"}));
 }
 
@@ -103,9 +103,9 @@ TEST(ImportLinks, OfTwoResultsThePageGetsTheSecond) {
   TestApp app;
   app.windows.set_open("web-import", true);
   send(app, {result_link("First"), result_link("Second")});
-  EXPECT_EQ(app.invoke("take_web_result"),
-            (Reply{.ok = true,
-                   .json = R"({"version":1,"tool":"overtime","rows":[["Second","1.5x"]]})"}));
+  EXPECT_EQ(
+      app.invoke("take_web_result"),
+      (Reply{.ok = true, .json = R"({"version":1,"tool":"overtime","rows":[["Second","1.5x"]]})"}));
   // The open window is brought forward and told, once per link.
   app.windows.wait_calls(2 * brought_forward.size());
   const Calls calls = app.windows.calls();

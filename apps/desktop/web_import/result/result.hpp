@@ -20,9 +20,13 @@
 
 namespace kelvo::desktop::web_import {
 
-#define KELVO_WEB_TOOL(X)                                                                   \
-  X(Sag, "sag") X(Overtime, "overtime") X(AspectRatio, "aspect_ratio") X(Power, "power") \
-      X(DepthOfField, "depth_of_field") X(Storage, "storage")
+#define KELVO_WEB_TOOL(X)           \
+  X(Sag, "sag")                     \
+  X(Overtime, "overtime")           \
+  X(AspectRatio, "aspect_ratio")    \
+  X(Power, "power")                 \
+  X(DepthOfField, "depth_of_field") \
+  X(Storage, "storage")
 enum class Tool : std::uint8_t { KELVO_WEB_TOOL(KELVO_ENUMERATOR) };
 
 struct WebResult {

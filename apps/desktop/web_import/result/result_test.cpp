@@ -25,7 +25,8 @@ std::string document(std::string_view rows, std::string_view version = "1",
 
 std::string repeated_rows(std::size_t count) {
   std::string rows = "[";
-  for (std::size_t n = 0; n < count; ++n) rows += fmt::format(R"({}["Row {}","1"])", n ? "," : "", n);
+  for (std::size_t n = 0; n < count; ++n)
+    rows += fmt::format(R"({}["Row {}","1"])", n ? "," : "", n);
   return rows + "]";
 }
 
@@ -98,10 +99,10 @@ TEST(WebResultCommands, ReadLeavesThePendingResultAndTakeEmptiesIt) {
   const WebResult pending{.version = 1, .tool = Tool::Sag, .rows = {{"Sag", "12 cm"}}};
   app.app().pending().put(pending);
   const std::string contents = document(rows_of("Ratio", "2.39:1"), "1", "\"aspect_ratio\"");
-  EXPECT_EQ(app.invoke("read_web_result",
-                       fmt::format(R"({{"contents":{}}})", json::to_text(contents))),
-            (Reply{.ok = true,
-                   .json = R"({"version":1,"tool":"aspect_ratio","rows":[["Ratio","2.39:1"]]})"}));
+  EXPECT_EQ(
+      app.invoke("read_web_result", fmt::format(R"({{"contents":{}}})", json::to_text(contents))),
+      (Reply{.ok = true,
+             .json = R"({"version":1,"tool":"aspect_ratio","rows":[["Ratio","2.39:1"]]})"}));
   EXPECT_EQ(app.invoke("read_web_result", R"({"contents":"{}"})"),
             (Reply{.ok = false, .json = R"("missing field `version` at line 1 column 2")"}));
   EXPECT_EQ(app.invoke("take_web_result"), (Reply{.ok = true, .json = json::to_text(pending)}));
