@@ -523,11 +523,12 @@ TEST_F(WebImportWindow, AResultLinkOpensTheWindowWhosePageShowsTheRowsAsText) {
   web_import::launch_links(app_, std::vector{result_link("Circuits", "3")});
   ASSERT_TRUE(loop_until([&] { return rows_text() == "Circuits3"; })) << rows_text();
 
-  // The page's own close is granted to this window (the call goes with its
-  // page, so it is not awaited); the application goes on.
+  // The page's own close is granted to this window (sent after this script
+  // returned, as the page goes with its window); the application goes on.
   EXPECT_EQ(run_in(window_->view("web-import"),
-                   "void window.webkit.messageHandlers.kelvo.postMessage("
-                   "{kind: 'invoke', command: 'shell:window.close', args: {}}); return 'sent';"),
+                   "setTimeout(() => window.webkit.messageHandlers.kelvo.postMessage("
+                   "{kind: 'invoke', command: 'shell:window.close', args: {}}), 0);"
+                   "return 'sent';"),
             "sent");
   ASSERT_TRUE(loop_until([&] { return !window_->has_window("web-import"); }));
   EXPECT_NE(window_->gtk_window(), nullptr);
