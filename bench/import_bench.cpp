@@ -2,7 +2,8 @@
 // feature screenplay (250 scenes, 60 speaking parts, about 120 pages of
 // Fountain) imported into an empty project beside the bare Fountain reader
 // and beside the import's build and commit on an open bundle, the preview of
-// a revision of it, the pagination and a mention search of the imported
+// a revision of it, the same screenplay opened as a script starter sandbox,
+// the pagination and a mention search of the imported
 // script; a 5,000-line budget table previewed and imported; a 2,000-person
 // contact list. `peak_MiB` is the most heap the import holds at once (C++
 // and SQLite), beside the file (`file_MiB`). Figures only.
@@ -124,6 +125,23 @@ void time_into_empty_project(benchmark::State& state, std::string_view command,
 void BM_ImportScript(benchmark::State& state) {
   time_into_empty_project(state, "import_script", import_args(inputs().script));
   state.counters["file_MiB"] = mib(inputs().fountain.size());
+}
+
+// The same screenplay as a script starter opened as a new in-memory
+// sandbox over a fresh application; only the invoke is timed.
+void BM_OpenScriptStarter(benchmark::State& state) {
+  const std::string starter = fmt::format(R"({{"version":1,"format":"Fountain","source":{}}})",
+                                          json::to_text(inputs().fountain));
+  const std::string args = fmt::format(
+      R"({{"title":"Low Tide","contents":{},"confirmation":null}})", json::to_text(starter));
+  for (auto _ : state) {
+    TestApp app;
+    const auto start = std::chrono::steady_clock::now();
+    const Reply reply = app.invoke("open_script_starter", args);
+    state.SetIterationTime(seconds_since(start));
+    if (reply.json != R"({"state":"opened"})") state.SkipWithError(reply.json.c_str());
+  }
+  state.counters["file_MiB"] = mib(starter.size());
 }
 
 // The same import on an open bundle: the read, the build of the batch and
@@ -268,6 +286,7 @@ void BM_ImportPeopleCsv(benchmark::State& state) {
 BENCHMARK(BM_ReadFountainBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportScriptBytes)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ImportScript)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenScriptStarter)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_PreviewScriptRevision)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScriptPagination)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindElementMentions)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,6 +11,7 @@
 #include "desktop/runtime/tasks.hpp"
 #include "desktop/services/services.hpp"
 #include "desktop/session/session.hpp"
+#include "desktop/web_import/result/result.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,12 @@ class App {
 
   [[nodiscard]] SessionGuard lock_session() { return SessionGuard(session_mutex_, session_); }
   [[nodiscard]] const Services& services() const { return services_; }
+  // The web-tool result waiting for the web-import page.
+  [[nodiscard]] web_import::Pending& pending() { return pending_; }
+
+  // Runs `task` detached, beside the commands' tasks; nobody reads its
+  // outcome. Destroying the App waits for it like for them.
+  void spawn(std::move_only_function<void()> task) { tasks_.spawn(std::move(task)); }
 
  private:
   Reply run(const CommandDef& command, std::string_view args_json);
@@ -66,6 +73,7 @@ class App {
   std::span<const CommandDef> commands_;
   FairMutex session_mutex_;
   Session session_;
+  web_import::Pending pending_;
   std::atomic<std::uint64_t> next_task_id_{1};
   TaskRunner tasks_;  // last: its tasks end before anything else goes
 };

@@ -38,6 +38,8 @@
 #include "desktop/production/sun_and_place.hpp"
 #include "desktop/project_files/project_files.hpp"
 #include "desktop/reports/schedule_queries.hpp"
+#include "desktop/web_import/web_import.hpp"
+#include "desktop/web_import/window.hpp"
 
 #include <fmt/format.h>
 
@@ -58,6 +60,9 @@ std::vector<CommandDef> build() {
       command<&pick_open_path>("pick_open_path", async, text, {"kind"}),
       command<&pick_save_path>("pick_save_path", async, text, {"kind", "suggested_name"}),
       command<&pick_directory>("pick_directory", async, text, {}),
+      command<&web_import::show_web_import>("show_web_import", async, text, {}),
+      command<&web_import::take_web_result>("take_web_result", async, text, {}),
+      command<&web_import::read_web_result>("read_web_result", async, text, {"contents"}),
       command<&imports::open_script_starter>("open_script_starter", async, text,
                                              {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),

@@ -13,27 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Shows the panel and waits for its one answer.
-Answer<std::optional<std::string>> answer(FileDialogs& dialogs, PanelRequest request) {
-  std::promise<std::optional<fs::path>> channel;
-  auto answered = channel.get_future();
-  dialogs.show(std::move(request),
-               [channel = std::move(channel)](std::optional<fs::path> chosen) mutable {
-                 channel.set_value(std::move(chosen));
-               });
-  std::optional<fs::path> chosen;
-  try {
-    chosen = answered.get();
-  } catch (const std::future_error&) {
-    // The service dropped the answer without calling it.
-    return std::unexpected("channel closed");
-  }
-  if (!chosen) return std::optional<std::string>{};
-  auto text = path_string(std::move(*chosen));
-  if (!text) return std::unexpected(std::move(text.error()));
-  return std::optional<std::string>(std::move(*text));
-}
-
 // The last component of `suggested`, "/"-separated, skipping empty and "."
 // components; none when there is none or it is "..".
 std::optional<std::string> last_component(std::string_view suggested) {
@@ -57,10 +36,30 @@ std::string upper_case(std::string_view text) {
 
 }  // namespace
 
+Answer<std::optional<std::string>> ask_panel(FileDialogs& dialogs, PanelRequest request) {
+  std::promise<std::optional<fs::path>> channel;
+  auto answered = channel.get_future();
+  dialogs.show(std::move(request),
+               [channel = std::move(channel)](std::optional<fs::path> chosen) mutable {
+                 channel.set_value(std::move(chosen));
+               });
+  std::optional<fs::path> chosen;
+  try {
+    chosen = answered.get();
+  } catch (const std::future_error&) {
+    // The service dropped the answer without calling it.
+    return std::unexpected("channel closed");
+  }
+  if (!chosen) return std::optional<std::string>{};
+  auto text = path_string(std::move(*chosen));
+  if (!text) return std::unexpected(std::move(text.error()));
+  return std::optional<std::string>(std::move(*text));
+}
+
 Answer<std::optional<std::string>> pick_open_path(App& app, OpenKind kind) {
-  return answer(app.services().dialogs, PanelRequest{.mode = panel_mode(kind),
-                                                     .title = std::string(panel_title(kind)),
-                                                     .filters = filters(kind)});
+  return ask_panel(app.services().dialogs, PanelRequest{.mode = panel_mode(kind),
+                                                        .title = std::string(panel_title(kind)),
+                                                        .filters = filters(kind)});
 }
 
 Answer<std::optional<std::string>> pick_save_path(App& app, SaveKind kind,
@@ -68,17 +67,17 @@ Answer<std::optional<std::string>> pick_save_path(App& app, SaveKind kind,
   const std::string_view wanted = extension(kind);
   const auto name = last_component(suggested_name);
   if (!name) return refuse(Refusal::NoSuggestedName);
-  return answer(app.services().dialogs,
-                PanelRequest{.mode = PanelMode::Save,
-                             .title = "Save",
-                             .filters = {PanelFilter{.name = upper_case(wanted),
-                                                     .extensions = {std::string(wanted)}}},
-                             .initial_name = append_extension(*name, wanted).native()});
+  return ask_panel(app.services().dialogs,
+                   PanelRequest{.mode = PanelMode::Save,
+                                .title = "Save",
+                                .filters = {PanelFilter{.name = upper_case(wanted),
+                                                        .extensions = {std::string(wanted)}}},
+                                .initial_name = append_extension(*name, wanted).native()});
 }
 
 Answer<std::optional<std::string>> pick_directory(App& app) {
-  return answer(app.services().dialogs,
-                PanelRequest{.mode = PanelMode::Folder, .title = "Choose export folder"});
+  return ask_panel(app.services().dialogs,
+                   PanelRequest{.mode = PanelMode::Folder, .title = "Choose export folder"});
 }
 
 }  // namespace kelvo::desktop

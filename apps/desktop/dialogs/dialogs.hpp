@@ -6,11 +6,18 @@
 
 #include "desktop/dialogs/kinds.hpp"
 #include "desktop/ipc/command.hpp"
+#include "desktop/services/services.hpp"
 
 #include <optional>
 #include <string>
 
 namespace kelvo::desktop {
+
+// Shows the panel and waits for its one answer: the chosen path as text,
+// none on a cancel, "The chosen path is not valid Unicode.", or "channel
+// closed" when the service dropped the answer.
+[[nodiscard]] Answer<std::optional<std::string>> ask_panel(FileDialogs& dialogs,
+                                                           PanelRequest request);
 
 // A folder panel for Project, else a file panel with the kind's filter.
 [[nodiscard]] Answer<std::optional<std::string>> pick_open_path(App& app, OpenKind kind);

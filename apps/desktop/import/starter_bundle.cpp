@@ -8,6 +8,7 @@
 #include "desktop/commands/clock.hpp"
 #include "desktop/import/budget_starter.hpp"
 #include "desktop/import/script.hpp"
+#include "desktop/import/starter_header.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "parsers/script/starter.hpp"
 #include "store/bundle/bundle.hpp"
@@ -27,29 +28,6 @@ constexpr std::size_t max_call_sheet_starter_bytes = 65'536;
 constexpr std::string_view location_id = "web-location";
 constexpr std::string_view shoot_day_id = "web-shoot-day";
 constexpr std::string_view call_sheet_id = "web-call-sheet";
-
-// The leading fields of every starter; other keys are the branch's to read.
-struct Header {
-  std::optional<std::string> title = {};
-  std::string format = {};
-};
-
-}  // namespace
-}  // namespace kelvo::desktop::imports
-
-template <>
-struct kelvo::json::Describe<kelvo::desktop::imports::Header> {
-  using D = kelvo::desktop::imports::Header;
-  static constexpr std::string_view name = "StarterHeader";
-  static constexpr std::string_view module = "kelvo_desktop::web_import::starter_file";
-  static constexpr auto fields = std::tuple{
-      field("title", &D::title).with_default(),
-      field("format", &D::format),
-  };
-};
-
-namespace kelvo::desktop::imports {
-namespace {
 
 Answer<Bundle> new_sandbox(std::string_view title) {
   auto bundle = Bundle::create_in_memory(store::random_uuid(), title);
@@ -140,7 +118,7 @@ Answer<Bundle> starter_bundle(std::string_view title, std::string_view contents)
   if (!valid_text(trimmed, max_title_bytes)) return refuse(Refusal::StarterTitle);
   if (contents.size() > parsers::starter::max_starter_bytes)
     return refuse(Refusal::StarterTooLarge);
-  auto header = json::from_text<Header>(contents);
+  auto header = json::from_text<StarterHeader>(contents);
   if (!header) return std::unexpected(json::to_string(header.error()));
   if (header->format == "Budget") return budget_sandbox(trimmed, contents);
   if (header->format == "CallSheet") return call_sheet_sandbox(trimmed, contents);

@@ -79,6 +79,10 @@ namespace kelvo::desktop {
   X(StripOrderFull, "The strip order is full.")                                             \
   X(StarterTitle, "Choose a project name of up to 200 bytes.")                              \
   X(StarterTooLarge, "The desktop starter file is too large.")                              \
+  X(StarterFileUnnamed, "Choose a desktop starter file.")                                   \
+  X(StarterKindDiffers, "The selected file is a different kind of desktop starter.")        \
+  X(StarterProjectChanged,                                                                  \
+    "The active project changed. Review it before opening this starter again.")             \
   X(BudgetStarterTooLarge, "Budget starters must be 64 KiB or smaller.")                    \
   X(CallSheetStarterTooLarge, "Call sheet starters must be 64 KiB or smaller.")             \
   X(BudgetStarterVersion, "Unsupported budget starter version.")                            \
@@ -109,7 +113,8 @@ namespace kelvo::desktop {
   X(LocationWithoutHospital,                                                                      \
     "Add the nearest hospital name, address and phone for {} before exporting this call sheet.")  \
   X(LogoUnreadable, "Could not read the company logo: {}")                                        \
-  X(PageNotUtf8, "invalid utf-8 sequence from index {}")
+  X(PageNotUtf8, "invalid utf-8 sequence from index {}")                                          \
+  X(StarterFileSuffix, "Choose a {} file.")
 
 enum class Refusal : std::uint8_t {
 #define KELVO_REFUSAL_KIND(kind, sentence) kind,

@@ -1,6 +1,7 @@
-// The services the desktop core asks of its platform: file panels, the file
-// manager, the Trash, event delivery to the windows, the recent-projects
-// list and the MCP connection settings; beside them, the application's
+// The services the desktop core asks of its platform: file panels, message
+// dialogs, the file manager, the Trash, event delivery to the windows, the
+// windows themselves, the recent-projects list and the MCP connection
+// settings; beside them, the application's
 // per-user preferences. The core holds the platform's services only
 // through these interfaces, so every test
 // drives it with scripted stand-ins (testing/test_app.hpp) and the GTK/GIO
@@ -64,6 +65,64 @@ class FileDialogs {
   virtual void show(PanelRequest request, PanelAnswer answer) = 0;
 };
 
+enum class MessageKind : std::uint8_t { Info, Warning, Error };
+
+// The two buttons of a question: accepting answers true, anything else false.
+struct MessageButtons {
+  std::string accept = {};
+  std::string cancel = {};
+  friend bool operator==(const MessageButtons&, const MessageButtons&) = default;
+};
+
+struct MessageRequest {
+  std::string title = {};  // empty: the dialog's default title
+  std::string text = {};
+  MessageKind kind = MessageKind::Info;
+  std::optional<MessageButtons> buttons = {};  // none: one button that only closes it
+  friend bool operator==(const MessageRequest&, const MessageRequest&) = default;
+};
+
+// Receives whether the accept button was pressed.
+using MessageAnswer = std::move_only_function<void(bool accepted)>;
+
+class MessageDialogs {
+ public:
+  virtual ~MessageDialogs() = default;
+  // Shows the dialog, without a parent window, and returns at once.
+  // `answer` is called at most once, from any thread; a service that drops
+  // it uncalled answers nothing.
+  virtual void show(MessageRequest request, MessageAnswer answer) = 0;
+};
+
+// A second window of our own: its label, its embedded page, its title and
+// its inner size in logical pixels; everything else the shell's defaults.
+struct WindowRequest {
+  std::string label = {};
+  std::string page = {};  // a file of the embedded interface, "web-import.html"
+  std::string title = {};
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowRequest&, const WindowRequest&) = default;
+};
+
+// The application's windows by label. Every window shows only pages of our
+// own origin under the same access rule and content policy as the main one.
+// A failure is the platform's text.
+class Windows {
+ public:
+  virtual ~Windows() = default;
+  // Whether a window labelled `label` is open.
+  [[nodiscard]] virtual bool find(std::string_view label) = 0;
+  // Opens a new window, not focused by hand; fails when the label is taken.
+  [[nodiscard]] virtual Outcome create(const WindowRequest& request) = 0;
+  [[nodiscard]] virtual Outcome unminimize(std::string_view label) = 0;
+  [[nodiscard]] virtual Outcome focus(std::string_view label) = 0;
+  [[nodiscard]] virtual Outcome close(std::string_view label) = 0;
+  // Delivers the event to the window labelled `label` alone.
+  [[nodiscard]] virtual Outcome emit_to(std::string_view label, std::string_view name,
+                                        std::string payload_json) = 0;
+};
+
 class Launcher {
  public:
   virtual ~Launcher() = default;
@@ -120,6 +179,8 @@ class McpConnectionSource {
 // The application's handle on its services, as every command receives it.
 struct Services {
   FileDialogs& dialogs;
+  MessageDialogs& messages;
+  Windows& windows;
   Launcher& launcher;
   Trash& trash;
   EventSink& events;

@@ -48,7 +48,8 @@ std::string any_case_pattern(std::string_view extension) {
 
 struct OpenPanel {
   PanelRequest request;
-  PanelAnswer answer;
+  OpenAnswers<PanelAnswer>& answers;
+  std::uint64_t answer = 0;  // the number its answer is kept under
   GtkFileChooserNative* chooser = nullptr;
 };
 
@@ -60,7 +61,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     if (name) chosen = std::filesystem::path(name.get());
   }
   g_object_unref(dialog);
-  panel->answer(std::move(chosen));
+  if (auto answer = panel->answers.take(panel->answer)) (*answer)(std::move(chosen));
 }
 
 gboolean open_panel(gpointer data) {
@@ -84,6 +85,49 @@ gboolean open_panel(gpointer data) {
   }
   g_signal_connect(panel->chooser, "response", G_CALLBACK(on_response), panel);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(panel->chooser));
+  return G_SOURCE_REMOVE;
+}
+
+GtkMessageType message_type(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Info:
+      return GTK_MESSAGE_INFO;
+    case MessageKind::Warning:
+      return GTK_MESSAGE_WARNING;
+    case MessageKind::Error:
+      return GTK_MESSAGE_ERROR;
+  }
+  return GTK_MESSAGE_INFO;
+}
+
+struct OpenMessage {
+  MessageRequest request;
+  OpenAnswers<MessageAnswer>& answers;
+  std::uint64_t answer = 0;  // the number its answer is kept under
+};
+
+gboolean open_message(gpointer data) {
+  auto* message = static_cast<OpenMessage*>(data);
+  const MessageRequest& request = message->request;
+  // The text is never read as markup.
+  GtkWidget* dialog = gtk_message_dialog_new(
+      nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(request.kind),
+      request.buttons ? GTK_BUTTONS_NONE : GTK_BUTTONS_OK, "%s", request.text.c_str());
+  if (request.buttons) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), request.buttons->cancel.c_str(), GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), request.buttons->accept.c_str(), GTK_RESPONSE_ACCEPT);
+  }
+  if (!request.title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
+  g_signal_connect(dialog, "response",
+                   G_CALLBACK(+[](GtkDialog* shown, gint response, gpointer answered) {
+                     std::unique_ptr<OpenMessage> owned(static_cast<OpenMessage*>(answered));
+                     gtk_widget_destroy(GTK_WIDGET(shown));
+                     if (auto kept = owned->answers.take(owned->answer)) {
+                       (*kept)(response == GTK_RESPONSE_ACCEPT);
+                     }
+                   }),
+                   message);
+  gtk_widget_show_all(dialog);
   return G_SOURCE_REMOVE;
 }
 
@@ -113,9 +157,17 @@ bool show_items(const std::filesystem::path& path) {
 
 }  // namespace
 
+void GtkMessageDialogs::show(MessageRequest request, MessageAnswer answer) {
+  // Owned by the dialog from here on; its response takes it back.
+  auto message = std::make_unique<OpenMessage>(
+      OpenMessage{std::move(request), answers_, answers_.keep(std::move(answer))});
+  g_main_context_invoke(nullptr, open_message, message.release());
+}
+
 void GtkFileDialogs::show(PanelRequest request, PanelAnswer answer) {
   // Owned by the panel from here on; on_response takes it back.
-  auto panel = std::make_unique<OpenPanel>(OpenPanel{std::move(request), std::move(answer)});
+  auto panel = std::make_unique<OpenPanel>(
+      OpenPanel{std::move(request), answers_, answers_.keep(std::move(answer))});
   g_main_context_invoke(nullptr, open_panel, panel.release());
 }
 

@@ -14,14 +14,19 @@
 #include "desktop/services/services.hpp"
 #include "store/testing/temp_dir.hpp"
 
+#include <fmt/format.h>
+
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -70,6 +75,11 @@ class ScriptedDialogs final : public FileDialogs {
     const std::lock_guard lock(mutex_);
     return shown_;
   }
+  // Waits until `count` panels were held.
+  void wait_held(std::size_t count) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return held_.size() >= count; });
+  }
 
   void show(PanelRequest request, PanelAnswer answer) override {
     Step step;
@@ -93,6 +103,7 @@ class ScriptedDialogs final : public FileDialogs {
       case Step::Kind::Hold: {
         const std::lock_guard lock(mutex_);
         held_.push_back(std::move(answer));
+        changed_.notify_all();
         break;
       }
       case Step::Kind::Throw:
@@ -102,9 +113,135 @@ class ScriptedDialogs final : public FileDialogs {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
   std::deque<Step> steps_;  // empty: cancel
   std::deque<PanelAnswer> held_;
   std::vector<PanelRequest> shown_;
+};
+
+// Answers message dialogs from a script: accept, cancel, or drop the answer.
+class ScriptedMessages final : public MessageDialogs {
+ public:
+  enum class Step { Accept, Cancel, Drop };
+  void script(Step step) {
+    const std::lock_guard lock(mutex_);
+    steps_.push_back(step);
+  }
+  [[nodiscard]] std::vector<MessageRequest> shown() const {
+    const std::lock_guard lock(mutex_);
+    return shown_;
+  }
+  void show(MessageRequest request, MessageAnswer answer) override {
+    Step step = Step::Cancel;
+    {
+      const std::lock_guard lock(mutex_);
+      shown_.push_back(std::move(request));
+      if (!steps_.empty()) {
+        step = steps_.front();
+        steps_.pop_front();
+      }
+    }
+    if (step != Step::Drop) answer(step == Step::Accept);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<Step> steps_;  // empty: cancel
+  std::vector<MessageRequest> shown_;
+};
+
+// Windows kept as a set of open labels; every call is logged as
+// "<operation> <label>" ("emit <label> <event> <payload>"), and an operation
+// fails with its scripted text.
+class ScriptedWindows final : public Windows {
+ public:
+  // The text `operation` ("create", "unminimize", "focus", "close", "emit")
+  // fails with from now on; a failing create may still leave the window open,
+  // as when another caller made it meanwhile.
+  void fail(std::string operation, std::string text, bool create_opens_anyway = false) {
+    const std::lock_guard lock(mutex_);
+    failures_.insert_or_assign(std::move(operation), std::move(text));
+    create_opens_anyway_ = create_opens_anyway;
+  }
+  // Opens or closes a window as its user would.
+  void set_open(std::string label, bool open) {
+    const std::lock_guard lock(mutex_);
+    if (open) {
+      open_.insert(std::move(label));
+    } else {
+      open_.erase(label);
+    }
+  }
+  [[nodiscard]] std::vector<std::string> calls() const {
+    const std::lock_guard lock(mutex_);
+    return calls_;
+  }
+  [[nodiscard]] std::vector<WindowRequest> created() const {
+    const std::lock_guard lock(mutex_);
+    return created_;
+  }
+  [[nodiscard]] bool is_open(std::string_view label) const {
+    const std::lock_guard lock(mutex_);
+    return open_.contains(std::string(label));
+  }
+  // Waits until `count` calls were made.
+  void wait_calls(std::size_t count) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return calls_.size() >= count; });
+  }
+
+  bool find(std::string_view label) override {
+    const std::lock_guard lock(mutex_);
+    log(fmt::format("find {}", label));
+    return open_.contains(std::string(label));
+  }
+  Outcome create(const WindowRequest& request) override {
+    const std::lock_guard lock(mutex_);
+    log(fmt::format("create {}", request.label));
+    if (auto failed = failure("create")) {
+      if (create_opens_anyway_) open_.insert(request.label);
+      return std::unexpected(*failed);
+    }
+    if (!open_.insert(request.label).second) return std::unexpected("a window has that label");
+    created_.push_back(request);
+    return {};
+  }
+  Outcome unminimize(std::string_view label) override { return operate("unminimize", label); }
+  Outcome focus(std::string_view label) override { return operate("focus", label); }
+  Outcome close(std::string_view label) override {
+    auto closed = operate("close", label);
+    if (closed) set_open(std::string(label), false);
+    return closed;
+  }
+  Outcome emit_to(std::string_view label, std::string_view name,
+                  std::string payload_json) override {
+    return operate("emit", fmt::format("{} {} {}", label, name, payload_json));
+  }
+
+ private:
+  void log(std::string call) {
+    calls_.push_back(std::move(call));
+    changed_.notify_all();
+  }
+  std::optional<std::string> failure(const std::string& operation) const {
+    const auto found = failures_.find(operation);
+    if (found == failures_.end()) return std::nullopt;
+    return found->second;
+  }
+  Outcome operate(const std::string& operation, std::string_view subject) {
+    const std::lock_guard lock(mutex_);
+    log(fmt::format("{} {}", operation, subject));
+    if (auto failed = failure(operation)) return std::unexpected(*failed);
+    return {};
+  }
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::map<std::string, std::string> failures_;
+  bool create_opens_anyway_ = false;
+  std::set<std::string> open_;
+  std::vector<std::string> calls_;
+  std::vector<WindowRequest> created_;
 };
 
 class RecordingLauncher final : public Launcher {
@@ -280,6 +417,8 @@ class TestApp {
   [[nodiscard]] App& app() { return *app_; }
   [[nodiscard]] Services services() {
     return Services{.dialogs = dialogs,
+                    .messages = messages,
+                    .windows = windows,
                     .launcher = launcher,
                     .trash = trash,
                     .events = events,
@@ -306,6 +445,8 @@ class TestApp {
 
  public:
   ScriptedDialogs dialogs;
+  ScriptedMessages messages;
+  ScriptedWindows windows;
   RecordingLauncher launcher;
   FolderTrash trash{data_home_.path() / "Trash" / "files"};
   RecordingEvents events;

@@ -7,6 +7,8 @@
 #include "desktop/preferences/preferences.hpp"
 #include "desktop/runtime/report.hpp"
 #include "desktop/shell/linux_services.hpp"
+#include "desktop/web_import/web_import.hpp"
+#include "desktop/webview/instance_message.hpp"
 #include "desktop/window/assets.hpp"
 #include "desktop/window/change_poll.hpp"
 #include "desktop/window/exit_sequence.hpp"
@@ -19,8 +21,10 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -33,12 +37,16 @@ constexpr std::string_view sample_title = "sample-production";
 struct Platform {
   explicit Platform(preferences::Preferences& kept) : preferences(kept) {}
   shell::GtkFileDialogs dialogs;
+  shell::GtkMessageDialogs messages;
+  GtkWindows windows;
   shell::DesktopLauncher launcher;
   shell::GioTrash trash;
   WindowEvents events;
   preferences::Preferences& preferences;  // also the recent-projects list
   [[nodiscard]] Services services() {
     return Services{.dialogs = dialogs,
+                    .messages = messages,
+                    .windows = windows,
                     .launcher = launcher,
                     .trash = trash,
                     .events = events,
@@ -105,12 +113,27 @@ int run_window_application(std::span<const std::string> arguments) {
   auto window = MainWindow::open(app, webview::embedded_assets(), opened->data_folder / "webview");
   if (!window) return setup_failed(window.error());
   platform.events.attach(window->get());
-  // The links a second launch brings belong to web import.
-  (*instance)->listen([&window](std::vector<std::string> /*links*/) { (*window)->present(); });
+  platform.windows.attach(window->get());
+  // A second launch without links brings the main window forward; links
+  // belong to web import, like the ones this launch was given.
+  (*instance)->listen([&app, &window](std::vector<std::string> links) {
+    if (links.empty()) {
+      (*window)->present();
+    } else {
+      web_import::launch_links(app, links);
+    }
+  });
+  std::vector<std::string> start_links;
+  std::ranges::copy_if(arguments, std::back_inserter(start_links), webview::is_kelvo_link);
+  web_import::launch_links(app, start_links);
 
   gtk_main();
   g_source_remove(interrupt);
   g_source_remove(terminate);
+  // Nothing may wait any more for the loop that just ended.
+  platform.windows.attach(nullptr);
+  platform.dialogs.close();
+  platform.messages.close();
 
   if (auto closed = close_project(app); !closed) {
     fmt::print(stderr, "Could not close the active project cleanly: {}\n", closed.error());

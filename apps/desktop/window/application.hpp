@@ -1,11 +1,13 @@
 // The window application: `kelvo` started without a command-line mode.
 //
 // Start-up, in order: the single-instance claim (a second launch hands its
-// "kelvo:" links to the first, which brings its main window to the front,
-// and ends with status 0); the data folder, created owner-only; the sample
-// production opened, or created and seeded, at "sample-production.kelvo"
-// inside it; the session on it; the change poll; the main window. A failing
-// step prints "Failed to setup app: <text>" and the process ends with 101.
+// "kelvo:" links to the first, which passes them to web import, or brings
+// its main window to the front when there are none, and ends with status
+// 0); the data folder, created owner-only; the sample production opened, or
+// created and seeded, at "sample-production.kelvo" inside it; the session
+// on it; the change poll; the main window; the "kelvo:" links among the
+// arguments, passed to web import. A failing step prints "Failed to setup
+// app: <text>" and the process ends with 101.
 //
 // The application ends when its window closes or on SIGINT or SIGTERM,
 // which end the loop the same way. The exit sequence then takes the session

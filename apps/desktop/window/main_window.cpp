@@ -12,6 +12,8 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <future>
+#include <list>
 #include <map>
 #include <span>
 #include <utility>
@@ -33,13 +35,27 @@ bool same_origin(std::string_view uri) {
 
 }  // namespace
 
-struct MainWindow::State {
-  App& app;
-  webview::AssetTable assets;
+namespace {
+
+// One window of ours and its page; both pointers null once it was closed.
+struct WebWindow {
+  MainWindow::State& shared;
+  std::string label;
   WebKitWebView* view = nullptr;
   GtkWindow* window = nullptr;
   std::map<std::string, int, std::less<>> subscriptions = {};  // event -> listeners
-  std::string bridge_key = store::random_uuid();               // known to the top frame's page only
+};
+
+}  // namespace
+
+// What every window shares: one web context, so one URL scheme handler,
+// access rule and content policy serve them all. The first window is "main".
+struct MainWindow::State {
+  App& app;
+  webview::AssetTable assets;
+  Owned<WebKitWebContext> context = {};
+  std::list<WebWindow> windows = {};  // a list keeps each window's address for its callbacks
+  std::string bridge_key = store::random_uuid();  // known to each window's top frame only
   webview::PreviewPages previews = {};
 };
 
@@ -145,9 +161,9 @@ std::string argument_text(JSCValue* message, const char* name) {
 std::string event_argument(JSCValue* message) { return argument_text(message, "event"); }
 
 // A granted shell operation; its answer as JSON, null for most.
-std::string run_shell(State& state, std::string_view key, JSCValue* message) {
+std::string run_shell(WebWindow& state, std::string_view key, JSCValue* message) {
   if (key == webview::open_preview_key) {
-    return json::to_text(state.previews.add(origin, argument_text(message, "html")));
+    return json::to_text(state.shared.previews.add(origin, argument_text(message, "html")));
   } else if (key == webview::event_listen_key) {
     ++state.subscriptions[event_argument(message)];
   } else if (key == webview::event_unlisten_key) {
@@ -188,17 +204,17 @@ void queue_answer(std::unique_ptr<PendingReply> pending, Reply result) {
 
 gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
                       WebKitScriptMessageReply* reply, gpointer data) {
-  auto& state = *static_cast<State*>(data);
+  auto& state = *static_cast<WebWindow*>(data);
   // A frame inside the page was never given the key: its call goes
   // unanswered, and WebKit rejects it when the reply is dropped.
   if (!jsc_value_is_object(message) ||
-      !webview::is_bridge_key(property_text(message, "key"), state.bridge_key))
+      !webview::is_bridge_key(property_text(message, "key"), state.shared.bridge_key))
     return TRUE;
   JSCContext* context = jsc_value_get_context(message);
   const char* page = webkit_web_view_get_uri(state.view);
   const std::string key =
       jsc_value_is_object(message) ? property_text(message, "command") : std::string();
-  const auto route = webview::check_access(key, main_label, page != nullptr && same_origin(page));
+  const auto route = webview::check_access(key, state.label, page != nullptr && same_origin(page));
   if (!route) {
     PendingReply(reply, context).answer(reply_text(false, json::to_text(route.error())));
     return TRUE;
@@ -207,8 +223,8 @@ gboolean receive_call(WebKitUserContentManager* /*manager*/, JSCValue* message,
     PendingReply(reply, context).answer(reply_text(true, run_shell(state, key, message)));
     return TRUE;
   }
-  const bool known = state.app.invoke(
-      key, property_json(message, "args"), main_label,
+  const bool known = state.shared.app.invoke(
+      key, property_json(message, "args"), state.label,
       [waiting = std::make_unique<PendingReply>(reply, context)](Reply result) mutable {
         queue_answer(std::move(waiting), std::move(result));
       });
@@ -227,6 +243,86 @@ GVariant* event_arguments(std::string_view event, const std::string& payload_jso
   return g_variant_builder_end(&builder);
 }
 
+// The window's view and bridge in the shared context, showing `page`.
+std::expected<WebWindow*, std::string> add_window(State& shared, const WindowRequest& request,
+                                                  bool main) {
+  const Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
+                                                                              "kelvo", nullptr)) {
+    return std::unexpected("The window bridge could not be installed.");
+  }
+  WebWindow& added =
+      shared.windows.emplace_back(WebWindow{.shared = shared, .label = request.label});
+  g_signal_connect(content.get(), "script-message-with-reply-received::kelvo",
+                   G_CALLBACK(receive_call), &added);
+  // Top frame only: the frames inside a page must never learn the key.
+  const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> key_script(
+      webkit_user_script_new(webview::bridge_key_script(shared.bridge_key).c_str(),
+                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+      &webkit_user_script_unref);
+  webkit_user_content_manager_add_script(content.get(), key_script.get());
+
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shared.context.get(),
+                                   "user-content-manager", content.get(), nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+
+  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_role(window, request.label.c_str());
+  gtk_window_set_title(window, request.title.c_str());
+  gtk_window_set_default_size(window, request.width, request.height);
+  if (main) {
+    GdkGeometry minimum{};
+    minimum.min_width = minimum_width;
+    minimum.min_height = minimum_height;
+    gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+  }
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  const auto closed = main ? G_CALLBACK(+[](GtkWidget*, gpointer data) {
+    auto& gone = *static_cast<WebWindow*>(data);
+    gone.window = nullptr;
+    gone.view = nullptr;
+    gtk_main_quit();
+  })
+                           : G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                               auto& gone = *static_cast<WebWindow*>(data);
+                               gone.window = nullptr;
+                               gone.view = nullptr;
+                             });
+  g_signal_connect(window, "destroy", closed, &added);
+
+  added.view = view;
+  added.window = window;
+  webkit_web_view_load_uri(view, fmt::format("{}/{}", origin, request.page).c_str());
+  gtk_widget_show_all(GTK_WIDGET(window));
+  return &added;
+}
+
+WebWindow* find_open(State& state, std::string_view label) {
+  for (WebWindow& window : state.windows) {
+    if (window.label == label && window.window != nullptr) return &window;
+  }
+  return nullptr;
+}
+
+Outcome no_window(std::string_view label) {
+  return std::unexpected(fmt::format("window not found: {}", label));
+}
+
+void deliver_in(WebWindow& window, std::string_view event, const std::string& payload_json) {
+  if (window.view == nullptr || !window.subscriptions.contains(event)) return;
+  constexpr std::string_view body =
+      "if (typeof __kelvoDeliver === \"function\") __kelvoDeliver(event, null, "
+      "JSON.parse(payload));";
+  webkit_web_view_call_async_javascript_function(
+      window.view, body.data(), static_cast<gssize>(body.size()),
+      event_arguments(event, payload_json), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
@@ -236,90 +332,100 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
   const Owned<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", (web_data / "data").c_str(), "base-cache-directory",
       (web_data / "cache").c_str(), nullptr));
-  const Owned<WebKitWebContext> context(
-      webkit_web_context_new_with_website_data_manager(data.get()));
+  state->context =
+      Owned<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
+  WebKitWebContext* context = state->context.get();
   const std::string scheme_name(scheme);
-  webkit_web_context_register_uri_scheme(context.get(), scheme_name.c_str(), serve_request,
-                                         state.get(), nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  webkit_web_context_register_uri_scheme(context, scheme_name.c_str(), serve_request, state.get(),
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme_name.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme_name.c_str());
 
-  const Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
-                                                                              "kelvo", nullptr)) {
-    return std::unexpected("The window bridge could not be installed.");
-  }
-  g_signal_connect(content.get(), "script-message-with-reply-received::kelvo",
-                   G_CALLBACK(receive_call), state.get());
-  // Top frame only: the frames inside a page must never learn the key.
-  const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> key_script(
-      webkit_user_script_new(webview::bridge_key_script(state->bridge_key).c_str(),
-                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
-      &webkit_user_script_unref);
-  webkit_user_content_manager_add_script(content.get(), key_script.get());
-
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                            "user-content-manager", content.get(), nullptr));
-  WebKitSettings* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
-
-  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_role(window, std::string(main_label).c_str());
-  gtk_window_set_title(window, "Kelvo");
-  gtk_window_set_default_size(window, default_width, default_height);
-  GdkGeometry minimum{};
-  minimum.min_width = minimum_width;
-  minimum.min_height = minimum_height;
-  gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                     auto& closed = *static_cast<State*>(data);
-                     closed.window = nullptr;
-                     closed.view = nullptr;
-                     gtk_main_quit();
-                   }),
-                   state.get());
-
-  state->view = view;
-  state->window = window;
-  auto opened =
-      std::unique_ptr<MainWindow>(new MainWindow(std::move(state)));  // private constructor
-  webkit_web_view_load_uri(view, fmt::format("{}/index.html", origin).c_str());
-  gtk_widget_show_all(GTK_WIDGET(window));
-  return opened;
+  auto added = add_window(*state,
+                          WindowRequest{.label = std::string(main_label),
+                                        .page = "index.html",
+                                        .title = "Kelvo",
+                                        .width = default_width,
+                                        .height = default_height},
+                          true);
+  if (!added) return std::unexpected(std::move(added.error()));
+  return std::unique_ptr<MainWindow>(new MainWindow(std::move(state)));  // private constructor
 }
 
 MainWindow::MainWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 MainWindow::~MainWindow() {
-  // Closing by the user already destroyed it; otherwise it goes with us.
-  if (state_->window == nullptr) return;
-  GtkWidget* window = GTK_WIDGET(state_->window);
-  g_signal_handlers_disconnect_by_data(window, state_.get());
-  gtk_widget_destroy(window);
+  // Windows closed by the user are already destroyed; the others go with us.
+  for (WebWindow& window : state_->windows) {
+    if (window.window == nullptr) continue;
+    GtkWidget* widget = GTK_WIDGET(window.window);
+    g_signal_handlers_disconnect_by_data(widget, &window);
+    gtk_widget_destroy(widget);
+  }
 }
 
-GtkWindow* MainWindow::gtk_window() const { return state_->window; }
-WebKitWebView* MainWindow::view() const { return state_->view; }
+GtkWindow* MainWindow::gtk_window(std::string_view label) const {
+  const WebWindow* window = find_open(*state_, label);
+  return window != nullptr ? window->window : nullptr;
+}
+WebKitWebView* MainWindow::view(std::string_view label) const {
+  const WebWindow* window = find_open(*state_, label);
+  return window != nullptr ? window->view : nullptr;
+}
 
 void MainWindow::present() {
-  if (state_->window == nullptr) return;
-  gtk_window_deiconify(state_->window);
-  gtk_window_present(state_->window);
+  WebWindow* window = find_open(*state_, main_label);
+  if (window == nullptr) return;
+  gtk_window_deiconify(window->window);
+  gtk_window_present(window->window);
 }
 
 void MainWindow::deliver(std::string_view event, const std::string& payload_json) {
-  if (state_->view == nullptr || !state_->subscriptions.contains(event)) return;
-  constexpr std::string_view body =
-      "if (typeof __kelvoDeliver === \"function\") __kelvoDeliver(event, null, "
-      "JSON.parse(payload));";
-  webkit_web_view_call_async_javascript_function(
-      state_->view, body.data(), static_cast<gssize>(body.size()),
-      event_arguments(event, payload_json), nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (WebWindow& window : state_->windows) deliver_in(window, event, payload_json);
+}
+
+bool MainWindow::has_window(std::string_view label) const {
+  return find_open(*state_, label) != nullptr;
+}
+
+Outcome MainWindow::open_window(const WindowRequest& request) {
+  if (has_window(request.label)) {
+    return std::unexpected(
+        fmt::format("a window with the label `{}` already exists", request.label));
+  }
+  auto added = add_window(*state_, request, false);
+  if (!added) return std::unexpected(std::move(added.error()));
+  return {};
+}
+
+Outcome MainWindow::unminimize(std::string_view label) {
+  WebWindow* window = find_open(*state_, label);
+  if (window == nullptr) return no_window(label);
+  gtk_window_deiconify(window->window);
+  return {};
+}
+
+Outcome MainWindow::focus(std::string_view label) {
+  WebWindow* window = find_open(*state_, label);
+  if (window == nullptr) return no_window(label);
+  gtk_window_present(window->window);
+  return {};
+}
+
+Outcome MainWindow::close(std::string_view label) {
+  WebWindow* window = find_open(*state_, label);
+  if (window == nullptr) return no_window(label);
+  gtk_window_close(window->window);
+  return {};
+}
+
+Outcome MainWindow::deliver_to(std::string_view label, std::string_view event,
+                               const std::string& payload_json) {
+  WebWindow* window = find_open(*state_, label);
+  if (window == nullptr) return no_window(label);
+  deliver_in(*window, event, payload_json);
+  return {};
 }
 
 void WindowEvents::attach(MainWindow* window) {
@@ -346,6 +452,97 @@ Outcome WindowEvents::emit(std::string_view name, std::string payload_json) {
           .release(),
       [](gpointer data) { std::unique_ptr<Delivery>(static_cast<Delivery*>(data)).reset(); });
   return {};
+}
+
+struct GtkWindows::Call {
+  std::move_only_function<Outcome(MainWindow&)> body;
+  std::promise<Outcome> done = {};
+  bool answered = false;  // guarded by the target's mutex
+};
+
+namespace {
+
+Outcome closing() { return std::unexpected("The application is closing."); }
+
+struct QueuedCall {
+  std::shared_ptr<GtkWindows::Target> target;
+  std::shared_ptr<GtkWindows::Call> call;
+};
+
+}  // namespace
+
+void GtkWindows::attach(MainWindow* window) {
+  const std::lock_guard lock(target_->mutex);
+  target_->window = window;
+  if (window != nullptr) return;
+  // Nobody is left waiting for a loop that may not run again.
+  for (const auto& call : target_->waiting) {
+    call->answered = true;
+    call->done.set_value(closing());
+  }
+  target_->waiting.clear();
+}
+
+Outcome GtkWindows::on_main_loop(std::move_only_function<Outcome(MainWindow&)> body) {
+  if (g_main_context_is_owner(g_main_context_default())) {
+    const std::lock_guard lock(target_->mutex);
+    return target_->window != nullptr ? body(*target_->window) : closing();
+  }
+  auto call = std::make_shared<Call>(Call{.body = std::move(body)});
+  auto answer = call->done.get_future();
+  {
+    const std::lock_guard lock(target_->mutex);
+    if (target_->window == nullptr) return closing();
+    target_->waiting.push_back(call);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          const auto& queued = *static_cast<QueuedCall*>(data);
+          Target& target = *queued.target;
+          const std::lock_guard held(target.mutex);
+          Call& waiting = *queued.call;
+          if (waiting.answered) return G_SOURCE_REMOVE;
+          waiting.answered = true;
+          waiting.done.set_value(target.window != nullptr ? waiting.body(*target.window)
+                                                          : closing());
+          target.waiting.remove(queued.call);
+          return G_SOURCE_REMOVE;
+        },
+        std::make_unique<QueuedCall>(QueuedCall{target_, std::move(call)}).release(),
+        [](gpointer data) { std::unique_ptr<QueuedCall>(static_cast<QueuedCall*>(data)).reset(); });
+  }
+  return answer.get();
+}
+
+bool GtkWindows::find(std::string_view label) {
+  return on_main_loop([label = std::string(label)](MainWindow& window) -> Outcome {
+           if (window.has_window(label)) return {};
+           return std::unexpected(std::string());
+         })
+      .has_value();
+}
+
+Outcome GtkWindows::create(const WindowRequest& request) {
+  return on_main_loop([&request](MainWindow& window) { return window.open_window(request); });
+}
+
+Outcome GtkWindows::unminimize(std::string_view label) {
+  return on_main_loop([label](MainWindow& window) { return window.unminimize(label); });
+}
+
+Outcome GtkWindows::focus(std::string_view label) {
+  return on_main_loop([label](MainWindow& window) { return window.focus(label); });
+}
+
+Outcome GtkWindows::close(std::string_view label) {
+  return on_main_loop([label](MainWindow& window) { return window.close(label); });
+}
+
+Outcome GtkWindows::emit_to(std::string_view label, std::string_view name,
+                            std::string payload_json) {
+  return on_main_loop([label, name, payload = std::move(payload_json)](MainWindow& window) {
+    return window.deliver_to(label, name, payload);
+  });
 }
 
 }  // namespace kelvo::desktop::window

@@ -1,4 +1,5 @@
-// The main window: a GTK window holding one web view that shows our own
+// The main window, and the further windows the window service opens: each a
+// GTK window holding one web view that shows our own
 // pages, served from the embedded assets through the "kelvo-ui" URL scheme
 // under the origin "kelvo-ui://app". The view never leaves that origin: other
 // navigations (a dropped file's file:// address among them) and new windows
@@ -11,8 +12,8 @@
 // address, under its own sandboxing policy. Events reach only pages that
 // subscribed to them.
 //
-// Everything here runs on the GTK main thread; `WindowEvents::emit` may be
-// called from any thread.
+// Everything here runs on the GTK main thread; `WindowEvents::emit` and
+// `GtkWindows` may be called from any thread.
 #pragma once
 
 #include "desktop/app/app.hpp"
@@ -21,6 +22,8 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,14 +49,27 @@ class MainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
 
-  // Un-minimises the window and gives it the keyboard focus.
+  // Un-minimises the main window and gives it the keyboard focus.
   void present();
-  // Sends `event` to the page when it subscribed to it.
+  // Sends `event` to the page of every window that subscribed to it.
   void deliver(std::string_view event, const std::string& payload_json);
 
+  // The further windows, by label, in the same web context: our origin
+  // only, the same bridge, access rule and content policy. Closing one of
+  // them leaves the application running. A label not open fails with
+  // "window not found: <label>"; opening a label that is open fails too.
+  [[nodiscard]] bool has_window(std::string_view label) const;
+  [[nodiscard]] Outcome open_window(const WindowRequest& request);
+  [[nodiscard]] Outcome unminimize(std::string_view label);
+  [[nodiscard]] Outcome focus(std::string_view label);
+  [[nodiscard]] Outcome close(std::string_view label);
+  // Sends `event` to the page of that window alone, when it subscribed.
+  [[nodiscard]] Outcome deliver_to(std::string_view label, std::string_view event,
+                                   const std::string& payload_json);
+
   // Null once the window was closed.
-  [[nodiscard]] GtkWindow* gtk_window() const;
-  [[nodiscard]] WebKitWebView* view() const;
+  [[nodiscard]] GtkWindow* gtk_window(std::string_view label = main_label) const;
+  [[nodiscard]] WebKitWebView* view(std::string_view label = main_label) const;
 
   struct State;  // what the GTK callbacks reach
 
@@ -63,7 +79,35 @@ class MainWindow {
   std::unique_ptr<State> state_;
 };
 
-// Event delivery to the main window from any thread: each event is handed
+// The window service from any thread: each call runs on the GTK main loop
+// and is waited for there; the loop itself never waits on a caller. Once
+// detached, calls fail with "The application is closing." and none is left
+// waiting.
+class GtkWindows final : public Windows {
+ public:
+  // Calls go to `window` from now on; nullptr detaches (on the main thread).
+  void attach(MainWindow* window);
+  [[nodiscard]] bool find(std::string_view label) override;
+  [[nodiscard]] Outcome create(const WindowRequest& request) override;
+  [[nodiscard]] Outcome unminimize(std::string_view label) override;
+  [[nodiscard]] Outcome focus(std::string_view label) override;
+  [[nodiscard]] Outcome close(std::string_view label) override;
+  [[nodiscard]] Outcome emit_to(std::string_view label, std::string_view name,
+                                std::string payload_json) override;
+
+  struct Call;
+  struct Target {
+    std::mutex mutex;
+    MainWindow* window = nullptr;                   // guarded by mutex
+    std::list<std::shared_ptr<Call>> waiting = {};  // guarded by mutex
+  };
+
+ private:
+  [[nodiscard]] Outcome on_main_loop(std::move_only_function<Outcome(MainWindow&)> body);
+  std::shared_ptr<Target> target_ = std::make_shared<Target>();
+};
+
+// Event delivery to every window from any thread: each event is handed
 // to the GTK main loop, which delivers it when the window still exists.
 class WindowEvents final : public EventSink {
  public:

@@ -1,12 +1,16 @@
 // The window on a real display (run under xvfb-run): the executable as a
 // user starts it, and the main window's page under our own origin, driven
 // by scripts the test runs in it.
+#include "core/text/base64.hpp"
+#include "desktop/catalogue/catalogue.hpp"
 #include "desktop/testing/test_app.hpp"
+#include "desktop/web_import/web_import.hpp"
 #include "desktop/window/assets.hpp"
 #include "desktop/window/main_window.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -14,12 +18,15 @@
 #include <sys/wait.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -44,13 +51,31 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
-std::size_t kelvo_windows() {
+// Top-level windows titled exactly `title`, as the X server lists them.
+std::size_t windows_titled(std::string_view title) {
   const std::string tree = output_of("xwininfo -root -tree");
+  const std::string mark = fmt::format("\"{}\": (", title);
   std::size_t count = 0;
-  for (std::size_t at = tree.find("\"Kelvo\": ("); at != std::string::npos;
-       at = tree.find("\"Kelvo\": (", at + 1))
+  for (std::size_t at = tree.find(mark); at != std::string::npos; at = tree.find(mark, at + 1))
     ++count;
   return count;
+}
+
+std::size_t kelvo_windows() { return windows_titled("Kelvo"); }
+
+// Whether the screen area `geometry` ("WxH+X+Y") shows more than a blank
+// fill: text and controls bring many colours.
+bool painted(std::string_view geometry) {
+  const std::string colours =
+      output_of(fmt::format("import -window root -crop {} -format %k info:", geometry));
+  return std::atoi(colours.c_str()) > 8;
+}
+
+std::string read_all(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // A user's session of its own: home, data, runtime and cache folders.
@@ -91,6 +116,28 @@ class UserFolders {
     return child;
   }
 
+  // Runs a shell command line with this user's variables; its output.
+  std::string shell(const std::string& command) {
+    std::string line = "env";
+    for (const auto& variable : environment_) {
+      if (variable.starts_with("HOME=") || variable.starts_with("XDG_")) line += " " + variable;
+    }
+    return output_of(line + " " + command + " 2>&1");
+  }
+
+  // Installs kelvo.desktop, run from the build, as the user's handler of
+  // kelvo: links.
+  void register_link_handler() {
+    const fs::path applications = dir_.path() / "data" / "applications";
+    fs::create_directories(applications);
+    std::string entry = read_all(KELVO_DESKTOP_ENTRY);
+    const std::size_t exec = entry.find("Exec=kelvo ");
+    entry.replace(exec, std::string_view("Exec=kelvo").size(),
+                  std::string("Exec=") + KELVO_EXECUTABLE);
+    std::ofstream(applications / "kelvo.desktop") << entry;
+    shell("gio mime x-scheme-handler/kelvo kelvo.desktop");
+  }
+
   [[nodiscard]] fs::path path() const { return dir_.path(); }
 
  private:
@@ -102,13 +149,6 @@ int wait_for(pid_t child) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_all(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(WindowExecutable, OneWindowForTwoLaunchesAndACleanCloseOnSigterm) {
@@ -151,6 +191,76 @@ TEST(WindowExecutable, OneWindowForTwoLaunchesAndACleanCloseOnSigterm) {
       << "the close left write-ahead content behind";
 }
 
+// A web-tool result as a deep link, URL-safe and unpadded.
+std::string result_link(std::string_view label, std::string_view value) {
+  std::string text =
+      text::encode_base64(R"({"version":1,"tool":"power","rows":[[")" + std::string(label) +
+                          R"(",")" + std::string(value) + R"("]]})");
+  std::ranges::replace(text, '+', '-');
+  std::ranges::replace(text, '/', '_');
+  text.erase(text.find_last_not_of('=') + 1);
+  return "kelvo://import?result=" + text;
+}
+
+// Waits until `ready` holds; false when patience ran out.
+template <class Ready>
+bool settles(Ready ready) {
+  const auto give_up = steady_clock::now() + start_patience;
+  while (!ready() && steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return ready();
+}
+
+TEST(WindowExecutable, LinksOpenedThroughTheDesktopReachTheRunningInstance) {
+  UserFolders user;
+  user.register_link_handler();
+  const std::string handler = user.shell("gio mime x-scheme-handler/kelvo");
+  EXPECT_NE(
+      handler.find("Default application for \u201cx-scheme-handler/kelvo\u201d: kelvo.desktop"),
+      std::string::npos)
+      << handler;
+  const pid_t first = user.start({}, user.path() / "first.err");
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(settles([] { return kelvo_windows() == 1; })) << read_all(user.path() / "first.err");
+
+  // A link that fails the checks is handed over and dropped.
+  const pid_t dropped =
+      user.start({"kelvo://import/elsewhere?starter=budget"}, user.path() / "dropped.err");
+  EXPECT_EQ(wait_for(dropped), 0);
+  EXPECT_EQ(user.shell("gio open 'kelvo://import?result=e30='"), "");
+  EXPECT_EQ(windows_titled("Import to Kelvo"), 0u);
+
+  user.shell("gio open '" + result_link("Load", "4.2 kW") + "'");
+  ASSERT_TRUE(settles([] { return windows_titled("Import to Kelvo") == 1; }));
+  EXPECT_EQ(kelvo_windows(), 1u);
+  const std::string info = output_of("xwininfo -name 'Import to Kelvo'");
+  EXPECT_NE(info.find("Width: 540"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 580"), std::string::npos) << info;
+
+  user.shell("gio open 'kelvo://import?starter=budget'");
+  ASSERT_TRUE(settles([] { return windows_titled("Open budget starter") == 1; }));
+  EXPECT_EQ(windows_titled("Import to Kelvo"), 1u);
+  EXPECT_TRUE(settles([] { return painted("1000x700+0+0"); }));
+  output_of(std::string("import -window root ") + KELVO_STARTER_SCREENSHOT);
+
+  // The open file panel does not hold up the end.
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(wait_for(first), 0);
+  EXPECT_EQ(read_all(user.path() / "first.err").find("Could not"), std::string::npos)
+      << read_all(user.path() / "first.err");
+}
+
+TEST(WindowExecutable, ShowsTheWebImportWindowForALinkGivenAtStart) {
+  UserFolders user;
+  const pid_t first = user.start({"kelvo://import"}, user.path() / "first.err");
+  ASSERT_GT(first, 0);
+  EXPECT_TRUE(settles([] {
+    return kelvo_windows() == 1 && windows_titled("Import to Kelvo") == 1;
+  })) << read_all(user.path() / "first.err");
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(wait_for(first), 0);
+}
+
 TEST(WindowExecutable, StopsWithStatus101WhenTheDataFolderCannotBeMade) {
   UserFolders user;
   std::ofstream(user.path() / "data" / "app.kelvo.desktop") << "a file where the folder goes";
@@ -158,6 +268,35 @@ TEST(WindowExecutable, StopsWithStatus101WhenTheDataFolderCannotBeMade) {
   EXPECT_EQ(wait_for(launch), 101);
   EXPECT_EQ(read_all(user.path() / "launch.err"), "Failed to setup app: Not a directory\n");
   EXPECT_EQ(kelvo_windows(), 0u);
+}
+
+// Runs `body` as an async function in the page of `view`; its result as text.
+std::string run_in(WebKitWebView* view, const std::string& body) {
+  struct Outcome {
+    bool done = false;
+    std::string text;
+  } outcome;
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto& out = *static_cast<Outcome*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), result, &error);
+        if (value != nullptr) {
+          char* text = jsc_value_to_string(value);
+          out.text = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          out.text = std::string("error: ") + error->message;
+          g_error_free(error);
+        }
+        out.done = true;
+      },
+      &outcome);
+  while (!outcome.done) g_main_context_iteration(nullptr, TRUE);
+  return outcome.text;
 }
 
 // The main window over a test core, its page driven by scripts.
@@ -180,34 +319,7 @@ class MainPage : public ::testing::Test {
     }
   }
 
-  // Runs `body` as an async function in the page; its result as text.
-  std::string run(const std::string& body) {
-    struct Outcome {
-      bool done = false;
-      std::string text;
-    } outcome;
-    webkit_web_view_call_async_javascript_function(
-        window_->view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          auto& out = *static_cast<Outcome*>(data);
-          GError* error = nullptr;
-          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-              WEBKIT_WEB_VIEW(view), result, &error);
-          if (value != nullptr) {
-            char* text = jsc_value_to_string(value);
-            out.text = text;
-            g_free(text);
-            g_object_unref(value);
-          } else {
-            out.text = std::string("error: ") + error->message;
-            g_error_free(error);
-          }
-          out.done = true;
-        },
-        &outcome);
-    while (!outcome.done) g_main_context_iteration(nullptr, TRUE);
-    return outcome.text;
-  }
+  std::string run(const std::string& body) { return run_in(window_->view(), body); }
 
   std::string call(const std::string& command) {
     return run(
@@ -396,6 +508,103 @@ TEST_F(MainPage, StaysOnOurOwnOrigin) {
   wait_until_loaded();
   EXPECT_EQ(std::string(webkit_web_view_get_uri(window_->view())), "kelvo-ui://app/index.html");
   EXPECT_EQ(run("return String(window.open('kelvo-ui://app/web-import.html') === null);"), "true");
+}
+
+// The real windows over a test core: links reach web import as a second
+// launch's do, and the window service opens the web-import window.
+class WebImportWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    auto opened = MainWindow::open(app_, webview::embedded_assets(), web_data_.path());
+    ASSERT_TRUE(opened) << opened.error();
+    window_ = std::move(*opened);
+    windows_.attach(window_.get());
+  }
+  void TearDown() override { windows_.attach(nullptr); }
+
+  [[nodiscard]] Services services() {
+    const Services kept = core_.services();
+    return Services{.dialogs = kept.dialogs,
+                    .messages = kept.messages,
+                    .windows = windows_,
+                    .launcher = kept.launcher,
+                    .trash = kept.trash,
+                    .events = kept.events,
+                    .recent = kept.recent,
+                    .preferences = kept.preferences,
+                    .mcp = kept.mcp};
+  }
+
+  // Runs the loop until `done` holds or patience runs out.
+  template <class Done>
+  bool loop_until(Done done) {
+    const auto give_up = steady_clock::now() + start_patience;
+    while (!done() && steady_clock::now() < give_up) g_main_context_iteration(nullptr, FALSE);
+    return done();
+  }
+
+  std::string rows_text() {
+    return run_in(window_->view("web-import"),
+                  "const rows = document.getElementById('web-import-rows');"
+                  "return rows === null ? '' : rows.textContent;");
+  }
+
+  store::testing::TempDir web_data_;
+  testing::TestApp core_;
+  GtkWindows windows_;
+  App app_{services(), *testing::TestApp::sandbox(), catalogue()};
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(WebImportWindow, AResultLinkOpensTheWindowWhosePageShowsTheRowsAsText) {
+  web_import::launch_links(app_, std::vector{result_link("<b>Load</b>", "4.2 kW")});
+  ASSERT_TRUE(loop_until([&] { return window_->has_window("web-import"); }));
+  GtkWindow* shown = window_->gtk_window("web-import");
+  EXPECT_STREQ(gtk_window_get_title(shown), "Import to Kelvo");
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(shown, &width, &height);
+  EXPECT_EQ(std::pair(width, height), std::pair(540, 580));
+  EXPECT_STREQ(webkit_web_view_get_uri(window_->view("web-import")),
+               "kelvo-ui://app/web-import.html");
+  ASSERT_TRUE(loop_until([&] { return rows_text() == "<b>Load</b>4.2 kW"; })) << rows_text();
+  EXPECT_EQ(run_in(window_->view("web-import"),
+                   "return String(document.querySelector('#web-import-rows b') === null);"),
+            "true");
+  // The screen catches up with the page once its frames are drawn and it
+  // stops changing.
+  run_in(window_->view("web-import"),
+         "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));"
+         "return '';");
+  std::string screen;
+  EXPECT_TRUE(loop_until([&] {
+    const std::string now = output_of("import -window root -crop 540x580+0+0 -format %# info:");
+    return std::exchange(screen, now) == now && painted("540x200+0+0");
+  }));
+  output_of(std::string("import -window root ") + KELVO_WEB_IMPORT_SCREENSHOT);
+  EXPECT_TRUE(fs::exists(KELVO_WEB_IMPORT_SCREENSHOT));
+  // The same origin lock and content policy as the main window.
+  EXPECT_EQ(run_in(window_->view("web-import"),
+                   "const s = document.createElement('script');"
+                   "s.textContent = 'window.inlineRan = true;'; document.head.append(s);"
+                   "try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch {}"
+                   "return String(window.inlineRan === true);"),
+            "false");
+
+  // Open already: brought forward and told, and the page shows the new result.
+  web_import::launch_links(app_, std::vector{result_link("Circuits", "3")});
+  ASSERT_TRUE(loop_until([&] { return rows_text() == "Circuits3"; })) << rows_text();
+
+  // The page's own close is granted to this window (sent after this script
+  // returned, as the page goes with its window); the application goes on.
+  EXPECT_EQ(run_in(window_->view("web-import"),
+                   "setTimeout(() => window.webkit.messageHandlers.kelvo.postMessage("
+                   "{kind: 'invoke', command: 'shell:window.close', args: {}}), 0);"
+                   "return 'sent';"),
+            "sent");
+  ASSERT_TRUE(loop_until([&] { return !window_->has_window("web-import"); }));
+  EXPECT_NE(window_->gtk_window(), nullptr);
 }
 
 }  // namespace

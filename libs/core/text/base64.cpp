@@ -14,40 +14,48 @@ namespace {
 constexpr std::uint8_t not_a_symbol = 0xFF;
 constexpr std::string_view alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view url_alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-constexpr std::array<std::uint8_t, 256> symbol_values = [] {
-  std::array<std::uint8_t, 256> values{};
-  values.fill(not_a_symbol);
-  for (std::size_t i = 0; i < alphabet.size(); ++i) {
-    values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
-  }
-  return values;
-}();
-
-std::uint8_t value_of(char c) { return symbol_values[static_cast<unsigned char>(c)]; }
+using SymbolValues = std::array<std::uint8_t, 256>;
 
 // A symbol's six bits already in place for each position of a group of four,
 // so a group is four lookups and three ORs; a byte outside the alphabet sets
 // bit 24, which no valid group reaches.
 constexpr std::uint32_t outside_alphabet = 1U << 24;
 using PlacedTable = std::array<std::uint32_t, 256>;
-constexpr PlacedTable placed(int shift) {
-  PlacedTable table{};
-  for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    const std::uint8_t value = symbol_values[byte];
-    table[byte] = value == not_a_symbol ? outside_alphabet : std::uint32_t{value} << shift;
+
+struct Alphabet {
+  SymbolValues values = {};
+  std::array<PlacedTable, 4> placed = {};  // by position in the group
+};
+
+constexpr Alphabet alphabet_of(std::string_view symbols) {
+  Alphabet out{};
+  out.values.fill(not_a_symbol);
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    out.values[static_cast<unsigned char>(symbols[i])] = static_cast<std::uint8_t>(i);
   }
-  return table;
+  for (std::size_t position = 0; position < 4; ++position) {
+    const auto shift = static_cast<int>(18 - 6 * position);
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      const std::uint8_t value = out.values[byte];
+      out.placed[position][byte] =
+          value == not_a_symbol ? outside_alphabet : std::uint32_t{value} << shift;
+    }
+  }
+  return out;
 }
-constexpr PlacedTable first = placed(18);
-constexpr PlacedTable second = placed(12);
-constexpr PlacedTable third = placed(6);
-constexpr PlacedTable fourth = placed(0);
+
+constexpr Alphabet standard = alphabet_of(alphabet);
+constexpr Alphabet url = alphabet_of(url_alphabet);
 
 // Decodes the whole groups of four of `in` into `to`, which has room for one
 // byte more than they give; false at the first group holding a byte outside
 // the alphabet.
-bool decode_groups(const unsigned char* in, std::size_t groups, unsigned char* to) {
+bool decode_groups(const Alphabet& table, const unsigned char* in, std::size_t groups,
+                   unsigned char* to) {
+  const auto& [first, second, third, fourth] = table.placed;
   for (std::size_t group = 0; group < groups; ++group, in += 4, to += 3) {
     const std::uint32_t bits = first[in[0]] | second[in[1]] | third[in[2]] | fourth[in[3]];
     if (bits >= outside_alphabet) return false;
@@ -65,11 +73,15 @@ std::unexpected<std::string> invalid_symbol(std::string_view what, char c, std::
       fmt::format("Invalid {}symbol {}, offset {}.", what, static_cast<unsigned char>(c), at));
 }
 
-}  // namespace
+enum class Padding : std::uint8_t { Required, Refused };
 
-std::expected<std::string, std::string> decode_base64(std::string_view text) {
+std::expected<std::string, std::string> decode(std::string_view text, const Alphabet& table,
+                                               Padding padded) {
+  const auto value_of = [&table](char c) { return table.values[static_cast<unsigned char>(c)]; };
   std::size_t padding = 0;
-  while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  if (padded == Padding::Required) {
+    while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  }
   const std::string_view symbols = text.substr(0, text.size() - padding);
   const std::size_t remainder = symbols.size() % 4;
   const std::size_t whole = symbols.size() - remainder;
@@ -77,7 +89,7 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
   std::string out;
   bool inside = true;
   out.resize_and_overwrite(size + 1, [&](char* buffer, std::size_t) {
-    inside = decode_groups(reinterpret_cast<const unsigned char*>(symbols.data()), whole / 4,
+    inside = decode_groups(table, reinterpret_cast<const unsigned char*>(symbols.data()), whole / 4,
                            reinterpret_cast<unsigned char*>(buffer));
     std::fill(buffer + whole / 4 * 3, buffer + size, '\0');  // the last group's, set below
     return size;
@@ -96,7 +108,8 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
     if (padding > 0) return invalid_symbol("", '=', symbols.size());
     return std::unexpected(fmt::format("Invalid input length: {}", text.size()));
   }
-  const std::size_t expected_padding = remainder == 0 ? 0 : 4 - remainder;
+  const std::size_t expected_padding =
+      remainder == 0 || padded == Padding::Refused ? 0 : 4 - remainder;
   if (padding != expected_padding) return std::unexpected(std::string("Invalid padding"));
   if (remainder == 0) return out;
   // The bits of the last symbol that fall past the last whole byte.
@@ -113,6 +126,16 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
   to[0] = static_cast<char>(bits >> 16);
   if (remainder == 3) to[1] = static_cast<char>(bits >> 8);
   return out;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> decode_base64(std::string_view text) {
+  return decode(text, standard, Padding::Required);
+}
+
+std::expected<std::string, std::string> decode_base64_url(std::string_view text) {
+  return decode(text, url, Padding::Refused);
 }
 
 std::string encode_base64(std::span<const std::uint8_t> bytes) {

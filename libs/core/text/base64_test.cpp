@@ -66,5 +66,33 @@ TEST(Base64, EveryLengthAndByteRoundTrips) {
   }
 }
 
+TEST(Base64Url, DecodesTheUrlSafeAlphabetWithoutPadding) {
+  struct Case {
+    std::string_view text;
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {"", ""}, {"Zg", "f"}, {"Zm8", "fo"}, {"Zm9v", "foo"}, {"-_-_", "\xFB\xFF\xBF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode_base64_url(c.text), std::string(c.bytes)) << c.text;
+}
+
+TEST(Base64Url, RefusesPaddingTheStandardAlphabetAndLeftOverBits) {
+  struct Case {
+    std::string_view text;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"Zg==", "Invalid symbol 61, offset 2."},      // padding is never written
+      {"+/+/", "Invalid symbol 43, offset 0."},      // the standard alphabet
+      {"Zm%38", "Invalid symbol 37, offset 2."},     // percent-encoding is not undone
+      {"Zh", "Invalid last symbol 104, offset 1."},  // bits set past the last byte
+      {"Zm9vY", "Invalid input length: 5"},          // one symbol alone
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode_base64_url(c.text), std::unexpected(std::string(c.error))) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::text

@@ -28,8 +28,8 @@
 #include "store/snapshot/summary.hpp"
 #include "store/sqlite/connection.hpp"
 #include "sync/bootstrap.hpp"
-#include "sync/sync_page.hpp"
 #include "sync/operation.hpp"
+#include "sync/sync_page.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,5 @@
-#include "store/bundle/bundle.hpp"
-
 #include "store/assets/rows.hpp"
+#include "store/bundle/bundle.hpp"
 
 #include <set>
 #include <string_view>

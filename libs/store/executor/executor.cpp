@@ -98,7 +98,7 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
                                                const Command& command, HistorySource source) {
   if (auto checked = validated(command); !checked) return std::unexpected(checked.error());
   const std::string command_json = json::to_text(command);
-  if (auto storable = kelvo::live::storable_texts(command_json); !storable)
+  if (auto storable = live::storable_texts(command_json); !storable)
     return std::unexpected(storable.error());
   finance::CheckState fresh;
   finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;

@@ -8,14 +8,14 @@
 #include <cstddef>
 #include <string>
 
-namespace kelvo::live {
+namespace kelvo::store::live {
 
 using store::Error;
 using store::Refusal;
 
 // JSON has backslashes only inside strings, so pairing them from the left finds every escape;
 // NUL is always written as the escape \u0000.
-store::Status storable_texts(std::string_view command_json) {
+Status storable_texts(std::string_view command_json) {
   if (!text::is_valid_utf8(command_json)) return store::refuse(Refusal::TextNotUtf8);
   for (std::size_t at = command_json.find('\\'); at != std::string_view::npos;
        at = command_json.find('\\', at + 2)) {
@@ -24,7 +24,7 @@ store::Status storable_texts(std::string_view command_json) {
   return {};
 }
 
-store::Status check_remote(const Command& command) {
+Status check_remote(const Command& command) {
   if (auto valid = validate(command); !valid) return std::unexpected(Error{valid.error()});
   if (auto storable = storable_texts(json::to_text(command)); !storable) return storable;
   if (auto bounded = wire::check_command_bounds(command); !bounded) {
@@ -33,4 +33,4 @@ store::Status check_remote(const Command& command) {
   return {};
 }
 
-}  // namespace kelvo::live
+}  // namespace kelvo::store::live

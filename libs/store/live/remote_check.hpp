@@ -12,16 +12,16 @@
 
 #include <string_view>
 
-namespace kelvo::live {
+namespace kelvo::store::live {
 
 // Every text of a command, map keys too, as its compact JSON form shows them:
 // Refusal::TextNotUtf8 for malformed UTF-8, Refusal::TextHoldsNul for U+0000 (which the row
 // writes would cut at).
-[[nodiscard]] store::Status storable_texts(std::string_view command_json);
+[[nodiscard]] Status storable_texts(std::string_view command_json);
 
 // In order: the Validation error of Command::validate, storable_texts on its JSON, then the
 // Validation error of the number bounds (wire::check_command_bounds). Asset and enrollment
 // commands are not refused here: the callers decide those.
-[[nodiscard]] store::Status check_remote(const Command& command);
+[[nodiscard]] Status check_remote(const Command& command);
 
-}  // namespace kelvo::live
+}  // namespace kelvo::store::live

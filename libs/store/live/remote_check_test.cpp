@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::live {
+namespace kelvo::store::live {
 namespace {
 
 using store::testing::outcome;
@@ -74,4 +74,4 @@ TEST(RemoteCheck, RefusesWhatWouldLeaveTheProjectUnreadable) {
 }
 
 }  // namespace
-}  // namespace kelvo::live
+}  // namespace kelvo::store::live

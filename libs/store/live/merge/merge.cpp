@@ -102,7 +102,7 @@ Status well_formed(const sync::Operation& operation, std::uint64_t clock_bound) 
     return refuse(Refusal::LiveClientOrClock);
   }
   if (!provenance_fits(operation)) return refuse(Refusal::LiveHistoryProvenance);
-  if (auto checked = kelvo::live::check_remote(operation.command); !checked) return checked;
+  if (auto checked = live::check_remote(operation.command); !checked) return checked;
   if (std::holds_alternative<command::SetLiveEnrollment>(operation.command)) {
     return refuse(Refusal::RemoteLiveEnrollment);
   }

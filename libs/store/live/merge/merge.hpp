@@ -37,7 +37,7 @@ inline constexpr std::size_t max_client_id_bytes = 128;
 // Refusal::LiveClientOrClock for a client id past max_client_id_bytes or a time of 0, past
 // max_lamport or past clock_reach beyond the newest logged time; Refusal::LiveHistoryProvenance
 // for an apply with a history target or an undo or redo without one below its own time; the
-// refusals of kelvo::live::check_remote; Refusal::RemoteLiveEnrollment; for an echo
+// refusals of live::check_remote; Refusal::RemoteLiveEnrollment; for an echo
 // Refusal::UnknownLiveOperationKind and Refusal::LiveOperationDiffers (another kind, target or
 // command); for a new operation Refusal::LiveOutOfOrder below an acknowledged time of its client.
 [[nodiscard]] Status merge(sqlite::Connection& connection, std::string_view project_id,

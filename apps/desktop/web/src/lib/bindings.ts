@@ -17,6 +17,15 @@ export const commands = {
   async pickDirectory(options?: InvokeOptions): Promise<Result<string | null, string>> {
     return __wrap<string | null, string>(__invoke<string | null>("pick_directory", undefined, options));
   },
+  async showWebImport(options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("show_web_import", undefined, options));
+  },
+  async takeWebResult(options?: InvokeOptions): Promise<Result<WebResult | null, string>> {
+    return __wrap<WebResult | null, string>(__invoke<WebResult | null>("take_web_result", undefined, options));
+  },
+  async readWebResult(contents: string, options?: InvokeOptions): Promise<Result<WebResult, string>> {
+    return __wrap<WebResult, string>(__invoke<WebResult>("read_web_result", { contents }, options));
+  },
   async openScriptStarter(title: string, contents: string, confirmation: string | null, options?: InvokeOptions): Promise<Result<WebStarterOpen, string>> {
     return __wrap<WebStarterOpen, string>(__invoke<WebStarterOpen>("open_script_starter", { title, contents, confirmation }, options));
   },
@@ -446,6 +455,20 @@ export type SaveKind =
   | "Zip"
   | "Rolodex"
   | "Project";
+
+export type WebResult = {
+  version: number;
+  tool: Tool;
+  rows: [string, string][];
+};
+
+export type Tool =
+  | "sag"
+  | "overtime"
+  | "aspect_ratio"
+  | "power"
+  | "depth_of_field"
+  | "storage";
 
 export type WebStarterOpen =
   | {

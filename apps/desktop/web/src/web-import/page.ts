@@ -1,28 +1,38 @@
-// The web-import window's page: takes the result the web tools handed over,
-// or reads a file the user chooses, and closes its window once a script
-// starter has been opened. Results go to the main window through the
-// application, never through this page.
+// The web-import window's page: shows the result the web tools handed over,
+// or one read from a file the user chooses, and opens script starters.
+// Results arrive from links any web page can fire, so their rows are shown
+// as plain text only, never as markup. The window closes only once a
+// starter was really opened; opening over unsaved work asks first.
 
-import { closeWindow, invoke, listen } from "../lib/window";
+import { closeWindow, commands, listen, type WebResult } from "../lib/window";
 
 const status = document.getElementById("web-import-status");
+const rows = document.getElementById("web-import-rows");
 const file = document.getElementById("web-import-file") as HTMLInputElement | null;
 
 function show(text: string): void {
   if (status !== null) status.textContent = text;
 }
 
-function failure(error: unknown): string {
-  return typeof error === "string" ? error : JSON.stringify(error);
+function showResult(result: WebResult): void {
+  if (rows === null) return;
+  const lines = result.rows.map(([label, value]) => {
+    const line = document.createElement("div");
+    const term = document.createElement("dt");
+    const detail = document.createElement("dd");
+    term.textContent = label;
+    detail.textContent = value;
+    line.append(term, detail);
+    return line;
+  });
+  rows.replaceChildren(...lines);
+  show("A result from the web tools is ready.");
 }
 
 async function take(): Promise<void> {
-  try {
-    const result = await invoke<unknown>("take_web_result");
-    if (result !== null) show("A result from the web tools is ready.");
-  } catch (error) {
-    show(failure(error));
-  }
+  const taken = await commands.takeWebResult();
+  if (taken.status === "error") show(taken.error);
+  else if (taken.data !== null) showResult(taken.data);
 }
 
 async function chosenContents(): Promise<{ title: string; contents: string } | null> {
@@ -37,22 +47,32 @@ async function chosenContents(): Promise<{ title: string; contents: string } | n
 async function read(): Promise<void> {
   const chosen = await chosenContents();
   if (chosen === null) return;
-  try {
-    await invoke<unknown>("read_web_result", { contents: chosen.contents });
-    show("The file was read.");
-  } catch (error) {
-    show(failure(error));
-  }
+  const read = await commands.readWebResult(chosen.contents);
+  if (read.status === "error") show(read.error);
+  else showResult(read.data);
 }
 
 async function openStarter(): Promise<void> {
   const chosen = await chosenContents();
   if (chosen === null) return;
-  try {
-    await invoke<unknown>("open_script_starter", { ...chosen, confirmation: null });
-    await closeWindow();
-  } catch (error) {
-    show(failure(error));
+  let confirmation: string | null = null;
+  for (;;) {
+    const opened = await commands.openScriptStarter(chosen.title, chosen.contents, confirmation);
+    if (opened.status === "error") {
+      show(opened.error);
+      return;
+    }
+    const answer = opened.data;
+    if (answer.state === "opened") {
+      await closeWindow();
+      return;
+    }
+    if (answer.state === "project_changed") {
+      show("The active project changed. Review it before opening this starter again.");
+      return;
+    }
+    if (!window.confirm("Unsaved changes in the current sandbox will be discarded.")) return;
+    confirmation = answer.token;
   }
 }
 
