@@ -269,20 +269,6 @@ TEST(RenderSetPackPreview, IsTheSameBytesAsTheExportForTheSameDayAndRecipient) {
   }
 }
 
-// A day at a location whose nearest hospital has no address; its call sheet
-// cannot be exported.
-void add_day_without_hospital_address(TestApp& app) {
-  const Command location{command::SetLocation{
-      .id = "mill",
-      .value = Location{.name = "Mill", .hospital_name = "St Mary", .hospital_phone = "555"}}};
-  const Command day{command::SetShootDay{
-      .id = "d1",
-      .value =
-          ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
-  ASSERT_EQ(testing::edit_failure(app, location), "");
-  ASSERT_EQ(testing::edit_failure(app, day), "");
-}
-
 TEST(ExportDocument, RefusesWithTheWritersSentenceAndLeavesNoFileBehind) {
   const TempDir dir;
   const fs::path folder = dir.path() / "film.kelvo";
@@ -292,7 +278,7 @@ TEST(ExportDocument, RefusesWithTheWritersSentenceAndLeavesNoFileBehind) {
   const fs::path existing = out / "taken.csv";
   testing::write(existing, "kept");
   TestApp app(folder, true);
-  add_day_without_hospital_address(app);
+  ASSERT_EQ(testing::add_day_without_hospital_address(app), "");
   const std::string hospital =
       "Add the nearest hospital name, address and phone before exporting the call sheet for "
       "shoot day 1.";

@@ -140,19 +140,6 @@ TEST(ExportPdf, SampleProductionPrintsItsScriptSidesAndDayReports) {
   }
 }
 
-// A day at a location whose nearest hospital has no address.
-void add_day_without_hospital_address(TestApp& app) {
-  const Command location{command::SetLocation{
-      .id = "mill",
-      .value = Location{.name = "Mill", .hospital_name = "St Mary", .hospital_phone = "555"}}};
-  const Command day{command::SetShootDay{
-      .id = "d1",
-      .value =
-          ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
-  ASSERT_EQ(testing::edit_failure(app, location), "");
-  ASSERT_EQ(testing::edit_failure(app, day), "");
-}
-
 // A new user's first exports: the sample production's budget, paperwork,
 // boards, storyboard and DP packets, each a PDF that passes qpdf's check.
 TEST(ExportPdf, TheSamplesBudgetPaperworkBoardsAndPacketsExport) {
@@ -204,7 +191,7 @@ TEST(RenderPdfPreview, AnswersRawPdfBytesEvenWhereTheExportWantsAHospital) {
   const TempDir dir;
   make_bundle(dir.path() / "film.kelvo");
   TestApp app(dir.path() / "film.kelvo", true);
-  add_day_without_hospital_address(app);
+  ASSERT_EQ(testing::add_day_without_hospital_address(app), "");
   const std::string report = R"({"CallSheet":{"shoot_day_id":"d1","compact":false}})";
   const fs::path target = dir.path() / "sheet.pdf";
   EXPECT_EQ(

@@ -12,19 +12,6 @@ namespace {
 
 using testing::TestApp;
 
-// A day at a location whose nearest hospital has no address.
-void add_day_without_hospital_address(TestApp& app) {
-  const Command location{command::SetLocation{
-      .id = "mill",
-      .value = Location{.name = "Mill", .hospital_name = "St Mary", .hospital_phone = "555"}}};
-  const Command day{command::SetShootDay{
-      .id = "d1",
-      .value =
-          ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
-  ASSERT_EQ(testing::edit_failure(app, location), "");
-  ASSERT_EQ(testing::edit_failure(app, day), "");
-}
-
 std::string page_of(const Reply& reply) {
   if (!reply.ok) return "refused: " + reply.json;
   auto page = json::from_text<std::string>(reply.json);
@@ -33,7 +20,7 @@ std::string page_of(const Reply& reply) {
 
 TEST(RenderCrewPagePreview, ShowsADayWhoseCallSheetCouldNotBeExported) {
   TestApp app;
-  add_day_without_hospital_address(app);
+  ASSERT_EQ(testing::add_day_without_hospital_address(app), "");
   const std::string page =
       page_of(app.invoke("render_crew_page_preview", R"({"shootDayId":"d1"})"));
   EXPECT_TRUE(page.starts_with("<!doctype html>")) << page;
@@ -42,7 +29,7 @@ TEST(RenderCrewPagePreview, ShowsADayWhoseCallSheetCouldNotBeExported) {
 
 TEST(Previews, AnswerTheRenderersRefusalsInTheirErrorForms) {
   TestApp app;
-  add_day_without_hospital_address(app);
+  ASSERT_EQ(testing::add_day_without_hospital_address(app), "");
   struct Case {
     std::string_view command;
     std::string_view args;

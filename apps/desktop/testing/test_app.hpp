@@ -472,4 +472,18 @@ inline std::string edit_failure(TestApp& app, const Command& command) {
   return applied ? std::string() : store::to_string(applied.error());
 }
 
+// Shoot day "d1" at location "mill", whose nearest hospital has no address:
+// its call sheet cannot be exported. "" or the first edit's failure.
+inline std::string add_day_without_hospital_address(TestApp& app) {
+  const Command location{command::SetLocation{
+      .id = "mill",
+      .value = Location{.name = "Mill", .hospital_name = "St Mary", .hospital_phone = "555"}}};
+  const Command day{command::SetShootDay{
+      .id = "d1",
+      .value =
+          ShootDay{.day_num = 1, .date = *Date::from_calendar(2026, 3, 2), .location_id = "mill"}}};
+  if (auto failed = edit_failure(app, location); !failed.empty()) return failed;
+  return edit_failure(app, day);
+}
+
 }  // namespace kelvo::desktop::testing
