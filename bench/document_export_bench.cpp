@@ -1,8 +1,8 @@
 // The production workbook written by `export_document` through App::invoke
 // (session lock, path checks, snapshot read, render, a new file synced to
 // disk) beside the workbook writer alone on a snapshot of the same
-// generated feature bundle. The difference is what the command adds.
-// Figures only.
+// generated feature bundle, and beside the snapshot read the command cannot
+// skip. The difference is what the command adds. Figures only.
 #include "desktop/testing/test_app.hpp"
 #include "export/project/export.hpp"
 #include "production_generator.hpp"
@@ -65,6 +65,17 @@ void BM_WorkbookWriterAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WorkbookWriterAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SnapshotReadAlone(benchmark::State& state) {
+  auto bundle = store::bundle::Bundle::open(feature().folder);
+  if (!bundle) std::abort();
+  for (auto _ : state) {
+    auto snapshot = bundle->project_snapshot();
+    if (!snapshot) std::abort();
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_SnapshotReadAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kelvo::desktop

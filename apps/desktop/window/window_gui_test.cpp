@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -299,6 +300,30 @@ std::string run_in(WebKitWebView* view, const std::string& body) {
   return outcome.text;
 }
 
+// Turns this thread's main loop until `done` holds; false when patience ran out.
+template <class Done>
+bool loop_until(Done done) {
+  const auto give_up = steady_clock::now() + start_patience;
+  while (!done() && steady_clock::now() < give_up) g_main_context_iteration(nullptr, FALSE);
+  return done();
+}
+
+// Turns the main loop until the page's frames are drawn, every area of
+// `drawn` shows more than a blank fill and the screen area `geometry` stops
+// changing, so a screenshot shows what the page shows.
+bool screen_settles(WebKitWebView* view, std::string_view geometry,
+                    std::initializer_list<std::string_view> drawn) {
+  run_in(view,
+         "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));"
+         "return '';");
+  std::string screen;
+  return loop_until([&] {
+    const std::string now =
+        output_of(fmt::format("import -window root -crop {} -format %# info:", geometry));
+    return std::exchange(screen, now) == now && std::ranges::all_of(drawn, painted);
+  });
+}
+
 // The main window over a test core, its page driven by scripts.
 class MainPage : public ::testing::Test {
  protected:
@@ -499,6 +524,8 @@ TEST_F(MainPage, ShowsPreviewsInASandboxWhoseIpcCallsGetNoAnswer) {
       << "the preview reached something";
   // Only the two edits above are in the history: the preview's never ran.
   EXPECT_EQ(call("get_history_status"), "true undo 2 redo 0") << "the preview's edit was applied";
+  EXPECT_TRUE(screen_settles(window_->view(), "1440x900+0+0", {"680x780+20+60", "680x780+720+60"}))
+      << "a preview was not drawn";
   output_of(std::string("import -window root ") + KELVO_PREVIEW_SCREENSHOT);
   EXPECT_TRUE(fs::exists(KELVO_PREVIEW_SCREENSHOT));
 }
@@ -537,13 +564,6 @@ class WebImportWindow : public ::testing::Test {
   }
 
   // Runs the loop until `done` holds or patience runs out.
-  template <class Done>
-  bool loop_until(Done done) {
-    const auto give_up = steady_clock::now() + start_patience;
-    while (!done() && steady_clock::now() < give_up) g_main_context_iteration(nullptr, FALSE);
-    return done();
-  }
-
   std::string rows_text() {
     return run_in(window_->view("web-import"),
                   "const rows = document.getElementById('web-import-rows');"
@@ -572,16 +592,7 @@ TEST_F(WebImportWindow, AResultLinkOpensTheWindowWhosePageShowsTheRowsAsText) {
   EXPECT_EQ(run_in(window_->view("web-import"),
                    "return String(document.querySelector('#web-import-rows b') === null);"),
             "true");
-  // The screen catches up with the page once its frames are drawn and it
-  // stops changing.
-  run_in(window_->view("web-import"),
-         "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));"
-         "return '';");
-  std::string screen;
-  EXPECT_TRUE(loop_until([&] {
-    const std::string now = output_of("import -window root -crop 540x580+0+0 -format %# info:");
-    return std::exchange(screen, now) == now && painted("540x200+0+0");
-  }));
+  EXPECT_TRUE(screen_settles(window_->view("web-import"), "540x580+0+0", {"540x200+0+0"}));
   output_of(std::string("import -window root ") + KELVO_WEB_IMPORT_SCREENSHOT);
   EXPECT_TRUE(fs::exists(KELVO_WEB_IMPORT_SCREENSHOT));
   // The same origin lock and content policy as the main window.
