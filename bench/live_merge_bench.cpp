@@ -3,11 +3,13 @@
 // a copy attached to Live, beside the executor applying the same 1,000
 // commands as one batch; the same merge behind 100 pending local edits,
 // which the rebase undoes and applies again; and the request that carries
-// 4,096 pending operations. Each merge runs on a fresh copy of the film.
+// 4,096 pending operations beside its rows read alone. Each merge runs on a
+// fresh copy of the film.
 // Figures are printed, never asserted.
 #include "core/json/json.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/live/log.hpp"
 #include "store/rows/script.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -133,7 +135,8 @@ void LiveRebaseBehindRemote(benchmark::State& state) {
   }
 }
 
-void LiveRequest(benchmark::State& state) {
+// A copy whose log holds `request_pending` unacknowledged edits.
+Copy& pending_copy() {
   static Copy copy;
   static const bool filled = [] {
     const Command edit = renames(copy.film(), 1, " (local)").front();
@@ -146,6 +149,11 @@ void LiveRequest(benchmark::State& state) {
     return true;
   }();
   static_cast<void>(filled);
+  return copy;
+}
+
+void LiveRequest(benchmark::State& state) {
+  Copy& copy = pending_copy();
   for (auto _ : state) {
     std::size_t carried = 0;
     state.SetIterationTime(seconds_of([&] {
@@ -157,6 +165,20 @@ void LiveRequest(benchmark::State& state) {
   }
 }
 
+// The floor of the request: its rows read and their commands parsed.
+void LiveRequestRowsAlone(benchmark::State& state) {
+  Copy& copy = pending_copy();
+  for (auto _ : state) {
+    std::size_t read = 0;
+    state.SetIterationTime(seconds_of([&] {
+      auto rows = live::log::operations(copy.film().connection(), "p1", true, std::nullopt);
+      must(rows ? Status{} : Status{std::unexpect, rows.error()}, "rows");
+      read = rows->size();
+    }));
+    if (read != request_pending) std::abort();
+  }
+}
+
 void timed(benchmark::internal::Benchmark* bench) {
   bench->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly();
 }
@@ -165,6 +187,7 @@ BENCHMARK(LiveMerge)->Apply(timed)->Iterations(5);
 BENCHMARK(ExecutorBatch)->Apply(timed)->Iterations(5);
 BENCHMARK(LiveRebaseBehindRemote)->Apply(timed)->Iterations(5);
 BENCHMARK(LiveRequest)->Apply(timed);
+BENCHMARK(LiveRequestRowsAlone)->Apply(timed);
 
 }  // namespace
 }  // namespace kelvo::store

@@ -98,6 +98,9 @@ Result<sync::SyncRequest> Bundle::make_live_request(bool include_local) {
                             .operations = {},
                             .known = std::move(*known),
                             .assets = {}};
+  // Room for every row first: an Operation is large and copied, not moved, when the list
+  // grows.
+  request.operations.reserve(pending.size());
   // Each operation adds its own JSON to the list, and a comma after the first.
   std::size_t size = json::to_text(request).size();
   for (live::log::Stored& row : pending) {

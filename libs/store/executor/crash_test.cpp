@@ -13,7 +13,8 @@
 // It runs twice: offline, and on a project attached to Live, where every
 // committed step must also have logged its one operation: after each kill
 // the newest operation of every history row says what the row's state is
-// (undone rows an undo, the others an apply or a redo), and the Live clock
+// (undone rows an undo, unless the edit changed nothing and so had nothing
+// to send back; the others an apply or a redo), and the Live clock
 // stands at the newest logged time.
 //
 // KELVO_EXECUTOR_CRASH_STEPS sets how many completed steps the rounds add up
@@ -246,14 +247,17 @@ History stored_history(sqlite::Connection& connection) {
 
 // Where the history and the Live log disagree, one line each; empty when they agree.
 std::string log_disagreement(sqlite::Connection& connection) {
+  // An edit that changed nothing has an empty inverse, and an empty batch is never logged: its
+  // undo leaves the apply as the row's newest operation.
   auto text = connection.query_text(
       "SELECT coalesce(group_concat(line, '; '), '') FROM ("
       "SELECT 'history row ' || seq || ' undone=' || undone || ' newest operation ' || "
-      "coalesce((SELECT kind FROM op_log o WHERE o.local_history_seq = u.seq ORDER BY lamport "
-      "DESC LIMIT 1), 'none') AS line FROM undo_log u WHERE coalesce((SELECT kind FROM op_log o "
-      "WHERE o.local_history_seq = u.seq ORDER BY lamport DESC LIMIT 1), 'none') NOT IN "
+      "coalesce(kind, 'none') AS line FROM (SELECT u.seq, u.undone, o.kind, o.inverse_json "
+      "FROM undo_log u LEFT JOIN op_log o ON o.lamport = (SELECT max(lamport) FROM op_log "
+      "WHERE local_history_seq = u.seq)) WHERE coalesce(kind, 'none') NOT IN "
       "(CASE WHEN undone = 1 THEN 'undo' ELSE 'apply' END, CASE WHEN undone = 1 THEN 'undo' "
-      "ELSE 'redo' END) "
+      "ELSE 'redo' END) AND NOT (undone = 1 AND kind IN ('apply', 'redo') AND "
+      "inverse_json = '{\"Batch\":[]}') "
       "UNION ALL SELECT 'clock ' || lamport || ', newest operation ' || "
       "(SELECT coalesce(max(lamport), 0) FROM op_log) FROM sync_state WHERE lamport <> "
       "(SELECT coalesce(max(lamport), 0) FROM op_log))");
