@@ -59,7 +59,8 @@ TEST(SchemaCopy, ServesManyThreadsAtOnce) {
     for (int i = 0; i < threads; ++i) {
       workers.emplace_back([&made, i] {
         for (int round = 0; round < 20; ++round) {
-          auto connection = sqlite::Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+          auto connection =
+              sqlite::Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
           if (connection && initialize_in_memory(*connection, "p1", "Night Shoot") &&
               connection->query_integer("SELECT count(*) FROM projects").value_or(0) == 1)
             ++made[i];
