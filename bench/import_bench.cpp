@@ -8,6 +8,7 @@
 // of the imported script; a 5,000-line budget table previewed and imported; a 2,000-person
 // contact list. `peak_MiB` is the most heap the import holds at once (C++
 // and SQLite), beside the file (`file_MiB`). Figures only.
+#include "core/commands/validation/range_check.hpp"
 #include "desktop/import/budget.hpp"
 #include "desktop/import/script.hpp"
 #include "desktop/import/script_queries.hpp"
@@ -185,6 +186,19 @@ void BM_SchemaByMigrationScripts(benchmark::State& state) {
   }
 }
 
+// The check the session makes of the starter's sandbox before installing
+// it, which no import makes: the whole snapshot of the imported script read
+// and its numbers checked for the interface.
+void BM_SnapshotCheckOfImported(benchmark::State& state) {
+  auto bundle = store::bundle::Bundle::open(inputs().imported);
+  if (!bundle) std::abort();
+  for (auto _ : state) {
+    auto snapshot = bundle->project_snapshot();
+    if (!snapshot || wire::check_snapshot(*snapshot)) std::abort();
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+
 // The same screenplay as a script starter opened as a new in-memory
 // sandbox over a fresh application; only the invoke is timed.
 void BM_OpenScriptStarter(benchmark::State& state) {
@@ -347,6 +361,7 @@ BENCHMARK(BM_ImportScript)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ImportScriptIntoSandbox)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ImportScriptIntoNewProject)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenScriptStarter)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SnapshotCheckOfImported)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateSandboxBundle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaByMigrationScripts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewScriptRevision)->Unit(benchmark::kMillisecond)->UseRealTime();
