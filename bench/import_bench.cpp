@@ -3,10 +3,12 @@
 // Fountain) imported into an empty project beside the bare Fountain reader
 // and beside the import's build and commit on an open bundle, the preview of
 // a revision of it, the same screenplay opened as a script starter sandbox,
-// the pagination and a mention search of the imported
-// script; a 5,000-line budget table previewed and imported; a 2,000-person
+// the import into an in-memory sandbox and into a project created on the
+// clock, the sandbox's creation alone, the pagination and a mention search
+// of the imported script; a 5,000-line budget table previewed and imported; a 2,000-person
 // contact list. `peak_MiB` is the most heap the import holds at once (C++
 // and SQLite), beside the file (`file_MiB`). Figures only.
+#include "core/commands/validation/range_check.hpp"
 #include "desktop/import/budget.hpp"
 #include "desktop/import/script.hpp"
 #include "desktop/import/script_queries.hpp"
@@ -14,12 +16,15 @@
 #include "desktop/testing/test_app.hpp"
 #include "heap_peak.hpp"
 #include "parsers/script/parse_script_bytes.hpp"
+#include "store/bundle/schema.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -108,15 +113,22 @@ const Inputs& inputs() {
   return built;
 }
 
-// A fresh empty project on disk per iteration; only the invoke is timed.
+enum class EmptyProject : std::uint8_t { OnDisk, InMemory };
+
+// A fresh empty project per iteration; only the invoke is timed.
 void time_into_empty_project(benchmark::State& state, std::string_view command,
-                             const std::string& args) {
+                             const std::string& args, EmptyProject project = EmptyProject::OnDisk) {
   for (auto _ : state) {
     store::testing::TempDir dir;
-    testing::make_bundle(dir.path() / "film.kelvo");
-    TestApp app(dir.path() / "film.kelvo", true);
+    std::unique_ptr<TestApp> app;
+    if (project == EmptyProject::OnDisk) {
+      testing::make_bundle(dir.path() / "film.kelvo");
+      app = std::make_unique<TestApp>(dir.path() / "film.kelvo", true);
+    } else {
+      app = std::make_unique<TestApp>();
+    }
     const auto start = std::chrono::steady_clock::now();
-    const Reply reply = app.invoke(command, args);
+    const Reply reply = app->invoke(command, args);
     state.SetIterationTime(seconds_since(start));
     if (!reply.ok) state.SkipWithError(reply.json.c_str());
   }
@@ -125,6 +137,66 @@ void time_into_empty_project(benchmark::State& state, std::string_view command,
 void BM_ImportScript(benchmark::State& state) {
   time_into_empty_project(state, "import_script", import_args(inputs().script));
   state.counters["file_MiB"] = mib(inputs().fountain.size());
+}
+
+// The starter below makes its project on the clock and keeps it in memory;
+// these two import rows do the same work as it in both respects: the import
+// into an in-memory sandbox, and the import with its empty project created
+// on disk on the clock (the row above leaves the creation out).
+void BM_ImportScriptIntoSandbox(benchmark::State& state) {
+  time_into_empty_project(state, "import_script", import_args(inputs().script),
+                          EmptyProject::InMemory);
+}
+
+void BM_ImportScriptIntoNewProject(benchmark::State& state) {
+  const std::string args = import_args(inputs().script);
+  for (auto _ : state) {
+    store::testing::TempDir dir;
+    const fs::path folder = dir.path() / "film.kelvo";
+    const auto start = std::chrono::steady_clock::now();
+    auto bundle = store::bundle::Bundle::create(folder, "p1", "Low Tide");
+    if (!bundle) std::abort();
+    auto session = Session::create(std::move(*bundle), fs::canonical(folder), false);
+    const double created = seconds_since(start);
+    TestApp app(std::move(session));
+    const auto imported = std::chrono::steady_clock::now();
+    const Reply reply = app.invoke("import_script", args);
+    state.SetIterationTime(created + seconds_since(imported));
+    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+  }
+}
+
+// The empty in-memory project the starter makes, alone.
+void BM_CreateSandboxBundle(benchmark::State& state) {
+  for (auto _ : state) {
+    auto bundle = store::bundle::Bundle::create_in_memory("p1", "Low Tide");
+    if (!bundle) std::abort();
+    benchmark::DoNotOptimize(bundle);
+  }
+}
+
+// The same schema built by replaying every migration script, which each new
+// sandbox did before it copied one built once per process.
+void BM_SchemaByMigrationScripts(benchmark::State& state) {
+  for (auto _ : state) {
+    auto connection =
+        store::sqlite::Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!connection || !store::bundle::initialize(*connection, "p1", "Low Tide")) std::abort();
+    benchmark::DoNotOptimize(connection);
+  }
+}
+
+// The check the session makes of the starter's sandbox before installing
+// it, which no import makes: the whole snapshot of the imported script read
+// and its numbers checked for the interface.
+void BM_SnapshotCheckOfImported(benchmark::State& state) {
+  auto bundle = store::bundle::Bundle::open(inputs().imported);
+  if (!bundle) std::abort();
+  for (auto _ : state) {
+    auto snapshot = bundle->project_snapshot();
+    if (!snapshot || wire::check_snapshot(*snapshot)) std::abort();
+    benchmark::DoNotOptimize(snapshot);
+  }
 }
 
 // The same screenplay as a script starter opened as a new in-memory
@@ -286,7 +358,12 @@ void BM_ImportPeopleCsv(benchmark::State& state) {
 BENCHMARK(BM_ReadFountainBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportScriptBytes)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ImportScript)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ImportScriptIntoSandbox)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ImportScriptIntoNewProject)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenScriptStarter)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SnapshotCheckOfImported)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateSandboxBundle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemaByMigrationScripts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewScriptRevision)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScriptPagination)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindElementMentions)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,7 @@
 #include "store/bundle/memory.hpp"
 #include "store/bundle/project.hpp"
 #include "store/bundle/schema.hpp"
+#include "store/bundle/schema_copy.hpp"
 #include "store/files/temp_file.hpp"
 #include "store/sqlite/transaction.hpp"
 
@@ -172,7 +173,7 @@ Result<Bundle> Bundle::create_in_memory(std::string_view project_id, std::string
     return std::unexpected(valid.error());
   auto connection = memory::memory_connection();
   if (!connection) return std::unexpected(connection.error());
-  if (auto initialized = initialize(*connection, project_id, title); !initialized) {
+  if (auto initialized = initialize_in_memory(*connection, project_id, title); !initialized) {
     return std::unexpected(initialized.error());
   }
   return Bundle(Memory{}, std::string(project_id), std::move(*connection), false);

@@ -376,17 +376,23 @@ Status migrate(sqlite::Connection& connection, std::int64_t current) {
   return {};
 }
 
+Status add_project(sqlite::Connection& connection, std::string_view project_id,
+                   std::string_view title) {
+  if (auto inserted =
+          connection.execute("INSERT INTO projects(id, title) VALUES (?1, ?2)", project_id, title);
+      !inserted) {
+    return std::unexpected(inserted.error());
+  }
+  return {};
+}
+
 Status initialize(sqlite::Connection& connection, std::string_view project_id,
                   std::string_view title) {
   auto transaction =
       sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
   if (auto migrated = migrate(connection, 0); !migrated) return migrated;
-  if (auto inserted =
-          connection.execute("INSERT INTO projects(id, title) VALUES (?1, ?2)", project_id, title);
-      !inserted) {
-    return std::unexpected(inserted.error());
-  }
+  if (auto added = add_project(connection, project_id, title); !added) return added;
   if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
   return {};
 }

@@ -31,6 +31,11 @@ inline constexpr std::int64_t schema_version = 13;
 [[nodiscard]] Status initialize(sqlite::Connection& connection, std::string_view project_id,
                                 std::string_view title);
 
+// Adds the one `projects` row with `project_id` and `title` (every other
+// column at its default) to a database that holds the whole schema.
+[[nodiscard]] Status add_project(sqlite::Connection& connection, std::string_view project_id,
+                                 std::string_view title);
+
 // Runs scripts current + 1 to schema_version in order; stops at the first
 // failure. The caller supplies the transaction and refuses versions outside
 // 1 to schema_version first (0 would run every script).
