@@ -156,28 +156,46 @@ void BudgetLineEdit(benchmark::State& state) {
                    .edit = budget_edit::Line{{.id = "line1", .value = std::move(line)}}}});
 }
 
-// The floor under a budget edit: the budget document encoded and written
-// back as its one row, in a transaction of its own; encode_us is the
-// encoding alone.
-void BudgetDocumentWrite(benchmark::State& state) {
+// One document of the finance row encoded and written back, in a
+// transaction of its own; encode_us is the encoding alone. The daily
+// document gains or loses a day's record each time, as a capture does: a
+// row written at its old length is overwritten in place, only the pages
+// that differ written.
+void document_write(benchmark::State& state, rows::finance::Changed changed) {
   auto& connection = production_of(state.range(0)).bundle().connection();
   auto stored = rows::finance::read_stored(connection, "p1");
   if (!stored) std::abort();
   double encoding = 0;
   for (auto _ : state) {
-    encoding +=
-        seconds_of([&] { benchmark::DoNotOptimize(json::to_text(stored->finance.budget)); });
+    if (changed.daily && stored->finance.daily.actuals.erase("bench-day") == 0) {
+      stored->finance.daily.actuals.emplace("bench-day", DailyActuals{});
+    }
+    encoding += seconds_of([&] {
+      if (changed.budget) benchmark::DoNotOptimize(json::to_text(stored->finance.budget));
+      if (changed.daily) benchmark::DoNotOptimize(json::to_text(stored->finance.daily));
+    });
     const double timed = seconds_of([&] {
       auto began =
           sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
       if (!began) std::abort();
-      must(rows::finance::write_changed(connection, "p1", *stored, {.budget = true}), "write");
+      must(rows::finance::write_changed(connection, "p1", *stored, changed), "write");
       must(began->commit(), "commit");
     });
     state.SetIterationTime(timed);
   }
+  // Leave the row as found: the day is not in the production.
+  if (stored->finance.daily.actuals.erase("bench-day") != 0) {
+    must(rows::finance::write_changed(connection, "p1", *stored, changed), "restore");
+  }
   state.counters["encode_us"] = encoding * 1e6 / static_cast<double>(state.iterations());
 }
+
+// The floor under a budget edit.
+void BudgetDocumentWrite(benchmark::State& state) { document_write(state, {.budget = true}); }
+
+// The floor under a daily-record edit: the daily document shares the row
+// with the budget, and SQLite writes a changed row whole.
+void DailyDocumentWrite(benchmark::State& state) { document_write(state, {.daily = true}); }
 
 // The production as stored, read once per bundle for the commands below.
 const ProjectSnapshot& stored_production(std::int64_t budget) {
@@ -425,14 +443,13 @@ BENCHMARK(BudgetLineEdit)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
-BENCHMARK(BudgetDocumentWrite)
-    ->ArgName("budget")
-    ->Arg(1)
-    ->Arg(2)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly();
+void documents(benchmark::internal::Benchmark* bench) {
+  bench->ArgName("budget")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+  bench->Repetitions(3)->ReportAggregatesOnly();
+}
+
+BENCHMARK(BudgetDocumentWrite)->Apply(documents);
+BENCHMARK(DailyDocumentWrite)->Apply(documents);
 // The scoped budget check's edits: the feature with its budget, and the
 // series, whose edits should cost about what the feature's do.
 void scoped(benchmark::internal::Benchmark* bench) {

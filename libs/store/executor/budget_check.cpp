@@ -315,8 +315,19 @@ struct Followed {
   std::optional<std::set<std::string>> lines{std::in_place};
   bool relinked_all = false;       // the budget was replaced beyond its lines
   std::set<std::string> relinked;  // cast elements a changed line linked or links
-  bool references = false;         // payments or daily records changed
+  bool references = false;         // payments may have changed
+  std::set<std::string> days;      // shoot days whose daily records changed
 };
+
+// Puts the entry of `day_id` in `from` into `to`, or takes it out of `to`.
+template <class Map>
+void copy_day(const Map& from, Map& to, const std::string& day_id) {
+  if (const auto found = from.find(day_id); found != from.end()) {
+    to.insert_or_assign(day_id, found->second);
+  } else {
+    to.erase(day_id);
+  }
+}
 
 const std::string* cast_of(const std::optional<ScheduleLink>& link) {
   if (!link) return nullptr;
@@ -364,13 +375,16 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project,
       }
     }
   }
-  if (row.daily) {
-    project.daily = stored.daily;
-    out.references = true;
+  for (const std::string& day_id : row.days) {
+    copy_day(stored.daily.actuals, project.daily.actuals, day_id);
+    copy_day(stored.daily.shot_statuses, project.daily.shot_statuses, day_id);
+    copy_day(stored.daily.shot_captures, project.daily.shot_captures, day_id);
+    copy_day(stored.daily.shot_elapsed_seconds, project.daily.shot_elapsed_seconds, day_id);
   }
+  out.days = std::move(row.days);
   row.lines.clear();
   row.budget = false;
-  row.daily = false;
+  row.days.clear();
   return out;
 }
 
@@ -506,8 +520,12 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
         kept.evaluated = std::unexpected(moved_lines.error());
       }
     }
-    if (followed.references || scope.assets || moved.references) {
+    // Only the changed days' records can fail when nothing they name
+    // came or went and the rest passed.
+    if (followed.references || scope.assets || moved.references || !kept.references) {
       kept.references = check_references(kept.project);
+    } else if (!followed.days.empty()) {
+      kept.references = check_daily_references(kept.project.daily, *kept.index, followed.days);
     }
   }
   if (!kept_->evaluated) return std::unexpected(kept_->evaluated.error());

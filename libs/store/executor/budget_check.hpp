@@ -38,7 +38,7 @@ struct KeptRow {
   rows::finance::Stored stored = {};
   std::set<std::string> lines = {};  // budget lines stored or removed
   bool budget = false;               // any other part of the budget
-  bool daily = false;
+  std::set<std::string> days = {};   // shoot days whose daily records were set
 };
 
 class CheckState {

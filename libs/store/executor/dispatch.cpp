@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,21 +50,27 @@ Command reversed_batch(std::vector<Command> inverses) {
 }
 
 Result<Command> handle(Context& context, const command::Batch& batch) {
-  auto budget = finance::try_budget_batch(context.connection, context.project_id, batch.commands,
-                                          context.budget);
-  if (!budget) return std::unexpected(budget.error());
-  if (*budget) {
-    for (std::size_t i = 0; i < batch.commands.size(); ++i) {
-      context.events.push_back(domain_event::BudgetChanged{});
-    }
-    return reversed_batch(std::move(**budget));
-  }
   std::vector<Command> inverses;
   inverses.reserve(batch.commands.size());
-  for (const Command& member : batch.commands) {
-    auto inverse = run(context, member);
+  const std::span<const Command> members = batch.commands;
+  for (auto member = members.begin(); member != members.end();) {
+    // Finance commands side by side change the row once.
+    const auto run_end = std::find_if_not(member, members.end(), finance::is_finance_command);
+    if (run_end - member > 1) {
+      auto applied = finance::execute_all(context.connection, context.project_id,
+                                          std::span(member, run_end), context.budget);
+      if (!applied) return std::unexpected(applied.error());
+      for (Applied& one : *applied) {
+        context.events.push_back(std::move(one.event));
+        inverses.push_back(std::move(one.inverse));
+      }
+      member = run_end;
+      continue;
+    }
+    auto inverse = run(context, *member);
     if (!inverse) return inverse;
     inverses.push_back(std::move(*inverse));
+    ++member;
   }
   return reversed_batch(std::move(inverses));
 }

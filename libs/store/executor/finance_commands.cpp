@@ -21,6 +21,7 @@
 #include "store/snapshot/snapshot.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <type_traits>
 #include <variant>
@@ -129,18 +130,18 @@ std::optional<Applied> change(KeptRow& row, const Command& command) {
           return Applied{.inverse = edit_budget(finance.budget, c.edit),
                          .event = domain_event::BudgetChanged{}};
         } else if constexpr (std::is_same_v<T, command::SetDailyActuals>) {
-          row.daily = true;
+          row.days.insert(c.shoot_day_id);
           std::optional<DailyActuals> previous = take_entry(finance.daily.actuals, c.shoot_day_id);
           if (c.value) finance.daily.actuals.insert_or_assign(c.shoot_day_id, *c.value);
           return Applied{.inverse = command::SetDailyActuals{.shoot_day_id = c.shoot_day_id,
                                                              .value = std::move(previous)},
                          .event = progress(c)};
         } else if constexpr (std::is_same_v<T, command::SetDailyShotStatus>) {
-          row.daily = true;
+          row.days.insert(c.shoot_day_id);
           return set_shot_status(finance.daily, c);
         } else if constexpr (one_of<T, command::SetDailyShotElapsed,
                                     command::SetDailyShotCapture>) {
-          row.daily = true;
+          row.days.insert(c.shoot_day_id);
           auto previous =
               set_day_value(shot_map(finance.daily, c), c.shoot_day_id, c.shot_id, c.value);
           return Applied{.inverse = T{.shoot_day_id = c.shoot_day_id,
@@ -173,7 +174,7 @@ Result<KeptRow*> row_of(sqlite::Connection& connection, std::string_view project
 Status write(sqlite::Connection& connection, std::string_view project_id, KeptRow& row) {
   return rows::finance::write_changed(
       connection, project_id, row.stored,
-      {.budget = row.budget || !row.lines.empty(), .daily = row.daily});
+      {.budget = row.budget || !row.lines.empty(), .daily = !row.days.empty()});
 }
 
 template <class T>
@@ -195,12 +196,80 @@ Status check_receipts(const ProjectSnapshot& snapshot) {
   return {};
 }
 
-template <class Map>
-Status check_day_keys(const Map& map, const std::set<std::string_view>& days) {
-  for (const auto& [day_id, entry] : map) {
-    if (!days.contains(day_id)) return std::unexpected(missing("Shoot day", day_id));
+// Whether the records the daily records name exist.
+struct Known {
+  std::function<bool(std::string_view)> day, scene, shot;
+};
+
+// Calls `check` with the entries of `map` under `days` (every entry when
+// none), in key order, until one fails.
+template <class Map, class Check>
+Status each_day(const Map& map, const std::set<std::string>* days, Check check) {
+  if (days == nullptr) {
+    for (const auto& [day_id, entry] : map) {
+      if (auto checked = check(day_id, entry); !checked) return checked;
+    }
+    return {};
+  }
+  for (const std::string& day_id : *days) {
+    if (const auto found = map.find(day_id); found != map.end()) {
+      if (auto checked = check(found->first, found->second); !checked) return checked;
+    }
   }
   return {};
+}
+
+// Checks what the entries under `days` (every day when none) name, in the
+// order of the whole check: a fault among some days' entries, when the
+// others hold, is the one the whole check finds first.
+Status check_daily_entries(const DailyRecords& daily, const Known& known,
+                           const std::set<std::string>* days) {
+  const auto day_exists = [&known](const std::string& day_id, const auto&) -> Status {
+    if (!known.day(day_id)) return std::unexpected(missing("Shoot day", day_id));
+    return {};
+  };
+  if (auto checked = each_day(daily.actuals, days, day_exists); !checked) return checked;
+  if (auto checked = each_day(daily.shot_statuses, days, day_exists); !checked) return checked;
+  if (auto checked = each_day(
+          daily.actuals, days,
+          [&known](const std::string&, const DailyActuals& actuals) -> Status {
+            for (const auto* list : {&actuals.completed_scene_ids, &actuals.pushed_scene_ids}) {
+              for (const std::string& id : *list) {
+                if (!known.scene(id)) {
+                  return std::unexpected(missing("Completed scene", id));
+                }
+              }
+            }
+            return {};
+          });
+      !checked) {
+    return checked;
+  }
+  if (auto checked = each_day(daily.shot_statuses, days,
+                              [&known](const std::string&, const auto& statuses) -> Status {
+                                for (const auto& [shot_id, status] : statuses) {
+                                  if (!known.shot(shot_id)) {
+                                    return std::unexpected(missing("Recorded shot", shot_id));
+                                  }
+                                }
+                                return {};
+                              });
+      !checked) {
+    return checked;
+  }
+  const auto filmed = [&daily](const std::string& day_id, const auto& per_shot) -> Status {
+    const auto day = daily.shot_statuses.find(day_id);
+    for (const auto& [shot_id, value] : per_shot) {
+      if (day == daily.shot_statuses.end()) return refuse(Refusal::CaptureNotFilmed);
+      const auto status = day->second.find(shot_id);
+      if (status == day->second.end() || status->second != DailyShotStatus::Shot) {
+        return refuse(Refusal::CaptureNotFilmed);
+      }
+    }
+    return {};
+  };
+  if (auto checked = each_day(daily.shot_captures, days, filmed); !checked) return checked;
+  return each_day(daily.shot_elapsed_seconds, days, filmed);
 }
 
 Status check_daily_references(const ProjectSnapshot& snapshot) {
@@ -211,41 +280,13 @@ Status check_daily_references(const ProjectSnapshot& snapshot) {
     return {};
   }
   const auto days = ids_of(snapshot.shoot_days);
-  if (auto checked = check_day_keys(daily.actuals, days); !checked) return checked;
-  if (auto checked = check_day_keys(daily.shot_statuses, days); !checked) return checked;
-
   const auto scenes = ids_of(snapshot.scenes);
-  for (const auto& [day_id, actuals] : daily.actuals) {
-    for (const auto* list : {&actuals.completed_scene_ids, &actuals.pushed_scene_ids}) {
-      for (const std::string& id : *list) {
-        if (!scenes.contains(id)) return std::unexpected(missing("Completed scene", id));
-      }
-    }
-  }
   const auto shots = ids_of(snapshot.shots);
-  for (const auto& [day_id, statuses] : daily.shot_statuses) {
-    for (const auto& [shot_id, status] : statuses) {
-      if (!shots.contains(shot_id)) return std::unexpected(missing("Recorded shot", shot_id));
-    }
-  }
-  const auto filmed = [&daily](const std::string& day_id, const std::string& shot_id) {
-    const auto day = daily.shot_statuses.find(day_id);
-    if (day == daily.shot_statuses.end()) return false;
-    const auto status = day->second.find(shot_id);
-    return status != day->second.end() && status->second == DailyShotStatus::Shot;
+  const auto in = [](const std::set<std::string_view>& ids) {
+    return [&ids](std::string_view id) { return ids.contains(id); };
   };
-  const auto all_filmed = [&filmed](const auto& per_day) {
-    for (const auto& [day_id, per_shot] : per_day) {
-      for (const auto& [shot_id, value] : per_shot) {
-        if (!filmed(day_id, shot_id)) return false;
-      }
-    }
-    return true;
-  };
-  if (!all_filmed(daily.shot_captures) || !all_filmed(daily.shot_elapsed_seconds)) {
-    return refuse(Refusal::CaptureNotFilmed);
-  }
-  return {};
+  return check_daily_entries(daily, {.day = in(days), .scene = in(scenes), .shot = in(shots)},
+                             nullptr);
 }
 
 }  // namespace
@@ -255,47 +296,51 @@ Status check_references(const ProjectSnapshot& project) {
   return check_daily_references(project);
 }
 
+Status check_daily_references(const DailyRecords& daily, const reports::ScheduleIndex& index,
+                              const std::set<std::string>& days) {
+  const Known known{
+      .day = [&index](std::string_view id) { return index.find<ShootDay>(id) != nullptr; },
+      .scene = [&index](std::string_view id) { return index.find<Scene>(id) != nullptr; },
+      .shot = [&index](std::string_view id) { return index.find<Shot>(id) != nullptr; },
+  };
+  return check_daily_entries(daily, known, &days);
+}
+
 Error missing(std::string_view record, std::string_view id) {
   return Error{Error::Missing{.record = record, .id = std::string(id)}};
 }
 
-Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
-                        const Command& command, CheckState* state) {
-  std::optional<KeptRow> local;
-  auto row = row_of(connection, project_id, state, local);
-  if (!row) return std::unexpected(row.error());
-  std::optional<Applied> applied = change(**row, command);
-  if (!applied) return refuse(Refusal::NotFinanceCommand);
-  if (auto written = write(connection, project_id, **row); !written) {
-    return std::unexpected(written.error());
-  }
-  return std::move(*applied);
+bool is_finance_command(const Command& command) {
+  return std::visit(
+      [](const auto& c) {
+        return command::Traits<std::decay_t<decltype(c)>>::handler == command::Handler::Finance;
+      },
+      static_cast<const CommandVariant&>(command));
 }
 
-Result<std::optional<std::vector<Command>>> try_budget_batch(sqlite::Connection& connection,
-                                                             std::string_view project_id,
-                                                             std::span<const Command> members,
-                                                             CheckState* state) {
-  const auto is_budget_edit = [](const Command& member) {
-    return std::holds_alternative<command::EditBudget>(member);
-  };
-  if (members.empty() || !std::all_of(members.begin(), members.end(), is_budget_edit)) {
-    return std::nullopt;
+Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
+                        const Command& command, CheckState* state) {
+  auto applied = execute_all(connection, project_id, std::span(&command, 1), state);
+  if (!applied) return std::unexpected(applied.error());
+  return std::move(applied->front());
+}
+
+Result<std::vector<Applied>> execute_all(sqlite::Connection& connection,
+                                         std::string_view project_id,
+                                         std::span<const Command> members, CheckState* state) {
+  if (!std::all_of(members.begin(), members.end(), is_finance_command)) {
+    return refuse(Refusal::NotFinanceCommand);
   }
   std::optional<KeptRow> local;
   auto row = row_of(connection, project_id, state, local);
   if (!row) return std::unexpected(row.error());
-  std::vector<Command> inverses;
-  inverses.reserve(members.size());
-  for (const Command& member : members) {
-    const BudgetEdit& edit = std::get<command::EditBudget>(member).edit;
-    note(**row, edit);
-    inverses.push_back(edit_budget((*row)->stored.finance.budget, edit));
-  }
+  std::vector<Applied> applied;
+  applied.reserve(members.size());
+  for (const Command& member : members) applied.push_back(*change(**row, member));
   if (auto written = write(connection, project_id, **row); !written) {
     return std::unexpected(written.error());
   }
-  return std::optional{std::move(inverses)};
+  return applied;
 }
 
 bool needs_validation(const Command& command) {

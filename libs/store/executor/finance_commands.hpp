@@ -1,7 +1,7 @@
 // The finance commands and the budget check. The five commands that change
 // the finance row (EditBudget and the four daily progress commands) each
 // rewrite the document they change and hand back their inverse with one
-// event; a batch made only of budget edits takes one write. With the check's
+// event; finance commands side by side in a batch take one write. With the check's
 // kept state they change its kept row in place and read nothing. After a command
 // that can touch the budget or what the daily records name, the executor
 // runs `validate`, which evaluates the budget against the whole project and
@@ -14,6 +14,7 @@
 
 #include "core/commands/command.hpp"
 #include "core/daily/daily_records.hpp"
+#include "core/reports/schedule_index.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/error.hpp"
 #include "store/executor/budget_check.hpp"
@@ -21,6 +22,7 @@
 #include "store/sqlite/connection.hpp"
 
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,12 +43,17 @@ namespace kelvo::store::executor::finance {
 [[nodiscard]] Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
                                       const Command& command, CheckState* state = nullptr);
 
-// The members of a Batch that are all EditBudget, applied in one read (none
-// with a kept row) and one write: their inverses in member order. None, with
-// nothing read, when the list is empty or holds any other command.
-[[nodiscard]] Result<std::optional<std::vector<Command>>> try_budget_batch(
-    sqlite::Connection& connection, std::string_view project_id, std::span<const Command> members,
-    CheckState* state = nullptr);
+// Whether `command` is one of the five commands above.
+[[nodiscard]] bool is_finance_command(const Command& command);
+
+// Applies `members`, each a finance command, in order as execute does, but
+// to one row: one read (none with a kept row) and one write. Their Applied
+// in member order. Any other member: Refusal::NotFinanceCommand, nothing
+// read or written.
+[[nodiscard]] Result<std::vector<Applied>> execute_all(sqlite::Connection& connection,
+                                                       std::string_view project_id,
+                                                       std::span<const Command> members,
+                                                       CheckState* state = nullptr);
 
 // Whether validate must run after `command`: when its declared Traits say
 // it can change money or touch the schedule, which budget lines may follow.
@@ -63,6 +70,13 @@ namespace kelvo::store::executor::finance {
 // The part of validate after the evaluation: the receipt assets the payments
 // name and the ids the daily records hold, checked against `project`.
 [[nodiscard]] Status check_references(const ProjectSnapshot& project);
+
+// The part of check_references that the daily records of `days` can fail,
+// the records they name found through `index`: what check_references
+// returns when it passed before and only those days' records changed.
+[[nodiscard]] Status check_daily_references(const DailyRecords& daily,
+                                            const reports::ScheduleIndex& index,
+                                            const std::set<std::string>& days);
 
 // Sets (or with none removes) one shot's entry of a shoot day's map and
 // returns what was there. A day whose map becomes empty is dropped; removing

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,16 +63,17 @@ class FinanceCommands : public ::testing::Test {
     return applied ? std::move(*applied) : Applied{};
   }
 
-  // Replays an inverse as the dispatch would: budget-only batches in one go.
+  // Replays an inverse as the dispatch would: batches of finance commands in one go.
   void undo(const Command& inverse) {
     const auto* batch = std::get_if<command::Batch>(&inverse);
     if (batch == nullptr) {
       (void)run(inverse);
       return;
     }
-    auto fast = try_budget_batch(c(), project, batch->commands);
-    expect_ok(fast, "try_budget_batch");
-    if (fast && *fast) return;
+    if (std::all_of(batch->commands.begin(), batch->commands.end(), is_finance_command)) {
+      expect_ok(execute_all(c(), project, batch->commands), "execute_all");
+      return;
+    }
     for (const Command& member : batch->commands) undo(member);
   }
 
@@ -240,24 +242,29 @@ TEST_F(FinanceCommands, FirstGroupKeepsTheGroupsTheProjectShowed) {
   EXPECT_EQ(stored().budget, shown);
 }
 
-TEST_F(FinanceCommands, BudgetBatchAppliesEveryEditInOneGo) {
+TEST_F(FinanceCommands, FinanceCommandsSideBySideApplyInOneGo) {
   const std::vector<Command> members{
       command::EditBudget{.edit = budget_edit::Account{{"a1", BudgetAccount{.code = "1"}}}},
       command::EditBudget{.edit = budget_edit::Account{{"a1", BudgetAccount{.code = "2"}}}},
       command::EditBudget{.edit = budget_edit::Template{BudgetTemplate::AicpCommercial}},
+      command::SetDailyActuals{.shoot_day_id = "d1", .value = DailyActuals{}},
   };
-  auto inverses = try_budget_batch(c(), project, members);
-  ASSERT_TRUE(inverses && *inverses) << outcome(inverses);
+  auto applied = execute_all(c(), project, members);
+  ASSERT_TRUE(applied) << outcome(applied);
+  std::vector<Command> inverses;
+  for (const Applied& one : *applied) inverses.push_back(one.inverse);
   const std::vector<Command> expected{
       command::EditBudget{.edit = budget_edit::Account{{"a1", std::nullopt}}},
       command::EditBudget{.edit = budget_edit::Account{{"a1", BudgetAccount{.code = "1"}}}},
       command::EditBudget{.edit = budget_edit::Template{std::nullopt}},
+      command::SetDailyActuals{.shoot_day_id = "d1", .value = std::nullopt},
   };
-  EXPECT_EQ(**inverses, expected);
+  EXPECT_EQ(inverses, expected);
   EXPECT_EQ(stored().budget.accounts.at("a1").code, "2");
+  EXPECT_TRUE(stored().daily.actuals.contains("d1"));
 }
 
-TEST_F(FinanceCommands, NonBudgetBatchesAreLeftToTheDispatchUnread) {
+TEST_F(FinanceCommands, RunsHoldingOtherCommandsAreRefusedUnread) {
   // A row that cannot be read shows that nothing was read.
   expect_ok(c().execute("INSERT INTO finance (project_id, budget_json, daily_json) "
                         "VALUES (?1, '[]', '{}')",
@@ -265,13 +272,10 @@ TEST_F(FinanceCommands, NonBudgetBatchesAreLeftToTheDispatchUnread) {
             "broken row");
   const std::vector<Command> mixed{
       command::EditBudget{.edit = budget_edit::Template{}},
-      command::SetDailyActuals{.shoot_day_id = "d1"},
+      command::SetLocation{.id = "l1"},
   };
-  for (const auto& members : {std::vector<Command>{}, mixed}) {
-    const auto tried = try_budget_batch(c(), project, members);
-    ASSERT_TRUE(tried) << outcome(tried);
-    EXPECT_FALSE(*tried) << members.size() << " members";
-  }
+  const auto tried = execute_all(c(), project, mixed);
+  EXPECT_EQ(outcome(tried), testing::refused(Refusal::NotFinanceCommand));
 }
 
 TEST(FinanceNeedsValidation, AnswersByCommand) {

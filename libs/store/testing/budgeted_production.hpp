@@ -65,7 +65,7 @@ class Generator {
   }
 
   Command any(int depth = 0) {
-    switch (below(depth == 0 ? 17 : 16)) {
+    switch (below(depth == 0 ? 18 : 17)) {
       case 0:
       case 1:
         return Command{command::MoveStrip{
@@ -93,10 +93,7 @@ class Generator {
       case 7:
         return below(2) ? person() : call_sheet();
       case 8:
-        return Command{command::SetDailyActuals{
-            .shoot_day_id = pick(days_),
-            .value = below(2) ? std::optional(DailyActuals{.completed_scene_ids = {pick(scenes_)}})
-                              : std::nullopt}};
+        return actuals();
       case 9:
         return day();
       case 10:
@@ -126,6 +123,8 @@ class Generator {
           default:
             return Command{command::CreateShotFromAvRow{.row_id = "av1", .shot_id = "sh2"}};
         }
+      case 16:
+        return shot_record();
       default: {
         command::Batch batch;
         for (std::uint32_t i = below(3) + 1; i > 0; --i) batch.commands.push_back(any(depth + 1));
@@ -284,6 +283,31 @@ class Generator {
     if (below(2))
       value.work_days = {record<Date>(R"("2025-03-1)" + std::to_string(below(9)) + "\"")};
     return Command{command::SetPerson{.id = "pe1", .value = std::move(value)}};
+  }
+
+  // A day's completed scenes, maybe with a pushed one that is not in the
+  // production; or the day's record removed.
+  Command actuals() {
+    if (below(2) == 0) return Command{command::SetDailyActuals{.shoot_day_id = pick(days_)}};
+    DailyActuals value{.completed_scene_ids = {pick(scenes_)}};
+    if (below(4) == 0) value.pushed_scene_ids = {"s9"};
+    return Command{command::SetDailyActuals{.shoot_day_id = pick(days_), .value = value}};
+  }
+
+  // A capture instant or timer set or cleared on its own, filmed or not.
+  Command shot_record() {
+    const std::string day = pick(days_);
+    const std::string shot = below(4) != 0 ? "sh1" : "sh9";
+    if (below(2) == 0) {
+      std::optional<OffsetDateTime> at;
+      if (below(3) != 0) at = record<OffsetDateTime>(R"("2025-03-14 12:00:00.0 +00:00:00")");
+      return Command{
+          command::SetDailyShotCapture{.shoot_day_id = day, .shot_id = shot, .value = at}};
+    }
+    std::optional<std::uint32_t> seconds;
+    if (below(3) != 0) seconds = 90;
+    return Command{
+        command::SetDailyShotElapsed{.shoot_day_id = day, .shot_id = shot, .value = seconds}};
   }
 
   // Shot sh1 (scene s1, on day d1) captured on some day, maybe timed.
