@@ -35,7 +35,8 @@ Answer<std::vector<DesktopLiveConflict>> get_live_sync_conflicts(App& app) {
     std::vector<DesktopLiveConflict> conflicts;
     conflicts.reserve(read->size());
     for (auto& conflict : *read) {
-      conflicts.push_back({.client_id = std::move(conflict.client_id), .lamport = conflict.lamport});
+      conflicts.push_back(
+          {.client_id = std::move(conflict.client_id), .lamport = conflict.lamport});
     }
     return conflicts;
   });

@@ -19,8 +19,7 @@ namespace kelvo::desktop::live_ipc {
 [[nodiscard]] Answer<std::vector<DesktopLiveConflict>> get_live_sync_conflicts(App& app);
 // The cached call-sheet confirmations in the store's order; the first
 // unreadable one fails the whole list.
-[[nodiscard]] Answer<std::vector<DesktopConfirmationReceipt>> get_live_confirmation_cache(
-    App& app);
+[[nodiscard]] Answer<std::vector<DesktopConfirmationReceipt>> get_live_confirmation_cache(App& app);
 
 // One exchange that sends no local operations.
 [[nodiscard]] Answer<DesktopLiveStatus> pull_live_sync(App& app, std::string editor_token);

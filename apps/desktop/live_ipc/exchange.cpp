@@ -22,7 +22,8 @@ using Outcome = std::expected<T, std::string>;
 
 constexpr std::string_view project_changed = "The open project changed during Live sync.";
 constexpr std::string_view not_attached = "This project is not attached to Live.";
-constexpr std::string_view not_permitted = "This Live session does not permit the requested action.";
+constexpr std::string_view not_permitted =
+    "This Live session does not permit the requested action.";
 constexpr std::string_view baseline_waits =
     "Finish publishing the Live baseline before pulling changes.";
 constexpr std::string_view cursor_stuck = "Live did not advance its sync cursor.";
@@ -51,8 +52,8 @@ struct Run {
 // session guard is handed over too, for a step that publishes after
 // releasing the bundle.
 template <class Step>
-auto locked(Run& run, Step&& step) -> decltype(step(std::declval<SessionGuard&>(),
-                                                    std::declval<SharedBundle::Guard&>())) {
+auto locked(Run& run, Step&& step)
+    -> decltype(step(std::declval<SessionGuard&>(), std::declval<SharedBundle::Guard&>())) {
   if (run.cancel.stop_requested()) return fail(TransportError::Cancelled);
   auto session = run.app.lock_session();
   if (session->shared_bundle() != run.handle) return fail(project_changed);
@@ -75,8 +76,8 @@ Outcome<store::Bytes> file_bytes(Run& run, std::string_view asset_id, const Proj
 Outcome<void> upload_file(Run& run, std::string_view asset_id, const ProjectAsset& asset) {
   auto bytes = file_bytes(run, asset_id, asset);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
-  auto sent = assets::upload(*run.http, run.opening.live_id, run.token, asset_id, *bytes,
-                             run.cancel);
+  auto sent =
+      assets::upload(*run.http, run.opening.live_id, run.token, asset_id, *bytes, run.cancel);
   if (!sent) return fail(sent.error());
   return {};
 }
@@ -138,8 +139,7 @@ Outcome<void> fetch_missing(Run& run, const sync::SyncResponse& response,
   return {};
 }
 
-bool has_new_receipts(Bundle& bundle, const sync::SyncResponse& response,
-                      Outcome<void>& failure) {
+bool has_new_receipts(Bundle& bundle, const sync::SyncResponse& response, Outcome<void>& failure) {
   if (response.receipts.empty()) return false;
   auto cached = bundle.confirmation_receipts();
   if (!cached) {
@@ -163,7 +163,8 @@ Outcome<Merged> merge_page(Run& run, const sync::SyncRequest& sent,
                            const sync::SyncResponse& response, bool& acknowledge) {
   return locked(run, [&](SessionGuard& session, SharedBundle::Guard& bundle) -> Outcome<Merged> {
     Outcome<void> failure;
-    const bool changed = !response.operations.empty() || has_new_receipts(*bundle, response, failure);
+    const bool changed =
+        !response.operations.empty() || has_new_receipts(*bundle, response, failure);
     if (!failure) return std::unexpected(std::move(failure.error()));
     if (changed || !response.assets.empty()) {
       if (auto merged = bundle->merge_live_response(response); !merged) return fail(merged.error());
@@ -183,9 +184,7 @@ Outcome<Merged> merge_page(Run& run, const sync::SyncRequest& sent,
       if (!fresh) return fail(fresh.error());
       advanced = fresh->known != sent.known;
     }
-    {
-      const SharedBundle::Guard released = std::move(bundle);
-    }
+    { const SharedBundle::Guard released = std::move(bundle); }
     if (changed) {
       session->publish(run.app.services(), Events{DomainEvent{domain_event::ProjectChanged{}}});
     }

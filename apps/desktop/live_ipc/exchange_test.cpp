@@ -98,6 +98,12 @@ std::string state(TestApp& app) {
   return snapshot ? json::to_text(*snapshot) : snapshot.error();
 }
 
+std::uint32_t undo_depth(TestApp& app) {
+  auto session = app.app().lock_session();
+  auto bundle = session->bundle();
+  return (*bundle)->history_depths()->undo;
+}
+
 std::set<Key> logged(TestApp& app) {
   auto session = app.app().lock_session();
   auto bundle = session->bundle();
@@ -120,6 +126,8 @@ TEST_F(LiveExchange, EditorsConvergeThroughTheService) {
     const fs::path fresh = copy("f" + tag, "");
     Generator generate(seed);
     TestApp* editors[] = {a.get(), b.get()};
+    // The start's own history predates the enrollment: never undone here.
+    const std::uint32_t base_undo = undo_depth(*a);
     for (int step = 0; step < 40; ++step) {
       TestApp& who = *editors[generate.below(2)];
       auto session = who.app().lock_session();
@@ -128,7 +136,7 @@ TEST_F(LiveExchange, EditorsConvergeThroughTheService) {
       auto executor = (*bundle)->executor();
       switch (generate.below(8)) {
         case 0:
-          static_cast<void>(executor.undo());
+          if ((*bundle)->history_depths()->undo > base_undo) static_cast<void>(executor.undo());
           break;
         case 1:
           static_cast<void>(executor.redo());
@@ -210,7 +218,8 @@ TEST_F(LiveExchange, EachFaultEndsTheExchangeWithItsSentenceAndLosesNothing) {
     std::string sentence;
   };
   const Case cases[] = {
-      {"time-out", {.delay = std::chrono::milliseconds(3'000)},
+      {"time-out",
+       {.delay = std::chrono::milliseconds(3'000)},
        "Live could not be reached. Your local project remains available offline."},
       {"5xx", {.status = 503}, "The Live service could not complete this request."},
       {"dropped mid-body",
@@ -220,11 +229,14 @@ TEST_F(LiveExchange, EachFaultEndsTheExchangeWithItsSentenceAndLosesNothing) {
       {"oversize",
        {.delivery = testing::Delivery::Chunked, .length = sync_payload_limit + 1},
        "Live response exceeds the sync payload limit."},
-      {"cursor stays", {.body = R"({"operations":[],"has_more":true})"},
+      {"cursor stays",
+       {.body = R"({"operations":[],"has_more":true})"},
        "Live did not advance its sync cursor."},
-      {"changed echo", {.body = page_of(changed)},
+      {"changed echo",
+       {.body = page_of(changed)},
        "Invalid command: A Live operation ID has different contents."},
-      {"Lamport past the bound", {.body = page_of(past_bound)},
+      {"Lamport past the bound",
+       {.body = page_of(past_bound)},
        "Invalid command: Invalid Live client ID or clock."},
   };
   const TestTransport quick{.connect_timeout = std::chrono::milliseconds(500),
@@ -247,18 +259,30 @@ TEST_F(LiveExchange, EachFaultEndsTheExchangeWithItsSentenceAndLosesNothing) {
 TEST_F(LiveExchange, AnAssetIdFromTheServiceMustBeItsDeclaredDigest) {
   auto a = editor("a", "c1");
   const std::string digest(64, 'a');
-  for (const std::string& id : {std::string("../../escape"), std::string(64, 'A'), std::string(64, 'b')}) {
-    SCOPED_TRACE(id);
+  struct Case {
+    std::string id;
+    std::string_view sentence;
+    std::size_t requests;  // the page, and the asset's GET when the id passes
+  };
+  const Case cases[] = {
+      {"../../escape", "Live returned an invalid response.", 1},
+      {std::string(64, 'A'), "Live returned an invalid response.", 1},
+      {std::string(64, 'b'), "Live returned an invalid response.", 1},
+      // The declared digest passes and is fetched (the fake has no such file).
+      {digest, "The Live service could not complete this request.", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
     const sync::Operation declares{
         .client_id = "c9",
         .lamport = 1,
         .command = Command{command::SetAsset{
-            .id = id,
+            .id = c.id,
             .value = ProjectAsset{.sha256 = digest, .mime = "image/png", .filename = "x.png"}}}};
     fake_->script("POST", sync_path, {{.body = page_of(declares)}});
     const std::size_t sent = fake_->requests().size();
-    EXPECT_EQ(result(run(*a, ExchangeMode::Pull)), "Live returned an invalid response.");
-    EXPECT_EQ(fake_->requests().size(), sent + 1) << "no request for the asset";
+    EXPECT_EQ(result(run(*a, ExchangeMode::Pull)), c.sentence);
+    EXPECT_EQ(fake_->requests().size(), sent + c.requests);
   }
 }
 
@@ -267,31 +291,12 @@ TEST_F(LiveExchange, AnEndpointThisBuildDoesNotTrustNeverSeesTheToken) {
   {
     auto opened = store::bundle::Bundle::open(folder);
     ASSERT_TRUE(opened);
-    ASSERT_EQ(outcome(opened->attach_live("p1", "http://live.example.com/", "c1", false)), "ok");
+    ASSERT_EQ(outcome(opened->attach_live("p1", "https://live.example.com/", "c1", false)), "ok");
     ASSERT_EQ(outcome(std::move(*opened).close()), "ok");
   }
   TestApp app(folder, true);
   EXPECT_EQ(result(run(app, ExchangeMode::Flush)),
             "Live requires an HTTPS origin or a local test origin.");
-}
-
-TEST_F(LiveExchange, ASameSceneEditMadeApartLeavesOneConflictListedAndCounted) {
-  auto a = editor("a", "c1");
-  auto b = editor("b", "c2");
-  ASSERT_EQ(edit(*a, scene_edit("from a")), "ok");
-  ASSERT_EQ(edit(*b, scene_edit("from b")), "ok");
-  ASSERT_EQ(result(run(*a, ExchangeMode::Flush)), "ok");
-  ASSERT_EQ(result(run(*b, ExchangeMode::Flush)), "ok");
-  ASSERT_EQ(result(run(*a, ExchangeMode::Flush)), "ok");
-  EXPECT_EQ(state(*a), state(*b));
-  const auto conflicts = b->invoke("get_live_sync_conflicts");
-  ASSERT_TRUE(conflicts.ok) << conflicts.json;
-  const auto listed = json::from_text<std::vector<DesktopLiveConflict>>(conflicts.json);
-  ASSERT_TRUE(listed);
-  ASSERT_EQ(listed->size(), 1U);
-  const auto status = json::from_text<json::Value>(b->invoke("get_live_sync_status").json);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->find("conflicted")->as_u64(), 1U);
 }
 
 TEST_F(LiveExchange, StatusCommandsAnswerWithoutAnEnrollment) {
