@@ -8,15 +8,21 @@
 #include "store/live/log.hpp"
 #include "store/testing/budgeted_production.hpp"
 #include "store/testing/fixtures.hpp"
+#include "store/testing/live_project.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -254,6 +260,126 @@ TEST_F(LiveExchange, EachFaultEndsTheExchangeWithItsSentenceAndLosesNothing) {
   ASSERT_EQ(result(flushed), "ok");
   EXPECT_EQ(flushed->pending, 0U);
   EXPECT_EQ(service_->operations().size(), 1U);
+}
+
+// Apart, one editor removes an element the other tags on a scene. The
+// removal sorts first (same time, smaller client id), so the tag no longer
+// applies once it is merged and stays logged without effect on both sides.
+TEST_F(LiveExchange, AnEditThatNoLongerAppliesAfterTheOtherSideIsConflicted) {
+  auto remover = editor("remover", "c1");
+  auto tagger = editor("tagger", "c2");
+  const Command added = store::testing::element("eX", "KETTLE");
+  ASSERT_EQ(edit(*tagger, added), "ok");
+  ASSERT_EQ(result(run(*tagger, ExchangeMode::Flush)), "ok");
+  ASSERT_EQ(result(run(*remover, ExchangeMode::Pull)), "ok");
+
+  ASSERT_EQ(edit(*remover, store::testing::element("eX", std::nullopt)), "ok");
+  ASSERT_EQ(edit(*tagger,
+                 Command{command::TagElement{.scene_id = "s1",
+                                             .element_id = "eX",
+                                             .value = Tag{.span = std::nullopt, .quantity = 1}}}),
+            "ok");
+  ASSERT_EQ(result(run(*remover, ExchangeMode::Flush)), "ok");
+  const auto flushed = run(*tagger, ExchangeMode::Flush);
+  ASSERT_EQ(result(flushed), "ok");
+  EXPECT_EQ(flushed->conflicted, 1U);
+  ASSERT_EQ(result(run(*remover, ExchangeMode::Pull)), "ok");
+
+  const std::vector<DesktopLiveConflict> tag{
+      {.client_id = "c2", .lamport = service_->operations().back().lamport}};
+  for (TestApp* who : {tagger.get(), remover.get()}) {
+    EXPECT_EQ(who->invoke("get_live_sync_conflicts").json, json::to_text(tag));
+    const auto status =
+        json::from_text<DesktopLiveStatus>(who->invoke("get_live_sync_status").json);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->conflicted, 1U);
+  }
+  EXPECT_EQ(state(*tagger), state(*remover));
+}
+
+// The child's reports to the parent, one byte each.
+constexpr char edit_returned = 'E';
+constexpr char flush_started = 'F';
+
+// In the child: `edits` scene edits, each reported once its apply returned,
+// then one flush. Never returns; the parent usually kills it first.
+[[noreturn]] void edit_then_flush(const fs::path& folder, const std::string& token, int edits,
+                                  int report) {
+  TestApp app(folder, true);
+  for (int i = 0; i < edits; ++i) {
+    if (edit(app, scene_edit("take " + std::to_string(i))) != "ok") _exit(2);
+    if (::write(report, &edit_returned, 1) != 1) _exit(3);
+  }
+  if (::write(report, &flush_started, 1) != 1) _exit(3);
+  static_cast<void>(exchange(app.app(), token, ExchangeMode::Flush));
+  _exit(0);
+}
+
+// A flush killed with SIGKILL at chosen moments loses no edit that returned,
+// and the next flush converges without sending any operation twice.
+TEST_F(LiveExchange, AFlushKilledAtAnyMomentLosesNothingAndSendsNothingTwice) {
+  using std::chrono::microseconds;
+  constexpr int edits = 18;  // five pages of four
+  struct Moment {
+    std::string_view name;
+    std::vector<testing::Fault> faults;  // for the first sync request
+    std::size_t requests;                // killed once this many sync requests arrived
+    microseconds after;                  // and this much later
+  };
+  const std::vector<testing::Fault> none;
+  const Moment moments[] = {
+      {"request sent", {{.delay = std::chrono::seconds(60)}}, 1, microseconds(0)},
+      {"reply half read",
+       {{.body = std::string(4'096, ' '), .stall = std::chrono::seconds(60)}},
+       1,
+       microseconds(0)},
+      {"first page arriving", none, 1, microseconds(0)},
+      {"first page merging", none, 1, microseconds(500)},
+      {"first page merged", none, 1, microseconds(3'000)},
+      {"third page sent", none, 3, microseconds(0)},
+      {"third page merging", none, 3, microseconds(1'000)},
+  };
+  int round = 0;
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    reset_service();
+    const fs::path folder = copy("k" + std::to_string(++round), "c1");
+    if (!m.faults.empty()) fake_->script("POST", sync_path, m.faults);
+    const std::size_t sent = fake_->requests().size();
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(report[0]);
+      edit_then_flush(folder, token_, edits, report[1]);
+    }
+    close(report[1]);
+    int returned = 0;
+    char byte = 0;
+    while (::read(report[0], &byte, 1) == 1 && byte == edit_returned) ++returned;
+    close(report[0]);
+    ASSERT_EQ(byte, flush_started);
+    ASSERT_TRUE(fake_->wait_for_requests(sent + m.requests, std::chrono::seconds(10)));
+    // The chosen moment is a time after the request, not an event to await.
+    std::this_thread::sleep_for(m.after);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the flush ended before the kill";
+
+    TestApp reopened(folder, true);
+    EXPECT_EQ(logged(reopened).size(), static_cast<std::size_t>(returned));
+    EXPECT_NE(state(reopened).find("take " + std::to_string(edits - 1)), std::string::npos);
+    const auto flushed = run(reopened, ExchangeMode::Flush);
+    ASSERT_EQ(result(flushed), "ok");
+    EXPECT_EQ(flushed->pending, 0U);
+    const auto kept = service_->operations();
+    std::set<Key> keys;
+    for (const auto& operation : kept) keys.emplace(operation.client_id, operation.lamport);
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(edits));
+    EXPECT_EQ(keys, logged(reopened));
+  }
 }
 
 TEST_F(LiveExchange, AnAssetIdFromTheServiceMustBeItsDeclaredDigest) {
