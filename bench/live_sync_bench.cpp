@@ -31,8 +31,8 @@ namespace kelvo::desktop::live_ipc {
 namespace {
 
 using bench::must;
-using store::bundle::Bundle;
 using desktop::testing::TestApp;
+using store::bundle::Bundle;
 
 constexpr int operation_count = 1'000;
 constexpr std::size_t page_size = 500;
