@@ -32,6 +32,21 @@ export const commands = {
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
+  async flushLiveSync(editorToken: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
+    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("flush_live_sync", { editorToken }, options));
+  },
+  async pullLiveSync(editorToken: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
+    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("pull_live_sync", { editorToken }, options));
+  },
+  async getLiveSyncStatus(options?: InvokeOptions): Promise<Result<DesktopLiveStatus | null, string>> {
+    return __wrap<DesktopLiveStatus | null, string>(__invoke<DesktopLiveStatus | null>("get_live_sync_status", undefined, options));
+  },
+  async getLiveSyncConflicts(options?: InvokeOptions): Promise<Result<DesktopLiveConflict[], string>> {
+    return __wrap<DesktopLiveConflict[], string>(__invoke<DesktopLiveConflict[]>("get_live_sync_conflicts", undefined, options));
+  },
+  async getLiveConfirmationCache(options?: InvokeOptions): Promise<Result<DesktopConfirmationReceipt[], string>> {
+    return __wrap<DesktopConfirmationReceipt[], string>(__invoke<DesktopConfirmationReceipt[]>("get_live_confirmation_cache", undefined, options));
+  },
   async getAvScript(options?: InvokeOptions): Promise<Result<AvScript, string>> {
     return __wrap<AvScript, string>(__invoke<AvScript>("get_av_script", undefined, options));
   },
@@ -1067,6 +1082,31 @@ export type BoardItemKind =
     scene_id: string;
   } };
 
+export type DesktopLiveStatus = {
+  live_id: string;
+  endpoint: string;
+  client_id: string;
+  archived: boolean;
+  pending: number;
+  conflicted: number;
+};
+
+export type MessageObject = {
+  Message: string;
+};
+
+export type DesktopLiveConflict = {
+  client_id: string;
+  lamport: string;
+};
+
+export type DesktopConfirmationReceipt = {
+  shoot_day_id: string;
+  recipient_id: string;
+  publication_version: number;
+  confirmed_at: string;
+};
+
 export type AvScript = {
   scenes: AvScene[];
   total_duration_seconds: number | null;
@@ -1081,10 +1121,6 @@ export type AvScene = {
 export type HistoryChanged = {
   undo_depth: number;
   redo_depth: number;
-};
-
-export type MessageObject = {
-  Message: string;
 };
 
 export type ExtractedPalette = {
