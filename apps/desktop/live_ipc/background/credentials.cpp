@@ -140,8 +140,8 @@ std::optional<Attempt> Background::attempt(const std::optional<store::live::Live
   return std::nullopt;
 }
 
-void Background::finish(const Attempt& attempt, Outcome outcome) {
-  if (outcome == Outcome::Kept) return;
+void Background::finish(const Attempt& attempt, CredentialOutcome outcome) {
+  if (outcome == CredentialOutcome::Kept) return;
   if (running_ && running_->wake.token() == attempt.wake) running_.reset();
 }
 

@@ -71,7 +71,7 @@ struct Attempt {
 };
 
 // What an exchange's result means for the credential that ran it.
-enum class Outcome : std::uint8_t {
+enum class CredentialOutcome : std::uint8_t {
   Kept,   // success, or a failure the next tick may retry
   Ended,  // the service refused the session itself
 };
@@ -118,9 +118,9 @@ class Background {
   [[nodiscard]] std::optional<Attempt> attempt(const std::optional<store::live::LiveStatus>& status,
                                                std::int64_t now);
 
-  // Ends the attempt's credential on Outcome::Ended, unless another one has
+  // Ends the attempt's credential on CredentialOutcome::Ended, unless another one has
   // taken its place since.
-  void finish(const Attempt& attempt, Outcome outcome);
+  void finish(const Attempt& attempt, CredentialOutcome outcome);
 
   // Whether a credential is running (the loop looks no further without one).
   [[nodiscard]] bool running() const { return running_.has_value(); }
