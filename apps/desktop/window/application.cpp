@@ -4,6 +4,7 @@
 #include "desktop/app/data_folder.hpp"
 #include "desktop/catalogue/catalogue.hpp"
 #include "desktop/ipc/paths.hpp"
+#include "desktop/live_ipc/background.hpp"
 #include "desktop/preferences/preferences.hpp"
 #include "desktop/runtime/report.hpp"
 #include "desktop/shell/linux_services.hpp"
@@ -27,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace kelvo::desktop::window {
 namespace fs = std::filesystem;
@@ -110,6 +112,8 @@ int run_window_application(std::span<const std::string> arguments) {
   Platform platform(*opened->preferences);
   App app(platform.services(), std::move(opened->session), catalogue());
   std::optional<ChangePoll> poll(std::in_place, app);
+  std::jthread live_sync(
+      [&app](std::stop_token stop) { live_ipc::background::run(app, std::move(stop)); });
   auto window = MainWindow::open(app, webview::embedded_assets(), opened->data_folder / "webview");
   if (!window) return setup_failed(window.error());
   platform.events.attach(window->get());
@@ -130,6 +134,8 @@ int run_window_application(std::span<const std::string> arguments) {
   gtk_main();
   g_source_remove(interrupt);
   g_source_remove(terminate);
+  // The loop starts no exchange from here on, and one under way lets go.
+  live_sync.request_stop();
   // Nothing may wait any more for the loop that just ended.
   platform.windows.attach(nullptr);
   platform.dialogs.close();
@@ -139,6 +145,7 @@ int run_window_application(std::span<const std::string> arguments) {
     fmt::print(stderr, "Could not close the active project cleanly: {}\n", closed.error());
   }
   poll.reset();
+  live_sync = {};
   platform.events.attach(nullptr);
   return 0;
 }

@@ -5,15 +5,17 @@
 // its main window to the front when there are none, and ends with status
 // 0); the data folder, created owner-only; the sample production opened, or
 // created and seeded, at "sample-production.kelvo" inside it; the session
-// on it; the change poll; the main window; the "kelvo:" links among the
+// on it; the change poll; the Live background sync; the main window; the "kelvo:" links among the
 // arguments, passed to web import. A failing step prints "Failed to setup
 // app: <text>" and the process ends with 101.
 //
 // The application ends when its window closes or on SIGINT or SIGTERM,
-// which end the loop the same way. The exit sequence then takes the session
-// lock, stops the in-app MCP server and saves a writable on-disk project so
-// that its database is self-contained; a failure prints "Could not close the
-// active project cleanly: <text>" and does not change the exit status.
+// which end the loop the same way. The Live background sync is told to stop
+// (an exchange under way lets go at once); the exit sequence then takes the
+// session lock, ends the Live credentials, stops the in-app MCP server and
+// saves a writable on-disk project so that its database is self-contained;
+// a failure prints "Could not close the active project cleanly: <text>" and
+// does not change the exit status.
 #pragma once
 
 #include <span>

@@ -4,6 +4,7 @@ namespace kelvo::desktop::window {
 
 std::expected<void, std::string> close_project(App& app) {
   auto session = app.lock_session();
+  session->background().clear();
   auto stopped = session->stop_mcp();
   if (!session->read_only() && !session->path().empty()) {
     auto bundle = session->bundle();

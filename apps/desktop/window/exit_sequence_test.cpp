@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kelvo::desktop::window {
 namespace {
 
@@ -41,6 +43,24 @@ void add_lamp(App& app) {
 
 fs::path wal_of(const fs::path& folder) {
   return folder / (std::string(store::bundle::database_file) + "-wal");
+}
+
+TEST(ExitSequence, EndsTheBackgroundSyncCredentialAndWakesItsExchange) {
+  testing::DiskProject project;
+  testing::TestApp core(project.folder, true);
+  const store::live::LiveStatus status{
+      .live_id = "p1", .endpoint = "https://live.test/", .client_id = "desk-1"};
+  std::optional<live_ipc::Attempt> running;
+  {
+    auto session = core.app().lock_session();
+    session->background().issued(status.live_id, status.endpoint, status.client_id, "t1",
+                                 live_ipc::unix_now() + 3'600, status);
+    running = session->background().attempt(status, live_ipc::unix_now());
+  }
+  ASSERT_TRUE(running);
+  EXPECT_TRUE(close_project(core.app()));
+  EXPECT_TRUE(running->wake.stop_requested());
+  EXPECT_FALSE(core.app().lock_session()->background().running());
 }
 
 TEST(ExitSequence, LeavesAWritableProjectSelfContained) {
