@@ -22,6 +22,7 @@
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
+#include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/output/previews.hpp"
@@ -66,6 +67,12 @@ std::vector<CommandDef> build() {
       command<&imports::open_script_starter>("open_script_starter", async, text,
                                              {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+      command<&live_ipc::get_saved_live_session>("get_saved_live_session", sync, text, {"live_id"}),
+      command<&live_ipc::clear_saved_live_session>("clear_saved_live_session", sync, text,
+                                                   {"live_id"}),
+      command<&live_ipc::get_saved_company_session>("get_saved_company_session", sync, text, {}),
+      command<&live_ipc::clear_saved_company_session>("clear_saved_company_session", sync, text,
+                                                      {}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&import_asset>("import_asset", async, message, {"path"}),
