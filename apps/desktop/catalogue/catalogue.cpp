@@ -22,6 +22,7 @@
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
+#include "desktop/live_ipc/commands.hpp"
 #include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
@@ -72,6 +73,12 @@ std::vector<CommandDef> build() {
                                                    {"live_id"}),
       command<&live_ipc::get_saved_company_session>("get_saved_company_session", sync, text, {}),
       command<&live_ipc::clear_saved_company_session>("clear_saved_company_session", sync, text,
+                                                      {}),
+      command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
+      command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
+      command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
+      command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
+      command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
                                                       {}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
