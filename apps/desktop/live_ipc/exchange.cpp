@@ -22,7 +22,8 @@ using Attempted = std::expected<T, std::string>;
 
 constexpr std::string_view project_changed = "The open project changed during Live sync.";
 constexpr std::string_view not_attached = "This project is not attached to Live.";
-constexpr std::string_view not_permitted = "This Live session does not permit the requested action.";
+constexpr std::string_view not_permitted =
+    "This Live session does not permit the requested action.";
 constexpr std::string_view baseline_waits =
     "Finish publishing the Live baseline before pulling changes.";
 constexpr std::string_view cursor_stuck = "Live did not advance its sync cursor.";
@@ -51,8 +52,8 @@ struct Run {
 // session guard is handed over too, for a step that publishes after
 // releasing the bundle.
 template <class Step>
-auto locked(Run& run, Step&& step) -> decltype(step(std::declval<SessionGuard&>(),
-                                                    std::declval<SharedBundle::Guard&>())) {
+auto locked(Run& run, Step&& step)
+    -> decltype(step(std::declval<SessionGuard&>(), std::declval<SharedBundle::Guard&>())) {
   if (run.cancel.stop_requested()) return fail(TransportError::Cancelled);
   auto session = run.app.lock_session();
   if (session->shared_bundle() != run.handle) return fail(project_changed);
@@ -75,8 +76,8 @@ Attempted<store::Bytes> file_bytes(Run& run, std::string_view asset_id, const Pr
 Attempted<void> upload_file(Run& run, std::string_view asset_id, const ProjectAsset& asset) {
   auto bytes = file_bytes(run, asset_id, asset);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
-  auto sent = assets::upload(*run.http, run.opening.live_id, run.token, asset_id, *bytes,
-                             run.cancel);
+  auto sent =
+      assets::upload(*run.http, run.opening.live_id, run.token, asset_id, *bytes, run.cancel);
   if (!sent) return fail(sent.error());
   return {};
 }
@@ -119,7 +120,7 @@ bool screened(const sync::DeclaredAssets& declared) {
 
 // Step 17: fetches each declared asset that is neither inline nor present.
 Attempted<void> fetch_missing(Run& run, const sync::SyncResponse& response,
-                            const sync::DeclaredAssets& declared) {
+                              const sync::DeclaredAssets& declared) {
   for (const auto& [asset_id, asset] : declared) {
     if (response.assets.contains(std::string(asset_id))) continue;
     if (file_bytes(run, asset_id, *asset)) continue;
@@ -160,10 +161,11 @@ struct Merged {
 
 // Step 18: merge, acknowledge, re-read the status and check the cursor.
 Attempted<Merged> merge_page(Run& run, const sync::SyncRequest& sent,
-                           const sync::SyncResponse& response, bool& acknowledge) {
+                             const sync::SyncResponse& response, bool& acknowledge) {
   return locked(run, [&](SessionGuard& session, SharedBundle::Guard& bundle) -> Attempted<Merged> {
     Attempted<void> failure;
-    const bool changed = !response.operations.empty() || has_new_receipts(*bundle, response, failure);
+    const bool changed =
+        !response.operations.empty() || has_new_receipts(*bundle, response, failure);
     if (!failure) return std::unexpected(std::move(failure.error()));
     if (changed || !response.assets.empty()) {
       if (auto merged = bundle->merge_live_response(response); !merged) return fail(merged.error());
@@ -183,9 +185,7 @@ Attempted<Merged> merge_page(Run& run, const sync::SyncRequest& sent,
       if (!fresh) return fail(fresh.error());
       advanced = fresh->known != sent.known;
     }
-    {
-      const SharedBundle::Guard released = std::move(bundle);
-    }
+    { const SharedBundle::Guard released = std::move(bundle); }
     if (changed) {
       session->publish(run.app.services(), Events{DomainEvent{domain_event::ProjectChanged{}}});
     }
@@ -260,8 +260,8 @@ std::expected<DesktopLiveStatus, std::string> exchange_with_transport(
   }
 
   while (true) {
-    auto request =
-        locked(run, [&](SessionGuard&, SharedBundle::Guard& bundle) -> Attempted<sync::SyncRequest> {
+    auto request = locked(
+        run, [&](SessionGuard&, SharedBundle::Guard& bundle) -> Attempted<sync::SyncRequest> {
           auto made =
               mode == ExchangeMode::Flush ? bundle->live_request() : bundle->live_pull_request();
           if (!made) return fail(made.error());

@@ -111,11 +111,6 @@ FileLock& file_lock() {
   return lock;
 }
 
-std::int64_t unix_now() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::floor<std::chrono::seconds>(since).count();
-}
-
 std::expected<void, std::string> save_editor(const fs::path& folder,
                                              const LiveEditorSession& session, std::int64_t now) {
   return without_value(transact<Nothing>(folder, now, [&](Sessions& sessions) {

@@ -20,10 +20,10 @@
 #pragma once
 
 #include "core/json/json.hpp"
+#include "desktop/live_ipc/background/credentials.hpp"
 #include "desktop/live_ipc/company_session.hpp"
 #include "desktop/live_ipc/types.hpp"
 
-#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -58,9 +58,7 @@ struct Sessions {
   friend bool operator==(const Sessions&, const Sessions&) = default;
 };
 
-// Now as the sessions count it: whole seconds of the system clock.
-[[nodiscard]] std::int64_t unix_now();
-
+// `now` defaults to the system clock in whole seconds (unix_now).
 // Puts `session` under its project id, replacing what was there; stored even
 // when already expired. Always writes.
 [[nodiscard]] std::expected<void, std::string> save_editor(const std::filesystem::path& folder,

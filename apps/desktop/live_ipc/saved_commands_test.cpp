@@ -31,7 +31,7 @@ TEST(SavedSessionCommands, ReadAndForgetTheSavedSessions) {
                                   .project_id = "p1",
                                   .client_id = "desk",
                                   .endpoint = "http://127.0.0.1:9/",
-                                  .expires_at = saved::unix_now() + 3'600,
+                                  .expires_at = unix_now() + 3'600,
                                   .control_seq = "42"};
   ASSERT_TRUE(saved::save_editor(folder, session));
   ASSERT_TRUE(saved::save_company(
