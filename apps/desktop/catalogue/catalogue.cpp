@@ -23,6 +23,9 @@
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
 #include "desktop/live_ipc/commands.hpp"
+#include "desktop/live_ipc/editor_session.hpp"
+#include "desktop/live_ipc/enroll.hpp"
+#include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/output/previews.hpp"
@@ -67,12 +70,25 @@ std::vector<CommandDef> build() {
       command<&imports::open_script_starter>("open_script_starter", async, text,
                                              {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+      command<&live_ipc::start_live_editor_session>("start_live_editor_session", async, message,
+                                                    {"live_id", "identity_token"}),
+      command<&live_ipc::get_saved_live_session>("get_saved_live_session", sync, text, {"live_id"}),
+      command<&live_ipc::clear_saved_live_session>("clear_saved_live_session", sync, text,
+                                                   {"live_id"}),
+      command<&live_ipc::get_saved_company_session>("get_saved_company_session", sync, text, {}),
+      command<&live_ipc::clear_saved_company_session>("clear_saved_company_session", sync, text,
+                                                      {}),
+      command<&live_ipc::attach_live_sync>("attach_live_sync", async, message,
+                                           {"connection", "bootstrap"}),
+      command<&live_ipc::download_live_bundle>("download_live_bundle", async, message,
+                                               {"connection", "path"}),
       command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
       command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
       command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
                                                       {}),
+      command<&live_ipc::archive_live_sync>("archive_live_sync", async, message, {"editor_token"}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&import_asset>("import_asset", async, message, {"path"}),

@@ -209,7 +209,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrderWithTheirErrorFormAndDoc) {
     EXPECT_EQ(form_name(command.error), next->error) << command.name;
     EXPECT_EQ(command.doc, next->doc) << command.name;
   }
-  EXPECT_EQ(catalogue().size(), 119u);
+  EXPECT_EQ(catalogue().size(), 127u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {

@@ -99,7 +99,19 @@ namespace kelvo::desktop {
   X(RoomPlanUnsaved, "Save this project before importing a RoomPlan scan.")                 \
   X(RoomPlanNotRegular, "Choose a regular RoomPlan JSON file.")                             \
   X(RoomPlanProjectChanged, "The open project changed during the RoomPlan import.")         \
-  X(RoomPlanSceneInactive, "Choose an active scene for this RoomPlan scan.")
+  X(RoomPlanSceneInactive, "Choose an active scene for this RoomPlan scan.")                \
+  X(LiveOriginUnset,                                                                        \
+    "This Desktop build has no trusted Live service configured in VORLAN_LIVE_ORIGIN.")     \
+  X(LiveUnsavedProduction, "Save this production as a project before activating Live.")     \
+  X(LiveArchivedElsewhere,                                                                  \
+    "Live is archived. Reopen the original project to update its local status.")            \
+  X(LiveOtherProject, "This Live enrollment belongs to a different project.")               \
+  X(LiveProjectChanged, "The open project changed during Live enrollment.")                 \
+  X(LiveCopyDiffers,                                                                        \
+    "This local copy differs from the Live baseline. Download the Live project into a new " \
+    "bundle.")                                                                              \
+  X(LiveBaselineOtherProject, "Live returned a baseline for a different project.")          \
+  X(LiveCursorStuck, "Live did not advance its download cursor.")
 
 // X(kind, sentence) for sentences that name one thing: "{}" stands for it.
 #define KELVO_DESKTOP_NAMED_REFUSALS(X)                                                           \
