@@ -366,7 +366,12 @@ TEST_F(LiveExchange, AFlushKilledAtAnyMomentLosesNothingAndSendsNothingTwice) {
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the flush ended before the kill";
+    // A stalled reply holds the child for good; after a timed moment a fast
+    // machine may have finished the flush already, which the checks below
+    // accept as well.
+    if (!m.faults.empty()) {
+      EXPECT_TRUE(WIFSIGNALED(status)) << "the flush ended before the kill";
+    }
 
     TestApp reopened(folder, true);
     EXPECT_EQ(logged(reopened).size(), static_cast<std::size_t>(returned));

@@ -241,7 +241,8 @@ TEST(BackgroundCredentials, WakeTheRunningExchangeWhenItsCredentialStopsRunning)
        [](Harness& h, const Attempt&) { h.background.attach(enrolled(), "t1"); }, true},
       {"replaced by a matching issue", [](Harness& h, const Attempt&) { h.issue("t2"); }, true},
       {"ended by the service",
-       [](Harness& h, const Attempt& go) { h.background.finish(go, Outcome::Ended); }, true},
+       [](Harness& h, const Attempt& go) { h.background.finish(go, CredentialOutcome::Ended); },
+       true},
       {"found expired", [](Harness& h, const Attempt&) { h.now = issued_expiry; }, true},
       {"a pending issue leaves it running",
        [](Harness& h, const Attempt&) {
@@ -253,7 +254,8 @@ TEST(BackgroundCredentials, WakeTheRunningExchangeWhenItsCredentialStopsRunning)
       {"a prune leaves it running",
        [](Harness& h, const Attempt&) { h.background.prune(issued_expiry); }, false},
       {"a kept failure leaves it running",
-       [](Harness& h, const Attempt& go) { h.background.finish(go, Outcome::Kept); }, false},
+       [](Harness& h, const Attempt& go) { h.background.finish(go, CredentialOutcome::Kept); },
+       false},
   };
   for (const Case& c : cases) {
     Harness harness;
@@ -269,15 +271,16 @@ TEST(BackgroundCredentials, WakeTheRunningExchangeWhenItsCredentialStopsRunning)
 TEST(BackgroundCredentials, FinishEndsOnlyTheAttemptsOwnCredential) {
   struct Case {
     std::string_view name;
-    Outcome outcome;
+    CredentialOutcome outcome;
     bool replaced_meanwhile;
     std::optional<std::int64_t> runs_until;
   };
   constexpr std::int64_t second_expiry = issued_expiry + 60;
   const Case cases[] = {
-      {"kept", Outcome::Kept, false, issued_expiry},
-      {"ended", Outcome::Ended, false, std::nullopt},
-      {"ended after a new credential took its place", Outcome::Ended, true, second_expiry},
+      {"kept", CredentialOutcome::Kept, false, issued_expiry},
+      {"ended", CredentialOutcome::Ended, false, std::nullopt},
+      {"ended after a new credential took its place", CredentialOutcome::Ended, true,
+       second_expiry},
   };
   for (const Case& c : cases) {
     Harness harness;
