@@ -14,6 +14,7 @@
 #include "store/assets/digest.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
+#include "store/testing/still_assets.hpp"
 #include "sync/bootstrap.hpp"
 
 #include <gtest/gtest.h>
@@ -212,19 +213,7 @@ class Download : public Live {
     auto made = store::bundle::Bundle::create_in_memory("p2", "Downloaded");
     ASSERT_TRUE(made);
     baseline_.snapshot = made->project_snapshot().value();
-    for (std::uint8_t shade : {1, 2, 3}) {
-      store::Bytes bytes = store::testing::solid_png(2, 3, store::testing::Rgba{.r = shade});
-      const std::string id = store::assets::sha256(bytes);
-      baseline_.snapshot.assets.emplace_back(id, ProjectAsset{.sha256 = id,
-                                                              .mime = "image/png",
-                                                              .filename = "still.png",
-                                                              .width = 2,
-                                                              .height = 3,
-                                                              .byte_size = bytes.size()});
-      blobs_.emplace(id, std::move(bytes));
-    }
-    std::sort(baseline_.snapshot.assets.begin(), baseline_.snapshot.assets.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
+    store::testing::add_still_assets(baseline_.snapshot, blobs_);
   }
 
   void upload_assets() {

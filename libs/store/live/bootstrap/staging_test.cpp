@@ -6,6 +6,7 @@
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
 #include "store/testing/records.hpp"
+#include "store/testing/still_assets.hpp"
 #include "store/testing/temp_dir.hpp"
 #include "sync/bootstrap.hpp"
 
@@ -34,19 +35,7 @@ class Staged : public ::testing::Test {
     auto snapshot = made->project_snapshot();
     if (!snapshot) std::abort();
     snapshot_ = std::move(*snapshot);
-    for (std::uint8_t shade : {1, 2, 3}) {
-      Bytes bytes = testing::solid_png(2, 3, testing::Rgba{.r = shade});
-      const std::string id = assets::sha256(bytes);
-      snapshot_.assets.emplace_back(id, ProjectAsset{.sha256 = id,
-                                                     .mime = "image/png",
-                                                     .filename = "still.png",
-                                                     .width = 2,
-                                                     .height = 3,
-                                                     .byte_size = bytes.size()});
-      blobs_.emplace(id, std::move(bytes));
-    }
-    std::sort(snapshot_.assets.begin(), snapshot_.assets.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
+    testing::add_still_assets(snapshot_, blobs_);
   }
 
   fs::path destination() const { return dir_.path() / "film.kelvo"; }
