@@ -99,7 +99,8 @@ namespace kelvo::desktop {
   X(RoomPlanUnsaved, "Save this project before importing a RoomPlan scan.")                 \
   X(RoomPlanNotRegular, "Choose a regular RoomPlan JSON file.")                             \
   X(RoomPlanProjectChanged, "The open project changed during the RoomPlan import.")         \
-  X(RoomPlanSceneInactive, "Choose an active scene for this RoomPlan scan.")
+  X(RoomPlanSceneInactive, "Choose an active scene for this RoomPlan scan.")                \
+  X(LiveControlSequence, "Invalid Live control sequence.")
 
 // X(kind, sentence) for sentences that name one thing: "{}" stands for it.
 #define KELVO_DESKTOP_NAMED_REFUSALS(X)                                                           \

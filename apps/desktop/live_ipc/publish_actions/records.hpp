@@ -48,8 +48,9 @@ struct DesktopCallSheetPreview {
   friend bool operator==(const DesktopCallSheetPreview&, const DesktopCallSheetPreview&) = default;
 };
 
-#define KELVO_SMS_RESEND_STATE(X)                                                               \
-  X(Queued, "queued") X(Sending, "sending") X(Sent, "sent") X(Capped, "capped") /* the cap */ \
+#define KELVO_SMS_RESEND_STATE(X)                                         \
+  X(Queued, "queued")                                                     \
+  X(Sending, "sending") X(Sent, "sent") X(Capped, "capped") /* the cap */ \
       X(Failed, "failed") X(Uncertain, "uncertain") /* not confirmed */ X(Cancelled, "cancelled")
 enum class DesktopSmsResendState : std::uint8_t { KELVO_SMS_RESEND_STATE(KELVO_ENUMERATOR) };
 

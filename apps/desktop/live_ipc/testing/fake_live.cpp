@@ -318,7 +318,10 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
     }
     if (session->second.project != project) return bare(403);
     Project& held = projects_[project];
-    if (name == "lifecycle" && method == "POST" && segments.size() == 4) {
+    // Archiving is the service's own; other actions go to a plugged-in route.
+    if (name == "lifecycle" && method == "POST" && segments.size() == 4 &&
+        (string_member(request.body, "action") == "archive" ||
+         !routes_.contains(std::pair{std::string(method), name}))) {
       if (string_member(request.body, "action") != "archive") return bare(422);
       if (held.archived) return bare(409);
       held.archived = true;

@@ -2,7 +2,7 @@
 // over TLS, answering the requests the desktop sends: projects and editor
 // sessions for identity tokens the test sets, editor tokens it issues with
 // an expiry and a project, assets checked against their SHA-256 on PUT and
-// 404 when missing, and the archive lifecycle. The sync and bootstrap
+// 404 when missing, and archiving (other lifecycle actions plug in). The sync and bootstrap
 // endpoints plug in through `route`. It routes on the raw request target,
 // split at "/" before each segment is decoded (so "%2F" stays inside one),
 // and records every request as it arrived. A fault script per method and
