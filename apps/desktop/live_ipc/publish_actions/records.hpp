@@ -48,10 +48,15 @@ struct DesktopCallSheetPreview {
   friend bool operator==(const DesktopCallSheetPreview&, const DesktopCallSheetPreview&) = default;
 };
 
-#define KELVO_SMS_RESEND_STATE(X)                                         \
-  X(Queued, "queued")                                                     \
-  X(Sending, "sending") X(Sent, "sent") X(Capped, "capped") /* the cap */ \
-      X(Failed, "failed") X(Uncertain, "uncertain") /* not confirmed */ X(Cancelled, "cancelled")
+// "capped": the text-message cap was reached; "uncertain": not confirmed.
+#define KELVO_SMS_RESEND_STATE(X) \
+  X(Queued, "queued")             \
+  X(Sending, "sending")           \
+  X(Sent, "sent")                 \
+  X(Capped, "capped")             \
+  X(Failed, "failed")             \
+  X(Uncertain, "uncertain")       \
+  X(Cancelled, "cancelled")
 enum class DesktopSmsResendState : std::uint8_t { KELVO_SMS_RESEND_STATE(KELVO_ENUMERATOR) };
 
 struct DesktopSmsResend {
