@@ -19,6 +19,11 @@
 
 namespace kelvo::desktop::live_ipc::testing {
 
+// A command's failure as the interface receives it.
+inline std::string message(std::string_view sentence) {
+  return fmt::format(R"({{"Message":"{}"}})", sentence);
+}
+
 // One request as it went over the wire.
 struct Wire {
   std::string method = {};
