@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +40,7 @@ void run(AttachedProject& live, std::span<const Case> cases) {
 
 TEST(LiveControlChanges, SendTheirRequestsAndRelayTheReceipts) {
   AttachedProject live;
-  live.controls.set_next_control_seq("p1", 9'007'199'254'740'993);  // 2^53 + 1
+  live.live.set_controls("p1", {.control_seq = 9'007'199'254'740'992});  // the next is 2^53 + 1
   const Case cases[] = {
       {"set_live_recipient_access",
        R"(,"recipientId":"p-1","enabled":true)",
@@ -91,8 +90,9 @@ TEST(LiveControlChanges, SendTheirRequestsAndRelayTheReceipts) {
        R"({"version":0,"changed":true,"recipients":0})"},
   };
   run(live, cases);
-  EXPECT_EQ(live.controls.editors("p1"), std::set<std::string>{});
-  EXPECT_EQ(live.controls.phase("p1"), "active");
+  const auto controls = live.live.controls("p1");
+  EXPECT_TRUE(controls.editors.empty());
+  EXPECT_EQ(controls.phase, "active");
 }
 
 TEST(LiveControlChanges, RefuseInTheirOrderOfChecks) {

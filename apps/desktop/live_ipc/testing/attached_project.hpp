@@ -1,10 +1,9 @@
 // Test support: a project bundle on disk attached to the fake Live service
 // (its Live id "p1", the fake's origin as its endpoint), the application
-// opened on it, an editor token for it, and the fake's project controls.
+// opened on it and an editor token for it.
 // Each request the fake received can be checked in its wire form.
 #pragma once
 
-#include "desktop/live_ipc/testing/fake_controls.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
 #include "desktop/testing/disk_project.hpp"
 
@@ -56,7 +55,6 @@ inline void attach(const std::filesystem::path& folder, std::string_view live_id
 
 struct AttachedProject {
   FakeLive live;
-  FakeControls controls{live};
   desktop::testing::DiskProject project;
   std::string token = live.issue_editor_token("p1");
   std::unique_ptr<desktop::testing::TestApp> app;
