@@ -80,7 +80,9 @@ class Client {
 
  private:
   Client(LiveHttp http, std::string live_id, std::string editor_token)
-      : http_(std::move(http)), live_id_(std::move(live_id)), editor_token_(std::move(editor_token)) {}
+      : http_(std::move(http)),
+        live_id_(std::move(live_id)),
+        editor_token_(std::move(editor_token)) {}
 
   LiveHttp http_;
   std::string live_id_;
