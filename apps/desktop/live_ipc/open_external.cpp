@@ -63,11 +63,14 @@ std::expected<void, std::string> launch(const std::string& url) {
   std::string argument = url;
   std::array<char*, 3> argv{program.data(), argument.data(), nullptr};
   pid_t child = 0;
-  const int started = ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (started != 0) return std::unexpected(system_text(std::error_code(started, std::system_category())));
+  const int started =
+      ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (started != 0)
+    return std::unexpected(system_text(std::error_code(started, std::system_category())));
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return std::unexpected(system_text(std::error_code(errno, std::system_category())));
+    if (errno != EINTR)
+      return std::unexpected(system_text(std::error_code(errno, std::system_category())));
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
   return std::unexpected(fmt::format("{} returned {}.", opener, wait_status_text(status)));

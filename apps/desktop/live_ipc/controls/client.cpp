@@ -70,7 +70,8 @@ bool Client::local_http() const { return http_.origin().starts_with("http://"); 
 std::expected<void, std::string> external_url(std::string_view link, bool allow_local_http) {
   const auto parsed = url::parse(link);
   if (!parsed) return refuse(Refusal::LiveExternalLink);
-  const bool local = parsed->host && std::ranges::find(local_hosts, *parsed->host) != local_hosts.end();
+  const bool local =
+      parsed->host && std::ranges::find(local_hosts, *parsed->host) != local_hosts.end();
   const bool scheme_fits =
       parsed->scheme == "https" || (parsed->scheme == "http" && allow_local_http && local);
   const bool has_host = parsed->host && !parsed->host->empty();

@@ -37,8 +37,8 @@ TEST(CheckedId, AcceptsOnlyPathSafeIdentifiers) {
       ASSERT_TRUE(checked) << c.id;
       EXPECT_EQ(*checked, c.id);
     } else {
-      EXPECT_EQ(checked, std::unexpected(std::string(
-                             "Invalid Live project, member, or shoot day identifier.")))
+      EXPECT_EQ(checked, std::unexpected(
+                             std::string("Invalid Live project, member, or shoot day identifier.")))
           << c.id;
     }
   }

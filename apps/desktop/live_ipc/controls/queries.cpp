@@ -17,7 +17,7 @@ Answer<LiveSmsAllowance> get_live_sms_allowance(App& app, LiveControlAccess acce
 }
 
 Answer<LiveConfirmationRoster> get_live_confirmation_roster(App& app, LiveControlAccess access,
-                                                           std::string shoot_day_id) {
+                                                            std::string shoot_day_id) {
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(std::move(client.error()));
   const auto day = checked_id(shoot_day_id);

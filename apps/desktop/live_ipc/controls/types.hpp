@@ -113,9 +113,8 @@ template <>
 struct Describe<desktop::live_ipc::controls::LiveLifecycleAction> {
   static constexpr std::string_view name = "LiveLifecycleAction";
   static constexpr std::string_view module = live_controls_module;
-  static constexpr auto variants =
-      KELVO_ENUM_NAMES(desktop::live_ipc::controls::LiveLifecycleAction,
-                       KELVO_LIVE_LIFECYCLE_ACTION);
+  static constexpr auto variants = KELVO_ENUM_NAMES(
+      desktop::live_ipc::controls::LiveLifecycleAction, KELVO_LIVE_LIFECYCLE_ACTION);
 };
 
 template <>

@@ -27,17 +27,18 @@ std::string overview(const FakeControls& c) {
         {"seat", unsigned_value(slot)},
     });
   }
-  return json::Value(Object{
-                         {"status", json::Value(c.phase)},
-                         {"control_seq", c.control_seq ? json::Value(*c.control_seq) : json::Value()},
-                         {"active_editors", unsigned_value(c.editors.size())},
-                         {"recipient_count", unsigned_value(c.recipients.size())},
-                         {"allow_extra_editors", json::Value(c.allow_extra_editors)},
-                         {"can_manage", json::Value(true)},
-                         {"bootstrap_complete", json::Value(c.bootstrap_complete)},
-                         {"editors", json::Value(std::move(editors))},
-                         {"plan", json::Value("studio")},
-                     })
+  return json::Value(
+             Object{
+                 {"status", json::Value(c.phase)},
+                 {"control_seq", c.control_seq ? json::Value(*c.control_seq) : json::Value()},
+                 {"active_editors", unsigned_value(c.editors.size())},
+                 {"recipient_count", unsigned_value(c.recipients.size())},
+                 {"allow_extra_editors", json::Value(c.allow_extra_editors)},
+                 {"can_manage", json::Value(true)},
+                 {"bootstrap_complete", json::Value(c.bootstrap_complete)},
+                 {"editors", json::Value(std::move(editors))},
+                 {"plan", json::Value("studio")},
+             })
       .to_text();
 }
 
@@ -67,13 +68,13 @@ std::string roster(const FakeControls& c, std::string_view shoot_day) {
         {"channel", json::Value("sms")},
     });
   }
-  return json::Value(Object{
-                         {"version", unsigned_value(published == c.publications.end()
-                                                        ? 0
-                                                        : published->second)},
-                         {"recipients", json::Value(std::move(recipients))},
-                         {"receipts", json::Value(std::move(receipts))},
-                     })
+  return json::Value(
+             Object{
+                 {"version",
+                  unsigned_value(published == c.publications.end() ? 0 : published->second)},
+                 {"recipients", json::Value(std::move(recipients))},
+                 {"receipts", json::Value(std::move(receipts))},
+             })
       .to_text();
 }
 
