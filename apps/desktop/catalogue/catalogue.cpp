@@ -22,8 +22,11 @@
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
+#include "desktop/live_ipc/controls/changes.hpp"
+#include "desktop/live_ipc/controls/publishing.hpp"
 #include "desktop/live_ipc/controls/queries.hpp"
 #include "desktop/live_ipc/open_external.hpp"
+#include "desktop/live_ipc/publish_actions/commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/output/previews.hpp"
@@ -68,8 +71,28 @@ std::vector<CommandDef> build() {
       command<&imports::open_script_starter>("open_script_starter", async, text,
                                              {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+      command<&live_ipc::publish_actions::preview_live_call_sheet>(
+          "preview_live_call_sheet", async, message, {"shoot_day_id", "editor_token"}),
+      command<&live_ipc::publish_actions::resend_live_call_sheet_sms>(
+          "resend_live_call_sheet_sms", async, message,
+          {"shoot_day_id", "recipient_id", "request_id", "editor_token"}),
+      command<&live_ipc::controls::change_live_lifecycle>("change_live_lifecycle", async, message,
+                                                          {"access", "action"}),
+      command<&live_ipc::controls::set_live_editor_access>("set_live_editor_access", async, message,
+                                                           {"access", "actor_id", "enabled"}),
+      command<&live_ipc::controls::set_live_recipient_access>(
+          "set_live_recipient_access", async, message, {"access", "recipient_id", "enabled"}),
+      command<&live_ipc::controls::issue_live_recipient_link>(
+          "issue_live_recipient_link", async, message, {"access", "recipient_id", "shoot_day_id"}),
+      command<&live_ipc::controls::undo_live_control>("undo_live_control", async, message,
+                                                      {"access", "control_seq"}),
       command<&live_ipc::controls::get_live_project_overview>("get_live_project_overview", async,
                                                               message, {"access"}),
+      command<&live_ipc::controls::publish_live_call_sheet>("publish_live_call_sheet", async,
+                                                            message, {"access", "shoot_day_id"}),
+      command<&live_ipc::controls::undo_live_call_sheet_publication>(
+          "undo_live_call_sheet_publication", async, message,
+          {"access", "shoot_day_id", "expected_version"}),
       command<&live_ipc::controls::get_live_confirmation_roster>(
           "get_live_confirmation_roster", async, message, {"access", "shoot_day_id"}),
       command<&live_ipc::controls::get_live_sms_allowance>("get_live_sms_allowance", async, message,

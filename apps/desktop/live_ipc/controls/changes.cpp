@@ -2,7 +2,6 @@
 
 #include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/controls/control_seq.hpp"
-#include "desktop/live_ipc/reply.hpp"
 
 #include <string_view>
 #include <utility>
@@ -35,8 +34,8 @@ Answer<LiveControlReceipt> set_member_access(App& app, LiveControlAccess access,
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
   if (auto id = checked_id(member); !id) return std::unexpected(id.error());
-  const std::string_view segments[] = {collection, member};
-  return client->call<LiveControlReceipt>(enabled ? Method::Put : Method::Delete, segments);
+  return client->call<LiveControlReceipt>(enabled ? Method::Put : Method::Delete,
+                                          {collection, member});
 }
 
 }  // namespace
@@ -55,9 +54,8 @@ Answer<LiveProjectTransition> change_live_lifecycle(App& app, LiveControlAccess 
                                                     LiveLifecycleAction action) {
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
-  const std::string_view segments[] = {"lifecycle"};
-  return reply_of<LiveProjectTransition>(client->request(Method::Post, segments),
-                                         LifecycleRequest{.action = action});
+  return client->call<LiveProjectTransition>(Method::Post, {"lifecycle"},
+                                             LifecycleRequest{.action = action});
 }
 
 Answer<LiveControlReceipt> undo_live_control(App& app, LiveControlAccess access,
@@ -66,8 +64,7 @@ Answer<LiveControlReceipt> undo_live_control(App& app, LiveControlAccess access,
   if (!seq) return std::unexpected(seq.error());
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
-  const std::string_view segments[] = {"controls", *seq, "undo"};
-  return client->call<LiveControlReceipt>(Method::Post, segments);
+  return client->call<LiveControlReceipt>(Method::Post, {"controls", *seq, "undo"});
 }
 
 Answer<LiveMemberLink> issue_live_recipient_link(App& app, LiveControlAccess access,
@@ -78,11 +75,9 @@ Answer<LiveMemberLink> issue_live_recipient_link(App& app, LiveControlAccess acc
   for (const std::string& id : {recipient_id, shoot_day_id}) {
     if (auto checked = checked_id(id); !checked) return std::unexpected(checked.error());
   }
-  const std::string_view segments[] = {"links", recipient_id, shoot_day_id};
-  auto link = client->call<LiveMemberLink>(Method::Post, segments);
+  auto link = client->call<LiveMemberLink>(Method::Post, {"links", recipient_id, shoot_day_id});
   if (!link) return link;
-  const bool local_origin = client->origin().starts_with("http://");
-  if (auto accepted = external_url(link->url, local_origin); !accepted) {
+  if (auto accepted = external_url(link->url, client->local_http()); !accepted) {
     return std::unexpected(accepted.error());
   }
   return link;

@@ -14,8 +14,8 @@ namespace kelvo::desktop::live_ipc::controls {
 namespace {
 
 using testing::AttachedProject;
-using testing::message;
 using testing::Fault;
+using testing::message;
 using testing::Wire;
 
 const std::string json_type = "application/json";

@@ -64,6 +64,15 @@ class Client {
     return receive<T>(std::move(*built));
   }
 
+  // As call, with `body` as the request's JSON body.
+  template <class T, class Body>
+  [[nodiscard]] std::expected<T, std::string> call(
+      Method method, std::initializer_list<std::string_view> segments, const Body& body) const {
+    auto built = request(method, segments);
+    if (!built) return std::unexpected(std::move(built.error()));
+    return receive<T>(std::move(*built), body);
+  }
+
   // Sends a built request and reads its reply as T.
   template <class T>
   [[nodiscard]] static std::expected<T, std::string> receive(Request request) {
@@ -74,15 +83,22 @@ class Client {
     return std::move(*value);
   }
 
+  // As receive, with `body` attached as JSON first: "Live data exceeds the
+  // sync payload limit." past that limit, and nothing sent.
+  template <class T, class Body>
+  [[nodiscard]] static std::expected<T, std::string> receive(Request request, const Body& body) {
+    auto with_body = json_body(std::move(request), body);
+    if (!with_body) return std::unexpected(std::string(to_string(with_body.error())));
+    return receive<T>(std::move(*with_body));
+  }
+
   // Whether the origin is a plain-http local test origin, whose links may
   // be plain http too.
   [[nodiscard]] bool local_http() const;
 
  private:
   Client(LiveHttp http, std::string live_id, std::string editor_token)
-      : http_(std::move(http)),
-        live_id_(std::move(live_id)),
-        editor_token_(std::move(editor_token)) {}
+      : http_(std::move(http)), live_id_(std::move(live_id)), editor_token_(std::move(editor_token)) {}
 
   LiveHttp http_;
   std::string live_id_;

@@ -1,7 +1,6 @@
 #include "desktop/live_ipc/controls/publishing.hpp"
 
 #include "desktop/live_ipc/controls/client.hpp"
-#include "desktop/live_ipc/reply.hpp"
 
 #include <string_view>
 #include <utility>
@@ -31,8 +30,7 @@ Answer<LivePublication> publish_live_call_sheet(App& app, LiveControlAccess acce
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
   if (auto id = checked_id(shoot_day_id); !id) return std::unexpected(id.error());
-  const std::string_view segments[] = {"publish", shoot_day_id};
-  return client->call<LivePublication>(Method::Post, segments);
+  return client->call<LivePublication>(Method::Post, {"publish", shoot_day_id});
 }
 
 Answer<LivePublication> undo_live_call_sheet_publication(App& app, LiveControlAccess access,
@@ -41,9 +39,9 @@ Answer<LivePublication> undo_live_call_sheet_publication(App& app, LiveControlAc
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
   if (auto id = checked_id(shoot_day_id); !id) return std::unexpected(id.error());
-  const std::string_view segments[] = {"publish", shoot_day_id, "undo"};
-  return reply_of<LivePublication>(client->request(Method::Post, segments),
-                                   UndoPublicationRequest{.expected_version = expected_version});
+  return client->call<LivePublication>(
+      Method::Post, {"publish", shoot_day_id, "undo"},
+      UndoPublicationRequest{.expected_version = expected_version});
 }
 
 }  // namespace kelvo::desktop::live_ipc::controls

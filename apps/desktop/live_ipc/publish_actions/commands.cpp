@@ -1,7 +1,7 @@
 #include "desktop/live_ipc/publish_actions/commands.hpp"
 
+#include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/publish_actions.hpp"
-#include "desktop/live_ipc/reply.hpp"
 
 #include <optional>
 #include <span>
@@ -30,18 +30,20 @@ struct kelvo::json::Describe<kelvo::desktop::live_ipc::publish_actions::SmsResen
 namespace kelvo::desktop::live_ipc::publish_actions {
 namespace {
 
-// The enrolled project's origin and Live id, and one request to it.
-// `send` runs while the origin's client lives.
-template <class Result, class Send>
+// One request to the enrolled project at its recorded origin, with the
+// optional body attached as JSON.
+template <class Result, class... Body>
 Answer<Result> enrolled_call(App& app, Method method, std::span<const std::string_view> tail,
-                             std::string_view token, Send send) {
+                             std::string_view token, const Body&... body) {
   const auto status = attached(app);
   if (!status) return std::unexpected(status.error());
   auto http = LiveHttp::create(status->endpoint);
-  if (!http) return failure(http.error());
+  if (!http) return std::unexpected(std::string(to_string(http.error())));
   std::vector<std::string_view> segments{"v1", "projects", status->live_id};
   segments.insert(segments.end(), tail.begin(), tail.end());
-  return send(http->request_query(method, segments, token, {}));
+  auto request = http->request_query(method, segments, token, {});
+  if (!request) return std::unexpected(std::string(to_string(request.error())));
+  return controls::Client::receive<Result>(std::move(*request), body...);
 }
 
 }  // namespace
@@ -49,9 +51,7 @@ Answer<Result> enrolled_call(App& app, Method method, std::span<const std::strin
 Answer<DesktopCallSheetPreview> preview_live_call_sheet(App& app, std::string shoot_day_id,
                                                         std::string editor_token) {
   const std::string_view tail[] = {"publish", shoot_day_id, "preview"};
-  return enrolled_call<DesktopCallSheetPreview>(
-      app, Method::Get, tail, editor_token,
-      [](auto request) { return reply_of<DesktopCallSheetPreview>(std::move(request)); });
+  return enrolled_call<DesktopCallSheetPreview>(app, Method::Get, tail, editor_token);
 }
 
 Answer<DesktopSmsResend> resend_live_call_sheet_sms(App& app, std::string shoot_day_id,
@@ -59,10 +59,8 @@ Answer<DesktopSmsResend> resend_live_call_sheet_sms(App& app, std::string shoot_
                                                     std::string request_id,
                                                     std::string editor_token) {
   const std::string_view tail[] = {"confirmations", shoot_day_id, recipient_id, "sms-resend"};
-  const SmsResendRequest body{.request_id = std::move(request_id)};
-  return enrolled_call<DesktopSmsResend>(
-      app, Method::Post, tail, editor_token,
-      [&body](auto request) { return reply_of<DesktopSmsResend>(std::move(request), body); });
+  return enrolled_call<DesktopSmsResend>(app, Method::Post, tail, editor_token,
+                                         SmsResendRequest{.request_id = std::move(request_id)});
 }
 
 }  // namespace kelvo::desktop::live_ipc::publish_actions

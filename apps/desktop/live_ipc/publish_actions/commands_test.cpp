@@ -1,6 +1,7 @@
 #include "desktop/live_ipc/publish_actions/commands.hpp"
 
 #include "desktop/live_ipc/testing/attached_project.hpp"
+#include "desktop/live_ipc/transport.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -12,10 +13,11 @@
 namespace kelvo::desktop::live_ipc::publish_actions {
 namespace {
 
+using desktop::Reply;
 using testing::AttachedProject;
-using testing::message;
 using testing::Delivery;
 using testing::Fault;
+using testing::message;
 using testing::Wire;
 
 constexpr std::string_view json_type = "application/json";
@@ -175,6 +177,13 @@ TEST_F(PublishActions, FailuresComeInTheirOrderAsMessages) {
        resend_args("d", "..", "r", live_.token),
        {},
        {.json = message(identifier)},
+       0},
+      // {"request_id":""} is 17 bytes: one byte past the limit, never sent.
+      {"body past the limit",
+       "resend_live_call_sheet_sms",
+       resend_args("d", "p", std::string(sync_payload_limit - 16, 'r'), live_.token),
+       {},
+       {.json = message("Live data exceeds the sync payload limit.")},
        0},
       {"401",
        "preview_live_call_sheet",

@@ -80,7 +80,9 @@ std::string roster(const FakeControls& c, std::string_view shoot_day) {
 
 Answer bare(int status) { return {.status = status, .body = {}, .content_type = "text/plain"}; }
 
-Answer reply(Object object) { return {.status = 200, .body = json::Value(std::move(object)).to_text()}; }
+Answer reply(Object object) {
+  return {.status = 200, .body = json::Value(std::move(object)).to_text()};
+}
 
 std::optional<json::Value> body_member(std::string_view body, std::string_view key) {
   const auto value = json::parse(body);
@@ -113,7 +115,8 @@ Answer member_access(FakeControls& c, const ProjectCall& call, Kind kind) {
   if (call.rest.size() != 1) return bare(404);
   const bool admit = call.method == "PUT";
   set_member(c, kind, call.rest[0], admit);
-  return reply({{"seq", json::Value(record(c, {.kind = kind, .subject = call.rest[0], .admitted = admit}))}});
+  return reply({{"seq", json::Value(record(
+                            c, {.kind = kind, .subject = call.rest[0], .admitted = admit}))}});
 }
 
 Answer lifecycle(FakeControls& c, const ProjectCall& call) {
@@ -190,11 +193,11 @@ Answer preview(const FakeControls& c, const ProjectCall& call) {
   for (const std::string& id : c.recipients) {
     const bool added = std::ranges::find(latest, id) == latest.end();
     changed = changed || added;
-    recipients.emplace_back(Object{
-        {"recipient_id", json::Value(id)},
-        {"changed", json::Value(added)},
-        {"diff", json::Value(Object{{"location_changed", json::Value(false)},
-                                    {"scenes_pushed", json::Value::Array{}}})}});
+    recipients.emplace_back(
+        Object{{"recipient_id", json::Value(id)},
+               {"changed", json::Value(added)},
+               {"diff", json::Value(Object{{"location_changed", json::Value(false)},
+                                           {"scenes_pushed", json::Value::Array{}}})}});
   }
   json::Value::Array removed;
   for (const std::string& id : latest) {
@@ -228,7 +231,8 @@ std::optional<Answer> FakeLive::control_change(std::string_view name, const Proj
                                                Project& project) {
   using Handler = std::function<Answer(FakeControls&, const ProjectCall&)>;
   const auto members = [](Kind kind) {
-    return [kind](FakeControls& c, const ProjectCall& call) { return member_access(c, call, kind); };
+    return
+        [kind](FakeControls& c, const ProjectCall& call) { return member_access(c, call, kind); };
   };
   const std::pair<std::pair<std::string_view, std::string_view>, Handler> handlers[] = {
       {{"PUT", "recipients"}, members(Kind::Recipient)},
