@@ -66,8 +66,9 @@ class Client {
 
   // As call, with `body` as the request's JSON body.
   template <class T, class Body>
-  [[nodiscard]] std::expected<T, std::string> call(
-      Method method, std::initializer_list<std::string_view> segments, const Body& body) const {
+  [[nodiscard]] std::expected<T, std::string> call(Method method,
+                                                   std::initializer_list<std::string_view> segments,
+                                                   const Body& body) const {
     auto built = request(method, segments);
     if (!built) return std::unexpected(std::move(built.error()));
     return receive<T>(std::move(*built), body);
@@ -98,7 +99,9 @@ class Client {
 
  private:
   Client(LiveHttp http, std::string live_id, std::string editor_token)
-      : http_(std::move(http)), live_id_(std::move(live_id)), editor_token_(std::move(editor_token)) {}
+      : http_(std::move(http)),
+        live_id_(std::move(live_id)),
+        editor_token_(std::move(editor_token)) {}
 
   LiveHttp http_;
   std::string live_id_;
