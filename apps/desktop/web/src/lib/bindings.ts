@@ -32,6 +32,15 @@ export const commands = {
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
+  async getLiveProjectOverview(access: LiveControlAccess, options?: InvokeOptions): Promise<Result<LiveProjectOverview, MessageObject>> {
+    return __wrap<LiveProjectOverview, MessageObject>(__invoke<LiveProjectOverview>("get_live_project_overview", { access }, options));
+  },
+  async getLiveConfirmationRoster(access: LiveControlAccess, shootDayId: string, options?: InvokeOptions): Promise<Result<LiveConfirmationRoster, MessageObject>> {
+    return __wrap<LiveConfirmationRoster, MessageObject>(__invoke<LiveConfirmationRoster>("get_live_confirmation_roster", { access, shootDayId }, options));
+  },
+  async getLiveSmsAllowance(access: LiveControlAccess, options?: InvokeOptions): Promise<Result<LiveSmsAllowance, MessageObject>> {
+    return __wrap<LiveSmsAllowance, MessageObject>(__invoke<LiveSmsAllowance>("get_live_sms_allowance", { access }, options));
+  },
   async getAvScript(options?: InvokeOptions): Promise<Result<AvScript, string>> {
     return __wrap<AvScript, string>(__invoke<AvScript>("get_av_script", undefined, options));
   },
@@ -130,6 +139,12 @@ export const commands = {
   },
   async getProductInfo(options?: InvokeOptions): Promise<Result<ProductInfo, string>> {
     return __wrap<ProductInfo, string>(__invoke<ProductInfo>("get_product_info", undefined, options));
+  },
+  /**
+   * Opens an `https://` link on the brand domain or a configured release host in the default browser.
+   */
+  async openExternal(url: string, options?: InvokeOptions): Promise<Result<null, OpenExternalError>> {
+    return __wrap<null, OpenExternalError>(__invoke<null>("open_external", { url }, options));
   },
   async checkForUpdates(options?: InvokeOptions): Promise<Result<UpdateStatus, string>> {
     return __wrap<UpdateStatus, string>(__invoke<UpdateStatus>("check_for_updates", undefined, options));
@@ -1067,6 +1082,62 @@ export type BoardItemKind =
     scene_id: string;
   } };
 
+export type LiveControlAccess = {
+  live_id: string;
+  editor_token: string;
+};
+
+export type LiveProjectOverview = {
+  active_editors: number;
+  recipient_count: number;
+  allow_extra_editors: boolean;
+  can_manage: boolean;
+  bootstrap_complete: boolean;
+  editors: LiveEditorSeat[];
+} & LiveProjectTransition;
+
+export type LiveProjectTransition = {
+  status: LiveProjectPhase;
+  control_seq: string | null;
+};
+
+export type LiveProjectPhase =
+  | "draft"
+  | "active"
+  | "paused"
+  | "archived";
+
+export type LiveEditorSeat = {
+  actor_id: string;
+  occupied: boolean;
+  paid: boolean;
+  owner: boolean;
+};
+
+export type MessageObject = {
+  Message: string;
+};
+
+export type LiveConfirmationRoster = {
+  version: number;
+  recipients: string[];
+  receipts: DesktopConfirmationReceipt[];
+};
+
+export type DesktopConfirmationReceipt = {
+  shoot_day_id: string;
+  recipient_id: string;
+  publication_version: number;
+  confirmed_at: string;
+};
+
+export type LiveSmsAllowance = {
+  used: number;
+  limit: number;
+  topup_quantity: number;
+  topup_cents: number;
+};
+
 export type AvScript = {
   scenes: AvScene[];
   total_duration_seconds: number | null;
@@ -1081,10 +1152,6 @@ export type AvScene = {
 export type HistoryChanged = {
   undo_depth: number;
   redo_depth: number;
-};
-
-export type MessageObject = {
-  Message: string;
 };
 
 export type ExtractedPalette = {
@@ -1203,6 +1270,12 @@ export type ProductInfo = {
   build_date: string;
   update_check_configured: boolean;
 };
+
+export type OpenExternalError =
+  | "InvalidUrl"
+  | "NotHttps"
+  | "HostNotAllowed"
+  | { LaunchFailed: string };
 
 export type UpdateStatus =
   | "Unconfigured"
