@@ -22,6 +22,7 @@
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
+#include "desktop/live_ipc/commands.hpp"
 #include "desktop/live_ipc/controls/changes.hpp"
 #include "desktop/live_ipc/controls/publishing.hpp"
 #include "desktop/live_ipc/controls/queries.hpp"
@@ -71,6 +72,12 @@ std::vector<CommandDef> build() {
       command<&imports::open_script_starter>("open_script_starter", async, text,
                                              {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+      command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
+      command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
+      command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
+      command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
+      command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
+                                                      {}),
       command<&live_ipc::publish_actions::preview_live_call_sheet>(
           "preview_live_call_sheet", async, message, {"shoot_day_id", "editor_token"}),
       command<&live_ipc::publish_actions::resend_live_call_sheet_sms>(
