@@ -116,7 +116,7 @@ TEST(LiveControlChanges, RefuseInTheirOrderOfChecks) {
        R"(`42`, expected a string")"},
       {"enabled as text", "set_live_editor_access", with(R"(,"actorId":"a","enabled":"true")"),
        R"("invalid args `enabled` for command `set_live_editor_access`: invalid type: string )"
-       R"("true", expected a boolean")"},
+       R"(\"true\", expected a boolean")"},
       {"a version past 32 bits", "undo_live_call_sheet_publication",
        with(R"(,"shootDayId":"d","expectedVersion":4294967296)"),
        R"("invalid args `expectedVersion` for command `undo_live_call_sheet_publication`: )"

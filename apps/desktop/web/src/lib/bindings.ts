@@ -32,8 +32,50 @@ export const commands = {
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
+  async flushLiveSync(editorToken: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
+    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("flush_live_sync", { editorToken }, options));
+  },
+  async pullLiveSync(editorToken: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
+    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("pull_live_sync", { editorToken }, options));
+  },
+  async getLiveSyncStatus(options?: InvokeOptions): Promise<Result<DesktopLiveStatus | null, string>> {
+    return __wrap<DesktopLiveStatus | null, string>(__invoke<DesktopLiveStatus | null>("get_live_sync_status", undefined, options));
+  },
+  async getLiveSyncConflicts(options?: InvokeOptions): Promise<Result<DesktopLiveConflict[], string>> {
+    return __wrap<DesktopLiveConflict[], string>(__invoke<DesktopLiveConflict[]>("get_live_sync_conflicts", undefined, options));
+  },
+  async getLiveConfirmationCache(options?: InvokeOptions): Promise<Result<DesktopConfirmationReceipt[], string>> {
+    return __wrap<DesktopConfirmationReceipt[], string>(__invoke<DesktopConfirmationReceipt[]>("get_live_confirmation_cache", undefined, options));
+  },
+  async previewLiveCallSheet(shootDayId: string, editorToken: string, options?: InvokeOptions): Promise<Result<DesktopCallSheetPreview, MessageObject>> {
+    return __wrap<DesktopCallSheetPreview, MessageObject>(__invoke<DesktopCallSheetPreview>("preview_live_call_sheet", { shootDayId, editorToken }, options));
+  },
+  async resendLiveCallSheetSms(shootDayId: string, recipientId: string, requestId: string, editorToken: string, options?: InvokeOptions): Promise<Result<DesktopSmsResend, MessageObject>> {
+    return __wrap<DesktopSmsResend, MessageObject>(__invoke<DesktopSmsResend>("resend_live_call_sheet_sms", { shootDayId, recipientId, requestId, editorToken }, options));
+  },
+  async changeLiveLifecycle(access: LiveControlAccess, action: LiveLifecycleAction, options?: InvokeOptions): Promise<Result<LiveProjectTransition, MessageObject>> {
+    return __wrap<LiveProjectTransition, MessageObject>(__invoke<LiveProjectTransition>("change_live_lifecycle", { access, action }, options));
+  },
+  async setLiveEditorAccess(access: LiveControlAccess, actorId: string, enabled: boolean, options?: InvokeOptions): Promise<Result<LiveControlReceipt, MessageObject>> {
+    return __wrap<LiveControlReceipt, MessageObject>(__invoke<LiveControlReceipt>("set_live_editor_access", { access, actorId, enabled }, options));
+  },
+  async setLiveRecipientAccess(access: LiveControlAccess, recipientId: string, enabled: boolean, options?: InvokeOptions): Promise<Result<LiveControlReceipt, MessageObject>> {
+    return __wrap<LiveControlReceipt, MessageObject>(__invoke<LiveControlReceipt>("set_live_recipient_access", { access, recipientId, enabled }, options));
+  },
+  async issueLiveRecipientLink(access: LiveControlAccess, recipientId: string, shootDayId: string, options?: InvokeOptions): Promise<Result<LiveMemberLink, MessageObject>> {
+    return __wrap<LiveMemberLink, MessageObject>(__invoke<LiveMemberLink>("issue_live_recipient_link", { access, recipientId, shootDayId }, options));
+  },
+  async undoLiveControl(access: LiveControlAccess, controlSeq: string, options?: InvokeOptions): Promise<Result<LiveControlReceipt, MessageObject>> {
+    return __wrap<LiveControlReceipt, MessageObject>(__invoke<LiveControlReceipt>("undo_live_control", { access, controlSeq }, options));
+  },
   async getLiveProjectOverview(access: LiveControlAccess, options?: InvokeOptions): Promise<Result<LiveProjectOverview, MessageObject>> {
     return __wrap<LiveProjectOverview, MessageObject>(__invoke<LiveProjectOverview>("get_live_project_overview", { access }, options));
+  },
+  async publishLiveCallSheet(access: LiveControlAccess, shootDayId: string, options?: InvokeOptions): Promise<Result<LivePublication, MessageObject>> {
+    return __wrap<LivePublication, MessageObject>(__invoke<LivePublication>("publish_live_call_sheet", { access, shootDayId }, options));
+  },
+  async undoLiveCallSheetPublication(access: LiveControlAccess, shootDayId: string, expectedVersion: number, options?: InvokeOptions): Promise<Result<LivePublication, MessageObject>> {
+    return __wrap<LivePublication, MessageObject>(__invoke<LivePublication>("undo_live_call_sheet_publication", { access, shootDayId, expectedVersion }, options));
   },
   async getLiveConfirmationRoster(access: LiveControlAccess, shootDayId: string, options?: InvokeOptions): Promise<Result<LiveConfirmationRoster, MessageObject>> {
     return __wrap<LiveConfirmationRoster, MessageObject>(__invoke<LiveConfirmationRoster>("get_live_confirmation_roster", { access, shootDayId }, options));
@@ -1082,19 +1124,77 @@ export type BoardItemKind =
     scene_id: string;
   } };
 
+export type DesktopLiveStatus = {
+  live_id: string;
+  endpoint: string;
+  client_id: string;
+  archived: boolean;
+  pending: number;
+  conflicted: number;
+};
+
+export type MessageObject = {
+  Message: string;
+};
+
+export type DesktopLiveConflict = {
+  client_id: string;
+  lamport: string;
+};
+
+export type DesktopConfirmationReceipt = {
+  shoot_day_id: string;
+  recipient_id: string;
+  publication_version: number;
+  confirmed_at: string;
+};
+
+export type DesktopCallSheetPreview = {
+  current_version: number;
+  changed: boolean;
+  recipients: DesktopRecipientDiff[];
+  removed_recipient_ids: string[];
+};
+
+export type DesktopRecipientDiff = {
+  recipient_id: string;
+  changed: boolean;
+  diff: DesktopCallSheetDiff;
+};
+
+export type DesktopCallSheetDiff = {
+  call_time_changed: DesktopCallTimeChange | null;
+  location_changed: boolean;
+  scenes_pushed: string[];
+};
+
+export type DesktopCallTimeChange = {
+  from: string | null;
+  to: string | null;
+};
+
+export type DesktopSmsResend = {
+  request_id: string;
+  state: DesktopSmsResendState;
+};
+
+export type DesktopSmsResendState =
+  | "queued"
+  | "sending"
+  | "sent"
+  | "capped"
+  | "failed"
+  | "uncertain"
+  | "cancelled";
+
 export type LiveControlAccess = {
   live_id: string;
   editor_token: string;
 };
 
-export type LiveProjectOverview = {
-  active_editors: number;
-  recipient_count: number;
-  allow_extra_editors: boolean;
-  can_manage: boolean;
-  bootstrap_complete: boolean;
-  editors: LiveEditorSeat[];
-} & LiveProjectTransition;
+export type LiveLifecycleAction =
+  | "pause"
+  | "resume";
 
 export type LiveProjectTransition = {
   status: LiveProjectPhase;
@@ -1107,6 +1207,23 @@ export type LiveProjectPhase =
   | "paused"
   | "archived";
 
+export type LiveControlReceipt = {
+  seq: string;
+};
+
+export type LiveMemberLink = {
+  url: string;
+};
+
+export type LiveProjectOverview = {
+  active_editors: number;
+  recipient_count: number;
+  allow_extra_editors: boolean;
+  can_manage: boolean;
+  bootstrap_complete: boolean;
+  editors: LiveEditorSeat[];
+} & LiveProjectTransition;
+
 export type LiveEditorSeat = {
   actor_id: string;
   occupied: boolean;
@@ -1114,21 +1231,16 @@ export type LiveEditorSeat = {
   owner: boolean;
 };
 
-export type MessageObject = {
-  Message: string;
+export type LivePublication = {
+  version: number;
+  changed: boolean;
+  recipients: number;
 };
 
 export type LiveConfirmationRoster = {
   version: number;
   recipients: string[];
   receipts: DesktopConfirmationReceipt[];
-};
-
-export type DesktopConfirmationReceipt = {
-  shoot_day_id: string;
-  recipient_id: string;
-  publication_version: number;
-  confirmed_at: string;
 };
 
 export type LiveSmsAllowance = {
