@@ -23,8 +23,13 @@
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
 #include "desktop/live_ipc/commands.hpp"
+#include "desktop/live_ipc/controls/changes.hpp"
+#include "desktop/live_ipc/controls/publishing.hpp"
+#include "desktop/live_ipc/controls/queries.hpp"
 #include "desktop/live_ipc/editor_session.hpp"
 #include "desktop/live_ipc/enroll.hpp"
+#include "desktop/live_ipc/open_external.hpp"
+#include "desktop/live_ipc/publish_actions/commands.hpp"
 #include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
@@ -88,7 +93,33 @@ std::vector<CommandDef> build() {
       command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
       command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
                                                       {}),
+      command<&live_ipc::publish_actions::preview_live_call_sheet>(
+          "preview_live_call_sheet", async, message, {"shoot_day_id", "editor_token"}),
+      command<&live_ipc::publish_actions::resend_live_call_sheet_sms>(
+          "resend_live_call_sheet_sms", async, message,
+          {"shoot_day_id", "recipient_id", "request_id", "editor_token"}),
       command<&live_ipc::archive_live_sync>("archive_live_sync", async, message, {"editor_token"}),
+      command<&live_ipc::controls::change_live_lifecycle>("change_live_lifecycle", async, message,
+                                                          {"access", "action"}),
+      command<&live_ipc::controls::set_live_editor_access>("set_live_editor_access", async, message,
+                                                           {"access", "actor_id", "enabled"}),
+      command<&live_ipc::controls::set_live_recipient_access>(
+          "set_live_recipient_access", async, message, {"access", "recipient_id", "enabled"}),
+      command<&live_ipc::controls::issue_live_recipient_link>(
+          "issue_live_recipient_link", async, message, {"access", "recipient_id", "shoot_day_id"}),
+      command<&live_ipc::controls::undo_live_control>("undo_live_control", async, message,
+                                                      {"access", "control_seq"}),
+      command<&live_ipc::controls::get_live_project_overview>("get_live_project_overview", async,
+                                                              message, {"access"}),
+      command<&live_ipc::controls::publish_live_call_sheet>("publish_live_call_sheet", async,
+                                                            message, {"access", "shoot_day_id"}),
+      command<&live_ipc::controls::undo_live_call_sheet_publication>(
+          "undo_live_call_sheet_publication", async, message,
+          {"access", "shoot_day_id", "expected_version"}),
+      command<&live_ipc::controls::get_live_confirmation_roster>(
+          "get_live_confirmation_roster", async, message, {"access", "shoot_day_id"}),
+      command<&live_ipc::controls::get_live_sms_allowance>("get_live_sms_allowance", async, message,
+                                                           {"access"}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&import_asset>("import_asset", async, message, {"path"}),
@@ -125,6 +156,10 @@ std::vector<CommandDef> build() {
       command<&get_mcp_settings>("get_mcp_settings", sync, text, {}),
       command<&set_mcp_settings>("set_mcp_settings", async, text, {"value"}),
       command<&product::get_product_info>("get_product_info", sync, text, {}),
+      command<&live_ipc::open_external>(
+          "open_external", async, ErrorForm::Value, {"url"},
+          " Opens an `https://` link on the brand domain or a configured release host in the "
+          "default browser."),
       command<&product::check_for_updates>("check_for_updates", async, text, {}),
       command<&get_dood>("get_dood", async, text, {}),
       command<&get_filtered_dood>("get_filtered_dood", async, text, {"filter"}),

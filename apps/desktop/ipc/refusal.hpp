@@ -34,6 +34,9 @@ namespace kelvo::desktop {
   X(McpStoppedUnexpectedly, "Local MCP stopped unexpectedly.")                              \
   X(McpStdioUnsaved, "Open a saved project to configure MCP over stdio.")                   \
   X(McpPortZero, "Choose a fixed, nonzero MCP port.")                                       \
+  X(LiveUnsavedProject, "Save this production as a project before using Live.")             \
+  X(LiveSessionOtherProject, "This Live session belongs to a different project.")           \
+  X(LiveExternalLink, "Live returned an invalid external link.")                            \
   X(ClockUnwritable, "The current time cannot be written as an RFC 3339 time.")             \
   X(ExportFileMissing, "Choose an export file.")                                            \
   X(AlternateBoardGone, "This alternate board no longer exists.")                           \
@@ -111,7 +114,8 @@ namespace kelvo::desktop {
     "This local copy differs from the Live baseline. Download the Live project into a new " \
     "bundle.")                                                                              \
   X(LiveBaselineOtherProject, "Live returned a baseline for a different project.")          \
-  X(LiveCursorStuck, "Live did not advance its download cursor.")
+  X(LiveCursorStuck, "Live did not advance its download cursor.")                           \
+  X(LiveControlSequence, "Invalid Live control sequence.")
 
 // X(kind, sentence) for sentences that name one thing: "{}" stands for it.
 #define KELVO_DESKTOP_NAMED_REFUSALS(X)                                                           \

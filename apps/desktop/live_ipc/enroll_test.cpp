@@ -162,6 +162,60 @@ TEST_F(Live, ArchiveSendsOnceAndLeavesTheEnrollmentOnAConflict) {
   EXPECT_EQ(fake_.requests().size(), sent) << "already archived: nothing sent";
 }
 
+// Opens `other` while the fake holds `method` on `target` for a moment,
+// then answers `body`; `command` runs meanwhile.
+template <class Command>
+auto switch_during(desktop::testing::TestApp& app, FakeLive& fake, const fs::path& other,
+                   std::string_view method, std::string_view target, std::string body,
+                   Command command) {
+  fake.script(method, target, {Fault{.body = std::move(body), .delay = 300ms}});
+  const std::size_t arrived = fake.requests().size() + 1;
+  std::thread opener([&] {
+    ASSERT_TRUE(fake.wait_for_requests(arrived, 5s));
+    EXPECT_TRUE(app.invoke("open_bundle", open_args(other)).ok);
+  });
+  auto answer = command();
+  opener.join();
+  return answer;
+}
+
+TEST_F(Live, AnEditorSessionIssuedAfterAProjectSwitchIsSavedButNotOffered) {
+  // Another copy enrolled in p1, so a misdirected credential would start it.
+  const desktop::testing::DiskProject other;
+  {
+    auto bundle = store::bundle::Bundle::open(other.folder);
+    ASSERT_TRUE(bundle && bundle->attach_live("p1", fake_.origin(), "desk", false));
+  }
+  desktop::testing::TestApp app(project_.folder, true);
+  const LiveEditorSession issued{
+      .token = "t0ken", .project_id = "p1", .client_id = "desk", .expires_at = 4'102'444'800};
+  auto answer = switch_during(
+      app, fake_, other.folder, "POST", "/v1/projects/p1/editor-sessions", json::to_text(issued),
+      [&] { return start_editor_session(app.app(), fake_.origin(), "p1", "identity"); });
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(answer->token, "t0ken");
+  const auto saved = saved::get_saved_live_session(data_folder(app.app()), "p1");
+  ASSERT_TRUE(saved && *saved);
+  EXPECT_EQ((*saved)->session.token, "t0ken");
+  EXPECT_FALSE(app.app().lock_session()->background().running())
+      << "the project now open is not the one the session was asked for";
+}
+
+TEST_F(Live, AnArchiveAnsweredAfterAProjectSwitchLeavesTheOriginalToReopen) {
+  const desktop::testing::DiskProject other;
+  desktop::testing::TestApp app(project_.folder, true);
+  ASSERT_TRUE(attach_live_sync(app.app(), connection(), true));
+  const auto answer = switch_during(app, fake_, other.folder, "POST", "/v1/projects/p1/lifecycle",
+                                    "{}", [&] { return archive_live_sync(app.app(), token_); });
+  EXPECT_EQ(text_of(answer),
+            "Live is archived. Reopen the original project to update its local status.");
+  auto original = store::bundle::Bundle::open(project_.folder);
+  ASSERT_TRUE(original);
+  const auto kept = original->live_status();
+  ASSERT_TRUE(kept && *kept);
+  EXPECT_FALSE((*kept)->archived) << "the original bundle is not touched while closed";
+}
+
 TEST_F(Live, AttachWithoutSeedComparesWithTheBaseline) {
   desktop::testing::TestApp app(project_.folder, true);
   auto local = app.app().lock_session()->snapshot();

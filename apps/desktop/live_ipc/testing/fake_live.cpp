@@ -182,6 +182,17 @@ std::optional<std::string> FakeLive::asset(std::string_view project, std::string
   return stored->second;
 }
 
+void FakeLive::set_controls(std::string_view project, FakeControls controls) {
+  const std::lock_guard lock(mutex_);
+  projects_[std::string(project)].controls = std::move(controls);
+}
+
+FakeControls FakeLive::controls(std::string_view project) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = projects_.find(project);
+  return found == projects_.end() ? FakeControls{} : found->second.controls;
+}
+
 bool FakeLive::archived(std::string_view project) const {
   const std::lock_guard lock(mutex_);
   const auto found = projects_.find(project);
@@ -318,8 +329,10 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
     }
     if (session->second.project != project) return bare(403);
     Project& held = projects_[project];
-    if (name == "lifecycle" && method == "POST" && segments.size() == 4) {
-      if (string_member(request.body, "action") != "archive") return bare(422);
+    // Archiving is the service's own; other actions go to a plugged-in route
+    // or the built-in controls.
+    if (name == "lifecycle" && method == "POST" && segments.size() == 4 &&
+        string_member(request.body, "action") == "archive") {
       if (held.archived) return bare(409);
       held.archived = true;
       return bare(204);
@@ -340,7 +353,12 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
       return bare(405);
     }
     const auto found = routes_.find(std::pair{std::string(method), name});
-    if (found == routes_.end()) return bare(404);
+    if (found == routes_.end()) {
+      if (auto read = control_read(method, name, segments.subspan(4), held.controls)) return *read;
+      const ProjectCall call{
+          .method = method, .project = project, .rest = segments.subspan(4), .body = request.body};
+      return control_change(name, call, held).value_or(bare(404));
+    }
     if (held.archived && method != "GET") return bare(409);
     plugged = found->second;
   }

@@ -32,27 +32,6 @@ export const commands = {
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
-  async startLiveEditorSession(liveId: string | null, identityToken: string, options?: InvokeOptions): Promise<Result<LiveEditorSession, MessageObject>> {
-    return __wrap<LiveEditorSession, MessageObject>(__invoke<LiveEditorSession>("start_live_editor_session", { liveId, identityToken }, options));
-  },
-  async getSavedLiveSession(liveId: string, options?: InvokeOptions): Promise<Result<SavedLiveSession | null, string>> {
-    return __wrap<SavedLiveSession | null, string>(__invoke<SavedLiveSession | null>("get_saved_live_session", { liveId }, options));
-  },
-  async clearSavedLiveSession(liveId: string, options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("clear_saved_live_session", { liveId }, options));
-  },
-  async getSavedCompanySession(options?: InvokeOptions): Promise<Result<SavedCompanySession | null, string>> {
-    return __wrap<SavedCompanySession | null, string>(__invoke<SavedCompanySession | null>("get_saved_company_session", undefined, options));
-  },
-  async clearSavedCompanySession(options?: InvokeOptions): Promise<Result<null, string>> {
-    return __wrap<null, string>(__invoke<null>("clear_saved_company_session", undefined, options));
-  },
-  async attachLiveSync(connection: LiveConnection, bootstrap: boolean, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
-    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("attach_live_sync", { connection, bootstrap }, options));
-  },
-  async downloadLiveBundle(connection: LiveConnection, path: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
-    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("download_live_bundle", { connection, path }, options));
-  },
   async flushLiveSync(editorToken: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
     return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("flush_live_sync", { editorToken }, options));
   },
@@ -68,8 +47,41 @@ export const commands = {
   async getLiveConfirmationCache(options?: InvokeOptions): Promise<Result<DesktopConfirmationReceipt[], string>> {
     return __wrap<DesktopConfirmationReceipt[], string>(__invoke<DesktopConfirmationReceipt[]>("get_live_confirmation_cache", undefined, options));
   },
-  async archiveLiveSync(editorToken: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
-    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("archive_live_sync", { editorToken }, options));
+  async previewLiveCallSheet(shootDayId: string, editorToken: string, options?: InvokeOptions): Promise<Result<DesktopCallSheetPreview, MessageObject>> {
+    return __wrap<DesktopCallSheetPreview, MessageObject>(__invoke<DesktopCallSheetPreview>("preview_live_call_sheet", { shootDayId, editorToken }, options));
+  },
+  async resendLiveCallSheetSms(shootDayId: string, recipientId: string, requestId: string, editorToken: string, options?: InvokeOptions): Promise<Result<DesktopSmsResend, MessageObject>> {
+    return __wrap<DesktopSmsResend, MessageObject>(__invoke<DesktopSmsResend>("resend_live_call_sheet_sms", { shootDayId, recipientId, requestId, editorToken }, options));
+  },
+  async changeLiveLifecycle(access: LiveControlAccess, action: LiveLifecycleAction, options?: InvokeOptions): Promise<Result<LiveProjectTransition, MessageObject>> {
+    return __wrap<LiveProjectTransition, MessageObject>(__invoke<LiveProjectTransition>("change_live_lifecycle", { access, action }, options));
+  },
+  async setLiveEditorAccess(access: LiveControlAccess, actorId: string, enabled: boolean, options?: InvokeOptions): Promise<Result<LiveControlReceipt, MessageObject>> {
+    return __wrap<LiveControlReceipt, MessageObject>(__invoke<LiveControlReceipt>("set_live_editor_access", { access, actorId, enabled }, options));
+  },
+  async setLiveRecipientAccess(access: LiveControlAccess, recipientId: string, enabled: boolean, options?: InvokeOptions): Promise<Result<LiveControlReceipt, MessageObject>> {
+    return __wrap<LiveControlReceipt, MessageObject>(__invoke<LiveControlReceipt>("set_live_recipient_access", { access, recipientId, enabled }, options));
+  },
+  async issueLiveRecipientLink(access: LiveControlAccess, recipientId: string, shootDayId: string, options?: InvokeOptions): Promise<Result<LiveMemberLink, MessageObject>> {
+    return __wrap<LiveMemberLink, MessageObject>(__invoke<LiveMemberLink>("issue_live_recipient_link", { access, recipientId, shootDayId }, options));
+  },
+  async undoLiveControl(access: LiveControlAccess, controlSeq: string, options?: InvokeOptions): Promise<Result<LiveControlReceipt, MessageObject>> {
+    return __wrap<LiveControlReceipt, MessageObject>(__invoke<LiveControlReceipt>("undo_live_control", { access, controlSeq }, options));
+  },
+  async getLiveProjectOverview(access: LiveControlAccess, options?: InvokeOptions): Promise<Result<LiveProjectOverview, MessageObject>> {
+    return __wrap<LiveProjectOverview, MessageObject>(__invoke<LiveProjectOverview>("get_live_project_overview", { access }, options));
+  },
+  async publishLiveCallSheet(access: LiveControlAccess, shootDayId: string, options?: InvokeOptions): Promise<Result<LivePublication, MessageObject>> {
+    return __wrap<LivePublication, MessageObject>(__invoke<LivePublication>("publish_live_call_sheet", { access, shootDayId }, options));
+  },
+  async undoLiveCallSheetPublication(access: LiveControlAccess, shootDayId: string, expectedVersion: number, options?: InvokeOptions): Promise<Result<LivePublication, MessageObject>> {
+    return __wrap<LivePublication, MessageObject>(__invoke<LivePublication>("undo_live_call_sheet_publication", { access, shootDayId, expectedVersion }, options));
+  },
+  async getLiveConfirmationRoster(access: LiveControlAccess, shootDayId: string, options?: InvokeOptions): Promise<Result<LiveConfirmationRoster, MessageObject>> {
+    return __wrap<LiveConfirmationRoster, MessageObject>(__invoke<LiveConfirmationRoster>("get_live_confirmation_roster", { access, shootDayId }, options));
+  },
+  async getLiveSmsAllowance(access: LiveControlAccess, options?: InvokeOptions): Promise<Result<LiveSmsAllowance, MessageObject>> {
+    return __wrap<LiveSmsAllowance, MessageObject>(__invoke<LiveSmsAllowance>("get_live_sms_allowance", { access }, options));
   },
   async getAvScript(options?: InvokeOptions): Promise<Result<AvScript, string>> {
     return __wrap<AvScript, string>(__invoke<AvScript>("get_av_script", undefined, options));
@@ -169,6 +181,12 @@ export const commands = {
   },
   async getProductInfo(options?: InvokeOptions): Promise<Result<ProductInfo, string>> {
     return __wrap<ProductInfo, string>(__invoke<ProductInfo>("get_product_info", undefined, options));
+  },
+  /**
+   * Opens an `https://` link on the brand domain or a configured release host in the default browser.
+   */
+  async openExternal(url: string, options?: InvokeOptions): Promise<Result<null, OpenExternalError>> {
+    return __wrap<null, OpenExternalError>(__invoke<null>("open_external", { url }, options));
   },
   async checkForUpdates(options?: InvokeOptions): Promise<Result<UpdateStatus, string>> {
     return __wrap<UpdateStatus, string>(__invoke<UpdateStatus>("check_for_updates", undefined, options));
@@ -1106,37 +1124,6 @@ export type BoardItemKind =
     scene_id: string;
   } };
 
-export type LiveEditorSession = {
-  token: string;
-  project_id: string;
-  client_id: string;
-  endpoint: string;
-  expires_at: number | null;
-  control_seq: string | null;
-};
-
-export type MessageObject = {
-  Message: string;
-};
-
-export type SavedLiveSession = LiveEditorSession;
-
-export type SavedCompanySession = DesktopCompanySession;
-
-export type DesktopCompanySession = {
-  token: string;
-  company_id: string;
-  expires_at: number;
-  control_seq: number | null;
-};
-
-export type LiveConnection = {
-  endpoint: string;
-  live_id: string;
-  client_id: string;
-  editor_token: string;
-};
-
 export type DesktopLiveStatus = {
   live_id: string;
   endpoint: string;
@@ -1144,6 +1131,10 @@ export type DesktopLiveStatus = {
   archived: boolean;
   pending: number;
   conflicted: number;
+};
+
+export type MessageObject = {
+  Message: string;
 };
 
 export type DesktopLiveConflict = {
@@ -1156,6 +1147,107 @@ export type DesktopConfirmationReceipt = {
   recipient_id: string;
   publication_version: number;
   confirmed_at: string;
+};
+
+export type DesktopCallSheetPreview = {
+  current_version: number;
+  changed: boolean;
+  recipients: DesktopRecipientDiff[];
+  removed_recipient_ids: string[];
+};
+
+export type DesktopRecipientDiff = {
+  recipient_id: string;
+  changed: boolean;
+  diff: DesktopCallSheetDiff;
+};
+
+export type DesktopCallSheetDiff = {
+  call_time_changed: DesktopCallTimeChange | null;
+  location_changed: boolean;
+  scenes_pushed: string[];
+};
+
+export type DesktopCallTimeChange = {
+  from: string | null;
+  to: string | null;
+};
+
+export type DesktopSmsResend = {
+  request_id: string;
+  state: DesktopSmsResendState;
+};
+
+export type DesktopSmsResendState =
+  | "queued"
+  | "sending"
+  | "sent"
+  | "capped"
+  | "failed"
+  | "uncertain"
+  | "cancelled";
+
+export type LiveControlAccess = {
+  live_id: string;
+  editor_token: string;
+};
+
+export type LiveLifecycleAction =
+  | "pause"
+  | "resume";
+
+export type LiveProjectTransition = {
+  status: LiveProjectPhase;
+  control_seq: string | null;
+};
+
+export type LiveProjectPhase =
+  | "draft"
+  | "active"
+  | "paused"
+  | "archived";
+
+export type LiveControlReceipt = {
+  seq: string;
+};
+
+export type LiveMemberLink = {
+  url: string;
+};
+
+export type LiveProjectOverview = {
+  active_editors: number;
+  recipient_count: number;
+  allow_extra_editors: boolean;
+  can_manage: boolean;
+  bootstrap_complete: boolean;
+  editors: LiveEditorSeat[];
+} & LiveProjectTransition;
+
+export type LiveEditorSeat = {
+  actor_id: string;
+  occupied: boolean;
+  paid: boolean;
+  owner: boolean;
+};
+
+export type LivePublication = {
+  version: number;
+  changed: boolean;
+  recipients: number;
+};
+
+export type LiveConfirmationRoster = {
+  version: number;
+  recipients: string[];
+  receipts: DesktopConfirmationReceipt[];
+};
+
+export type LiveSmsAllowance = {
+  used: number;
+  limit: number;
+  topup_quantity: number;
+  topup_cents: number;
 };
 
 export type AvScript = {
@@ -1290,6 +1382,12 @@ export type ProductInfo = {
   build_date: string;
   update_check_configured: boolean;
 };
+
+export type OpenExternalError =
+  | "InvalidUrl"
+  | "NotHttps"
+  | "HostNotAllowed"
+  | { LaunchFailed: string };
 
 export type UpdateStatus =
   | "Unconfigured"

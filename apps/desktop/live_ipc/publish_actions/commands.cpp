@@ -1,0 +1,66 @@
+#include "desktop/live_ipc/publish_actions/commands.hpp"
+
+#include "desktop/live_ipc/controls/client.hpp"
+#include "desktop/live_ipc/publish_actions.hpp"
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvo::desktop::live_ipc::publish_actions {
+namespace {
+
+struct SmsResendRequest {
+  std::string request_id = {};
+};
+
+}  // namespace
+}  // namespace kelvo::desktop::live_ipc::publish_actions
+
+template <>
+struct kelvo::json::Describe<kelvo::desktop::live_ipc::publish_actions::SmsResendRequest> {
+  static constexpr std::string_view name = "SmsResendRequest";
+  static constexpr std::string_view module = "kelvo_desktop::live_ipc::publish_actions";
+  static constexpr auto fields = std::tuple{
+      field("request_id", &desktop::live_ipc::publish_actions::SmsResendRequest::request_id)};
+};
+
+namespace kelvo::desktop::live_ipc::publish_actions {
+namespace {
+
+// One request to the enrolled project at its recorded origin, with the
+// optional body attached as JSON.
+template <class Result, class... Body>
+Answer<Result> enrolled_call(App& app, Method method, std::span<const std::string_view> tail,
+                             std::string_view token, const Body&... body) {
+  const auto status = attached(app);
+  if (!status) return std::unexpected(status.error());
+  auto http = LiveHttp::create(status->endpoint);
+  if (!http) return std::unexpected(std::string(to_string(http.error())));
+  std::vector<std::string_view> segments{"v1", "projects", status->live_id};
+  segments.insert(segments.end(), tail.begin(), tail.end());
+  auto request = http->request_query(method, segments, token, {});
+  if (!request) return std::unexpected(std::string(to_string(request.error())));
+  return controls::Client::receive<Result>(std::move(*request), body...);
+}
+
+}  // namespace
+
+Answer<DesktopCallSheetPreview> preview_live_call_sheet(App& app, std::string shoot_day_id,
+                                                        std::string editor_token) {
+  const std::string_view tail[] = {"publish", shoot_day_id, "preview"};
+  return enrolled_call<DesktopCallSheetPreview>(app, Method::Get, tail, editor_token);
+}
+
+Answer<DesktopSmsResend> resend_live_call_sheet_sms(App& app, std::string shoot_day_id,
+                                                    std::string recipient_id,
+                                                    std::string request_id,
+                                                    std::string editor_token) {
+  const std::string_view tail[] = {"confirmations", shoot_day_id, recipient_id, "sms-resend"};
+  return enrolled_call<DesktopSmsResend>(app, Method::Post, tail, editor_token,
+                                         SmsResendRequest{.request_id = std::move(request_id)});
+}
+
+}  // namespace kelvo::desktop::live_ipc::publish_actions
