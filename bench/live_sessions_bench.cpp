@@ -58,7 +58,8 @@ struct Feature {
     for (int i = 0; i < picture_count; ++i) {
       for (auto& pixel : pixels) {
         const auto bits = noise();
-        pixel = {.r = static_cast<std::uint8_t>(bits), .g = static_cast<std::uint8_t>(bits >> 8),
+        pixel = {.r = static_cast<std::uint8_t>(bits),
+                 .g = static_cast<std::uint8_t>(bits >> 8),
                  .b = static_cast<std::uint8_t>(bits >> 16)};
       }
       store::Bytes bytes = store::testing::png(picture_side, picture_side, pixels);
@@ -133,8 +134,7 @@ void BM_LiveBaselineBuiltFromMemory(benchmark::State& state) {
     state.PauseTiming();
     std::map<std::string, store::Bytes> blobs = made.blobs;
     state.ResumeTiming();
-    auto built =
-        store::bundle::Bundle::from_live_bootstrap_blobs(made.snapshot, std::move(blobs));
+    auto built = store::bundle::Bundle::from_live_bootstrap_blobs(made.snapshot, std::move(blobs));
     if (!built) state.SkipWithError(store::to_string(built.error()).c_str());
     benchmark::DoNotOptimize(built);
   }

@@ -1,5 +1,6 @@
 #include "desktop/live_ipc/types.hpp"
 
+#include "core/json/decimal_text.hpp"
 #include "core/json/value.hpp"
 
 #include <charconv>
@@ -46,12 +47,9 @@ json::Result<std::int64_t> parse_signed(std::string_view text) {
 
 }  // namespace
 
+// Written as the control records write theirs; only the reading is laxer.
 void SequenceCodec::write(const std::optional<std::string>& value, json::Sink& sink) {
-  if (value) {
-    sink.string(*value);
-  } else {
-    sink.null();
-  }
+  json::SignedDecimalTextCodec<std::optional<std::string>>::write(value, sink);
 }
 
 json::Status SequenceCodec::read(json::Deserializer& de, std::optional<std::string>& out) {
@@ -81,8 +79,8 @@ json::Status SequenceCodec::read(json::Deserializer& de, std::optional<std::stri
   return std::unexpected(json::custom_error(std::string(no_sequence)));
 }
 
-json::TypeExpr SequenceCodec::describe(json::TypeRegistry& /*types*/) {
-  return json::nullable(json::string_type());
+json::TypeExpr SequenceCodec::describe(json::TypeRegistry& types) {
+  return json::SignedDecimalTextCodec<std::optional<std::string>>::describe(types);
 }
 
 void DecimalTextCodec::write(const std::uint64_t& value, json::Sink& sink) {

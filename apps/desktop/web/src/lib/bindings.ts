@@ -32,6 +32,27 @@ export const commands = {
   async getProjectSnapshot(options?: InvokeOptions): Promise<Result<ProjectSnapshot, string>> {
     return __wrap<ProjectSnapshot, string>(__invoke<ProjectSnapshot>("get_project_snapshot", undefined, options));
   },
+  async startLiveEditorSession(liveId: string | null, identityToken: string, options?: InvokeOptions): Promise<Result<LiveEditorSession, MessageObject>> {
+    return __wrap<LiveEditorSession, MessageObject>(__invoke<LiveEditorSession>("start_live_editor_session", { liveId, identityToken }, options));
+  },
+  async getSavedLiveSession(liveId: string, options?: InvokeOptions): Promise<Result<SavedLiveSession | null, string>> {
+    return __wrap<SavedLiveSession | null, string>(__invoke<SavedLiveSession | null>("get_saved_live_session", { liveId }, options));
+  },
+  async clearSavedLiveSession(liveId: string, options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("clear_saved_live_session", { liveId }, options));
+  },
+  async getSavedCompanySession(options?: InvokeOptions): Promise<Result<SavedCompanySession | null, string>> {
+    return __wrap<SavedCompanySession | null, string>(__invoke<SavedCompanySession | null>("get_saved_company_session", undefined, options));
+  },
+  async clearSavedCompanySession(options?: InvokeOptions): Promise<Result<null, string>> {
+    return __wrap<null, string>(__invoke<null>("clear_saved_company_session", undefined, options));
+  },
+  async attachLiveSync(connection: LiveConnection, bootstrap: boolean, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
+    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("attach_live_sync", { connection, bootstrap }, options));
+  },
+  async downloadLiveBundle(connection: LiveConnection, path: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
+    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("download_live_bundle", { connection, path }, options));
+  },
   async flushLiveSync(editorToken: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
     return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("flush_live_sync", { editorToken }, options));
   },
@@ -52,6 +73,9 @@ export const commands = {
   },
   async resendLiveCallSheetSms(shootDayId: string, recipientId: string, requestId: string, editorToken: string, options?: InvokeOptions): Promise<Result<DesktopSmsResend, MessageObject>> {
     return __wrap<DesktopSmsResend, MessageObject>(__invoke<DesktopSmsResend>("resend_live_call_sheet_sms", { shootDayId, recipientId, requestId, editorToken }, options));
+  },
+  async archiveLiveSync(editorToken: string, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
+    return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("archive_live_sync", { editorToken }, options));
   },
   async changeLiveLifecycle(access: LiveControlAccess, action: LiveLifecycleAction, options?: InvokeOptions): Promise<Result<LiveProjectTransition, MessageObject>> {
     return __wrap<LiveProjectTransition, MessageObject>(__invoke<LiveProjectTransition>("change_live_lifecycle", { access, action }, options));
@@ -1124,6 +1148,37 @@ export type BoardItemKind =
     scene_id: string;
   } };
 
+export type LiveEditorSession = {
+  token: string;
+  project_id: string;
+  client_id: string;
+  endpoint: string;
+  expires_at: number | null;
+  control_seq: string | null;
+};
+
+export type MessageObject = {
+  Message: string;
+};
+
+export type SavedLiveSession = LiveEditorSession;
+
+export type SavedCompanySession = DesktopCompanySession;
+
+export type DesktopCompanySession = {
+  token: string;
+  company_id: string;
+  expires_at: number;
+  control_seq: number | null;
+};
+
+export type LiveConnection = {
+  endpoint: string;
+  live_id: string;
+  client_id: string;
+  editor_token: string;
+};
+
 export type DesktopLiveStatus = {
   live_id: string;
   endpoint: string;
@@ -1131,10 +1186,6 @@ export type DesktopLiveStatus = {
   archived: boolean;
   pending: number;
   conflicted: number;
-};
-
-export type MessageObject = {
-  Message: string;
 };
 
 export type DesktopLiveConflict = {
