@@ -1,9 +1,12 @@
 // The Live project controls: the overview read through the dispatcher
 // against the fake service beside a bare transport GET of the same reply
-// (each builds its own HTTP client, as every command does), and a roster of
-// 5,000 confirmations read from its reply and written for the interface.
-// Figures only.
+// (each builds its own HTTP client, as every command does), with the command
+// body alone and the dispatcher's round trip for a cheap command; a roster of
+// 5,000 confirmations read from its reply and written for the interface,
+// beside the same reply parsed and written as plain JSON values. Figures
+// only.
 #include "core/json/json.hpp"
+#include "desktop/live_ipc/controls/queries.hpp"
 #include "desktop/live_ipc/controls/types.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
 #include "desktop/live_ipc/transport.hpp"
@@ -60,6 +63,30 @@ void BM_LiveOverviewThroughDispatcher(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveOverviewThroughDispatcher)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The command body called directly, without the dispatcher's hand-off.
+void BM_LiveOverviewCommandAlone(benchmark::State& state) {
+  Office office;
+  for (auto _ : state) {
+    auto reply = controls::get_live_project_overview(
+        office.app->app(), {.live_id = "p1", .editor_token = office.token});
+    if (!reply) state.SkipWithError(reply.error().c_str());
+    benchmark::DoNotOptimize(reply);
+  }
+}
+BENCHMARK(BM_LiveOverviewCommandAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The dispatcher's own round trip: a cheap asynchronous command (one status
+// read) handed to the pool and its reply waited for.
+void BM_AsyncCommandRoundTrip(benchmark::State& state) {
+  Office office;
+  for (auto _ : state) {
+    auto reply = office.app->invoke("get_live_sync_status", "{}");
+    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+    benchmark::DoNotOptimize(reply);
+  }
+}
+BENCHMARK(BM_AsyncCommandRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_LiveOverviewBareTransportGet(benchmark::State& state) {
   Office office;
   for (auto _ : state) {
@@ -99,5 +126,17 @@ void BM_LiveRosterReadAndWrite5000(benchmark::State& state) {
   state.counters["reply_KiB"] = static_cast<double>(reply.size()) / 1024.0;
 }
 BENCHMARK(BM_LiveRosterReadAndWrite5000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same reply parsed as plain JSON values and written back.
+void BM_LiveRosterBareJsonReadAndWrite5000(benchmark::State& state) {
+  const std::string reply = roster_reply(5'000);
+  for (auto _ : state) {
+    auto value = kelvo::json::parse(reply);
+    if (!value) state.SkipWithError("the roster did not parse");
+    auto written = kelvo::json::to_text(*value);
+    benchmark::DoNotOptimize(written);
+  }
+}
+BENCHMARK(BM_LiveRosterBareJsonReadAndWrite5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

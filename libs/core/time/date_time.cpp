@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
@@ -47,16 +48,50 @@ struct Check {
   return sign < 0 ? -std::abs(part) : std::abs(part);
 }
 
-[[nodiscard]] std::string fraction_text(std::uint32_t nanosecond) {
-  std::string digits = fmt::format("{:09}", nanosecond);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  return digits;
+// The text forms are written digit by digit: receipts and rosters write
+// thousands of them, and a format string per field dominated their cost.
+void append_padded(std::string& out, std::uint32_t value, int width) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out.append(static_cast<std::size_t>(std::max(0, width - count)), '0');
+  while (count > 0) out.push_back(digits[--count]);
 }
 
-[[nodiscard]] std::string offset_text(UtcOffset offset) {
+void append_date(std::string& out, Date value) {
+  const std::int32_t year = value.year();
+  if (year < 0) out.push_back('-');
+  append_padded(out, static_cast<std::uint32_t>(std::abs(year)), 4);
+  out.push_back('-');
+  append_padded(out, value.month(), 2);
+  out.push_back('-');
+  append_padded(out, value.day(), 2);
+}
+
+// The fraction keeps its leading zeros and at least one digit.
+void append_time(std::string& out, Time value) {
+  append_padded(out, value.hour(), 2);
+  out.push_back(':');
+  append_padded(out, value.minute(), 2);
+  out.push_back(':');
+  append_padded(out, value.second(), 2);
+  out.push_back('.');
+  const std::size_t fraction = out.size();
+  append_padded(out, value.nanosecond(), 9);
+  while (out.size() > fraction + 1 && out.back() == '0') out.pop_back();
+}
+
+void append_offset(std::string& out, UtcOffset offset) {
   const bool west = offset.hours() < 0 || offset.minutes() < 0 || offset.seconds() < 0;
-  return fmt::format("{}{:02}:{:02}:{:02}", west ? '-' : '+', std::abs(offset.hours()),
-                     std::abs(offset.minutes()), std::abs(offset.seconds()));
+  out.push_back(west ? '-' : '+');
+  append_padded(out, static_cast<std::uint32_t>(std::abs(offset.hours())), 2);
+  out.push_back(':');
+  append_padded(out, static_cast<std::uint32_t>(std::abs(offset.minutes())), 2);
+  out.push_back(':');
+  append_padded(out, static_cast<std::uint32_t>(std::abs(offset.seconds())), 2);
 }
 
 }  // namespace
@@ -201,22 +236,35 @@ std::strong_ordering operator<=>(const OffsetDateTime& a, const OffsetDateTime& 
 }
 
 std::string text_form(Date value) {
-  const std::int32_t year = value.year();
-  return fmt::format("{}{:04}-{:02}-{:02}", year < 0 ? "-" : "", std::abs(year), value.month(),
-                     value.day());
+  std::string out;
+  append_date(out, value);
+  return out;
 }
 
 std::string text_form(Time value) {
-  return fmt::format("{:02}:{:02}:{:02}.{}", value.hour(), value.minute(), value.second(),
-                     fraction_text(value.nanosecond()));
+  std::string out;
+  append_time(out, value);
+  return out;
 }
 
 std::string text_form(const PrimitiveDateTime& value) {
-  return text_form(value.date) + ' ' + text_form(value.time);
+  std::string out;
+  out.reserve(29);
+  append_date(out, value.date);
+  out.push_back(' ');
+  append_time(out, value.time);
+  return out;
 }
 
 std::string text_form(const OffsetDateTime& value) {
-  return text_form(value.date) + ' ' + text_form(value.time) + ' ' + offset_text(value.offset);
+  std::string out;
+  out.reserve(39);
+  append_date(out, value.date);
+  out.push_back(' ');
+  append_time(out, value.time);
+  out.push_back(' ');
+  append_offset(out, value.offset);
+  return out;
 }
 
 }  // namespace kelvo
