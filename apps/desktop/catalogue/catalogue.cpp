@@ -24,7 +24,10 @@
 #include "desktop/import/starter_bundle.hpp"
 #include "desktop/live_ipc/commands.hpp"
 #include "desktop/live_ipc/controls/queries.hpp"
+#include "desktop/live_ipc/distribution/client_link.hpp"
+#include "desktop/live_ipc/distribution/commands.hpp"
 #include "desktop/live_ipc/open_external.hpp"
+#include "desktop/live_ipc/phone.hpp"
 #include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
@@ -76,12 +79,28 @@ std::vector<CommandDef> build() {
       command<&live_ipc::get_saved_company_session>("get_saved_company_session", sync, text, {}),
       command<&live_ipc::clear_saved_company_session>("clear_saved_company_session", sync, text,
                                                       {}),
+      command<&live_ipc::phone::issue_live_editor_phone_link>("issue_live_editor_phone_link", async,
+                                                              text, {"access", "shoot_day_id"}),
+      command<&live_ipc::phone::issue_prodco_pulse_phone_link>("issue_prodco_pulse_phone_link",
+                                                               async, text, {"access"}),
       command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
       command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
       command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
                                                       {}),
+      command<&live_ipc::distribution::get_prodco_branding>("get_prodco_branding", async, message,
+                                                            {"access"}),
+      command<&live_ipc::distribution::set_prodco_branding>("set_prodco_branding", async, message,
+                                                            {"access", "edit"}),
+      command<&live_ipc::distribution::undo_prodco_branding>("undo_prodco_branding", async,
+                                                             message, {"access", "revision"}),
+      command<&live_ipc::distribution::get_prodco_pulse>("get_prodco_pulse", async, message,
+                                                         {"access"}),
+      command<&live_ipc::distribution::export_prodco_statement>(
+          "export_prodco_statement", async, message, {"access", "period", "format", "path"}),
+      command<&live_ipc::distribution::create_prodco_client_link>(
+          "create_prodco_client_link", async, message, {"access", "recipient_id", "shoot_day_id"}),
       command<&live_ipc::controls::get_live_project_overview>("get_live_project_overview", async,
                                                               message, {"access"}),
       command<&live_ipc::controls::get_live_confirmation_roster>(
