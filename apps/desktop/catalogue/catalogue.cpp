@@ -93,8 +93,8 @@ std::vector<CommandDef> build() {
                                                             {"access"}),
       command<&live_ipc::distribution::set_prodco_branding>("set_prodco_branding", async, message,
                                                             {"access", "edit"}),
-      command<&live_ipc::distribution::undo_prodco_branding>("undo_prodco_branding", async,
-                                                             message, {"access", "revision"}),
+      command<&live_ipc::distribution::undo_prodco_branding>("undo_prodco_branding", async, message,
+                                                             {"access", "revision"}),
       command<&live_ipc::distribution::get_prodco_pulse>("get_prodco_pulse", async, message,
                                                          {"access"}),
       command<&live_ipc::distribution::export_prodco_statement>(

@@ -39,7 +39,7 @@ namespace kelvo::desktop {
   X(LiveNotEnrolled,                                                                        \
     "This Desktop build has no trusted Live service configured in VORLAN_LIVE_ORIGIN.")     \
   X(LiveExternalLink, "Live returned an invalid external link.")                            \
-  X(LiveCompanyUntrusted, "This Desktop build has no trusted Live service configured.")      \
+  X(LiveCompanyUntrusted, "This Desktop build has no trusted Live service configured.")     \
   X(LivePhoneLink, "Live returned an invalid phone link.")                                  \
   X(ClockUnwritable, "The current time cannot be written as an RFC 3339 time.")             \
   X(ExportFileMissing, "Choose an export file.")                                            \

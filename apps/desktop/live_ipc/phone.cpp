@@ -31,7 +31,8 @@ std::expected<std::string, std::string> checked(std::string link, std::string_vi
   while (base.ends_with('/')) base.remove_suffix(1);
   std::string prefix(base);
   prefix.append("/m/").append(path).append("/");
-  const std::string_view token = std::string_view(link).substr(std::min(prefix.size(), link.size()));
+  const std::string_view token =
+      std::string_view(link).substr(std::min(prefix.size(), link.size()));
   if (link.size() <= prefix.size() || !link.starts_with(prefix) ||
       !std::ranges::all_of(token, token_byte)) {
     return refuse(Refusal::LivePhoneLink);
@@ -51,8 +52,7 @@ Answer<LiveRecipientLink> issue_live_editor_phone_link(App& app, LiveProjectAcce
 
 Answer<LiveRecipientLink> issue_prodco_pulse_phone_link_at(
     std::optional<std::string_view> origin, const company::DesktopCompanyAccess& access) {
-  auto http =
-      distribution::company_http(access.company_id, origin, Refusal::LiveCompanyUntrusted);
+  auto http = distribution::company_http(access.company_id, origin, Refusal::LiveCompanyUntrusted);
   if (!http) return std::unexpected(std::move(http.error()));
   auto request = distribution::company_request(*http, access.company_id, access.admin_token,
                                                Method::Post, {"pulse-links"});

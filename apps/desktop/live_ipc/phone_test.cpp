@@ -9,7 +9,6 @@
 #include "desktop/live_ipc/testing/fake_distribution.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
 #include "desktop/testing/test_app.hpp"
-#include "store/bundle/bundle.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -92,13 +91,16 @@ TEST(PulsePhoneLink, PostsWithoutABodyAndChecksTheLinkAgainstTheCompanyOrigin) {
   };
   const std::vector<Failure> failures = {
       {"company id ..", {"..", access.admin_token}, std::nullopt, {}, std::string(bad_id)},
-      {"a build without an origin", {"co-1", ""}, std::nullopt, {},
+      {"a build without an origin",
+       {"co-1", ""},
+       std::nullopt,
+       {},
        "This Desktop build has no trusted Live service configured."},
       {"an empty token", {"co-1", ""}, origin, {}, "A valid Live session is required."},
       {"an editor link", access, origin, R"({"url":")" + origin + R"(m/editor/t"})",
        std::string(invalid_link)},
-      {"a link on another origin", access, origin, R"({"url":"https://live.example.com/m/pulse/t"})",
-       std::string(invalid_link)},
+      {"a link on another origin", access, origin,
+       R"({"url":"https://live.example.com/m/pulse/t"})", std::string(invalid_link)},
       {"a reply without url", access, origin, R"({"link":"x"})",
        "Live returned an invalid response."},
   };
@@ -117,9 +119,10 @@ TEST(PulsePhoneLink, PostsWithoutABodyAndChecksTheLinkAgainstTheCompanyOrigin) {
 TEST(PulsePhoneLink, TheInterfaceCommandAnswersTheBareSentence) {
   if (build_live_origin()) GTEST_SKIP() << "this build has a Live origin";
   desktop::testing::TestApp app;
-  EXPECT_EQ(app.invoke("issue_prodco_pulse_phone_link", R"({"access":["co-1","t"]})"),
-            (desktop::Reply{.ok = false,
-                            .json = R"("This Desktop build has no trusted Live service configured.")"}));
+  EXPECT_EQ(
+      app.invoke("issue_prodco_pulse_phone_link", R"({"access":["co-1","t"]})"),
+      (desktop::Reply{.ok = false,
+                      .json = R"("This Desktop build has no trusted Live service configured.")"}));
   EXPECT_EQ(app.invoke("issue_prodco_pulse_phone_link",
                        R"({"access":{"company_id":"..","admin_token":"t"}})"),
             (desktop::Reply{.ok = false, .json = json::to_text(std::string(bad_id))}));
@@ -173,9 +176,9 @@ TEST(ProjectLinks, IssueOnTheOpenProjectsLiveProject) {
     desktop::Reply reply;
   };
   const std::vector<Call> calls = {
-      {"issue_live_editor_phone_link", R"({"access":)" + office.access() + R"(,"shootDayId":"d-1"})",
-       "/v1/projects/p1/editor-links/d-1",
-       ok(R"({"url":")" + origin + R"(m/editor/E.d-1_1"})")},
+      {"issue_live_editor_phone_link",
+       R"({"access":)" + office.access() + R"(,"shootDayId":"d-1"})",
+       "/v1/projects/p1/editor-links/d-1", ok(R"({"url":")" + origin + R"(m/editor/E.d-1_1"})")},
       {"create_prodco_client_link",
        R"({"access":)" + office.access() + R"(,"recipientId":"r@1","shootDayId":"d-1"})",
        "/v1/projects/p1/portal-links/r@1/d-1",
@@ -203,7 +206,8 @@ TEST(ProjectLinks, RefuseInTheOrderTheChecksRun) {
   const std::vector<Failure> failures = {
       {"issue_live_editor_phone_link", editor + R"(,"shootDayId":".."})", {}, bare(bad_id)},
       {"issue_live_editor_phone_link",
-       R"({"access":)" + office.access("p2") + R"(,"shootDayId":"d"})", {},
+       R"({"access":)" + office.access("p2") + R"(,"shootDayId":"d"})",
+       {},
        bare("This Live session belongs to a different project.")},
       {"issue_live_editor_phone_link", editor + R"(,"shootDayId":"d"})",
        R"({"url":")" + origin + R"(m/pulse/t"})", bare(invalid_link)},
@@ -211,12 +215,16 @@ TEST(ProjectLinks, RefuseInTheOrderTheChecksRun) {
        R"({"url":")" + origin + R"(m/editor/t/"})", bare(invalid_link)},
       {"issue_live_editor_phone_link", editor + R"(,"shootDayId":"d"})", R"({"url":1})",
        bare("Live returned an invalid response.")},
-      {"create_prodco_client_link", editor + R"(,"recipientId":"r/1","shootDayId":".."})", {},
+      {"create_prodco_client_link",
+       editor + R"(,"recipientId":"r/1","shootDayId":".."})",
+       {},
        message(bad_id)},
-      {"create_prodco_client_link", editor + R"(,"recipientId":"r","shootDayId":".."})", {},
+      {"create_prodco_client_link",
+       editor + R"(,"recipientId":"r","shootDayId":".."})",
+       {},
        message(bad_id)},
-      {"create_prodco_client_link", editor + R"(,"recipientId":"r","shootDayId":"d"})",
-       R"({})", message("Live returned an invalid response.")},
+      {"create_prodco_client_link", editor + R"(,"recipientId":"r","shootDayId":"d"})", R"({})",
+       message("Live returned an invalid response.")},
   };
   for (const Failure& failure : failures) {
     if (failure.reply) {

@@ -43,7 +43,8 @@ Answer<DesktopBrandingSettings> set_prodco_branding_at(
     const DesktopBrandingEdit& edit) {
   auto http = connection(access, origin);
   if (!http) return std::unexpected(std::move(http.error()));
-  auto request = company_request(*http, access.company_id, access.admin_token, Method::Put, {"branding"});
+  auto request =
+      company_request(*http, access.company_id, access.admin_token, Method::Put, {"branding"});
   if (!request) return std::unexpected(std::move(request.error()));
   auto body = json_body(std::move(*request), edit);
   if (!body) return std::unexpected(std::string(to_string(body.error())));
@@ -76,7 +77,8 @@ Answer<Null> export_prodco_statement_at(Origin origin,
     if (!project) return std::unexpected(std::move(project.error()));
     query.emplace_back("project_id", std::string(*project));
   }
-  auto request = company_request(*http, access.company_id, access.admin_token, Method::Get, {"statement"}, query);
+  auto request = company_request(*http, access.company_id, access.admin_token, Method::Get,
+                                 {"statement"}, query);
   if (!request) return std::unexpected(std::move(request.error()));
   auto reply = send(std::move(*request), std::stop_token{});
   if (!reply) return std::unexpected(std::string(to_string(reply.error())));
@@ -89,8 +91,8 @@ Answer<Null> export_prodco_statement_at(Origin origin,
   return Null{};
 }
 
-Answer<std::vector<DesktopProjectPulse>> get_prodco_pulse(
-    App& /*app*/, DesktopCompanyDistributionAccess access) {
+Answer<std::vector<DesktopProjectPulse>> get_prodco_pulse(App& /*app*/,
+                                                          DesktopCompanyDistributionAccess access) {
   return get_prodco_pulse_at(build_live_origin(), access);
 }
 

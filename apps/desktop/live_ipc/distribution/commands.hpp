@@ -36,11 +36,9 @@ inline constexpr std::size_t statement_limit = 41'943'040;
     Origin origin, const DesktopCompanyDistributionAccess& access, std::uint32_t revision);
 // Every check of the path before any traffic; GET "statement" with format
 // and then month or project_id; the bytes saved unchanged as a new file.
-[[nodiscard]] Answer<Null> export_prodco_statement_at(Origin origin,
-                                                      const DesktopCompanyDistributionAccess& access,
-                                                      const DesktopStatementPeriod& period,
-                                                      DesktopStatementFormat format,
-                                                      std::string_view path);
+[[nodiscard]] Answer<Null> export_prodco_statement_at(
+    Origin origin, const DesktopCompanyDistributionAccess& access,
+    const DesktopStatementPeriod& period, DesktopStatementFormat format, std::string_view path);
 
 [[nodiscard]] Answer<std::vector<DesktopProjectPulse>> get_prodco_pulse(
     App& app, DesktopCompanyDistributionAccess access);

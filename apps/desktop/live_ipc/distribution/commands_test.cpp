@@ -128,21 +128,26 @@ TEST(CompanyBranding, ReadsReplacesAndUndoesThroughTheServicesRevisions) {
   Company company;
   EXPECT_EQ(shown(get_prodco_branding_at(company.origin(), company.access())),
             R"({"revision":0,"branding":null})");
-  const DesktopBrandingEdit edit{.expected_revision = 0, .name = "", .slug = "acme",
-                                 .subdomain = "Acme Films", .logo_png_base64 = std::nullopt};
+  const DesktopBrandingEdit edit{.expected_revision = 0,
+                                 .name = "",
+                                 .slug = "acme",
+                                 .subdomain = "Acme Films",
+                                 .logo_png_base64 = std::nullopt};
   EXPECT_EQ(shown(set_prodco_branding_at(company.origin(), company.access(), edit)),
             R"({"revision":1,"branding":{"name":"","slug":"acme","host":"Acme Films.portal.test",)"
             R"("logo_png_base64":null}})");
   auto sent = company.fake().requests().back();
   EXPECT_EQ(sent.method, "PUT");
   EXPECT_EQ(sent.target, "/v1/companies/co-1/branding");
-  EXPECT_EQ(sent.body,
-            R"({"expected_revision":0,"name":"","slug":"acme","subdomain":"Acme Films",)"
-            R"("logo_png_base64":null})");
+  EXPECT_EQ(sent.body, R"({"expected_revision":0,"name":"","slug":"acme","subdomain":"Acme Films",)"
+                       R"("logo_png_base64":null})");
   EXPECT_EQ(sent.header("Content-Type"), "application/json");
 
-  const DesktopBrandingEdit logo{.expected_revision = 1, .name = "Acme", .slug = "acme",
-                                 .subdomain = "acme", .logo_png_base64 = "not base64!"};
+  const DesktopBrandingEdit logo{.expected_revision = 1,
+                                 .name = "Acme",
+                                 .slug = "acme",
+                                 .subdomain = "acme",
+                                 .logo_png_base64 = "not base64!"};
   EXPECT_EQ(shown(set_prodco_branding_at(company.origin(), company.access(), logo)),
             R"({"revision":2,"branding":{"name":"Acme","slug":"acme","host":"acme.portal.test",)"
             R"("logo_png_base64":"not base64!"}})");
@@ -161,8 +166,7 @@ TEST(CompanyBranding, ReadsReplacesAndUndoesThroughTheServicesRevisions) {
   (void)undo_prodco_branding_at(company.origin(), company.access(), 0);
   EXPECT_EQ(company.fake().requests().back().target, "/v1/companies/co-1/branding/0/undo");
   (void)undo_prodco_branding_at(company.origin(), company.access(), 4'294'967'295);
-  EXPECT_EQ(company.fake().requests().back().target,
-            "/v1/companies/co-1/branding/4294967295/undo");
+  EXPECT_EQ(company.fake().requests().back().target, "/v1/companies/co-1/branding/4294967295/undo");
 }
 
 TEST(CompanyBranding, RepliesReadLeniently) {
@@ -189,7 +193,7 @@ TEST(CompanyBranding, RepliesReadLeniently) {
 }
 
 // A command of this family run with `origin` and `access`.
-using Run = std::function<Answer<std::string>(Origin, const DesktopCompanyDistributionAccess&)>;
+using Invoke = std::function<Answer<std::string>(Origin, const DesktopCompanyDistributionAccess&)>;
 
 template <class T>
 Answer<std::string> as_text(Answer<T> answer) {
@@ -204,7 +208,7 @@ TEST(CompanyDistribution, EveryCommandRefusesInTheOrderTheChecksRun) {
     std::string_view name;
     std::string_view method;
     std::string_view path;
-    Run run;
+    Invoke run;
   };
   const std::vector<Command> commands = {
       {"pulse", "GET", "/v1/companies/co-1/pulse",
@@ -230,29 +234,58 @@ TEST(CompanyDistribution, EveryCommandRefusesInTheOrderTheChecksRun) {
   };
   const std::vector<Failure> failures = {
       {"company id ..", {"..", token}, std::nullopt, {}, std::string(bad_id)},
-      {"company id of 129 bytes", {std::string(129, 'a'), token}, company.origin(), {},
+      {"company id of 129 bytes",
+       {std::string(129, 'a'), token},
+       company.origin(),
+       {},
        std::string(bad_id)},
       {"company id with a slash", {"co/1", token}, company.origin(), {}, std::string(bad_id)},
       {"company id with a space", {"co 1", token}, company.origin(), {}, std::string(bad_id)},
-      {"a build without an origin", {"co-1", "with space"}, std::nullopt, {},
+      {"a build without an origin",
+       {"co-1", "with space"},
+       std::nullopt,
+       {},
        std::string(no_origin)},
-      {"an origin this build refuses", {"co-1", token}, "http://192.168.1.4/", {},
+      {"an origin this build refuses",
+       {"co-1", token},
+       "http://192.168.1.4/",
+       {},
        "Live requires an HTTPS origin or a local test origin."},
       {"an empty token", {"co-1", ""}, company.origin(), {}, "A valid Live session is required."},
-      {"a token with a space", {"co-1", "a b"}, company.origin(), {},
+      {"a token with a space",
+       {"co-1", "a b"},
+       company.origin(),
+       {},
        "A valid Live session is required."},
-      {"a token with a non-ASCII byte", {"co-1", "t\xc3\xa9"}, company.origin(), {},
+      {"a token with a non-ASCII byte",
+       {"co-1", "t\xc3\xa9"},
+       company.origin(),
+       {},
        "A valid Live session is required."},
-      {"another company's token", {"co-2", token}, company.origin(), {},
-       "This Live session does not permit the requested action.", true},
-      {"a 500", {"co-1", token}, company.origin(), Fault{.status = 500},
-       "The Live service could not complete this request.", true},
-      {"a body that breaks off", {"co-1", token}, company.origin(),
-       Fault{.delivery = Delivery::ShortBody, .length = 100}, "Live response was interrupted.",
+      {"another company's token",
+       {"co-2", token},
+       company.origin(),
+       {},
+       "This Live session does not permit the requested action.",
        true},
-      {"a declared length past the limit", {"co-1", token}, company.origin(),
+      {"a 500",
+       {"co-1", token},
+       company.origin(),
+       Fault{.status = 500},
+       "The Live service could not complete this request.",
+       true},
+      {"a body that breaks off",
+       {"co-1", token},
+       company.origin(),
+       Fault{.delivery = Delivery::ShortBody, .length = 100},
+       "Live response was interrupted.",
+       true},
+      {"a declared length past the limit",
+       {"co-1", token},
+       company.origin(),
        Fault{.delivery = Delivery::ShortBody, .length = 50'331'649},
-       "Live response exceeds the sync payload limit.", true},
+       "Live response exceeds the sync payload limit.",
+       true},
   };
   for (const auto& [name, method, path, run] : commands) {
     for (const Failure& failure : failures) {
@@ -289,7 +322,8 @@ TEST(CompanyDistribution, TheInterfaceCommandsUseTheBuildsOrigin) {
            {"export_prodco_statement", access + R"(,"period":"Month","format":"Csv","path":"/x"})"},
            {"export_prodco_statement",
             access + R"(,"period":{"Month":"1","Wrap":"p"},"format":"Csv","path":"/x"})"},
-           {"export_prodco_statement", access + R"(,"period":{"Month":""},"format":"csv","path":"/x"})"},
+           {"export_prodco_statement",
+            access + R"(,"period":{"Month":""},"format":"csv","path":"/x"})"},
            {"get_prodco_pulse", R"({"access":{"company_id":"co-1"}})"},
        }) {
     const auto reply = app.invoke(command, arguments);

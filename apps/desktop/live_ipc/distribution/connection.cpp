@@ -22,11 +22,9 @@ std::expected<LiveHttp, std::string> connection(const DesktopCompanyDistribution
   return company_http(access.company_id, origin, Refusal::LiveNotEnrolled);
 }
 
-std::expected<Request, std::string> company_request(const LiveHttp& http,
-                                                    std::string_view company_id,
-                                                    std::string_view admin_token, Method method,
-                                                    std::initializer_list<std::string_view> segments,
-                                                    const QueryPairs& query) {
+std::expected<Request, std::string> company_request(
+    const LiveHttp& http, std::string_view company_id, std::string_view admin_token, Method method,
+    std::initializer_list<std::string_view> segments, const QueryPairs& query) {
   std::vector<std::string_view> path{"v1", "companies", company_id};
   path.insert(path.end(), segments.begin(), segments.end());
   auto request = http.request_query(method, path, admin_token, query);

@@ -190,8 +190,7 @@ struct Describe<desktop::live_ipc::distribution::DesktopStatementPeriod> {
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto variants = std::tuple{
       newtype_variant("Month", &desktop::live_ipc::distribution::statement_period::Month::month),
-      newtype_variant("Wrap",
-                      &desktop::live_ipc::distribution::statement_period::Wrap::project_id),
+      newtype_variant("Wrap", &desktop::live_ipc::distribution::statement_period::Wrap::project_id),
   };
 };
 

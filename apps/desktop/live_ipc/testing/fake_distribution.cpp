@@ -27,7 +27,8 @@ std::optional<std::string> string_member(const json::Value& object, std::string_
 FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<State>()) {
   state_->origin = live.origin();
   // Runs `answer` on the company when the token is its own.
-  const auto company = [state = state_](std::function<Answer(Company&, const CompanyCall&)> answer) {
+  const auto company = [state =
+                            state_](std::function<Answer(Company&, const CompanyCall&)> answer) {
     return [state, answer = std::move(answer)](const CompanyCall& call) {
       const std::lock_guard lock(state->mutex);
       const auto found = state->companies.find(call.company);
@@ -47,33 +48,34 @@ FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<Sta
                      }));
   live.company_route("GET", "branding", company([](Company& held, const CompanyCall& call) {
                        if (!call.rest.empty()) return status(404);
-                       return Answer{.status = 200, .body = settings(held.revisions.size() - 1,
-                                                                     held.revisions.back())};
+                       return Answer{
+                           .status = 200,
+                           .body = settings(held.revisions.size() - 1, held.revisions.back())};
                      }));
-  live.company_route(
-      "PUT", "branding", company([](Company& held, const CompanyCall& call) {
-        const auto edit = json::parse(call.body);
-        if (!call.rest.empty() || !edit || !edit->is_object()) return status(422);
-        const json::Value* expected = edit->find("expected_revision");
-        const json::Value* logo = edit->find("logo_png_base64");
-        const auto name = string_member(*edit, "name");
-        const auto slug = string_member(*edit, "slug");
-        const auto subdomain = string_member(*edit, "subdomain");
-        if (expected == nullptr || !expected->is_u64() || logo == nullptr || !name || !slug ||
-            !subdomain) {
-          return status(422);
-        }
-        if (expected->as_u64() != held.revisions.size() - 1) return status(409);
-        json::Value::Object branding{
-            {"host", json::Value(*subdomain + ".portal.test")},
-            {"logo_png_base64", *logo},
-            {"name", json::Value(*name)},
-            {"slug", json::Value(*slug)},
-        };
-        held.revisions.push_back(json::Value(std::move(branding)).to_text());
-        return Answer{.status = 200,
-                      .body = settings(held.revisions.size() - 1, held.revisions.back())};
-      }));
+  live.company_route("PUT", "branding", company([](Company& held, const CompanyCall& call) {
+                       const auto edit = json::parse(call.body);
+                       if (!call.rest.empty() || !edit || !edit->is_object()) return status(422);
+                       const json::Value* expected = edit->find("expected_revision");
+                       const json::Value* logo = edit->find("logo_png_base64");
+                       const auto name = string_member(*edit, "name");
+                       const auto slug = string_member(*edit, "slug");
+                       const auto subdomain = string_member(*edit, "subdomain");
+                       if (expected == nullptr || !expected->is_u64() || logo == nullptr || !name ||
+                           !slug || !subdomain) {
+                         return status(422);
+                       }
+                       if (expected->as_u64() != held.revisions.size() - 1) return status(409);
+                       json::Value::Object branding{
+                           {"host", json::Value(*subdomain + ".portal.test")},
+                           {"logo_png_base64", *logo},
+                           {"name", json::Value(*name)},
+                           {"slug", json::Value(*slug)},
+                       };
+                       held.revisions.push_back(json::Value(std::move(branding)).to_text());
+                       return Answer{
+                           .status = 200,
+                           .body = settings(held.revisions.size() - 1, held.revisions.back())};
+                     }));
   live.company_route("POST", "branding", company([](Company& held, const CompanyCall& call) {
                        const std::string current = std::to_string(held.revisions.size() - 1);
                        if (call.rest.size() != 2 || call.rest[1] != "undo") return status(404);
@@ -81,24 +83,23 @@ FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<Sta
                          return status(409);
                        }
                        held.revisions.push_back(held.revisions[held.revisions.size() - 2]);
-                       return Answer{.status = 200, .body = settings(held.revisions.size() - 1,
-                                                                     held.revisions.back())};
+                       return Answer{
+                           .status = 200,
+                           .body = settings(held.revisions.size() - 1, held.revisions.back())};
                      }));
-  live.company_route("GET", "statement", company([](Company& held, const CompanyCall& call) {
-                       if (!call.rest.empty()) return status(404);
-                       return Answer{.status = 200,
-                                     .body = held.statement,
-                                     .content_type = "application/pdf"};
-                     }));
-  live.company_route("POST", "pulse-links",
-                     company([state = state_.get()](Company&, const CompanyCall& call) {
-                       if (!call.rest.empty() || !call.body.empty()) return status(422);
-                       return Answer{.status = 200,
-                                     .body = R"({"expires":1,"url":")" + state->origin +
-                                             "m/pulse/P-" + std::to_string(++state->issued) +
-                                             R"("})"};
-                     }));
-  live.route("POST", "portal-links", [state = state_](const ProjectCall& call) {
+  live.company_route(
+      "GET", "statement", company([](Company& held, const CompanyCall& call) {
+        if (!call.rest.empty()) return status(404);
+        return Answer{.status = 200, .body = held.statement, .content_type = "application/pdf"};
+      }));
+  live.company_route(
+      "POST", "pulse-links", company([state = state_.get()](Company&, const CompanyCall& call) {
+        if (!call.rest.empty() || !call.body.empty()) return status(422);
+        return Answer{.status = 200,
+                      .body = R"({"expires":1,"url":")" + state->origin + "m/pulse/P-" +
+                              std::to_string(++state->issued) + R"("})"};
+      }));
+  live.route("POST", "portal-links", [](const ProjectCall& call) {
     if (call.rest.size() != 2 || !call.body.empty()) return status(422);
     return Answer{.status = 200,
                   .body = R"({"url":"http://client.example.net/)" + std::string(call.project) +

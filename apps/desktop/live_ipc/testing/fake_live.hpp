@@ -3,14 +3,15 @@
 // sessions for identity tokens the test sets, editor tokens it issues with
 // an expiry and a project, assets checked against their SHA-256 on PUT and
 // 404 when missing, and the archive lifecycle. The sync and bootstrap
-// endpoints plug in through `route`, the company ones through `company_route`. It routes on the raw request target,
-// split at "/" before each segment is decoded (so "%2F" stays inside one),
-// and records every request as it arrived. A fault script per method and
-// raw path replaces the next answers with scripted ones: any status,
-// headers and body, a delay before the head, a close before the head, a
-// declared length with fewer bytes, a chunked body of any size, a stall
-// after the head. Safe from any thread; the destructor ends every delay and
-// stall at once and stops the server.
+// endpoints plug in through `route`, the company ones through
+// `company_route`. It routes on the raw request target, split at "/" before
+// each segment is decoded (so "%2F" stays inside one), and records every
+// request as it arrived. A fault script per method and raw path replaces the
+// next answers with scripted ones: any status, headers and body, a delay
+// before the head, a close before the head, a declared length with fewer
+// bytes, a chunked body of any size, a stall after the head. Safe from any
+// thread; the destructor ends every delay and stall at once and stops the
+// server.
 #pragma once
 
 #include <chrono>
@@ -88,7 +89,7 @@ using Route = std::function<Answer(const ProjectCall&)>;
 struct CompanyCall {
   std::string_view method;
   std::string_view company;
-  std::span<const std::string> rest;  // decoded segments after {name}
+  std::span<const std::string> rest;      // decoded segments after {name}
   std::optional<std::string_view> token;  // the one bearer token sent, if any
   std::string_view body;
 };
