@@ -27,7 +27,7 @@
 #include "desktop/live_ipc/distribution/client_link.hpp"
 #include "desktop/live_ipc/distribution/commands.hpp"
 #include "desktop/live_ipc/open_external.hpp"
-#include "desktop/live_ipc/phone.hpp"
+#include "desktop/live_ipc/phone/links.hpp"
 #include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"

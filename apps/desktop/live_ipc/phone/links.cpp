@@ -1,4 +1,4 @@
-#include "desktop/live_ipc/phone.hpp"
+#include "desktop/live_ipc/phone/links.hpp"
 
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/live_ipc/controls/client.hpp"

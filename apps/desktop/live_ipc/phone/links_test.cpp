@@ -2,7 +2,7 @@
 // service: the two project links through the open project's Live client,
 // the pulse link through a company request, and the failures of each in
 // the order the checks run.
-#include "desktop/live_ipc/phone.hpp"
+#include "desktop/live_ipc/phone/links.hpp"
 
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/origin.hpp"
