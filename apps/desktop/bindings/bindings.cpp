@@ -98,16 +98,29 @@ class Renderer {
   // `tag`, when given, is a first member line already written out.
   [[nodiscard]] std::string object(const std::vector<json::Property>& properties,
                                    std::string_view indent, std::string_view tag = {}) const {
-    if (properties.empty() && tag.empty()) return "Record<string, never>";
+    // A flattened property's type joins the object as an intersection.
+    std::string joined;
+    std::size_t listed = 0;
+    for (const json::Property& property : properties) {
+      if (property.flatten) {
+        joined += " & " + expression(property.type);
+      } else {
+        ++listed;
+      }
+    }
+    if (listed == 0 && tag.empty()) {
+      return joined.empty() ? "Record<string, never>" : joined.substr(3);
+    }
     const std::string inner = std::string(indent) + "  ";
     std::string out = "{\n";
     if (!tag.empty()) out += fmt::format("{}{};\n", inner, tag);
     for (const json::Property& property : properties) {
+      if (property.flatten) continue;
       out += doc_comment(property.doc, inner);
       out += fmt::format("{}{}{}: {};\n", inner, property_key(property.name),
                          property.omit_when.empty() ? "" : "?", expression(property.type));
     }
-    return out + std::string(indent) + "}";
+    return out + std::string(indent) + "}" + joined;
   }
 
   [[nodiscard]] std::string declaration(const TypeDef& def) const {
@@ -230,6 +243,7 @@ std::expected<std::string, std::string> render_bindings(std::span<const CommandD
     auto arguments = command.describe_arguments(types);
     auto ok = command.describe_result(types);
     auto error = command.error == ErrorForm::Message ? json::Codec<MessageObject>::describe(types)
+                 : command.error == ErrorForm::Value ? command.describe_error(types)
                                                      : json::string_type();
     signatures.push_back(Signature{
         .arguments = std::move(arguments), .ok = std::move(ok), .error = std::move(error)});

@@ -22,6 +22,8 @@
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
+#include "desktop/live_ipc/controls/queries.hpp"
+#include "desktop/live_ipc/open_external.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/output/previews.hpp"
@@ -66,6 +68,12 @@ std::vector<CommandDef> build() {
       command<&imports::open_script_starter>("open_script_starter", async, text,
                                              {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+      command<&live_ipc::controls::get_live_project_overview>("get_live_project_overview", async,
+                                                              message, {"access"}),
+      command<&live_ipc::controls::get_live_confirmation_roster>(
+          "get_live_confirmation_roster", async, message, {"access", "shoot_day_id"}),
+      command<&live_ipc::controls::get_live_sms_allowance>("get_live_sms_allowance", async, message,
+                                                           {"access"}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&import_asset>("import_asset", async, message, {"path"}),
@@ -102,6 +110,10 @@ std::vector<CommandDef> build() {
       command<&get_mcp_settings>("get_mcp_settings", sync, text, {}),
       command<&set_mcp_settings>("set_mcp_settings", async, text, {"value"}),
       command<&product::get_product_info>("get_product_info", sync, text, {}),
+      command<&live_ipc::open_external>(
+          "open_external", async, ErrorForm::Value, {"url"},
+          " Opens an `https://` link on the brand domain or a configured release host in the "
+          "default browser."),
       command<&product::check_for_updates>("check_for_updates", async, text, {}),
       command<&get_dood>("get_dood", async, text, {}),
       command<&get_filtered_dood>("get_filtered_dood", async, text, {"filter"}),

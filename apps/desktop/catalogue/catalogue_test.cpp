@@ -187,12 +187,17 @@ constexpr Contract contract[] = {
     {"mark_shot_captured", "message"},
 };
 
-std::string_view form_name(ErrorForm form) {
-  switch (form) {
+// An error value of the command's own is named by its type.
+std::string form_name(const CommandDef& command) {
+  switch (command.error) {
     case ErrorForm::Text:
       return "text";
     case ErrorForm::Message:
       return "message";
+    case ErrorForm::Value: {
+      json::TypeRegistry types;
+      return command.describe_error(types).name;
+    }
     case ErrorForm::None:
       return "none";
   }
@@ -206,10 +211,10 @@ TEST(Catalogue, CommandsFollowTheRegistryOrderWithTheirErrorFormAndDoc) {
                         [&](const Contract& row) { return row.name == command.name; });
     ASSERT_NE(next, std::end(contract))
         << command.name << " is out of order or not a product command";
-    EXPECT_EQ(form_name(command.error), next->error) << command.name;
+    EXPECT_EQ(form_name(command), next->error) << command.name;
     EXPECT_EQ(command.doc, next->doc) << command.name;
   }
-  EXPECT_EQ(catalogue().size(), 114u);
+  EXPECT_EQ(catalogue().size(), 118u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {

@@ -6,7 +6,11 @@
 // A command function has the form
 //   Answer<Result> name(App& app, Argument1 a1, Argument2 a2, ...);
 // Its failure is the sentence alone; the record's error form decides how
-// it travels. Records are built once and only read afterwards.
+// it travels. A command whose failure is a value of its own returns
+//   std::expected<Result, Error> name(App& app, ...);
+// and declares ErrorForm::Value: the error travels in its JSON form and
+// its interface type is Error's. Records are built once and only read
+// afterwards.
 #pragma once
 
 #include "core/json/json.hpp"
@@ -42,6 +46,7 @@ enum class Execution : std::uint8_t {
 enum class ErrorForm : std::uint8_t {
   Text,     // the sentence as a JSON string
   Message,  // {"Message": sentence}
+  Value,    // the command's own error value in its JSON form
   None,     // cannot fail: the interface takes the result alone
 };
 
@@ -65,6 +70,8 @@ struct CommandDef {
   // The argument types in order, and the success type.
   std::vector<json::TypeExpr> (*describe_arguments)(json::TypeRegistry&) = nullptr;
   json::TypeExpr (*describe_result)(json::TypeRegistry&) = nullptr;
+  // ErrorForm::Value: the error value's type; null otherwise.
+  json::TypeExpr (*describe_error)(json::TypeRegistry&) = nullptr;
   // Decodes the payload, runs the command and forms its reply.
   Reply (*run)(App&, const CommandDef&, const json::Value& payload) = nullptr;
 };
@@ -97,11 +104,16 @@ namespace detail {
 
 template <class F>
 struct Signature;
-template <class R, class... A>
-struct Signature<Answer<R> (*)(App&, A...)> {
+template <class R, class E, class... A>
+struct Signature<std::expected<R, E> (*)(App&, A...)> {
   using result = R;
+  using error = E;
   using arguments = std::tuple<std::decay_t<A>...>;
 };
+
+template <auto Fn>
+inline constexpr bool has_error_value =
+    !std::is_same_v<typename Signature<decltype(Fn)>::error, std::string>;
 
 // Reads the argument under `key`; an optional one may be absent or null.
 template <class T>
@@ -143,7 +155,13 @@ Reply run(App& app, const CommandDef& def, const json::Value& payload) {
   if (!decoded) return dispatch_failure(std::move(refusal));
   auto answer =
       std::apply([&](auto&&... a) { return Fn(app, std::move(a)...); }, std::move(arguments));
-  if (!answer) return failure_reply(def.error, std::move(answer.error()));
+  if (!answer) {
+    if constexpr (has_error_value<Fn>) {
+      return Reply{.ok = false, .json = json::to_text(answer.error())};
+    } else {
+      return failure_reply(def.error, std::move(answer.error()));
+    }
+  }
   if constexpr (std::is_same_v<typename S::result, BinaryResponse>) {
     return Reply{.ok = true, .bytes = std::move(answer->bytes)};
   } else {
@@ -166,6 +184,11 @@ json::TypeExpr describe_result(json::TypeRegistry& types) {
   return json::Codec<typename Signature<decltype(Fn)>::result>::describe(types);
 }
 
+template <auto Fn>
+json::TypeExpr describe_error(json::TypeRegistry& types) {
+  return json::Codec<typename Signature<decltype(Fn)>::error>::describe(types);
+}
+
 }  // namespace detail
 
 // The record of `Fn` under `name`, its arguments named in declaration order.
@@ -173,19 +196,23 @@ template <auto Fn>
 [[nodiscard]] CommandDef command(std::string_view name, Execution execution, ErrorForm error,
                                  std::vector<std::string> arguments, std::string_view doc = {}) {
   using Arguments = typename detail::Signature<decltype(Fn)>::arguments;
-  // A name list that does not fit the function is a defect of the catalogue.
+  // A name list that does not fit the function, or an error form that does
+  // not fit its error type, is a defect of the catalogue.
   if (arguments.size() != std::tuple_size_v<Arguments>) std::abort();
+  if (detail::has_error_value<Fn> != (error == ErrorForm::Value)) std::abort();
   std::vector<std::string> keys;
   for (const std::string& argument : arguments) keys.push_back(camel_case(argument));
-  return CommandDef{.name = name,
-                    .execution = execution,
-                    .error = error,
-                    .doc = doc,
-                    .arguments = std::move(arguments),
-                    .keys = std::move(keys),
-                    .describe_arguments = &detail::describe_arguments<Fn>,
-                    .describe_result = &detail::describe_result<Fn>,
-                    .run = &detail::run<Fn>};
+  return CommandDef{
+      .name = name,
+      .execution = execution,
+      .error = error,
+      .doc = doc,
+      .arguments = std::move(arguments),
+      .keys = std::move(keys),
+      .describe_arguments = &detail::describe_arguments<Fn>,
+      .describe_result = &detail::describe_result<Fn>,
+      .describe_error = detail::has_error_value<Fn> ? &detail::describe_error<Fn> : nullptr,
+      .run = &detail::run<Fn>};
 }
 
 }  // namespace kelvo::desktop

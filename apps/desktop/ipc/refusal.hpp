@@ -34,6 +34,11 @@ namespace kelvo::desktop {
   X(McpStoppedUnexpectedly, "Local MCP stopped unexpectedly.")                              \
   X(McpStdioUnsaved, "Open a saved project to configure MCP over stdio.")                   \
   X(McpPortZero, "Choose a fixed, nonzero MCP port.")                                       \
+  X(LiveUnsavedProject, "Save this production as a project before using Live.")             \
+  X(LiveOtherProject, "This Live session belongs to a different project.")                  \
+  X(LiveNotEnrolled,                                                                        \
+    "This Desktop build has no trusted Live service configured in VORLAN_LIVE_ORIGIN.")     \
+  X(LiveExternalLink, "Live returned an invalid external link.")                            \
   X(ClockUnwritable, "The current time cannot be written as an RFC 3339 time.")             \
   X(ExportFileMissing, "Choose an export file.")                                            \
   X(AlternateBoardGone, "This alternate board no longer exists.")                           \

@@ -27,6 +27,14 @@
 // form other than its type's usual one (a stricter text, another interface
 // type); C offers write, read and describe as a Codec<Member> does.
 //
+// One field of a record may be `flattened()`: its member, itself a record
+// without flattened fields, has its keys written at the record's own level
+// (in its place among the fields) and read from the keys that the record
+// does not name, with its own rules for missing and repeated keys; the key
+// of the flattened field itself is never written or read. Such a record is
+// read from its object form only, and its interface definition marks the
+// property as flattened.
+//
 // Writing: an object, keys in declaration order, optional none as null,
 // omitted keys left out. Reading, the object form: keys in any order, an
 // unknown key skipped (or refused with "unknown field" when the record denies
@@ -68,6 +76,7 @@ struct Field {
   bool (*omit)(const Member&) = nullptr;
   std::string_view omit_name = {};
   std::string_view doc = {};
+  bool flatten = false;
 
   // The key may be absent on reading; it then takes Member{} or `make()`.
   [[nodiscard]] constexpr Field with_default(Member (*make)() = nullptr) const {
@@ -93,6 +102,12 @@ struct Field {
     return copy;
   }
 
+  [[nodiscard]] constexpr Field flattened() const {
+    Field copy = *this;
+    copy.flatten = true;
+    return copy;
+  }
+
   template <class Other>
   [[nodiscard]] constexpr Field<Owner, Member, Other> with_codec() const {
     return {.key = key,
@@ -101,7 +116,8 @@ struct Field {
             .make_default = make_default,
             .omit = omit,
             .omit_name = omit_name,
-            .doc = doc};
+            .doc = doc,
+            .flatten = flatten};
   }
 };
 
@@ -252,6 +268,50 @@ void fill_default(const F& f, typename F::owner_type& out) {
   out.*f.member = f.make_default != nullptr ? f.make_default() : typename F::member_type{};
 }
 
+// The position of T's flattened field, or field_count<T> when it has none.
+template <class T>
+constexpr std::size_t flattened_index() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    std::size_t found = field_count<T>;
+    ((found == field_count<T> && std::get<I>(Describe<T>::fields).flatten ? (found = I) : 0), ...);
+    return found;
+  }
+  (std::make_index_sequence<field_count<T>>{});
+}
+
+template <class T>
+constexpr bool has_flattened = flattened_index<T>() < field_count<T>;
+
+template <class T>
+constexpr std::size_t flattened_count() {
+  return std::apply([](const auto&... f) { return (std::size_t{0} + ... + (f.flatten ? 1 : 0)); },
+                    Describe<T>::fields);
+}
+
+// The member type of T's flattened field (T itself when it has none).
+template <class T, bool = has_flattened<T>>
+struct Flattened {
+  using type = T;
+};
+template <class T>
+struct Flattened<T, true> {
+  using type =
+      typename std::tuple_element_t<flattened_index<T>(),
+                                    std::decay_t<decltype(Describe<T>::fields)>>::member_type;
+};
+
+// Reads one field's value into its owner.
+template <class F>
+class FieldSeed final : public Seed {
+ public:
+  FieldSeed(const F& f, typename F::owner_type& out) : field_(f), out_(out) {}
+  Status deserialize(Deserializer& de) override { return read_field(field_, de, out_); }
+
+ private:
+  const F& field_;
+  typename F::owner_type& out_;
+};
+
 }  // namespace detail
 
 // The JSON keys of T's fields, in declaration order.
@@ -279,15 +339,36 @@ class RecordVisitor final : public Visitor {
 
   Status visit_map(MapAccess& map) override {
     static constexpr auto keys = field_keys<T>();
+    static constexpr std::size_t flat = detail::flattened_index<T>();
+    using Inner = typename detail::Flattened<T>::type;
     std::bitset<keys.size()> seen;
+    std::bitset<detail::field_count<Inner>> inner_seen;
     std::size_t expected = 0;
     while (true) {
       const auto key = map.next_key();
       if (!key) return std::unexpected(key.error());
       if (!*key) break;
-      const std::size_t index = index_of(keys, **key, expected);
+      std::size_t index = index_of(keys, **key, expected);
+      if (index == flat) index = keys.size();
       expected = index + 1;
       if (index == keys.size()) {
+        if constexpr (detail::has_flattened<T>) {
+          static_assert(!detail::has_flattened<Inner>,
+                        "a flattened record flattens nothing itself");
+          static constexpr auto inner_keys = field_keys<Inner>();
+          const std::size_t inner = index_of(inner_keys, **key, 0);
+          if (inner < inner_keys.size()) {
+            if (inner_seen.test(inner)) return std::unexpected(duplicate_field(inner_keys[inner]));
+            inner_seen.set(inner);
+            Inner& target = out_.*std::get<flat>(Describe<T>::fields).member;
+            const Status read = detail::with_field<Inner>(inner, [&](const auto& f) -> Status {
+              detail::FieldSeed<std::decay_t<decltype(f)>> seed(f, target);
+              return map.next_value(seed);
+            });
+            if (!read) return read;
+            continue;
+          }
+        }
         if (detail::denies_unknown_fields<T>()) {
           return std::unexpected(unknown_field(**key, keys));
         }
@@ -298,34 +379,28 @@ class RecordVisitor final : public Visitor {
       if (seen.test(index)) return std::unexpected(duplicate_field(keys[index]));
       seen.set(index);
       const Status read = detail::with_field<T>(index, [&](const auto& f) -> Status {
-        FieldSeed<std::decay_t<decltype(f)>> seed(f, out_);
+        detail::FieldSeed<std::decay_t<decltype(f)>> seed(f, out_);
         return map.next_value(seed);
       });
       if (!read) return read;
     }
-    for (std::size_t index = 0; index < keys.size(); ++index) {
-      if (seen.test(index)) continue;
-      const Status filled = detail::with_field<T>(index, [&](const auto& f) -> Status {
-        using Member = typename std::decay_t<decltype(f)>::member_type;
-        if (f.has_default) {
-          detail::fill_default(f, out_);
-        } else if constexpr (is_optional_v<Member>) {
-          (out_.*f.member).reset();
-        } else {
-          return std::unexpected(missing_field(f.key));
-        }
-        return {};
-      });
-      if (!filled) return filled;
+    if constexpr (detail::has_flattened<T>) {
+      seen.set(flat);
+      if (auto filled = fill_missing<T>(seen, out_); !filled) return filled;
+      return fill_missing<Inner>(inner_seen, out_.*std::get<flat>(Describe<T>::fields).member);
+    } else {
+      return fill_missing<T>(seen, out_);
     }
-    return {};
   }
 
   Status visit_seq(SeqAccess& seq) override {
+    if constexpr (detail::has_flattened<T>) {
+      return std::unexpected(refuse(Unexpected::of(Unexpected::Kind::Seq)));
+    }
     constexpr std::size_t count = detail::field_count<T>;
     for (std::size_t index = 0; index < count; ++index) {
       const Status read = detail::with_field<T>(index, [&](const auto& f) -> Status {
-        FieldSeed<std::decay_t<decltype(f)>> seed(f, out_);
+        detail::FieldSeed<std::decay_t<decltype(f)>> seed(f, out_);
         const auto more = seq.next_element(seed);
         if (!more) return std::unexpected(more.error());
         if (*more) return {};
@@ -341,16 +416,26 @@ class RecordVisitor final : public Visitor {
   }
 
  private:
-  template <class F>
-  class FieldSeed final : public Seed {
-   public:
-    FieldSeed(const F& f, T& out) : field_(f), out_(out) {}
-    Status deserialize(Deserializer& de) override { return detail::read_field(field_, de, out_); }
-
-   private:
-    const F& field_;
-    T& out_;
-  };
+  // Defaults, none or "missing field" for each field of U not in `seen`.
+  template <class U, std::size_t N>
+  static Status fill_missing(const std::bitset<N>& seen, U& out) {
+    for (std::size_t index = 0; index < N; ++index) {
+      if (seen.test(index)) continue;
+      const Status filled = detail::with_field<U>(index, [&](const auto& f) -> Status {
+        using Member = typename std::decay_t<decltype(f)>::member_type;
+        if (f.has_default) {
+          detail::fill_default(f, out);
+        } else if constexpr (is_optional_v<Member>) {
+          (out.*f.member).reset();
+        } else {
+          return std::unexpected(missing_field(f.key));
+        }
+        return {};
+      });
+      if (!filled) return filled;
+    }
+    return {};
+  }
 
   // Keys mostly come in declaration order, as they are written: the one
   // after the last is tried first.
@@ -383,22 +468,39 @@ constexpr bool keys_are_plain() {
 
 }  // namespace detail
 
-// The object form of T's fields (also the content of struct variants).
+// T's members as keys of an object already opened, a flattened member's
+// keys in its place.
 template <Record T>
-void write_fields(const T& value, Sink& sink) {
+void write_members(const T& value, Sink& sink) {
   static_assert(detail::keys_are_plain<T>(), "field keys are written without escapes");
-  sink.begin_object();
+  static_assert(detail::flattened_count<T>() <= 1, "a record flattens at most one field");
+  static_assert(!detail::has_flattened<T> || !detail::denies_unknown_fields<T>(),
+                "a record with a flattened field reads the keys it does not name");
   std::apply(
       [&](const auto&... f) {
         (
             [&] {
+              using F = std::decay_t<decltype(f)>;
+              if constexpr (Record<typename F::member_type>) {
+                if (f.flatten) {
+                  write_members(value.*f.member, sink);
+                  return;
+                }
+              }
               if (f.omit != nullptr && f.omit(value.*f.member)) return;
               sink.plain_key(f.key);
-              std::decay_t<decltype(f)>::codec_type::write(value.*f.member, sink);
+              F::codec_type::write(value.*f.member, sink);
             }(),
             ...);
       },
       Describe<T>::fields);
+}
+
+// The object form of T's fields (also the content of struct variants).
+template <Record T>
+void write_fields(const T& value, Sink& sink) {
+  sink.begin_object();
+  write_members(value, sink);
   sink.end_object();
 }
 
@@ -417,7 +519,8 @@ std::vector<Property> describe_fields(TypeRegistry& types) {
                                             .nullable = is_optional_v<Member>,
                                             .has_default = f.has_default,
                                             .omit_when = std::string(f.omit_name),
-                                            .doc = std::string(f.doc)});
+                                            .doc = std::string(f.doc),
+                                            .flatten = f.flatten});
             }(),
             ...);
       },

@@ -50,6 +50,7 @@ struct Property {
   bool has_default = false;    // the key may be absent on reading
   std::string omit_when = {};  // predicate under which the writer leaves the key out
   std::string doc = {};        // documentation text, verbatim
+  bool flatten = false;        // its type's properties stand in this record's place
   friend bool operator==(const Property&, const Property&) = default;
 };
 

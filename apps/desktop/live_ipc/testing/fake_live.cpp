@@ -182,6 +182,17 @@ std::optional<std::string> FakeLive::asset(std::string_view project, std::string
   return stored->second;
 }
 
+void FakeLive::set_controls(std::string_view project, FakeControls controls) {
+  const std::lock_guard lock(mutex_);
+  projects_[std::string(project)].controls = std::move(controls);
+}
+
+FakeControls FakeLive::controls(std::string_view project) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = projects_.find(project);
+  return found == projects_.end() ? FakeControls{} : found->second.controls;
+}
+
 bool FakeLive::archived(std::string_view project) const {
   const std::lock_guard lock(mutex_);
   const auto found = projects_.find(project);
@@ -340,7 +351,10 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
       return bare(405);
     }
     const auto found = routes_.find(std::pair{std::string(method), name});
-    if (found == routes_.end()) return bare(404);
+    if (found == routes_.end()) {
+      if (auto read = control_read(method, name, segments.subspan(4), held.controls)) return *read;
+      return bare(404);
+    }
     if (held.archived && method != "GET") return bare(409);
     plugged = found->second;
   }

@@ -83,6 +83,38 @@ struct ProjectCall {
 };
 using Route = std::function<Answer(const ProjectCall&)>;
 
+// What the service keeps of one project's controls, as the office sees
+// them: its phase and last control number, editor slots, recipients, the
+// publications per shoot day with their confirmations, and the text-message
+// allowance. Replies are written from it with their keys sorted and one
+// key the desktop does not know.
+struct FakeEditor {
+  std::string actor_id;
+  bool paid = false;
+  bool owner = false;
+};
+struct FakeReceipt {
+  std::string shoot_day_id;
+  std::string recipient_id;
+  std::uint32_t publication_version = 0;
+  std::string confirmed_at;  // the system's form: "2026-03-02 07:15:00.0 -08:00:00"
+};
+struct FakeControls {
+  std::string phase = "active";
+  std::optional<std::int64_t> control_seq = {};
+  std::vector<FakeEditor> editors = {};
+  std::uint32_t editor_seats = 2;  // slots shown, occupied or not
+  bool allow_extra_editors = false;
+  bool bootstrap_complete = true;
+  std::vector<std::string> recipients = {};
+  std::map<std::string, std::uint32_t, std::less<>> publications = {};  // shoot day -> version
+  std::vector<FakeReceipt> receipts = {};
+  std::uint32_t sms_used = 0;
+  std::uint32_t sms_limit = 500;
+  std::uint16_t topup_quantity = 100;
+  std::uint16_t topup_cents = 1500;
+};
+
 struct Tls {
   std::filesystem::path certificate;  // PEM, the leaf first
   std::filesystem::path key;          // PEM
@@ -112,6 +144,10 @@ class FakeLive {
   // Answers `method` on v1/projects/{id}/{name}/… from now on.
   void route(std::string_view method, std::string_view name, Route answer);
 
+  // The controls of `project` (created if needed), replaced or read.
+  void set_controls(std::string_view project, FakeControls controls);
+  [[nodiscard]] FakeControls controls(std::string_view project) const;
+
   [[nodiscard]] std::vector<Recorded> requests() const;
   // True once at least `count` requests arrived, false after `timeout`.
   [[nodiscard]] bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -128,6 +164,7 @@ class FakeLive {
   struct Project {
     std::map<std::string, std::string, std::less<>> assets;
     bool archived = false;
+    FakeControls controls;
   };
 
   void handle(const httplib::Request& request, httplib::Response& response);
@@ -136,6 +173,10 @@ class FakeLive {
                const httplib::Request& request);
   Answer editor_call(std::string_view method, std::span<const std::string> segments,
                      const httplib::Request& request);
+  // The built-in answer to a control read, if `name` is one; under mutex_.
+  static std::optional<Answer> control_read(std::string_view method, std::string_view name,
+                                            std::span<const std::string> rest,
+                                            const FakeControls& controls);
   std::string session_json(std::string_view project);  // under mutex_
   bool pause(std::chrono::milliseconds length);        // false when stopping
 

@@ -1,0 +1,100 @@
+// The shared road of the project controls: the identifier rule for ids in
+// a Live path, the per-command client, and the test of links Live returns.
+//
+// A command decodes its arguments, opens a Client, checks every further id
+// with checked_id, then builds and sends one request with request or call.
+// Each failure is one complete sentence that ends the command. The Client
+// owns its texts and one HTTP client of its own; it holds no lock and no
+// reference to the session, and belongs to one thread at a time.
+#pragma once
+
+#include "desktop/live_ipc/controls/types.hpp"
+#include "desktop/live_ipc/transport.hpp"
+
+#include <expected>
+#include <initializer_list>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kelvo::desktop {
+class App;
+}
+
+namespace kelvo::desktop::live_ipc::controls {
+
+// The id itself when it may stand as one segment of a Live path: 1 to 128
+// bytes of ASCII letters, digits, "-", ".", "@" and "_", and neither "." nor
+// "..". Otherwise "Invalid Live project, member, or shoot day identifier.".
+[[nodiscard]] std::expected<std::string_view, std::string> checked_id(std::string_view id);
+
+class Client {
+ public:
+  // In order: checked_id on the access's Live id; the session's lock; a
+  // production never saved as a project, a read-only project or a poisoned
+  // bundle refused; the open project's id equal to the Live id byte for
+  // byte; the project's attached enrollment (a never attached project gets
+  // the sentence naming the build's Live setting); the enrollment's origin
+  // as the transport accepts it, one this build trusts with a token. Both
+  // locks are released before the HTTP client is built and before any
+  // traffic. The editor token is checked only when a request is built.
+  [[nodiscard]] static std::expected<Client, std::string> open(App& app, LiveControlAccess access);
+
+  // `method` on "v1", "projects", the Live id, then `segments`, with the
+  // editor token as bearer credential: "A valid Live session is required."
+  // for an unusable token, the identifier sentence for a segment that is
+  // empty, "." or "..".
+  [[nodiscard]] std::expected<Request, std::string> request(
+      Method method, std::span<const std::string_view> segments) const;
+  [[nodiscard]] std::expected<Request, std::string> request(
+      Method method, std::initializer_list<std::string_view> segments) const {
+    return request(method, std::span(segments.begin(), segments.size()));
+  }
+
+  // request, send, the body read under the sync payload limit and decoded as
+  // T; every failure is the transport's sentence ("Live returned an invalid
+  // response." for a body that is not T).
+  template <class T>
+  [[nodiscard]] std::expected<T, std::string> call(
+      Method method, std::initializer_list<std::string_view> segments) const {
+    auto built = request(method, segments);
+    if (!built) return std::unexpected(std::move(built.error()));
+    return receive<T>(std::move(*built));
+  }
+
+  // Sends a built request and reads its reply as T.
+  template <class T>
+  [[nodiscard]] static std::expected<T, std::string> receive(Request request) {
+    auto reply = send(std::move(request), std::stop_token{});
+    if (!reply) return std::unexpected(std::string(to_string(reply.error())));
+    auto value = read<T>(std::move(*reply), std::stop_token{});
+    if (!value) return std::unexpected(std::string(to_string(value.error())));
+    return std::move(*value);
+  }
+
+  // Whether the origin is a plain-http local test origin, whose links may
+  // be plain http too.
+  [[nodiscard]] bool local_http() const;
+
+ private:
+  Client(LiveHttp http, std::string live_id, std::string editor_token)
+      : http_(std::move(http)),
+        live_id_(std::move(live_id)),
+        editor_token_(std::move(editor_token)) {}
+
+  LiveHttp http_;
+  std::string live_id_;
+  std::string editor_token_;
+};
+
+// Nothing when `link`, as Live returned it, may be handed to the interface:
+// an absolute URL with a host and no user name or password, over https, or
+// over http to "localhost", "127.0.0.1" or "[::1]" when `allow_local_http`.
+// Otherwise "Live returned an invalid external link.". Ports, paths,
+// queries and fragments are not restricted.
+[[nodiscard]] std::expected<void, std::string> external_url(std::string_view link,
+                                                            bool allow_local_http);
+
+}  // namespace kelvo::desktop::live_ipc::controls
