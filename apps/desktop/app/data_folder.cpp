@@ -2,9 +2,12 @@
 
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
+#include "store/files/file_descriptor.hpp"
 #include "store/files/temp_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -17,7 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr fs::perms owner_only_folder = fs::perms::owner_all;
-constexpr fs::perms owner_only_file = fs::perms::owner_read | fs::perms::owner_write;
 
 std::string errno_text() { return system_text(std::error_code(errno, std::generic_category())); }
 
@@ -47,21 +49,30 @@ std::expected<void, std::string> ensure_data_folder(const fs::path& folder) {
   return {};
 }
 
-std::expected<void, std::string> write_private_file(const fs::path& file, std::string_view text) {
-  auto temporary = store::files::TempFile::create(file.parent_path());
-  if (!temporary) return std::unexpected(store::to_string(temporary.error()));
-  std::error_code error;
-  // Narrowed before a byte of the secret is written.
-  fs::permissions(temporary->path(), owner_only_file, fs::perm_options::replace, error);
-  if (error) return std::unexpected(system_text(error));
+std::expected<void, PrivateWriteError> replace_private_file(const fs::path& file,
+                                                            std::string_view text) {
+  const auto fail = [](const store::Error& error, bool persisting = false) {
+    return std::unexpected(PrivateWriteError{persisting, store::to_string(error)});
+  };
+  auto temporary = store::files::TempFile::create_private(file.parent_path());
+  if (!temporary) return fail(temporary.error());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   if (auto written = temporary->write_all(std::span(bytes, text.size())); !written) {
-    return std::unexpected(store::to_string(written.error()));
+    return fail(written.error());
   }
-  if (auto synced = temporary->sync(); !synced)
-    return std::unexpected(store::to_string(synced.error()));
-  if (auto moved = temporary->persist_replacing(file); !moved)
-    return std::unexpected(store::to_string(moved.error()));
+  if (auto synced = temporary->sync(); !synced) return fail(synced.error());
+  if (auto moved = temporary->persist_replacing(file); !moved) return fail(moved.error(), true);
+  const store::files::FileDescriptor folder(
+      ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.fd < 0 || ::fsync(folder.fd) != 0) {
+    return std::unexpected(PrivateWriteError{.text = errno_text()});
+  }
+  return {};
+}
+
+std::expected<void, std::string> write_private_file(const fs::path& file, std::string_view text) {
+  auto replaced = replace_private_file(file, text);
+  if (!replaced) return std::unexpected(std::move(replaced.error().text));
   return {};
 }
 

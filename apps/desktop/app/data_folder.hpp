@@ -22,9 +22,23 @@ namespace kelvo::desktop {
 [[nodiscard]] std::expected<void, std::string> ensure_data_folder(
     const std::filesystem::path& folder);
 
-// Replaces `file` with `text` atomically (a temporary file beside it,
-// flushed, renamed), readable and writable by the owner only (0600) from the
-// moment it exists.
+// A failed private write: the system's text, and whether it was the final
+// rename that failed (the file then keeps its old content).
+struct PrivateWriteError {
+  bool persisting = false;
+  std::string text = {};
+};
+
+// Replaces `file` with `text` atomically: a temporary file beside it created
+// exclusively (never through a link) and 0600 from the moment it exists,
+// written, flushed, renamed over `file`, then the folder flushed so the
+// rename survives a crash. A failure before the rename leaves `file` as it
+// was and removes the temporary file; a failure to create it carries
+// " at path " and its quoted path.
+[[nodiscard]] std::expected<void, PrivateWriteError> replace_private_file(
+    const std::filesystem::path& file, std::string_view text);
+
+// As replace_private_file, the failure as its text alone.
 [[nodiscard]] std::expected<void, std::string> write_private_file(const std::filesystem::path& file,
                                                                   std::string_view text);
 

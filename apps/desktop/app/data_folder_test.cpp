@@ -58,5 +58,31 @@ TEST(PrivateFile, HoldsItsTextForTheOwnerOnly) {
       << "no temporary file left";
 }
 
+TEST(PrivateFile, IsOwnerOnlyWhateverTheMask) {
+  // 0: a mask that narrows nothing; 0277: one that would take the owner's
+  // write bit, which the file still needs.
+  for (const mode_t mask : {mode_t{0}, mode_t{0277}}) {
+    SCOPED_TRACE(mask);
+    const store::testing::TempDir dir;
+    const fs::path file = dir.path() / "live-sessions.json";
+    const mode_t before = ::umask(mask);
+    const auto written = replace_private_file(file, "{}");
+    ::umask(before);
+    ASSERT_TRUE(written) << written.error().text;
+    EXPECT_EQ(mode_of(file), fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+TEST(PrivateFile, AFailedRenameIsToldApartAndLeavesNoTemporaryFile) {
+  const store::testing::TempDir dir;
+  const fs::path taken = dir.path() / "occupied";
+  fs::create_directories(taken / "inside");  // a non-empty folder cannot be renamed over
+  const auto written = replace_private_file(taken, "{}");
+  ASSERT_FALSE(written);
+  EXPECT_TRUE(written.error().persisting);
+  EXPECT_EQ(written.error().text, "Is a directory");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace kelvo::desktop

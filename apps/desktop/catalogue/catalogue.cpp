@@ -22,8 +22,10 @@
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
+#include "desktop/live_ipc/commands.hpp"
 #include "desktop/live_ipc/controls/queries.hpp"
 #include "desktop/live_ipc/open_external.hpp"
+#include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/output/previews.hpp"
@@ -74,6 +76,18 @@ std::vector<CommandDef> build() {
           "get_live_confirmation_roster", async, message, {"access", "shoot_day_id"}),
       command<&live_ipc::controls::get_live_sms_allowance>("get_live_sms_allowance", async, message,
                                                            {"access"}),
+      command<&live_ipc::get_saved_live_session>("get_saved_live_session", sync, text, {"live_id"}),
+      command<&live_ipc::clear_saved_live_session>("clear_saved_live_session", sync, text,
+                                                   {"live_id"}),
+      command<&live_ipc::get_saved_company_session>("get_saved_company_session", sync, text, {}),
+      command<&live_ipc::clear_saved_company_session>("clear_saved_company_session", sync, text,
+                                                      {}),
+      command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
+      command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
+      command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
+      command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
+      command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
+                                                      {}),
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&import_asset>("import_asset", async, message, {"path"}),

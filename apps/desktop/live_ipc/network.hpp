@@ -43,8 +43,8 @@ class NetworkMutex {
  private:
   std::mutex mutex_;
   std::condition_variable_any turn_;
-  std::uint64_t next_ticket_ = 0;        // the ticket the next caller draws
-  std::uint64_t serving_ = 0;            // the ticket that holds the lock
+  std::uint64_t next_ticket_ = 0;           // the ticket the next caller draws
+  std::uint64_t serving_ = 0;               // the ticket that holds the lock
   std::set<std::uint64_t> abandoned_ = {};  // tickets whose waiters gave up
 };
 

@@ -15,7 +15,8 @@ constexpr std::string_view no_sequence = "data did not match any variant of unta
 // A signed 64-bit decimal with one optional sign, worded as the standard
 // integer parser words its refusals.
 json::Result<std::int64_t> parse_signed(std::string_view text) {
-  if (text.empty()) return std::unexpected(json::custom_error("cannot parse integer from empty string"));
+  if (text.empty())
+    return std::unexpected(json::custom_error("cannot parse integer from empty string"));
   const bool negative = text.front() == '-';
   std::string_view digits = text;
   if (text.front() == '+' || text.front() == '-') digits.remove_prefix(1);

@@ -21,7 +21,7 @@
 namespace kelvo::desktop::live_ipc {
 
 struct LiveEditorSession {
-  std::string token = {};      // bearer token for this project's requests
+  std::string token = {};       // bearer token for this project's requests
   std::string project_id = {};  // the Live project id
   std::string client_id = {};   // this desktop's operations are recorded under it
   std::string endpoint = {};    // origin of the issuing service; empty when not yet known
@@ -115,9 +115,9 @@ struct kelvo::json::Describe<kelvo::desktop::live_ipc::DesktopLiveStatus> {
   static constexpr std::string_view name = "DesktopLiveStatus";
   static constexpr std::string_view module = "kelvo_desktop::live_ipc";
   static constexpr auto fields = std::tuple{
-      field("live_id", &S::live_id),   field("endpoint", &S::endpoint),
+      field("live_id", &S::live_id),     field("endpoint", &S::endpoint),
       field("client_id", &S::client_id), field("archived", &S::archived),
-      field("pending", &S::pending),   field("conflicted", &S::conflicted),
+      field("pending", &S::pending),     field("conflicted", &S::conflicted),
   };
 };
 

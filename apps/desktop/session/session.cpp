@@ -245,6 +245,10 @@ std::expected<ProjectSnapshot, std::string> Session::replace(Bundle bundle, fs::
   if (auto refused = wire::check_snapshot(*snapshot)) return std::unexpected(std::move(*refused));
   auto version = bundle.data_version();
   if (!version) return std::unexpected(store::to_string(version.error()));
+  // An enrollment that cannot be read counts as none: no credential starts.
+  auto enrollment = bundle.live_status();
+  const std::optional<store::live::LiveStatus> status =
+      enrollment ? std::move(*enrollment) : std::nullopt;
 
   // From here on the current project is acted on.
   static_cast<void>(stop_mcp());
@@ -264,6 +268,7 @@ std::expected<ProjectSnapshot, std::string> Session::replace(Bundle bundle, fs::
   bundle_ = std::make_shared<SharedBundle>(std::move(bundle));
   path_ = std::move(path);
   read_only_ = read_only;
+  background_.switched(path_, status);
   return std::move(*snapshot);
 }
 

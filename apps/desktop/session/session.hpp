@@ -15,6 +15,7 @@
 // is replaced.
 #pragma once
 
+#include "desktop/live_ipc/background/credentials.hpp"
 #include "desktop/services/services.hpp"
 #include "desktop/session/mcp_task.hpp"
 #include "desktop/session/values.hpp"
@@ -106,7 +107,8 @@ class Session {
   // Installs `bundle` as the open project after checking it; stops the MCP
   // server and (with `save_current`) saves a writable on-disk current
   // project first. Any failure before the MCP server is stopped leaves
-  // everything as it was.
+  // everything as it was. Once installed, the background sync's credentials
+  // are told of the switch.
   [[nodiscard]] std::expected<ProjectSnapshot, std::string> replace(Bundle bundle,
                                                                     std::filesystem::path path,
                                                                     bool read_only,
@@ -130,6 +132,8 @@ class Session {
   [[nodiscard]] bool read_only() const { return read_only_; }
   // The shared bundle itself, for work that must outlive the session lock.
   [[nodiscard]] std::shared_ptr<SharedBundle> shared_bundle() const { return bundle_; }
+  // The background sync's credentials; change them only under the session lock.
+  [[nodiscard]] live_ipc::Background& background() { return background_; }
   // The discard token of the current state (in-memory projects).
   [[nodiscard]] std::string discard_token(std::optional<std::int64_t> head) const;
 
@@ -146,6 +150,7 @@ class Session {
   std::optional<McpTask> mcp_;
   std::optional<std::string> mcp_error_;
   std::shared_ptr<PublishGate> gate_;
+  live_ipc::Background background_;
 };
 
 using store::random_uuid;

@@ -413,6 +413,37 @@ TEST(Open, InstallsTheCanonicalFolderWritableOrReadOnly) {
   }
 }
 
+// A bundle at `folder` attached to Live project "p1" as client "desk-1".
+store::live::LiveStatus enrolled_bundle(const fs::path& folder) {
+  testing::make_bundle(folder);
+  auto bundle = Bundle::open(folder);
+  if (!bundle) throw std::runtime_error(store::to_string(bundle.error()));
+  must(bundle->attach_live("p1", "https://live.test/", "desk-1", false));
+  auto status = bundle->live_status();
+  if (!status || !*status) throw std::runtime_error("the bundle was not attached");
+  return **status;
+}
+
+TEST(Open, StartsTheCredentialDownloadedForTheOpenedBundleAndWakesTheOldOne) {
+  const store::testing::TempDir dir;
+  const fs::path downloaded = dir.path() / "downloaded.kelvo";
+  const store::live::LiveStatus status = enrolled_bundle(downloaded);
+  Session session = sandbox();
+  live_ipc::Background& background = session.background();
+  background.issued(status.live_id, status.endpoint, status.client_id, "t1",
+                    live_ipc::unix_now() + 3'600, std::nullopt);
+  background.downloaded(downloaded / ".", status, "t1");
+
+  ASSERT_TRUE(session.open(downloaded, true));
+  const auto first = background.attempt(status, live_ipc::unix_now());
+  ASSERT_TRUE(first) << "opening the downloaded bundle starts its credential";
+
+  testing::make_bundle(dir.path() / "other.kelvo");
+  ASSERT_TRUE(session.open(dir.path() / "other.kelvo", true));
+  EXPECT_TRUE(first->wake.stop_requested()) << "the exchange of the old project is woken";
+  EXPECT_EQ(background.attempt(status, live_ipc::unix_now()), std::nullopt);
+}
+
 TEST(Open, ALinkedDatabaseIsRefusedInBothModes) {
   const store::testing::TempDir dir;
   testing::make_bundle(dir.path() / "real.kelvo");

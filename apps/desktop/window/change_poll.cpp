@@ -8,12 +8,6 @@
 
 namespace kelvo::desktop::window {
 
-Clock::time_point next_tick(Clock::time_point start, Clock::time_point now,
-                            Clock::duration period) {
-  if (now < start) return start;
-  return start + ((now - start) / period + 1) * period;
-}
-
 ChangePoll::ChangePoll(App& app)
     : thread_([&app](std::stop_token stop) {
         std::mutex mutex;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "desktop/app/app.hpp"
+#include "desktop/runtime/ticks.hpp"
 
 #include <chrono>
 #include <thread>
@@ -15,10 +16,6 @@ namespace kelvo::desktop::window {
 
 using Clock = std::chrono::steady_clock;
 inline constexpr std::chrono::milliseconds poll_period{500};
-
-// The first multiple of `period` after `start` that lies after `now`.
-[[nodiscard]] Clock::time_point next_tick(Clock::time_point start, Clock::time_point now,
-                                          Clock::duration period);
 
 class ChangePoll {
  public:

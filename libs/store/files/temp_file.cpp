@@ -69,11 +69,22 @@ bool is_already_exists(const Error& error) {
   return io != nullptr && io->code == std::errc::file_exists;
 }
 
-Result<TempFile> TempFile::create(const fs::path& folder) {
+Result<TempFile> TempFile::create(const fs::path& folder) { return create_with_mode(folder, 0666); }
+
+Result<TempFile> TempFile::create_private(const fs::path& folder) {
+  auto file = create_with_mode(folder, 0600);
+  if (!file) return file;
+  // The umask can only narrow 0600; this puts back the owner's write bit a
+  // stricter mask took, on the descriptor rather than the name.
+  if (::fchmod(file->fd_, 0600) != 0) return std::unexpected(at_path(last_io_error(), file->path_));
+  return file;
+}
+
+Result<TempFile> TempFile::create_with_mode(const fs::path& folder, const unsigned mode) {
   for (std::uint32_t attempt = 0; attempt < name_attempts; ++attempt) {
     if (attempt == reseed_before_attempt) generator().seed(entropy_seed());
     fs::path path = folder / draw_name();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) return TempFile(std::move(path), fd);
     if (errno == EEXIST || errno == EADDRINUSE) continue;
     return std::unexpected(at_path(last_io_error(), path));

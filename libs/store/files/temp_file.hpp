@@ -36,6 +36,9 @@ class TempFile {
   // Io error "too many temporary files exist at path \"<folder>\"". Any
   // other failure: the system's text followed by " at path \"<file>\"".
   [[nodiscard]] static Result<TempFile> create(const std::filesystem::path& folder);
+  // As create, but readable and writable by the owner alone (0600, whatever
+  // the umask) from the moment the name exists, for files holding secrets.
+  [[nodiscard]] static Result<TempFile> create_private(const std::filesystem::path& folder);
 
   TempFile(TempFile&& other) noexcept;
   TempFile& operator=(TempFile&&) = delete;
@@ -54,6 +57,8 @@ class TempFile {
 
  private:
   TempFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  [[nodiscard]] static Result<TempFile> create_with_mode(const std::filesystem::path& folder,
+                                                         unsigned mode);
   std::filesystem::path path_;
   int fd_ = -1;
   bool persisted_ = false;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cassert>
 #include <system_error>
 #include <utility>
 
@@ -54,16 +55,48 @@ Status StagedBaseline::stage(std::string_view asset_id, Bytes bytes) {
   return {};
 }
 
-Result<bundle::Bundle> StagedBaseline::finish() && {
-  const files::TempFolder folder = std::move(folder_);
+Status StagedBaseline::stage_payloads(const sync::InlineAssets& payloads) {
+  // Checked against the listed assets that have a payload, so that one
+  // without its payload is then named as it is in memory rather than by the
+  // file system's "not found".
+  sync::DeclaredAssets carried;
+  for (const auto& [id, asset] : declared_) {
+    if (payloads.contains(std::string(id))) carried.emplace(id, asset);
+  }
+  if (auto staged = bundle_->stage_live_blobs(carried, payloads); !staged) return staged;
+  for (const auto& [id, asset] : declared_) {
+    if (!carried.contains(id))
+      return std::unexpected(Error::Missing{"Asset content", std::string(id)});
+    staged_.emplace(id);
+  }
+  return {};
+}
+
+Result<bundle::Bundle*> StagedBaseline::restore() {
+  assert(bundle_ && !restored_);  // once, and never after a failure
+  for (const auto& [id, asset] : snapshot_->assets) {
+    if (!staged_.contains(id)) {
+      bundle_.reset();
+      return refuse(Refusal::LiveBaselineAssetMissing);
+    }
+  }
   bundle::Bundle bundle = std::move(*bundle_);
   bundle_.reset();
-  for (const auto& [id, asset] : snapshot_->assets) {
-    if (!staged_.contains(id)) return refuse(Refusal::LiveBaselineAssetMissing);
-  }
-  auto restored = restore(std::move(bundle), *snapshot_);
+  auto restored = bootstrap::restore(std::move(bundle), *snapshot_);
   if (!restored) return std::unexpected(restored.error());
-  if (auto closed = std::move(*restored).close(); !closed) return std::unexpected(closed.error());
+  bundle_.emplace(std::move(*restored));
+  restored_ = true;
+  return &*bundle_;
+}
+
+Result<bundle::Bundle> StagedBaseline::finish() && {
+  const files::TempFolder folder = std::move(folder_);
+  if (!restored_) {
+    if (auto restored = restore(); !restored) return std::unexpected(restored.error());
+  }
+  bundle::Bundle bundle = std::move(*bundle_);
+  bundle_.reset();
+  if (auto closed = std::move(bundle).close(); !closed) return std::unexpected(closed.error());
   if (auto moved = files::rename_no_replace(folder.path() / staged_name, destination_); !moved) {
     return std::unexpected(moved.error());
   }

@@ -14,6 +14,7 @@
 #include "store/error.hpp"
 #include "store/files/temp_file.hpp"
 #include "sync/operation.hpp"
+#include "sync/sync_page.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -37,11 +38,21 @@ class StagedBaseline {
   // the listed record.
   [[nodiscard]] Status stage(std::string_view asset_id, Bytes bytes);
 
+  // A baseline's inline payloads, as Bundle::stage_live_blobs stages them:
+  // each decoded and written before the next, then every listed asset must
+  // be held. Afterwards every listed asset counts as staged.
+  [[nodiscard]] Status stage_payloads(const sync::InlineAssets& payloads);
+
   // Refusal::LiveBaselineAssetMissing unless every listed asset was staged;
-  // then restores (restore), closes the bundle and moves it to `destination`
-  // without replacing (an entry that appeared there meanwhile fails and is
-  // left as it was), and returns it opened there. The temporary folder is
-  // gone afterwards, whatever the outcome.
+  // then restores the snapshot (restore) into the bundle, which stays open in
+  // the temporary folder for further work until finish. On failure the
+  // builder is spent: only dropping it is left.
+  [[nodiscard]] Result<bundle::Bundle*> restore();
+
+  // Restores first unless restore succeeded already; then closes the bundle
+  // and moves it to `destination` without replacing (an entry that appeared
+  // there meanwhile fails and is left as it was), and returns it opened
+  // there. The temporary folder is gone afterwards, whatever the outcome.
   [[nodiscard]] Result<bundle::Bundle> finish() &&;
 
  private:
@@ -55,6 +66,7 @@ class StagedBaseline {
   sync::DeclaredAssets declared_;    // views into the snapshot
   std::set<std::string, std::less<>> staged_ = {};
   std::optional<bundle::Bundle> bundle_;
+  bool restored_ = false;
 };
 
 }  // namespace kelvo::store::live::bootstrap

@@ -1,11 +1,13 @@
 #include "store/live/bootstrap/staging.hpp"
 
+#include "core/text/base64.hpp"
 #include "store/assets/digest.hpp"
 #include "store/files/temp_file.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
+#include "sync/bootstrap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,46 @@ TEST_F(Staged, NeverReplacesTheDestination) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "theirs");
 
   EXPECT_FALSE(StagedBaseline::begin(dir_.path() / "missing" / "film.kelvo", snapshot_));
+}
+
+TEST_F(Staged, InlinePayloadsAndWorkBeforeTheMove) {
+  auto staging = StagedBaseline::begin(destination(), snapshot_);
+  ASSERT_TRUE(staging);
+  sync::InlineAssets payloads;
+  for (const auto& [id, bytes] : blobs_) payloads.emplace(id, text::encode_base64(bytes));
+  ASSERT_EQ(outcome(staging->stage_payloads(payloads)), "ok");
+  auto restored = staging->restore();
+  ASSERT_TRUE(restored) << debug_string(restored.error());
+  ASSERT_EQ(outcome((*restored)->attach_live("p1", "http://127.0.0.1:9/", "desk", false)), "ok");
+  EXPECT_EQ(beside().size(), 1U);
+  EXPECT_TRUE(beside()[0].starts_with(".tmp")) << "nothing at the destination before the move";
+  auto finished = std::move(*staging).finish();
+  ASSERT_TRUE(finished) << debug_string(finished.error());
+  EXPECT_EQ(beside(), std::vector<std::string>{"film.kelvo"});
+  const auto status = finished->live_status();
+  ASSERT_TRUE(status && *status);
+  EXPECT_EQ((*status)->live_id, "p1");
+  for (const auto& [id, asset] : snapshot_.assets) {
+    EXPECT_EQ(finished->live_asset_bytes(id, asset), blobs_.at(id));
+  }
+}
+
+TEST_F(Staged, PayloadsAreRefusedAsInMemory) {
+  sync::InlineAssets all;
+  for (const auto& [id, bytes] : blobs_) all.emplace(id, text::encode_base64(bytes));
+  std::vector<std::pair<std::string_view, sync::InlineAssets>> cases{
+      {"a listed asset without payload", all}, {"a payload that is not Base64", all}};
+  cases[0].second.erase(cases[0].second.begin());
+  cases[1].second.begin()->second = "not base64!";
+  for (const auto& [name, payloads] : cases) {
+    auto staging = StagedBaseline::begin(destination(), snapshot_);
+    ASSERT_TRUE(staging);
+    const std::string in_memory = outcome(
+        Bundle::from_live_bootstrap(sync::Bootstrap{.snapshot = snapshot_, .assets = payloads}));
+    EXPECT_NE(in_memory, "ok") << name;
+    EXPECT_EQ(outcome(staging->stage_payloads(payloads)), in_memory) << name;
+  }
+  EXPECT_TRUE(beside().empty());
 }
 
 }  // namespace
