@@ -158,6 +158,12 @@ void FakeLive::script(std::string_view method, std::string_view path, std::vecto
   queue.insert(queue.end(), faults.begin(), faults.end());
 }
 
+void FakeLive::route_company(std::string_view method, std::string_view name,
+                             CompanyRoute answer) {
+  const std::lock_guard lock(mutex_);
+  company_routes_[{std::string(method), std::string(name)}] = std::move(answer);
+}
+
 void FakeLive::route(std::string_view method, std::string_view name, Route answer) {
   const std::lock_guard lock(mutex_);
   routes_[{std::string(method), std::string(name)}] = std::move(answer);
@@ -286,6 +292,9 @@ void FakeLive::deliver(const httplib::Request& request, httplib::Response& respo
 
 Answer FakeLive::serve(std::string_view method, std::span<const std::string> segments,
                        const httplib::Request& request) {
+  if (segments.size() >= 3 && segments[0] == "v1" && segments[1] == "companies") {
+    return company_call(method, segments, request);
+  }
   if (segments.size() < 2 || segments[0] != "v1" || segments[1] != "projects") return bare(404);
   const bool identity_call =
       (segments.size() == 2 && method == "POST") ||
@@ -308,6 +317,27 @@ Answer FakeLive::serve(std::string_view method, std::span<const std::string> seg
   if (!projects_.contains(segments[2])) return bare(404);
   if (request.body != "{}") return bare(422);
   return {.status = 200, .body = session_json(segments[2])};
+}
+
+Answer FakeLive::company_call(std::string_view method, std::span<const std::string> segments,
+                              const httplib::Request& request) {
+  const std::string name = segments.size() > 3 ? segments[3] : std::string();
+  CompanyRoute plugged;
+  {
+    const std::lock_guard lock(mutex_);
+    const auto found = company_routes_.find(std::pair{std::string(method), name});
+    if (found == company_routes_.end()) return bare(404);
+    plugged = found->second;
+  }
+  const std::string authorization = request.get_header_value("Authorization");
+  const bool one_bearer =
+      request.get_header_value_count("Authorization") == 1 && authorization.starts_with(bearer);
+  return plugged(CompanyCall{
+      .method = method,
+      .company = segments[2],
+      .rest = segments.subspan(std::min<std::size_t>(segments.size(), 4)),
+      .token = one_bearer ? std::string_view(authorization).substr(bearer.size()) : "",
+      .body = request.body});
 }
 
 Answer FakeLive::editor_call(std::string_view method, std::span<const std::string> segments,

@@ -83,6 +83,17 @@ struct ProjectCall {
 };
 using Route = std::function<Answer(const ProjectCall&)>;
 
+// A request to v1/companies/{company}/{name}/… (name "" for the company
+// itself); the route checks the bearer token itself.
+struct CompanyCall {
+  std::string_view method;
+  std::string_view company;
+  std::span<const std::string> rest;  // decoded segments after {name}
+  std::string_view token;             // the bearer credential, empty when none
+  std::string_view body;
+};
+using CompanyRoute = std::function<Answer(const CompanyCall&)>;
+
 // What the service keeps of one project's controls, as the office sees
 // them: its phase and last control number, editor slots, recipients, the
 // publications per shoot day with their confirmations, and the text-message
@@ -143,6 +154,8 @@ class FakeLive {
   void script(std::string_view method, std::string_view path, std::vector<Fault> faults);
   // Answers `method` on v1/projects/{id}/{name}/… from now on.
   void route(std::string_view method, std::string_view name, Route answer);
+  // Answers `method` on v1/companies/{id}/{name}/… from now on.
+  void route_company(std::string_view method, std::string_view name, CompanyRoute answer);
 
   // The controls of `project` (created if needed), replaced or read.
   void set_controls(std::string_view project, FakeControls controls);
@@ -171,6 +184,8 @@ class FakeLive {
   void deliver(const httplib::Request& request, httplib::Response& response, Fault fault);
   Answer serve(std::string_view method, std::span<const std::string> segments,
                const httplib::Request& request);
+  Answer company_call(std::string_view method, std::span<const std::string> segments,
+                      const httplib::Request& request);
   Answer editor_call(std::string_view method, std::span<const std::string> segments,
                      const httplib::Request& request);
   // The built-in answer to a control read, if `name` is one; under mutex_.
@@ -195,6 +210,7 @@ class FakeLive {
   std::map<std::string, Project, std::less<>> projects_;
   std::map<std::pair<std::string, std::string>, std::deque<Fault>, std::less<>> faults_;
   std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
+  std::map<std::pair<std::string, std::string>, CompanyRoute, std::less<>> company_routes_;
   std::uint64_t issued_ = 0;
 };
 
