@@ -86,8 +86,8 @@ std::vector<CommandDef> build() {
       command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
-      command<&live_ipc::start_live_company_session>(
-          "start_live_company_session", async, message, {"company_id", "identity_token", "creation"}),
+      command<&live_ipc::start_live_company_session>("start_live_company_session", async, message,
+                                                     {"company_id", "identity_token", "creation"}),
       command<&live_ipc::get_live_company_overview>("get_live_company_overview", async, message,
                                                     {"access"}),
       command<&live_ipc::change_live_company>("change_live_company", async, message,

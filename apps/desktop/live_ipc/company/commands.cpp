@@ -91,10 +91,9 @@ Answer<DesktopCompanyOutcome> outcome(Answer<T> answer) {
 Answer<DesktopCompanySession> start_session_at(Origin origin, const std::filesystem::path& folder,
                                                std::string company_id, std::string identity_token,
                                                std::optional<DesktopCompanyCreation> creation) {
-  const json::Value body =
-      creation ? json::Value(Object{{"name", json::Value(creation->name)},
-                                    {"plan", json::to_value(creation->plan)}})
-               : json::Value(Object{});
+  const json::Value body = creation ? json::Value(Object{{"name", json::Value(creation->name)},
+                                                         {"plan", json::to_value(creation->plan)}})
+                                    : json::Value(Object{});
   const DesktopCompanyAccess signing_in{.company_id = std::move(company_id),
                                         .admin_token = std::move(identity_token)};
   auto session =
@@ -114,8 +113,8 @@ Answer<DesktopCompanyOutcome> change_at(Origin origin, const DesktopCompanyAcces
                                         const DesktopCompanyChange& change) {
   const Plan plan = plan_of(change.change);
   if (std::holds_alternative<change::Offboard>(change.change)) {
-    return outcome<Offboarded>(fetch<DesktopCompanyOffboarding>(origin, access, plan.method,
-                                                                plan.segments, plan.ids, plan.body));
+    return outcome<Offboarded>(fetch<DesktopCompanyOffboarding>(
+        origin, access, plan.method, plan.segments, plan.ids, plan.body));
   }
   return outcome<Changed>(fetch<DesktopCompanyControlReceipt>(origin, access, plan.method,
                                                               plan.segments, plan.ids, plan.body));

@@ -4,6 +4,7 @@
 #include "desktop/live_ipc/company/commands.hpp"
 
 #include "core/json/json.hpp"
+#include "desktop/live_ipc/origin.hpp"
 #include "desktop/live_ipc/saved.hpp"
 #include "desktop/live_ipc/testing/fake_company.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
@@ -26,7 +27,8 @@ using live_ipc::testing::Fault;
 using live_ipc::testing::Recorded;
 namespace fs = std::filesystem;
 
-constexpr std::string_view no_trusted = R"({"Message":"This Desktop build has no trusted Live service configured."})";
+constexpr std::string_view no_trusted =
+    R"({"Message":"This Desktop build has no trusted Live service configured."})";
 constexpr std::string_view bad_id =
     R"({"Message":"Invalid Live project, member, or shoot day identifier."})";
 constexpr std::string_view invalid = R"({"Message":"Live returned an invalid response."})";
@@ -56,8 +58,9 @@ class Company : public ::testing::Test {
   Company() : companies_(fake_) {
     companies_.add_identity("identity-1");
     origin_ = fake_.origin();
-    auto session = start_session_at(origin_, dir_.path(), "co-1", "identity-1",
-                                    DesktopCompanyCreation{.name = "Northlight", .plan = DesktopCompanyPlan::JobCoded});
+    auto session = start_session_at(
+        origin_, dir_.path(), "co-1", "identity-1",
+        DesktopCompanyCreation{.name = "Northlight", .plan = DesktopCompanyPlan::JobCoded});
     EXPECT_TRUE(session) << session.error();
     if (session) access_ = {.company_id = "co-1", .admin_token = session->token};
   }
@@ -126,10 +129,13 @@ TEST_F(Company, EachChangeSendsItsOneRequest) {
 }
 
 TEST_F(Company, ReadsPassTheRecordOnAsTheInterfaceTypesIt) {
-  ASSERT_TRUE(change_at(origin_, access_,
-                        change_of(R"({"Admit":{"project_id":"p-2","job_number":"J2","po_number":"PO-4","client_name":"Acme"}})")));
-  ASSERT_TRUE(change_at(origin_, access_,
-                        change_of(R"({"Admit":{"project_id":"p-1","job_number":"J1","client_name":"Bee"}})")));
+  ASSERT_TRUE(change_at(
+      origin_, access_,
+      change_of(
+          R"({"Admit":{"project_id":"p-2","job_number":"J2","po_number":"PO-4","client_name":"Acme"}})")));
+  ASSERT_TRUE(change_at(
+      origin_, access_,
+      change_of(R"({"Admit":{"project_id":"p-1","job_number":"J1","client_name":"Bee"}})")));
   companies_.set_unresolved("a.1", {"p-2", "p-1", "p-2"});
   const std::size_t before = fake_.requests().size();
   EXPECT_EQ(received(overview_at(origin_, access_)).json,
@@ -143,7 +149,8 @@ TEST_F(Company, ReadsPassTheRecordOnAsTheInterfaceTypesIt) {
             R"({"used":4294967295,"limit":1000,"topup_quantity":100,"topup_cents":65535})");
   const auto sent = since(before);
   ASSERT_EQ(sent.size(), 3u);
-  const std::string_view targets[] = {"/v1/companies/co-1", "/v1/companies/co-1/offboard/a.1/preflight",
+  const std::string_view targets[] = {"/v1/companies/co-1",
+                                      "/v1/companies/co-1/offboard/a.1/preflight",
                                       "/v1/companies/co-1/sms-allowance"};
   for (std::size_t i = 0; i < sent.size(); ++i) {
     EXPECT_EQ(sent[i].method, "GET");
@@ -177,14 +184,16 @@ TEST_F(Company, OffboardsAMemberEndToEndAndUndoesIt) {
 
   EXPECT_EQ(received(offboarding_at(origin_, access_, "4f1c2a9e-77aa-4d0e-9a55-0c6f9d1e2b3a")).json,
             record);
-  EXPECT_EQ(received(change_at(origin_, access_,
-                               change_of(R"({"Undo":{"control_seq":9007199254740994}})"))),
-            (desktop::Reply{.ok = true,
-                            .json = R"({"Changed":{"control_seq":9007199254740995,"status":null}})"}));
+  EXPECT_EQ(
+      received(
+          change_at(origin_, access_, change_of(R"({"Undo":{"control_seq":9007199254740994}})"))),
+      (desktop::Reply{.ok = true,
+                      .json = R"({"Changed":{"control_seq":9007199254740995,"status":null}})"}));
   EXPECT_TRUE(companies_.undone(9'007'199'254'740'994));
   // A second undo of the same change is the service's conflict.
   EXPECT_EQ(received(change_at(origin_, access_,
-                               change_of(R"({"Undo":{"control_seq":9007199254740994}})"))).json,
+                               change_of(R"({"Undo":{"control_seq":9007199254740994}})")))
+                .json,
             R"({"Message":"Live cannot accept changes for this project in its current state."})");
 }
 
@@ -192,12 +201,6 @@ TEST_F(Company, FailuresArriveInTheOrderTheyArise) {
   const DesktopCompanyAccess other{.company_id = "co-2", .admin_token = access_.admin_token};
   const DesktopCompanyAccess slash{.company_id = "co/1", .admin_token = access_.admin_token};
   const DesktopCompanyAccess spaced{.company_id = "co-1", .admin_token = "has space"};
-  struct Case {
-    std::string_view name;
-    Answer<DesktopCompanyOutcome> answer;
-    std::string_view reply;
-    std::size_t sent;
-  };
   const std::size_t start = fake_.requests().size();
   const auto count = [&] { return fake_.requests().size() - start; };
   std::vector<std::pair<std::string_view, std::pair<desktop::Reply, std::size_t>>> seen;
@@ -207,24 +210,28 @@ TEST_F(Company, FailuresArriveInTheOrderTheyArise) {
   };
   run("no origin", change_at(std::nullopt, slash, change_of(R"({"Undo":{"control_seq":1}})")));
   run("company id", change_at(origin_, slash, change_of(R"({"Undo":{"control_seq":1}})")));
-  run("member id",
-      change_at(origin_, access_, change_of(R"({"Administrator":{"actor_id":"","enabled":true}})")));
+  run("member id", change_at(origin_, access_,
+                             change_of(R"({"Administrator":{"actor_id":"","enabled":true}})")));
   run("recipient id", change_at(origin_, access_,
                                 change_of(R"({"BindRecipient":{"actor_id":"a","project_id":"p",)"
                                           R"("recipient_id":"r/../x"}})")));
   run("request id", offboarding_at(origin_, access_, ".."));
   run("token", overview_at(origin_, spaced));
   run("another company", overview_at(origin_, other));
-  fake_.script("GET", "/v1/companies/co-1", {Fault{.status = 200, .body = R"({"company_id":"co-1"})"}});
+  fake_.script("GET", "/v1/companies/co-1",
+               {Fault{.status = 200, .body = R"({"company_id":"co-1"})"}});
   run("missing keys", overview_at(origin_, access_));
   fake_.script("GET", "/v1/companies/co-1/sms-allowance",
-               {Fault{.status = 200, .body = R"({"used":12.0,"limit":1,"topup_quantity":1,"topup_cents":1})"}});
+               {Fault{.status = 200,
+                      .body = R"({"used":12.0,"limit":1,"topup_quantity":1,"topup_cents":1})"}});
   run("fraction", sms_allowance_at(origin_, access_));
   fake_.script("GET", "/v1/companies/co-1/offboarding/r1",
-               {Fault{.status = 200, .body = R"({"control_seq":0,"subject":"s","occurred_at":-5,)"
-                                             R"("editors":4294967296,"recipients":0,"administrator":false})"}});
+               {Fault{.status = 200,
+                      .body = R"({"control_seq":0,"subject":"s","occurred_at":-5,)"
+                              R"("editors":4294967296,"recipients":0,"administrator":false})"}});
   run("out of range", offboarding_at(origin_, access_, "r1"));
-  fake_.script("GET", "/v1/companies/co-1", {Fault{.status = 200, .body = std::string(sync_payload_limit + 1, ' ')}});
+  fake_.script("GET", "/v1/companies/co-1",
+               {Fault{.status = 200, .body = std::string(sync_payload_limit + 1, ' ')}});
   run("too large", overview_at(origin_, access_));
   run("unreachable", overview_at("http://127.0.0.1:1/", access_));
 
@@ -241,12 +248,14 @@ TEST_F(Company, FailuresArriveInTheOrderTheyArise) {
       {"out of range", {invalid, 1}},
       {"too large", {R"({"Message":"Live response exceeds the sync payload limit."})", 1}},
       {"unreachable",
-       {R"({"Message":"Live could not be reached. Your local project remains available offline."})", 0}},
+       {R"({"Message":"Live could not be reached. Your local project remains available offline."})",
+        0}},
   };
   ASSERT_EQ(seen.size(), std::size(expected));
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].first, expected[i].first);
-    EXPECT_EQ(seen[i].second.first, (desktop::Reply{.ok = false, .json = std::string(expected[i].second.first)}))
+    EXPECT_EQ(seen[i].second.first,
+              (desktop::Reply{.ok = false, .json = std::string(expected[i].second.first)}))
         << seen[i].first;
     EXPECT_EQ(seen[i].second.second, expected[i].second.second) << seen[i].first;
   }
@@ -266,12 +275,14 @@ TEST_F(Company, TheSessionReplacesAnotherCompanysInTheSavedFile) {
   EXPECT_EQ(received(Answer<DesktopCompanySession>(*second)).json,
             R"({"token":")" + second->token +
                 R"(","company_id":"co-1","expires_at":4102444800,"control_seq":null})");
-  auto other = start_session_at(origin_, dir_.path(), "co-2", "identity-1",
-                                DesktopCompanyCreation{.name = "Second", .plan = DesktopCompanyPlan::Pooled});
+  auto other = start_session_at(
+      origin_, dir_.path(), "co-2", "identity-1",
+      DesktopCompanyCreation{.name = "Second", .plan = DesktopCompanyPlan::Pooled});
   ASSERT_TRUE(other);
   EXPECT_EQ(fake_.requests().back().body, R"({"name":"Second","plan":"pooled"})");
-  EXPECT_EQ(contents(file), R"({"editors":{},"company":{"token":")" + other->token +
-                                R"(","company_id":"co-2","expires_at":4102444800,"control_seq":null}})");
+  EXPECT_EQ(contents(file),
+            R"({"editors":{},"company":{"token":")" + other->token +
+                R"(","company_id":"co-2","expires_at":4102444800,"control_seq":null}})");
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -285,8 +296,10 @@ TEST_F(Company, TheSessionReplacesAnotherCompanysInTheSavedFile) {
   EXPECT_EQ(contents(file), R"({"editors":[]})");
 
   const std::size_t quiet = fake_.requests().size();
-  EXPECT_EQ(received(start_session_at(std::nullopt, dir_.path(), "co-1", "identity-1", std::nullopt)).json,
-            no_trusted);
+  EXPECT_EQ(
+      received(start_session_at(std::nullopt, dir_.path(), "co-1", "identity-1", std::nullopt))
+          .json,
+      no_trusted);
   EXPECT_EQ(received(start_session_at(origin_, dir_.path(), "co-1", "wrong", std::nullopt)).json,
             R"({"Message":"The Live session has expired. Sign in again."})");
   EXPECT_EQ(fake_.requests().size(), quiet + 1);
@@ -300,7 +313,8 @@ TEST(CompanyChange, ReadsOnlyOneKeyObjectsOfFields) {
       R"({"Undo":{"control_seq":-3}})",
       R"({"Undo":{"control_seq":-9223372036854775808}})",
   };
-  for (const std::string_view text : accepted) EXPECT_TRUE(json::from_text<DesktopCompanyChange>(text)) << text;
+  for (const std::string_view text : accepted)
+    EXPECT_TRUE(json::from_text<DesktopCompanyChange>(text)) << text;
   const std::string_view refused[] = {
       R"("Undo")",
       R"({"Undo":{"control_seq":1},"Administrator":{"actor_id":"a","enabled":true}})",
@@ -315,27 +329,33 @@ TEST(CompanyChange, ReadsOnlyOneKeyObjectsOfFields) {
       R"({"Admit":{"project_id":null,"job_number":"J1","client_name":"C"}})",
       R"({"Remove":{"actor_id":"a1"}})",
   };
-  for (const std::string_view text : refused) EXPECT_FALSE(json::from_text<DesktopCompanyChange>(text)) << text;
+  for (const std::string_view text : refused)
+    EXPECT_FALSE(json::from_text<DesktopCompanyChange>(text)) << text;
 }
 
 TEST(CompanyCommands, ABuildWithoutAnOriginSendsNothing) {
+  if (build_live_origin()) GTEST_SKIP() << "this build has a Live origin";
   desktop::testing::TestApp app;
   const std::string access = R"({"company_id":"co-1","admin_token":"t"})";
   const std::pair<std::string_view, std::string> calls[] = {
       {"start_live_company_session", R"({"companyId":"co-1","identityToken":"t"})"},
       {"get_live_company_overview", R"({"access":)" + access + "}"},
-      {"change_live_company", R"({"access":)" + access + R"(,"change":{"Undo":{"control_seq":0}}})"},
+      {"change_live_company",
+       R"({"access":)" + access + R"(,"change":{"Undo":{"control_seq":0}}})"},
       {"get_live_company_offboarding", R"({"access":)" + access + R"(,"requestId":"r"})"},
       {"preflight_live_company_offboarding", R"({"access":)" + access + R"(,"actorId":"a"})"},
       {"get_live_company_sms_allowance", R"({"access":)" + access + "}"},
   };
   for (const auto& [name, arguments] : calls) {
-    EXPECT_EQ(app.invoke(name, arguments), (desktop::Reply{.ok = false, .json = std::string(no_trusted)}))
+    EXPECT_EQ(app.invoke(name, arguments),
+              (desktop::Reply{.ok = false, .json = std::string(no_trusted)}))
         << name;
   }
-  const desktop::Reply bare_name = app.invoke("change_live_company", R"({"access":)" + access + R"(,"change":"Undo"})");
+  const desktop::Reply bare_name =
+      app.invoke("change_live_company", R"({"access":)" + access + R"(,"change":"Undo"})");
   EXPECT_FALSE(bare_name.ok);
-  EXPECT_TRUE(bare_name.json.starts_with(R"("invalid args `change` for command `change_live_company`)"))
+  EXPECT_TRUE(
+      bare_name.json.starts_with(R"("invalid args `change` for command `change_live_company`)"))
       << bare_name.json;
 }
 

@@ -19,7 +19,8 @@ std::expected<store::Bytes, std::string> exchange(Origin origin, std::string_vie
                                                   std::span<const std::string_view> ids,
                                                   const std::optional<json::Value>& body) {
   if (!origin) return std::unexpected(std::string(no_origin));
-  if (auto id = controls::checked_id(company_id); !id) return std::unexpected(std::move(id.error()));
+  if (auto id = controls::checked_id(company_id); !id)
+    return std::unexpected(std::move(id.error()));
   for (const std::string_view id : ids) {
     if (auto checked = controls::checked_id(id); !checked) {
       return std::unexpected(std::move(checked.error()));

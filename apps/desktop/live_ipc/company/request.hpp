@@ -22,7 +22,8 @@ namespace kelvo::desktop::live_ipc::company {
 using Origin = std::optional<std::string_view>;
 
 // The sentence of a build that trusts no Live service with company calls.
-inline constexpr std::string_view no_origin = "This Desktop build has no trusted Live service configured.";
+inline constexpr std::string_view no_origin =
+    "This Desktop build has no trusted Live service configured.";
 
 // The reply body of `method` on `segments` under v1/companies/{company_id},
 // `token` as bearer and `body` (when given) as its JSON content, read under
@@ -42,8 +43,7 @@ template <class T>
                                                     std::span<const std::string_view> segments,
                                                     std::span<const std::string_view> ids,
                                                     const std::optional<json::Value>& body) {
-  auto bytes =
-      exchange(origin, access.company_id, access.admin_token, method, segments, ids, body);
+  auto bytes = exchange(origin, access.company_id, access.admin_token, method, segments, ids, body);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   auto value = json::from_text<T>(
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));

@@ -126,9 +126,8 @@ struct Offboard {
 struct Undo {
   std::int64_t control_seq = 0;
 };
-using Variant =
-    std::variant<Administrator, Admit, ProjectLifecycle, CompanyLifecycle, BindRecipient, Offboard,
-                 Undo>;
+using Variant = std::variant<Administrator, Admit, ProjectLifecycle, CompanyLifecycle,
+                             BindRecipient, Offboard, Undo>;
 }  // namespace change
 
 // Read only from an object with one key naming a variant whose value is
@@ -162,11 +161,11 @@ inline constexpr std::string_view live_company_module = "kelvo_desktop::live_ipc
     static constexpr std::string_view module = live_company_module; \
     static constexpr auto fields = std::tuple{__VA_ARGS__};         \
   };
-#define KELVO_COMPANY_ENUM(Type, LIST)                                                   \
-  template <>                                                                            \
-  struct Describe<desktop::live_ipc::company::Type> {                                    \
-    static constexpr std::string_view name = #Type;                                      \
-    static constexpr std::string_view module = live_company_module;                      \
+#define KELVO_COMPANY_ENUM(Type, LIST)                                                         \
+  template <>                                                                                  \
+  struct Describe<desktop::live_ipc::company::Type> {                                          \
+    static constexpr std::string_view name = #Type;                                            \
+    static constexpr std::string_view module = live_company_module;                            \
     static constexpr auto variants = KELVO_ENUM_NAMES(desktop::live_ipc::company::Type, LIST); \
   };
 
@@ -191,8 +190,8 @@ KELVO_COMPANY_RECORD(DesktopCompanyOffboarding, field("control_seq", &T::control
                      field("administrator", &T::administrator))
 KELVO_COMPANY_RECORD(DesktopCompanyOffboardingPreflight,
                      field("unresolved_projects", &T::unresolved_projects))
-KELVO_COMPANY_RECORD(DesktopCompanySmsAllowance, field("used", &T::used),
-                     field("limit", &T::limit), field("topup_quantity", &T::topup_quantity),
+KELVO_COMPANY_RECORD(DesktopCompanySmsAllowance, field("used", &T::used), field("limit", &T::limit),
+                     field("topup_quantity", &T::topup_quantity),
                      field("topup_cents", &T::topup_cents))
 
 KELVO_COMPANY_RECORD(change::Administrator, field("actor_id", &T::actor_id),

@@ -52,8 +52,8 @@ struct FakeCompanyState {
   std::map<std::string, std::string, std::less<>> admins;  // token -> company
   std::map<std::string, std::vector<std::string>, std::less<>> unresolved;
   std::map<std::string, Object, std::less<>> offboardings;  // by request id
-  std::map<std::int64_t, bool> controls;                     // seq -> undone
-  std::int64_t seq = 9'007'199'254'740'992;                  // past 2^53: exact integers only
+  std::map<std::int64_t, bool> controls;                    // seq -> undone
+  std::int64_t seq = 9'007'199'254'740'992;                 // past 2^53: exact integers only
 
   // The company `call` may administer, or null.
   FakeCompany* admitted(const CompanyCall& call) {
@@ -100,11 +100,12 @@ Answer overview(FakeCompanyState& /*s*/, FakeCompany& c, const CompanyCall& call
                 const json::Value& /*body*/) {
   json::Value::Array projects;
   for (const auto& [id, p] : c.projects) {
-    projects.emplace_back(Object{{"project_id", json::Value(id)},
-                                 {"status", json::Value(p.status)},
-                                 {"job_number", json::Value(p.job_number)},
-                                 {"po_number", p.po_number ? json::Value(*p.po_number) : json::Value()},
-                                 {"client_name", json::Value(p.client_name)}});
+    projects.emplace_back(
+        Object{{"project_id", json::Value(id)},
+               {"status", json::Value(p.status)},
+               {"job_number", json::Value(p.job_number)},
+               {"po_number", p.po_number ? json::Value(*p.po_number) : json::Value()},
+               {"client_name", json::Value(p.client_name)}});
   }
   return reply(Object{{"company_id", json::Value(std::string(call.company))},
                       {"owner", json::Value(true)},
@@ -132,10 +133,10 @@ Answer project(FakeCompanyState& s, FakeCompany& c, const CompanyCall& call,
     const auto client = text_member(body, "client_name");
     const json::Value* po = body.is_object() ? body.find("po_number") : nullptr;
     if (!job || !client || po == nullptr) return bare(422);
-    c.projects[call.rest[0]] = FakeProject{
-        .job_number = *job,
-        .po_number = po->is_string() ? std::optional(po->as_string()) : std::nullopt,
-        .client_name = *client};
+    c.projects[call.rest[0]] =
+        FakeProject{.job_number = *job,
+                    .po_number = po->is_string() ? std::optional(po->as_string()) : std::nullopt,
+                    .client_name = *client};
     return s.receipt("active");
   }
   const auto found = c.projects.find(call.rest.empty() ? "" : call.rest[0]);
@@ -215,7 +216,8 @@ Answer undo(FakeCompanyState& s, FakeCompany& /*c*/, const CompanyCall& call,
   if (call.rest.size() != 2 || call.rest[1] != "undo") return bare(404);
   std::int64_t seq = 0;
   const std::string& text = call.rest[0];
-  if (std::from_chars(text.data(), text.data() + text.size(), seq).ptr != text.data() + text.size()) {
+  if (std::from_chars(text.data(), text.data() + text.size(), seq).ptr !=
+      text.data() + text.size()) {
     return bare(404);
   }
   const auto found = s.controls.find(seq);
@@ -267,7 +269,9 @@ FakeCompanies::FakeCompanies(FakeLive& live) : state_(std::make_shared<FakeCompa
                          const std::lock_guard lock(state->mutex);
                          FakeCompany* company = state->admitted(call);
                          if (company == nullptr) return bare(401);
-                         auto body = call.body.empty() ? json::Value() : json::parse(call.body).value_or(json::Value());
+                         auto body = call.body.empty()
+                                         ? json::Value()
+                                         : json::parse(call.body).value_or(json::Value());
                          return handler(*state, *company, call, body);
                        });
   }

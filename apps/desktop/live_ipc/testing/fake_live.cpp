@@ -158,8 +158,7 @@ void FakeLive::script(std::string_view method, std::string_view path, std::vecto
   queue.insert(queue.end(), faults.begin(), faults.end());
 }
 
-void FakeLive::route_company(std::string_view method, std::string_view name,
-                             CompanyRoute answer) {
+void FakeLive::route_company(std::string_view method, std::string_view name, CompanyRoute answer) {
   const std::lock_guard lock(mutex_);
   company_routes_[{std::string(method), std::string(name)}] = std::move(answer);
 }
@@ -332,12 +331,12 @@ Answer FakeLive::company_call(std::string_view method, std::span<const std::stri
   const std::string authorization = request.get_header_value("Authorization");
   const bool one_bearer =
       request.get_header_value_count("Authorization") == 1 && authorization.starts_with(bearer);
-  return plugged(CompanyCall{
-      .method = method,
-      .company = segments[2],
-      .rest = segments.subspan(std::min<std::size_t>(segments.size(), 4)),
-      .token = one_bearer ? std::string_view(authorization).substr(bearer.size()) : "",
-      .body = request.body});
+  return plugged(
+      CompanyCall{.method = method,
+                  .company = segments[2],
+                  .rest = segments.subspan(std::min<std::size_t>(segments.size(), 4)),
+                  .token = one_bearer ? std::string_view(authorization).substr(bearer.size()) : "",
+                  .body = request.body});
 }
 
 Answer FakeLive::editor_call(std::string_view method, std::span<const std::string> segments,
