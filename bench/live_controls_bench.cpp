@@ -82,7 +82,7 @@ std::string roster_reply(int receipts) {
   for (int i = 0; i < receipts; ++i) {
     out += fmt::format(
         R"({}{{"shoot_day_id":"day-12","recipient_id":"recipient-{}","publication_version":9,)"
-        R"("confirmed_at":"2026-03-02T07:{:02}:00-08:00","channel":"sms"}})",
+        R"("confirmed_at":"2026-03-02 07:{:02}:00.0 -08:00:00","channel":"sms"}})",
         i ? "," : "", i, i % 60);
   }
   return out + "]}";

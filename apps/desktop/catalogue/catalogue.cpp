@@ -23,6 +23,7 @@
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
 #include "desktop/live_ipc/commands.hpp"
+#include "desktop/live_ipc/company/commands.hpp"
 #include "desktop/live_ipc/controls/queries.hpp"
 #include "desktop/live_ipc/distribution/client_link.hpp"
 #include "desktop/live_ipc/distribution/commands.hpp"
@@ -86,6 +87,18 @@ std::vector<CommandDef> build() {
       command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
+      command<&live_ipc::start_live_company_session>("start_live_company_session", async, message,
+                                                     {"company_id", "identity_token", "creation"}),
+      command<&live_ipc::get_live_company_overview>("get_live_company_overview", async, message,
+                                                    {"access"}),
+      command<&live_ipc::change_live_company>("change_live_company", async, message,
+                                              {"access", "change"}),
+      command<&live_ipc::get_live_company_offboarding>("get_live_company_offboarding", async,
+                                                       message, {"access", "request_id"}),
+      command<&live_ipc::preflight_live_company_offboarding>(
+          "preflight_live_company_offboarding", async, message, {"access", "actor_id"}),
+      command<&live_ipc::get_live_company_sms_allowance>("get_live_company_sms_allowance", async,
+                                                         message, {"access"}),
       command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
       command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
                                                       {}),

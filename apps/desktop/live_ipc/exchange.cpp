@@ -18,7 +18,7 @@ namespace {
 using store::bundle::SharedBundle;
 using Handle = std::shared_ptr<SharedBundle>;
 template <class T>
-using Outcome = std::expected<T, std::string>;
+using Attempted = std::expected<T, std::string>;
 
 constexpr std::string_view project_changed = "The open project changed during Live sync.";
 constexpr std::string_view not_attached = "This project is not attached to Live.";
@@ -63,7 +63,7 @@ auto locked(Run& run, Step&& step) -> decltype(step(std::declval<SessionGuard&>(
 
 // The bytes of one asset file, read through the exchange's own handle for
 // one read, without the session lock.
-Outcome<store::Bytes> file_bytes(Run& run, std::string_view asset_id, const ProjectAsset& asset) {
+Attempted<store::Bytes> file_bytes(Run& run, std::string_view asset_id, const ProjectAsset& asset) {
   if (run.cancel.stop_requested()) return fail(TransportError::Cancelled);
   auto bundle = run.handle->lock();
   if (!bundle) return std::unexpected(std::move(bundle.error()));
@@ -72,7 +72,7 @@ Outcome<store::Bytes> file_bytes(Run& run, std::string_view asset_id, const Proj
   return std::move(*bytes);
 }
 
-Outcome<void> upload_file(Run& run, std::string_view asset_id, const ProjectAsset& asset) {
+Attempted<void> upload_file(Run& run, std::string_view asset_id, const ProjectAsset& asset) {
   auto bytes = file_bytes(run, asset_id, asset);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   auto sent = assets::upload(*run.http, run.opening.live_id, run.token, asset_id, *bytes,
@@ -81,7 +81,7 @@ Outcome<void> upload_file(Run& run, std::string_view asset_id, const ProjectAsse
   return {};
 }
 
-Outcome<void> publish_baseline(Run& run, const sync::Bootstrap& baseline) {
+Attempted<void> publish_baseline(Run& run, const sync::Bootstrap& baseline) {
   for (const auto& [asset_id, asset] : baseline.snapshot.assets) {
     if (auto sent = upload_file(run, asset_id, asset); !sent) return sent;
   }
@@ -95,7 +95,7 @@ Outcome<void> publish_baseline(Run& run, const sync::Bootstrap& baseline) {
   return {};
 }
 
-Outcome<sync::SyncResponse> sync_page(Run& run, const sync::SyncRequest& request) {
+Attempted<sync::SyncResponse> sync_page(Run& run, const sync::SyncRequest& request) {
   const std::array<std::string_view, 4> path{"v1", "projects", run.opening.live_id, "sync"};
   auto made = run.http->request_query(Method::Post, path, run.token, {});
   if (!made) return fail(made.error());
@@ -118,7 +118,7 @@ bool screened(const sync::DeclaredAssets& declared) {
 }
 
 // Step 17: fetches each declared asset that is neither inline nor present.
-Outcome<void> fetch_missing(Run& run, const sync::SyncResponse& response,
+Attempted<void> fetch_missing(Run& run, const sync::SyncResponse& response,
                             const sync::DeclaredAssets& declared) {
   for (const auto& [asset_id, asset] : declared) {
     if (response.assets.contains(std::string(asset_id))) continue;
@@ -126,7 +126,7 @@ Outcome<void> fetch_missing(Run& run, const sync::SyncResponse& response,
     if (run.cancel.stop_requested()) return fail(TransportError::Cancelled);
     auto bytes = assets::download(*run.http, run.opening.live_id, run.token, asset_id, run.cancel);
     if (!bytes) return fail(bytes.error());
-    auto staged = locked(run, [&](SessionGuard&, SharedBundle::Guard& bundle) -> Outcome<void> {
+    auto staged = locked(run, [&](SessionGuard&, SharedBundle::Guard& bundle) -> Attempted<void> {
       if (auto stored = bundle->stage_live_asset_bytes(asset_id, *asset, std::move(*bytes));
           !stored) {
         return fail(stored.error());
@@ -139,7 +139,7 @@ Outcome<void> fetch_missing(Run& run, const sync::SyncResponse& response,
 }
 
 bool has_new_receipts(Bundle& bundle, const sync::SyncResponse& response,
-                      Outcome<void>& failure) {
+                      Attempted<void>& failure) {
   if (response.receipts.empty()) return false;
   auto cached = bundle.confirmation_receipts();
   if (!cached) {
@@ -159,10 +159,10 @@ struct Merged {
 };
 
 // Step 18: merge, acknowledge, re-read the status and check the cursor.
-Outcome<Merged> merge_page(Run& run, const sync::SyncRequest& sent,
+Attempted<Merged> merge_page(Run& run, const sync::SyncRequest& sent,
                            const sync::SyncResponse& response, bool& acknowledge) {
-  return locked(run, [&](SessionGuard& session, SharedBundle::Guard& bundle) -> Outcome<Merged> {
-    Outcome<void> failure;
+  return locked(run, [&](SessionGuard& session, SharedBundle::Guard& bundle) -> Attempted<Merged> {
+    Attempted<void> failure;
     const bool changed = !response.operations.empty() || has_new_receipts(*bundle, response, failure);
     if (!failure) return std::unexpected(std::move(failure.error()));
     if (changed || !response.assets.empty()) {
@@ -195,7 +195,7 @@ Outcome<Merged> merge_page(Run& run, const sync::SyncRequest& sent,
 }
 
 // Steps 2 to 10: the handle, the status and the baseline, under the locks.
-Outcome<std::optional<sync::Bootstrap>> open(Run& run, const Handle& expected) {
+Attempted<std::optional<sync::Bootstrap>> open(Run& run, const Handle& expected) {
   if (run.cancel.stop_requested()) return fail(TransportError::Cancelled);
   auto session = run.app.lock_session();
   if (expected != nullptr && session->shared_bundle() != expected) return fail(project_changed);
@@ -261,7 +261,7 @@ std::expected<DesktopLiveStatus, std::string> exchange_with_transport(
 
   while (true) {
     auto request =
-        locked(run, [&](SessionGuard&, SharedBundle::Guard& bundle) -> Outcome<sync::SyncRequest> {
+        locked(run, [&](SessionGuard&, SharedBundle::Guard& bundle) -> Attempted<sync::SyncRequest> {
           auto made =
               mode == ExchangeMode::Flush ? bundle->live_request() : bundle->live_pull_request();
           if (!made) return fail(made.error());

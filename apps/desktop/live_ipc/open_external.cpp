@@ -1,6 +1,5 @@
 #include "desktop/live_ipc/open_external.hpp"
 
-#include "desktop/ipc/paths.hpp"
 #include "desktop/product/product.hpp"
 #include "desktop/runtime/task_failure.hpp"
 
@@ -40,6 +39,11 @@ bool allowed_host(std::string_view host) {
   return false;
 }
 
+// The system's description of `code` and its number.
+std::string os_error(int code) {
+  return fmt::format("{} (os error {})", std::system_category().message(code), code);
+}
+
 std::string wait_status_text(int status) {
   if (WIFSIGNALED(status)) return fmt::format("signal: {}", WTERMSIG(status));
   return fmt::format("exit status: {}", WEXITSTATUS(status));
@@ -65,12 +69,10 @@ std::expected<void, std::string> launch(const std::string& url) {
   pid_t child = 0;
   const int started =
       ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (started != 0)
-    return std::unexpected(system_text(std::error_code(started, std::system_category())));
+  if (started != 0) return std::unexpected(os_error(started));
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR)
-      return std::unexpected(system_text(std::error_code(errno, std::system_category())));
+    if (errno != EINTR) return std::unexpected(os_error(errno));
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
   return std::unexpected(fmt::format("{} returned {}.", opener, wait_status_text(status)));

@@ -29,7 +29,7 @@ TEST(CheckedId, AcceptsOnlyPathSafeIdentifiers) {
       {"a%2Fb", false},
       {"a+b", false},
       {"caf\xC3\xA9", false},
-      {"a\0b", false},
+      {std::string("a\0b", 3), false},
   };
   for (const Case& c : cases) {
     const auto checked = checked_id(c.id);

@@ -115,11 +115,11 @@ TEST(LiveControlQueries, SendOneBarelyAuthorisedGetAndPassTheRecordOn) {
       {.shoot_day_id = "day-7",
        .recipient_id = "r2",
        .publication_version = 3,
-       .confirmed_at = "2026-03-02T07:15:00-08:00"},
+       .confirmed_at = "2026-03-02 07:15:00.0 -08:00:00"},
       {.shoot_day_id = "day-8",
        .recipient_id = "r1",
        .publication_version = 1,
-       .confirmed_at = "2026-03-03T07:15:00Z"},
+       .confirmed_at = "2026-03-03 07:15:00.0 +00:00:00"},
   };
   controls.sms_used = 4'294'967'295;
   controls.topup_cents = 65'535;
@@ -131,7 +131,7 @@ TEST(LiveControlQueries, SendOneBarelyAuthorisedGetAndPassTheRecordOn) {
       R"("paid":true,"owner":true},{"actor_id":"","occupied":false,"paid":false,"owner":false}]})",
       R"({"used":4294967295,"limit":500,"topup_quantity":100,"topup_cents":65535})",
       R"({"version":3,"recipients":["r1","r2"],"receipts":[{"shoot_day_id":"day-7",)"
-      R"("recipient_id":"r2","publication_version":3,"confirmed_at":"2026-03-02T07:15:00-08:00"}]})",
+      R"("recipient_id":"r2","publication_version":3,"confirmed_at":"2026-03-02 07:15:00.0 -08:00:00"}]})",
   };
   auto app = office.open(Project::Attached);
   for (std::size_t i = 0; i < std::size(queries); ++i) {

@@ -105,7 +105,7 @@ TEST(LiveControlRecords, OverviewReadsItsFlattenedStateFromTheTopLevelOnly) {
       R"({"state":{"status":"draft"},"active_editors":0,"recipient_count":0,)"
       R"("allow_extra_editors":true,"can_manage":false,"bootstrap_complete":false,"editors":[]})");
   ASSERT_FALSE(failure);
-  EXPECT_EQ(json::to_string(failure.error()), "missing field `status` at line 1 column 140");
+  EXPECT_EQ(json::to_string(failure.error()), "missing field `status` at line 1 column 153");
 }
 
 TEST(LiveControlRecords, IntegerWidthsAreChecked) {

@@ -1,5 +1,6 @@
 #include "desktop/live_ipc/distribution/connection.hpp"
 
+#include "desktop/ipc/refusal.hpp"
 #include "desktop/live_ipc/controls/client.hpp"
 
 #include <utility>
@@ -7,19 +8,13 @@
 
 namespace kelvo::desktop::live_ipc::distribution {
 
-std::expected<LiveHttp, std::string> company_http(std::string_view company_id,
-                                                  std::optional<std::string_view> origin,
-                                                  Refusal missing) {
-  if (auto id = controls::checked_id(company_id); !id) return std::unexpected(id.error());
-  if (!origin) return refuse(missing);
+std::expected<LiveHttp, std::string> connection(const DesktopCompanyDistributionAccess& access,
+                                                std::optional<std::string_view> origin) {
+  if (auto id = controls::checked_id(access.company_id); !id) return std::unexpected(id.error());
+  if (!origin) return refuse(Refusal::LiveOriginUnset);
   auto http = LiveHttp::create(*origin);
   if (!http) return std::unexpected(std::string(to_string(http.error())));
   return std::move(*http);
-}
-
-std::expected<LiveHttp, std::string> connection(const DesktopCompanyDistributionAccess& access,
-                                                std::optional<std::string_view> origin) {
-  return company_http(access.company_id, origin, Refusal::LiveNotEnrolled);
 }
 
 std::expected<Request, std::string> company_request(

@@ -5,7 +5,6 @@
 // state; every failure is one complete sentence.
 #pragma once
 
-#include "desktop/ipc/refusal.hpp"
 #include "desktop/live_ipc/distribution/types.hpp"
 #include "desktop/live_ipc/transport.hpp"
 
@@ -18,12 +17,8 @@
 
 namespace kelvo::desktop::live_ipc::distribution {
 
-// checked_id on the company id; then `missing`'s sentence when there is no
-// origin; then the HTTP client for the origin.
-[[nodiscard]] std::expected<LiveHttp, std::string> company_http(
-    std::string_view company_id, std::optional<std::string_view> origin, Refusal missing);
-
-// company_http with the sentence that names the build's Live setting.
+// checked_id on the company id; then the sentence that names the build's
+// Live setting when there is no origin; then the HTTP client for the origin.
 [[nodiscard]] std::expected<LiveHttp, std::string> connection(
     const DesktopCompanyDistributionAccess& access, std::optional<std::string_view> origin);
 

@@ -2,10 +2,11 @@
 
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/live_ipc/controls/client.hpp"
-#include "desktop/live_ipc/distribution/connection.hpp"
+#include "desktop/live_ipc/company/request.hpp"
 #include "desktop/live_ipc/origin.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace kelvo::desktop::live_ipc::phone {
@@ -52,13 +53,14 @@ Answer<LiveRecipientLink> issue_live_editor_phone_link(App& app, LiveProjectAcce
 
 Answer<LiveRecipientLink> issue_prodco_pulse_phone_link_at(
     std::optional<std::string_view> origin, const company::DesktopCompanyAccess& access) {
-  auto http = distribution::company_http(access.company_id, origin, Refusal::LiveCompanyUntrusted);
-  if (!http) return std::unexpected(std::move(http.error()));
-  auto request = distribution::company_request(*http, access.company_id, access.admin_token,
-                                               Method::Post, {"pulse-links"});
-  if (!request) return std::unexpected(std::move(request.error()));
-  return passed(controls::Client::receive<LiveRecipientLink>(std::move(*request)), *origin,
-                "pulse");
+  // The id is checked before the origin, so a bad id reads the same in every build.
+  if (auto id = controls::checked_id(access.company_id); !id) {
+    return std::unexpected(std::move(id.error()));
+  }
+  const std::array<std::string_view, 1> segments{"pulse-links"};
+  return passed(company::request<LiveRecipientLink>(origin, access, Method::Post, segments, {},
+                                                    std::nullopt),
+                origin.value_or(""), "pulse");
 }
 
 Answer<LiveRecipientLink> issue_prodco_pulse_phone_link(App& /*app*/, LiveCompanyAccess access) {

@@ -7,7 +7,7 @@
 
 #include "core/json/json.hpp"
 #include "desktop/ipc/command.hpp"
-#include "desktop/live_ipc/company_access.hpp"
+#include "desktop/live_ipc/company/types.hpp"
 #include "desktop/live_ipc/controls/types.hpp"
 
 #include <expected>

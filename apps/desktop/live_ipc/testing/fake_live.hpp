@@ -109,7 +109,7 @@ struct FakeReceipt {
   std::string shoot_day_id;
   std::string recipient_id;
   std::uint32_t publication_version = 0;
-  std::string confirmed_at;  // RFC 3339
+  std::string confirmed_at;  // the system's form: "2026-03-02 07:15:00.0 -08:00:00"
 };
 struct FakeControls {
   std::string phase = "active";
