@@ -23,12 +23,16 @@
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
 #include "desktop/live_ipc/commands.hpp"
+#include "desktop/live_ipc/company/commands.hpp"
 #include "desktop/live_ipc/controls/changes.hpp"
 #include "desktop/live_ipc/controls/publishing.hpp"
 #include "desktop/live_ipc/controls/queries.hpp"
+#include "desktop/live_ipc/distribution/client_link.hpp"
+#include "desktop/live_ipc/distribution/commands.hpp"
 #include "desktop/live_ipc/editor_session.hpp"
 #include "desktop/live_ipc/enroll.hpp"
 #include "desktop/live_ipc/open_external.hpp"
+#include "desktop/live_ipc/phone/links.hpp"
 #include "desktop/live_ipc/publish_actions/commands.hpp"
 #include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
@@ -83,6 +87,10 @@ std::vector<CommandDef> build() {
       command<&live_ipc::get_saved_company_session>("get_saved_company_session", sync, text, {}),
       command<&live_ipc::clear_saved_company_session>("clear_saved_company_session", sync, text,
                                                       {}),
+      command<&live_ipc::phone::issue_live_editor_phone_link>("issue_live_editor_phone_link", async,
+                                                              text, {"access", "shoot_day_id"}),
+      command<&live_ipc::phone::issue_prodco_pulse_phone_link>("issue_prodco_pulse_phone_link",
+                                                               async, text, {"access"}),
       command<&live_ipc::attach_live_sync>("attach_live_sync", async, message,
                                            {"connection", "bootstrap"}),
       command<&live_ipc::download_live_bundle>("download_live_bundle", async, message,
@@ -90,9 +98,33 @@ std::vector<CommandDef> build() {
       command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
+      command<&live_ipc::start_live_company_session>("start_live_company_session", async, message,
+                                                     {"company_id", "identity_token", "creation"}),
+      command<&live_ipc::get_live_company_overview>("get_live_company_overview", async, message,
+                                                    {"access"}),
+      command<&live_ipc::change_live_company>("change_live_company", async, message,
+                                              {"access", "change"}),
+      command<&live_ipc::get_live_company_offboarding>("get_live_company_offboarding", async,
+                                                       message, {"access", "request_id"}),
+      command<&live_ipc::preflight_live_company_offboarding>(
+          "preflight_live_company_offboarding", async, message, {"access", "actor_id"}),
+      command<&live_ipc::get_live_company_sms_allowance>("get_live_company_sms_allowance", async,
+                                                         message, {"access"}),
       command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
       command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
                                                       {}),
+      command<&live_ipc::distribution::get_prodco_branding>("get_prodco_branding", async, message,
+                                                            {"access"}),
+      command<&live_ipc::distribution::set_prodco_branding>("set_prodco_branding", async, message,
+                                                            {"access", "edit"}),
+      command<&live_ipc::distribution::undo_prodco_branding>("undo_prodco_branding", async, message,
+                                                             {"access", "revision"}),
+      command<&live_ipc::distribution::get_prodco_pulse>("get_prodco_pulse", async, message,
+                                                         {"access"}),
+      command<&live_ipc::distribution::export_prodco_statement>(
+          "export_prodco_statement", async, message, {"access", "period", "format", "path"}),
+      command<&live_ipc::distribution::create_prodco_client_link>(
+          "create_prodco_client_link", async, message, {"access", "recipient_id", "shoot_day_id"}),
       command<&live_ipc::publish_actions::preview_live_call_sheet>(
           "preview_live_call_sheet", async, message, {"shoot_day_id", "editor_token"}),
       command<&live_ipc::publish_actions::resend_live_call_sheet_sms>(

@@ -214,7 +214,7 @@ TEST(Catalogue, CommandsFollowTheRegistryOrderWithTheirErrorFormAndDoc) {
     EXPECT_EQ(form_name(command), next->error) << command.name;
     EXPECT_EQ(command.doc, next->doc) << command.name;
   }
-  EXPECT_EQ(catalogue().size(), 140u);
+  EXPECT_EQ(catalogue().size(), 154u);
 }
 
 TEST(Catalogue, ArgumentKeysAreTheCamelCaseOfTheDeclaredNames) {

@@ -37,6 +37,8 @@ namespace kelvo::desktop {
   X(LiveUnsavedProject, "Save this production as a project before using Live.")             \
   X(LiveSessionOtherProject, "This Live session belongs to a different project.")           \
   X(LiveExternalLink, "Live returned an invalid external link.")                            \
+  X(LiveCompanyUntrusted, "This Desktop build has no trusted Live service configured.")     \
+  X(LivePhoneLink, "Live returned an invalid phone link.")                                  \
   X(ClockUnwritable, "The current time cannot be written as an RFC 3339 time.")             \
   X(ExportFileMissing, "Choose an export file.")                                            \
   X(AlternateBoardGone, "This alternate board no longer exists.")                           \

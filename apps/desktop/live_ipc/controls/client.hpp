@@ -97,6 +97,9 @@ class Client {
   // be plain http too.
   [[nodiscard]] bool local_http() const;
 
+  // The origin's text, ending in "/".
+  [[nodiscard]] std::string origin() const { return http_.origin(); }
+
  private:
   Client(LiveHttp http, std::string live_id, std::string editor_token)
       : http_(std::move(http)),

@@ -163,6 +163,11 @@ void FakeLive::route(std::string_view method, std::string_view name, Route answe
   routes_[{std::string(method), std::string(name)}] = std::move(answer);
 }
 
+void FakeLive::company_route(std::string_view method, std::string_view name, CompanyRoute answer) {
+  const std::lock_guard lock(mutex_);
+  company_routes_[{std::string(method), std::string(name)}] = std::move(answer);
+}
+
 std::vector<Recorded> FakeLive::requests() const {
   const std::lock_guard lock(mutex_);
   return requests_;
@@ -286,6 +291,9 @@ void FakeLive::deliver(const httplib::Request& request, httplib::Response& respo
 
 Answer FakeLive::serve(std::string_view method, std::span<const std::string> segments,
                        const httplib::Request& request) {
+  if (segments.size() >= 3 && segments[0] == "v1" && segments[1] == "companies") {
+    return company_call(method, segments, request);
+  }
   if (segments.size() < 2 || segments[0] != "v1" || segments[1] != "projects") return bare(404);
   const bool identity_call =
       (segments.size() == 2 && method == "POST") ||
@@ -364,6 +372,28 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
   }
   return plugged(ProjectCall{
       .method = method, .project = project, .rest = segments.subspan(4), .body = request.body});
+}
+
+Answer FakeLive::company_call(std::string_view method, std::span<const std::string> segments,
+                              const httplib::Request& request) {
+  const std::string name = segments.size() > 3 ? segments[3] : std::string();
+  CompanyRoute plugged;
+  {
+    const std::lock_guard lock(mutex_);
+    const auto found = company_routes_.find(std::pair{std::string(method), name});
+    if (found == company_routes_.end()) return bare(404);
+    plugged = found->second;
+  }
+  const std::string authorization = request.get_header_value("Authorization");
+  std::optional<std::string_view> token;
+  if (request.get_header_value_count("Authorization") == 1 && authorization.starts_with(bearer)) {
+    token = std::string_view(authorization).substr(bearer.size());
+  }
+  return plugged(CompanyCall{.method = method,
+                             .company = segments[2],
+                             .rest = segments.subspan(std::min<std::size_t>(segments.size(), 4)),
+                             .token = token,
+                             .body = request.body});
 }
 
 std::string FakeLive::session_json(std::string_view project) {

@@ -2,15 +2,16 @@
 // over TLS, answering the requests the desktop sends: projects and editor
 // sessions for identity tokens the test sets, editor tokens it issues with
 // an expiry and a project, assets checked against their SHA-256 on PUT and
-// 404 when missing, and archiving (other lifecycle actions plug in). The sync and bootstrap
-// endpoints plug in through `route`. It routes on the raw request target,
-// split at "/" before each segment is decoded (so "%2F" stays inside one),
-// and records every request as it arrived. A fault script per method and
-// raw path replaces the next answers with scripted ones: any status,
-// headers and body, a delay before the head, a close before the head, a
-// declared length with fewer bytes, a chunked body of any size, a stall
-// after the head. Safe from any thread; the destructor ends every delay and
-// stall at once and stops the server.
+// 404 when missing, and archiving (other lifecycle actions plug in). The
+// sync and bootstrap endpoints plug in through `route`, the company ones
+// through `company_route`. It routes on the raw request target, split at "/"
+// before each segment is decoded (so "%2F" stays inside one), and records
+// every request as it arrived. A fault script per method and raw path
+// replaces the next answers with scripted ones: any status, headers and
+// body, a delay before the head, a close before the head, a declared length
+// with fewer bytes, a chunked body of any size, a stall after the head. Safe
+// from any thread; the destructor ends every delay and stall at once and
+// stops the server.
 #pragma once
 
 #include <chrono>
@@ -82,6 +83,17 @@ struct ProjectCall {
   std::string_view body;
 };
 using Route = std::function<Answer(const ProjectCall&)>;
+
+// A request to v1/companies/{company}/{name}/… ({name} empty for the
+// company itself), its token left to the route.
+struct CompanyCall {
+  std::string_view method;
+  std::string_view company;
+  std::span<const std::string> rest;      // decoded segments after {name}
+  std::optional<std::string_view> token;  // the one bearer token sent, if any
+  std::string_view body;
+};
+using CompanyRoute = std::function<Answer(const CompanyCall&)>;
 
 // What the service keeps of one project's controls, as the office sees
 // them: its phase and last control number, editor slots, recipients, the
@@ -158,6 +170,8 @@ class FakeLive {
   void script(std::string_view method, std::string_view path, std::vector<Fault> faults);
   // Answers `method` on v1/projects/{id}/{name}/… from now on.
   void route(std::string_view method, std::string_view name, Route answer);
+  // Answers `method` on v1/companies/{id}/{name}/… from now on.
+  void company_route(std::string_view method, std::string_view name, CompanyRoute answer);
 
   // The controls of `project` (created if needed), replaced or read.
   void set_controls(std::string_view project, FakeControls controls);
@@ -188,6 +202,8 @@ class FakeLive {
                const httplib::Request& request);
   Answer editor_call(std::string_view method, std::span<const std::string> segments,
                      const httplib::Request& request);
+  Answer company_call(std::string_view method, std::span<const std::string> segments,
+                      const httplib::Request& request);
   // The built-in answer to a control read, if `name` is one; under mutex_.
   static std::optional<Answer> control_read(std::string_view method, std::string_view name,
                                             std::span<const std::string> rest,
@@ -216,6 +232,7 @@ class FakeLive {
   std::map<std::string, Project, std::less<>> projects_;
   std::map<std::pair<std::string, std::string>, std::deque<Fault>, std::less<>> faults_;
   std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
+  std::map<std::pair<std::string, std::string>, CompanyRoute, std::less<>> company_routes_;
   std::uint64_t issued_ = 0;
 };
 
