@@ -204,36 +204,44 @@ TEST_F(Company, FailuresArriveInTheOrderTheyArise) {
   const std::size_t start = fake_.requests().size();
   const auto count = [&] { return fake_.requests().size() - start; };
   std::vector<std::pair<std::string_view, std::pair<desktop::Reply, std::size_t>>> seen;
-  const auto run = [&](std::string_view name, auto answer) {
+  // Each command runs inside, so that only its own requests are counted.
+  const auto run = [&](std::string_view name, auto command) {
     const std::size_t before = count();
-    seen.push_back({name, {received(answer), count() - before}});
+    const auto reply = received(command());
+    seen.push_back({name, {reply, count() - before}});
   };
-  run("no origin", change_at(std::nullopt, slash, change_of(R"({"Undo":{"control_seq":1}})")));
-  run("company id", change_at(origin_, slash, change_of(R"({"Undo":{"control_seq":1}})")));
-  run("member id", change_at(origin_, access_,
-                             change_of(R"({"Administrator":{"actor_id":"","enabled":true}})")));
-  run("recipient id", change_at(origin_, access_,
-                                change_of(R"({"BindRecipient":{"actor_id":"a","project_id":"p",)"
-                                          R"("recipient_id":"r/../x"}})")));
-  run("request id", offboarding_at(origin_, access_, ".."));
-  run("token", overview_at(origin_, spaced));
-  run("another company", overview_at(origin_, other));
+  run("no origin",
+      [&] { return change_at(std::nullopt, slash, change_of(R"({"Undo":{"control_seq":1}})")); });
+  run("company id",
+      [&] { return change_at(origin_, slash, change_of(R"({"Undo":{"control_seq":1}})")); });
+  run("member id", [&] {
+    return change_at(origin_, access_,
+                     change_of(R"({"Administrator":{"actor_id":"","enabled":true}})"));
+  });
+  run("recipient id", [&] {
+    return change_at(origin_, access_,
+                     change_of(R"({"BindRecipient":{"actor_id":"a","project_id":"p",)"
+                               R"("recipient_id":"r/../x"}})"));
+  });
+  run("request id", [&] { return offboarding_at(origin_, access_, ".."); });
+  run("token", [&] { return overview_at(origin_, spaced); });
+  run("another company", [&] { return overview_at(origin_, other); });
   fake_.script("GET", "/v1/companies/co-1",
                {Fault{.status = 200, .body = R"({"company_id":"co-1"})"}});
-  run("missing keys", overview_at(origin_, access_));
+  run("missing keys", [&] { return overview_at(origin_, access_); });
   fake_.script("GET", "/v1/companies/co-1/sms-allowance",
                {Fault{.status = 200,
                       .body = R"({"used":12.0,"limit":1,"topup_quantity":1,"topup_cents":1})"}});
-  run("fraction", sms_allowance_at(origin_, access_));
+  run("fraction", [&] { return sms_allowance_at(origin_, access_); });
   fake_.script("GET", "/v1/companies/co-1/offboarding/r1",
                {Fault{.status = 200,
                       .body = R"({"control_seq":0,"subject":"s","occurred_at":-5,)"
                               R"("editors":4294967296,"recipients":0,"administrator":false})"}});
-  run("out of range", offboarding_at(origin_, access_, "r1"));
+  run("out of range", [&] { return offboarding_at(origin_, access_, "r1"); });
   fake_.script("GET", "/v1/companies/co-1",
                {Fault{.status = 200, .body = std::string(sync_payload_limit + 1, ' ')}});
-  run("too large", overview_at(origin_, access_));
-  run("unreachable", overview_at("http://127.0.0.1:1/", access_));
+  run("too large", [&] { return overview_at(origin_, access_); });
+  run("unreachable", [&] { return overview_at("http://127.0.0.1:1/", access_); });
 
   const std::pair<std::string_view, std::pair<std::string_view, std::size_t>> expected[] = {
       {"no origin", {no_trusted, 0}},

@@ -372,6 +372,7 @@ TEST(CompanyStatement, RefusesTheTargetBeforeAnyTrafficAndLeavesNoFileOnFailure)
   const std::string target = company.path("new.csv").string();
   const std::string taken_sentence =
       taken.string() + " already exists. Choose a different filename.";
+  const fs::path folder = company.path("").parent_path();
   struct Case {
     std::string_view what;
     DesktopStatementPeriod period;
@@ -382,8 +383,10 @@ TEST(CompanyStatement, RefusesTheTargetBeforeAnyTrafficAndLeavesNoFileOnFailure)
       {"a bare file name", statement_period::Wrap{".."}, "new.csv",
        "Choose an absolute file or project path."},
       {"an existing file", statement_period::Wrap{".."}, taken.string(), taken_sentence},
-      {"an existing folder", statement_period::Month{""}, company.path("").string(),
-       company.path("").string() + " already exists. Choose a different filename."},
+      {"an existing folder", statement_period::Month{""}, folder.string(),
+       folder.string() + " already exists. Choose a different filename."},
+      {"a path ending in a slash", statement_period::Month{""}, company.path("").string(),
+       "Choose an export file."},
       {"no parent folder", statement_period::Month{""}, "/", "Choose an export file."},
       {"a wrap id ..", statement_period::Wrap{".."}, target, std::string(bad_id)},
       {"a wrap id with a slash", statement_period::Wrap{"p/1"}, target, std::string(bad_id)},

@@ -1,8 +1,8 @@
 #include "desktop/live_ipc/phone/links.hpp"
 
 #include "desktop/ipc/refusal.hpp"
-#include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/company/request.hpp"
+#include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/origin.hpp"
 
 #include <algorithm>
@@ -58,9 +58,9 @@ Answer<LiveRecipientLink> issue_prodco_pulse_phone_link_at(
     return std::unexpected(std::move(id.error()));
   }
   const std::array<std::string_view, 1> segments{"pulse-links"};
-  return passed(company::request<LiveRecipientLink>(origin, access, Method::Post, segments, {},
-                                                    std::nullopt),
-                origin.value_or(""), "pulse");
+  return passed(
+      company::request<LiveRecipientLink>(origin, access, Method::Post, segments, {}, std::nullopt),
+      origin.value_or(""), "pulse");
 }
 
 Answer<LiveRecipientLink> issue_prodco_pulse_phone_link(App& /*app*/, LiveCompanyAccess access) {

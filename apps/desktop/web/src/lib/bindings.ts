@@ -47,6 +47,12 @@ export const commands = {
   async clearSavedCompanySession(options?: InvokeOptions): Promise<Result<null, string>> {
     return __wrap<null, string>(__invoke<null>("clear_saved_company_session", undefined, options));
   },
+  async issueLiveEditorPhoneLink(access: LiveProjectAccess, shootDayId: string, options?: InvokeOptions): Promise<Result<LiveRecipientLink, string>> {
+    return __wrap<LiveRecipientLink, string>(__invoke<LiveRecipientLink>("issue_live_editor_phone_link", { access, shootDayId }, options));
+  },
+  async issueProdcoPulsePhoneLink(access: LiveCompanyAccess, options?: InvokeOptions): Promise<Result<LiveRecipientLink, string>> {
+    return __wrap<LiveRecipientLink, string>(__invoke<LiveRecipientLink>("issue_prodco_pulse_phone_link", { access }, options));
+  },
   async attachLiveSync(connection: LiveConnection, bootstrap: boolean, options?: InvokeOptions): Promise<Result<DesktopLiveStatus, MessageObject>> {
     return __wrap<DesktopLiveStatus, MessageObject>(__invoke<DesktopLiveStatus>("attach_live_sync", { connection, bootstrap }, options));
   },
@@ -62,11 +68,47 @@ export const commands = {
   async getLiveSyncStatus(options?: InvokeOptions): Promise<Result<DesktopLiveStatus | null, string>> {
     return __wrap<DesktopLiveStatus | null, string>(__invoke<DesktopLiveStatus | null>("get_live_sync_status", undefined, options));
   },
+  async startLiveCompanySession(companyId: string, identityToken: string, creation: DesktopCompanyCreation | null, options?: InvokeOptions): Promise<Result<DesktopCompanySession, MessageObject>> {
+    return __wrap<DesktopCompanySession, MessageObject>(__invoke<DesktopCompanySession>("start_live_company_session", { companyId, identityToken, creation }, options));
+  },
+  async getLiveCompanyOverview(access: DesktopCompanyAccess, options?: InvokeOptions): Promise<Result<DesktopCompanyOverview, MessageObject>> {
+    return __wrap<DesktopCompanyOverview, MessageObject>(__invoke<DesktopCompanyOverview>("get_live_company_overview", { access }, options));
+  },
+  async changeLiveCompany(access: DesktopCompanyAccess, change: DesktopCompanyChange, options?: InvokeOptions): Promise<Result<DesktopCompanyOutcome, MessageObject>> {
+    return __wrap<DesktopCompanyOutcome, MessageObject>(__invoke<DesktopCompanyOutcome>("change_live_company", { access, change }, options));
+  },
+  async getLiveCompanyOffboarding(access: DesktopCompanyAccess, requestId: string, options?: InvokeOptions): Promise<Result<DesktopCompanyOffboarding, MessageObject>> {
+    return __wrap<DesktopCompanyOffboarding, MessageObject>(__invoke<DesktopCompanyOffboarding>("get_live_company_offboarding", { access, requestId }, options));
+  },
+  async preflightLiveCompanyOffboarding(access: DesktopCompanyAccess, actorId: string, options?: InvokeOptions): Promise<Result<DesktopCompanyOffboardingPreflight, MessageObject>> {
+    return __wrap<DesktopCompanyOffboardingPreflight, MessageObject>(__invoke<DesktopCompanyOffboardingPreflight>("preflight_live_company_offboarding", { access, actorId }, options));
+  },
+  async getLiveCompanySmsAllowance(access: DesktopCompanyAccess, options?: InvokeOptions): Promise<Result<DesktopCompanySmsAllowance, MessageObject>> {
+    return __wrap<DesktopCompanySmsAllowance, MessageObject>(__invoke<DesktopCompanySmsAllowance>("get_live_company_sms_allowance", { access }, options));
+  },
   async getLiveSyncConflicts(options?: InvokeOptions): Promise<Result<DesktopLiveConflict[], string>> {
     return __wrap<DesktopLiveConflict[], string>(__invoke<DesktopLiveConflict[]>("get_live_sync_conflicts", undefined, options));
   },
   async getLiveConfirmationCache(options?: InvokeOptions): Promise<Result<DesktopConfirmationReceipt[], string>> {
     return __wrap<DesktopConfirmationReceipt[], string>(__invoke<DesktopConfirmationReceipt[]>("get_live_confirmation_cache", undefined, options));
+  },
+  async getProdcoBranding(access: DesktopCompanyDistributionAccess, options?: InvokeOptions): Promise<Result<DesktopBrandingSettings, MessageObject>> {
+    return __wrap<DesktopBrandingSettings, MessageObject>(__invoke<DesktopBrandingSettings>("get_prodco_branding", { access }, options));
+  },
+  async setProdcoBranding(access: DesktopCompanyDistributionAccess, edit: DesktopBrandingEdit, options?: InvokeOptions): Promise<Result<DesktopBrandingSettings, MessageObject>> {
+    return __wrap<DesktopBrandingSettings, MessageObject>(__invoke<DesktopBrandingSettings>("set_prodco_branding", { access, edit }, options));
+  },
+  async undoProdcoBranding(access: DesktopCompanyDistributionAccess, revision: number, options?: InvokeOptions): Promise<Result<DesktopBrandingSettings, MessageObject>> {
+    return __wrap<DesktopBrandingSettings, MessageObject>(__invoke<DesktopBrandingSettings>("undo_prodco_branding", { access, revision }, options));
+  },
+  async getProdcoPulse(access: DesktopCompanyDistributionAccess, options?: InvokeOptions): Promise<Result<DesktopProjectPulse[], MessageObject>> {
+    return __wrap<DesktopProjectPulse[], MessageObject>(__invoke<DesktopProjectPulse[]>("get_prodco_pulse", { access }, options));
+  },
+  async exportProdcoStatement(access: DesktopCompanyDistributionAccess, period: DesktopStatementPeriod, format: DesktopStatementFormat, path: string, options?: InvokeOptions): Promise<Result<null, MessageObject>> {
+    return __wrap<null, MessageObject>(__invoke<null>("export_prodco_statement", { access, period, format, path }, options));
+  },
+  async createProdcoClientLink(access: LiveControlAccess, recipientId: string, shootDayId: string, options?: InvokeOptions): Promise<Result<DesktopClientPortalLink, MessageObject>> {
+    return __wrap<DesktopClientPortalLink, MessageObject>(__invoke<DesktopClientPortalLink>("create_prodco_client_link", { access, recipientId, shootDayId }, options));
   },
   async previewLiveCallSheet(shootDayId: string, editorToken: string, options?: InvokeOptions): Promise<Result<DesktopCallSheetPreview, MessageObject>> {
     return __wrap<DesktopCallSheetPreview, MessageObject>(__invoke<DesktopCallSheetPreview>("preview_live_call_sheet", { shootDayId, editorToken }, options));
@@ -1172,6 +1214,24 @@ export type DesktopCompanySession = {
   control_seq: number | null;
 };
 
+export type LiveProjectAccess = LiveControlAccess;
+
+export type LiveControlAccess = {
+  live_id: string;
+  editor_token: string;
+};
+
+export type LiveRecipientLink = {
+  url: string;
+};
+
+export type LiveCompanyAccess = DesktopCompanyAccess;
+
+export type DesktopCompanyAccess = {
+  company_id: string;
+  admin_token: string;
+};
+
 export type LiveConnection = {
   endpoint: string;
   live_id: string;
@@ -1188,6 +1248,105 @@ export type DesktopLiveStatus = {
   conflicted: number;
 };
 
+export type DesktopCompanyCreation = {
+  name: string;
+  plan: DesktopCompanyPlan;
+};
+
+export type DesktopCompanyPlan =
+  | "pooled"
+  | "job_coded";
+
+export type DesktopCompanyOverview = {
+  company_id: string;
+  owner: boolean;
+  name: string;
+  plan: DesktopCompanyPlan;
+  status: DesktopCompanyStatus;
+  projects: DesktopCompanyProject[];
+};
+
+export type DesktopCompanyStatus =
+  | "draft"
+  | "active"
+  | "paused"
+  | "archived";
+
+export type DesktopCompanyProject = {
+  project_id: string;
+  status: DesktopCompanyStatus;
+  job_number: string;
+  po_number: string | null;
+  client_name: string;
+};
+
+export type DesktopCompanyChange =
+  | { Administrator: {
+    actor_id: string;
+    enabled: boolean;
+  } }
+  | { Admit: {
+    project_id: string;
+    job_number: string;
+    po_number: string | null;
+    client_name: string;
+  } }
+  | { ProjectLifecycle: {
+    project_id: string;
+    action: DesktopCompanyLifecycle;
+  } }
+  | { CompanyLifecycle: {
+    action: DesktopCompanyLifecycle;
+  } }
+  | { BindRecipient: {
+    actor_id: string;
+    project_id: string;
+    recipient_id: string;
+  } }
+  | { Offboard: {
+    actor_id: string;
+    request_id: string;
+    recipient_ids: { [key in string]: string };
+    no_mobile_grants: string[];
+  } }
+  | { Undo: {
+    control_seq: number;
+  } };
+
+export type DesktopCompanyLifecycle =
+  | "pause"
+  | "resume"
+  | "archive";
+
+export type DesktopCompanyOutcome =
+  | { Changed: DesktopCompanyControlReceipt }
+  | { Offboarded: DesktopCompanyOffboarding };
+
+export type DesktopCompanyControlReceipt = {
+  control_seq: number;
+  status: DesktopCompanyStatus | null;
+};
+
+export type DesktopCompanyOffboarding = {
+  control_seq: number;
+  subject: string;
+  occurred_at: number;
+  editors: number;
+  recipients: number;
+  administrator: boolean;
+};
+
+export type DesktopCompanyOffboardingPreflight = {
+  unresolved_projects: string[];
+};
+
+export type DesktopCompanySmsAllowance = {
+  used: number;
+  limit: number;
+  topup_quantity: number;
+  topup_cents: number;
+};
+
 export type DesktopLiveConflict = {
   client_id: string;
   lamport: string;
@@ -1198,6 +1357,66 @@ export type DesktopConfirmationReceipt = {
   recipient_id: string;
   publication_version: number;
   confirmed_at: string;
+};
+
+export type DesktopCompanyDistributionAccess = {
+  company_id: string;
+  admin_token: string;
+};
+
+export type DesktopBrandingSettings = {
+  revision: number;
+  branding: DesktopCompanyBranding | null;
+};
+
+export type DesktopCompanyBranding = {
+  name: string;
+  slug: string;
+  host: string;
+  logo_png_base64: string | null;
+};
+
+export type DesktopBrandingEdit = {
+  expected_revision: number;
+  name: string;
+  slug: string;
+  subdomain: string;
+  logo_png_base64: string | null;
+};
+
+export type DesktopProjectPulse = {
+  project_id: string;
+  title: string;
+  job_number: string;
+  po_number: string | null;
+  client_name: string;
+  days: number;
+  bootstrap_complete: boolean;
+  today: DesktopDayPulse | null;
+};
+
+export type DesktopDayPulse = {
+  shoot_day_id: string;
+  day_number: number;
+  confirmed: number;
+  expected: number;
+  confirmation_percent: number | null;
+  minutes_ahead: number | null;
+  safety_warnings: number;
+  turnaround_warnings: number;
+  meal_warnings: number;
+};
+
+export type DesktopStatementPeriod =
+  | { Month: string }
+  | { Wrap: string };
+
+export type DesktopStatementFormat =
+  | "Csv"
+  | "Pdf";
+
+export type DesktopClientPortalLink = {
+  url: string;
 };
 
 export type DesktopCallSheetPreview = {
@@ -1237,11 +1456,6 @@ export type DesktopSmsResendState =
   | "failed"
   | "uncertain"
   | "cancelled";
-
-export type LiveControlAccess = {
-  live_id: string;
-  editor_token: string;
-};
 
 export type LiveLifecycleAction =
   | "pause"
