@@ -7,6 +7,7 @@
 #include "desktop/live_ipc/distribution/commands.hpp"
 #include "desktop/live_ipc/testing/fake_distribution.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_ipc/transport.hpp"
 #include "desktop/output/export_file.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -78,9 +80,9 @@ void BM_ExportProdcoStatement40MiB(benchmark::State& state) {
   store::testing::TempDir dir;
   const fs::path target = dir.path() / "statement.pdf";
   for (auto _ : state) {
-    auto saved = export_prodco_statement_at(origin, access,
-                                            statement_period::Month{.month = "2026-11"},
-                                            DesktopStatementFormat::Pdf, target.string());
+    auto saved =
+        export_prodco_statement_at(origin, access, statement_period::Month{.month = "2026-11"},
+                                   DesktopStatementFormat::Pdf, target.string());
     if (!saved) state.SkipWithError(saved.error().c_str());
     state.PauseTiming();
     fs::remove(target);
@@ -89,6 +91,26 @@ void BM_ExportProdcoStatement40MiB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * statement_bytes));
 }
 BENCHMARK(BM_ExportProdcoStatement40MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The transfer alone: the same statement fetched with a bare transport GET.
+void BM_StatementBareTransportGet40MiB(benchmark::State& state) {
+  FakeLive fake;
+  FakeDistribution distribution(fake);
+  const std::string token = distribution.admin_token("co-1");
+  distribution.set_statement("co-1", statement());
+  for (auto _ : state) {
+    auto http = LiveHttp::create(fake.origin());
+    const std::string_view segments[] = {"v1", "companies", "co-1", "statement"};
+    auto request = http->request_query(Method::Get, segments, token,
+                                       {{"format", "pdf"}, {"month", "2026-11"}});
+    auto reply = send(std::move(*request), std::stop_token{});
+    auto bytes = read_bytes(std::move(*reply), statement_limit, std::stop_token{});
+    if (!bytes) state.SkipWithError("the bare GET failed");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * statement_bytes));
+}
+BENCHMARK(BM_StatementBareTransportGet40MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveNewStatementAlone40MiB(benchmark::State& state) {
   const std::string bytes = statement();

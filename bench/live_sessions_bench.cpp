@@ -3,12 +3,17 @@
 // count in the heap too) and built on disk, beside building the same bundle
 // in memory from the snapshot and the asset bytes already held; the
 // download's peak heap beside one asset and the snapshot. Reading one saved
-// session out of 200 beside reading the file's bytes alone. Figures only.
+// session out of 200 beside reading the file's bytes alone. The transfers
+// alone (bare GETs of the baseline and each picture) are the download's
+// floor beside the build from memory, with the pictures written durably to
+// disk alone. Figures only.
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/assets.hpp"
 #include "desktop/live_ipc/enroll.hpp"
 #include "desktop/live_ipc/saved.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_ipc/transport.hpp"
+#include "desktop/output/export_file.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "heap_peak.hpp"
 #include "production_generator.hpp"
@@ -26,7 +31,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -39,7 +46,7 @@ using testing::ProjectCall;
 using Served = testing::Answer;
 
 constexpr int picture_count = 50;
-constexpr std::uint32_t picture_side = 724;  // 724 × 724 RGBA noise: about 2 MiB as PNG
+constexpr std::uint32_t picture_side = 840;  // 840 × 840 of RGB noise: about 2 MiB as PNG
 
 double mib(std::size_t bytes) { return static_cast<double>(bytes) / (1 << 20); }
 
@@ -127,6 +134,45 @@ void BM_LiveDownloadFeatureWithPictures(benchmark::State& state) {
   state.counters["baseline_MiB"] = mib(feature().baseline.size());
 }
 BENCHMARK(BM_LiveDownloadFeatureWithPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The transfers alone: the baseline and every picture fetched with bare
+// transport GETs, nothing decoded, staged or written.
+void BM_LiveDownloadTransfersAlone(benchmark::State& state) {
+  Service service;
+  for (auto _ : state) {
+    auto http = LiveHttp::create(service.fake.origin());
+    const std::string_view segments[] = {"v1", "projects", "p1", "bootstrap"};
+    auto request = http->request_query(Method::Get, segments, service.token, {});
+    auto reply = send(std::move(*request), std::stop_token{});
+    auto baseline = read_bytes(std::move(*reply), sync_payload_limit, std::stop_token{});
+    if (!baseline) state.SkipWithError("the baseline GET failed");
+    for (const auto& [id, bytes] : feature().blobs) {
+      auto fetched = assets::download(*http, "p1", service.token, id, std::stop_token{});
+      if (!fetched) state.SkipWithError("an asset GET failed");
+      benchmark::DoNotOptimize(fetched);
+    }
+  }
+}
+BENCHMARK(BM_LiveDownloadTransfersAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The disk alone: each picture written durably as its own new file (a
+// temporary file synced, then moved into place), as the store keeps them.
+void BM_LivePicturesWrittenAlone(benchmark::State& state) {
+  const Feature& made = feature();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto folder = std::make_unique<store::testing::TempDir>();
+    state.ResumeTiming();
+    for (const auto& [id, bytes] : made.blobs) {
+      const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      if (!output::save_new(folder->path() / id, text)) state.SkipWithError("a write failed");
+    }
+    state.PauseTiming();
+    folder.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LivePicturesWrittenAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LiveBaselineBuiltFromMemory(benchmark::State& state) {
   const Feature& made = feature();

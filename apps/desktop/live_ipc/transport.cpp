@@ -347,10 +347,12 @@ std::expected<Reply, TransportError> send(Request request, std::stop_token cance
 
 std::expected<store::Bytes, TransportError> read_bytes(Reply reply, std::size_t limit,
                                                        std::stop_token cancel) {
-  if (const auto announced = reply.content_length(); announced && *announced > limit) {
-    return std::unexpected(TransportError::ResponseTooLarge);
-  }
   Transfer& transfer = *reply.transfer_;
+  if (const auto announced = reply.content_length()) {
+    if (*announced > limit) return std::unexpected(TransportError::ResponseTooLarge);
+    // One allocation for a declared length: a large body is not copied at every growth.
+    transfer.bytes.reserve(transfer.bytes.size() + *announced);
+  }
   transfer.limit = limit;
   transfer.reading = true;
   if (!transfer.done) curl_easy_pause(transfer.easy.get(), CURLPAUSE_CONT);
