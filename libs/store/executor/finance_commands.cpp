@@ -353,11 +353,15 @@ Status validate(sqlite::Connection& connection, std::string_view project_id) {
   if (!*stored) return {};
   const auto snapshot = snapshot::read(connection, project_id);
   if (!snapshot) return std::unexpected(snapshot.error());
-  const reports::BudgetProductionInput production(*snapshot, snapshot->budget);
-  if (const auto evaluated = evaluate(snapshot->budget, production.input()); !evaluated) {
+  return validate(*snapshot);
+}
+
+Status validate(const ProjectSnapshot& project) {
+  const reports::BudgetProductionInput production(project, project.budget);
+  if (const auto evaluated = evaluate(project.budget, production.input()); !evaluated) {
     return std::unexpected(evaluated.error());
   }
-  return check_references(*snapshot);
+  return check_references(project);
 }
 
 }  // namespace kelvo::store::executor::finance

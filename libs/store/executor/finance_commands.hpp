@@ -67,6 +67,9 @@ namespace kelvo::store::executor::finance {
 // not marked Shot on that day.
 [[nodiscard]] Status validate(sqlite::Connection& connection, std::string_view project_id);
 
+// validate on a project already read whole, finance row included.
+[[nodiscard]] Status validate(const ProjectSnapshot& project);
+
 // The part of validate after the evaluation: the receipt assets the payments
 // name and the ids the daily records hold, checked against `project`.
 [[nodiscard]] Status check_references(const ProjectSnapshot& project);

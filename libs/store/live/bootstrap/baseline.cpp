@@ -6,6 +6,7 @@
 #include "store/executor/finance_commands.hpp"
 #include "store/live/remote_check.hpp"
 #include "store/rows/finance.hpp"
+#include "store/snapshot/snapshot.hpp"
 #include "store/sqlite/transaction.hpp"
 
 #include <utility>
@@ -31,6 +32,7 @@ Status budget_bounds(const ProjectSnapshot& snapshot) {
 }
 
 // Steps of restore inside its transaction; the caller rolls back on failure.
+// The project is read back once, for the budget check and the comparison alike.
 Status write(sqlite::Connection& connection, std::string_view project_id,
              const ProjectSnapshot& snapshot) {
   const Command baseline = baseline_command(snapshot);
@@ -45,7 +47,11 @@ Status write(sqlite::Connection& connection, std::string_view project_id,
       !written) {
     return written;
   }
-  return executor::finance::validate(connection, project_id);
+  const auto restored = snapshot::read(connection, project_id);
+  if (!restored) return std::unexpected(restored.error());
+  if (auto valid = executor::finance::validate(*restored); !valid) return valid;
+  if (*restored != snapshot) return refuse(Refusal::LiveBootstrapInexact);
+  return {};
 }
 
 // The whole write in one IMMEDIATE transaction, which dropping rolls back.
@@ -113,9 +119,6 @@ Result<bundle::Bundle> restore(bundle::Bundle bundle, const ProjectSnapshot& sna
       !written) {
     return closing(std::move(bundle), written.error());
   }
-  auto restored = bundle.project_snapshot();
-  if (!restored) return closing(std::move(bundle), restored.error());
-  if (*restored != snapshot) return closing(std::move(bundle), Refusal::LiveBootstrapInexact);
   return bundle;
 }
 

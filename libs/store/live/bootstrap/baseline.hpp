@@ -32,9 +32,9 @@ namespace kelvo::store::live::bootstrap {
 // and title, in one IMMEDIATE transaction: the baseline command passes the
 // checks of a peer's command (live/remote_check.hpp) and the number bounds of
 // the budget, runs in edit mode, then the budget and daily records are
-// written and budget-checked. Any failure rolls everything back. After the
-// commit the project is read back; Refusal::LiveBootstrapInexact when it
-// differs from `snapshot` in anything.
+// written, and the project is read back, budget-checked and compared:
+// Refusal::LiveBootstrapInexact when it differs from `snapshot` in anything.
+// Any failure rolls everything back.
 [[nodiscard]] Result<bundle::Bundle> restore(bundle::Bundle bundle,
                                              const ProjectSnapshot& snapshot);
 

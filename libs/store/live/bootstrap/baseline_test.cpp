@@ -170,8 +170,8 @@ TEST_F(Restore, EmptyProjectRestores) {
   EXPECT_EQ(restored(*snapshot), "ok");
 }
 
-// A refusal before the commit leaves the new bundle as it was created; one of
-// the read-back comes after every record was written.
+// Every refusal leaves the new bundle as it was created, the read-back's too:
+// it is compared before the commit.
 TEST_F(Restore, Refusals) {
   using Change = std::function<void(ProjectSnapshot&)>;
   const ProjectSnapshot base = source();
@@ -180,13 +180,12 @@ TEST_F(Restore, Refusals) {
     std::string_view name;
     Change change;
     std::string expected;
-    bool committed = false;
   };
   const std::vector<Case> cases{
       {"a list in another order than the store reads it",
-       [](ProjectSnapshot& s) { std::swap(s.elements[0], s.elements[1]); }, inexact, true},
+       [](ProjectSnapshot& s) { std::swap(s.elements[0], s.elements[1]); }, inexact},
       {"a value the store normalises",
-       [](ProjectSnapshot& s) { s.people[0].second.role_preset.reset(); }, inexact, true},
+       [](ProjectSnapshot& s) { s.people[0].second.role_preset.reset(); }, inexact},
       {"a tag outside its scene's text", [](ProjectSnapshot& s) { s.tags[0].tag.span->end = 99; },
        to_string(Error::TagRange{})},
       {"a scene naming a location the snapshot lacks",
@@ -218,10 +217,9 @@ TEST_F(Restore, Refusals) {
     c.change(snapshot);
     EXPECT_EQ(restored(snapshot), c.expected);
     const ProjectSnapshot remaining = left();
-    EXPECT_EQ(remaining.elements.size(), c.committed ? 2U : 0U);
-    EXPECT_EQ(remaining.scenes.size() + remaining.locations.size() + remaining.people.size() +
-                  remaining.tags.size(),
-              c.committed ? 4U : 0U);
+    EXPECT_EQ(remaining.elements.size() + remaining.scenes.size() + remaining.locations.size() +
+                  remaining.people.size() + remaining.tags.size(),
+              0U);
   }
 }
 
