@@ -50,6 +50,8 @@ bool still_ordered(const ScheduleIndex& index, const std::vector<std::string>& i
 BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, const Budget& budget)
     : snapshot_(&snapshot), dood_day_ids_(ordered_day_ids(snapshot)) {
   for (const auto& [id, person] : snapshot.people) {
+    // The first record under an id counts, as a scan of the lists finds it.
+    people_.try_emplace(id, person_ids_.size());
     person_ids_.push_back(id);
     work_dates_.push_back(
         PersonWorkDates{.person_id = id, .dates = person_work_days(snapshot, id)});
@@ -57,15 +59,38 @@ BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, co
   rebuild_cast_rows(budget);
 }
 
+void BudgetProductionInput::index_cast_rows() {
+  cast_rows_.clear();
+  for (std::size_t i = 0; i < dood_rows_.size(); ++i) {
+    cast_rows_.try_emplace(dood_rows_[i].element_id, i);
+  }
+}
+
+void BudgetProductionInput::add_cast_row(CastDayMarks row) {
+  cast_rows_.insert_or_assign(row.element_id, dood_rows_.size());
+  dood_rows_.push_back(std::move(row));
+}
+
+void BudgetProductionInput::remove_cast_row(std::size_t position) {
+  cast_rows_.erase(dood_rows_[position].element_id);
+  if (position + 1 != dood_rows_.size()) {
+    dood_rows_[position] = std::move(dood_rows_.back());
+    cast_rows_.insert_or_assign(dood_rows_[position].element_id, position);
+  }
+  dood_rows_.pop_back();
+}
+
 void BudgetProductionInput::rebuild_cast_rows(const Budget& budget) {
   cast_lines_.clear();
   crew_lines_.clear();
   for (const auto& [id, line] : budget.lines) relink(id, std::nullopt, line.schedule_link);
   dood_rows_.clear();
-  if (cast_lines_.empty()) return;
-  std::set<std::string_view> linked;
-  for (const auto& [element_id, lines] : cast_lines_) linked.insert(element_id);
-  for (const DoodRow& row : dood(*snapshot_, linked).rows) dood_rows_.push_back(marks_of(row));
+  if (!cast_lines_.empty()) {
+    std::set<std::string_view> linked;
+    for (const auto& [element_id, lines] : cast_lines_) linked.insert(element_id);
+    for (const DoodRow& row : dood(*snapshot_, linked).rows) dood_rows_.push_back(marks_of(row));
+  }
+  index_cast_rows();
 }
 
 void BudgetProductionInput::relink(const std::string& line_id,
@@ -121,8 +146,7 @@ std::set<std::string> BudgetProductionInput::update_cast_rows(
     const auto found = fresh.find(row.element_id);
     if (found == fresh.end()) {
       changed.insert(row.element_id);
-      row = std::move(dood_rows_.back());  // the order of the rows means nothing
-      dood_rows_.pop_back();
+      remove_cast_row(i);  // the order of the rows means nothing
       continue;
     }
     if (row != found->second) {
@@ -134,7 +158,7 @@ std::set<std::string> BudgetProductionInput::update_cast_rows(
   }
   for (auto& [id, row] : fresh) {
     changed.insert(id);
-    dood_rows_.push_back(std::move(row));
+    add_cast_row(std::move(row));
   }
   return changed;
 }
@@ -155,20 +179,25 @@ void BudgetProductionInput::linked_lines(const std::set<std::string>& elements,
 
 void BudgetProductionInput::update_work_dates(const std::set<std::string>& people) {
   for (const std::string& id : people) {
-    // The two lists stand in step, one entry per person of the directory.
-    const auto at = std::ranges::find(person_ids_, id);
-    const auto position = at - person_ids_.begin();
+    const auto at = people_.find(id);
     if (json::find_keyed<Person>(snapshot_->people, id) == nullptr) {
-      if (at != person_ids_.end()) {
-        person_ids_.erase(at);
-        work_dates_.erase(work_dates_.begin() + position);
+      if (at == people_.end()) continue;
+      const std::size_t position = at->second;
+      people_.erase(at);
+      if (position + 1 != person_ids_.size()) {
+        person_ids_[position] = std::move(person_ids_.back());
+        work_dates_[position] = std::move(work_dates_.back());
+        people_.insert_or_assign(person_ids_[position], position);
       }
-    } else if (at == person_ids_.end()) {
+      person_ids_.pop_back();
+      work_dates_.pop_back();
+    } else if (at == people_.end()) {
+      people_.emplace(id, person_ids_.size());
       person_ids_.push_back(id);
       work_dates_.push_back(
           PersonWorkDates{.person_id = id, .dates = person_work_days(*snapshot_, id)});
     } else {
-      work_dates_[static_cast<std::size_t>(position)].dates = person_work_days(*snapshot_, id);
+      work_dates_[at->second].dates = person_work_days(*snapshot_, id);
     }
   }
 }
@@ -177,6 +206,18 @@ std::optional<std::size_t> BudgetProductionInput::column_of(std::string_view sho
   const auto found = std::ranges::find(dood_day_ids_, shoot_day_id);
   if (found == dood_day_ids_.end()) return std::nullopt;
   return static_cast<std::size_t>(found - dood_day_ids_.begin());
+}
+
+bool BudgetProductionInput::is_person(std::string_view id) const { return people_.contains(id); }
+
+const std::vector<Date>* BudgetProductionInput::work_dates_of(std::string_view person_id) const {
+  const auto found = people_.find(person_id);
+  return found == people_.end() ? nullptr : &work_dates_[found->second].dates;
+}
+
+const CastDayMarks* BudgetProductionInput::cast_row_of(std::string_view element_id) const {
+  const auto found = cast_rows_.find(element_id);
+  return found == cast_rows_.end() ? nullptr : &dood_rows_[found->second];
 }
 
 EvaluationInput BudgetProductionInput::input() const {

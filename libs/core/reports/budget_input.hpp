@@ -68,12 +68,27 @@ class BudgetProductionInput {
   // The column of a shoot day, if the report has one.
   [[nodiscard]] std::optional<std::size_t> column_of(std::string_view shoot_day_id) const;
 
+  // The input's look-ups by id, without a scan.
+  [[nodiscard]] bool is_person(std::string_view id) const;
+  [[nodiscard]] const std::vector<Date>* work_dates_of(std::string_view person_id) const;
+  [[nodiscard]] const CastDayMarks* cast_row_of(std::string_view element_id) const;
+
  private:
+  using Positions = std::map<std::string, std::size_t, std::less<>>;
+  void index_cast_rows();
+  void add_cast_row(CastDayMarks row);
+  // Removes the row at `position`, moving the last row into its place.
+  void remove_cast_row(std::size_t position);
+
   const ProjectSnapshot* snapshot_;
+  // The directory and its work dates stand in step, one entry per person,
+  // in no set order.
   std::vector<std::string> person_ids_ = {};
   std::vector<PersonWorkDates> work_dates_ = {};
+  Positions people_ = {};
   std::vector<std::string> dood_day_ids_ = {};
   std::vector<CastDayMarks> dood_rows_ = {};
+  Positions cast_rows_ = {};  // by element
   using LinesByRecord = std::map<std::string, std::set<std::string>, std::less<>>;
   LinesByRecord cast_lines_ = {};  // by element
   LinesByRecord crew_lines_ = {};  // by person

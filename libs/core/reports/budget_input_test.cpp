@@ -44,5 +44,47 @@ TEST(BudgetProductionInput, CastLinesGetTheCodedDaysOfTheReport) {
   EXPECT_EQ(without_cast.input().person_ids.size(), 1u);
 }
 
+// Removing a record that is not the last moves the last into its place;
+// the look-ups by id must follow it.
+TEST(BudgetProductionInput, LookupsFollowRemovals) {
+  ProjectSnapshot snapshot;
+  snapshot.elements = {{"e1", Element{.category = "Cast", .name = "Ada", .cast_num = 1}},
+                       {"e2", Element{.category = "Cast", .name = "Bea", .cast_num = 2}}};
+  snapshot.shoot_days = {{"d1", ShootDay{.day_num = 1, .date = day(2026, 5, 1)}},
+                         {"d2", ShootDay{.day_num = 2, .date = day(2026, 5, 2)}}};
+  Scene scene;
+  scene.script.length.eighths = 8;
+  snapshot.scenes = {{"s1", scene}, {"s2", scene}};
+  snapshot.tags = {{.scene_id = "s1", .element_id = "e1"}, {.scene_id = "s2", .element_id = "e2"}};
+  snapshot.strips = {{"t1", StripItem{.day_id = "d1", .kind = strip_kind::Scene{"s1"}}},
+                     {"t2", StripItem{.day_id = "d2", .kind = strip_kind::Scene{"s2"}}}};
+  snapshot.people = {{"p1", Person{.name = "Bo", .work_days = {day(2026, 5, 1)}}},
+                     {"p2", Person{.name = "Cy", .work_days = {day(2026, 5, 2)}}}};
+  Budget budget;
+  for (const auto& [line, element] : {std::pair{"l1", "e1"}, std::pair{"l2", "e2"}}) {
+    budget.lines[line] =
+        BudgetLine{.account_id = "a", .schedule_link = schedule_link::Cast{.element_id = element}};
+  }
+  BudgetProductionInput holder(snapshot, budget);
+  const ScheduleIndex index(snapshot);
+
+  snapshot.people.erase(snapshot.people.begin());
+  holder.update_work_dates({"p1"});
+  EXPECT_FALSE(holder.is_person("p1"));
+  EXPECT_EQ(holder.work_dates_of("p1"), nullptr);
+  ASSERT_TRUE(holder.is_person("p2"));
+  ASSERT_NE(holder.work_dates_of("p2"), nullptr);
+  EXPECT_EQ(*holder.work_dates_of("p2"), std::vector{day(2026, 5, 2)});
+
+  const std::string first_row = holder.cast_rows().front().element_id;
+  const std::string other_row = first_row == "e1" ? "e2" : "e1";
+  const std::string first_line = first_row == "e1" ? "l1" : "l2";
+  holder.relink(first_line, budget.lines[first_line].schedule_link, std::nullopt);
+  EXPECT_EQ(holder.update_cast_rows(index, {first_row}), std::set<std::string>{first_row});
+  EXPECT_EQ(holder.cast_row_of(first_row), nullptr);
+  ASSERT_NE(holder.cast_row_of(other_row), nullptr);
+  EXPECT_EQ(holder.cast_row_of(other_row)->element_id, other_row);
+}
+
 }  // namespace
 }  // namespace kelvo::reports

@@ -40,7 +40,7 @@
 
 namespace kelvo::store::executor::finance {
 
-struct CheckState::Kept {
+struct CheckState::Kept final : InputIndex {
   ProjectSnapshot project;
   std::optional<reports::ScheduleIndex> index;
   std::optional<reports::BudgetProductionInput> production;
@@ -48,11 +48,27 @@ struct CheckState::Kept {
   Status references;
   std::optional<KeptRow> row = {};
 
-  // The evaluation input, finding elements through the index.
+  // The evaluation input, its look-ups through the kept indexes.
   [[nodiscard]] EvaluationInput input() const {
     EvaluationInput input = production->input();
-    input.find_element = [this](std::string_view id) { return index->find<Element>(id); };
+    input.index = this;
     return input;
+  }
+
+  [[nodiscard]] const Element* element(std::string_view id) const override {
+    return index->find<Element>(id);
+  }
+  [[nodiscard]] const ShootDay* shoot_day(std::string_view id) const override {
+    return index->find<ShootDay>(id);
+  }
+  [[nodiscard]] bool is_person(std::string_view id) const override {
+    return production->is_person(id);
+  }
+  [[nodiscard]] const std::vector<Date>* work_dates(std::string_view person_id) const override {
+    return production->work_dates_of(person_id);
+  }
+  [[nodiscard]] const CastDayMarks* cast_row(std::string_view element_id) const override {
+    return production->cast_row_of(element_id);
   }
 };
 
@@ -484,11 +500,8 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     kept_.reset();
     auto project = snapshot::read(connection, project_id);
     if (!project) return std::unexpected(project.error());
-    auto kept = std::make_unique<Kept>(Kept{.project = std::move(*project),
-                                            .index = std::nullopt,
-                                            .production = std::nullopt,
-                                            .evaluated = EvaluatedBudget{},
-                                            .references = {}});
+    auto kept = std::make_unique<Kept>();
+    kept->project = std::move(*project);
     kept->index.emplace(kept->project);
     kept->production.emplace(kept->project, kept->project.budget);
     kept->evaluated = evaluate(kept->project.budget, kept->input());

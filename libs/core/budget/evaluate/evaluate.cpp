@@ -56,21 +56,24 @@ Links links_of(const Budget& budget, const std::set<std::string>& line_ids) {
 // The production side, its lists indexed once: whole for a whole
 // evaluation, and for a re-evaluation of some lines only the records those
 // lines link to (and the days their cast rows mark), so its cost follows
-// the lines, not the production. The first record under an id wins, as a
-// scan of the lists finds it; a shoot day's date is its last record's.
-class Production {
+// the lines, not the production; nothing at all when the input comes with
+// its own index. The first record under an id wins, as a scan of the lists
+// finds it; a shoot day's date is its last record's.
+class Production final : InputIndex {
  public:
   // `only`: the records to index; every record when none.
-  Production(const EvaluationInput& input, const Links* only) : input_(input) {
+  Production(const EvaluationInput& input, const Links* only)
+      : input_(input),
+        find_(input.index != nullptr ? *input.index : *this),
+        column_days_(input.dood_day_ids.size()) {
+    if (input.index != nullptr) return;
     const auto wanted = [](const std::set<std::string_view>* ids, std::string_view id) {
       return ids == nullptr || ids->contains(id);
     };
     const auto* elements = only == nullptr ? nullptr : &only->elements;
     const auto* people = only == nullptr ? nullptr : &only->people;
-    if (!input.find_element) {
-      for (const auto& [id, element] : input.elements) {
-        if (wanted(elements, id)) elements_.try_emplace(id, &element);
-      }
+    for (const auto& [id, element] : input.elements) {
+      if (wanted(elements, id)) elements_.try_emplace(id, &element);
     }
     for (const std::string& id : input.person_ids) {
       if (wanted(people, id)) people_.insert(id);
@@ -86,9 +89,12 @@ class Production {
     const std::optional<std::unordered_set<std::string_view>> days =
         only == nullptr ? std::nullopt : std::optional{marked_days()};
     for (const auto& [id, day] : input.shoot_days) {
-      if (!days || days->contains(id)) day_dates_.insert_or_assign(id, &day.date);
+      if (!days || days->contains(id)) shoot_days_.insert_or_assign(id, &day);
     }
   }
+
+  Production(const Production&) = delete;
+  Production& operator=(const Production&) = delete;
 
   // The scheduled work dates of a linked line; none for an unlinked one.
   [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> scheduled_dates(
@@ -103,22 +109,22 @@ class Production {
  private:
   [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> crew_dates(
       const std::string& person_id) const {
-    if (!is_person(person_id)) {
+    if (!find_.is_person(person_id)) {
       return std::unexpected(reference_error(ReferenceKind::CrewMember, person_id));
     }
-    const std::vector<Date>* dates = work_dates_of(person_id);
+    const std::vector<Date>* dates = find_.work_dates(person_id);
     if (dates == nullptr) return std::vector<Date>{};
     return *dates;
   }
 
   [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> cast_dates(
       const std::string& element_id) const {
-    const Element* element = element_of(element_id);
+    const Element* element = find_.element(element_id);
     if (element == nullptr || !is_cast(*element)) {
       return std::unexpected(reference_error(ReferenceKind::CastMember, element_id));
     }
     std::vector<Date> dates;
-    const CastDayMarks* row = dood_row_of(element_id);
+    const CastDayMarks* row = find_.cast_row(element_id);
     if (row == nullptr) return dates;
     const std::vector<bool>& coded = row->coded;
     const std::size_t columns = std::min(coded.size(), input_.dood_day_ids.size());
@@ -126,9 +132,16 @@ class Production {
       if (!coded[column]) continue;
       // The report names only shoot days of the same production; a column
       // without a day has no date to book.
-      if (const Date* date = date_of(input_.dood_day_ids[column])) dates.push_back(*date);
+      if (const ShootDay* day = day_of_column(column)) dates.push_back(day->date);
     }
     return dates;
+  }
+
+  // Each column's day is looked up once, however many rows mark it.
+  [[nodiscard]] const ShootDay* day_of_column(std::size_t column) const {
+    std::optional<const ShootDay*>& day = column_days_[column];
+    if (!day) day = find_.shoot_day(input_.dood_day_ids[column]);
+    return *day;
   }
 
   template <class Map>
@@ -137,19 +150,18 @@ class Production {
     return found == map.end() ? nullptr : found->second;
   }
 
-  [[nodiscard]] const Element* element_of(std::string_view id) const {
-    if (input_.find_element) return input_.find_element(id);
+  [[nodiscard]] const Element* element(std::string_view id) const override {
     return indexed(elements_, id);
   }
-  [[nodiscard]] bool is_person(std::string_view id) const { return people_.contains(id); }
-  [[nodiscard]] const std::vector<Date>* work_dates_of(std::string_view id) const {
+  [[nodiscard]] const ShootDay* shoot_day(std::string_view id) const override {
+    return indexed(shoot_days_, id);
+  }
+  [[nodiscard]] bool is_person(std::string_view id) const override { return people_.contains(id); }
+  [[nodiscard]] const std::vector<Date>* work_dates(std::string_view id) const override {
     return indexed(work_dates_, id);
   }
-  [[nodiscard]] const CastDayMarks* dood_row_of(std::string_view id) const {
+  [[nodiscard]] const CastDayMarks* cast_row(std::string_view id) const override {
     return indexed(dood_rows_, id);
-  }
-  [[nodiscard]] const Date* date_of(std::string_view day_id) const {
-    return indexed(day_dates_, day_id);
   }
 
   // The day ids of the columns the indexed rows mark.
@@ -170,10 +182,12 @@ class Production {
   }
 
   const EvaluationInput& input_;
+  const InputIndex& find_;  // the input's own index, or this one's maps
+  mutable std::vector<std::optional<const ShootDay*>> column_days_;  // none: not looked up yet
   std::unordered_map<std::string_view, const Element*> elements_;
   std::set<std::string_view> people_;
   std::unordered_map<std::string_view, const std::vector<Date>*> work_dates_;
-  std::unordered_map<std::string_view, const Date*> day_dates_;
+  std::unordered_map<std::string_view, const ShootDay*> shoot_days_;
   std::unordered_map<std::string_view, const CastDayMarks*> dood_rows_;
 };
 

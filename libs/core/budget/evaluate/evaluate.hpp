@@ -78,6 +78,23 @@ struct CastDayMarks {
   friend bool operator==(const CastDayMarks&, const CastDayMarks&) = default;
 };
 
+// Look-ups by id into the lists of an EvaluationInput, for a caller that
+// keeps them indexed between evaluations: the evaluation then builds no
+// index of its own, and a re-evaluation of a few lines reads only the
+// records they link to.
+class InputIndex {
+ public:
+  [[nodiscard]] virtual const Element* element(std::string_view id) const = 0;
+  [[nodiscard]] virtual const ShootDay* shoot_day(std::string_view id) const = 0;
+  [[nodiscard]] virtual bool is_person(std::string_view id) const = 0;
+  // None for a person without an entry.
+  [[nodiscard]] virtual const std::vector<Date>* work_dates(std::string_view person_id) const = 0;
+  [[nodiscard]] virtual const CastDayMarks* cast_row(std::string_view element_id) const = 0;
+
+ protected:
+  ~InputIndex() = default;
+};
+
 // What evaluation reads of the production. Views, not copies: the caller
 // keeps the records alive and unchanged for the call.
 struct EvaluationInput {
@@ -87,9 +104,7 @@ struct EvaluationInput {
   std::span<const PersonWorkDates> work_dates = {};  // a person missing here has none
   std::span<const std::string> dood_day_ids = {};    // the report's columns, in order
   std::span<const CastDayMarks> dood_rows = {};      // the report's rows, in element order
-  // Finds an element of `elements` by id, when the caller keeps an index:
-  // neither a scan nor an index built per evaluation.
-  std::function<const Element*(std::string_view)> find_element = {};
+  const InputIndex* index = nullptr;                 // none: the evaluation indexes what it reads
 };
 
 // True when some line has a Cast link, the only case that needs the
