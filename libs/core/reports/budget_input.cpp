@@ -137,24 +137,21 @@ std::set<std::string> BudgetProductionInput::update_cast_rows(
       fresh.emplace(element_id, marks_of(*row));
     }
   }
-  for (std::size_t i = 0; i < dood_rows_.size();) {
-    CastDayMarks& row = dood_rows_[i];
-    if (!elements.contains(row.element_id)) {
-      ++i;
-      continue;
-    }
-    const auto found = fresh.find(row.element_id);
+  for (const std::string& element_id : elements) {
+    const auto kept = cast_rows_.find(element_id);
+    if (kept == cast_rows_.end()) continue;  // none before; a fresh one is added below
+    const std::size_t position = kept->second;
+    const auto found = fresh.find(element_id);
     if (found == fresh.end()) {
-      changed.insert(row.element_id);
-      remove_cast_row(i);  // the order of the rows means nothing
+      changed.insert(element_id);
+      remove_cast_row(position);  // the order of the rows means nothing
       continue;
     }
-    if (row != found->second) {
-      changed.insert(row.element_id);
-      row = std::move(found->second);
+    if (dood_rows_[position] != found->second) {
+      changed.insert(element_id);
+      dood_rows_[position] = std::move(found->second);
     }
     fresh.erase(found);
-    ++i;
   }
   for (auto& [id, row] : fresh) {
     changed.insert(id);

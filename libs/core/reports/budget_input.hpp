@@ -11,6 +11,7 @@
 #include "core/reports/schedule_index.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/snapshot/project_snapshot.hpp"
+#include "core/text/text_map.hpp"
 
 #include <cstddef>
 #include <map>
@@ -74,7 +75,7 @@ class BudgetProductionInput {
   [[nodiscard]] const CastDayMarks* cast_row_of(std::string_view element_id) const;
 
  private:
-  using Positions = std::map<std::string, std::size_t, std::less<>>;
+  using Positions = text::TextMap<std::size_t>;
   void index_cast_rows();
   void add_cast_row(CastDayMarks row);
   // Removes the row at `position`, moving the last row into its place.

@@ -8,7 +8,7 @@ namespace kelvo::reports {
 namespace {
 
 template <class T>
-void index(const json::Keyed<T>& list, std::map<std::string, std::size_t, std::less<>>& at) {
+void index(const json::Keyed<T>& list, text::TextMap<std::size_t>& at) {
   for (std::size_t i = 0; i < list.size(); ++i) at.try_emplace(list[i].first, i);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/snapshot/project_snapshot.hpp"
+#include "core/text/text_map.hpp"
 
 #include <cstddef>
 #include <map>
@@ -40,7 +41,7 @@ class ScheduleIndex {
   [[nodiscard]] const std::set<std::string>& strips_of(std::string_view scene_id) const;
 
  private:
-  using Positions = std::map<std::string, std::size_t, std::less<>>;
+  using Positions = text::TextMap<std::size_t>;
   // The snapshot's list of T and the positions in it.
   template <class T, class Self>
   [[nodiscard]] static auto list_of(Self& self);

@@ -10,6 +10,7 @@
 // connection.
 #pragma once
 
+#include "core/text/text_map.hpp"
 #include "store/sqlite/error.hpp"
 
 #include <concepts>
@@ -57,13 +58,7 @@ class StatementCache {
   static void give_back(Slot& slot) noexcept;
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> slots_;
+  text::TextMap<Slot> slots_;
 };
 
 // Releases a statement: finalises it, or hands it back to its cache slot.
