@@ -66,7 +66,7 @@ std::vector<std::string> dual_cues(std::string_view text) {
     if (!line.ends_with('^')) continue;
     line.pop_back();
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out.push_back(line);
+    out.push_back(line.starts_with('@') ? line.substr(1) : line);
   }
   return out;
 }
@@ -92,18 +92,23 @@ std::string reading(const Script& script) {
 
 // A numbered shooting script printed by Typst, one page turned by its
 // /Rotate as a viewer saves it: scene numbers in both margins and framing
-// a forced heading, CONTINUED marks where scenes cross pages, a dual
-// dialogue, a wrapped heading, a dotted prefix and mixed-case cues.
+// a forced heading, CONTINUED marks where scenes cross pages, dual
+// dialogues, one of them over a page turn, wrapped parentheticals, a
+// wrapped heading, a dotted prefix and mixed-case cues.
 TEST(ScreenplayFormats, ShootingScriptPrintedByTypstReadsLikeItsFountain) {
   const std::string source = testdata("shooting_script.fountain");
   const Script fountain = read(ScriptFormat::Fountain, source);
   ASSERT_EQ(fountain.scenes.size(), 7u);
   const std::vector<testing::PdfPage> pages = testing::shooting_script(fountain, dual_cues(source));
   ASSERT_GE(pages.size(), 3u);
-  std::size_t continued = 0;
-  for (const testing::PdfPage& page : pages)
-    for (const testing::PdfText& text : page.texts) continued += text.text == "CONTINUED:" ? 1 : 0;
-  ASSERT_GE(continued, 1u);
+  const auto printed_times = [&](std::string_view mark) {
+    std::size_t count = 0;
+    for (const testing::PdfPage& page : pages)
+      for (const testing::PdfText& text : page.texts) count += text.text == mark ? 1 : 0;
+    return count;
+  };
+  ASSERT_GE(printed_times("CONTINUED:"), 1u);
+  ASSERT_EQ(printed_times("(MORE)"), 2u);  // under both columns of the dual dialogue
   const auto printed = testing::typst_document(pages);
   ASSERT_TRUE(printed) << printed.error();
   const std::string turned = testing::rotate_page(*printed, 1, 90);

@@ -29,6 +29,8 @@ constexpr float right_scene_number = 200;
 // Wider than one Courier space: what parts a scene number or a dialogue
 // column from the words before it.
 constexpr float wide_gap = 10.8F;
+// One Courier character: how far a wrapped parenthetical may hang in.
+constexpr float courier_advance = 7.2F;
 constexpr float page_number_column = 440;
 constexpr float page_number_top = 730;
 constexpr float page_number_bottom = 55;
@@ -336,33 +338,78 @@ bool cue_name(std::string_view name) {
 
 std::string_view name_of(std::string_view cue) { return trim_end(cue.substr(0, cue.find('('))); }
 
-void append_word(std::string& text, std::string_view part) {
+// True while a "(" of `text` is open: no ")" after it closes it.
+bool unclosed(std::string_view text) {
+  std::size_t depth = 0;
+  for (const char c : text) {
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+  }
+  return depth > 0;
+}
+
+// Page numbers and CONTINUED marks: print of the page, not of the script.
+bool is_page_furniture(const Line& line) {
+  const std::string text = joined(line);
+  const bool in_number_band = line.y >= page_number_top || line.y <= page_number_bottom;
+  return (line.segments.front().x >= page_number_column && in_number_band && number_token(text)) ||
+         is_continuation_mark(text);
+}
+
+// The same speakers over the columns of a dual dialogue again, as a page
+// turned in the middle of it repeats them ("ASA (CONT'D)"): both cues, or
+// the one whose column goes on, where it stood.
+bool repeats_cues(const Line& line, const Line& cues) {
+  const auto same_name = [](const Segment& a, const Segment& b) {
+    return name_of(a.text) == name_of(b.text);
+  };
+  const std::vector<Segment>& now = line.segments;
+  if (now.size() == 2)
+    return same_name(now[0], cues.segments[0]) && same_name(now[1], cues.segments[1]);
+  return now.size() == 1 && std::ranges::any_of(cues.segments, [&](const Segment& cue) {
+           return same_name(now[0], cue) && std::fabs(now[0].x - cue.x) <= line_tolerance;
+         });
+}
+
+// One column's words on a line of dual dialogue, and where they start.
+struct ColumnText {
+  std::string text = {};
+  float x = 0;
+};
+
+void append_word(ColumnText& column, std::string_view part, float x) {
   part = text::trim_white_space(part);
   if (part.empty()) return;
-  if (!text.empty()) text += ' ';
-  text += part;
+  if (column.text.empty()) {
+    column.x = x;
+  } else {
+    column.text += ' ';
+  }
+  column.text += part;
 }
 
 // A line of dual dialogue split into its columns: the right one begins at
 // the first piece at or right of `boundary` that starts a segment or stands
 // apart by a wide gap.
-std::pair<std::string, std::string> split_columns(const Line& line, float boundary) {
-  std::pair<std::string, std::string> columns;
+std::pair<ColumnText, ColumnText> split_columns(const Line& line, float boundary) {
+  std::pair<ColumnText, ColumnText> columns;
   bool right = false;
   for (const Segment& segment : line.segments) {
     std::size_t cut = segment.text.size();
+    float cut_x = segment.x;
     if (right || segment.x >= boundary) {
       cut = 0;
     } else {
       for (const JoinedPiece& piece : segment.joined) {
         if (piece.x >= boundary && piece.gap > wide_gap) {
           cut = piece.offset;
+          cut_x = piece.x;
           break;
         }
       }
     }
-    append_word(columns.first, std::string_view(segment.text).substr(0, cut));
-    append_word(columns.second, std::string_view(segment.text).substr(cut));
+    append_word(columns.first, std::string_view(segment.text).substr(0, cut), segment.x);
+    append_word(columns.second, std::string_view(segment.text).substr(cut), cut_x);
     right = right || cut < segment.text.size();
   }
   return columns;
@@ -370,7 +417,7 @@ std::pair<std::string, std::string> split_columns(const Line& line, float bounda
 
 struct Column {
   std::string cue;
-  std::vector<std::string> lines = {};
+  std::vector<ColumnText> lines = {};
 };
 
 struct Handled {
@@ -458,24 +505,44 @@ class Reader {
   std::size_t ordinary(std::size_t index) {
     if (!margin_) return index;
     const Line& line = lines_[index];
-    std::string text = joined(line);
-    const float first_x = line.segments.front().x;
-    const bool in_number_band = line.y >= page_number_top || line.y <= page_number_bottom;
-    if (first_x >= page_number_column && in_number_band && number_token(text)) return index;
-    if (is_continuation_mark(text)) return index;
+    if (is_page_furniture(line)) return index;
     if (const std::optional<std::size_t> last = dual_dialogue(index)) return *last;
 
+    std::string text = joined(line);
+    const float first_x = line.segments.front().x;
     const float gap = advance(line);
+    if (gap <= paragraph_gap_ && continues_parenthetical(first_x)) {
+      append_line(text);
+      return index;
+    }
     const BlockKind kind = classify(text, first_x - *margin_, index);
     const bool joins = kind == BlockKind::Action || kind == BlockKind::Dialogue;
     if (block_ && block_->kind == kind && joins && gap <= paragraph_gap_) {
-      block_->text += '\n';
-      block_->text += text;
+      append_line(text);
     } else {
-      end_block();
-      block_ = ScriptBlock{.kind = kind, .text = std::move(text)};
+      start_block(kind, std::move(text), first_x);
     }
     return index;
+  }
+
+  // Collecting a block from its first line, printed at `x`.
+  void start_block(BlockKind kind, std::string text, float x) {
+    end_block();
+    if (kind == BlockKind::Parenthetical && unclosed(text)) open_parenthetical_ = x;
+    block_ = ScriptBlock{.kind = kind, .text = std::move(text)};
+  }
+
+  void append_line(std::string_view text) {
+    block_->text += '\n';
+    block_->text += text;
+    if (!unclosed(block_->text)) open_parenthetical_.reset();
+  }
+
+  // A parenthetical wrapped onto the next line: its "(" still open, the
+  // line at its column or hung one character in under its words.
+  bool continues_parenthetical(float x) const {
+    return open_parenthetical_ && x >= *open_parenthetical_ - line_tolerance &&
+           x <= *open_parenthetical_ + courier_advance + line_tolerance;
   }
 
   // Two cues on one line, right of the dialogue indent, each over its own
@@ -490,25 +557,58 @@ class Reader {
         !cue_name(name_of(right.text))) {
       return std::nullopt;
     }
-    std::size_t end = index + 1;
-    while (end < lines_.size() && in_columns(lines_[end - 1], lines_[end])) ++end;
+    std::size_t end = columns_end(index);
     if (end == index + 1) return std::nullopt;
 
     end_block();
     advance(line);
+    const std::optional<ScriptPageStart> pair_start = builder_.pending_page_start;
     const float boundary = (left.x + right.x) / 2;
     Column columns[] = {{.cue = left.text}, {.cue = right.text}};
-    for (std::size_t i = index + 1; i < end; ++i) {
-      advance(lines_[i]);
-      auto [left_text, right_text] = split_columns(lines_[i], boundary);
-      for (auto [column, text] : {std::pair{&columns[0], &left_text}, {&columns[1], &right_text}}) {
-        if (!text->empty() && !is_continuation_mark(*text))
-          column->lines.push_back(std::move(*text));
-      }
+    std::size_t next = index + 1;
+    while (true) {
+      for (; next < end; ++next) take_columns(lines_[next], boundary, columns);
+      const std::optional<std::size_t> cues = cues_over_the_page(end - 1, line);
+      if (!cues) break;
+      advance(lines_[*cues]);
+      next = *cues + 1;
+      end = columns_end(*cues);
     }
+    // The pair stays whole across a page turn, so the turn falls before the
+    // block after it, which stands on the new page.
+    const bool turned = lines_[end - 1].page != line.page;
+    builder_.pending_page_start = pair_start;
     for (Column& column : columns) speech(std::move(column));
+    if (turned) builder_.pending_page_start = page_start::Break{};
     in_dialogue_ = false;
     return end - 1;
+  }
+
+  // The end of the column lines under the cue line `cues`.
+  std::size_t columns_end(std::size_t cues) const {
+    std::size_t end = cues + 1;
+    while (end < lines_.size() && in_columns(lines_[end - 1], lines_[end])) ++end;
+    return end;
+  }
+
+  void take_columns(const Line& line, float boundary, std::span<Column, 2> columns) {
+    advance(line);
+    auto [left, right] = split_columns(line, boundary);
+    for (auto [column, text] : {std::pair{&columns[0], &left}, {&columns[1], &right}}) {
+      if (!text->text.empty() && !is_continuation_mark(text->text))
+        column->lines.push_back(std::move(*text));
+    }
+  }
+
+  // Where the columns that end at line `last` go on: past the page's foot
+  // and the next one's head, a line that repeats the `cues` over more
+  // column lines. None when the page does not turn first.
+  std::optional<std::size_t> cues_over_the_page(std::size_t last, const Line& cues) const {
+    std::size_t next = last + 1;
+    while (next < lines_.size() && is_page_furniture(lines_[next])) ++next;
+    if (next == lines_.size() || lines_[next].page == lines_[last].page) return std::nullopt;
+    if (!repeats_cues(lines_[next], cues) || columns_end(next) == next + 1) return std::nullopt;
+    return next;
   }
 
   // Dual columns sit wider than one speech, the left one often left of the
@@ -520,15 +620,16 @@ class Reader {
 
   void speech(Column column) {
     builder_.block({.kind = BlockKind::Character, .text = std::move(column.cue)}, std::nullopt);
-    for (std::string& text : column.lines) {
-      const BlockKind kind = text.starts_with('(') ? BlockKind::Parenthetical : BlockKind::Dialogue;
-      if (block_ && block_->kind == BlockKind::Dialogue && kind == BlockKind::Dialogue) {
-        block_->text += '\n';
-        block_->text += text;
-        continue;
+    for (ColumnText& line : column.lines) {
+      const BlockKind kind =
+          line.text.starts_with('(') ? BlockKind::Parenthetical : BlockKind::Dialogue;
+      const bool joins =
+          block_ && block_->kind == BlockKind::Dialogue && kind == BlockKind::Dialogue;
+      if (joins || continues_parenthetical(line.x)) {
+        append_line(line.text);
+      } else {
+        start_block(kind, std::move(line.text), line.x);
       }
-      end_block();
-      block_ = ScriptBlock{.kind = kind, .text = std::move(text)};
     }
     end_block();
   }
@@ -565,6 +666,7 @@ class Reader {
   void end_block() {
     if (block_) builder_.block(std::move(*block_), std::nullopt);
     block_.reset();
+    open_parenthetical_.reset();
   }
 
   std::vector<Line> lines_;
@@ -574,7 +676,10 @@ class Reader {
   std::optional<float> margin_;       // x of the last accepted heading; none before the first
   std::optional<Handled> previous_;   // the last line that counted
   std::optional<ScriptBlock> block_;  // being collected
-  std::uint32_t line_count_ = 0;      // printed lines of the open scene, saturating
+  // The x of the block being collected while it is a parenthetical whose
+  // "(" is still open.
+  std::optional<float> open_parenthetical_;
+  std::uint32_t line_count_ = 0;  // printed lines of the open scene, saturating
   bool in_dialogue_ = false;
 };
 

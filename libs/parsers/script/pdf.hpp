@@ -6,7 +6,10 @@
 // Each scene's length is measured from the lines it takes on the page.
 // Shooting-script print is read too: scene numbers in either margin or at
 // both ends of a heading with no prefix, headings wrapped onto a second
-// line, dual dialogue in two columns under two cues on one line.
+// line, parentheticals wrapped until their ")" closes them, dual dialogue
+// in two columns under two cues on one line, going on over a page turn
+// that repeats the cues (the pair stays whole; the turn falls before the
+// block after it).
 // Page numbers, "(MORE)" and "CONTINUED" lines (with their scene and page
 // numbers), revision asterisks in the right margin and text printed twice
 // over are dropped; a new page is a page break before the next block.

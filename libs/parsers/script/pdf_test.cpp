@@ -253,6 +253,114 @@ TEST(PdfReader, ReadsShootingScriptPrint) {
   for (const Case& c : cases) EXPECT_EQ(outline(read(c.pages)), c.outline) << c.name;
 }
 
+// A parenthetical too long for its column goes on at the column, or hung
+// one character in, until its ")" closes it.
+TEST(PdfReader, KeepsAWrappedParentheticalWhole) {
+  const PdfText heading{margin, row(0), "INT. HOUSE - DAY"};
+  const PdfText cue{margin + 144, row(2), "NURSE"};
+  const double paren = margin + 108;
+  const double dialogue = margin + 72;
+  struct Case {
+    std::string_view name;
+    std::vector<PdfText> texts;
+    std::string outline;
+  };
+  const Case cases[] = {
+      {"at the parenthetical's column",
+       {heading,
+        cue,
+        {paren, row(3), "(looking at the door,"},
+        {paren, row(4), "then back)"},
+        {dialogue, row(5), "Go."}},
+       "H:INT. HOUSE - DAY | C:NURSE | P:(looking at the door,\nthen back) | D:Go."},
+      {"hung one character in, over three lines",
+       {heading,
+        cue,
+        {paren, row(3), "(looking at the door,"},
+        {paren + 7.2, row(4), "then at"},
+        {paren + 7.2, row(5), "the window)"},
+        {dialogue, row(6), "Go."}},
+       "H:INT. HOUSE - DAY | C:NURSE | P:(looking at the door,\nthen at\nthe window) | D:Go."},
+      {"a closed parenthetical ends at its line",
+       {heading, cue, {paren, row(3), "(quietly)"}, {paren, row(4), "Not now."}},
+       "H:INT. HOUSE - DAY | C:NURSE | P:(quietly) | D:Not now."},
+      {"an open one ends where dialogue takes over the column",
+       {heading, cue, {paren, row(3), "(looking (away"}, {dialogue, row(4), "Not now."}},
+       "H:INT. HOUSE - DAY | C:NURSE | P:(looking (away | D:Not now."},
+      {"a paragraph gap ends it",
+       {heading, cue, {paren, row(3), "(looking at"}, {paren, row(5), "the door)"}},
+       "H:INT. HOUSE - DAY | C:NURSE | P:(looking at | A:the door)"},
+      {"in a column of dual dialogue",
+       {heading,
+        {190.8, row(2), "ASA"},
+        {403.2, row(2), "MULLER"},
+        {158.4, row(3), "(angrily, turning"},
+        {352.8, row(3), "(shrugs)"},
+        {158.4, row(4), "away)"},
+        {338.4, row(4), "Out."},
+        {144, row(5), "Where?"}},
+       "H:INT. HOUSE - DAY | C:ASA | P:(angrily, turning\naway) | D:Where? | C:MULLER | "
+       "P:(shrugs) | D:Out."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outline(read({{.texts = c.texts}})), c.outline) << c.name;
+}
+
+// A page turned in the middle of a dual dialogue: "(MORE)" under the
+// columns that go on, the page's foot and head, the cues repeated over the
+// rest of the columns. The pair stays one; the block after it starts the
+// new page.
+TEST(PdfReader, DualDialogueGoesOnOverAPageTurn) {
+  const PdfPage foot{.texts = {{margin, row(0), "INT. HOUSE - DAY"},
+                               {190.8, row(2), "ASA"},
+                               {403.2, row(2), "MULLER"},
+                               {144, row(3), "Where were you?"},
+                               {338.4, row(3), "Out at the"},
+                               {190.8, row(4), "(MORE)"},
+                               {403.2, row(4), "(MORE)"},
+                               {432, row(6), "(CONTINUED)"}}};
+  PdfPage right_only_foot = foot;
+  std::erase_if(right_only_foot.texts,
+                [](const PdfText& text) { return text.x == 190.8 && text.text == "(MORE)"; });
+  const PdfText page_number{504, 756, "2."};
+  const PdfText continued{margin, row(0), "CONTINUED:"};
+  const PdfText after{margin, row(5), "They part."};
+  struct Case {
+    std::string_view name;
+    std::vector<PdfPage> pages;
+    std::string outline;
+  };
+  const Case cases[] = {
+      {"both columns go on",
+       {foot,
+        {.texts = {page_number,
+                   continued,
+                   {190.8, row(2), "ASA (CONT'D)"},
+                   {403.2, row(2), "MULLER (CONT'D)"},
+                   {144, row(3), "Answer me."},
+                   {338.4, row(3), "point."},
+                   after}}},
+       "H:INT. HOUSE - DAY | C:ASA | D:Where were you?\nAnswer me. | C:MULLER | "
+       "D:Out at the\npoint. | =A:They part."},
+      {"the right column goes on under its own cue",
+       {right_only_foot,
+        {.texts = {page_number,
+                   continued,
+                   {403.2, row(2), "MULLER (CONT'D)"},
+                   {338.4, row(3), "point."},
+                   after}}},
+       "H:INT. HOUSE - DAY | C:ASA | D:Where were you? | C:MULLER | D:Out at the\npoint. | "
+       "=A:They part."},
+      {"other speakers on the next page",
+       {foot,
+        {.texts = {page_number,
+                   {margin + 144, row(2), "TOMAS"},
+                   {margin + 72, row(3), "Me too."}}}},
+       "H:INT. HOUSE - DAY | C:ASA | D:Where were you? | C:MULLER | D:Out at the | "
+       "=C:TOMAS | D:Me too."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outline(read(c.pages)), c.outline) << c.name;
+}
+
 TEST(PdfReader, ShootingScriptPrintKeepsSceneFieldsAndCast) {
   const Script script = read({{.texts = {
                                    {margin, row(0), "INT. THE OLD HOSPITAL WING BY THE LAUNDRY"},

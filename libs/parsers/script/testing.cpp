@@ -183,20 +183,48 @@ struct Column {
   double dialogue;
   double parenthetical;
   std::size_t width;
+  std::size_t parenthetical_width;
 };
 
-constexpr Column single{252, 180, 216, 35};
-constexpr Column dual_left{190.8, 144, 158.4, 24};
-constexpr Column dual_right{403.2, 338.4, 352.8, 24};
+constexpr Column single{252, 180, 216, 35, 25};
+constexpr Column dual_left{190.8, 144, 158.4, 24, 20};
+constexpr Column dual_right{403.2, 338.4, 352.8, 24, 20};
+constexpr double character_width = 7.2;
 
-// A cue and the speech under it.
+// A cue and the speech under it; a wrapped parenthetical hangs one
+// character in under its words.
 std::vector<PrintedLine> speech(std::span<const ScriptBlock> blocks, const Column& column) {
   std::vector<PrintedLine> out{{{column.cue, blocks[0].text}}};
   for (const ScriptBlock& block : blocks.subspan(1)) {
-    const bool aside = block.kind == BlockKind::Parenthetical;
-    for (std::string& text : wrap(block.text, column.width))
-      out.push_back({{aside ? column.parenthetical : column.dialogue, std::move(text)}});
+    if (block.kind != BlockKind::Parenthetical) {
+      for (std::string& text : wrap(block.text, column.width))
+        out.push_back({{column.dialogue, std::move(text)}});
+      continue;
+    }
+    double x = column.parenthetical;
+    for (std::string& text : wrap(block.text, column.parenthetical_width)) {
+      out.push_back({{x, std::move(text)}});
+      x = column.parenthetical + character_width;
+    }
   }
+  return out;
+}
+
+// The first `rows` lines of a column, and "(MORE)" when it goes on.
+std::vector<PrintedLine> column_head(const std::vector<PrintedLine>& column, std::size_t rows) {
+  std::vector<PrintedLine> out(
+      column.begin(), column.begin() + static_cast<std::ptrdiff_t>(std::min(rows, column.size())));
+  if (column.size() > rows) out.push_back({{column[0][0].x, "(MORE)"}});
+  return out;
+}
+
+// The lines of a column from `rows` on under its cue again; none when it
+// ended before.
+std::vector<PrintedLine> column_rest(const std::vector<PrintedLine>& column, std::size_t rows) {
+  if (column.size() <= rows) return {};
+  const Placed& cue = column[0][0];
+  std::vector<PrintedLine> out{{{cue.x, cue.text + " (CONT'D)"}}};
+  out.insert(out.end(), column.begin() + static_cast<std::ptrdiff_t>(rows), column.end());
   return out;
 }
 
@@ -215,17 +243,28 @@ class Pager {
   // that runs on, empty at a heading.
   void place(const std::vector<PrintedLine>& lines, bool blank_before,
              const std::optional<std::string>& continued) {
-    const double needed = line * static_cast<double>(lines.size() + (blank_before ? 1 : 0));
-    if (placed_ && y_ - needed < bottom + line) {
-      if (continued) put({{432, "(CONTINUED)"}}, 2 * line);
-      new_page();
-      if (continued) put({{72, *continued}, {margin, "CONTINUED:"}, {540, *continued}}, line);
-    }
+    if (placed_ && room(blank_before) < lines.size()) turn_page(continued);
     bool first = true;
     for (const PrintedLine& printed : lines) {
       put(printed, first && blank_before && placed_ ? 2 * line : line);
       first = false;
     }
+  }
+
+  // Places a dual dialogue after a blank line; one that does not fit goes
+  // on over the page when its cues and a line of speech fit above a
+  // "(MORE)", under its cues again.
+  void place_pair(const std::vector<PrintedLine>& left, const std::vector<PrintedLine>& right,
+                  const std::string& continued) {
+    const std::size_t rows = std::max(left.size(), right.size());
+    const std::size_t fit = placed_ ? room(true) : rows;
+    if (fit >= rows || fit < 3) {
+      place(side_by_side(left, right), true, continued);
+      return;
+    }
+    place(side_by_side(column_head(left, fit - 1), column_head(right, fit - 1)), true, continued);
+    turn_page(continued);
+    place(side_by_side(column_rest(left, fit - 1), column_rest(right, fit - 1)), true, continued);
   }
 
   std::vector<PdfPage> pages() && { return std::move(pages_); }
@@ -235,6 +274,20 @@ class Pager {
     y_ -= step;
     for (const Placed& piece : printed) pages_.back().texts.push_back({piece.x, y_, piece.text});
     placed_ = true;
+  }
+
+  // The lines that fit on the page, after a blank line when asked.
+  std::size_t room(bool blank_before) const {
+    const double lines = std::floor((y_ - bottom - line) / line) - (blank_before ? 1 : 0);
+    return lines > 0 ? static_cast<std::size_t>(lines) : 0;
+  }
+
+  // A scene that runs on closes the page with "(CONTINUED)" and goes on
+  // under "n CONTINUED: n".
+  void turn_page(const std::optional<std::string>& continued) {
+    if (continued) put({{432, "(CONTINUED)"}}, 2 * line);
+    new_page();
+    if (continued) put({{72, *continued}, {margin, "CONTINUED:"}, {540, *continued}}, line);
   }
 
   void new_page() {
@@ -290,9 +343,8 @@ std::vector<PdfPage> shooting_script(const Script& script,
       const std::size_t end = speech_end(i);
       if (end < blocks.size() && is_dual(blocks[end])) {
         const std::size_t right_end = speech_end(end);
-        pager.place(side_by_side(speech(blocks.subspan(i, end - i), dual_left),
-                                 speech(blocks.subspan(end, right_end - end), dual_right)),
-                    true, number);
+        pager.place_pair(speech(blocks.subspan(i, end - i), dual_left),
+                         speech(blocks.subspan(end, right_end - end), dual_right), number);
         i = right_end;
         continue;
       }

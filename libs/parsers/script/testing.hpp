@@ -44,10 +44,13 @@ struct PdfPage {
 
 // `script` as a shooting script on letter pages, 55 lines of 12 points
 // from the top: headings wrapped at 52 characters with the scene number in
-// both margins, action wrapped at 60 characters, speech at 35; a cue kept
-// on the page with its speech; a scene that runs onto a new page closes
-// with "(CONTINUED)" and goes on under "n CONTINUED: n"; a cue whose text
-// is in `dual_cues` stands in a column beside the cue and speech before it.
+// both margins, action wrapped at 60 characters, speech at 35,
+// parentheticals at 25 and hung one character in; a cue kept on the page
+// with its speech; a scene that runs onto a new page closes with
+// "(CONTINUED)" and goes on under "n CONTINUED: n"; a cue whose text is in
+// `dual_cues` stands in a column beside the cue and speech before it, and
+// such a pair that does not fit goes on over the page, "(MORE)" under the
+// columns that run on and their cues repeated with "(CONT'D)".
 [[nodiscard]] std::vector<PdfPage> shooting_script(const Script& script,
                                                    const std::vector<std::string>& dual_cues);
 
