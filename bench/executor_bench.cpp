@@ -424,7 +424,7 @@ void phases(benchmark::internal::Benchmark* bench) {
   for (const int budget : {0, 1}) {
     for (const int phase : {0, 1, 2}) bench->Args({budget, phase});
   }
-  bench->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();
+  bench->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
 }
 
 BENCHMARK(MoveStripWithinDay)->Apply(phases);
@@ -441,11 +441,10 @@ BENCHMARK(BudgetLineEdit)
     ->Args({2, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(3)
     ->ReportAggregatesOnly();
 void documents(benchmark::internal::Benchmark* bench) {
   bench->ArgName("budget")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
-  bench->Repetitions(3)->ReportAggregatesOnly();
+  bench->ReportAggregatesOnly();
 }
 
 BENCHMARK(BudgetDocumentWrite)->Apply(documents);
@@ -457,7 +456,7 @@ void scoped(benchmark::internal::Benchmark* bench) {
   for (const int budget : {1, 2}) {
     for (const int phase : {0, 1, 2}) bench->Args({budget, phase});
   }
-  bench->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();
+  bench->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
 }
 
 BENCHMARK(TagCastMember)->Apply(scoped);
@@ -475,13 +474,8 @@ BENCHMARK(ShotFromAvRow)->Apply(scoped);
 BENCHMARK(BareInsertTransaction)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(3)
     ->ReportAggregatesOnly();
-BENCHMARK(BudgetCheck)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly();
+BENCHMARK(BudgetCheck)->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
 BENCHMARK(SnapshotRead)
     ->ArgName("budget")
     ->Arg(0)
@@ -489,7 +483,6 @@ BENCHMARK(SnapshotRead)
     ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(3)
     ->ReportAggregatesOnly();
 
 }  // namespace

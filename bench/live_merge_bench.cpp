@@ -180,7 +180,7 @@ void LiveRequestRowsAlone(benchmark::State& state) {
 }
 
 void timed(benchmark::internal::Benchmark* bench) {
-  bench->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly();
+  bench->UseManualTime()->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
 }
 
 BENCHMARK(LiveMerge)->Apply(timed)->Iterations(5);

@@ -56,8 +56,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 namespace kelvo::desktop {
 namespace {
@@ -67,8 +70,10 @@ constexpr auto sync = Execution::Sync;
 constexpr auto text = ErrorForm::Text;
 constexpr auto message = ErrorForm::Message;
 
-std::vector<CommandDef> build() {
-  std::vector<CommandDef> commands{
+// The desktop's information and file panels, web import with the script starter
+// sandbox, and the project snapshot.
+std::vector<CommandDef> desktop_and_web_import() {
+  return {
       command<&desktop_info>("desktop_info", async, text, {}),
       command<&pick_open_path>("pick_open_path", async, text, {"kind"}),
       command<&pick_save_path>("pick_save_path", async, text, {"kind", "suggested_name"}),
@@ -79,6 +84,12 @@ std::vector<CommandDef> build() {
       command<&imports::open_script_starter>("open_script_starter", async, text,
                                              {"title", "contents", "confirmation"}),
       command<&get_project_snapshot>("get_project_snapshot", async, text, {}),
+  };
+}
+
+// Live editor sessions, the saved Live sessions and the phone links.
+std::vector<CommandDef> live_sessions() {
+  return {
       command<&live_ipc::start_live_editor_session>("start_live_editor_session", async, message,
                                                     {"live_id", "identity_token"}),
       command<&live_ipc::get_saved_live_session>("get_saved_live_session", sync, text, {"live_id"}),
@@ -91,6 +102,12 @@ std::vector<CommandDef> build() {
                                                               text, {"access", "shoot_day_id"}),
       command<&live_ipc::phone::issue_prodco_pulse_phone_link>("issue_prodco_pulse_phone_link",
                                                                async, text, {"access"}),
+  };
+}
+
+// Attaching a project to Live, downloading a Live bundle, and the exchange.
+std::vector<CommandDef> live_sync() {
+  return {
       command<&live_ipc::attach_live_sync>("attach_live_sync", async, message,
                                            {"connection", "bootstrap"}),
       command<&live_ipc::download_live_bundle>("download_live_bundle", async, message,
@@ -98,6 +115,12 @@ std::vector<CommandDef> build() {
       command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
       command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
+  };
+}
+
+// The Live company administration.
+std::vector<CommandDef> live_company() {
+  return {
       command<&live_ipc::start_live_company_session>("start_live_company_session", async, message,
                                                      {"company_id", "identity_token", "creation"}),
       command<&live_ipc::get_live_company_overview>("get_live_company_overview", async, message,
@@ -110,9 +133,21 @@ std::vector<CommandDef> build() {
           "preflight_live_company_offboarding", async, message, {"access", "actor_id"}),
       command<&live_ipc::get_live_company_sms_allowance>("get_live_company_sms_allowance", async,
                                                          message, {"access"}),
+  };
+}
+
+// What the exchange kept: sync conflicts and the confirmation cache.
+std::vector<CommandDef> live_sync_records() {
+  return {
       command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
       command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
                                                       {}),
+  };
+}
+
+// The company's distribution: branding, pulse, statements and client links.
+std::vector<CommandDef> live_distribution() {
+  return {
       command<&live_ipc::distribution::get_prodco_branding>("get_prodco_branding", async, message,
                                                             {"access"}),
       command<&live_ipc::distribution::set_prodco_branding>("set_prodco_branding", async, message,
@@ -125,12 +160,25 @@ std::vector<CommandDef> build() {
           "export_prodco_statement", async, message, {"access", "period", "format", "path"}),
       command<&live_ipc::distribution::create_prodco_client_link>(
           "create_prodco_client_link", async, message, {"access", "recipient_id", "shoot_day_id"}),
+  };
+}
+
+// The open project's Live actions: call-sheet preview, text resend, archiving.
+std::vector<CommandDef> live_project_actions() {
+  return {
       command<&live_ipc::publish_actions::preview_live_call_sheet>(
           "preview_live_call_sheet", async, message, {"shoot_day_id", "editor_token"}),
       command<&live_ipc::publish_actions::resend_live_call_sheet_sms>(
           "resend_live_call_sheet_sms", async, message,
           {"shoot_day_id", "recipient_id", "request_id", "editor_token"}),
       command<&live_ipc::archive_live_sync>("archive_live_sync", async, message, {"editor_token"}),
+  };
+}
+
+// The Live project controls: lifecycle, access, links, publications and
+// confirmations.
+std::vector<CommandDef> live_controls() {
+  return {
       command<&live_ipc::controls::change_live_lifecycle>("change_live_lifecycle", async, message,
                                                           {"access", "action"}),
       command<&live_ipc::controls::set_live_editor_access>("set_live_editor_access", async, message,
@@ -152,6 +200,12 @@ std::vector<CommandDef> build() {
           "get_live_confirmation_roster", async, message, {"access", "shoot_day_id"}),
       command<&live_ipc::controls::get_live_sms_allowance>("get_live_sms_allowance", async, message,
                                                            {"access"}),
+  };
+}
+
+// The A/V script, the history depths, assets and palettes.
+std::vector<CommandDef> reads_and_assets() {
+  return {
       command<&get_av_script>("get_av_script", async, text, {}),
       command<&get_history_status>("get_history_status", async, text, {}),
       command<&import_asset>("import_asset", async, message, {"path"}),
@@ -162,6 +216,13 @@ std::vector<CommandDef> build() {
                            " Returns the asset bytes as standard base64."),
       command<&extract_palette>("extract_palette", async, text, {"asset_id"}),
       command<&extract_combined_palette>("extract_combined_palette", async, text, {"asset_ids"}),
+  };
+}
+
+// The per-user preferences: MCP client configuration, recent projects, the
+// rolodex and the company headers.
+std::vector<CommandDef> user_preferences() {
+  return {
       command<&get_mcp_stdio_config>("get_mcp_stdio_config", async, message, {"scope"}),
       command<&get_recent_projects>("get_recent_projects", async, text, {}),
       command<&remove_recent_project>("remove_recent_project", sync, text, {"path"}),
@@ -179,12 +240,24 @@ std::vector<CommandDef> build() {
       command<&undo_default_company_header_change>("undo_default_company_header_change", sync,
                                                    message, {}),
       command<&import_company_header_logo>("import_company_header_logo", async, message, {"path"}),
+  };
+}
+
+// Templates, duplicates, Trash and reveal.
+std::vector<CommandDef> bundle_files() {
+  return {
       command<&save_as_project_template>("save_as_project_template", async, message, {"path"}),
       command<&create_from_template>("create_from_template", async, message,
                                      {"template_path", "dest_path"}),
       command<&duplicate_bundle>("duplicate_bundle", async, message, {"source_path", "dest_path"}),
       command<&delete_bundle>("delete_bundle", async, message, {"path"}),
       command<&reveal_in_file_manager>("reveal_in_file_manager", async, text, {"path"}),
+  };
+}
+
+// The MCP connection settings, product information, links and updates.
+std::vector<CommandDef> settings_and_product() {
+  return {
       command<&get_mcp_settings>("get_mcp_settings", sync, text, {}),
       command<&set_mcp_settings>("set_mcp_settings", async, text, {"value"}),
       command<&product::get_product_info>("get_product_info", sync, text, {}),
@@ -193,6 +266,12 @@ std::vector<CommandDef> build() {
           " Opens an `https://` link on the brand domain or a configured release host in the "
           "default browser."),
       command<&product::check_for_updates>("check_for_updates", async, text, {}),
+  };
+}
+
+// The schedule screens' queries.
+std::vector<CommandDef> schedule_queries() {
+  return {
       command<&get_dood>("get_dood", async, text, {}),
       command<&get_filtered_dood>("get_filtered_dood", async, text, {"filter"}),
       command<&get_schedule_overview>("get_schedule_overview", async, text, {"filter"}),
@@ -207,11 +286,23 @@ std::vector<CommandDef> build() {
       command<&get_strip_styles>("get_strip_styles", async, text,
                                  {"alternate_board_id", "dark_interior_night"}),
       command<&get_boneyard_totals>("get_boneyard_totals", async, text, {}),
+  };
+}
+
+// Edits: apply, the boneyard auto-schedule, undo and redo.
+std::vector<CommandDef> edits() {
+  return {
       command<&apply_command>("apply_command", async, message, {"command", "source"}),
       command<&auto_schedule_boneyard>("auto_schedule_boneyard", async, message,
                                        {"target_eighths_per_day"}),
       command<&undo>("undo", async, message, {}),
       command<&redo>("redo", async, message, {}),
+  };
+}
+
+// The imports and the script queries.
+std::vector<CommandDef> import_commands() {
+  return {
       command<&imports::import_script>("import_script", async, message, {"path", "revision"}),
       command<&imports::preview_script_revision>("preview_script_revision", async, text,
                                                  {"path", "review"}),
@@ -235,19 +326,44 @@ std::vector<CommandDef> build() {
           "find_name_mentions", async, text, {"name"},
           " As `find_element_mentions` for a name with no element yet; nothing is reported as "
           "tagged."),
+  };
+}
+
+// Opening, creating and saving projects and sandboxes.
+std::vector<CommandDef> project_lifecycle() {
+  return {
       command<&open_bundle>("open_bundle", async, text, {"path"}),
       command<&create_project>("create_project", async, message, {"path", "title"}),
       command<&create_sandbox_project>("create_sandbox_project", async, text, {"title"}),
       command<&save_bundle>("save_bundle", async, message, {}),
       command<&save_sandbox_as>("save_sandbox_as", async, message, {"path"}),
+  };
+}
+
+// Printed documents, their previews and the file exports.
+std::vector<CommandDef> documents() {
+  return {
       command<&render_pdf_preview>("render_pdf_preview", async, text, {"report"}),
       command<&render_crew_page_preview>("render_crew_page_preview", async, text, {"shoot_day_id"}),
       command<&export_pdf>("export_pdf", async, message, {"report", "path"}),
       command<&export_document>("export_document", async, message, {"format", "path"}),
+  };
+}
+
+// The MCP server controls and the smoke run's end.
+std::vector<CommandDef> mcp_server() {
+  return {
       command<&start_mcp>("start_mcp", async, message, {}),
       command<&stop_mcp>("stop_mcp", async, text, {}),
       command<&get_mcp_status>("get_mcp_status", async, text, {}),
       command<&product::finish_smoke>("finish_smoke", sync, text, {"error"}),
+  };
+}
+
+// The budget: table imports, totals, templates, daily progress and the
+// production bible.
+std::vector<CommandDef> budget_and_progress() {
+  return {
       command<&imports::preview_budget_import>("preview_budget_import", async, text,
                                                {"path", "mapping"}),
       command<&imports::import_budget_rows>("import_budget_rows", async, message, {"rows"}),
@@ -266,6 +382,12 @@ std::vector<CommandDef> build() {
       command<&get_daily_progress>("get_daily_progress", async, text, {"shoot_day_id"}),
       command<&finance::export_production_bible>("export_production_bible", async, message,
                                                  {"path"}),
+  };
+}
+
+// Sun and place, payroll presets and people's work days.
+std::vector<CommandDef> sun_and_place() {
+  return {
       command<&calculate_solar>("calculate_solar", sync, text,
                                 {"date", "latitude", "longitude", "utc_offset_minutes"}),
       command<&find_nearest_hospitals>("find_nearest_hospitals", sync, text,
@@ -279,6 +401,12 @@ std::vector<CommandDef> build() {
       command<&list_state_payroll_presets>("list_state_payroll_presets", sync, text, {}),
       command<&get_shoot_day_solar>("get_shoot_day_solar", async, text, {"shoot_day_id"}),
       command<&get_person_work_days>("get_person_work_days", async, text, {"person_id"}),
+  };
+}
+
+// The fixture and grip catalogues and the project settings.
+std::vector<CommandDef> production_settings() {
+  return {
       command<&get_fixture_catalogue>("get_fixture_catalogue", async, text, {}),
       command<&get_grip_catalogue>("get_grip_catalogue", sync, ErrorForm::None, {},
                                    " Unpowered grip kit for the kit bin; never on a circuit."),
@@ -290,6 +418,12 @@ std::vector<CommandDef> build() {
       command<&get_project_planning_settings>("get_project_planning_settings", async, text, {}),
       command<&set_project_planning_settings>("set_project_planning_settings", async, message,
                                               {"settings"}),
+  };
+}
+
+// Gear rentals, kit fees, packed elements, element merge and shots captured.
+std::vector<CommandDef> rentals_and_set_side() {
+  return {
       command<&list_rental_gear>("list_rental_gear", async, text, {}),
       command<&set_gear_rental>("set_gear_rental", async, message, {"gear_id", "rental"}),
       command<&get_person_kit_fee>("get_person_kit_fee", async, text, {"person_id"}),
@@ -299,10 +433,44 @@ std::vector<CommandDef> build() {
       command<&mark_shot_captured>("mark_shot_captured", async, message,
                                    {"shot_id", "shoot_day_id"}),
   };
+}
+
+// Stops the process on a name registered twice.
+void stop_on_duplicate(const std::vector<CommandDef>& commands) {
   if (auto duplicate = duplicate_registration(commands)) {
     fmt::print(stderr, "{}\n", *duplicate);
     std::abort();
   }
+}
+
+// The registry order is the order of these steps.
+std::vector<CommandDef> build() {
+  std::vector<CommandDef> commands;
+  for (const auto step : {&desktop_and_web_import,
+                          &live_sessions,
+                          &live_sync,
+                          &live_company,
+                          &live_sync_records,
+                          &live_distribution,
+                          &live_project_actions,
+                          &live_controls,
+                          &reads_and_assets,
+                          &user_preferences,
+                          &bundle_files,
+                          &settings_and_product,
+                          &schedule_queries,
+                          &edits,
+                          &import_commands,
+                          &project_lifecycle,
+                          &documents,
+                          &mcp_server,
+                          &budget_and_progress,
+                          &sun_and_place,
+                          &production_settings,
+                          &rentals_and_set_side}) {
+    std::ranges::move(step(), std::back_inserter(commands));
+  }
+  stop_on_duplicate(commands);
   return commands;
 }
 

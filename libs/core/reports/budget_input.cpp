@@ -1,5 +1,7 @@
 #include "core/reports/budget_input.hpp"
 
+#include "core/reports/remove_moving_last.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -73,11 +75,12 @@ void BudgetProductionInput::add_cast_row(CastDayMarks row) {
 
 void BudgetProductionInput::remove_cast_row(std::size_t position) {
   cast_rows_.erase(dood_rows_[position].element_id);
-  if (position + 1 != dood_rows_.size()) {
-    dood_rows_[position] = std::move(dood_rows_.back());
-    cast_rows_.insert_or_assign(dood_rows_[position].element_id, position);
-  }
-  dood_rows_.pop_back();
+  remove_moving_last(
+      position,
+      [this](std::size_t moved) {
+        cast_rows_.insert_or_assign(dood_rows_[moved].element_id, moved);
+      },
+      dood_rows_);
 }
 
 void BudgetProductionInput::rebuild_cast_rows(const Budget& budget) {
@@ -181,13 +184,10 @@ void BudgetProductionInput::update_work_dates(const std::set<std::string>& peopl
       if (at == people_.end()) continue;
       const std::size_t position = at->second;
       people_.erase(at);
-      if (position + 1 != person_ids_.size()) {
-        person_ids_[position] = std::move(person_ids_.back());
-        work_dates_[position] = std::move(work_dates_.back());
-        people_.insert_or_assign(person_ids_[position], position);
-      }
-      person_ids_.pop_back();
-      work_dates_.pop_back();
+      remove_moving_last(
+          position,
+          [this](std::size_t moved) { people_.insert_or_assign(person_ids_[moved], moved); },
+          person_ids_, work_dates_);
     } else if (at == people_.end()) {
       people_.emplace(id, person_ids_.size());
       person_ids_.push_back(id);

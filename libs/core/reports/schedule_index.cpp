@@ -1,5 +1,7 @@
 #include "core/reports/schedule_index.hpp"
 
+#include "core/reports/remove_moving_last.hpp"
+
 #include <tuple>
 #include <type_traits>
 #include <variant>
@@ -10,17 +12,6 @@ namespace {
 template <class T>
 void index(const json::Keyed<T>& list, text::TextMap<std::size_t>& at) {
   for (std::size_t i = 0; i < list.size(); ++i) at.try_emplace(list[i].first, i);
-}
-
-// Removes the record at `position` by moving the last one into its place;
-// `moved` is told the last record's new position.
-template <class List, class Moved>
-void remove_at(List& list, std::size_t position, Moved moved) {
-  if (position + 1 != list.size()) {
-    list[position] = std::move(list.back());
-    moved(list[position], position);
-  }
-  list.pop_back();
 }
 
 const std::set<std::string>& related(
@@ -99,8 +90,8 @@ void ScheduleIndex::put(const std::string& id, std::optional<T> stored) {
   } else if (stored) {
     list[found->second].second = std::move(*stored);
   } else {
-    remove_at(list, found->second,
-              [&at](const auto& moved, std::size_t position) { at[moved.first] = position; });
+    remove_moving_last(
+        found->second, [&](std::size_t position) { at[list[position].first] = position; }, list);
     at.erase(found);
   }
 }
@@ -129,9 +120,10 @@ void ScheduleIndex::put_tag(const std::string& scene_id, const std::string& elem
   } else if (stored) {
     tags[found->second].tag = std::move(*stored);
   } else {
-    remove_at(tags, found->second, [this](const SceneTag& moved, std::size_t position) {
-      tags_[{moved.scene_id, moved.element_id}] = position;
-    });
+    const auto moved = [&](std::size_t position) {
+      tags_[{tags[position].scene_id, tags[position].element_id}] = position;
+    };
+    remove_moving_last(found->second, moved, tags);
     tags_.erase(found);
   }
 }

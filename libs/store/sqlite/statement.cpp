@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <utility>
 
 namespace kelvo::store::sqlite {
 namespace {
