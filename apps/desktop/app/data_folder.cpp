@@ -3,6 +3,7 @@
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "store/files/file_descriptor.hpp"
+#include "store/files/leftovers.hpp"
 #include "store/files/temp_file.hpp"
 
 #include <fcntl.h>
@@ -46,6 +47,7 @@ std::expected<void, std::string> ensure_data_folder(const fs::path& folder) {
   }
   fs::permissions(folder, owner_only_folder, fs::perm_options::replace, error);
   if (error) return std::unexpected(system_text(error));
+  store::files::remove_leftovers(folder);
   return {};
 }
 

@@ -18,7 +18,9 @@ namespace kelvo::desktop {
     std::string_view identifier);
 
 // Creates `folder` with mode 0700 (missing parents as ordinary folders) and
-// narrows an existing one to 0700. The failure is the system's text.
+// narrows an existing one to 0700, then removes the temporaries a write
+// killed part-way left in it (files::remove_leftovers). The application
+// calls this at start. The failure is the system's text.
 [[nodiscard]] std::expected<void, std::string> ensure_data_folder(
     const std::filesystem::path& folder);
 

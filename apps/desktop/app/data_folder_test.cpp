@@ -1,5 +1,6 @@
 #include "desktop/app/data_folder.hpp"
 
+#include "store/testing/killed_at_temporary.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,22 @@ TEST(DataFolder, IsCreatedAndKeptOwnerOnly) {
   EXPECT_EQ(mode_of(folder), fs::perms::owner_all) << "an existing folder is narrowed";
   std::ofstream(dir.path() / "taken") << "a file";
   EXPECT_EQ(ensure_data_folder(dir.path() / "taken").error(), "Not a directory");
+}
+
+TEST(DataFolder, AtStartWhatAKilledWriteLeftIsRemoved) {
+  const store::testing::TempDir dir;
+  const fs::path folder = dir.path() / "org.kelvo.desktop";
+  ASSERT_TRUE(ensure_data_folder(folder));
+  const auto killed = store::testing::killed_at_temporary(
+      [&] { (void)write_private_file(folder / "preferences.json", "{}"); });
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(killed->parent_path(), folder);
+  std::ofstream(folder / ".hidden") << "someone else's";
+
+  ASSERT_TRUE(ensure_data_folder(folder));
+  EXPECT_FALSE(fs::exists(*killed));
+  EXPECT_TRUE(fs::exists(folder / ".hidden"));
+  EXPECT_FALSE(fs::exists(folder / "preferences.json"));
 }
 
 TEST(PrivateFile, HoldsItsTextForTheOwnerOnly) {

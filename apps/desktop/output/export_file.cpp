@@ -2,26 +2,35 @@
 
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
+#include "store/files/leftovers.hpp"
+#include "store/files/temp_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <random>
+#include <cstdint>
+#include <span>
 #include <system_error>
+#include <variant>
 
 namespace kelvo::desktop::output {
 namespace {
 
-constexpr mode_t kFileMode = 0666;  // the umask applies, as for any new file
-constexpr int kNameAttempts = 100;
+namespace fs = std::filesystem;
+
+// Exports carry phone numbers, rates and whole budgets: no other account on
+// the machine may read them, whatever the umask.
+constexpr mode_t owner_only = 0600;
 
 std::string errno_text() { return system_text(std::error_code(errno, std::generic_category())); }
 
-bool has_parent(const std::filesystem::path& path) {
+std::unexpected<std::string> failed(const store::Error& error) {
+  return std::unexpected(store::to_string(error));
+}
+
+bool has_parent(const fs::path& path) {
   return !path.empty() && path.has_parent_path() && path.has_filename();
 }
 
@@ -59,85 +68,81 @@ std::expected<void, std::string> write_all(Fd& fd, std::string_view bytes) {
 }
 
 // A name that was not there is only durable once its folder is synced.
-std::expected<void, std::string> sync_folder(const std::filesystem::path& folder) {
+std::expected<void, std::string> sync_folder(const fs::path& folder) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0 || ::fsync(dir.get()) != 0) return std::unexpected(errno_text());
   return {};
 }
 
-std::filesystem::path temporary_name(const std::filesystem::path& folder, std::mt19937_64& random) {
-  static constexpr std::string_view alphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string name = ".tmp";
-  for (int i = 0; i < 6; ++i) name += alphabet[pick(random)];
-  return folder / name;
+bool move_unsupported(const store::Error& error) {
+  const auto* io = std::get_if<store::IoError>(&error.value);
+  if (io == nullptr) return false;
+  const int code = io->code.value();
+  return code == EPERM || code == EACCES || code == EINVAL || code == ENOSYS || code == ENOTSUP ||
+         code == EOPNOTSUPP;
 }
 
-bool move_unsupported(int error) {
-  return error == EPERM || error == EACCES || error == EINVAL || error == ENOSYS ||
-         error == ENOTSUP || error == EOPNOTSUPP;
+enum class Move { Done, Unsupported };
+
+// Writes the bytes to a temporary file beside `path` and moves it there
+// without replacing; the temporary is gone when this returns. Unsupported:
+// the file system refuses exclusive moves and links.
+std::expected<Move, std::string> save_through_temporary(const fs::path& path,
+                                                        std::string_view bytes) {
+  auto temporary = store::files::TempFile::create_private(path.parent_path());
+  if (!temporary) return failed(temporary.error());
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (auto written = temporary->write_all(std::span(data, bytes.size())); !written)
+    return failed(written.error());
+  if (auto synced = temporary->sync(); !synced) return failed(synced.error());
+  auto moved = temporary->persist_no_replace(path);
+  if (moved) return Move::Done;
+  if (store::files::is_already_exists(moved.error()))
+    return refuse(NamedRefusal::TargetExists, path.string());
+  if (move_unsupported(moved.error())) return Move::Unsupported;
+  return failed(moved.error());
 }
 
-std::expected<void, std::string> write_directly(const std::filesystem::path& path,
-                                                std::string_view bytes) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode));
+std::expected<void, std::string> write_directly(const fs::path& path, std::string_view bytes) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only));
   if (fd.get() < 0) {
     if (errno == EEXIST) return refuse(NamedRefusal::TargetExists, path.string());
     return std::unexpected(errno_text());
   }
+  // Puts back owner bits a stricter umask took; a file system without Unix
+  // permissions refuses, and the file then has what its mount gives.
+  (void)::fchmod(fd.get(), owner_only);
   if (auto written = write_all(fd, bytes); !written) {
     fd.close();
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    fs::remove(path, ignored);
     return written;
   }
-  return sync_folder(path.parent_path());
+  return {};
 }
 
 }  // namespace
 
-std::expected<void, std::string> ensure_new_target(const std::filesystem::path& path) {
+std::expected<void, std::string> ensure_new_target(const fs::path& path) {
   if (!has_parent(path)) return refuse(Refusal::ExportFileMissing);
   std::error_code code;
-  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, code));
+  const bool exists = fs::exists(fs::symlink_status(path, code));
   if (code && code != std::errc::no_such_file_or_directory)
     return std::unexpected(system_text(code));
   if (exists) return refuse(NamedRefusal::TargetExists, path.string());
   return {};
 }
 
-std::expected<void, std::string> save_new(const std::filesystem::path& path,
-                                          std::string_view bytes) {
+std::expected<void, std::string> save_new(const fs::path& path, std::string_view bytes) {
   if (!has_parent(path)) return refuse(Refusal::ExportFileMissing);
-  const std::filesystem::path folder = path.parent_path();
-  std::mt19937_64 random(std::random_device{}());
-  std::filesystem::path temporary;
-  int raw = -1;
-  for (int attempt = 0; attempt < kNameAttempts && raw < 0; ++attempt) {
-    temporary = temporary_name(folder, random);
-    raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
-    if (raw < 0 && errno != EEXIST) return std::unexpected(errno_text());
+  const fs::path folder = path.parent_path();
+  store::files::remove_leftovers(folder);
+  auto moved = save_through_temporary(path, bytes);
+  if (!moved) return std::unexpected(std::move(moved.error()));
+  if (*moved == Move::Unsupported) {
+    if (auto written = write_directly(path, bytes); !written) return written;
   }
-  if (raw < 0) return std::unexpected(errno_text());
-  Fd fd(raw);
-  const auto discard = [&] {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-  };
-  if (auto written = write_all(fd, bytes); !written) {
-    fd.close();
-    discard();
-    return written;
-  }
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-    return sync_folder(folder);
-  }
-  const int error = errno;
-  discard();
-  if (error == EEXIST) return refuse(NamedRefusal::TargetExists, path.string());
-  if (move_unsupported(error)) return write_directly(path, bytes);
-  return std::unexpected(system_text(std::error_code(error, std::generic_category())));
+  return sync_folder(folder);
 }
 
 }  // namespace kelvo::desktop::output

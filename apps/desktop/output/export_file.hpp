@@ -2,8 +2,9 @@
 // the export starts, and the finished bytes take the target name only by a
 // move that refuses to replace a file, so a file that appeared meanwhile is
 // kept and a half-written file never carries the name. Neither function
-// creates folders. Exported files get 0666 less the process's umask whichever
-// way they are written. Safe from any thread; `save_new` blocks on the disk.
+// creates folders. Exported files are readable and writable by the owner
+// alone (0600, whatever the umask) whichever way they are written. Safe from
+// any thread; `save_new` blocks on the disk.
 #pragma once
 
 #include <expected>
@@ -18,10 +19,13 @@ namespace kelvo::desktop::output {
 // Choose a different filename." when the path exists.
 [[nodiscard]] std::expected<void, std::string> ensure_new_target(const std::filesystem::path& path);
 
-// Writes `bytes` to a fresh ".tmp??????" file beside the target, syncs it,
-// moves it to the target without replacing and syncs the folder. Where the
-// file system refuses exclusive moves, the target is created exclusively and
-// written directly; a failed write removes it again.
+// First removes the program's abandoned temporaries from the target's
+// folder (files::remove_leftovers), so an export killed earlier leaves
+// nothing behind for long. Then writes `bytes` to a fresh temporary file
+// beside the target, syncs it, moves it to the target without replacing and
+// syncs the folder. Where the file system refuses exclusive moves, the
+// target is created exclusively and written directly; a failed write removes
+// it again.
 [[nodiscard]] std::expected<void, std::string> save_new(const std::filesystem::path& path,
                                                         std::string_view bytes);
 

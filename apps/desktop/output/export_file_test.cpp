@@ -1,5 +1,7 @@
 #include "desktop/output/export_file.hpp"
 
+#include "store/testing/killed_at_temporary.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -58,22 +60,43 @@ TEST_F(ExportFile, RefusesPathsWithoutParentOrAlreadyTaken) {
   EXPECT_EQ(entries(), 1U);
 }
 
-TEST_F(ExportFile, WritesTheBytesWithTheUmaskAppliedAndLeavesNoTemporaryFile) {
-  const mode_t previous = ::umask(027);
+TEST_F(ExportFile, WritesTheBytesForTheOwnerAloneWhateverTheMaskAndLeavesNoTemporaryFile) {
+  // 022 and 0: the usual mask and one that narrows nothing.
+  for (const mode_t mask : {mode_t{022}, mode_t{0}, mode_t{027}}) {
+    const mode_t previous = ::umask(mask);
+    const fs::path target = folder_ / ("out-" + std::to_string(mask) + ".pdf");
+    const auto saved = save_new(target, std::string("%PDF\0bytes", 10));
+    ::umask(previous);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(contents(target), std::string("%PDF\0bytes", 10));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600U) << "umask " << std::oct << mask;
+    fs::remove(target);
+  }
   const fs::path target = folder_ / "out.pdf";
-  const auto saved = save_new(target, std::string("%PDF\0bytes", 10));
-  ::umask(previous);
-  ASSERT_TRUE(saved) << saved.error();
-  EXPECT_EQ(contents(target), std::string("%PDF\0bytes", 10));
-  struct stat info {};
-  ASSERT_EQ(::stat(target.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640U);
+  ASSERT_TRUE(save_new(target, std::string("%PDF\0bytes", 10)));
   EXPECT_EQ(entries(), 1U);
   const auto again = save_new(target, "other");
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), target.string() + " already exists. Choose a different filename.");
   EXPECT_EQ(contents(target), std::string("%PDF\0bytes", 10));
   EXPECT_EQ(entries(), 1U);
+}
+
+TEST_F(ExportFile, AnExportKilledWhileItWritesLeavesNothingOnceTheNextOneIsMade) {
+  const auto killed = store::testing::killed_at_temporary(
+      [&] { (void)save_new(folder_ / "bible.xlsx", std::string(1 << 20, 'x')); });
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(killed->parent_path(), folder_);
+  EXPECT_TRUE(fs::exists(*killed));
+  std::ofstream(folder_ / ".tmpAbC123") << "another program's";
+
+  ASSERT_TRUE(save_new(folder_ / "statement.pdf", "%PDF"));
+  EXPECT_FALSE(fs::exists(*killed));
+  EXPECT_FALSE(fs::exists(folder_ / "bible.xlsx"));
+  EXPECT_TRUE(fs::exists(folder_ / ".tmpAbC123"));
+  EXPECT_EQ(entries(), 2U);
 }
 
 TEST_F(ExportFile, AMissingFolderGivesTheSystemsText) {

@@ -52,7 +52,7 @@ std::string contents(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(ExportPdf, WritesAValidPdfUnderTheUmaskAndNeverReplacesAFile) {
+TEST(ExportPdf, WritesAValidPdfForTheOwnerAloneAndNeverReplacesAFile) {
   const TempDir dir;
   make_bundle(dir.path() / "film.kelvo");
   TestApp app(dir.path() / "film.kelvo", true);
@@ -68,7 +68,7 @@ TEST(ExportPdf, WritesAValidPdfUnderTheUmaskAndNeverReplacesAFile) {
   EXPECT_NE(text.find("Night Shift"), std::string::npos) << text;
   struct stat info {};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644U);
+  EXPECT_EQ(info.st_mode & 0777, 0600U);
 
   const std::string before = contents(target);
   EXPECT_EQ(app.invoke("export_pdf", export_args(R"("Dood")", target)),

@@ -7,6 +7,7 @@
 #include "store/bundle/project.hpp"
 #include "store/bundle/schema.hpp"
 #include "store/bundle/schema_copy.hpp"
+#include "store/files/leftovers.hpp"
 #include "store/files/temp_file.hpp"
 #include "store/sqlite/transaction.hpp"
 
@@ -55,6 +56,17 @@ Result<sqlite::Connection> open_waiting(const fs::path& folder, int flags) {
     return std::unexpected(timed.error());
   }
   return connection;
+}
+
+// An asset import or snapshot killed part-way left its temporary file in
+// one of these; a folder that is a link is not the bundle's and is skipped.
+void remove_leftovers_inside(const fs::path& bundle_folder) {
+  for (const std::string_view name : {assets_folder, snapshots_folder}) {
+    const fs::path folder = bundle_folder / name;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      files::remove_leftovers(folder);
+  }
 }
 
 // Everything but the final move of create(): a complete bundle in `staging`.
@@ -202,6 +214,7 @@ Result<Bundle> Bundle::open(const fs::path& folder) {
   if (auto filled = assets::backfill_sizes(*connection, *canonical); !filled) {
     return std::unexpected(filled.error());
   }
+  remove_leftovers_inside(*canonical);
   return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), false);
 }
 

@@ -2,12 +2,14 @@
 #include "store/bundle/bundle.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
+#include "store/testing/killed_at_temporary.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -56,6 +58,34 @@ TEST_F(DiskAssets, StoresUnderTheDigestAndReadsBackVerified) {
   // the same bytes again find the file and keep it
   ASSERT_TRUE(bundle->store_asset_bytes("again.png", image, true));
   EXPECT_EQ(entries(folder / "assets"), std::vector<std::string>{digest});
+}
+
+TEST_F(DiskAssets, WhatAKilledWriterLeftGoesWhenTheBundleIsNextOpenedForWriting) {
+  bundle.reset();
+  struct Case {
+    std::string_view name;
+    std::string_view folder;
+    std::function<void(Bundle&)> work;
+  };
+  const Case cases[] = {
+      {"an asset import", "assets",
+       [this](Bundle& opened) { (void)opened.store_asset_bytes("ref.png", image, false); }},
+      {"a snapshot", "snapshots", [](Bundle& opened) { (void)opened.snapshot("before.sqlite"); }},
+  };
+  for (const Case& c : cases) {
+    const auto killed = testing::killed_at_temporary([&] {
+      if (auto opened = Bundle::open(folder)) c.work(*opened);
+    });
+    ASSERT_TRUE(killed) << c.name;
+    EXPECT_EQ(killed->parent_path(), folder / c.folder) << c.name;
+    overwrite(folder / c.folder / ".hidden", "someone else's");
+
+    ASSERT_TRUE(Bundle::open_read_only(folder)) << c.name;
+    EXPECT_TRUE(fs::exists(*killed)) << c.name << ": reading changes nothing";
+    ASSERT_TRUE(Bundle::open(folder)) << c.name;
+    EXPECT_FALSE(fs::exists(*killed)) << c.name;
+    EXPECT_TRUE(fs::exists(folder / c.folder / ".hidden")) << c.name;
+  }
 }
 
 TEST_F(DiskAssets, DamagedFileIsRefusedOnReadAndRepairedByStoringItsBytes) {

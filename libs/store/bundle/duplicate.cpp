@@ -2,6 +2,7 @@
 
 #include "core/assets/project_asset.hpp"
 #include "store/files/file_descriptor.hpp"
+#include "store/files/temp_file.hpp"
 #include "store/sqlite/transaction.hpp"
 
 #include <dirent.h>
@@ -26,6 +27,13 @@ using CloseFd = files::FileDescriptor;
 struct CloseDir {
   void operator()(DIR* dir) const noexcept { ::closedir(dir); }
 };
+
+// Files written part-way: the program's own temporaries, and the ".tmp"
+// names earlier versions gave them.
+bool is_temporary(std::string_view name) {
+  return name.starts_with(".tmp") || files::is_temp_name(name, files::TempKind::File) ||
+         files::is_temp_name(name, files::TempKind::Folder);
+}
 
 bool is_database_file(std::string_view name) {
   return name == "project.sqlite" || name == "project.sqlite-wal" || name == "project.sqlite-shm" ||
@@ -75,7 +83,7 @@ Status walk(int folder, const fs::path& target, const std::optional<Digests>& di
     if (name == "." || name == "..") continue;
     if (digests) {
       if (top ? name != "assets" : !digests->contains(name)) continue;
-    } else if (name.starts_with(".tmp") || (top && is_database_file(name))) {
+    } else if (is_temporary(name) || (top && is_database_file(name))) {
       continue;
     }
     CloseFd entry{::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};

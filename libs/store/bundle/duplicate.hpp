@@ -20,10 +20,10 @@ using Digests = std::set<std::string, std::less<>>;
 
 // Copies the entries of `source` into `staging`, never following a link
 // (a link anywhere copied fails with Io). Without digests (a duplicate):
-// everything but ".tmp*" entries at any depth and the database files at
-// the top. With digests (a template): only "assets" and, inside it, the
-// files those digests name. Devices, pipes and sockets fail with Io
-// "Project files must be regular files or directories.".
+// everything but temporaries (".tmp*" and the names TempFile and TempFolder
+// give) at any depth and the database files at the top. With digests (a
+// template): only "assets" and, inside it, the files those digests name. Devices, pipes and sockets
+// fail with Io "Project files must be regular files or directories.".
 [[nodiscard]] Status copy_files(const std::filesystem::path& source,
                                 const std::filesystem::path& staging,
                                 const std::optional<Digests>& digests);

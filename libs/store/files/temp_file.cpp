@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,11 +39,34 @@ std::mt19937_64& generator() {
   return engine;
 }
 
-std::string draw_name() {
+constexpr std::string_view prefix(TempKind kind) {
+  return kind == TempKind::File ? ".kelvo-tmp-" : ".kelvo-staging-";
+}
+
+std::string draw_name(TempKind kind) {
   std::uniform_int_distribution<std::size_t> pick(0, name_alphabet.size() - 1);
-  std::string name = ".tmp";
+  std::string name(prefix(kind));
   for (std::size_t i = 0; i < random_characters; ++i) name += name_alphabet[pick(generator())];
   return name;
+}
+
+TempCreatedHook created_hook = nullptr;
+
+// Takes the lock that marks the entry as alive, then checks that `path`
+// still names it: a cleanup in another process may have removed the entry
+// between its creation and the lock. Where the file system has no locks the
+// entry stays unlocked, which a cleanup reads as "in use" and leaves alone.
+bool locked_as_created(int fd, const fs::path& path) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void announce(const fs::path& path) {
+  if (created_hook != nullptr) created_hook(path);
 }
 
 Error at_path(IoError error, const fs::path& path) {
@@ -52,7 +76,15 @@ Error at_path(IoError error, const fs::path& path) {
 
 }  // namespace
 
-std::string temp_name() { return draw_name(); }
+bool is_temp_name(std::string_view name, TempKind kind) {
+  const std::string_view expected = prefix(kind);
+  if (name.size() != expected.size() + random_characters || !name.starts_with(expected))
+    return false;
+  name.remove_prefix(expected.size());
+  return name.find_first_not_of(name_alphabet) == std::string_view::npos;
+}
+
+void set_temp_created_hook_for_tests(TempCreatedHook hook) { created_hook = hook; }
 
 Status rename_no_replace(const fs::path& from, const fs::path& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
@@ -74,20 +106,29 @@ Result<TempFile> TempFile::create(const fs::path& folder) { return create_with_m
 Result<TempFile> TempFile::create_private(const fs::path& folder) {
   auto file = create_with_mode(folder, 0600);
   if (!file) return file;
-  // The umask can only narrow 0600; this puts back the owner's write bit a
-  // stricter mask took, on the descriptor rather than the name.
-  if (::fchmod(file->fd_, 0600) != 0) return std::unexpected(at_path(last_io_error(), file->path_));
+  // The umask can only narrow 0600; this puts back the owner's bits a
+  // stricter mask took, on the descriptor rather than the name. A file
+  // system without Unix permissions (FAT) refuses any mode but its mount's,
+  // which is then as private as that file system can make the file.
+  (void)::fchmod(file->fd_, 0600);
   return file;
 }
 
 Result<TempFile> TempFile::create_with_mode(const fs::path& folder, const unsigned mode) {
   for (std::uint32_t attempt = 0; attempt < name_attempts; ++attempt) {
     if (attempt == reseed_before_attempt) generator().seed(entropy_seed());
-    fs::path path = folder / draw_name();
+    fs::path path = folder / draw_name(TempKind::File);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) return TempFile(std::move(path), fd);
-    if (errno == EEXIST || errno == EADDRINUSE) continue;
-    return std::unexpected(at_path(last_io_error(), path));
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EADDRINUSE) continue;
+      return std::unexpected(at_path(last_io_error(), path));
+    }
+    if (!locked_as_created(fd, path)) {
+      ::close(fd);  // the name is no longer ours to remove
+      continue;
+    }
+    announce(path);
+    return TempFile(std::move(path), fd);
   }
   IoError exhausted{std::make_error_code(std::errc::file_exists), "too many temporary files exist"};
   return std::unexpected(at_path(std::move(exhausted), folder));
@@ -100,8 +141,8 @@ TempFile::TempFile(TempFile&& other) noexcept
 }
 
 TempFile::~TempFile() {
-  if (fd_ >= 0) ::close(fd_);
   if (!persisted_) ::unlink(path_.c_str());
+  if (fd_ >= 0) ::close(fd_);  // the lock lasts until the name is gone
 }
 
 Status TempFile::write_all(std::span<const std::uint8_t> bytes) {
@@ -136,10 +177,24 @@ Status TempFile::persist_replacing(const fs::path& target) {
 Result<TempFolder> TempFolder::create(const fs::path& parent) {
   for (std::uint32_t attempt = 0; attempt < name_attempts; ++attempt) {
     if (attempt == reseed_before_attempt) generator().seed(entropy_seed());
-    fs::path path = parent / draw_name();
-    if (::mkdir(path.c_str(), 0777) == 0) return TempFolder(std::move(path));
-    if (errno == EEXIST) continue;
-    return std::unexpected(last_io_error());
+    fs::path path = parent / draw_name(TempKind::Folder);
+    if (::mkdir(path.c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;
+      return std::unexpected(last_io_error());
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;
+      IoError failed = last_io_error();
+      ::rmdir(path.c_str());
+      return std::unexpected(std::move(failed));
+    }
+    if (!locked_as_created(fd, path)) {
+      ::close(fd);
+      continue;
+    }
+    announce(path);
+    return TempFolder(std::move(path), fd);
   }
   IoError exhausted{std::make_error_code(std::errc::file_exists), "too many temporary files exist"};
   return std::unexpected(at_path(std::move(exhausted), parent));
@@ -158,14 +213,17 @@ Result<TempFolder> TempFolder::create_in_system_temp() {
 }
 
 TempFolder::TempFolder(TempFolder&& other) noexcept
-    : path_(std::move(other.path_)), persisted_(other.persisted_) {
+    : path_(std::move(other.path_)), fd_(other.fd_), persisted_(other.persisted_) {
+  other.fd_ = -1;
   other.persisted_ = true;
 }
 
 TempFolder::~TempFolder() {
-  if (persisted_) return;
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  if (!persisted_) {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  if (fd_ >= 0) ::close(fd_);  // the lock lasts until the folder is gone
 }
 
 Status TempFolder::persist_no_replace(const fs::path& target) {

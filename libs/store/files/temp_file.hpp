@@ -1,10 +1,14 @@
-// Temporary files and folders created exclusively next to their target, named
-// ".tmp" and 6 random ASCII letters or digits, and moved into place by a
-// rename that never replaces an existing entry.
+// Temporary files and folders created exclusively next to their target and
+// moved into place by a rename that never replaces an existing entry. Their
+// names are the program's own: ".kelvo-tmp-" (files) or ".kelvo-staging-"
+// (folders) followed by 6 random ASCII letters or digits.
 //
 // A TempFile or TempFolder removes what it created when dropped, unless it
-// was moved into place. One thread at a time per object; the name generator
-// draws from the system's entropy source.
+// was moved into place. While one lives, it holds an exclusive flock(2) on
+// its entry; a process killed meanwhile leaves the entry unlocked, which is
+// how remove_leftovers (leftovers.hpp) tells an abandoned temporary from one
+// still being written, by this process or another. One thread at a time per
+// object; the name generator draws from the system's entropy source.
 #pragma once
 
 #include "store/error.hpp"
@@ -14,11 +18,21 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kelvo::store::files {
 
-// ".tmp" followed by 6 random characters from the 62 ASCII letters and digits.
-[[nodiscard]] std::string temp_name();
+// True for a name TempFile::create (`kind` File) or TempFolder::create
+// (`kind` Folder) gives: the prefix followed by exactly 6 ASCII letters or
+// digits.
+enum class TempKind { File, Folder };
+[[nodiscard]] bool is_temp_name(std::string_view name, TempKind kind);
+
+// Tests only: called with each new temporary's path once it exists and is
+// locked, so that a test can stop a child process at that moment and kill
+// it. Null in the product; set it before any temporary is made.
+using TempCreatedHook = void (*)(const std::filesystem::path& temporary);
+void set_temp_created_hook_for_tests(TempCreatedHook hook);
 
 // Renames `from` to `to` only if nothing exists at `to`, atomically. An
 // existing target fails with the already-exists kind (std::errc::file_exists)
@@ -32,12 +46,14 @@ namespace kelvo::store::files {
 class TempFile {
  public:
   // Creates a new file in `folder` (read and write, mode 0666 before the
-  // umask), trying up to 65,536 names. All names taken: an already-exists
+  // umask) and locks it, trying up to 65,536 names. All names taken: an already-exists
   // Io error "too many temporary files exist at path \"<folder>\"". Any
   // other failure: the system's text followed by " at path \"<file>\"".
   [[nodiscard]] static Result<TempFile> create(const std::filesystem::path& folder);
   // As create, but readable and writable by the owner alone (0600, whatever
-  // the umask) from the moment the name exists, for files holding secrets.
+  // the umask) from the moment the name exists, for files holding secrets or
+  // a production's private figures. On a file system without Unix
+  // permissions the file gets what its mount gives every file.
   [[nodiscard]] static Result<TempFile> create_private(const std::filesystem::path& folder);
 
   TempFile(TempFile&& other) noexcept;
@@ -66,8 +82,8 @@ class TempFile {
 
 class TempFolder {
  public:
-  // Creates a new folder in `parent` (mode 0777 before the umask). A missing
-  // parent fails with the not-found Io error.
+  // Creates a new folder in `parent` (mode 0777 before the umask) and locks
+  // it. A missing parent fails with the not-found Io error.
   [[nodiscard]] static Result<TempFolder> create(const std::filesystem::path& parent);
   // A new folder in the system's temporary location, resolved to its
   // canonical path.
@@ -84,8 +100,9 @@ class TempFolder {
   [[nodiscard]] Status persist_no_replace(const std::filesystem::path& target);
 
  private:
-  explicit TempFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  TempFolder(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
   std::filesystem::path path_;
+  int fd_ = -1;  // open only to hold the lock
   bool persisted_ = false;
 };
 

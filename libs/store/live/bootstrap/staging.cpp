@@ -1,5 +1,6 @@
 #include "store/live/bootstrap/staging.hpp"
 
+#include "store/files/leftovers.hpp"
 #include "store/live/bootstrap/baseline.hpp"
 
 #include <sys/stat.h>
@@ -36,6 +37,8 @@ Result<StagedBaseline> StagedBaseline::begin(const fs::path& destination,
   }
   const fs::path parent =
       destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+  // A download killed earlier left its staging folder here; it goes first.
+  files::remove_leftovers(parent);
   auto folder = files::TempFolder::create(parent);
   if (!folder) return std::unexpected(folder.error());
   auto bundle = bundle::Bundle::create(folder->path() / staged_name, snapshot.project.id,

@@ -1,9 +1,10 @@
 // A bundle on disk made from a Live baseline whose asset files arrive one at
 // a time, so that a download holds at most one asset in memory rather than
 // all of them. The bundle is built in a hidden temporary folder beside its
-// destination and moved into place by a rename that never replaces; until
-// then nothing appears at the destination, and a builder dropped unfinished
-// removes its folder with everything in it. Its checks and sentences are
+// destination (the staging folders an earlier download left there when it
+// was killed are removed first) and moved into place by a rename that never
+// replaces; until then nothing appears at the destination, and a builder
+// dropped unfinished removes its folder with everything in it. Its checks and sentences are
 // those of Bundle::from_live_bootstrap_blobs.
 //
 // One thread at a time; the snapshot must outlive the builder.

@@ -5,6 +5,7 @@
 #include "store/files/temp_file.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
+#include "store/testing/killed_at_temporary.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/still_assets.hpp"
 #include "store/testing/temp_dir.hpp"
@@ -108,9 +109,29 @@ TEST_F(Staged, ADroppedBuildRemovesItsFolder) {
     ASSERT_TRUE(staging);
     ASSERT_EQ(outcome(staging->stage(snapshot_.assets[0].first, blobs_.begin()->second)), "ok");
     EXPECT_EQ(beside().size(), 1U);
-    EXPECT_TRUE(beside()[0].starts_with(".tmp"));
+    EXPECT_TRUE(beside()[0].starts_with(".kelvo-staging-"));
   }
   EXPECT_TRUE(beside().empty());
+}
+
+TEST_F(Staged, TheStagingFolderOfAKilledDownloadGoesAtTheNextDownload) {
+  // Killed with the bundle made and its first asset being written.
+  const auto killed = testing::killed_at_temporary(
+      [&] {
+        auto staging = StagedBaseline::begin(destination(), snapshot_);
+        for (const auto& [id, bytes] : blobs_) {
+          if (staging) (void)staging->stage(id, bytes);
+        }
+      },
+      [](const fs::path& temporary) { return temporary.parent_path().filename() == "assets"; });
+  ASSERT_TRUE(killed);
+  const fs::path left = killed->parent_path().parent_path().parent_path();
+  ASSERT_TRUE(fs::exists(left / "bundle" / "project.sqlite"));
+  EXPECT_EQ(left.parent_path(), dir_.path());
+  std::ofstream(dir_.path() / ".kept") << "someone else's";
+
+  EXPECT_EQ(built(snapshot_, blobs_), "ok");
+  EXPECT_EQ(beside(), (std::vector<std::string>{".kept", "film.kelvo"}));
 }
 
 TEST_F(Staged, NeverReplacesTheDestination) {
@@ -143,7 +164,8 @@ TEST_F(Staged, InlinePayloadsAndWorkBeforeTheMove) {
   ASSERT_TRUE(restored) << debug_string(restored.error());
   ASSERT_EQ(outcome((*restored)->attach_live("p1", "http://127.0.0.1:9/", "desk", false)), "ok");
   EXPECT_EQ(beside().size(), 1U);
-  EXPECT_TRUE(beside()[0].starts_with(".tmp")) << "nothing at the destination before the move";
+  EXPECT_TRUE(beside()[0].starts_with(".kelvo-staging-"))
+      << "nothing at the destination before the move";
   auto finished = std::move(*staging).finish();
   ASSERT_TRUE(finished) << debug_string(finished.error());
   EXPECT_EQ(beside(), std::vector<std::string>{"film.kelvo"});

@@ -1,0 +1,23 @@
+// Clearing away the temporaries of a process that was killed or crashed
+// while it wrote: a half-written export, an asset import cut short, the
+// staging folder of a download.
+//
+// Safe from any thread and any process at once: a temporary still being
+// written holds its lock (see temp_file.hpp) and is never touched.
+#pragma once
+
+#include <filesystem>
+
+namespace kelvo::store::files {
+
+// Removes from `folder` (not below it) every entry that is the program's
+// own abandoned temporary: named as TempFile or TempFolder names them, a
+// regular file for a file name or a folder for a folder name (a link is
+// never followed or removed), owned by this user, and not locked by a live
+// TempFile or TempFolder. A staging folder goes with everything in it.
+// Anything else is left as it is. Best effort: a folder that cannot be read
+// or an entry that cannot be removed is passed over silently, since the
+// work that follows does not depend on it.
+void remove_leftovers(const std::filesystem::path& folder);
+
+}  // namespace kelvo::store::files
