@@ -142,8 +142,8 @@ class Bundle {
   // the destination and moved into place by one rename that never replaces; on failure nothing is
   // left. With a new id the copy is a template: that project id everywhere, no undo history, an
   // empty "snapshots" and only the asset files its database lists. Without one it is a duplicate:
-  // everything but the database's side files and ".tmp" entries. Either way it is detached from
-  // Live. Refusals, in order: Refusal::SourceNotProject, Refusal::NoDestination,
+  // everything but the database's side files and files written part-way. Either way it is detached
+  // from Live. Refusals, in order: Refusal::SourceNotProject, Refusal::NoDestination,
   // Refusal::CopyInsideSource (canonical paths compared component by component), Io "The
   // destination already exists.", Refusal::DatabaseFilesNotRegular; links inside the source fail
   // with Io. Returns the copy's summary.
