@@ -1,7 +1,6 @@
 #include "mcp/http.hpp"
 
 #include "core/text/hex.hpp"
-#include "mcp/http_heads.hpp"
 #include "mcp/http_stream.hpp"
 #include "mcp/protocol.hpp"
 #include "store/random_id.hpp"
@@ -59,8 +58,8 @@ std::vector<std::string_view> header_values(const httplib::Headers& headers,
   return values;
 }
 
-bool authorized(const httplib::Request& request, std::string_view token) {
-  const auto values = header_values(request.headers, "Authorization");
+bool authorized(const httplib::Headers& headers, std::string_view token) {
+  const auto values = header_values(headers, "Authorization");
   if (values.size() != 1 || !values.front().starts_with(bearer)) return false;
   return same_secret(values.front().substr(bearer.size()), token);
 }
@@ -221,15 +220,15 @@ bool names_type(std::string_view list, std::string_view type) {
 }
 
 // Runs each accepted connection's job at once on the accepting thread: the
-// job only hands the socket to the head waiter.
+// job only hands the socket to the request waiter.
 class AtOnce final : public httplib::TaskQueue {
  public:
   void enqueue(std::function<void()> job) override { job(); }
   void shutdown() override {}
 };
 
-// The server: the library accepts and handles requests; between them a
-// connection waits in the head waiter, never on a worker.
+// The server: the library accepts and handles requests; until one has
+// arrived whole a connection waits in the request waiter, never on a worker.
 class Listener final : public httplib::Server {
  public:
   Listener() {
@@ -245,30 +244,33 @@ class Listener final : public httplib::Server {
 
   // Serves until stopped; waiting connections are closed then, and the
   // requests being handled finish first.
-  bool serve() {
-    http::HeadWaiter heads(
-        {}, [this](int socket, std::string& received) { return handle(socket, received); });
-    heads_ = &heads;
+  bool serve(const http::WaitLimits& limits, http::RequestWaiter::BodyToGather body_to_gather) {
+    http::RequestWaiter requests(
+        limits, std::move(body_to_gather),
+        [this](int socket, std::string& received, http::RequestWaiter::Clock::time_point deadline) {
+          return handle(socket, received, deadline);
+        });
+    requests_ = &requests;
     const bool served = listen_after_bind();
-    heads_ = nullptr;
+    requests_ = nullptr;
     return served;
   }
 
  private:
   // Runs on the accepting thread, while `serve` holds the waiter.
   bool process_and_close_socket(socket_t socket) override {
-    heads_->add(socket);
+    requests_->add(socket);
     return true;
   }
 
   // A connection is kept only when the request was read exactly to its
   // end: an answer given before the body was read, or to a request the
   // library could not read, leaves the next request's start unknown.
-  bool handle(int socket, std::string& received) {
+  bool handle(int socket, std::string& received, http::RequestWaiter::Clock::time_point deadline) {
     const std::size_t head = http::head_length(received);
     const httplib::Headers sent = http::sent_headers(std::string_view(received).substr(0, head));
     const auto length = declared_length(sent);
-    http::ConnectionStream stream(socket, received);
+    http::ConnectionStream stream(socket, received, deadline);
     bool closed = false;
     const bool answered =
         process_request(stream, !accepting(), closed,
@@ -280,7 +282,7 @@ class Listener final : public httplib::Server {
 
   [[nodiscard]] bool accepting() const { return svr_sock_ != INVALID_SOCKET; }
 
-  http::HeadWaiter* heads_ = nullptr;
+  http::RequestWaiter* requests_ = nullptr;
 };
 
 struct Session {
@@ -295,6 +297,7 @@ struct Session {
 struct HttpServer::State {
   McpServer server;
   std::string token;
+  http::WaitLimits limits;
   std::string address;
   std::string port;
   Listener http;
@@ -309,8 +312,19 @@ struct HttpServer::State {
   bool done = false;
   std::expected<void, std::string> outcome;
 
-  State(McpServer served, std::string secret)
-      : server(std::move(served)), token(std::move(secret)) {}
+  State(McpServer served, std::string secret, http::WaitLimits chosen)
+      : server(std::move(served)), token(std::move(secret)), limits(chosen) {}
+
+  // The body gathered before a request takes a worker: none for a request
+  // refused before its body is read, nor for one whose body's end its head
+  // does not tell, nor for one waiting for leave to send it.
+  [[nodiscard]] std::size_t body_to_gather(std::string_view head) const {
+    const httplib::Headers sent = http::sent_headers(head);
+    if (!authorized(sent, token) || sent.contains("Expect") || sent.contains("Transfer-Encoding"))
+      return 0;
+    const auto length = declared_length(sent);
+    return length && *length && **length <= max_body_bytes ? static_cast<std::size_t>(**length) : 0;
+  }
 
   std::shared_ptr<Session> find_session(std::string_view id) {
     const std::lock_guard lock(sessions_mutex);
@@ -417,7 +431,7 @@ struct HttpServer::State {
   httplib::Server::HandlerResponse guard(const httplib::Request& request,
                                          httplib::Response& response) {
     using Handled = httplib::Server::HandlerResponse;
-    if (!authorized(request, token)) {
+    if (!authorized(request.headers, token)) {
       response.status = 401;
       response.set_header("WWW-Authenticate", "Bearer");
       response.set_header("Connection", "close");
@@ -454,6 +468,9 @@ struct HttpServer::State {
 
   void configure() {
     http.set_payload_max_length(max_body_bytes);
+    // The Keep-Alive header tells clients how long an idle connection stays.
+    http.set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(limits.idle).count());
     http.set_tcp_nodelay(true);
     // Only SO_REUSEADDR: a port another server holds is refused, never shared.
     http.set_socket_options([](int socket) {
@@ -506,9 +523,10 @@ struct HttpServer::State {
 
 std::expected<HttpServer, std::string> HttpServer::bind_with_token(std::uint16_t port,
                                                                    std::string token,
-                                                                   McpServer server) {
+                                                                   McpServer server,
+                                                                   http::WaitLimits limits) {
   if (!is_hex_token(token)) return std::unexpected(std::string(invalid_token));
-  auto state = std::make_shared<State>(std::move(server), std::move(token));
+  auto state = std::make_shared<State>(std::move(server), std::move(token), limits);
   state->configure();
   errno = 0;
   int bound = port;
@@ -553,7 +571,9 @@ void HttpServer::start() {
   State& state = *state_;
   // The thread holds the state too, so an abandoned server can end on its own.
   state.thread = std::thread([keep = state_] {
-    const bool served = keep->http.serve();
+    const bool served = keep->http.serve(keep->limits, [state = keep.get()](std::string_view head) {
+      return state->body_to_gather(head);
+    });
     keep->finish(served ? std::expected<void, std::string>{}
                         : std::unexpected(std::string("The MCP listener failed.")));
   });

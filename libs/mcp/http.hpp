@@ -10,15 +10,21 @@
 // are read as sent, whole. Each protocol session is one JSON-RPC
 // connection, kept in memory; a POST is answered as an event stream holding
 // its one answer, so no stream outlives its request and GET (the server's
-// own stream) is refused with 405. Between requests a connection waits for
-// its next head off the workers (http_heads.hpp), so slow senders never
-// hold back others; waiting connections are closed when the server stops.
+// own stream) is refused with 405. Until a request has arrived whole (head,
+// and a body of declared length that passed the bearer and the cap) its
+// connection waits off the workers, under one deadline for the whole
+// request (http_waiter.hpp), so slow senders never hold back others; a
+// connection the server ends is drained before it closes, so a refusal
+// reaches a client still sending its body; waiting connections are closed
+// when the server stops. Replies advertise the idle limit as their
+// Keep-Alive timeout.
 //
 // Thread-safety: `stop` may be called from any thread; everything else from
 // the owning thread. Sessions are served concurrently, each one request at a
 // time; tool calls meet at the bundle lock.
 #pragma once
 
+#include "mcp/http_waiter.hpp"
 #include "mcp/server.hpp"
 
 #include <chrono>
@@ -47,10 +53,10 @@ class HttpServer {
  public:
   // Binds 127.0.0.1 at `port` (0: any free port) with SO_REUSEADDR only,
   // so a port another server holds fails with the system's text ("Address
-  // already in use"). The token must be 64 hexadecimal digits.
-  [[nodiscard]] static std::expected<HttpServer, std::string> bind_with_token(std::uint16_t port,
-                                                                              std::string token,
-                                                                              McpServer server);
+  // already in use"). The token must be 64 hexadecimal digits. `limits`
+  // bound how long connections may wait and take to send a request.
+  [[nodiscard]] static std::expected<HttpServer, std::string> bind_with_token(
+      std::uint16_t port, std::string token, McpServer server, http::WaitLimits limits = {});
 
   // A new token: two random version-4 UUIDs as 32 lowercase hexadecimal
   // digits each, joined.

@@ -6,19 +6,24 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
 namespace kelvo::mcp::http {
 namespace {
 
-// How long a request being handled may wait for each read or write.
-constexpr int io_wait_ms = 5000;
+// How long an answer may wait for each write.
+constexpr std::chrono::milliseconds write_wait{5000};
 
-// Waits for one socket to be ready, at most io_wait_ms.
-bool ready(int socket, short events) {
+// Waits for one socket to be ready, at most `limit`.
+bool ready(int socket, short events, std::chrono::milliseconds limit) {
   pollfd polled{.fd = socket, .events = events, .revents = 0};
-  return ::poll(&polled, 1, io_wait_ms) > 0;
+  return ::poll(&polled, 1, static_cast<int>(std::max<std::int64_t>(limit.count(), 0))) > 0;
+}
+
+std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
+  return std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
 }
 
 std::pair<std::string, int> socket_address(int socket, bool peer) {
@@ -55,16 +60,16 @@ httplib::Headers sent_headers(std::string_view head) {
 ConnectionStream::~ConnectionStream() { received_.erase(0, offset_); }
 
 bool ConnectionStream::is_readable() const {
-  return offset_ < received_.size() || ready(socket_, POLLIN);
+  return offset_ < received_.size() || ready(socket_, POLLIN, left_until(read_deadline_));
 }
 
-bool ConnectionStream::is_writable() const { return ready(socket_, POLLOUT); }
+bool ConnectionStream::is_writable() const { return ready(socket_, POLLOUT, write_wait); }
 
 ssize_t ConnectionStream::read(char* data, std::size_t size) {
   if (offset_ == received_.size()) {
     received_.clear();
     offset_ = 0;
-    if (!ready(socket_, POLLIN)) return -1;
+    if (!ready(socket_, POLLIN, left_until(read_deadline_))) return -1;
     char chunk[4096];
     const ssize_t got = ::recv(socket_, chunk, sizeof(chunk), 0);
     if (got <= 0) return got;

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,18 +19,20 @@ namespace kelvo::mcp::http {
 // on its reading; lines without a colon are dropped, as it drops them.
 [[nodiscard]] httplib::Headers sent_headers(std::string_view head);
 
-// One request's connection: first the bytes the head waiter already read,
-// then the socket, each wait bounded. What the request leaves unread stays
-// in `received` for the next one.
+// One request's connection: first the bytes the request waiter already
+// read, then the socket, read at most until the request's deadline. What the
+// request leaves unread stays in `received` for the next one.
 class ConnectionStream final : public httplib::Stream {
  public:
-  ConnectionStream(int socket, std::string& received) : socket_(socket), received_(received) {}
+  ConnectionStream(int socket, std::string& received,
+                   std::chrono::steady_clock::time_point read_deadline)
+      : socket_(socket), received_(received), read_deadline_(read_deadline) {}
   ConnectionStream(const ConnectionStream&) = delete;
   ConnectionStream& operator=(const ConnectionStream&) = delete;
   ~ConnectionStream() override;
 
-  // Reads and writes wait at most five seconds each; -1 when the wait or
-  // the socket fails.
+  // Reads wait at most until the deadline, each write at most five
+  // seconds; -1 when the wait or the socket fails.
   bool is_readable() const override;
   bool is_writable() const override;
   ssize_t read(char* data, std::size_t size) override;
@@ -44,6 +47,7 @@ class ConnectionStream final : public httplib::Stream {
  private:
   int socket_;
   std::string& received_;
+  std::chrono::steady_clock::time_point read_deadline_;
   std::size_t offset_ = 0;  // into received_
   std::uint64_t consumed_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "mcp/http.hpp"
 
-#include "mcp/http_heads.hpp"
+#include "mcp/http_waiter.hpp"
 #include "mcp/testing/fixture.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -54,6 +54,13 @@ class RawConnection {
 
   [[nodiscard]] bool connected() const { return connected_; }
 
+  // Whether the server has sent something or closed its side, waiting at
+  // most `limit` for it.
+  [[nodiscard]] bool readable_within(std::chrono::milliseconds limit) {
+    pollfd polled{.fd = socket_, .events = POLLIN, .revents = 0};
+    return !buffer_.empty() || ::poll(&polled, 1, static_cast<int>(limit.count())) > 0;
+  }
+
   // Whether the server has closed its side, waiting at most `limit` for it.
   [[nodiscard]] bool closed_within(std::chrono::milliseconds limit) {
     pollfd polled{.fd = socket_, .events = POLLIN, .revents = 0};
@@ -62,12 +69,14 @@ class RawConnection {
     return ::recv(socket_, &byte, 1, MSG_DONTWAIT) <= 0;
   }
 
-  void send(std::string_view bytes) {
+  // Whether every byte was sent before the connection failed.
+  bool send(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (sent <= 0) return;
+      if (sent <= 0) return false;
       bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
+    return true;
   }
 
   // The next response, its body read by its Content-Length; status 0 when
@@ -131,7 +140,7 @@ class HttpTest : public ::testing::Test {
   void SetUp() override {
     auto served = testing::serve_fixture(dir_.path() / "film", McpScope::Edit);
     ASSERT_TRUE(served) << store::to_string(served.error());
-    auto bound = HttpServer::bind_with_token(0, std::string(token), std::move(*served));
+    auto bound = HttpServer::bind_with_token(0, std::string(token), std::move(*served), limits());
     ASSERT_TRUE(bound) << bound.error();
     server_.emplace(std::move(*bound));
     server_->start();
@@ -147,6 +156,8 @@ class HttpTest : public ::testing::Test {
     return authorized() +
            "Content-Type: application/json\r\nAccept: application/json, text/event-stream\r\n";
   }
+
+  [[nodiscard]] virtual http::WaitLimits limits() const { return {}; }
 
   Reply once(const std::string& bytes) {
     RawConnection connection(port_);
@@ -302,7 +313,7 @@ TEST_F(HttpTest, PipelinedRequestsAreEachAnsweredAndAnUnreadBodyEndsTheConnectio
 
 TEST_F(HttpTest, SlowHeadsNeitherHoldBackOtherClientsNorStayOpen) {
   constexpr std::size_t slow_count = 64;
-  const auto head_limit = http::HeadLimits{}.head;
+  const auto head_limit = http::WaitLimits{}.request;
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (std::size_t i = 0; i < slow_count; ++i) {
     slow.push_back(std::make_unique<RawConnection>(port_));
@@ -329,6 +340,92 @@ TEST_F(HttpTest, SlowHeadsNeitherHoldBackOtherClientsNorStayOpen) {
   }
   EXPECT_TRUE(slow.empty()) << slow.size() << " slow heads still open";
   EXPECT_GE(std::chrono::steady_clock::now() - asked, head_limit - std::chrono::milliseconds(100));
+}
+
+// A server whose whole-request deadline is short enough to watch pass.
+class HttpDeadlineTest : public HttpTest {
+ protected:
+  static constexpr std::chrono::milliseconds request_limit{1500};
+  static constexpr std::chrono::milliseconds idle_limit{2000};
+  [[nodiscard]] http::WaitLimits limits() const override {
+    return {.idle = idle_limit, .request = request_limit};
+  }
+};
+
+TEST_F(HttpDeadlineTest, TrickledBodiesNeitherHoldBackOtherClientsNorOutliveTheDeadline) {
+  constexpr std::size_t slow_count = 64;
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (std::size_t i = 0; i < slow_count; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(slow.back()->connected());
+    slow.back()->send("POST /mcp HTTP/1.1\r\n" + mcp_post() + "Content-Length: 1000\r\n\r\n{");
+  }
+  const auto asked = Clock::now();
+  const Reply answered = once(request("POST", mcp_post(), initialize));
+  EXPECT_EQ(answered.status, 200);
+  RecordProperty(
+      "answered_ms",
+      static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count()));
+
+  // Each slow client goes on sending a byte every half second; each is
+  // answered that its body could not be read once the deadline has passed,
+  // then closed.
+  std::size_t cut_off = 0;
+  while (!slow.empty() && Clock::now() < started + request_limit + std::chrono::seconds(3)) {
+    std::erase_if(slow, [&](const auto& connection) {
+      if (!connection->readable_within(std::chrono::milliseconds(0))) return false;
+      EXPECT_GE(Clock::now() - started, request_limit - std::chrono::milliseconds(50));
+      const Reply refused = connection->receive();
+      EXPECT_EQ(refused.status, 413);
+      EXPECT_EQ(refused.header("connection"), "close");
+      EXPECT_EQ(connection->receive().status, 0) << "closed after the answer";
+      ++cut_off;
+      return true;
+    });
+    if (!slow.empty() && !slow.front()->readable_within(std::chrono::milliseconds(500))) {
+      for (const auto& connection : slow) connection->send(" ");
+    }
+  }
+  EXPECT_EQ(cut_off, slow_count);
+}
+
+TEST_F(HttpDeadlineTest, RepliesAdvertiseTheIdleLimitAndKeepIdleConnectionsThatLong) {
+  RawConnection client(port_);
+  client.send(request("POST", mcp_post(), initialize));
+  const Reply started = client.receive();
+  ASSERT_EQ(started.status, 200);
+  EXPECT_TRUE(started.header("keep-alive").starts_with("timeout=2,"))
+      << started.header("keep-alive");
+  EXPECT_FALSE(client.closed_within(idle_limit - std::chrono::milliseconds(300)));
+  EXPECT_TRUE(client.closed_within(std::chrono::seconds(1)));
+}
+
+TEST_F(HttpTest, ARefusalBeforeTheBodyReachesAClientStillSendingIt) {
+  constexpr std::size_t mib = std::size_t{1024} * 1024;
+  const std::string wrong = host() + "Authorization: Bearer " + std::string(64, 'f') + "\r\n";
+  struct Case {
+    std::string headers;
+    std::size_t body;
+    int status;
+  };
+  const Case cases[] = {
+      {wrong, mib, 401},
+      {wrong, 2 * mib, 401},
+      {wrong, 4 * mib, 401},
+      {wrong, 8 * mib, 401},
+      {mcp_post(), max_body_bytes + 1, 413},
+      {mcp_post(), 8 * mib, 413},
+  };
+  for (const Case& c : cases) {
+    RawConnection client(port_);
+    EXPECT_TRUE(client.send(request("POST", c.headers, std::string(c.body, ' ')))) << c.body;
+    const Reply reply = client.receive();
+    EXPECT_EQ(reply.status, c.status) << c.body << " bytes, " << c.headers;
+    EXPECT_EQ(reply.header("connection"), "close") << c.body;
+  }
 }
 
 TEST_F(HttpTest, ASessionServesItsRequestsOnOneKeptAliveConnectionUntilDeleted) {

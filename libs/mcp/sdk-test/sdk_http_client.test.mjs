@@ -75,6 +75,43 @@ test("without the token, with another, with an Origin or another Host every requ
   }
 });
 
+test("a refusal made before the body is read reaches fetch while it still sends the body", async () => {
+  const mib = 1024 * 1024;
+  const limit = 4 * mib;
+  const cases = [
+    ...[1, 2, 4, 8].map((size) => [bearer("0".repeat(64)), size * mib, 401]),
+    [bearer(token), limit + 1, 413],
+    [bearer(token), 8 * mib, 413],
+  ];
+  // The reset this guards against came about half the time at some sizes.
+  for (let round = 0; round < 3; ++round) {
+    for (const [headers, size, status] of cases) {
+      const response = await fetch(url, {
+        method: "POST",
+        headers: { ...headers, "Content-Type": "application/json", Accept: "application/json, text/event-stream" },
+        body: " ".repeat(size),
+      });
+      assert.equal(response.status, status, `${size} bytes, round ${round}`);
+      assert.equal(await response.text(), "");
+    }
+  }
+});
+
+test("the SDK's client is told a message over the body limit is too large", async () => {
+  const client = await connect(bearer(token));
+  try {
+    await assert.rejects(
+      client.callTool({ name: "list_scenes", arguments: { padding: " ".repeat(5 * 1024 * 1024) } }),
+      (error) => {
+        assert.equal(error.code, 413);
+        return true;
+      },
+    );
+  } finally {
+    await client.close();
+  }
+});
+
 test("each write tool commits a change the read tools and the bundle show", async () => {
   const client = await connect(bearer(token));
   const call = async (name, args) => {

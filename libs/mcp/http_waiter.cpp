@@ -1,12 +1,12 @@
 // One thread polls every waiting connection with the earliest deadline as
 // its timeout; a wake descriptor breaks the poll when a connection is added
 // or the waiter stops. States of a connection:
-//   waiting (owned by the poll thread) -> head complete -> served (owned by
-//   one worker) -> waiting again, or closed.
+//   receiving (owned by the poll thread) -> whole request -> served (owned
+//   by one worker) -> receiving again, or draining (poll thread) -> closed.
 // Invariants: a socket is owned by exactly one of the incoming list, the
 // poll thread's list or a worker job, and whoever owns it closes it; once
-// `stopping` is set nothing is handed back to waiting.
-#include "mcp/http_heads.hpp"
+// `stopping` is set nothing is handed back to the poll thread.
+#include "mcp/http_waiter.hpp"
 
 #include <httplib.h>
 #include <poll.h>
@@ -15,10 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,15 +26,18 @@
 namespace kelvo::mcp::http {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = RequestWaiter::Clock;
 
 constexpr std::string_view head_end = "\r\n\r\n";
-constexpr std::size_t read_chunk = 4096;
+constexpr std::size_t read_chunk = 64 * 1024;
 
 struct Waiting {
   int socket = -1;
   std::string received = {};
   Clock::time_point since = {};
+  std::size_t whole = 0;  // head and body to gather, once the head is complete
+  bool draining = false;  // written shut; what arrives is dropped
+  std::size_t drained = 0;
 };
 
 }  // namespace
@@ -44,8 +47,9 @@ std::size_t head_length(std::string_view received) {
   return end == std::string_view::npos ? 0 : end + head_end.size();
 }
 
-struct HeadWaiter::State {
-  HeadLimits limits;
+struct RequestWaiter::State {
+  WaitLimits limits;
+  BodyToGather body_to_gather;
   Serve serve;
   int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   httplib::ThreadPool workers;
@@ -55,8 +59,11 @@ struct HeadWaiter::State {
   bool stopping = false;          // under mutex
   std::thread poller;
 
-  State(HeadLimits chosen, Serve served)
-      : limits(chosen), serve(std::move(served)), workers(chosen.workers) {}
+  State(WaitLimits chosen, BodyToGather gather, Serve served)
+      : limits(chosen),
+        body_to_gather(std::move(gather)),
+        serve(std::move(served)),
+        workers(chosen.workers) {}
 
   void hand(Waiting connection) {
     {
@@ -74,30 +81,60 @@ struct HeadWaiter::State {
     static_cast<void>(::write(wake, &one, sizeof(one)));
   }
 
-  void dispatch(Waiting connection) {
-    workers.enqueue([this, connection]() mutable {
-      if (serve(connection.socket, connection.received)) {
-        hand({.socket = connection.socket,
-              .received = std::move(connection.received),
-              .since = Clock::now()});
-      } else {
-        ::close(connection.socket);
-      }
+  void dispatch(Waiting connection, Clock::time_point deadline) {
+    workers.enqueue([this, connection = std::move(connection), deadline]() mutable {
+      const bool keep = serve(connection.socket, connection.received, deadline);
+      if (!keep) ::shutdown(connection.socket, SHUT_WR);
+      hand({.socket = connection.socket,
+            .received = keep ? std::move(connection.received) : std::string(),
+            .since = Clock::now(),
+            .draining = !keep});
     });
   }
 
   [[nodiscard]] Clock::time_point deadline(const Waiting& connection) const {
-    return connection.since + (connection.received.empty() ? limits.idle : limits.head);
+    if (connection.draining) return connection.since + limits.linger;
+    return connection.since + (connection.received.empty() ? limits.idle : limits.request);
   }
 
   // Reads what has arrived; false when the connection is to be closed.
   bool receive(Waiting& connection) const {
-    char chunk[read_chunk];
-    const ssize_t got = ::recv(connection.socket, chunk, sizeof(chunk), MSG_DONTWAIT);
+    std::array<char, read_chunk> chunk;
+    const ssize_t got = ::recv(connection.socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
     if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     if (got == 0) return false;
-    connection.received.append(chunk, static_cast<std::size_t>(got));
+    const auto size = static_cast<std::size_t>(got);
+    if (connection.draining) {
+      connection.drained += size;
+      return connection.drained <= limits.max_linger_bytes;
+    }
+    connection.received.append(chunk.data(), size);
     return true;
+  }
+
+  // Serves, closes or keeps one connection; true when it left the list.
+  bool settle(Waiting& connection, Clock::time_point now) {
+    const bool overdue = now >= deadline(connection);
+    if (connection.draining) {
+      if (overdue) ::close(connection.socket);
+      return overdue;
+    }
+    if (connection.whole == 0) {
+      const std::size_t head = head_length(connection.received);
+      if (head != 0)
+        connection.whole =
+            head + body_to_gather(std::string_view(connection.received).substr(0, head));
+    }
+    if (connection.whole != 0 && (connection.received.size() >= connection.whole || overdue)) {
+      const Clock::time_point until = deadline(connection);
+      dispatch(std::move(connection), until);
+      return true;
+    }
+    if (connection.whole == 0 && (connection.received.size() >= limits.max_head_bytes || overdue)) {
+      ::close(connection.socket);
+      return true;
+    }
+    return false;
   }
 
   void run() {
@@ -115,18 +152,7 @@ struct HeadWaiter::State {
         waiting.erase(waiting.begin());
       }
       const Clock::time_point now = Clock::now();
-      // Settles every connection: served, closed, or still waiting.
-      std::erase_if(waiting, [&](Waiting& connection) {
-        if (head_length(connection.received) != 0) {
-          dispatch(std::move(connection));
-          return true;
-        }
-        if (connection.received.size() >= limits.max_head_bytes || now >= deadline(connection)) {
-          ::close(connection.socket);
-          return true;
-        }
-        return false;
-      });
+      std::erase_if(waiting, [&](Waiting& connection) { return settle(connection, now); });
       polled.assign(1, pollfd{.fd = wake, .events = POLLIN, .revents = 0});
       // The wake descriptor is not relied on alone: the poll never sleeps
       // past one idle time.
@@ -151,16 +177,16 @@ struct HeadWaiter::State {
   }
 };
 
-HeadWaiter::HeadWaiter(HeadLimits limits, Serve serve)
-    : state_(std::make_unique<State>(limits, std::move(serve))) {
+RequestWaiter::RequestWaiter(WaitLimits limits, BodyToGather body_to_gather, Serve serve)
+    : state_(std::make_unique<State>(limits, std::move(body_to_gather), std::move(serve))) {
   state_->poller = std::thread([state = state_.get()] { state->run(); });
 }
 
-HeadWaiter::~HeadWaiter() { stop(); }
+RequestWaiter::~RequestWaiter() { stop(); }
 
-void HeadWaiter::add(int socket) { state_->hand({.socket = socket, .since = Clock::now()}); }
+void RequestWaiter::add(int socket) { state_->hand({.socket = socket, .since = Clock::now()}); }
 
-void HeadWaiter::stop() {
+void RequestWaiter::stop() {
   State& state = *state_;
   std::vector<Waiting> incoming;
   {
