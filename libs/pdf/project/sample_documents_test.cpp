@@ -1,10 +1,11 @@
 // The sample production a new installation opens is the fixture that
 // catches what small fixtures miss: every printed document kind compiles
 // for every day of the sample, in every layout and under every filter the
-// sample offers, and each PDF passes `qpdf --check`. The kinds are the
-// printed rows of the declared document kinds, one test each, so ctest
-// spreads them over its jobs; a printed kind this file cannot make requests
-// for fails by name.
+// sample offers, each PDF passes `qpdf --check`, its copied text has plain
+// letters where the type would set ligatures, and every word of every page
+// lies inside the page. The kinds are the printed rows of the declared
+// document kinds, one test each, so ctest spreads them over its jobs; a
+// printed kind this file cannot make requests for fails by name.
 #include "pdf/project/document_kinds.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/pdf_check.hpp"
@@ -221,6 +222,17 @@ std::vector<KindCases> kind_cases() {
   return out;
 }
 
+// Where the first of the ligatures U+FB00 to U+FB06 (UTF-8 EF AC 80 to
+// EF AC 86) starts in `text`; npos when there is none.
+std::size_t first_ligature(std::string_view text) {
+  for (std::size_t at = text.find("\xEF\xAC"); at != std::string_view::npos;
+       at = text.find("\xEF\xAC", at + 1)) {
+    const auto last = at + 2 < text.size() ? static_cast<unsigned char>(text[at + 2]) : 0U;
+    if (last >= 0x80 && last <= 0x86) return at;
+  }
+  return std::string_view::npos;
+}
+
 class SampleDocument : public ::testing::TestWithParam<KindCases> {};
 
 TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
@@ -238,19 +250,36 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
   struct Outcome {
     std::expected<Bytes, PdfError> pdf = Bytes{};
     testing::CheckedPdf checked = {};
+    std::vector<testing::PageWords> pages = {};
   };
   std::vector<Outcome> outcomes(cases.size());
   testing::in_parallel(cases.size(), [&](std::size_t i) {
     outcomes[i].pdf = project.render(cases[i].report, assets);
-    if (outcomes[i].pdf) outcomes[i].checked = testing::check_pdf(*outcomes[i].pdf, cases[i].name);
+    if (!outcomes[i].pdf) return;
+    outcomes[i].checked = testing::check_pdf(*outcomes[i].pdf, cases[i].name);
+    outcomes[i].pages = testing::pages_words(*outcomes[i].pdf);
   });
 
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Outcome& outcome = outcomes[i];
-    ASSERT_TRUE(outcome.pdf) << cases[i].name << ": " << to_string(outcome.pdf.error());
-    ASSERT_GT(outcome.checked.pages, 0) << cases[i].name;
+    const std::string& name = cases[i].name;
+    ASSERT_TRUE(outcome.pdf) << name << ": " << to_string(outcome.pdf.error());
+    ASSERT_GT(outcome.checked.pages, 0) << name;
     EXPECT_NE(outcome.checked.page_text.front().find(snapshot.project.title), std::string::npos)
-        << cases[i].name;
+        << name;
+    if (const std::size_t at = first_ligature(outcome.checked.text); at != std::string::npos) {
+      ADD_FAILURE() << name << ": copied text holds a ligature in \""
+                    << outcome.checked.text.substr(at < 12 ? 0 : at - 12, 30) << "\"";
+    }
+    ASSERT_EQ(outcome.pages.size(), static_cast<std::size_t>(outcome.checked.pages)) << name;
+    for (std::size_t page = 0; page < outcome.pages.size(); ++page) {
+      for (const testing::Word& word : testing::words_off(outcome.pages[page])) {
+        ADD_FAILURE() << name << " page " << page + 1 << ": \"" << word.text << "\" at ("
+                      << word.left << ", " << word.top << ")–(" << word.right << ", " << word.bottom
+                      << ") leaves the page of " << outcome.pages[page].width << " × "
+                      << outcome.pages[page].height;
+      }
+    }
   }
 }
 

@@ -148,6 +148,37 @@ TEST(DailySides, PrintsTheDaysScenesInScriptOrderTwoUpWithFoldMarks) {
   EXPECT_EQ(project.render(request::DailySides{.shoot_day_id = "d1"}, {}).value(), *pdf);
 }
 
+// Every numbered scene but the Omitted one on day 1, under numbers long
+// enough that the header's scene list wraps over three lines: each panel
+// still prints all of its header inside the sheet.
+TEST(DailySides, AWrappedSceneListStaysOnItsPanel) {
+  ProjectSnapshot snapshot = production(1);
+  snapshot.strips.clear();
+  for (auto& [id, s] : snapshot.scenes) {
+    if (s.script.number) s.script.number = fmt::format("{0}-PICKUP-{0}", *s.script.number);
+    snapshot.strips.emplace_back(
+        "t-" + id, scene_strip(static_cast<std::uint32_t>(snapshot.strips.size()), id));
+  }
+  const auto pdf = Project::make(snapshot).render(request::DailySides{.shoot_day_id = "d1"}, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = testing::check_pdf(*pdf, "daily-sides-wrapped-header");
+  const auto sheets = testing::pages_words(*pdf);
+  ASSERT_EQ(sheets.size(), static_cast<std::size_t>(checked.pages));
+  ASSERT_GT(checked.pages, 1);
+  for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+    for (const testing::Word& word : testing::words_off(sheets[sheet]))
+      ADD_FAILURE() << "sheet " << sheet + 1 << ": \"" << word.text << "\" at " << word.top;
+    // A line wholly off the sheet has no text at all: the list's first
+    // line, on both panels.
+    const std::string& text = checked.page_text[sheet];
+    std::size_t headers = 0;
+    for (std::size_t at = 0; (at = text.find("Sc 0-PICKUP-0,", at)) != std::string::npos; ++at)
+      ++headers;
+    EXPECT_EQ(headers, 2U) << "sheet " << sheet + 1 << "\n" << text;
+  }
+  EXPECT_NE(checked.text.find("13-PICKUP-13"), std::string::npos);
+}
+
 TEST(DailySides, SheetsHoldThePanelsInPairsAndDropAnUnneededFiller) {
   // Longer scenes make more panels; the filler is the partner of an odd
   // last panel and dropped after an even one.

@@ -1,9 +1,9 @@
 // Test support: a PDF checked with the tools a reader would use. The bytes
 // are written to a fresh folder, `qpdf --check` must pass, the text of every
-// page comes from `pdftotext -layout` (ligatures spelt out), the page count from libqpdf, and one
-// page (the first unless named) is drawn with `pdftoppm` as
-// {KELVO_PICTURE_DIR}/{name}.png for a reviewer to open (every page too,
-// when asked), unless the name is empty.
+// page comes from `pdftotext -layout` as a reader would copy it, the page
+// count from libqpdf, and one page (the first unless named) is drawn with
+// `pdftoppm` as {KELVO_PICTURE_DIR}/{name}.png for a reviewer to open
+// (every page too, when asked), unless the name is empty.
 #pragma once
 
 #include "pdf/engine/typesetter.hpp"
@@ -51,14 +51,6 @@ inline std::string output_of(const std::string& command, int& status) {
 
 inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-// The type's "fi" and "fl" ligatures as the letters they stand for.
-inline void spell_out_ligatures(std::string& text) {
-  for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}}) {
-    for (auto at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
-      text.replace(at, std::string_view(ligature).size(), letters);
-  }
-}
-
 inline std::filesystem::path written(const Bytes& pdf, const store::testing::TempDir& dir) {
   const auto file = dir.path() / "document.pdf";
   std::ofstream(file, std::ios::binary)
@@ -86,7 +78,6 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, int pi
     out.page_text.push_back(output_of("pdftotext -layout -f " + std::to_string(page) + " -l " +
                                           std::to_string(page) + " " + quoted(file) + " -",
                                       status));
-    spell_out_ligatures(out.page_text.back());
     out.text += out.page_text.back();
   }
   out.fonts = output_of("pdffonts " + quoted(file), status);
@@ -110,27 +101,68 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, Pictur
   return check_pdf(pdf, picture, 1, pictures_of);
 }
 
-// A word of a page and its vertical extent, in points from the page's top.
+// A word of a page and its box, in points from the page's top left corner.
 struct Word {
+  double left = 0;
   double top = 0;
+  double right = 0;
   double bottom = 0;
   std::string text = {};
 };
 
-// The words of `page` (from 1), as `pdftotext -bbox` places them.
-inline std::vector<Word> page_words(const Bytes& pdf, int page) {
+// A page's size in points and its words.
+struct PageWords {
+  double width = 0;
+  double height = 0;
+  std::vector<Word> words = {};
+};
+
+// The pages of `boxes`, the output of `pdftotext -bbox`, in order. A word
+// partly off its page has a negative or too large coordinate.
+inline std::vector<PageWords> pages_of_boxes(const std::string& boxes) {
+  static const std::regex page_or_word(
+      R"re(<page width="([-0-9.]+)" height="([-0-9.]+)">|)re"
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)<)re");
+  std::vector<PageWords> out;
+  for (std::sregex_iterator it(boxes.begin(), boxes.end(), page_or_word), end; it != end; ++it) {
+    const std::smatch& found = *it;
+    if (found[1].matched) {
+      out.push_back({.width = std::stod(found[1]), .height = std::stod(found[2])});
+    } else if (!out.empty()) {
+      out.back().words.push_back({.left = std::stod(found[3]),
+                                  .top = std::stod(found[4]),
+                                  .right = std::stod(found[5]),
+                                  .bottom = std::stod(found[6]),
+                                  .text = found[7]});
+    }
+  }
+  return out;
+}
+
+// The words of the pages `first` to `last` (from 1; 0 for the end), as
+// `pdftotext -bbox` places them.
+inline std::vector<PageWords> pages_words(const Bytes& pdf, int first = 1, int last = 0) {
   const store::testing::TempDir dir;
   const auto file = written(pdf, dir);
   int status = 0;
-  const std::string page_flag = std::to_string(page);
-  const std::string boxes = output_of(
-      "pdftotext -bbox -f " + page_flag + " -l " + page_flag + " " + quoted(file) + " -", status);
-  static const std::regex word(R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)<)re");
+  return pages_of_boxes(output_of("pdftotext -bbox -f " + std::to_string(first) + " -l " +
+                                      std::to_string(last) + " " + quoted(file) + " -",
+                                  status));
+}
+
+// The words of `page` that are not wholly inside it.
+inline std::vector<Word> words_off(const PageWords& page) {
   std::vector<Word> out;
-  for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
-    out.push_back({.top = std::stod((*it)[1]), .bottom = std::stod((*it)[2]), .text = (*it)[3]});
-  }
+  std::ranges::copy_if(page.words, std::back_inserter(out), [&](const Word& word) {
+    return word.left < 0 || word.top < 0 || word.right > page.width || word.bottom > page.height;
+  });
   return out;
+}
+
+// The words of `page` (from 1).
+inline std::vector<Word> page_words(const Bytes& pdf, int page) {
+  auto pages = pages_words(pdf, page, page);
+  return pages.empty() ? std::vector<Word>{} : std::move(pages.front().words);
 }
 
 // The top and bottom, in points, of the first rule at least 1 pt thick that

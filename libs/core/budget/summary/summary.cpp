@@ -114,6 +114,8 @@ std::uint32_t contingency_rate(const Budget& budget) {
   return 0;
 }
 
+}  // namespace
+
 std::expected<BudgetSummary, BudgetError> summarize_evaluated(const Budget& budget,
                                                               const EvaluatedBudget& evaluated) {
   std::map<std::string, Int128> paid_by_order;
@@ -230,8 +232,6 @@ std::expected<BudgetSummary, BudgetError> summarize_evaluated(const Budget& budg
   summary.actuals = *actuals;
   return summary;
 }
-
-}  // namespace
 
 std::expected<BudgetSummary, BudgetError> summarize(const Budget& budget,
                                                     const EvaluationInput& input) {

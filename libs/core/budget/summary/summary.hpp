@@ -79,6 +79,11 @@ struct BudgetSummary {
 [[nodiscard]] std::expected<BudgetSummary, BudgetError> summarize(const Budget& budget,
                                                                   const EvaluationInput& input);
 
+// The summary of `evaluated`, an evaluation of `budget`, for a caller that
+// prints the evaluation too; a figure out of range fails with Range.
+[[nodiscard]] std::expected<BudgetSummary, BudgetError> summarize_evaluated(
+    const Budget& budget, const EvaluatedBudget& evaluated);
+
 // The response bodies of the budget screens: the evaluated budget as JSON
 // text, and the JSON array [evaluated budget, summary]. A budget that does
 // not evaluate gives its error, never a body.

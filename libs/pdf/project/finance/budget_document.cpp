@@ -1,6 +1,7 @@
 #include "pdf/project/finance/budget_document.hpp"
 
 #include "core/budget/evaluate/evaluate.hpp"
+#include "core/budget/summary/summary.hpp"
 #include "core/production_settings/project_defaults.hpp"
 #include "core/reports/budget_input.hpp"
 #include "pdf/project/budget/amounts.hpp"
@@ -23,13 +24,21 @@ std::expected<View, PdfError> budget_view(const ProjectSnapshot& snapshot,
   const kelvo::reports::BudgetProductionInput production(snapshot, plan);
   const auto evaluated = evaluate(plan, production.input());
   if (!evaluated) return std::unexpected(data_error(to_string(evaluated.error())));
+  const auto summary = summarize_evaluated(plan, *evaluated);
+  if (!summary) return std::unexpected(data_error(to_string(summary.error())));
 
   View view{.production = snapshot.project.title,
             .currency = project_defaults(snapshot.project).currency,
             .revision = std::move(revision),
             .accounts = {},
             .dated = {},
-            .total = amounts(evaluated->totals)};
+            .total = amounts(evaluated->totals),
+            .contingency = {}};
+  if (summary->contingency_basis_points != 0) {
+    view.contingency = Contingency{.rate = hundredths(summary->contingency_basis_points),
+                                   .amount = hundredths(summary->contingency_cents),
+                                   .total = hundredths(summary->total_cents)};
+  }
 
   // Evaluation refuses a line whose account is missing, so every line
   // finds its account here.

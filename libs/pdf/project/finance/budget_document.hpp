@@ -1,7 +1,8 @@
 // The budget document's view: the evaluated budget of a snapshot as
 // finished text (amounts and quantities through `hundredths`), a top sheet
 // of accounts by (code, id), each account's lines in display order and the
-// dated shoot and prep quantities of every line.
+// dated shoot and prep quantities of every line, and the contingency and
+// total of the budget summary.
 // Pure of its input; safe from any thread.
 #pragma once
 
@@ -40,6 +41,14 @@ struct DatedEntry {
   std::string quantity = {};
 };
 
+// The contingency under the top sheet and the total with it, the budget
+// summary's own figures: the top sheet's total is their subtotal.
+struct Contingency {
+  std::string rate = {};  // "10.00" percent
+  std::string amount = {};
+  std::string total = {};
+};
+
 struct View {
   std::string production = {};
   std::string currency = {};
@@ -47,6 +56,7 @@ struct View {
   std::vector<Account> accounts = {};
   std::vector<DatedEntry> dated = {};
   std::vector<std::string> total = {};
+  std::optional<Contingency> contingency = {};  // none at a rate of 0
 };
 
 // Data with the budget error's sentence when the budget does not evaluate.
@@ -94,6 +104,17 @@ struct kelvo::json::Describe<kelvo::pdf::budget::DatedEntry> {
 };
 
 template <>
+struct kelvo::json::Describe<kelvo::pdf::budget::Contingency> {
+  static constexpr std::string_view name = "BudgetContingency";
+  static constexpr std::string_view module = "kelvo_pdf::project::budget";
+  static constexpr auto fields = std::tuple{
+      field("rate", &pdf::budget::Contingency::rate),
+      field("amount", &pdf::budget::Contingency::amount),
+      field("total", &pdf::budget::Contingency::total),
+  };
+};
+
+template <>
 struct kelvo::json::Describe<kelvo::pdf::budget::View> {
   static constexpr std::string_view name = "BudgetView";
   static constexpr std::string_view module = "kelvo_pdf::project::budget";
@@ -104,5 +125,6 @@ struct kelvo::json::Describe<kelvo::pdf::budget::View> {
       field("accounts", &pdf::budget::View::accounts),
       field("dated", &pdf::budget::View::dated),
       field("total", &pdf::budget::View::total),
+      field("contingency", &pdf::budget::View::contingency),
   };
 };

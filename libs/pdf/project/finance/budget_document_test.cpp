@@ -1,12 +1,17 @@
 #include "pdf/project/finance/budget_document.hpp"
 
+#include "core/budget/summary/summary.hpp"
+#include "core/reports/budget_input.hpp"
 #include "core/testing/time.hpp"
+#include "pdf/project/budget/hundredths.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/pdf_check.hpp"
+#include "pdf/testing/sample.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 
 namespace kelvo::pdf::budget {
@@ -154,6 +159,71 @@ TEST(BudgetDocument, ALineTallerThanAPageBreaksInsteadOfLosingText) {
   std::ranges::replace(words, '\n', ' ');
   for (const char* word : {"word1 ", "word1250 ", "word2500 ", "lastword", "Account total"})
     EXPECT_NE(words.find(word), std::string::npos) << word;
+}
+
+BudgetSummary summary_of(const ProjectSnapshot& snapshot) {
+  const kelvo::reports::BudgetProductionInput production(snapshot, snapshot.budget);
+  auto summary = summarize(snapshot.budget, production.input());
+  EXPECT_TRUE(summary) << to_string(summary.error());
+  return summary.value_or(BudgetSummary{});
+}
+
+// A regular expression matching `text` literally.
+std::string literal(std::string_view text) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(std::string(text), special, R"(\$&)");
+}
+
+// The budget summary's contingency and total, to the cent, on the top
+// sheet's last rows: the fixture's rate from a variable named with spaces
+// and capitals, the sample's the figure the budget screen shows.
+TEST(BudgetDocument, TheTopSheetEndsOnTheSummarysContingencyAndTotal) {
+  ProjectSnapshot fixture = budgeted();
+  fixture.budget.variables = {{"v-days", {.name = "SHOOT_DAYS", .hundredths = 100}},
+                              {"v-rate", {.name = " Contingency ", .hundredths = 1250}}};
+  const struct {
+    const char* name;
+    const ProjectSnapshot* snapshot;
+    const char* rate;
+  } cases[] = {{"budget-contingency", &fixture, "12.50%"},
+               {"sample-budget-contingency", &testing::sample_snapshot(), "10.00%"}};
+  for (const auto& c : cases) {
+    const BudgetSummary summary = summary_of(*c.snapshot);
+    ASSERT_NE(summary.contingency_cents, 0) << c.name;
+    const auto view = budget_view(*c.snapshot, {});
+    ASSERT_TRUE(view) << c.name << ": " << to_string(view.error());
+    ASSERT_TRUE(view->contingency) << c.name;
+    EXPECT_EQ(view->contingency->rate + "%", c.rate) << c.name;
+    EXPECT_EQ(view->contingency->amount, hundredths(summary.contingency_cents)) << c.name;
+    EXPECT_EQ(view->contingency->total, hundredths(summary.total_cents)) << c.name;
+    EXPECT_EQ(view->total.at(1), hundredths(summary.subtotal_cents)) << c.name;
+
+    const auto pdf = Project::make(*c.snapshot).render(request::Budget{}, {});
+    ASSERT_TRUE(pdf) << c.name << ": " << to_string(pdf.error());
+    const std::string top = testing::check_pdf(*pdf, c.name).page_text.front();
+    // Label, then fringes and estimated; label, then estimated alone.
+    for (const std::string& row :
+         {"Subtotal +[-0-9.,]+ +" + literal(hundredths(summary.subtotal_cents)) + " ",
+          "Contingency " + literal(c.rate) + " +" + literal(hundredths(summary.contingency_cents)) +
+              "\n",
+          "\n *Total +" + literal(hundredths(summary.total_cents)) + "\n"}) {
+      EXPECT_TRUE(std::regex_search(top, std::regex(row))) << c.name << ": " << row << "\n" << top;
+    }
+  }
+}
+
+TEST(BudgetDocument, ABudgetWithoutAContingencyEndsOnItsTotal) {
+  ProjectSnapshot snapshot = budgeted();
+  snapshot.budget.variables = {{"v-fund", {.name = "contingency fund", .hundredths = 1000}}};
+  const auto view = budget_view(snapshot, {});
+  ASSERT_TRUE(view) << to_string(view.error());
+  EXPECT_EQ(view->contingency, std::nullopt);
+  const auto pdf = Project::make(snapshot).render(request::Budget{}, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const std::string top = testing::check_pdf(*pdf, "").page_text.front();
+  EXPECT_EQ(top.find("Contingency"), std::string::npos) << top;
+  EXPECT_EQ(top.find("Subtotal"), std::string::npos) << top;
+  EXPECT_NE(top.find("Total"), std::string::npos) << top;
 }
 
 }  // namespace
