@@ -13,6 +13,8 @@
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +24,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -300,44 +301,98 @@ TEST_F(LiveExchange, AnEditThatNoLongerAppliesAfterTheOtherSideIsConflicted) {
 // The child's reports to the parent, one byte each.
 constexpr char edit_returned = 'E';
 constexpr char flush_started = 'F';
+constexpr char merge_held = 'M';
+
+// Where the child stops inside a merge of its flush, holding the bundle's write transaction
+// until it is killed: at the `echo`th echo it acknowledges, counted over every page, or, with
+// `at_commit`, as the transaction that holds that echo is about to commit.
+struct MergeStop {
+  int echo = 0;  // 0: nowhere
+  bool at_commit = false;
+};
+
+// What the SQLite hooks of the child keep.
+struct MergeHold {
+  MergeStop stop;
+  int report = -1;
+  int echoes = 0;  // op_log rows updated so far: a flush updates them only to acknowledge
+};
+
+[[noreturn]] void hold_until_killed(const MergeHold& hold) {
+  if (::write(hold.report, &merge_held, 1) != 1) _exit(3);
+  while (true) ::pause();
+}
+
+void on_row_change(void* context, int change, const char*, const char* table, sqlite3_int64) {
+  auto& hold = *static_cast<MergeHold*>(context);
+  if (change != SQLITE_UPDATE || std::string_view(table) != "op_log") return;
+  if (++hold.echoes == hold.stop.echo && !hold.stop.at_commit) hold_until_killed(hold);
+}
+
+// Only the merge's own commit can follow one of its updates.
+int on_commit(void* context) {
+  const auto& hold = *static_cast<MergeHold*>(context);
+  if (hold.stop.at_commit && hold.echoes >= hold.stop.echo) hold_until_killed(hold);
+  return 0;
+}
 
 // In the child: `edits` scene edits, each reported once its apply returned,
-// then one flush. Never returns; the parent usually kills it first.
+// then one flush, held at `stop` when there is one. Never returns; the
+// parent kills it.
 [[noreturn]] void edit_then_flush(const fs::path& folder, const std::string& token, int edits,
-                                  int report) {
+                                  MergeStop stop, int report) {
   TestApp app(folder, true);
   for (int i = 0; i < edits; ++i) {
     if (edit(app, scene_edit("take " + std::to_string(i))) != "ok") _exit(2);
     if (::write(report, &edit_returned, 1) != 1) _exit(3);
+  }
+  MergeHold hold{.stop = stop, .report = report};  // lives as long as the child
+  if (stop.echo > 0) {
+    auto session = app.app().lock_session();
+    sqlite3* db = (*session->bundle())->connection().handle();
+    sqlite3_update_hook(db, on_row_change, &hold);
+    sqlite3_commit_hook(db, on_commit, &hold);
   }
   if (::write(report, &flush_started, 1) != 1) _exit(3);
   static_cast<void>(exchange(app.app(), token, ExchangeMode::Flush));
   _exit(0);
 }
 
-// A flush killed with SIGKILL at chosen moments loses no edit that returned,
-// and the next flush converges without sending any operation twice.
+// Whether `report` brings the child's "held in the merge" within ten seconds.
+bool held_in_merge(int report) {
+  pollfd ready{.fd = report, .events = POLLIN, .revents = 0};
+  char byte = 0;
+  return ::poll(&ready, 1, 10'000) == 1 && ::read(report, &byte, 1) == 1 && byte == merge_held;
+}
+
+std::int64_t count(TestApp& app, std::string_view sql) {
+  auto session = app.app().lock_session();
+  return (*session->bundle())->connection().query_integer(sql).value_or(-1);
+}
+
+// A flush killed with SIGKILL at chosen moments, each provoked rather than
+// timed, loses no edit that returned, keeps no part of a merge it had not
+// committed, and the next flush converges without sending any operation
+// twice.
 TEST_F(LiveExchange, AFlushKilledAtAnyMomentLosesNothingAndSendsNothingTwice) {
-  using std::chrono::microseconds;
-  constexpr int edits = 18;  // five pages of four
+  constexpr int edits = 18;  // five pages of four, the last of two
   struct Moment {
     std::string_view name;
     std::vector<testing::Fault> faults;  // for the first sync request
-    std::size_t requests;                // killed once this many sync requests arrived
-    microseconds after;                  // and this much later
+    MergeStop stop;                      // none: killed once the first request arrived
+    std::int64_t acknowledged;           // echoes of the pages committed before the kill
   };
-  const std::vector<testing::Fault> none;
   const Moment moments[] = {
-      {"request sent", {{.delay = std::chrono::seconds(60)}}, 1, microseconds(0)},
+      {"request sent", {{.delay = std::chrono::seconds(60)}}, {}, 0},
       {"reply half read",
        {{.body = std::string(4'096, ' '), .stall = std::chrono::seconds(60)}},
-       1,
-       microseconds(0)},
-      {"first page arriving", none, 1, microseconds(0)},
-      {"first page merging", none, 1, microseconds(500)},
-      {"first page merged", none, 1, microseconds(3'000)},
-      {"third page sent", none, 3, microseconds(0)},
-      {"third page merging", none, 3, microseconds(1'000)},
+       {},
+       0},
+      {"first page merging", {}, {.echo = 2}, 0},
+      {"first page merged, not committed", {}, {.echo = 1, .at_commit = true}, 0},
+      {"third page merging", {}, {.echo = 10}, 8},
+      {"third page merged, not committed", {}, {.echo = 9, .at_commit = true}, 8},
+      {"last page merging", {}, {.echo = edits}, 16},
   };
   int round = 0;
   for (const Moment& m : moments) {
@@ -352,29 +407,37 @@ TEST_F(LiveExchange, AFlushKilledAtAnyMomentLosesNothingAndSendsNothingTwice) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(report[0]);
-      edit_then_flush(folder, token_, edits, report[1]);
+      edit_then_flush(folder, token_, edits, m.stop, report[1]);
     }
     close(report[1]);
     int returned = 0;
     char byte = 0;
     while (::read(report[0], &byte, 1) == 1 && byte == edit_returned) ++returned;
+    EXPECT_EQ(byte, flush_started);
+    const bool reached = m.stop.echo > 0
+                             ? held_in_merge(report[0])
+                             : fake_->wait_for_requests(sent + 1, std::chrono::seconds(10));
     close(report[0]);
-    ASSERT_EQ(byte, flush_started);
-    ASSERT_TRUE(fake_->wait_for_requests(sent + m.requests, std::chrono::seconds(10)));
-    // The chosen moment is a time after the request, not an event to await.
-    std::this_thread::sleep_for(m.after);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    // A stalled reply holds the child for good; after a timed moment a fast
-    // machine may have finished the flush already, which the checks below
-    // accept as well.
-    if (!m.faults.empty()) {
-      EXPECT_TRUE(WIFSIGNALED(status)) << "the flush ended before the kill";
-    }
+    ASSERT_TRUE(reached) << "the flush never reached the moment";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the flush ended before the kill";
 
     TestApp reopened(folder, true);
+    EXPECT_EQ(count(reopened,
+                    "SELECT count(*) FROM pragma_integrity_check WHERE "
+                    "integrity_check <> 'ok'"),
+              0);
     EXPECT_EQ(logged(reopened).size(), static_cast<std::size_t>(returned));
+    EXPECT_EQ(count(reopened, "SELECT count(*) FROM op_log WHERE acknowledged = 1"), m.acknowledged)
+        << "a merge the kill interrupted left some of its acknowledgements";
+    EXPECT_EQ(count(reopened, "SELECT count(*) FROM op_log WHERE inverse_json IS NULL"), 0);
+    EXPECT_EQ(count(reopened,
+                    "SELECT count(*) FROM op_log o JOIN undo_log u ON "
+                    "u.seq = o.local_history_seq AND u.undone = 0"),
+              returned)
+        << "a pending edit lost its history entry";
     EXPECT_NE(state(reopened).find("take " + std::to_string(edits - 1)), std::string::npos);
     const auto flushed = run(reopened, ExchangeMode::Flush);
     ASSERT_EQ(result(flushed), "ok");
@@ -384,6 +447,7 @@ TEST_F(LiveExchange, AFlushKilledAtAnyMomentLosesNothingAndSendsNothingTwice) {
     for (const auto& operation : kept) keys.emplace(operation.client_id, operation.lamport);
     EXPECT_EQ(kept.size(), static_cast<std::size_t>(edits));
     EXPECT_EQ(keys, logged(reopened));
+    EXPECT_EQ(count(reopened, "SELECT count(*) FROM op_log WHERE acknowledged = 1"), edits);
   }
 }
 

@@ -13,9 +13,10 @@
 // It runs twice: offline, and on a project attached to Live, where every
 // committed step must also have logged its one operation: after each kill
 // the newest operation of every history row says what the row's state is
-// (undone rows an undo, unless the edit changed nothing and so had nothing
-// to send back; the others an apply or a redo), and the Live clock
-// stands at the newest logged time.
+// (undone rows an undo, the others an apply or a redo), and the Live clock
+// stands at the newest logged time. The one exception is an edit that
+// changed nothing: its inverse is the empty batch in the history and in the
+// log, and its undo is no operation, since no peer accepts an empty batch.
 //
 // KELVO_EXECUTOR_CRASH_STEPS sets how many completed steps the rounds add up
 // to (1,000 unless set; raise it for a longer soak).
@@ -247,17 +248,18 @@ History stored_history(sqlite::Connection& connection) {
 
 // Where the history and the Live log disagree, one line each; empty when they agree.
 std::string log_disagreement(sqlite::Connection& connection) {
-  // An edit that changed nothing has an empty inverse, and an empty batch is never logged: its
-  // undo leaves the apply as the row's newest operation.
+  // An edit that changed nothing keeps the empty batch as its inverse, in the history and in
+  // the log alike. Its undo would send that empty batch, which every peer refuses, so it is
+  // no operation, and the apply or redo stays the newest operation of the undone row.
   auto text = connection.query_text(
+      "WITH newest AS (SELECT u.seq, u.undone, u.inverse_json AS kept, "
+      "coalesce(o.kind, 'none') AS kind, o.inverse_json AS logged FROM undo_log u LEFT JOIN "
+      "op_log o ON o.lamport = (SELECT max(lamport) FROM op_log WHERE local_history_seq = u.seq)) "
       "SELECT coalesce(group_concat(line, '; '), '') FROM ("
-      "SELECT 'history row ' || seq || ' undone=' || undone || ' newest operation ' || "
-      "coalesce(kind, 'none') AS line FROM (SELECT u.seq, u.undone, o.kind, o.inverse_json "
-      "FROM undo_log u LEFT JOIN op_log o ON o.lamport = (SELECT max(lamport) FROM op_log "
-      "WHERE local_history_seq = u.seq)) WHERE coalesce(kind, 'none') NOT IN "
-      "(CASE WHEN undone = 1 THEN 'undo' ELSE 'apply' END, CASE WHEN undone = 1 THEN 'undo' "
-      "ELSE 'redo' END) AND NOT (undone = 1 AND kind IN ('apply', 'redo') AND "
-      "inverse_json = '{\"Batch\":[]}') "
+      "SELECT 'history row ' || seq || ' undone=' || undone || ' newest operation ' || kind || "
+      "' inverse ' || coalesce(logged, 'none') || ', kept ' || kept AS line FROM newest WHERE "
+      "CASE WHEN undone = 0 THEN kind NOT IN ('apply', 'redo') ELSE kind <> 'undo' AND NOT "
+      "(kind IN ('apply', 'redo') AND logged IS '{\"Batch\":[]}' AND kept IS logged) END "
       "UNION ALL SELECT 'clock ' || lamport || ', newest operation ' || "
       "(SELECT coalesce(max(lamport), 0) FROM op_log) FROM sync_state WHERE lamport <> "
       "(SELECT coalesce(max(lamport), 0) FROM op_log))");
