@@ -172,7 +172,14 @@ Answer<DesktopLiveStatus> download_live_bundle(App& app, LiveConnection connecti
     return refuse(Refusal::LiveBaselineOtherProject);
   }
 
-  auto staging = StagedBaseline::begin(*destination, baseline->snapshot);
+  // Attached from the bundle's first commit, so its history starts empty and
+  // no undo can take the copy off Live.
+  auto staging = StagedBaseline::begin(*destination, baseline->snapshot,
+                                       LiveEnrollment{.live_id = connection.live_id,
+                                                      .endpoint = http->origin(),
+                                                      .client_id = connection.client_id,
+                                                      .archive_local = false,
+                                                      .seed = false});
   if (!staging) return failed(staging.error());
   if (!baseline->assets.empty()) {
     if (auto staged = staging->stage_payloads(baseline->assets); !staged) {
@@ -192,11 +199,6 @@ Answer<DesktopLiveStatus> download_live_bundle(App& app, LiveConnection connecti
   auto restored = staging->restore();
   if (!restored) return failed(restored.error());
   Bundle& bundle = **restored;
-  if (auto done =
-          bundle.attach_live(connection.live_id, http->origin(), connection.client_id, false);
-      !done) {
-    return failed(done.error());
-  }
   auto page = bundle.live_pull_request();
   while (true) {
     if (!page) return failed(page.error());

@@ -7,7 +7,8 @@
 // Download builds the bundle on disk in a hidden temporary folder beside
 // `path`: the baseline's inline payloads are staged as they are decoded,
 // otherwise each listed asset is fetched and written before the next, so at
-// most one asset is in memory; the bundle is then restored, attached and
+// most one asset is in memory; the bundle is then restored already attached
+// (its undo history starts empty: nothing of the download can be undone) and
 // brought up to date page by page before it is moved onto `path` by a rename
 // that never replaces. After any failure nothing is at `path` and the
 // temporary folder is gone (a killed process may leave that hidden folder,

@@ -2,6 +2,7 @@
 // fake Live service, on real bundles in temporary folders.
 #include "desktop/live_ipc/enroll.hpp"
 
+#include "core/production/project_info.hpp"
 #include "core/text/base64.hpp"
 #include "desktop/live_ipc/assets.hpp"
 #include "desktop/live_ipc/editor_session.hpp"
@@ -10,6 +11,7 @@
 #include "desktop/live_ipc/saved.hpp"
 #include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_ipc/testing/fake_sync.hpp"
 #include "desktop/testing/disk_project.hpp"
 #include "store/assets/digest.hpp"
 #include "store/testing/fixtures.hpp"
@@ -388,6 +390,106 @@ TEST_F(Download, AKilledDownloadLeavesNothingAtThePath) {
   ASSERT_EQ(::waitpid(child, &state, 0), child);
   EXPECT_TRUE(WIFSIGNALED(state));
   EXPECT_FALSE(fs::exists(destination()));
+}
+
+// Two copies of Live project "p1" on the fake service's sync model: the
+// office's, which seeded it, and a collaborator's, downloaded from it. Each
+// runs in its own application and is driven through the interface.
+class Collaborators : public Live {
+ protected:
+  void SetUp() override {
+    Live::SetUp();
+    if (IsSkipped()) return;
+    office_ = std::make_unique<desktop::testing::TestApp>(project_.folder, true);
+    ASSERT_TRUE(attach_live_sync(office_->app(), connection(), true));
+    const auto flushed = office_->invoke("flush_live_sync", token_args());
+    ASSERT_TRUE(flushed.ok) << flushed.json;
+  }
+
+  std::string token_args() const {
+    return json::to_text(json::Value(json::Value::Object{{"editorToken", json::Value(token_)}}));
+  }
+
+  // The arguments of apply_command for retitling the open project.
+  static std::string retitle(desktop::testing::TestApp& app, std::string title) {
+    ProjectDetails details = details_of(app.app().lock_session()->snapshot().value().project);
+    details.title = std::move(title);
+    const Command command{command::SetProjectDetails{.value = std::move(details)}};
+    return R"({"command":)" + json::to_text(command) + R"(,"source":"Ui"})";
+  }
+
+  static std::string title(desktop::testing::TestApp& app) {
+    return app.app().lock_session()->snapshot().value().project.title;
+  }
+
+  // The collaborator's application with the downloaded copy open.
+  std::unique_ptr<desktop::testing::TestApp> download() {
+    auto app = std::make_unique<desktop::testing::TestApp>(elsewhere_.folder, true);
+    LiveConnection joined = connection();
+    joined.client_id = "desk-2";
+    const fs::path copy = place_.path() / "copy.kelvo";
+    DesktopLiveStatus expected = status_of("p1", fake_.origin());
+    expected.client_id = joined.client_id;
+    EXPECT_EQ(text_of(download_live_bundle(app->app(), joined, copy.string())),
+              json::to_text(expected));
+    EXPECT_TRUE(app->invoke("open_bundle", open_args(copy)).ok);
+    return app;
+  }
+
+  live_ipc::testing::FakeSync service_{fake_, 4};
+  std::unique_ptr<desktop::testing::TestApp> office_;
+  desktop::testing::DiskProject elsewhere_;  // what the collaborator has open before
+  store::testing::TempDir place_;
+};
+
+TEST_F(Collaborators, ADownloadedCopyHasNothingToUndoAndItsEditsReachTheOthers) {
+  ASSERT_TRUE(office_->invoke("apply_command", retitle(*office_, "Late Shift")).ok);
+  ASSERT_TRUE(office_->invoke("flush_live_sync", token_args()).ok);
+
+  auto collaborator = download();
+  EXPECT_EQ(title(*collaborator), "Late Shift") << "the edit after the baseline came down too";
+  EXPECT_EQ(collaborator->invoke("get_history_status").json, R"({"undo_depth":0,"redo_depth":0})");
+  collaborator->events.clear();
+  const auto undone = collaborator->invoke("undo");
+  EXPECT_TRUE(undone.ok);
+  EXPECT_EQ(undone.json, "[]");
+  EXPECT_TRUE(collaborator->events.emitted().empty()) << "nothing to undo, nothing announced";
+  const std::string attached = collaborator->invoke("get_live_sync_status").json;
+  EXPECT_NE(attached, "null");
+
+  ASSERT_TRUE(collaborator->invoke("apply_command", retitle(*collaborator, "Day Shift")).ok);
+  EXPECT_EQ(collaborator->invoke("flush_live_sync", token_args()).json, attached)
+      << "sent and acknowledged: nothing pending";
+  ASSERT_TRUE(office_->invoke("pull_live_sync", token_args()).ok);
+  EXPECT_EQ(title(*office_), "Day Shift");
+}
+
+// An attach the user made stays undoable, and the reply and the published
+// events of its undo and redo say that the project changed as a whole, so
+// the interface reads the Live status again.
+TEST_F(Collaborators, UndoingTheOfficesOwnAttachIsAnnounced) {
+  const std::string attached = office_->invoke("get_live_sync_status").json;
+  struct Step {
+    std::string_view command;
+    std::string depths;
+    std::string status;
+  };
+  const std::vector<Step> steps{
+      {"undo", R"({"undo_depth":0,"redo_depth":1})", "null"},
+      {"redo", R"({"undo_depth":1,"redo_depth":0})", attached},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    office_->events.clear();
+    const auto replied = office_->invoke(step.command);
+    EXPECT_TRUE(replied.ok);
+    EXPECT_EQ(replied.json, R"(["ProjectChanged"])");
+    using Emitted = desktop::testing::RecordingEvents::Emitted;
+    EXPECT_EQ(office_->events.emitted(),
+              (std::vector<Emitted>{{"history-changed", step.depths},
+                                    {"project-events", R"(["ProjectChanged"])"}}));
+    EXPECT_EQ(office_->invoke("get_live_sync_status").json, step.status);
+  }
 }
 
 }  // namespace

@@ -1,23 +1,12 @@
 // The bundle's Live enrollment: status, attach and archive. Both changes are
 // ordinary undoable edits through the executor.
 #include "core/commands/live_enrollment.hpp"
-#include "core/validation/identifier.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/live/enrollment.hpp"
-
-#include <array>
 
 namespace kelvo::store::bundle {
 
 namespace {
-
-Status live_ids(std::string_view live_id, std::string_view client_id) {
-  for (const std::string_view id : std::array{live_id, client_id}) {
-    if (auto valid = validation::identifier(id); !valid) return std::unexpected(valid.error());
-    if (id.size() > max_live_id_bytes) return refuse(to_string(LiveEnrollmentError::IdTooLong));
-  }
-  return {};
-}
 
 Status set_enrollment(executor::CommandExecutor executor, const LiveEnrollment& value) {
   const Command command{command::SetLiveEnrollment{.value = value}};
@@ -36,7 +25,7 @@ Result<std::optional<live::LiveStatus>> Bundle::live_status() {
 Status Bundle::attach_live(std::string_view live_id, std::string_view endpoint,
                            std::string_view client_id, bool seed) {
   if (read_only_) return refuse(Refusal::BundleReadOnly);
-  if (auto valid = live_ids(live_id, client_id); !valid) return valid;
+  if (auto valid = live::enrollment::check_ids(live_id, client_id); !valid) return valid;
   auto status = live_status();
   if (!status) return std::unexpected(status.error());
   if (*status) {

@@ -1,9 +1,11 @@
 #include "store/live/enrollment.hpp"
 
 #include "core/json/json.hpp"
+#include "core/validation/identifier.hpp"
 #include "store/rows/codec.hpp"
 #include "store/snapshot/snapshot.hpp"
 
+#include <array>
 #include <string>
 #include <tuple>
 
@@ -41,6 +43,14 @@ Result<std::optional<std::string>> bootstrap(sqlite::Connection& connection,
 }
 
 }  // namespace
+
+Status check_ids(std::string_view live_id, std::string_view client_id) {
+  for (const std::string_view id : std::array{live_id, client_id}) {
+    if (auto valid = validation::identifier(id); !valid) return std::unexpected(valid.error());
+    if (id.size() > max_live_id_bytes) return refuse(to_string(LiveEnrollmentError::IdTooLong));
+  }
+  return {};
+}
 
 Result<std::optional<LiveEnrollment>> read(sqlite::Connection& connection,
                                            std::string_view project_id) {

@@ -18,6 +18,11 @@ namespace kelvo::store::live::enrollment {
 // Longest snapshot JSON a new enrollment stores as its baseline to publish.
 inline constexpr std::size_t max_bootstrap_bytes = 50'331'584;
 
+// The checks an attach makes of its ids before anything else: for `live_id`,
+// then `client_id`, the Validation error of a non-identifier, then "Live ID
+// is too long." (InvalidCommand) past max_live_id_bytes.
+[[nodiscard]] Status check_ids(std::string_view live_id, std::string_view client_id);
+
 // The attached enrollment: `archive_local` is the row's archived flag and
 // `seed` whether a baseline is still waiting to be published. None when the
 // project has no row or it is detached.

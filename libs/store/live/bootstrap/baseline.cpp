@@ -1,9 +1,11 @@
 #include "store/live/bootstrap/baseline.hpp"
 
 #include "core/commands/validation/range_check.hpp"
+#include "core/commands/validation/validate.hpp"
 #include "core/validation/refusal.hpp"
 #include "store/executor/dispatch.hpp"
 #include "store/executor/finance_commands.hpp"
+#include "store/live/enrollment.hpp"
 #include "store/live/remote_check.hpp"
 #include "store/rows/finance.hpp"
 #include "store/snapshot/snapshot.hpp"
@@ -31,10 +33,24 @@ Status budget_bounds(const ProjectSnapshot& snapshot) {
   return std::unexpected(Error{ValidationError{to_string(kind)}});
 }
 
+// The refusals an attach would give `enrollment`, before anything is written.
+Status check_enrollment(const LiveEnrollment& enrollment) {
+  if (auto ids = live::enrollment::check_ids(enrollment.live_id, enrollment.client_id); !ids) {
+    return ids;
+  }
+  if (auto valid = validate(Command{command::SetLiveEnrollment{.value = enrollment}}); !valid) {
+    return std::unexpected(Error{valid.error()});
+  }
+  return {};
+}
+
 // Steps of restore inside its transaction; the caller rolls back on failure.
 // The project is read back once, for the budget check and the comparison alike.
 Status write(sqlite::Connection& connection, std::string_view project_id,
-             const ProjectSnapshot& snapshot) {
+             const ProjectSnapshot& snapshot, const std::optional<LiveEnrollment>& enrollment) {
+  if (enrollment) {
+    if (auto checked = check_enrollment(*enrollment); !checked) return checked;
+  }
   const Command baseline = baseline_command(snapshot);
   if (auto checked = check_remote(baseline); !checked) return checked;
   if (auto bounded = budget_bounds(snapshot); !bounded) return bounded;
@@ -51,16 +67,24 @@ Status write(sqlite::Connection& connection, std::string_view project_id,
   if (!restored) return std::unexpected(restored.error());
   if (auto valid = executor::finance::validate(*restored); !valid) return valid;
   if (*restored != snapshot) return refuse(Refusal::LiveBootstrapInexact);
+  if (enrollment) {
+    if (auto set = live::enrollment::set(connection, project_id, enrollment); !set) {
+      return std::unexpected(set.error());
+    }
+  }
   return {};
 }
 
 // The whole write in one IMMEDIATE transaction, which dropping rolls back.
 Status write_committed(sqlite::Connection& connection, std::string_view project_id,
-                       const ProjectSnapshot& snapshot) {
+                       const ProjectSnapshot& snapshot,
+                       const std::optional<LiveEnrollment>& enrollment) {
   auto transaction =
       sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
   if (!transaction) return std::unexpected(transaction.error());
-  if (auto written = write(connection, project_id, snapshot); !written) return written;
+  if (auto written = write(connection, project_id, snapshot, enrollment); !written) {
+    return written;
+  }
   return transaction->commit();
 }
 
@@ -114,8 +138,10 @@ sync::DeclaredAssets declared_assets(const ProjectSnapshot& snapshot) {
   return declared;
 }
 
-Result<bundle::Bundle> restore(bundle::Bundle bundle, const ProjectSnapshot& snapshot) {
-  if (auto written = write_committed(bundle.connection(), bundle.project_id(), snapshot);
+Result<bundle::Bundle> restore(bundle::Bundle bundle, const ProjectSnapshot& snapshot,
+                               const std::optional<LiveEnrollment>& enrollment) {
+  if (auto written =
+          write_committed(bundle.connection(), bundle.project_id(), snapshot, enrollment);
       !written) {
     return closing(std::move(bundle), written.error());
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,11 +64,12 @@ class Restore : public ::testing::Test {
   }
 
   // Restores into a new bundle on disk; "ok" or the error's text.
-  std::string restored(const ProjectSnapshot& snapshot) {
+  std::string restored(const ProjectSnapshot& snapshot,
+                       const std::optional<LiveEnrollment>& enrollment = std::nullopt) {
     folder_ = dir_.path() / ("restore" + std::to_string(++made_));
     auto created = Bundle::create(folder_, snapshot.project.id, snapshot.project.title);
     if (!created) return "create: " + to_string(created.error());
-    auto result = restore(std::move(*created), snapshot);
+    auto result = restore(std::move(*created), snapshot, enrollment);
     if (result) {
       auto read = result->project_snapshot();
       EXPECT_TRUE(read && *read == snapshot);
@@ -160,6 +162,60 @@ TEST_F(Restore, RestoresTheProjectExactlyWithNoHistory) {
   EXPECT_EQ(left(), snapshot);
   EXPECT_EQ(testing::integer_of(folder_ / "project.sqlite", "SELECT count(*) FROM undo_log"), 0);
   EXPECT_EQ(testing::integer_of(folder_ / "project.sqlite", "SELECT count(*) FROM op_log"), 0);
+}
+
+LiveEnrollment downloaded() {
+  return LiveEnrollment{.live_id = "p1",
+                        .endpoint = "https://live.invalid",
+                        .client_id = "c2",
+                        .archive_local = false,
+                        .seed = false};
+}
+
+// A downloaded copy: attached from its first commit, with nothing to undo,
+// and its first edit goes to Live.
+TEST_F(Restore, AGivenEnrollmentIsInForceWithNothingToUndo) {
+  const ProjectSnapshot snapshot = source();
+  ASSERT_EQ(restored(snapshot, downloaded()), "ok");
+  auto opened = Bundle::open(folder_);
+  ASSERT_TRUE(opened);
+  const auto status = opened->live_status();
+  ASSERT_TRUE(status && *status) << outcome(status);
+  EXPECT_EQ((*status)->client_id, "c2");
+  EXPECT_EQ((*status)->endpoint, "https://live.invalid");
+  EXPECT_EQ(opened->history_depths().value(), (bundle::HistoryDepths{.undo = 0, .redo = 0}));
+  EXPECT_EQ(opened->executor().undo().value(), executor::Events{}) << "nothing to undo";
+  EXPECT_TRUE(opened->live_status().value()) << "still attached";
+  const Command edit{command::SetLocation{.id = "L1", .value = Location{.name = "Barn"}}};
+  ASSERT_EQ(outcome(opened->executor().apply(edit, executor::HistorySource::Ui)), "ok");
+  EXPECT_EQ(opened->live_status().value()->pending, 1U);
+}
+
+// An enrollment an attach would refuse is refused before anything is written.
+TEST_F(Restore, AnEnrollmentIsCheckedAsAnAttachChecksIt) {
+  const ProjectSnapshot snapshot = source();
+  struct Case {
+    std::string_view name;
+    std::function<void(LiveEnrollment&)> change;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"a blank client id", [](LiveEnrollment& e) { e.client_id = " "; },
+       "Expected a nonempty identifier."},
+      {"a client id of 129 bytes", [](LiveEnrollment& e) { e.client_id = std::string(129, 'c'); },
+       "Invalid command: Live ID is too long."},
+      {"a blank endpoint", [](LiveEnrollment& e) { e.endpoint = ""; },
+       "Live endpoint is required."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LiveEnrollment enrollment = downloaded();
+    c.change(enrollment);
+    EXPECT_EQ(restored(snapshot, enrollment), c.expected);
+    EXPECT_TRUE(left().elements.empty());
+    EXPECT_EQ(testing::integer_of(folder_ / "project.sqlite", "SELECT count(*) FROM sync_state"),
+              0);
+  }
 }
 
 TEST_F(Restore, EmptyProjectRestores) {

@@ -20,15 +20,18 @@ constexpr std::string_view staged_name = "bundle";
 }  // namespace
 
 StagedBaseline::StagedBaseline(files::TempFolder folder, fs::path destination,
-                               const ProjectSnapshot& snapshot, bundle::Bundle bundle)
+                               const ProjectSnapshot& snapshot,
+                               std::optional<LiveEnrollment> enrollment, bundle::Bundle bundle)
     : folder_(std::move(folder)),
       destination_(std::move(destination)),
       snapshot_(&snapshot),
+      enrollment_(std::move(enrollment)),
       declared_(declared_assets(snapshot)),
       bundle_(std::move(bundle)) {}
 
 Result<StagedBaseline> StagedBaseline::begin(const fs::path& destination,
-                                             const ProjectSnapshot& snapshot) {
+                                             const ProjectSnapshot& snapshot,
+                                             std::optional<LiveEnrollment> enrollment) {
   // Refused before any work; the final no-replace move refuses one that
   // appears meanwhile.
   struct stat existing {};
@@ -44,7 +47,8 @@ Result<StagedBaseline> StagedBaseline::begin(const fs::path& destination,
   auto bundle = bundle::Bundle::create(folder->path() / staged_name, snapshot.project.id,
                                        snapshot.project.title);
   if (!bundle) return std::unexpected(bundle.error());
-  return StagedBaseline(std::move(*folder), destination, snapshot, std::move(*bundle));
+  return StagedBaseline(std::move(*folder), destination, snapshot, std::move(enrollment),
+                        std::move(*bundle));
 }
 
 Status StagedBaseline::stage(std::string_view asset_id, Bytes bytes) {
@@ -85,7 +89,7 @@ Result<bundle::Bundle*> StagedBaseline::restore() {
   }
   bundle::Bundle bundle = std::move(*bundle_);
   bundle_.reset();
-  auto restored = bootstrap::restore(std::move(bundle), *snapshot_);
+  auto restored = bootstrap::restore(std::move(bundle), *snapshot_, enrollment_);
   if (!restored) return std::unexpected(restored.error());
   bundle_.emplace(std::move(*restored));
   restored_ = true;

@@ -10,6 +10,7 @@
 // One thread at a time; the snapshot must outlive the builder.
 #pragma once
 
+#include "core/commands/live_enrollment.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/error.hpp"
@@ -28,11 +29,13 @@ namespace kelvo::store::live::bootstrap {
 class StagedBaseline {
  public:
   // A new bundle with the snapshot's project id and title in a temporary
-  // folder beside `destination`: the already-exists Io error when
-  // `destination` exists, then the errors of files::TempFolder::create (a
-  // missing parent) and of Bundle::create.
-  [[nodiscard]] static Result<StagedBaseline> begin(const std::filesystem::path& destination,
-                                                    const ProjectSnapshot& snapshot);
+  // folder beside `destination`, to be restored attached to `enrollment`
+  // when one is given: the already-exists Io error when `destination`
+  // exists, then the errors of files::TempFolder::create (a missing parent)
+  // and of Bundle::create.
+  [[nodiscard]] static Result<StagedBaseline> begin(
+      const std::filesystem::path& destination, const ProjectSnapshot& snapshot,
+      std::optional<LiveEnrollment> enrollment = std::nullopt);
 
   // One downloaded asset: Refusal::LiveAssetUnreferenced for an id the
   // snapshot does not list, then as Bundle::stage_live_asset_bytes against
@@ -45,9 +48,9 @@ class StagedBaseline {
   [[nodiscard]] Status stage_payloads(const sync::InlineAssets& payloads);
 
   // Refusal::LiveBaselineAssetMissing unless every listed asset was staged;
-  // then restores the snapshot (restore) into the bundle, which stays open in
-  // the temporary folder for further work until finish. On failure the
-  // builder is spent: only dropping it is left.
+  // then restores the snapshot with the enrollment (restore) into the
+  // bundle, which stays open in the temporary folder for further work until
+  // finish. On failure the builder is spent: only dropping it is left.
   [[nodiscard]] Result<bundle::Bundle*> restore();
 
   // Restores first unless restore succeeded already; then closes the bundle
@@ -58,13 +61,15 @@ class StagedBaseline {
 
  private:
   StagedBaseline(files::TempFolder folder, std::filesystem::path destination,
-                 const ProjectSnapshot& snapshot, bundle::Bundle bundle);
+                 const ProjectSnapshot& snapshot, std::optional<LiveEnrollment> enrollment,
+                 bundle::Bundle bundle);
 
   // Declared first, so that it is removed after the bundle in it closed.
   files::TempFolder folder_;
   std::filesystem::path destination_;
-  const ProjectSnapshot* snapshot_;  // not owned
-  sync::DeclaredAssets declared_;    // views into the snapshot
+  const ProjectSnapshot* snapshot_;           // not owned
+  std::optional<LiveEnrollment> enrollment_;  // written by the restore
+  sync::DeclaredAssets declared_;             // views into the snapshot
   std::set<std::string, std::less<>> staged_ = {};
   std::optional<bundle::Bundle> bundle_;
   bool restored_ = false;
