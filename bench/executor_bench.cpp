@@ -426,11 +426,12 @@ void SnapshotRead(benchmark::State& state) {
 // with each column's bytes touched and nothing decoded. The statements are
 // prepared once, as the snapshot's own are cached.
 void SnapshotRawRows(benchmark::State& state) {
-  static constexpr std::array tables = {
-      "finance",     "shoot_days",    "projects",     "assets", "boards", "scenes",
-      "script_revisions", "elements", "scene_elements", "strip_items", "shots",
-      "takes",       "av_rows",       "overheads",    "people", "locations", "call_sheets",
-      "alternate_stripboards"};
+  static constexpr std::array tables = {"finance",          "shoot_days",  "projects",
+                                        "assets",           "boards",      "scenes",
+                                        "script_revisions", "elements",    "scene_elements",
+                                        "strip_items",      "shots",       "takes",
+                                        "av_rows",          "overheads",   "people",
+                                        "locations",        "call_sheets", "alternate_stripboards"};
   auto& connection = production_of(state.range(0)).bundle().connection();
   std::vector<sqlite3_stmt*> statements;
   for (const char* table : tables) {
