@@ -20,12 +20,15 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <sqlite3.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -419,6 +422,64 @@ void SnapshotRead(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(seconds_of(read_once));
 }
 
+// The floor under SnapshotRead: every row of every table it reads, stepped
+// with each column's bytes touched and nothing decoded. The statements are
+// prepared once, as the snapshot's own are cached.
+void SnapshotRawRows(benchmark::State& state) {
+  static constexpr std::array tables = {"finance",          "shoot_days",  "projects",
+                                        "assets",           "boards",      "scenes",
+                                        "script_revisions", "elements",    "scene_elements",
+                                        "strip_items",      "shots",       "takes",
+                                        "av_rows",          "overheads",   "people",
+                                        "locations",        "call_sheets", "alternate_stripboards"};
+  auto& connection = production_of(state.range(0)).bundle().connection();
+  std::vector<sqlite3_stmt*> statements;
+  for (const char* table : tables) {
+    const std::string sql = fmt::format("SELECT * FROM {}", table);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement, nullptr) !=
+        SQLITE_OK) {
+      std::abort();
+    }
+    statements.push_back(statement);
+  }
+  const auto read_once = [&] {
+    auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
+    if (!began) std::abort();
+    std::uint64_t touched = 0;
+    for (sqlite3_stmt* statement : statements) {
+      const int columns = sqlite3_column_count(statement);
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < columns; ++column) {
+          switch (sqlite3_column_type(statement, column)) {
+            case SQLITE_INTEGER:
+              touched += static_cast<std::uint64_t>(sqlite3_column_int64(statement, column));
+              break;
+            case SQLITE_FLOAT:
+              touched += static_cast<std::uint64_t>(sqlite3_column_double(statement, column));
+              break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+              const auto* bytes =
+                  static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
+              const int size = sqlite3_column_bytes(statement, column);
+              touched = std::accumulate(bytes, bytes + size, touched);
+              break;
+            }
+            default:
+              break;
+          }
+        }
+      }
+      sqlite3_reset(statement);
+    }
+    benchmark::DoNotOptimize(touched);
+    must(began->commit(), "commit");
+  };
+  for (auto _ : state) state.SetIterationTime(seconds_of(read_once));
+  for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
+}
+
 void phases(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"budget", "phase"});
   for (const int budget : {0, 1}) {
@@ -476,14 +537,13 @@ BENCHMARK(BareInsertTransaction)
     ->Unit(benchmark::kMicrosecond)
     ->ReportAggregatesOnly();
 BENCHMARK(BudgetCheck)->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
-BENCHMARK(SnapshotRead)
-    ->ArgName("budget")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->ReportAggregatesOnly();
+void snapshots(benchmark::internal::Benchmark* bench) {
+  bench->ArgName("budget")->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+  bench->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
+}
+
+BENCHMARK(SnapshotRead)->Apply(snapshots);
+BENCHMARK(SnapshotRawRows)->Apply(snapshots);
 
 }  // namespace
 }  // namespace kelvo::store
