@@ -236,6 +236,13 @@ class Listener final : public httplib::Server {
   }
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
+  // The library listens with a queue of five; a burst of clients past it
+  // would wait out the kernel's handshake retries, seconds each.
+  void widen_accept_queue() {
+    const auto bound = svr_sock_.load();
+    if (bound != INVALID_SOCKET) static_cast<void>(::listen(bound, SOMAXCONN));
+  }
+
   // Also lets go of a port bound but never served.
   ~Listener() override {
     const auto bound = svr_sock_.exchange(INVALID_SOCKET);
@@ -540,6 +547,7 @@ std::expected<HttpServer, std::string> HttpServer::bind_with_token(std::uint16_t
     return std::unexpected(cause != 0 ? std::generic_category().message(cause)
                                       : std::string("The MCP port could not be bound."));
   }
+  state->http.widen_accept_queue();
   state->port = std::to_string(bound);
   state->address = std::string(loopback) + ":" + state->port;
   return HttpServer(std::move(state));

@@ -374,7 +374,9 @@ TEST_F(HttpDeadlineTest, TrickledBodiesNeitherHoldBackOtherClientsNorOutliveTheD
   // answered that its body could not be read once the deadline has passed,
   // then closed.
   std::size_t cut_off = 0;
-  while (!slow.empty() && Clock::now() < started + request_limit + std::chrono::seconds(3)) {
+  const auto watch_until =
+      std::max(started + request_limit, Clock::now()) + std::chrono::seconds(3);
+  while (!slow.empty() && Clock::now() < watch_until) {
     std::erase_if(slow, [&](const auto& connection) {
       if (!connection->readable_within(std::chrono::milliseconds(0))) return false;
       EXPECT_GE(Clock::now() - started, request_limit - std::chrono::milliseconds(50));
