@@ -1,6 +1,7 @@
 #include "desktop/app/app.hpp"
 
 #include "desktop/testing/test_app.hpp"
+#include "store/testing/temp_dir.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,6 +88,35 @@ TEST(Dispatch, EachCommandFailsInItsOwnErrorForm) {
             message("Choose an absolute file or project path."));
   EXPECT_EQ(app.invoke("reveal_in_file_manager", R"({"path":"film.kelvo"})"),
             error("Choose an absolute file or project path."));
+}
+
+TEST(Dispatch, PathsWithANulAreRefusedBeforeAnyFileIsTouched) {
+  const store::testing::TempDir dir;
+  // Cut at the NUL, each path would name this bundle, which must not appear.
+  const std::string cut = (dir.path() / "film.kelvo").string();
+  const std::string held = cut + "\\u0000.pdf";
+  constexpr std::string_view sentence = "Choose a path without NUL characters.";
+  struct Case {
+    std::string_view name;
+    std::string args;
+    Reply reply;
+  };
+  const Case cases[] = {
+      {"create_project", R"({"title":"Film","path":")" + held + R"("})", message(sentence)},
+      {"open_bundle", R"({"path":")" + held + R"("})", error(sentence)},
+      {"duplicate_bundle", R"({"sourcePath":"/nowhere.kelvo","destPath":")" + held + R"("})",
+       message(sentence)},
+      {"delete_bundle", R"({"path":")" + held + R"("})", message(sentence)},
+      {"reveal_in_file_manager", R"({"path":")" + held + R"("})", error(sentence)},
+      {"import_asset", R"({"path":")" + held + R"("})", message(sentence)},
+      {"open_bundle", R"({"path":"\u0000/film.kelvo"})", error(sentence)},
+  };
+  TestApp app;
+  for (const Case& c : cases) {
+    EXPECT_EQ(app.invoke(c.name, c.args), c.reply) << c.name << " " << c.args;
+    EXPECT_FALSE(fs::exists(cut)) << c.name;
+  }
+  EXPECT_TRUE(app.dialogs.shown().empty());
 }
 
 TEST(Dispatch, AFaultInsideACommandBecomesItsError) {

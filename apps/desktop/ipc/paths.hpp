@@ -9,8 +9,9 @@
 
 namespace kelvo::desktop {
 
-// The text as a path when it is absolute (begins with "/"), else "Choose an
-// absolute file or project path.". Touches no file.
+// The text as a path when it is absolute (begins with "/") and holds no NUL
+// character; else Refusal::PathHasNul or Refusal::RelativePath, in that
+// order. Every path from the interface passes here. Touches no file.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> absolute_path(
     std::string_view text);
 

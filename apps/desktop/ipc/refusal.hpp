@@ -17,6 +17,7 @@ namespace kelvo::desktop {
 // X(kind, sentence), grouped by the commands that give them.
 #define KELVO_DESKTOP_REFUSALS(X)                                                           \
   X(RelativePath, "Choose an absolute file or project path.")                               \
+  X(PathHasNul, "Choose a path without NUL characters.")                                    \
   X(ProjectPathNotUnicode, "The project path is not valid Unicode.")                        \
   X(ChosenPathNotUnicode, "The chosen path is not valid Unicode.")                          \
   X(ExecutablePathNotUnicode, "The executable path is not valid Unicode.")                  \

@@ -23,6 +23,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -59,6 +60,10 @@ struct Transfer {
   store::Bytes bytes;
   std::size_t limit = 0;
   bool too_large = false;
+  // The final head's Content-Length, read here rather than by libcurl,
+  // which takes a value past 63 bits or a malformed one as no length at all.
+  std::optional<std::uint64_t> announced;  // saturated at the largest value
+  bool malformed_length = false;
   Clock::time_point deadline;
 
   Transfer() = default;
@@ -99,9 +104,62 @@ std::string_view method_name(Method method) {
   return "GET";
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Decimal digits only; a value past 64 bits saturates, since any limit
+// refuses it alike.
+std::optional<std::uint64_t> decimal(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    value = value > (most - digit) / 10 ? most : value * 10 + digit;
+  }
+  return value;
+}
+
+// One Content-Length field: a value, or a list of equal values, equal to
+// any the head gave before.
+void add_content_length(Transfer& transfer, std::string_view field) {
+  std::size_t start = 0;
+  while (start <= field.size()) {
+    const std::size_t comma = std::min(field.find(',', start), field.size());
+    const auto value = decimal(trimmed(field.substr(start, comma - start)));
+    if (!value || (transfer.announced && *transfer.announced != *value)) {
+      transfer.malformed_length = true;
+      return;
+    }
+    transfer.announced = value;
+    start = comma + 1;
+  }
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::ranges::equal(text.substr(0, prefix.size()), prefix, [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::string_view line(data, size * count);
+  if (transfer.head_done) return size * count;  // trailers
+  constexpr std::string_view length_field = "content-length:";
+  if (line.starts_with("HTTP/")) {  // a new head: an interim one's fields do not count
+    transfer.announced.reset();
+    transfer.malformed_length = false;
+  } else if (starts_with_ignoring_case(line, length_field)) {
+    add_content_length(transfer, line.substr(length_field.size()));
+  }
   if (line == "\r\n" || line == "\n") {
     long status = 0;
     curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -246,12 +304,7 @@ long Reply::status() const {
   return status;
 }
 
-std::optional<std::uint64_t> Reply::content_length() const {
-  curl_off_t length = -1;
-  curl_easy_getinfo(transfer_->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  if (length < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(length);
-}
+std::optional<std::uint64_t> Reply::content_length() const { return transfer_->announced; }
 
 LiveHttp::LiveHttp(url::Url origin, std::unique_ptr<Client> client)
     : origin_(std::move(origin)), client_(std::move(client)) {}
@@ -348,6 +401,7 @@ std::expected<Reply, TransportError> send(Request request, std::stop_token cance
 std::expected<store::Bytes, TransportError> read_bytes(Reply reply, std::size_t limit,
                                                        std::stop_token cancel) {
   Transfer& transfer = *reply.transfer_;
+  if (transfer.malformed_length) return std::unexpected(TransportError::InvalidResponse);
   if (const auto announced = reply.content_length()) {
     if (*announced > limit) return std::unexpected(TransportError::ResponseTooLarge);
     // One allocation for a declared length: a large body is not copied at every growth.

@@ -81,7 +81,8 @@ class Reply {
   Reply& operator=(Reply&&) noexcept;
   ~Reply();
 
-  // The final head's status and Content-Length (none when it sent none).
+  // The final head's status and Content-Length (none when it sent none;
+  // a value past 64 bits reads as the largest one).
   [[nodiscard]] long status() const;
   [[nodiscard]] std::optional<std::uint64_t> content_length() const;
 
@@ -144,9 +145,12 @@ template <class T>
 // gives its sentence and the body is not read.
 [[nodiscard]] std::expected<Reply, TransportError> send(Request request, std::stop_token cancel);
 
-// The whole body. ResponseTooLarge when the announced length or the bytes
-// received pass `limit` (exactly `limit` passes), checked before each chunk
-// is kept; Interrupted when the body breaks off or the time runs out.
+// The whole body. InvalidResponse, before reading, when the head's
+// Content-Length is not decimal digits or its values differ;
+// ResponseTooLarge when the announced length (checked before reading) or
+// the bytes received (checked before each chunk is kept) pass `limit`
+// (exactly `limit` passes); Interrupted when the body breaks off or the
+// time runs out.
 [[nodiscard]] std::expected<store::Bytes, TransportError> read_bytes(Reply reply, std::size_t limit,
                                                                      std::stop_token cancel);
 

@@ -241,6 +241,92 @@ TEST_F(Transport, BoundsBodiesAtTheirLimits) {
   }
 }
 
+// A server on a loopback port that answers one request with `reply`, byte
+// for byte, then closes the connection.
+class RawServer {
+ public:
+  explicit RawServer(std::string reply) : listener_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::listen(listener_, 1);
+    socklen_t size = sizeof(address);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    answering_ = std::async(std::launch::async, [this, reply = std::move(reply)] {
+      const int connection = ::accept(listener_, nullptr, nullptr);
+      if (connection < 0) return;
+      std::string request;
+      std::array<char, 4'096> buffer{};
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(connection, buffer.data(), buffer.size(), 0);
+        if (got <= 0) break;
+        request.append(buffer.data(), static_cast<std::size_t>(got));
+      }
+      static_cast<void>(::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL));
+      ::close(connection);
+    });
+  }
+  RawServer(const RawServer&) = delete;
+  RawServer& operator=(const RawServer&) = delete;
+  ~RawServer() {
+    ::shutdown(listener_, SHUT_RDWR);  // wakes an accept that never got a client
+    answering_.wait();
+    ::close(listener_);
+  }
+  [[nodiscard]] std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_;
+  std::uint16_t port_ = 0;
+  std::future<void> answering_;
+};
+
+TEST_F(Transport, TrustsOnlyAContentLengthItCanRead) {
+  constexpr std::string_view too_large = "Live response exceeds the sync payload limit.";
+  constexpr std::string_view invalid = "Live returned an invalid response.";
+  constexpr std::string_view unreachable =
+      "Live could not be reached. Your local project remains available offline.";
+  struct Case {
+    std::string_view name;
+    std::string fields;  // the head's Content-Length lines
+    std::string_view result;
+  };
+  // Every reply sends the two bytes "[]" and closes, so a length that is
+  // not believed would read them as a whole body.
+  const Case cases[] = {
+      {"exact", "Content-Length: 2\r\n", "ok 2"},
+      {"blanks around", "content-length:\t 2 \r\n", "ok 2"},
+      {"repeated alike", "Content-Length: 2\r\nContent-Length: 2\r\n", "ok 2"},
+      {"a list alike", "Content-Length: 2, 2\r\n", "ok 2"},
+      {"cut short", "Content-Length: 3\r\n", "Live response was interrupted."},
+      {"over the limit", "Content-Length: 1001\r\n", too_large},
+      {"2^63 - 1", "Content-Length: 9223372036854775807\r\n", too_large},
+      {"2^63", "Content-Length: 9223372036854775808\r\n", too_large},
+      {"2^64 + 3", "Content-Length: 18446744073709551619\r\n", too_large},
+      {"thirty digits", "Content-Length: " + std::string(30, '9') + "\r\n", too_large},
+      {"letters", "Content-Length: 2x\r\n", invalid},
+      {"sign", "Content-Length: +2\r\n", invalid},
+      // libcurl itself ends these transfers before the head is complete.
+      {"negative", "Content-Length: -2\r\n", unreachable},
+      {"empty", "Content-Length:\r\n", unreachable},
+      {"two values", "Content-Length: 2\r\nContent-Length: 3\r\n", invalid},
+      {"a list of two", "Content-Length: 2, 3\r\n", invalid},
+  };
+  const std::array<std::string_view, 2> segments{"v1", "x"};
+  for (const Case& c : cases) {
+    const RawServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n" + c.fields + "\r\n[]");
+    auto live = LiveHttp::create(server.origin(), {.total_timeout = bounded});
+    ASSERT_TRUE(live) << c.name;
+    auto reply = send(*live->request_query(Method::Get, segments, token, {}), {});
+    auto bytes = reply ? read_bytes(std::move(*reply), 1'000, {})
+                       : std::expected<store::Bytes, TransportError>(std::unexpect, reply.error());
+    EXPECT_EQ(bytes ? "ok " + std::to_string(bytes->size()) : shown(bytes.error()), c.result)
+        << c.name;
+  }
+}
+
 TEST_F(Transport, ReadsJsonUnderTheSyncPayloadLimit) {
   const LiveHttp live = http();
   const std::array<std::string_view, 2> segments{"v1", "x"};

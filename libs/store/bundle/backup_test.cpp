@@ -35,7 +35,7 @@ TEST(DatabaseBackup, OfALoggedDatabaseIsOneSelfContainedFile) {
     auto copy = raw_connection(target);
     EXPECT_EQ(copy.query_text("PRAGMA journal_mode").value_or(""), "delete");
     EXPECT_EQ(copy.query_text("SELECT title FROM projects").value_or(""), "Logged only");
-    EXPECT_EQ(copy.query_integer("PRAGMA user_version").value_or(-1), 13);
+    EXPECT_EQ(copy.query_integer("PRAGMA user_version").value_or(-1), 12);
   }
   EXPECT_EQ(entries(target.parent_path()), std::vector<std::string>{"copy.sqlite"});
 }

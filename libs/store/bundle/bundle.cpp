@@ -82,12 +82,6 @@ Status build_bundle(const fs::path& staging, std::string_view project_id, std::s
   // only the database file moves with the folder.
 }
 
-Result<std::int64_t> user_version(sqlite::Connection& connection) {
-  auto version = connection.query_integer("PRAGMA user_version");
-  if (!version) return std::unexpected(version.error());
-  return *version;
-}
-
 Result<std::int64_t> nanoseconds_now() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const auto nanoseconds =
@@ -107,7 +101,7 @@ Status upgrade(sqlite::Connection& connection, const fs::path& folder) {
   auto transaction =
       sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
   if (!transaction) return std::unexpected(transaction.error());
-  const auto locked_version = user_version(connection);
+  const auto locked_version = readable_version(connection);
   if (!locked_version) return std::unexpected(locked_version.error());
   const std::int64_t version = *locked_version;
   if (version == schema_version) {  // another program upgraded it meanwhile
@@ -115,8 +109,6 @@ Status upgrade(sqlite::Connection& connection, const fs::path& folder) {
       return std::unexpected(committed.error());
     return {};
   }
-  if (version < 1 || version > schema_version)
-    return std::unexpected(Error::SchemaVersion{version});
 
   auto before = open_waiting(folder, read_only_no_links);
   if (!before) return std::unexpected(before.error());
@@ -196,11 +188,8 @@ Result<Bundle> Bundle::open(const fs::path& folder) {
   if (!canonical) return std::unexpected(canonical.error());
   auto connection = open_waiting(*canonical, read_write_no_links);
   if (!connection) return std::unexpected(connection.error());
-  const auto version = user_version(*connection);
+  const auto version = readable_version(*connection);
   if (!version) return std::unexpected(version.error());
-  if (*version < 1 || *version > schema_version) {
-    return std::unexpected(Error::SchemaVersion{*version});
-  }
   auto project_id = find_project(*connection);
   if (!project_id) return std::unexpected(project_id.error());
   if (auto configured = configure(*connection); !configured) {
@@ -210,6 +199,9 @@ Result<Bundle> Bundle::open(const fs::path& folder) {
     if (auto upgraded = upgrade(*connection, *canonical); !upgraded) {
       return std::unexpected(upgraded.error());
     }
+  }
+  if (auto indexed = add_speed_indexes(*connection); !indexed) {
+    return std::unexpected(indexed.error());
   }
   if (auto filled = assets::backfill_sizes(*connection, *canonical); !filled) {
     return std::unexpected(filled.error());
@@ -223,12 +215,9 @@ Result<Bundle> Bundle::open_read_only(const fs::path& folder) {
   if (!canonical) return std::unexpected(canonical.error());
   auto connection = open_waiting(*canonical, read_only_no_links);
   if (!connection) return std::unexpected(connection.error());
-  const auto version = user_version(*connection);
+  const auto version = readable_version(*connection);
   if (!version) return std::unexpected(version.error());
-  if (*version >= 1 && *version < schema_version) {
-    return std::unexpected(Error::ReadOnlyUpgrade{*version});
-  }
-  if (*version != schema_version) return std::unexpected(Error::SchemaVersion{*version});
+  if (*version != schema_version) return std::unexpected(Error::ReadOnlyUpgrade{*version});
   auto project_id = find_project(*connection);
   if (!project_id) return std::unexpected(project_id.error());
   return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), true);

@@ -89,22 +89,23 @@ class Bundle {
   // "snapshots/pre-migration-v<version>-<nanoseconds>.sqlite"; a failed
   // upgrade rolls back completely (the backup stays); a "snapshots" entry
   // that is a link or not a folder refuses the upgrade with
-  // Refusal::SnapshotsFolderNotDirectory. Missing asset sizes are then
-  // filled from the stored files.
+  // Refusal::SnapshotsFolderNotDirectory. Missing speed indexes are then
+  // added and missing asset sizes filled from the stored files.
   // Refusal::DatabaseNotRegular; for a
   // -wal or -shm side file that is a link, folder or other non-regular
   // entry, Refusal::DatabaseFilesNotRegular;
-  // SchemaVersion outside 1 to 12 and ProjectCount, both before anything in
-  // the file changes.
+  // SchemaVersion for what readable_version() refuses (schema.hpp) and
+  // ProjectCount, both before anything in the file changes.
   [[nodiscard]] static Result<Bundle> open(const std::filesystem::path& folder);
 
   // Opens without write access; nothing is configured, migrated or filled
-  // in. As open, and ReadOnlyUpgrade for versions 1 to 11.
+  // in. As open, and ReadOnlyUpgrade for any readable version but the
+  // current one.
   [[nodiscard]] static Result<Bundle> open_read_only(const std::filesystem::path& folder);
 
   // A private read-only copy of the bundle's database in memory, upgraded in
-  // memory when older; no lock on the bundle's files is kept and nothing on
-  // disk changes. Defined in read_copy.cpp.
+  // memory when older and given the speed indexes; no lock on the bundle's files is kept and
+  // nothing on disk changes. Defined in read_copy.cpp.
   [[nodiscard]] static Result<Bundle> open_reader(const std::filesystem::path& folder);
 
   Bundle(Bundle&&) noexcept = default;

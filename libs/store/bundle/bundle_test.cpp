@@ -87,16 +87,25 @@ TEST(BundleInMemory, SavesAndSnapshotsNothing) {
   EXPECT_TRUE(bundle->save());
   EXPECT_EQ(error_text(bundle->snapshot("before.sqlite")),
             testing::refused(Refusal::SandboxSnapshot));
-  EXPECT_EQ(bundle->connection().query_integer("PRAGMA user_version").value_or(-1), 13);
+  EXPECT_EQ(bundle->connection().query_integer("PRAGMA user_version").value_or(-1), 12);
 }
 
-class OldBundle : public ::testing::TestWithParam<std::int64_t> {};
+class OldBundle : public ::testing::TestWithParam<std::int64_t> {
+ protected:
+  static void write_bundle(const fs::path& folder, std::int64_t version) {
+    if (version == index_only_version) {
+      testing::write_index_only_bundle(folder);
+    } else {
+      testing::write_old_bundle(folder, version);
+    }
+  }
+};
 
 TEST_P(OldBundle, OpensUpgradedAfterOneVerifiedBackup) {
   const std::int64_t version = GetParam();
   const TempDir dir;
   const fs::path folder = dir.path() / "old.kelvo";
-  testing::write_old_bundle(folder, version);
+  write_bundle(folder, version);
   {
     auto old = raw_connection(folder / "project.sqlite");
     run_sql(old,
@@ -107,10 +116,15 @@ TEST_P(OldBundle, OpensUpgradedAfterOneVerifiedBackup) {
   {
     auto opened = Bundle::open(folder);
     ASSERT_TRUE(opened) << error_text(opened);
-    EXPECT_EQ(opened->connection().query_integer("PRAGMA user_version").value_or(-1), 13);
+    EXPECT_EQ(opened->connection().query_integer("PRAGMA user_version").value_or(-1), 12);
     EXPECT_EQ(opened->connection().query_text("SELECT active_rev_id FROM projects").value_or(""),
               "r1");
     EXPECT_EQ(opened->connection().query_text("PRAGMA journal_mode").value_or(""), "wal");
+    EXPECT_EQ(opened->connection()
+                  .query_integer("SELECT count(*) FROM sqlite_schema WHERE name = "
+                                 "'op_log_unacknowledged'")
+                  .value_or(-1),
+              1);
   }
   const auto backups = entries(folder / "snapshots");
   ASSERT_EQ(backups.size(), 1u);
@@ -132,13 +146,13 @@ TEST_P(OldBundle, ReadCopyIsUpgradedInMemoryOnly) {
   const std::int64_t version = GetParam();
   const TempDir dir;
   const fs::path folder = dir.path() / "old.kelvo";
-  testing::write_old_bundle(folder, version);
+  write_bundle(folder, version);
   {
     auto reader = Bundle::open_reader(folder);
     ASSERT_TRUE(reader) << error_text(reader);
     EXPECT_TRUE(reader->read_only());
     EXPECT_EQ(reader->project_id(), "p1");
-    EXPECT_EQ(reader->connection().query_integer("PRAGMA user_version").value_or(-1), 13);
+    EXPECT_EQ(reader->connection().query_integer("PRAGMA user_version").value_or(-1), 12);
     EXPECT_EQ(error_text(reader->connection().execute_batch("UPDATE projects SET title = 'x'")),
               "attempt to write a readonly database");
   }
@@ -146,7 +160,27 @@ TEST_P(OldBundle, ReadCopyIsUpgradedInMemoryOnly) {
   EXPECT_EQ(entries(folder), (std::vector<std::string>{"assets", "project.sqlite"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, OldBundle, ::testing::Range<std::int64_t>(1, 13));
+INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, OldBundle,
+                         ::testing::Values<std::int64_t>(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                                         index_only_version));
+
+// The index of unacknowledged operations only speeds a query: a writable
+// open adds it and leaves the version at 12, a read-only open does without.
+TEST(BundleOpen, AddsTheSpeedIndexWithoutChangingTheVersion) {
+  const TempDir dir;
+  const fs::path folder = dir.path() / "film.kelvo";
+  testing::write_old_bundle(folder, 12);
+  const auto indexes = [&] {
+    return integer_of(folder / "project.sqlite",
+                      "SELECT count(*) FROM sqlite_schema WHERE name = 'op_log_unacknowledged'");
+  };
+  ASSERT_TRUE(Bundle::open_read_only(folder));
+  EXPECT_EQ(indexes(), 0);
+  ASSERT_TRUE(Bundle::open(folder));
+  EXPECT_EQ(indexes(), 1);
+  EXPECT_EQ(integer_of(folder / "project.sqlite", "PRAGMA user_version"), 12);
+  EXPECT_EQ(entries(folder / "snapshots"), std::vector<std::string>{}) << "no upgrade, no backup";
+}
 
 TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
   const TempDir dir;
@@ -166,9 +200,30 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        },
        "Unsupported project schema version 0.", "Unsupported project schema version 0.",
        "Unsupported project schema version 0."},
+      {"version 13 without the index",
+       [](const fs::path& f) {
+         testing::write_old_bundle(f, 12);
+         auto c = raw_connection(f / "project.sqlite");
+         run_sql(c, "PRAGMA user_version = 13");
+       },
+       "Unsupported project schema version 13.", "Unsupported project schema version 13.",
+       "Unsupported project schema version 13."},
+      {"version 13 with more than the index",
+       [](const fs::path& f) {
+         testing::write_index_only_bundle(f);
+         auto c = raw_connection(f / "project.sqlite");
+         run_sql(c, "ALTER TABLE scenes ADD COLUMN mood TEXT");
+       },
+       "Unsupported project schema version 13.", "Unsupported project schema version 13.",
+       "Unsupported project schema version 13."},
+      {"version 13 read-only", [](const fs::path& f) { testing::write_index_only_bundle(f); },
+       "succeeded",
+       "Project schema version 13 requires an update. Open the project once with write access, "
+       "then try again in read-only mode.",
+       "succeeded"},
       {"version 14",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 13);
+         testing::write_index_only_bundle(f);
          auto c = raw_connection(f / "project.sqlite");
          run_sql(c, "PRAGMA user_version = 14");
        },
@@ -181,7 +236,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        "succeeded"},
       {"no project",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 13);
+         testing::write_old_bundle(f, 12);
          auto c = raw_connection(f / "project.sqlite");
          run_sql(c, "DELETE FROM projects");
        },
@@ -189,7 +244,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        "Expected exactly one project in the bundle."},
       {"two projects",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 13);
+         testing::write_old_bundle(f, 12);
          auto c = raw_connection(f / "project.sqlite");
          run_sql(c, "INSERT INTO projects(id, title) VALUES ('p2', 'Other')");
        },
@@ -197,7 +252,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        "Expected exactly one project in the bundle."},
       {"linked database",
        [](const fs::path& f) {
-         testing::write_old_bundle(f.parent_path() / "elsewhere", 13);
+         testing::write_old_bundle(f.parent_path() / "elsewhere", 12);
          fs::create_directory(f);
          fs::create_symlink(f.parent_path() / "elsewhere" / "project.sqlite", f / "project.sqlite");
        },
@@ -205,7 +260,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        testing::refused(Refusal::DatabaseNotRegular)},
       {"log is a folder",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 13);
+         testing::write_old_bundle(f, 12);
          fs::create_directory(f / "project.sqlite-wal");
        },
        testing::refused(Refusal::DatabaseFilesNotRegular),
@@ -213,7 +268,7 @@ TEST(BundleOpen, RefusesWithTheExactSentenceAndLeavesTheFileAlone) {
        testing::refused(Refusal::DatabaseFilesNotRegular)},
       {"index is a link",
        [](const fs::path& f) {
-         testing::write_old_bundle(f, 13);
+         testing::write_old_bundle(f, 12);
          fs::create_symlink("/dev/null", f / "project.sqlite-shm");
        },
        testing::refused(Refusal::DatabaseFilesNotRegular),

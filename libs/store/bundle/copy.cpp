@@ -84,10 +84,9 @@ Result<std::string> copy_database(const fs::path& source, const fs::path& stagin
   auto transaction =
       sqlite::Transaction::begin(*connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
-  auto version = connection->query_integer("PRAGMA user_version");
-  if (!version) return std::unexpected(version.error());
-  if (*version < 1 || *version > schema_version)
-    return std::unexpected(Error::SchemaVersion{*version});
+  if (auto version = readable_version(*connection); !version) {
+    return std::unexpected(version.error());
+  }
   auto project_id = find_project(*connection);
   if (!project_id) return project_id;
   if (auto copied = backup(*connection, staging / "project.sqlite", IntegrityCheck::Run); !copied) {

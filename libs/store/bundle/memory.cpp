@@ -41,10 +41,8 @@ Status backup_all(sqlite::Connection& source, sqlite::Connection& target) {
 Status copy_reader_in_transaction(sqlite::Connection& source, sqlite::Connection& target) {
   auto transaction = sqlite::Transaction::begin(source, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
-  const auto version = source.query_integer("PRAGMA user_version");
-  if (!version) return std::unexpected(version.error());
-  if (*version < 1 || *version > schema_version) {
-    return std::unexpected(Error::SchemaVersion{*version});
+  if (auto version = readable_version(source); !version) {
+    return std::unexpected(version.error());
   }
   const auto page_size = source.query_integer("PRAGMA page_size");
   if (!page_size) return std::unexpected(page_size.error());

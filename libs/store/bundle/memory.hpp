@@ -41,7 +41,7 @@ struct FileStamp {
 [[nodiscard]] Result<bool> has_sidecars(const std::filesystem::path& folder);
 
 // Copies `source` (taken over and closed in every case) into `target` within
-// one read transaction of the source: SchemaVersion outside 1 to 12, Sql for
+// one read transaction of the source: SchemaVersion for what readable_version() refuses, Sql for
 // any SQLite failure.
 [[nodiscard]] Status copy_reader(sqlite::Connection source, sqlite::Connection& target);
 

@@ -117,7 +117,7 @@ Result<Bundle> Bundle::open_reader(const fs::path& folder) {
   if (!version) return std::unexpected(version.error());
   auto project_id = find_project(*copy);
   if (!project_id) return std::unexpected(project_id.error());
-  if (*version < schema_version) {
+  if (*version != schema_version) {
     auto transaction = sqlite::Transaction::begin(*copy, sqlite::Transaction::Behaviour::Deferred);
     if (!transaction) return std::unexpected(transaction.error());
     if (auto migrated = migrate(*copy, *version); !migrated)
@@ -125,6 +125,7 @@ Result<Bundle> Bundle::open_reader(const fs::path& folder) {
     if (auto committed = transaction->commit(); !committed)
       return std::unexpected(committed.error());
   }
+  if (auto indexed = add_speed_indexes(*copy); !indexed) return std::unexpected(indexed.error());
   if (auto filled = assets::backfill_sizes(*copy, *canonical); !filled) {
     return std::unexpected(filled.error());
   }

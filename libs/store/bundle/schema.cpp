@@ -2,6 +2,8 @@
 
 #include "store/sqlite/transaction.hpp"
 
+#include <sqlite3.h>
+
 #include <array>
 #include <cassert>
 
@@ -349,16 +351,41 @@ CREATE TABLE confirmation_receipts (
 PRAGMA user_version = 12;
 )sql";
 
-// The page of operations that wait for the service reads only the unacknowledged rows.
-constexpr std::string_view script_13 = R"sql(
-CREATE INDEX op_log_unacknowledged ON op_log(project_id, lamport, client_id) WHERE acknowledged = 0;
-PRAGMA user_version = 13;
+constexpr std::array<std::string_view, schema_version> scripts = {
+    script_1, script_2, script_3, script_4,  script_5,  script_6,
+    script_7, script_8, script_9, script_10, script_11, script_12,
+};
+
+// The page of operations that wait for the service reads only the
+// unacknowledged rows. SQLite stores the text without "IF NOT EXISTS", just
+// as the index-only version 13 holds it.
+constexpr std::string_view speed_indexes = R"sql(
+CREATE INDEX IF NOT EXISTS op_log_unacknowledged ON op_log(project_id, lamport, client_id) WHERE acknowledged = 0;
 )sql";
 
-constexpr std::array<std::string_view, schema_version> scripts = {
-    script_1, script_2, script_3,  script_4,  script_5,  script_6,  script_7,
-    script_8, script_9, script_10, script_11, script_12, script_13,
-};
+// Every schema object, one line each, in name order; statistics tables, which
+// ANALYZE may add to any database, left out.
+Result<std::string> schema_text(sqlite::Connection& connection) {
+  return connection.query_text(
+      "SELECT ifnull(group_concat(line, char(10)), '') FROM (SELECT type || ' ' || name || ' ' || "
+      "tbl_name || ' ' || ifnull(sql, '') AS line FROM sqlite_schema "
+      "WHERE name NOT LIKE 'sqlite_stat%' ORDER BY name)");
+}
+
+// True when `connection` holds exactly what version 12 and the speed indexes
+// make, compared with a fresh database built here.
+Result<bool> holds_index_only_schema(sqlite::Connection& connection) {
+  auto reference = sqlite::Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!reference) return std::unexpected(reference.error());
+  if (auto migrated = migrate(*reference, 0); !migrated) return std::unexpected(migrated.error());
+  if (auto indexed = add_speed_indexes(*reference); !indexed)
+    return std::unexpected(indexed.error());
+  const auto expected = schema_text(*reference);
+  if (!expected) return std::unexpected(expected.error());
+  const auto actual = schema_text(connection);
+  if (!actual) return std::unexpected(actual.error());
+  return *actual == *expected;
+}
 
 }  // namespace
 
@@ -368,6 +395,9 @@ std::string_view migration_script(std::int64_t version) {
 }
 
 Status migrate(sqlite::Connection& connection, std::int64_t current) {
+  if (current == index_only_version) {
+    return connection.execute_batch("PRAGMA user_version = " + std::to_string(schema_version));
+  }
   for (std::int64_t next = current + 1; next <= schema_version; ++next) {
     if (auto ran = connection.execute_batch(migration_script(next)); !ran) {
       return std::unexpected(ran.error());
@@ -392,9 +422,26 @@ Status initialize(sqlite::Connection& connection, std::string_view project_id,
       sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
   if (auto migrated = migrate(connection, 0); !migrated) return migrated;
+  if (auto indexed = add_speed_indexes(connection); !indexed) return indexed;
   if (auto added = add_project(connection, project_id, title); !added) return added;
   if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
   return {};
+}
+
+Result<std::int64_t> readable_version(sqlite::Connection& connection) {
+  const auto version = connection.query_integer("PRAGMA user_version");
+  if (!version) return std::unexpected(version.error());
+  if (*version >= 1 && *version <= schema_version) return *version;
+  if (*version == index_only_version) {
+    const auto ours = holds_index_only_schema(connection);
+    if (!ours) return std::unexpected(ours.error());
+    if (*ours) return *version;
+  }
+  return std::unexpected(Error::SchemaVersion{*version});
+}
+
+Status add_speed_indexes(sqlite::Connection& connection) {
+  return connection.execute_batch(speed_indexes);
 }
 
 }  // namespace kelvo::store::bundle

@@ -30,6 +30,8 @@ Result<sqlite::Connection> built_schema() {
       sqlite::Transaction::begin(*connection, sqlite::Transaction::Behaviour::Deferred);
   if (!transaction) return std::unexpected(transaction.error());
   if (auto migrated = migrate(*connection, 0); !migrated) return std::unexpected(migrated.error());
+  if (auto indexed = add_speed_indexes(*connection); !indexed)
+    return std::unexpected(indexed.error());
   if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
   return connection;
 }

@@ -20,7 +20,7 @@ TEST(SchemaInitialize, CreatesTheCurrentVersionWithOneDefaultProject) {
     auto connection = raw_connection(file);
     ASSERT_TRUE(initialize(connection, "p1", "Night Shoot"));
   }
-  EXPECT_EQ(testing::integer_of(file, "PRAGMA user_version"), 13);
+  EXPECT_EQ(testing::integer_of(file, "PRAGMA user_version"), 12);
   EXPECT_EQ(testing::integer_of(file,
                                 "SELECT count(*) FROM projects WHERE id = 'p1' AND title = 'Night "
                                 "Shoot' AND prodco = '' AND region_preset = 'US' AND active_rev_id "
@@ -128,7 +128,7 @@ TEST(SchemaMigrate, FromVersionNineKeepsRevisionsAndAdmitsPdf) {
     ASSERT_TRUE(migrate(connection, 9));
     ASSERT_TRUE(transaction->commit());
   }
-  EXPECT_EQ(connection.query_integer("PRAGMA user_version").value_or(-1), 13);
+  EXPECT_EQ(connection.query_integer("PRAGMA user_version").value_or(-1), 12);
   EXPECT_EQ(connection.query_text("SELECT active_rev_id FROM projects").value_or(""), "r1");
   EXPECT_EQ(connection.query_text("SELECT imported_at FROM script_revisions").value_or(""),
             "2023-05-01T10:00:00Z");

@@ -210,6 +210,11 @@ TEST_F(OperationsRead, StartsAtTheCursorInLiveOrder) {
       {"past the clock's bound", false, Cursor{.lamport = max_lamport + 1, .client_id = ""}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.only_unacknowledged, c.cursor), c.rows) << c.name;
+  // A database opened read-only may lack the index that only speeds the page.
+  run("DROP INDEX op_log_unacknowledged");
+  for (const Case& c : cases) {
+    EXPECT_EQ(read(c.only_unacknowledged, c.cursor), c.rows) << c.name << " without the index";
+  }
 
   auto rows = operations(connection(), "p1", false, Cursor{.lamport = 8, .client_id = "a"});
   ASSERT_TRUE(rows);

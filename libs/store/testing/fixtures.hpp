@@ -48,6 +48,16 @@ inline void write_old_bundle(const std::filesystem::path& folder, std::int64_t v
   run_sql(connection, "INSERT INTO projects(id, title) VALUES ('p1', 'Old Film')");
 }
 
+// A bundle folder as one earlier build of this program wrote it: version 12
+// with the index of unacknowledged operations, marked version 13.
+inline void write_index_only_bundle(const std::filesystem::path& folder) {
+  write_old_bundle(folder, 12);
+  auto connection = raw_connection(folder / "project.sqlite");
+  run_sql(connection,
+          "CREATE INDEX op_log_unacknowledged ON op_log(project_id, lamport, client_id) WHERE "
+          "acknowledged = 0;\nPRAGMA user_version = 13;");
+}
+
 // The names of the entries in `folder`, sorted; empty when it is missing.
 inline std::vector<std::string> entries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
