@@ -1,5 +1,7 @@
 #include "core/reports/schedule_index.hpp"
 
+#include "core/reports/relation.hpp"
+
 #include <tuple>
 #include <type_traits>
 #include <variant>
@@ -21,26 +23,6 @@ void remove_at(List& list, std::size_t position, Moved moved) {
     moved(list[position], position);
   }
   list.pop_back();
-}
-
-const std::set<std::string>& related(
-    const std::map<std::string, std::set<std::string>, std::less<>>& relation,
-    std::string_view key) {
-  static const std::set<std::string> none;
-  const auto found = relation.find(key);
-  return found == relation.end() ? none : found->second;
-}
-
-void relate(std::map<std::string, std::set<std::string>, std::less<>>& relation,
-            const std::string& key, const std::string& value, bool related) {
-  if (related) {
-    relation[key].insert(value);
-    return;
-  }
-  const auto found = relation.find(key);
-  if (found == relation.end()) return;
-  found->second.erase(value);
-  if (found->second.empty()) relation.erase(found);
 }
 
 }  // namespace
