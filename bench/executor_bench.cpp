@@ -1,9 +1,11 @@
 // The command executor on generated productions on disk (see
 // production_generator.hpp): the feature film with and without its linked
-// 1,500-line budget, and the series for the snapshot read. Each benchmark
-// times one phase of an apply / undo / redo cycle with manual timing, so the
-// other phases do not count. The floor is one bare INSERT transaction on the
-// same disk, run in the same program so the figures sit side by side.
+// 1,500-line budget, and the series for the snapshot read, each with a call
+// sheet on every day; for the floors of the budgeted edits, the feature and
+// the series without call sheets. Each benchmark times one phase of an
+// apply / undo / redo cycle with manual timing, so the other phases do not
+// count. The floor is one bare INSERT transaction on the same disk, run in
+// the same program so the figures sit side by side.
 #include "core/json/json.hpp"
 #include "core/planners/rain_swap.hpp"
 #include "core/reports/budget_input.hpp"
@@ -81,6 +83,16 @@ Film& series() {
   return season;
 }
 
+// The budgeted feature (false) or series (true) without call sheets.
+Film& uncalled(bool is_series) {
+  if (is_series) {
+    static Film season(bench::without_call_sheets(bench::series_size), bench::WithBudget::Yes);
+    return season;
+  }
+  static Film feature(bench::without_call_sheets(bench::feature_size), bench::WithBudget::Yes);
+  return feature;
+}
+
 enum class Phase { Apply, Undo, Redo };
 
 double seconds_of(const std::function<void()>& step) {
@@ -89,8 +101,16 @@ double seconds_of(const std::function<void()>& step) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// budget 0 and 1: the feature without and with its budget; 2: the series.
-Film& production_of(std::int64_t budget) { return budget == 2 ? series() : film(budget != 0); }
+// budget 0 and 1: the feature without and with its budget; 2: the series;
+// 3 and 4: the budgeted feature and the series without call sheets.
+Film& production_of(std::int64_t budget) {
+  if (budget >= 3) return uncalled(budget == 4);
+  return budget == 2 ? series() : film(budget != 0);
+}
+
+const bench::ProductionSize& size_of(std::int64_t budget) {
+  return budget == 2 || budget == 4 ? bench::series_size : bench::feature_size;
+}
 
 // apply, undo, redo, undo: each iteration leaves the project as it found it
 // (the next apply drops the one undone row).
@@ -324,8 +344,7 @@ void SceneRemovalWithDependants(benchmark::State& state) {
 
 // Day d4's exterior strips make way for the boneyard's first cover scene.
 void RainSwap(benchmark::State& state) {
-  const bench::ProductionSize& size =
-      state.range(0) == 2 ? bench::series_size : bench::feature_size;
+  const bench::ProductionSize& size = size_of(state.range(0));
   const std::string cover = fmt::format("s{}", size.scenes - size.boneyard);
   const std::vector<std::string> covers{cover};
   const auto planned = rain_swap::plan(stored_production(state.range(0)), "d4", covers);
@@ -346,9 +365,10 @@ void PersonNewWorkDay(benchmark::State& state) {
   cycle(state, Command{command::SetPerson{.id = "person1", .value = changed}});
 }
 
-// A first call sheet for day d1, calling one crew member.
+// A newer call sheet for day d1, calling one crew member: everyone the
+// day's sheet called before is re-dated.
 void NewCallSheet(benchmark::State& state) {
-  CallSheet sheet{.shoot_day_id = "d1", .version = 1};
+  CallSheet sheet{.shoot_day_id = "d1", .version = 2};
   sheet.crew_calls.emplace("person1", CallTimes{});
   cycle(state, Command{command::SetCallSheet{.id = "bench-sheet", .value = sheet}});
 }
@@ -511,10 +531,11 @@ void documents(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BudgetDocumentWrite)->Apply(documents);
 BENCHMARK(DailyDocumentWrite)->Apply(documents);
 // The scoped budget check's edits: the feature with its budget, and the
-// series, whose edits should cost about what the feature's do.
+// series, whose edits should cost about what the feature's do; then the
+// same without call sheets, the floor of what the calls add.
 void scoped(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"budget", "phase"});
-  for (const int budget : {1, 2}) {
+  for (const int budget : {1, 2, 3, 4}) {
     for (const int phase : {0, 1, 2}) bench->Args({budget, phase});
   }
   bench->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();

@@ -104,11 +104,31 @@ std::string production_sql(const ProductionSize& size) {
           i, i - scheduled);
     }
   }
+  for (int i = 0; i < size.shots * size.takes_per_shot; ++i) {
+    sql += fmt::format(
+        "INSERT INTO takes (id, shot_id, take_num, camera_roll, sound_roll, lens_mm, circled, "
+        "duration_sec, notes, continuity_asset_ids_json, recorded_at) VALUES ('tk{0}', 'sh{1}', "
+        "{2}, 'A{3:03}', 'S{3:03}', 35.0, {4}, 45, '', '[]', '\"2025-03-01 09:00:00.0 "
+        "+00:00:00\"');",
+        i, i % size.shots, i / size.shots + 1, i / 100, i / size.shots == 0 ? 0 : 1);
+  }
   for (int i = 0; i < size.people; ++i) {
     sql += fmt::format(
-        "INSERT INTO people (id, project_id, dept, role, name) "
-        "VALUES ('person{0}', 'p1', 'Camera', 'Operator', 'Crew {0}');",
+        "INSERT INTO people (id, project_id, dept, role, name, phone, email) "
+        "VALUES ('person{0}', 'p1', 'Camera', 'Operator', 'Crew {0}', '555-{0:04}', "
+        "'crew{0}@example.com');",
         i);
+  }
+  for (int day = 0; size.called > 0 && day < size.days; ++day) {
+    std::string calls;
+    for (int k = 0; k < size.called; ++k) {
+      calls += fmt::format("{}\"person{}\":{{\"call\":\"07:00:00.0\"}}", k == 0 ? "" : ",",
+                           (day * size.called + k) % size.people);
+    }
+    sql += fmt::format(
+        "INSERT INTO call_sheets (id, shoot_day_id, version, crew_overrides_json) "
+        "VALUES ('cs{0}', 'd{0}', 1, '{{{1}}}');",
+        day, calls);
   }
   sql += "CREATE TABLE bench_floor (id INTEGER PRIMARY KEY, value TEXT NOT NULL);COMMIT;";
   return sql;

@@ -1,11 +1,14 @@
 // Generated productions for the benchmarks: the rows of a feature film or a
 // series season, written straight into a new bundle, the same on every run.
 // A feature holds 250 scenes, 1,500 elements (150 of them cast), 2,000 tags,
-// 1,000 shots, 40 shoot days, 100 crew and, when asked, a budget of 1,500
-// lines of which a fifth follow a cast member's days and a fifth a crew
-// member's; a series is ten times each. Scene 0 carries 50 spanned tags, st0
-// opens day d0 and the last 20 scenes wait in the boneyard as interior cover
-// sets; every fifth scene is exterior, so days d4, d9, ... hold only those.
+// 1,000 shots with two takes each, 40 shoot days, 100 crew with phone and
+// e-mail (the call sheets' recipients), one call sheet a day calling 100
+// of them and, when asked, a budget of 1,500 lines of which a fifth follow
+// a cast member's days and a fifth a crew member's; a series is ten times
+// each, but for the 100 called a day and the two takes a shot. Scene 0
+// carries 50 spanned tags, st0 opens day d0 and the last 20 scenes wait in
+// the boneyard as interior cover sets; every fifth scene is exterior, so
+// days d4, d9, ... hold only those.
 // Not thread safe: one generator call per bundle at a time.
 #pragma once
 
@@ -26,6 +29,8 @@ struct ProductionSize {
   int days = 0;
   int boneyard = 0;  // the last scenes, unscheduled
   int people = 0;
+  int called = 0;  // crew each day's one call sheet calls, in turn; none: no call sheets
+  int takes_per_shot = 0;
   int accounts = 0;
   int lines = 0;
   friend bool operator==(const ProductionSize&, const ProductionSize&) = default;
@@ -39,6 +44,8 @@ inline constexpr ProductionSize feature_size{.scenes = 250,
                                              .days = 40,
                                              .boneyard = 20,
                                              .people = 100,
+                                             .called = 100,
+                                             .takes_per_shot = 2,
                                              .accounts = 50,
                                              .lines = 1'500};
 
@@ -50,8 +57,16 @@ inline constexpr ProductionSize series_size{.scenes = 2'500,
                                             .days = 400,
                                             .boneyard = 200,
                                             .people = 1'000,
+                                            .called = 100,
+                                            .takes_per_shot = 2,
                                             .accounts = 500,
                                             .lines = 15'000};
+
+// `size` without its call sheets: what an edit costs when no one is called.
+[[nodiscard]] constexpr ProductionSize without_call_sheets(ProductionSize size) {
+  size.called = 0;
+  return size;
+}
 
 // Tags on scene 0, whose one block names each of them by its own word.
 inline constexpr int scene_zero_tags = 50;

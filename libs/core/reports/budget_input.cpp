@@ -51,12 +51,19 @@ bool still_ordered(const ScheduleIndex& index, const std::vector<std::string>& i
 
 BudgetProductionInput::BudgetProductionInput(const ProjectSnapshot& snapshot, const Budget& budget)
     : snapshot_(&snapshot), dood_day_ids_(ordered_day_ids(snapshot)) {
+  const CrewCalls calls(snapshot.call_sheets);
+  text::TextMap<const ShootDay*> days;
+  for (const auto& [id, day] : snapshot.shoot_days) days.try_emplace(id, &day);
+  const auto find_day = [&days](std::string_view id) -> const ShootDay* {
+    const auto found = days.find(id);
+    return found == days.end() ? nullptr : found->second;
+  };
   for (const auto& [id, person] : snapshot.people) {
     // The first record under an id counts, as a scan of the lists finds it.
     people_.try_emplace(id, person_ids_.size());
     person_ids_.push_back(id);
     work_dates_.push_back(
-        PersonWorkDates{.person_id = id, .dates = person_work_days(snapshot, id)});
+        PersonWorkDates{.person_id = id, .dates = person_work_days(person, id, calls, find_day)});
   }
   rebuild_cast_rows(budget);
 }
@@ -177,10 +184,13 @@ void BudgetProductionInput::linked_lines(const std::set<std::string>& elements,
   add(crew_lines_, people);
 }
 
-void BudgetProductionInput::update_work_dates(const std::set<std::string>& people) {
+void BudgetProductionInput::update_work_dates(const std::set<std::string>& people,
+                                              const CrewCalls& calls, const ScheduleIndex& index) {
+  const auto find_day = [&index](std::string_view id) { return index.find<ShootDay>(id); };
   for (const std::string& id : people) {
     const auto at = people_.find(id);
-    if (json::find_keyed<Person>(snapshot_->people, id) == nullptr) {
+    const Person* person = json::find_keyed<Person>(snapshot_->people, id);
+    if (person == nullptr) {
       if (at == people_.end()) continue;
       const std::size_t position = at->second;
       people_.erase(at);
@@ -191,10 +201,10 @@ void BudgetProductionInput::update_work_dates(const std::set<std::string>& peopl
     } else if (at == people_.end()) {
       people_.emplace(id, person_ids_.size());
       person_ids_.push_back(id);
-      work_dates_.push_back(
-          PersonWorkDates{.person_id = id, .dates = person_work_days(*snapshot_, id)});
+      work_dates_.push_back(PersonWorkDates{
+          .person_id = id, .dates = person_work_days(*person, id, calls, find_day)});
     } else {
-      work_dates_[at->second].dates = person_work_days(*snapshot_, id);
+      work_dates_[at->second].dates = person_work_days(*person, id, calls, find_day);
     }
   }
 }

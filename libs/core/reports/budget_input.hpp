@@ -8,6 +8,7 @@
 
 #include "core/budget/budget.hpp"
 #include "core/budget/evaluate/evaluate.hpp"
+#include "core/reports/crew_calls.hpp"
 #include "core/reports/schedule_index.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/snapshot/project_snapshot.hpp"
@@ -63,8 +64,10 @@ class BudgetProductionInput {
                     std::set<std::string>& lines) const;
 
   // Re-reads from the snapshot whether each of `people` is in the
-  // directory, and their work dates.
-  void update_work_dates(const std::set<std::string>& people);
+  // directory, and their work dates: the days `calls` says call them, each
+  // found through `index`, in the time of those days.
+  void update_work_dates(const std::set<std::string>& people, const CrewCalls& calls,
+                         const ScheduleIndex& index);
 
   // The column of a shoot day, if the report has one.
   [[nodiscard]] std::optional<std::size_t> column_of(std::string_view shoot_day_id) const;

@@ -69,7 +69,7 @@ TEST(BudgetProductionInput, LookupsFollowRemovals) {
   const ScheduleIndex index(snapshot);
 
   snapshot.people.erase(snapshot.people.begin());
-  holder.update_work_dates({"p1"});
+  holder.update_work_dates({"p1"}, CrewCalls(snapshot.call_sheets), index);
   EXPECT_FALSE(holder.is_person("p1"));
   EXPECT_EQ(holder.work_dates_of("p1"), nullptr);
   ASSERT_TRUE(holder.is_person("p2"));

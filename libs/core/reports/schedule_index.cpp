@@ -1,5 +1,6 @@
 #include "core/reports/schedule_index.hpp"
 
+#include "core/reports/relation.hpp"
 #include "core/reports/remove_moving_last.hpp"
 
 #include <tuple>
@@ -12,26 +13,6 @@ namespace {
 template <class T>
 void index(const json::Keyed<T>& list, text::TextMap<std::size_t>& at) {
   for (std::size_t i = 0; i < list.size(); ++i) at.try_emplace(list[i].first, i);
-}
-
-const std::set<std::string>& related(
-    const std::map<std::string, std::set<std::string>, std::less<>>& relation,
-    std::string_view key) {
-  static const std::set<std::string> none;
-  const auto found = relation.find(key);
-  return found == relation.end() ? none : found->second;
-}
-
-void relate(std::map<std::string, std::set<std::string>, std::less<>>& relation,
-            const std::string& key, const std::string& value, bool related) {
-  if (related) {
-    relation[key].insert(value);
-    return;
-  }
-  const auto found = relation.find(key);
-  if (found == relation.end()) return;
-  found->second.erase(value);
-  if (found->second.empty()) relation.erase(found);
 }
 
 }  // namespace

@@ -126,13 +126,10 @@ std::optional<DoodRow> dood_row(const ScheduleIndex& index, std::span<const std:
 std::vector<Date> person_work_days(const ProjectSnapshot& snapshot, std::string_view person_id) {
   const Person* person = json::find_keyed<Person>(snapshot.people, person_id);
   if (person == nullptr) return {};
-  std::set<Date> dates = person->work_days;
-  for (const auto& [day_id, day] : snapshot.shoot_days) {
-    const CallSheet* sheet = snapshot.latest_call_sheet(day_id);
-    if (sheet != nullptr && sheet->crew_calls.contains(std::string(person_id)))
-      dates.insert(day.date);
-  }
-  return {dates.begin(), dates.end()};
+  return person_work_days(*person, person_id, CrewCalls(snapshot.call_sheets),
+                          [&snapshot](std::string_view day_id) {
+                            return json::find_keyed<ShootDay>(snapshot.shoot_days, day_id);
+                          });
 }
 
 std::set<std::string_view> scheduled_scene_ids(const ProjectSnapshot& snapshot,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/json/record.hpp"
+#include "core/reports/crew_calls.hpp"
 #include "core/reports/schedule_index.hpp"
 #include "core/rules/dood.hpp"
 #include "core/snapshot/project_snapshot.hpp"
@@ -68,9 +69,24 @@ struct DoodReport {
 
 // A person's own work days plus the dates of the days whose latest call
 // sheet has a crew call for them; ascending, no repeats. Empty for an
-// unknown person.
+// unknown person. Reads every call sheet: callers that keep a CrewCalls
+// use the form below.
 [[nodiscard]] std::vector<Date> person_work_days(const ProjectSnapshot& snapshot,
                                                  std::string_view person_id);
+
+// As above for `person` under `person_id`, the days calling them taken
+// from `calls` and each found by `find_day` (a shoot day id to its day, or
+// null when the production holds none): in the time of the days that call
+// the person.
+template <class FindDay>
+[[nodiscard]] std::vector<Date> person_work_days(const Person& person, std::string_view person_id,
+                                                 const CrewCalls& calls, const FindDay& find_day) {
+  std::set<Date> dates = person.work_days;
+  for (const std::string& day_id : calls.days_calling(person_id)) {
+    if (const ShootDay* day = find_day(day_id)) dates.insert(day->date);
+  }
+  return {dates.begin(), dates.end()};
+}
 
 // The active scenes with a scene strip on the day, ascending by id.
 [[nodiscard]] std::set<std::string_view> scheduled_scene_ids(const ProjectSnapshot& snapshot,

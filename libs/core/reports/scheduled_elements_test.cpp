@@ -205,6 +205,7 @@ TEST(PersonWorkDays, OwnDaysAndLatestCrewCallsOnly) {
       {"c4",
        CallSheet{
            .shoot_day_id = "d3", .version = 1, .crew_calls = {{"p", {}}}}},  // already own day
+      {"c5", CallSheet{.shoot_day_id = "d9", .version = 1, .crew_calls = {{"p", {}}}}},  // no day
   };
   EXPECT_EQ(person_work_days(snapshot, "p"), (std::vector<Date>{date(1), date(3), date(9)}));
   EXPECT_TRUE(person_work_days(snapshot, "P").empty());

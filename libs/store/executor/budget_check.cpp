@@ -1,7 +1,8 @@
 // Invariants of the kept state, between a settle and the next edit:
 //  1. `project` holds, for every list the check reads, what the database
 //     holds (list order aside: nothing the check computes depends on it).
-//  2. `index` indexes `project`'s lists, which change only through it;
+//  2. `index` indexes `project`'s lists, which change only through it, and
+//     `calls` holds who `project`'s call sheets call;
 //     `production` views `project` and was built from its current lists,
 //     its lines by link following the budget's.
 //  3. `evaluated` and `references` are evaluate's and check_references'
@@ -16,6 +17,7 @@
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/budget/groups/groups.hpp"
 #include "core/reports/budget_input.hpp"
+#include "core/reports/crew_calls.hpp"
 #include "store/assets/rows.hpp"
 #include "store/executor/finance_commands.hpp"
 #include "store/rows/codec.hpp"
@@ -43,6 +45,7 @@ namespace kelvo::store::executor::finance {
 struct CheckState::Kept final : InputIndex {
   ProjectSnapshot project;
   std::optional<reports::ScheduleIndex> index;
+  std::optional<reports::CrewCalls> calls;
   std::optional<reports::BudgetProductionInput> production;
   std::expected<EvaluatedBudget, BudgetError> evaluated;
   Status references;
@@ -200,10 +203,11 @@ void put_listed(json::Keyed<T>& list, const std::string& id, std::optional<T> st
 }
 
 // Re-reads the people and call sheets `scope` names, noting in `moved` the
-// people whose record or calls may have changed: a sheet's change can move
-// the latest sheet of its day, before and after, and with it who is called.
+// people whose record or calls changed: a sheet's change can move the
+// latest sheet of its day, before and after, and with it who is called.
 Status refresh_people(sqlite::Connection& connection, std::string_view project_id,
-                      const Scope& scope, ProjectSnapshot& project, Moved& moved) {
+                      const Scope& scope, ProjectSnapshot& project, reports::CrewCalls& calls,
+                      Moved& moved) {
   for (const std::string& id : scope.people) {
     auto stored = rows::production::person_rows().get(connection, project_id, id);
     if (!stored) return std::unexpected(stored.error());
@@ -213,21 +217,8 @@ Status refresh_people(sqlite::Connection& connection, std::string_view project_i
   for (const std::string& id : scope.call_sheets) {
     auto stored = rows::production::call_sheet_rows().get(connection, project_id, id);
     if (!stored) return std::unexpected(stored.error());
-    std::set<std::string> days;
-    if (const CallSheet* kept = json::find_keyed<CallSheet>(project.call_sheets, id)) {
-      days.insert(kept->shoot_day_id);
-    }
-    if (*stored) days.insert((*stored)->shoot_day_id);
-    const auto note_called = [&] {
-      for (const std::string& day_id : days) {
-        if (const CallSheet* sheet = project.latest_call_sheet(day_id)) {
-          for (const auto& [person_id, call] : sheet->crew_calls) moved.people.insert(person_id);
-        }
-      }
-    };
-    note_called();
+    moved.people.merge(calls.put(id, *stored ? &**stored : nullptr));
     put_listed(project.call_sheets, id, std::move(*stored));
-    note_called();
   }
   return {};
 }
@@ -235,10 +226,11 @@ Status refresh_people(sqlite::Connection& connection, std::string_view project_i
 // Re-reads what `scope` names, but for the finance row, which the kept
 // row gives.
 Status refresh(sqlite::Connection& connection, std::string_view project_id, const Scope& scope,
-               ProjectSnapshot& project, reports::ScheduleIndex& index, Moved& moved) {
+               ProjectSnapshot& project, reports::ScheduleIndex& index, reports::CrewCalls& calls,
+               Moved& moved) {
   Status status;
   if (scope.assets) status = reload(assets::list(connection, project_id), project.assets);
-  if (status) status = refresh_people(connection, project_id, scope, project, moved);
+  if (status) status = refresh_people(connection, project_id, scope, project, calls, moved);
   if (!status) return status;
   const auto came_or_went = [](const auto* kept, const auto& stored) {
     return (kept == nullptr) == stored.has_value();
@@ -410,8 +402,9 @@ Followed follow_row(KeptRow& row, ProjectSnapshot& project,
 // cast lines coded that day and the crew lines of the people its latest
 // call sheet calls. False when the day count moved a variable.
 bool follow_production(const ProjectSnapshot& project, const reports::ScheduleIndex& index,
-                       Budget& budget, const Moved& moved, const Followed& followed,
-                       reports::BudgetProductionInput& production, std::set<std::string>& lines) {
+                       const reports::CrewCalls& calls, Budget& budget, const Moved& moved,
+                       const Followed& followed, reports::BudgetProductionInput& production,
+                       std::set<std::string>& lines) {
   bool variables_kept = true;
   std::set<std::string> marked;
   if (moved.day_count) {
@@ -432,11 +425,10 @@ bool follow_production(const ProjectSnapshot& project, const reports::ScheduleIn
         if (*column < row.coded.size() && row.coded[*column]) marked.insert(row.element_id);
       }
     }
-    if (const CallSheet* sheet = project.latest_call_sheet(day_id)) {
-      for (const auto& [person_id, call] : sheet->crew_calls) crew.insert(person_id);
-    }
+    const std::set<std::string>& called = calls.called_on(day_id);
+    crew.insert(called.begin(), called.end());
   }
-  production.update_work_dates(crew);
+  production.update_work_dates(crew, calls, index);
   marked.insert(moved.records.begin(), moved.records.end());
   production.linked_lines(marked, crew, lines);
   return variables_kept;
@@ -503,6 +495,7 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     auto kept = std::make_unique<Kept>();
     kept->project = std::move(*project);
     kept->index.emplace(kept->project);
+    kept->calls.emplace(kept->project.call_sheets);
     kept->production.emplace(kept->project, kept->project.budget);
     kept->evaluated = evaluate(kept->project.budget, kept->input());
     kept->references = check_references(kept->project);
@@ -512,7 +505,8 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     const Followed followed =
         scope.finance ? follow_row(*kept.row, kept.project, *kept.production) : Followed{};
     Moved moved;
-    if (auto refreshed = refresh(connection, project_id, scope, kept.project, *kept.index, moved);
+    if (auto refreshed =
+            refresh(connection, project_id, scope, kept.project, *kept.index, *kept.calls, moved);
         !refreshed) {
       kept_.reset();
       return refreshed;
@@ -520,8 +514,8 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
     Budget& budget = kept.project.budget;
     std::set<std::string> lines = followed.lines.value_or(std::set<std::string>{});
     bool whole = !followed.lines;
-    if (!follow_production(kept.project, *kept.index, budget, moved, followed, *kept.production,
-                           lines)) {
+    if (!follow_production(kept.project, *kept.index, *kept.calls, budget, moved, followed,
+                           *kept.production, lines)) {
       whole = true;
     }
     // A failed evaluation is never moved by differences, only redone.

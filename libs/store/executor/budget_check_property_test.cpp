@@ -20,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kelvo::store::executor {
 namespace {
@@ -33,11 +34,26 @@ std::string outcome(const Result<Events>& result) {
   return result ? "ok" : debug_string(result.error());
 }
 
+// The second crew member's line at a rate that passes on their two dates
+// but not on a third, so a called day that moves off their own date, or
+// onto it, decides the outcome.
+Command crew_line_near_its_limit() {
+  return Command{command::EditBudget{
+      .edit =
+          budget_edit::Line{{.id = "line6",
+                             .value = BudgetLine{.account_id = "acct1",
+                                                 .description = "Key grip",
+                                                 .rate_cents = testing::large_rate,
+                                                 .schedule_link = schedule_link::Crew{"pe2"}}}}}};
+}
+
 bundle::Bundle production() {
   auto created = bundle::Bundle::create_in_memory("p1", "Film");
   EXPECT_TRUE(created);
   testing::run_sql(created->connection(), std::string(testing::fixture));
-  for (const Command& command : Generator::budget()) {
+  std::vector<Command> commands = Generator::budget();
+  commands.push_back(crew_line_near_its_limit());
+  for (const Command& command : commands) {
     const auto applied = created->executor().apply(command, HistorySource::Ui);
     EXPECT_TRUE(applied) << outcome(applied);
   }

@@ -5,6 +5,9 @@
 
 #include "store/bundle/bundle.hpp"
 #include "store/rows/finance.hpp"
+#include "store/rows/schedule.hpp"
+#include "store/testing/budgeted_production.hpp"
+#include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvo::store::executor::finance {
 namespace {
@@ -113,6 +117,81 @@ TEST_F(KeptFinanceRow, AnotherConnectionsCommitIsNeitherLostNorMissedByTheCheck)
   // Checked against the kept budget, a line on the new account would be refused.
   EXPECT_EQ(apply(line("l3", 50, "a2")), "ok");
   EXPECT_EQ(stored_rates(), "l1=300 l2=700 l3=50 ");
+}
+
+Bundle budgeted_production() {
+  auto created = Bundle::create_in_memory(project, "Film");
+  if (!created) std::abort();
+  testing::run_sql(created->connection(), std::string(testing::fixture));
+  for (const Command& command : testing::Generator::budget()) {
+    EXPECT_EQ(outcome(created->executor().apply(command, HistorySource::Ui)), "ok");
+  }
+  return std::move(*created);
+}
+
+Command redate(Bundle& bundle, std::string day_id, std::string_view date) {
+  auto stored = rows::schedule::shoot_day_rows().get(bundle.connection(), project, day_id);
+  if (!stored || !*stored) std::abort();
+  ShootDay day = **stored;
+  day.date = parse_date(date).value();
+  return Command{command::SetShootDay{.id = std::move(day_id), .value = std::move(day)}};
+}
+
+Command call_sheet(std::string id, std::string day_id, std::uint32_t version,
+                   std::vector<std::string> called) {
+  CallSheet sheet{.shoot_day_id = std::move(day_id), .version = version};
+  for (std::string& person : called) sheet.crew_calls.emplace(std::move(person), CallTimes{});
+  return Command{command::SetCallSheet{.id = std::move(id), .value = std::move(sheet)}};
+}
+
+// Crew member pe1 works 2025-03-15 and 2025-03-20 and is called on day d2
+// (the first of those dates) by sheet cs1, on a crew line whose rate passes
+// for two days but not for three: each step passes exactly when the
+// person's dates, as the latest sheets call them on the days' current
+// dates, stay those two.
+TEST(KeptCrewCalls, ANewDateOrLatestSheetRedatesThePeopleItCalls) {
+  Bundle kept = budgeted_production();
+  Bundle full = budgeted_production();
+  const auto fresh = [&full] { return CommandExecutor(full.connection(), project, false); };
+  BudgetLine crew_line{.account_id = "acct1",
+                       .description = "Operator",
+                       .rate_cents = testing::large_rate,
+                       .schedule_link = schedule_link::Crew{"pe1"}};
+  Person operator_person{.name = "Ann", .dept = "Camera", .role = "Operator"};
+  operator_person.work_days = {parse_date("2025-03-15").value(), parse_date("2025-03-20").value()};
+  struct Step {
+    std::string_view name;
+    Command command;
+    bool passes;
+  };
+  const Step steps[] = {
+      {"own day on the called date",
+       Command{command::SetPerson{.id = "pe1", .value = operator_person}}, true},
+      {"the rate for two days",
+       Command{command::EditBudget{.edit = budget_edit::Line{{.id = "line3", .value = crew_line}}}},
+       true},
+      {"the called day moves off the own day", redate(kept, "d2", "2025-03-16"), false},
+      {"a newer sheet calls nobody", call_sheet("cs2", "d2", 2, {}), true},
+      {"now the day moves freely", redate(kept, "d2", "2025-03-16"), true},
+      {"the newer sheet gone: the older calls again",
+       Command{command::SetCallSheet{.id = "cs2", .value = std::nullopt}}, false},
+      {"the newer sheet calls the crew member", call_sheet("cs2", "d2", 2, {"pe1"}), false},
+      {"the older sheet moves to another day", call_sheet("cs1", "d3", 1, {"pe1"}), false},
+      {"the day comes back to the own day", redate(kept, "d2", "2025-03-15"), true},
+  };
+  for (const Step& step : steps) {
+    const std::string scoped = outcome(kept.executor().apply(step.command, HistorySource::Ui));
+    EXPECT_EQ(scoped, outcome(fresh().apply(step.command, HistorySource::Ui))) << step.name;
+    EXPECT_EQ(scoped == "ok", step.passes) << step.name << ": " << scoped;
+  }
+  // Undone, d2 is on 2025-03-16 again, where its latest sheet calls no
+  // one; a first sheet on d3 that calls the crew member is a third date.
+  EXPECT_EQ(outcome(kept.executor().undo()), "ok");
+  EXPECT_EQ(outcome(fresh().undo()), "ok");
+  const Command second_call = call_sheet("cs3", "d3", 1, {"pe1"});
+  const std::string scoped = outcome(kept.executor().apply(second_call, HistorySource::Ui));
+  EXPECT_EQ(scoped, outcome(fresh().apply(second_call, HistorySource::Ui)));
+  EXPECT_NE(scoped, "ok");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Test support: a small budgeted production (two cast members and a prop,
-// scenes on shoot days, a crew member, a shot, a call sheet, an A/V row and a
-// budget with cast, crew and unlinked lines) and a seeded generator of random
+// scenes on shoot days, two crew members, a shot, call sheets, an A/V row
+// and a budget with cast, crew and unlinked lines) and a seeded generator of random
 // edits over it, many of which the executor or the budget check refuses.
 #pragma once
 
@@ -19,8 +19,9 @@
 namespace kelvo::store::testing {
 
 // Two cast members and a prop, three scenes on three days, an interior
-// cover scene in the boneyard, a crew member called on the second day, an
-// A/V row of the first scene.
+// cover scene in the boneyard, two crew members called on the second day
+// and one of them, who also works that day's date, on the third; an A/V
+// row of the first scene.
 inline constexpr std::string_view fixture = R"sql(
 INSERT INTO elements (id, project_id, category, name, notes, metadata_json)
   VALUES ('e1', 'p1', 'Cast', 'ANNA', '', 'null'), ('e2', 'p1', 'Cast', 'BORIS', '', 'null'),
@@ -44,12 +45,14 @@ INSERT INTO strip_items (project_id, id, shoot_day_id, position, item_type, scen
 INSERT INTO scene_elements (scene_id, element_id, qty, notes, script_span_json)
   VALUES ('s1', 'e1', 1, '', 'null'), ('s2', 'e1', 1, '', 'null'), ('s3', 'e2', 1, '', 'null'),
          ('s1', 'e3', 1, '', 'null'), ('s4', 'e2', 1, '', 'null');
-INSERT INTO people (id, project_id, dept, role, name) VALUES ('pe1', 'p1', 'Camera', 'Operator', 'Ann');
+INSERT INTO people (id, project_id, dept, role, name, work_days_json)
+  VALUES ('pe1', 'p1', 'Camera', 'Operator', 'Ann', '[]'),
+         ('pe2', 'p1', 'Grip', 'Key Grip', 'Cy', '["2025-03-15"]');
 INSERT INTO shots (id, project_id, scene_id, shot_code, sort_key, framing, angle, movement,
   camera_label, setup_mins, shoot_mins, status, notes)
   VALUES ('sh1', 'p1', 's1', '1A', 0, 'WS', 'Eye', 'Static', 'A', 10, 20, 'Planned', '');
 INSERT INTO call_sheets (id, shoot_day_id, version, crew_overrides_json)
-  VALUES ('cs1', 'd2', 1, '{"pe1":{}}');
+  VALUES ('cs1', 'd2', 1, '{"pe1":{},"pe2":{}}'), ('cs2', 'd3', 1, '{"pe2":{}}');
 INSERT INTO av_rows (id, scene_id, sort_key) VALUES ('av1', 's1', 0);
 )sql";
 
@@ -154,6 +157,10 @@ class Generator {
                   .description = "Operator",
                   .rate_cents = 30'000,
                   .schedule_link = schedule_link::Crew{"pe1"}});
+    add("line6", {.account_id = "acct1",
+                  .description = "Key grip",
+                  .rate_cents = 20'000,
+                  .schedule_link = schedule_link::Crew{"pe2"}});
     add("line4", {.account_id = "acct1",
                   .description = "Van",
                   .quantity_hundredths = 200,
@@ -268,7 +275,7 @@ class Generator {
         value.schedule_link = schedule_link::Cast{pick(elements_)};
         break;
       case 1:
-        value.schedule_link = schedule_link::Crew{below(4) ? "pe1" : "pe9"};
+        value.schedule_link = schedule_link::Crew{pick(people_)};
         break;
       default:
         break;
@@ -277,12 +284,16 @@ class Generator {
     return edit;
   }
 
+  // One of the crew members renamed, given up to two work days of their
+  // own, which a called day's date may meet, or removed.
   Command person() {
-    if (below(5) == 0) return Command{command::SetPerson{.id = "pe1", .value = std::nullopt}};
+    const std::string id = below(3) ? "pe1" : "pe2";
+    if (below(5) == 0) return Command{command::SetPerson{.id = id, .value = std::nullopt}};
     Person value{.name = "Ann", .dept = "Camera", .role = "Operator"};
-    if (below(2))
-      value.work_days = {record<Date>(R"("2025-03-1)" + std::to_string(below(9)) + "\"")};
-    return Command{command::SetPerson{.id = "pe1", .value = std::move(value)}};
+    for (std::uint32_t days = below(3); days > 0; --days) {
+      value.work_days.insert(record<Date>(R"("2025-03-1)" + std::to_string(below(9)) + "\""));
+    }
+    return Command{command::SetPerson{.id = id, .value = std::move(value)}};
   }
 
   // A day's completed scenes, maybe with a pushed one that is not in the
@@ -320,13 +331,15 @@ class Generator {
     return Command{command::ApplyFieldCapture{std::move(edit)}};
   }
 
-  // A sheet on some day, the first or a later version, calling the crew
-  // member, someone not in the directory or nobody; or a sheet removed.
+  // A sheet on some day, the first or a later version, calling any of the
+  // crew, someone not in the directory or nobody; or a sheet removed.
   Command call_sheet() {
-    const std::string id = below(2) ? "cs1" : "cs2";
+    const std::string id = "cs" + std::to_string(below(3) + 1);
     if (below(5) == 0) return Command{command::SetCallSheet{.id = id, .value = std::nullopt}};
     CallSheet value{.shoot_day_id = pick(days_), .version = below(2) + 1};
-    if (below(3) != 0) value.crew_calls.emplace(below(4) ? "pe1" : "pe9", CallTimes{});
+    for (const std::string_view person : people_) {
+      if (below(2) != 0) value.crew_calls.emplace(person, CallTimes{});
+    }
     return Command{command::SetCallSheet{.id = id, .value = std::move(value)}};
   }
 
@@ -334,6 +347,7 @@ class Generator {
   static constexpr std::array<std::string_view, 4> scenes_ = {"s1", "s2", "s3", "s4"};
   static constexpr std::array<std::string_view, 4> elements_ = {"e1", "e2", "e3", "e4"};
   static constexpr std::array<std::string_view, 4> days_ = {"d1", "d2", "d3", "d4"};
+  static constexpr std::array<std::string_view, 3> people_ = {"pe1", "pe2", "pe9"};
   static constexpr std::array<std::string_view, 5> strips_ = {"st1", "st2", "st3", "st4", "st5"};
 };
 
