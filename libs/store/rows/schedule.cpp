@@ -43,7 +43,7 @@ Status set_strip_position(sqlite::Connection& connection, std::int64_t row,
 
 Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
                                           std::string_view project_id) {
-  const auto sql = fmt::format(
+  static const std::string sql = fmt::format(
       "SELECT s.id, {} FROM strip_items s\n"
       "LEFT JOIN shoot_days d ON d.id = s.shoot_day_id\n"
       "WHERE s.project_id = ?1\n"
