@@ -2,6 +2,7 @@
 
 #include "core/budget/budget.hpp"
 #include "core/projections/access.hpp"
+#include "core/reports/crew_calls.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/text/case_folding.hpp"
 
@@ -240,6 +241,11 @@ std::vector<xlsx::DoodRow> dood_rows(const ProjectSnapshot& snapshot, const Orde
 std::vector<xlsx::CrewRow> crew_rows(const ProjectSnapshot& snapshot, const ShootDay& day,
                                      const CallSheet* sheet) {
   std::vector<xlsx::CrewRow> rows;
+  // One index of the call sheets for every row, not one per person.
+  const reports::CrewCalls calls(snapshot.call_sheets);
+  const auto find_day = [&snapshot](std::string_view day_id) {
+    return json::find_keyed<ShootDay>(snapshot.shoot_days, day_id);
+  };
   for (const auto& [id, person] : snapshot.people) {
     if (projection::access::counts_as_cast_or_client(person)) continue;
     std::optional<Time> call = day.general_call;
@@ -250,7 +256,7 @@ std::vector<xlsx::CrewRow> crew_rows(const ProjectSnapshot& snapshot, const Shoo
       }
     }
     if (!call) continue;
-    rows.push_back({.work_dates = reports::person_work_days(snapshot, id),
+    rows.push_back({.work_dates = reports::person_work_days(person, id, calls, find_day),
                     .call = *call,
                     .department = person.dept,
                     .position = person.role,
