@@ -17,13 +17,13 @@
 // pass of the loop.
 #include "desktop/live_ipc/transport.hpp"
 
+#include "core/text/case_folding.hpp"
 #include "desktop/live_ipc/origin.hpp"
 #include "desktop/url/percent.hpp"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -144,9 +144,7 @@ void add_content_length(Transfer& transfer, std::string_view field) {
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
-         std::ranges::equal(text.substr(0, prefix.size()), prefix, [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
+         text::equals_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
