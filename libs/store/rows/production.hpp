@@ -91,11 +91,11 @@ inline constexpr Column call_sheet_columns[] = {
 // By the day's number, then version. A sheet belongs to the project through
 // its shoot day: one on a day outside the project, or a stored sheet of
 // another project's day, is refused with Refusal::ShootDayNotInProduction.
+inline constexpr std::string_view by_day_number[] = {"day_num"};
 inline constexpr Table call_sheet_table{
     .name = "call_sheets",
-    .order =
-        "(SELECT d.day_num FROM shoot_days d WHERE d.id = call_sheets.shoot_day_id), "
-        "version, id",
+    .order = "version, id",
+    .order_owner = {.table = "shoot_days", .column = "shoot_day_id", .by = by_day_number},
     .columns = call_sheet_columns,
     .through = {.table = "shoot_days",
                 .column = "shoot_day_id",

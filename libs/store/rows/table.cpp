@@ -103,6 +103,34 @@ std::string present_of(const Table& table) {
   return fmt::format(" AND {} IS NOT NULL", table.columns.front().column);
 }
 
+// The list of every row of the project. An owner the order starts with is
+// joined once; when that owner is also what places a row in the project,
+// the join's own project filter is the scope (the owner always exists: its
+// id is a foreign key).
+std::string select_all_of(const Table& table, std::string_view columns, std::string_view scope) {
+  const OrderOwner& owner = table.order_owner;
+  assert((owner.table.empty() || !table.within) && "a record within a row lists in its owner's order");
+  if (owner.table.empty()) {
+    return fmt::format("SELECT {}, {} FROM {} WHERE {}{} ORDER BY {}", key_of(table), columns,
+                       table.name, scope, present_of(table), table.order);
+  }
+  std::vector<std::string> picked{"id AS owner_id"};
+  std::vector<std::string> keys;
+  for (const std::string_view column : owner.by) {
+    picked.push_back(fmt::format("{0} AS owner_{0}", column));
+    keys.push_back(fmt::format("owner_{}", column));
+  }
+  const bool scopes = owner.table == table.through.table && owner.column == table.through.column;
+  const std::string joined =
+      fmt::format("{0} (SELECT {1} FROM {2}{3}) owner ON owner.owner_id = {4}.{5}",
+                  scopes ? "JOIN" : "LEFT JOIN", fmt::join(picked, ", "), owner.table,
+                  scopes ? " WHERE project_id = ?1" : "", table.name, owner.column);
+  const std::string where =
+      scopes ? std::string{} : fmt::format(" WHERE {}{}", scope, present_of(table));
+  return fmt::format("SELECT {}, {} FROM {} {}{} ORDER BY {}, {}", key_of(table), columns,
+                     table.name, joined, where, fmt::join(keys, ", "), table.order);
+}
+
 }  // namespace
 
 Statements statements(const Table& table) {
@@ -112,8 +140,7 @@ Statements statements(const Table& table) {
   const std::string present = present_of(table);
   out.select_one =
       fmt::format("SELECT {} FROM {} WHERE {}{}", out.read.columns, table.name, row, present);
-  out.select_all = fmt::format("SELECT {}, {} FROM {} WHERE {}{} ORDER BY {}", key_of(table),
-                               out.read.columns, table.name, out.scope, present, table.order);
+  out.select_all = select_all_of(table, out.read.columns, out.scope);
   if (table.within) {
     const std::string_view column = table.columns.front().column;
     out.upsert = fmt::format("UPDATE {} SET {} = ?3 WHERE {}", table.name, column, row);

@@ -75,11 +75,24 @@ struct Through {
   Refusal outside = {};
 };
 
+// A list ordered first by columns of another table's row, whose id `column`
+// holds: the list joins that row once instead of looking it up for each sort
+// key of each row.
+struct OrderOwner {
+  std::string_view table = {};
+  std::string_view column = {};
+  std::span<const std::string_view> by = {};  // the owner's columns, most significant first
+};
+
+// The order of a table listed in its scenes' script order.
+inline constexpr std::string_view by_scene_order[] = {"sort_key"};
+
 struct Table {
   std::string_view name = {};
   std::string_view id = "id";  // empty: one row per project, keyed by its project column
   std::string_view project = "project_id";  // the column holding the project's id
-  std::string_view order = {};              // ORDER BY of the list
+  std::string_view order = {};              // ORDER BY of the list, after `order_owner`'s
+  OrderOwner order_owner = {};              // none: `order` alone
   std::span<const Column> columns = {};
   Through through = {};  // none for a table with its own project column
   // A two-part key's first column (bound as ?4); `id` is its second.

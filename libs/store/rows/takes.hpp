@@ -43,12 +43,11 @@ inline constexpr Column take_columns[] = {
     {.field = "recorded_at", .column = "recorded_at", .conversion = Conversion::Json},
 };
 // By the shot's scene id, the shot's sort key and id, take number, take id.
+inline constexpr std::string_view take_order_by_shot[] = {"scene_id", "sort_key"};
 inline constexpr Table take_table{
     .name = "takes",
-    .order =
-        "(SELECT sh.scene_id FROM shots sh WHERE sh.id = takes.shot_id), "
-        "(SELECT sh.sort_key FROM shots sh WHERE sh.id = takes.shot_id), "
-        "shot_id, take_num, id",
+    .order = "shot_id, take_num, id",
+    .order_owner = {.table = "shots", .column = "shot_id", .by = take_order_by_shot},
     .columns = take_columns,
     .through = {.table = "shots", .column = "shot_id", .outside = Refusal::TakeOfOtherProject}};
 
@@ -98,9 +97,8 @@ inline constexpr Column av_columns[] = {
 // stored row's scene is not.
 inline constexpr Table av_table{
     .name = "av_rows",
-    .order =
-        "(SELECT s.sort_key FROM scenes s WHERE s.id = av_rows.scene_id), scene_id, "
-        "sort_key, id",
+    .order = "scene_id, sort_key, id",
+    .order_owner = {.table = "scenes", .column = "scene_id", .by = by_scene_order},
     .columns = av_columns,
     .through = {.table = "scenes", .column = "scene_id", .outside = Refusal::AvRowOutsideProject}};
 

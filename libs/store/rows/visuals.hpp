@@ -31,8 +31,8 @@ inline constexpr Column shot_columns[] = {
 // In script order: scene sort key and id, then shot sort key and id.
 inline constexpr Table shot_table{
     .name = "shots",
-    .order =
-        "(SELECT s.sort_key FROM scenes s WHERE s.id = shots.scene_id), scene_id, sort_key, id",
+    .order = "scene_id, sort_key, id",
+    .order_owner = {.table = "scenes", .column = "scene_id", .by = by_scene_order},
     .columns = shot_columns};
 
 inline constexpr Column overhead_columns[] = {
@@ -47,8 +47,8 @@ inline constexpr Column overhead_columns[] = {
 // Scene sort key and id, then plan name and id.
 inline constexpr Table overhead_table{
     .name = "overheads",
-    .order =
-        "(SELECT s.sort_key FROM scenes s WHERE s.id = overheads.scene_id), scene_id, name, id",
+    .order = "scene_id, name, id",
+    .order_owner = {.table = "scenes", .column = "scene_id", .by = by_scene_order},
     .columns = overhead_columns};
 
 // Built on first use, never at start-up: each builds its statements' text.
