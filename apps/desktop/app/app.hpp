@@ -11,7 +11,7 @@
 #include "desktop/runtime/tasks.hpp"
 #include "desktop/services/services.hpp"
 #include "desktop/session/session.hpp"
-#include "desktop/web_import/result/result.hpp"
+#include "desktop/web_result/result.hpp"
 
 #include <atomic>
 #include <cstdint>

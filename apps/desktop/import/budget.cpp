@@ -5,8 +5,8 @@
 #include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
 #include "desktop/commands/edit_road.hpp"
-#include "desktop/import/intake/intake.hpp"
 #include "desktop/import/script.hpp"
+#include "desktop/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 

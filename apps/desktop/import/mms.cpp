@@ -2,10 +2,10 @@
 
 #include "core/text/case_folding.hpp"
 #include "desktop/commands/edit_road.hpp"
-#include "desktop/import/intake/intake.hpp"
 #include "desktop/import/mms_cast.hpp"
 #include "desktop/import/mms_strips.hpp"
 #include "desktop/import/script.hpp"
+#include "desktop/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "store/error.hpp"

@@ -1,8 +1,8 @@
 #include "desktop/import/roomplan.hpp"
 
 #include "desktop/app/app.hpp"
-#include "desktop/import/intake/intake.hpp"
 #include "desktop/import/script.hpp"
+#include "desktop/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "parsers/roomplan/roomplan.hpp"

@@ -6,7 +6,7 @@
 #include "core/text/white_space.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/commands/clock.hpp"
-#include "desktop/import/intake/intake.hpp"
+#include "desktop/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "parsers/script/diff.hpp"

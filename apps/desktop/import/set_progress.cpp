@@ -1,7 +1,7 @@
 #include "desktop/import/set_progress.hpp"
 
 #include "desktop/commands/edit_road.hpp"
-#include "desktop/import/intake/intake.hpp"
+#include "desktop/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "parsers/set_progress/set_progress.hpp"

@@ -2,7 +2,7 @@
 
 #include "core/json/json.hpp"
 #include "desktop/app/data_folder.hpp"
-#include "desktop/import/intake/intake.hpp"
+#include "desktop/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "desktop/url/url.hpp"
-#include "desktop/web_import/result/result.hpp"
 #include "desktop/web_import/starter_file.hpp"
+#include "desktop/web_result/result.hpp"
 
 #include <cstddef>
 #include <optional>

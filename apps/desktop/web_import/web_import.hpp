@@ -13,7 +13,7 @@
 #include "desktop/ipc/command.hpp"
 #include "desktop/ipc/values.hpp"
 #include "desktop/url/url.hpp"
-#include "desktop/web_import/result/result.hpp"
+#include "desktop/web_result/result.hpp"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
 #include "desktop/live_ipc/controls/changes.hpp"
 
 #include "desktop/live_ipc/controls/publishing.hpp"
-#include "desktop/live_ipc/testing/attached_project.hpp"
+#include "desktop/testing/attached_project.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

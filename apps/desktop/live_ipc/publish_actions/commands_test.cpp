@@ -1,7 +1,7 @@
 #include "desktop/live_ipc/publish_actions/commands.hpp"
 
-#include "desktop/live_ipc/testing/attached_project.hpp"
 #include "desktop/live_ipc/transport.hpp"
+#include "desktop/testing/attached_project.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

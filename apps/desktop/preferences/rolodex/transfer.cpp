@@ -5,7 +5,7 @@
 #include "core/text/white_space.hpp"
 #include "core/validation/identifier.hpp"
 #include "desktop/app/app.hpp"
-#include "desktop/import/intake/intake.hpp"
+#include "desktop/intake/intake.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/output/export_file.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/web_import/result/result.hpp"
+#include "desktop/web_result/result.hpp"
 
 #include "desktop/testing/test_app.hpp"
 

@@ -1,4 +1,4 @@
-#include "desktop/import/intake/intake.hpp"
+#include "desktop/intake/intake.hpp"
 
 #include "desktop/ipc/paths.hpp"
 #include "desktop/testing/files.hpp"
