@@ -1,6 +1,7 @@
 #include "heap_peak.hpp"
 
 #include <malloc.h>
+#include <pugixml.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -20,6 +21,25 @@ void counted(void* block) {
   }
 }
 
+void released(void* block) {
+  held.fetch_sub(malloc_usable_size(block));
+  std::free(block);
+}
+
+void* counted_xml_block(std::size_t size) {
+  void* block = std::malloc(size);
+  if (block != nullptr) counted(block);
+  return block;
+}
+
+void released_xml_block(void* block) {
+  if (block != nullptr) released(block);
+}
+
+// The Final Draft reader's document tree lives in pugixml's own blocks.
+[[maybe_unused]] const bool xml_counted =
+    (pugi::set_memory_management_functions(counted_xml_block, released_xml_block), true);
+
 }  // namespace
 
 // libstdc++ routes the array and nothrow forms through these.
@@ -31,9 +51,7 @@ void* operator new(std::size_t size) {
 }
 
 void operator delete(void* block) noexcept {
-  if (block == nullptr) return;
-  held.fetch_sub(malloc_usable_size(block));
-  std::free(block);
+  if (block != nullptr) released(block);
 }
 
 void operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }

@@ -163,11 +163,16 @@ std::expected<std::vector<Command>, std::string_view> cast_commands(const Projec
   return elements;
 }
 
-Answer<Events> script_bytes(Bundle& bundle, ScriptFormat format, std::string_view bytes,
-                            const std::optional<RevisionDetails>& details, const Clock& clock) {
+Answer<Script> parse_import(ScriptFormat format, std::string_view bytes) {
   auto script = parsers::parse_script_bytes(format, bytes);
   if (!script) return std::unexpected(parsers::to_string(script.error()));
   if (script->scenes.empty()) return refuse(Refusal::ScriptWithoutScenes);
+  return std::move(*script);
+}
+
+Answer<Events> import_parsed(Bundle& bundle, ScriptFormat format, Script script,
+                             std::string_view bytes, const std::optional<RevisionDetails>& details,
+                             const Clock& clock) {
   const RevisionDetails chosen = details ? *details
                                          : RevisionDetails{.label = std::string(first_label),
                                                            .color = std::string(first_color)};
@@ -198,15 +203,16 @@ Answer<Events> script_bytes(Bundle& bundle, ScriptFormat format, std::string_vie
         choices.push_back({.incoming = incoming, .existing = existing});
       }
     }
-    auto scenes =
-        parsers::diff::resolved_revision(snapshot.scenes, script->scenes, choices, new_id);
+    auto scenes = parsers::diff::resolved_revision(snapshot.scenes, script.scenes, choices, new_id);
     if (!scenes) {
       comparison_refusal = parsers::diff::to_string(scenes.error());
       return store::refuse(std::string_view(*comparison_refusal));
     }
     CastIndex index = cast_index(snapshot);
-    auto cast = cast_commands(snapshot, *script, index);
+    auto cast = cast_commands(snapshot, script, index);
     if (!cast) return store::refuse(cast.error());
+    // The scene batch holds its own copy of every scene the commit needs.
+    script = {};
     std::vector<Command> members{revision};
     std::move(cast->begin(), cast->end(), std::back_inserter(members));
     std::vector<Command> tags = tag_commands(snapshot, *scenes, index);
@@ -222,16 +228,33 @@ Answer<Events> script_bytes(Bundle& bundle, ScriptFormat format, std::string_vie
   return std::move(*events);
 }
 
+Answer<Events> script_bytes(Bundle& bundle, ScriptFormat format, std::string_view bytes,
+                            const std::optional<RevisionDetails>& details, const Clock& clock) {
+  auto script = parse_import(format, bytes);
+  if (!script) return std::unexpected(std::move(script.error()));
+  return import_parsed(bundle, format, std::move(*script), bytes, details, clock);
+}
+
 Answer<Events> import_script(App& app, std::string path, std::optional<RevisionDetails> revision) {
   if (auto absolute = absolute_path(path); !absolute) return std::unexpected(absolute.error());
+  {
+    // An uneditable project is refused before anything about the file.
+    auto session = app.lock_session();
+    if (auto bundle = session->editable_bundle(); !bundle)
+      return std::unexpected(std::move(bundle.error()));
+  }
+  // Reading and parsing a large file takes seconds; other commands go on meanwhile.
+  auto source = script_source(path);
+  if (!source) return std::unexpected(std::move(source.error()));
+  auto script = parse_import(source->format, source->bytes);
+  if (!script) return std::unexpected(std::move(script.error()));
   auto session = app.lock_session();
   Events events;
   {
     auto bundle = session->editable_bundle();
     if (!bundle) return std::unexpected(std::move(bundle.error()));
-    auto source = script_source(path);
-    if (!source) return std::unexpected(std::move(source.error()));
-    auto imported = script_bytes(**bundle, source->format, source->bytes, revision, utc_now);
+    auto imported = import_parsed(**bundle, source->format, std::move(*script), source->bytes,
+                                  revision, utc_now);
     if (!imported) return std::unexpected(std::move(imported.error()));
     events = std::move(*imported);
   }

@@ -8,7 +8,8 @@
 // happens next; nothing else is written unless the whole batch commits.
 // Builder refusals come back as "Invalid command: " and the sentence; file,
 // reader, comparison and validation failures without it.
-// Thread safety: the caller holds the bundle for the whole import.
+// Thread safety: script_source and parse_import are safe from any thread;
+// the callers of import_parsed and script_bytes hold the bundle throughout.
 #pragma once
 
 #include "core/commands/command.hpp"
@@ -70,15 +71,28 @@ using CastIndex = std::map<std::string, std::string, std::less<>>;
 [[nodiscard]] std::expected<std::vector<Command>, std::string_view> cast_commands(
     const ProjectSnapshot& snapshot, const Script& script, CastIndex& index);
 
-// Imports the screenplay bytes into `bundle` as one "ui" edit and returns
-// its events; a first import without `details`.
+// The screenplay read from `bytes`; the reader's sentence, or "The script
+// has no scenes." for a script without one.
+[[nodiscard]] Answer<Script> parse_import(ScriptFormat format, std::string_view bytes);
+
+// Imports `script`, read by parse_import from `bytes` (which a review's
+// fingerprint covers), into `bundle` as one "ui" edit and returns its
+// events; a first import without `details`. The script is let go once the
+// batch holds its scenes, before the commit.
+[[nodiscard]] Answer<Events> import_parsed(Bundle& bundle, ScriptFormat format, Script script,
+                                           std::string_view bytes,
+                                           const std::optional<RevisionDetails>& details,
+                                           const Clock& clock);
+
+// parse_import, then import_parsed.
 [[nodiscard]] Answer<Events> script_bytes(Bundle& bundle, ScriptFormat format,
                                           std::string_view bytes,
                                           const std::optional<RevisionDetails>& details,
                                           const Clock& clock);
 
-// script_source, then script_bytes, on the project of `app`, the session and
-// the bundle held throughout; publishes the events after the bundle is let go.
+// script_source and parse_import without the session held (an uneditable
+// project is still refused first), then import_parsed with the session and
+// the bundle held; publishes the events after the bundle is let go.
 [[nodiscard]] Answer<Events> import_script(App& app, std::string path,
                                            std::optional<RevisionDetails> revision);
 

@@ -232,8 +232,13 @@ std::string hide(std::string_view text, std::string_view open, std::string_view 
 
 Script parse(std::string_view text) {
   while (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
-  const std::string prepared = hide(hide(text, "/*", "*/"), "[[", "]]");
-  return Reader(prepared).read();
+  // Most scripts carry no boneyard and no notes: those are read in place,
+  // without a copy of the text.
+  std::string without_boneyard;
+  if (text.contains("/*")) text = without_boneyard = hide(text, "/*", "*/");
+  std::string without_notes;
+  if (text.contains("[[")) text = without_notes = hide(text, "[[", "]]");
+  return Reader(text).read();
 }
 
 }  // namespace kelvo::parsers::fountain

@@ -42,6 +42,14 @@ Status validated(const Command& command) {
   return {};
 }
 
+// The command's JSON without the writer's spare capacity, which for a large
+// import is most of its size again and would be held through the commit.
+std::string exact_text(const Command& command) {
+  std::string text = json::to_text(command);
+  text.shrink_to_fit();
+  return text;
+}
+
 struct HistoryRow {
   std::int64_t seq = 0;
   std::string json = {};
@@ -97,7 +105,7 @@ Result<Events> CommandExecutor::apply(const Command& command, HistorySource sour
 Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
                                                const Command& command, HistorySource source) {
   if (auto checked = validated(command); !checked) return std::unexpected(checked.error());
-  const std::string command_json = json::to_text(command);
+  const std::string command_json = exact_text(command);
   if (auto storable = live::storable_texts(command_json); !storable)
     return std::unexpected(storable.error());
   finance::CheckState fresh;
@@ -118,7 +126,7 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
       !dropped) {
     return std::unexpected(dropped.error());
   }
-  const std::string inverse_json = json::to_text(*inverse);
+  const std::string inverse_json = exact_text(*inverse);
   auto seq = connection_->query_integer(
       "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
       "VALUES (?1, ?2, ?3, ?4) RETURNING seq",
