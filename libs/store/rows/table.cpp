@@ -109,7 +109,8 @@ std::string present_of(const Table& table) {
 // id is a foreign key).
 std::string select_all_of(const Table& table, std::string_view columns, std::string_view scope) {
   const OrderOwner& owner = table.order_owner;
-  assert((owner.table.empty() || !table.within) && "a record within a row lists in its owner's order");
+  assert((owner.table.empty() || !table.within) &&
+         "a record within a row lists in its owner's order");
   if (owner.table.empty()) {
     return fmt::format("SELECT {}, {} FROM {} WHERE {}{} ORDER BY {}", key_of(table), columns,
                        table.name, scope, present_of(table), table.order);
