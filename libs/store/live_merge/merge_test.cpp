@@ -1,4 +1,4 @@
-#include "store/live/merge/merge.hpp"
+#include "store/live_merge/merge.hpp"
 
 #include "core/json/json.hpp"
 #include "store/testing/live_project.hpp"

@@ -20,7 +20,7 @@
 //   3. In `op_log` the rebase changes only `inverse_json`, in `undo_log` only
 //      `inverse_json`; stored commands and acknowledgements stay.
 //   4. Nothing here commits: a failure leaves the caller's rollback.
-#include "store/live/merge/merge.hpp"
+#include "store/live_merge/merge.hpp"
 
 #include "core/json/json.hpp"
 #include "core/validation/identifier.hpp"
