@@ -1,6 +1,6 @@
 // The two in-memory constructors of a bundle from a Live baseline.
 #include "store/bundle/bundle.hpp"
-#include "store/live/bootstrap/baseline.hpp"
+#include "store/live_bootstrap/baseline.hpp"
 
 #include <utility>
 

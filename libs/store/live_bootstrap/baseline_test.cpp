@@ -1,4 +1,4 @@
-#include "store/live/bootstrap/baseline.hpp"
+#include "store/live_bootstrap/baseline.hpp"
 
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"

@@ -1,4 +1,4 @@
-#include "store/live/bootstrap/staging.hpp"
+#include "store/live_bootstrap/staging.hpp"
 
 #include "core/text/base64.hpp"
 #include "store/assets/digest.hpp"

@@ -1,4 +1,4 @@
-#include "store/live/bootstrap/baseline.hpp"
+#include "store/live_bootstrap/baseline.hpp"
 
 #include "core/commands/validation/range_check.hpp"
 #include "core/commands/validation/validate.hpp"

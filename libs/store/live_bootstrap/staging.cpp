@@ -1,7 +1,7 @@
-#include "store/live/bootstrap/staging.hpp"
+#include "store/live_bootstrap/staging.hpp"
 
 #include "store/files/leftovers.hpp"
-#include "store/live/bootstrap/baseline.hpp"
+#include "store/live_bootstrap/baseline.hpp"
 
 #include <sys/stat.h>
 
