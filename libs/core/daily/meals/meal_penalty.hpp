@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/daily/daily_records.hpp"
-#include "core/daily/meals/meal_penalty_rules.hpp"
 #include "core/json/record.hpp"
+#include "core/production_settings/meal_penalty_rules.hpp"
 #include "core/rules/turnaround.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/daily/meals/meal_penalty_rules.hpp"
+#include "core/production_settings/meal_penalty_rules.hpp"
 
 #include "core/json/json.hpp"
 #include "core/production_settings/settings.hpp"
