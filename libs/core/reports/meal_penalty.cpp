@@ -1,4 +1,4 @@
-#include "core/daily/meals/meal_penalty.hpp"
+#include "core/reports/meal_penalty.hpp"
 
 #include "core/time/date_time_arithmetic.hpp"
 

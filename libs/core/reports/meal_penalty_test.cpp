@@ -1,4 +1,4 @@
-#include "core/daily/meals/meal_penalty.hpp"
+#include "core/reports/meal_penalty.hpp"
 
 #include "core/json/json.hpp"
 #include "core/testing/daily.hpp"
