@@ -1,4 +1,4 @@
-#include "core/daily/scenes/daily_scene_row.hpp"
+#include "core/reports/daily_scene_row.hpp"
 
 #include <algorithm>
 #include <utility>
