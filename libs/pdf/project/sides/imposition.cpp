@@ -1,4 +1,4 @@
-#include "pdf/sides/imposition.hpp"
+#include "pdf/project/sides/imposition.hpp"
 
 #include <fmt/format.h>
 #include <qpdf/Buffer.hh>

@@ -1,9 +1,9 @@
-#include "pdf/sides/daily_sides.hpp"
+#include "pdf/project/sides/daily_sides.hpp"
 
 #include "core/testing/time.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/project/script/printed_script.hpp"
-#include "pdf/sides/imposition.hpp"
+#include "pdf/project/sides/imposition.hpp"
 #include "pdf/testing/pdf_check.hpp"
 
 #include <fmt/format.h>
