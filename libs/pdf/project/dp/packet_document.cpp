@@ -1,4 +1,4 @@
-#include "pdf/reports/dp_packet.hpp"
+#include "pdf/project/dp/packet_document.hpp"
 
 #include "core/rules/power.hpp"
 #include "core/text/decimal.hpp"
