@@ -4,8 +4,8 @@
 #include "core/budget/summary/summary.hpp"
 #include "core/production_settings/project_defaults.hpp"
 #include "core/reports/budget_input.hpp"
-#include "pdf/project/budget/amounts.hpp"
 #include "pdf/project/budget/hundredths.hpp"
+#include "pdf/project/finance/amounts.hpp"
 #include "pdf/project/printed_view.hpp"
 #include "pdf/project/project.hpp"
 

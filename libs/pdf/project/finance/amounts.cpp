@@ -1,4 +1,4 @@
-#include "pdf/project/budget/amounts.hpp"
+#include "pdf/project/finance/amounts.hpp"
 
 #include "pdf/project/budget/hundredths.hpp"
 
