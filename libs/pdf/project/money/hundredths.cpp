@@ -1,8 +1,8 @@
-#include "pdf/project/budget/hundredths.hpp"
+#include "pdf/project/money/hundredths.hpp"
 
 #include <string>
 
-namespace kelvo::pdf::budget {
+namespace kelvo::pdf::money {
 
 std::string hundredths(std::int64_t count) {
   // The magnitude as unsigned, so the most negative count has one too.
@@ -22,4 +22,4 @@ std::string hundredths(std::int64_t count) {
   return text;
 }
 
-}  // namespace kelvo::pdf::budget
+}  // namespace kelvo::pdf::money

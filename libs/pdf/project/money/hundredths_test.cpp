@@ -1,11 +1,11 @@
-#include "pdf/project/budget/hundredths.hpp"
+#include "pdf/project/money/hundredths.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
-namespace kelvo::pdf::budget {
+namespace kelvo::pdf::money {
 namespace {
 
 TEST(Hundredths, GroupsTheWholePartAndKeepsTwoPlaces) {
@@ -27,4 +27,4 @@ TEST(Hundredths, GroupsTheWholePartAndKeepsTwoPlaces) {
 }
 
 }  // namespace
-}  // namespace kelvo::pdf::budget
+}  // namespace kelvo::pdf::money
