@@ -1,4 +1,4 @@
-#include "desktop/commands/project_snapshot.hpp"
+#include "desktop/commands/snapshot_queries.hpp"
 
 #include "core/commands/validation/range_check.hpp"
 #include "desktop/app/app.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/commands/project_snapshot.hpp"
+#include "desktop/commands/snapshot_queries.hpp"
 
 #include "core/json/json.hpp"
 #include "desktop/testing/disk_project.hpp"
