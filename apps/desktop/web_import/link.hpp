@@ -6,9 +6,9 @@
 // checked and anything else is dropped. Pure; safe from any thread.
 #pragma once
 
-#include "desktop/url/url.hpp"
 #include "desktop/web_import/result/result.hpp"
 #include "desktop/web_import/starter_file.hpp"
+#include "url/url.hpp"
 
 #include <cstddef>
 #include <optional>

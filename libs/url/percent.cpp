@@ -1,9 +1,9 @@
-#include "desktop/url/percent.hpp"
+#include "url/percent.hpp"
 
 #include <array>
 #include <cstdint>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 namespace {
 
 constexpr std::string_view hex_digits = "0123456789ABCDEF";
@@ -124,4 +124,4 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url

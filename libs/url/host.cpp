@@ -1,6 +1,6 @@
-#include "desktop/url/host.hpp"
+#include "url/host.hpp"
 
-#include "desktop/url/percent.hpp"
+#include "url/percent.hpp"
 
 #include <fmt/format.h>
 #include <idn2.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 namespace {
 
 constexpr std::string_view forbidden_host = std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17);
@@ -277,4 +277,4 @@ std::expected<std::string, UrlError> parse_host(std::string_view input, HostKind
   return kind == HostKind::Special ? special_host(input) : opaque_host(input);
 }
 
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url

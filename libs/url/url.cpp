@@ -1,13 +1,13 @@
-#include "desktop/url/url.hpp"
+#include "url/url.hpp"
 
-#include "desktop/url/host.hpp"
-#include "desktop/url/percent.hpp"
+#include "url/host.hpp"
+#include "url/percent.hpp"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 namespace {
 
 struct Special {
@@ -258,4 +258,4 @@ std::string_view to_string(UrlError error) {
   return "invalid URL";
 }
 
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url

@@ -8,13 +8,13 @@
 // functions, safe from any thread.
 #pragma once
 
-#include "desktop/url/error.hpp"
+#include "url/error.hpp"
 
 #include <expected>
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 
 enum class HostKind : std::uint8_t { Special, Opaque };
 
@@ -23,4 +23,4 @@ enum class HostKind : std::uint8_t { Special, Opaque };
 [[nodiscard]] std::expected<std::string, UrlError> parse_host(std::string_view input,
                                                               HostKind kind);
 
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url

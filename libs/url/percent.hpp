@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 
 // Which bytes are written as %XX besides the C0 controls and every byte
 // past 0x7E, which all sets encode.
@@ -41,4 +41,4 @@ void percent_encode(std::string_view text, EncodeSet set, std::string& out);
 // two hex digits stays as it is.
 [[nodiscard]] std::string percent_decode(std::string_view text);
 
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url

@@ -8,7 +8,7 @@
 // functions, safe from any thread.
 #pragma once
 
-#include "desktop/url/error.hpp"
+#include "url/error.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 
 struct Url {
   std::string scheme = {};                      // lower case, without ":"
@@ -43,4 +43,4 @@ struct Url {
 // http, https, ws, wss, ftp or file.
 [[nodiscard]] bool is_special(std::string_view scheme);
 
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url

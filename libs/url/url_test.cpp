@@ -1,11 +1,11 @@
-#include "desktop/url/url.hpp"
+#include "url/url.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 namespace {
 
 std::string written(std::string_view text) {
@@ -138,4 +138,4 @@ TEST(UrlParse, GivesEachPartItsOwnField) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 
 enum class UrlError : std::uint8_t {
   MissingScheme,  // no "scheme:" at the start, and there is no base to resolve against
@@ -20,4 +20,4 @@ enum class UrlError : std::uint8_t {
 // A short lower-case description, for diagnostics and tests.
 [[nodiscard]] std::string_view to_string(UrlError error);
 
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url

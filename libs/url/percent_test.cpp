@@ -1,4 +1,4 @@
-#include "desktop/url/percent.hpp"
+#include "url/percent.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvo::desktop::url {
+namespace kelvo::url {
 namespace {
 
 TEST(EncodeSegment, KeepsEverySegmentOneComponent) {
@@ -40,4 +40,4 @@ TEST(PercentDecode, DecodesOnlyWholeEscapes) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::url
+}  // namespace kelvo::url
