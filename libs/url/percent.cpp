@@ -1,5 +1,7 @@
 #include "url/percent.hpp"
 
+#include "core/text/hex.hpp"
+
 #include <array>
 #include <cstdint>
 
@@ -48,13 +50,6 @@ void put_escaped(unsigned char byte, std::string& out) {
   out.push_back('%');
   out.push_back(hex_digits[byte >> 4]);
   out.push_back(hex_digits[byte & 0x0F]);
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool form_kept(unsigned char byte) {
@@ -111,10 +106,10 @@ std::string percent_decode(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
+      const auto high = text::hex_digit_value(text[i + 1]);
+      const auto low = text::hex_digit_value(text[i + 2]);
+      if (high && low) {
+        out.push_back(static_cast<char>(*high * 16 + *low));
         i += 2;
         continue;
       }
