@@ -27,23 +27,33 @@ constexpr std::string_view added(EncodeSet set) {
       return " \"#<>?^`{}/:;=@[\\]|";
     case EncodeSet::Segment:
       return " \"#<>?^`{}/%\\";
+    case EncodeSet::Component:
+      return "";
   }
   return "";
+}
+
+constexpr bool unreserved(std::size_t byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
 }
 
 using ByteTable = std::array<bool, 256>;
 
 constexpr ByteTable table_of(EncodeSet set) {
   ByteTable table{};
-  for (std::size_t byte = 0; byte < table.size(); ++byte) table[byte] = byte < 0x20 || byte > 0x7E;
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    table[byte] = set == EncodeSet::Component ? !unreserved(byte) : byte < 0x20 || byte > 0x7E;
+  }
   for (const char c : added(set)) table[static_cast<unsigned char>(c)] = true;
   return table;
 }
 
 constexpr std::array tables{
-    table_of(EncodeSet::C0Control),    table_of(EncodeSet::Fragment), table_of(EncodeSet::Query),
-    table_of(EncodeSet::SpecialQuery), table_of(EncodeSet::Path),     table_of(EncodeSet::Userinfo),
-    table_of(EncodeSet::Segment),
+    table_of(EncodeSet::C0Control), table_of(EncodeSet::Fragment),
+    table_of(EncodeSet::Query),     table_of(EncodeSet::SpecialQuery),
+    table_of(EncodeSet::Path),      table_of(EncodeSet::Userinfo),
+    table_of(EncodeSet::Segment),   table_of(EncodeSet::Component),
 };
 
 void put_escaped(unsigned char byte, std::string& out) {

@@ -22,6 +22,7 @@ enum class EncodeSet : std::uint8_t {
   Path,          // the query set and ? ^ ` { }
   Userinfo,      // the path set and / : ; = @ [ \ ] |
   Segment,       // the path set and / % \: one segment that nothing splits or decodes
+  Component,     // every byte but letters, digits and - . _ ~ (the unreserved characters)
 };
 
 // Appends `text` to `out`, each byte of `set` as %XX with upper-case hex.

@@ -26,6 +26,25 @@ TEST(EncodeSegment, KeepsEverySegmentOneComponent) {
   for (const Case& c : cases) EXPECT_EQ(encode_segment(c.segment), c.encoded) << c.segment;
 }
 
+TEST(PercentEncode, ComponentKeepsOnlyTheUnreservedCharacters) {
+  struct Case {
+    std::string_view text;
+    std::string_view encoded;
+  };
+  constexpr Case cases[] = {
+      {"Az09-._~", "Az09-._~"},
+      {"12 Main St, #4", "12%20Main%20St%2C%20%234"},
+      {"a/b?c=d&e", "a%2Fb%3Fc%3Dd%26e"},        // nothing that splits a path or a query
+      {"%41+!*'()", "%2541%2B%21%2A%27%28%29"},  // nor any other reserved byte
+      {"\xC3\xA9\x01\x7F", "%C3%A9%01%7F"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "x=";
+    percent_encode(c.text, EncodeSet::Component, out);
+    EXPECT_EQ(out, "x=" + std::string(c.encoded)) << c.text;
+  }
+}
+
 TEST(FormUrlencoded, WritesPairsInOrder) {
   const std::vector<std::pair<std::string, std::string>> pairs{
       {"a b", "c&d=e"}, {"x", "\xC3\xA9*-._~+"}, {"", ""}};
