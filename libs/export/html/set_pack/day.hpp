@@ -7,7 +7,6 @@
 
 #include "core/projections/project_day.hpp"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
