@@ -6,7 +6,7 @@
 #include "core/text/base64.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
-#include "store/live/bootstrap/baseline.hpp"
+#include "store/live_bootstrap/baseline.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>

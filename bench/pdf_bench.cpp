@@ -50,10 +50,10 @@
 #include "pdf/project/project.hpp"
 #include "pdf/project/script/full_script.hpp"
 #include "pdf/project/script/printed_script.hpp"
+#include "pdf/project/sides/daily_sides.hpp"
+#include "pdf/project/sides/imposition.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
-#include "pdf/sides/daily_sides.hpp"
-#include "pdf/sides/imposition.hpp"
 #include "store/sample/sample.hpp"
 #include "store/testing/temp_dir.hpp"
 

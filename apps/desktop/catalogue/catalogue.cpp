@@ -7,7 +7,7 @@
 #include "desktop/commands/palettes.hpp"
 #include "desktop/commands/planners.hpp"
 #include "desktop/commands/project_lifecycle.hpp"
-#include "desktop/commands/project_snapshot.hpp"
+#include "desktop/commands/snapshot_queries.hpp"
 #include "desktop/dialogs/dialogs.hpp"
 #include "desktop/finance/bible/command.hpp"
 #include "desktop/finance/budget_queries.hpp"

@@ -7,7 +7,7 @@
 #include "desktop/live_ipc/exchange.hpp"
 #include "desktop/live_ipc/network.hpp"
 #include "desktop/live_ipc/transport.hpp"
-#include "store/live/bootstrap/staging.hpp"
+#include "store/live_bootstrap/staging.hpp"
 #include "sync/bootstrap.hpp"
 
 #include <sys/stat.h>

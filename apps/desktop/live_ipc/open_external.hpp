@@ -7,7 +7,7 @@
 #pragma once
 
 #include "desktop/ipc/command.hpp"
-#include "desktop/url/url.hpp"
+#include "url/url.hpp"
 
 #include <expected>
 #include <string>

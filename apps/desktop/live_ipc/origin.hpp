@@ -9,7 +9,7 @@
 #pragma once
 
 #include "desktop/live_ipc/error.hpp"
-#include "desktop/url/url.hpp"
+#include "url/url.hpp"
 
 #include <expected>
 #include <optional>

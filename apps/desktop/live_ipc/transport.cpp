@@ -19,7 +19,7 @@
 
 #include "core/text/case_folding.hpp"
 #include "desktop/live_ipc/origin.hpp"
-#include "desktop/url/percent.hpp"
+#include "url/percent.hpp"
 
 #include <curl/curl.h>
 

@@ -22,8 +22,8 @@
 
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/error.hpp"
-#include "desktop/url/url.hpp"
 #include "store/bytes.hpp"
+#include "url/url.hpp"
 
 #include <chrono>
 #include <cstddef>

@@ -22,7 +22,7 @@ Answer<std::string> render_set_pack_preview(App& app, std::string shoot_day_id,
                                             std::optional<std::string> recipient_id) {
   auto source = output::render_source(*app.lock_session());
   if (!source) return std::unexpected(std::move(source.error()));
-  const output::ExportFormat request = output::export_format::OnSetPackHtml{
+  const output::ExportFormat request = exports::format::OnSetPackHtml{
       .shoot_day_id = std::move(shoot_day_id),
       .role_preset = role_preset,
       .recipient_id = std::move(recipient_id),

@@ -6,9 +6,9 @@
 // checked and anything else is dropped. Pure; safe from any thread.
 #pragma once
 
-#include "desktop/url/url.hpp"
 #include "desktop/web_import/starter_file.hpp"
 #include "desktop/web_result/result.hpp"
+#include "url/url.hpp"
 
 #include <cstddef>
 #include <optional>

@@ -12,8 +12,8 @@
 
 #include "desktop/ipc/command.hpp"
 #include "desktop/ipc/values.hpp"
-#include "desktop/url/url.hpp"
 #include "desktop/web_result/result.hpp"
+#include "url/url.hpp"
 
 #include <optional>
 #include <span>

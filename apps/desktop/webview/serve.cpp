@@ -1,8 +1,8 @@
 #include "desktop/webview/serve.hpp"
 
-#include "core/text/hex.hpp"
 #include "core/text/utf8.hpp"
 #include "desktop/webview/policy.hpp"
+#include "url/percent.hpp"
 
 #include <brotli/decode.h>
 
@@ -43,24 +43,6 @@ std::optional<Bytes> decompress(std::span<const std::uint8_t> stream) {
 std::string lossy_utf8(std::span<const std::uint8_t> bytes) {
   return text::to_valid_utf8(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-// "%41" becomes "A"; a "%" not followed by two hex digits stays as it is.
-Bytes percent_decode(std::string_view text) {
-  Bytes out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const bool escape = text[at] == '%' && at + 2 < text.size();
-    const auto high = escape ? text::hex_digit_value(text[at + 1]) : std::nullopt;
-    const auto low = escape ? text::hex_digit_value(text[at + 2]) : std::nullopt;
-    if (high && low) {
-      out.push_back(static_cast<std::uint8_t>(*high * 16 + *low));
-      at += 2;
-    } else {
-      out.push_back(static_cast<std::uint8_t>(text[at]));
-    }
-  }
-  return out;
 }
 
 // The path of `uri`: what follows the authority, up to the query or fragment.
@@ -124,7 +106,7 @@ std::optional<Bytes> asset_bytes(const AssetTable& table, std::string_view path)
 Response serve(const AssetTable& table, std::string_view uri, std::string_view origin) {
   std::string_view raw = uri_path(uri);
   if (raw.ends_with('/')) raw.remove_suffix(1);
-  const std::string decoded = lossy_utf8(percent_decode(raw));
+  const std::string decoded = text::to_valid_utf8(url::percent_decode(raw));
   const std::string requested = decoded.empty() ? std::string("index.html")
                                                 : decoded.substr(decoded.starts_with('/') ? 1 : 0);
 

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "core/daily/daily_records.hpp"
-#include "core/daily/meals/meal_penalty.hpp"
-#include "core/daily/scenes/daily_scene_row.hpp"
 #include "core/json/codec.hpp"
 #include "core/json/record.hpp"
 #include "core/production/call_sheet_meal.hpp"
+#include "core/reports/daily_scene_row.hpp"
+#include "core/reports/meal_penalty.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 

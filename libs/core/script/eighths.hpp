@@ -21,6 +21,9 @@ struct PageLength {
 // manual flag never shows.
 [[nodiscard]] std::string text_form(PageLength length);
 
+// The same text for a sum of page lengths, of any size.
+[[nodiscard]] std::string page_text(std::uint64_t eighths);
+
 }  // namespace kelvo
 
 template <>

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace kelvo {
 namespace {
 
@@ -25,7 +28,14 @@ TEST(PageLengthText, WritesWholePagesThenUnreducedEighths) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text_form({.eighths = c.eighths, .manual = c.manual}), c.text) << c.eighths;
+    EXPECT_EQ(page_text(c.eighths), c.text) << c.eighths;
   }
+}
+
+TEST(PageLengthText, SumsPastOneLengthKeepTheSameForm) {
+  EXPECT_EQ(page_text(4294967296U), "536870912");
+  EXPECT_EQ(page_text(4294967299U), "536870912 3/8");
+  EXPECT_EQ(page_text(std::numeric_limits<std::uint64_t>::max()), "2305843009213693951 7/8");
 }
 
 TEST(PageLengthJson, ReadsObjectOrPairOnly) {

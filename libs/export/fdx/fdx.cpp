@@ -1,6 +1,7 @@
 #include "export/fdx/fdx.hpp"
 
 #include "core/text/case_folding.hpp"
+#include "core/text/hex.hpp"
 #include "core/text/utf8.hpp"
 
 #include <fmt/format.h>
@@ -123,11 +124,6 @@ std::expected<void, FdxError> append_xml(std::string& out, std::string_view text
   }
   out.append(text.substr(run));
   return {};
-}
-
-bool is_hex(std::string_view text) {
-  return std::ranges::all_of(
-      text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Numbers given in order of first use, from 1.
@@ -438,7 +434,7 @@ std::string color_code(std::string_view color) {
     if (lower == name) return std::string(code);
   }
   const std::string_view digits = std::string_view(lower).substr(lower.empty() ? 0 : 1);
-  if (!lower.empty() && lower.front() == '#' && is_hex(digits)) {
+  if (!lower.empty() && lower.front() == '#' && std::ranges::all_of(digits, text::is_hex_digit)) {
     if (digits.size() == 12) return lower;
     if (digits.size() == 6) {
       std::string code = "#";

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace kelvo::exports::html::rows {
 
@@ -31,16 +30,6 @@ std::string_view strip_color(const ScriptScene& scene) {
       break;
   }
   return exterior ? "E2C55C" : "ECE9E1";
-}
-
-// Whole pages and eighths of a sum of any size.
-std::string length_text(std::uint64_t eighths) {
-  if (eighths <= std::numeric_limits<std::uint32_t>::max()) {
-    return text_form(PageLength{.eighths = static_cast<std::uint32_t>(eighths)});
-  }
-  const std::uint64_t pages = eighths / eighths_per_page;
-  const std::uint64_t rest = eighths % eighths_per_page;
-  return rest == 0 ? std::to_string(pages) : fmt::format("{} {}/8", pages, rest);
 }
 
 void joined_paragraph(std::string& out, const std::vector<std::string>& parts) {
@@ -87,7 +76,7 @@ void schedule(std::string& out, const std::vector<xlsx::ScheduleRow>& rows) {
     }
   }
   out += "<section><div class=\"title\"><h2>Schedule</h2><span class=\"muted\">" +
-         length_text(eighths) + (eighths == eighths_per_page ? " page" : " pages") +
+         page_text(eighths) + (eighths == eighths_per_page ? " page" : " pages") +
          "</span></div><ol class=\"strips\">";
   for (const xlsx::ScheduleRow& row : rows) {
     if (const auto* scene = std::get_if<xlsx::SceneRow>(&row)) {

@@ -1,6 +1,8 @@
 #include "export/html/ui.hpp"
 
+#include "core/text/hex.hpp"
 #include "core/text/white_space.hpp"
+#include "url/percent.hpp"
 
 #include <algorithm>
 
@@ -17,15 +19,6 @@ constexpr std::string_view phone_icon =
 constexpr std::string_view pin_icon =
     "<path d=\"M12 21s-7-6.1-7-11.5a7 7 0 0 1 14 0C19 14.9 12 21 12 21z\"/><circle cx=\"12\" "
     "cy=\"9.5\" r=\"2.5\"/>";
-
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool is_unreserved(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
 
 }  // namespace
 
@@ -128,17 +121,7 @@ void map_link(std::string& page, const MapHost& host, std::string_view address) 
   page += "<a class=\"btn\" href=\"https://";
   page += host.host();
   page += "/maps/search/?api=1&amp;query=";
-  constexpr std::string_view hex = "0123456789ABCDEF";
-  for (const char c : address) {
-    if (is_unreserved(c)) {
-      page += c;
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      page += '%';
-      page += hex[byte >> 4U];
-      page += hex[byte & 0xFU];
-    }
-  }
+  url::percent_encode(address, url::EncodeSet::Component, page);
   page += "\">";
   icon(page, pin_icon);
   page += "Map<span class=\"sr\"> to ";
@@ -148,7 +131,7 @@ void map_link(std::string& page, const MapHost& host, std::string_view address) 
 
 std::optional<std::string_view> hex_color(std::string_view text) {
   if (text.size() != 7 || text[0] != '#' ||
-      !std::all_of(text.begin() + 1, text.end(), is_hex_digit)) {
+      !std::all_of(text.begin() + 1, text.end(), text::is_hex_digit)) {
     return std::nullopt;
   }
   return text;

@@ -1,5 +1,7 @@
 #include "export/xlsx/workbook.hpp"
 
+#include "core/text/white_space.hpp"
+
 #include <xlsxwriter.h>
 
 #include <cstdlib>
@@ -27,15 +29,6 @@ Status checked(lxw_error error) {
 Status cell_in_sheet(std::uint32_t row, std::uint32_t column) {
   if (row > max_row || column >= column_count) return std::unexpected(limit_error());
   return {};
-}
-
-std::size_t characters(std::string_view value) {
-  std::size_t count = 0;
-  for (const char byte : value) {
-    // Count every byte that starts a character.
-    if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) ++count;
-  }
-  return count;
 }
 
 std::uint8_t border_style(Border border) {
@@ -187,7 +180,7 @@ lxw_format* Sheet::format(const Format& format) { return workbook_->format(forma
 Status Sheet::string(std::uint32_t row, std::uint32_t column, std::string_view value,
                      const Format& format) {
   if (auto in = cell_in_sheet(row, column); !in) return in;
-  if (characters(value) > max_string_characters) {
+  if (text::character_count(value) > max_string_characters) {
     return std::unexpected(WorkbookError{.kind = WorkbookError::Kind::StringLength});
   }
   if (value.empty()) return blank(row, column, format);
@@ -234,7 +227,7 @@ Status Sheet::formula(std::uint32_t row, std::uint32_t column, const Formula& va
   if (auto in = cell_in_sheet(row, column); !in) return in;
   const lxw_col_t col = static_cast<lxw_col_t>(column);
   if (const auto* text = std::get_if<std::string>(&value.cached)) {
-    if (characters(*text) > max_string_characters) {
+    if (text::character_count(*text) > max_string_characters) {
       return std::unexpected(WorkbookError{.kind = WorkbookError::Kind::StringLength});
     }
     return checked(worksheet_write_formula_str(sheet_, row, col, value.text.c_str(),

@@ -10,11 +10,11 @@
 #pragma once
 
 #include "core/json/json.hpp"
+#include "core/json/variant_rows.hpp"
 #include "pdf/engine/engine.hpp"
 #include "pdf/engine/template_kind.hpp"
 #include "pdf/project/request.hpp"
 
-#include <cstddef>
 #include <expected>
 #include <functional>
 #include <string>
@@ -144,54 +144,15 @@ inline constexpr auto document_kinds = std::tuple{
 
 using DocumentKinds = std::decay_t<decltype(document_kinds)>;
 
-template <class Kinds>
-struct RequestOf;
-template <class... K>
-struct RequestOf<std::tuple<K...>> {
-  using type = std::variant<typename K::request_type...>;
-};
-
 // A document request: one alternative per row, in the rows' order.
-using Report = typename RequestOf<DocumentKinds>::type;
-
-// The position of the row whose request record is `Request`.
-template <class Request>
-inline constexpr std::size_t kind_index = [] {
-  constexpr auto count = std::tuple_size_v<DocumentKinds>;
-  return []<std::size_t... I>(std::index_sequence<I...>) {
-    constexpr bool same[] = {
-        std::is_same_v<Request, typename std::tuple_element_t<I, DocumentKinds>::request_type>...};
-    std::size_t index = 0;
-    while (index < count && !same[index]) ++index;
-    return index;
-  }
-  (std::make_index_sequence<count>{});
-}();
-
-static_assert(
-    []<std::size_t... I>(std::index_sequence<I...>) {
-      return ((kind_index<std::variant_alternative_t<I, Report>> == I) && ...);
-    }(std::make_index_sequence<std::variant_size_v<Report>>{}),
-    "each document kind has a request record of its own");
+using Report = json::row_variant<DocumentKinds>;
 
 // The row of `Request`.
 template <class Request>
-inline constexpr const auto& kind_of = std::get<kind_index<Request>>(document_kinds);
+inline constexpr const auto& kind_of =
+    std::get<json::row_index<DocumentKinds, Request>>(document_kinds);
 
-// The JSON cases of an enumeration of the requests, in the rows' order: a
-// request without fields is a unit variant, any other a struct variant.
-inline constexpr auto request_variants = std::apply(
-    [](const auto&... kind) {
-      const auto variant_of = [](const auto& row) {
-        using R = typename std::decay_t<decltype(row)>::request_type;
-        if constexpr (std::is_empty_v<R>) {
-          return json::unit_variant<R>(row.name);
-        } else {
-          return json::struct_variant<R>(row.name);
-        }
-      };
-      return std::tuple{variant_of(kind)...};
-    },
-    document_kinds);
+// The JSON cases of an enumeration of the requests, in the rows' order.
+inline constexpr auto request_variants = json::row_cases(document_kinds);
 
 }  // namespace kelvo::pdf

@@ -302,7 +302,7 @@ class Bundle {
                                         const sync::InlineAssets& payloads);
 
   // A new in-memory bundle holding a Live baseline, restored as live::bootstrap::restore does;
-  // defined in live/bootstrap/. The bundle is created with the snapshot's id and title (its
+  // defined in live_bootstrap/. The bundle is created with the snapshot's id and title (its
   // refusals first); with the baseline's payloads staged against the snapshot's assets.
   [[nodiscard]] static Result<Bundle> from_live_bootstrap(const sync::Bootstrap& bootstrap);
   // The same from downloaded raw bytes by asset id: each asset of the snapshot, in list order,

@@ -5,7 +5,7 @@
 #include "core/validation/identifier.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/live/log.hpp"
-#include "store/live/merge/merge.hpp"
+#include "store/live_merge/merge.hpp"
 #include "store/rows/codec.hpp"
 #include "store/sqlite/transaction.hpp"
 

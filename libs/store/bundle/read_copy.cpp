@@ -14,6 +14,7 @@
 #include "store/bundle/project.hpp"
 #include "store/bundle/schema.hpp"
 #include "store/sqlite/transaction.hpp"
+#include "url/percent.hpp"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -29,20 +30,14 @@ namespace fs = std::filesystem;
 Result<std::string> immutable_uri(const fs::path& database) {
   const std::string& path = database.native();
   if (path.empty() || path.front() != '/') return refuse(Refusal::DatabasePath);
-  constexpr std::string_view hex = "0123456789ABCDEF";
   std::string uri = "file://";
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                      byte == '~' || byte == '/';
-    if (keep) {
-      uri += c;
-    } else {
-      uri += '%';
-      uri += hex[byte >> 4];
-      uri += hex[byte & 0x0F];
-    }
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    url::percent_encode(std::string_view(path).substr(start, slash - start),
+                        url::EncodeSet::Component, uri);
+    if (slash == std::string::npos) break;
+    uri += '/';
+    start = slash + 1;
   }
   return uri + "?immutable=1";
 }

@@ -3,7 +3,7 @@
 // bundle in memory and on disk, must come back exactly.
 #include "core/json/json.hpp"
 #include "core/text/base64.hpp"
-#include "store/live/bootstrap/staging.hpp"
+#include "store/live_bootstrap/staging.hpp"
 #include "store/sample/sample.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"

@@ -2,8 +2,8 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/refusal.hpp"
-#include "desktop/url/url.hpp"
 #include "store/error.hpp"
+#include "url/url.hpp"
 
 #include <algorithm>
 #include <array>

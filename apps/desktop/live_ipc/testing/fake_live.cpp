@@ -1,9 +1,9 @@
 #include "desktop/live_ipc/testing/fake_live.hpp"
 
 #include "core/json/json.hpp"
-#include "desktop/url/percent.hpp"
 #include "store/assets/digest.hpp"
 #include "store/random_id.hpp"
+#include "url/percent.hpp"
 
 #include <arpa/inet.h>
 #include <httplib.h>

@@ -5,9 +5,9 @@
 // Plain values; pure functions, safe from any thread.
 #pragma once
 
-#include "core/daily/meals/meal_penalty_rules.hpp"
 #include "core/json/record.hpp"
 #include "core/production/project_info.hpp"
+#include "core/production_settings/meal_penalty_rules.hpp"
 
 #include <cstdint>
 #include <expected>

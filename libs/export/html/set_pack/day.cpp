@@ -3,6 +3,7 @@
 #include "core/json/json.hpp"
 #include "core/json/text_format.hpp"
 #include "core/reports/daylight.hpp"
+#include "core/script/eighths.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/decimal.hpp"
 #include "core/text/white_space.hpp"
@@ -113,7 +114,7 @@ void schedule(std::string& out, const std::vector<projection::ProjectedScheduleS
   for (const auto& scene : scenes) eighths += scene.eighths;
   out += "<div class=\"title\"><h3>Schedule</h3><span class=\"muted small\">";
   out += scenes.size() == 1 ? std::string("1 scene") : fmt::format("{} scenes", scenes.size());
-  out += " \u00b7 " + day::pages(eighths) + (eighths == 8 ? " page" : " pages");
+  out += " \u00b7 " + page_text(eighths) + (eighths == 8 ? " page" : " pages");
   out += "</span></div><ol>";
   for (const auto& scene : scenes) {
     out += fmt::format("<li class=\"strip\"><span class=\"bar {}\"></span><span class=\"num\">",
@@ -121,7 +122,7 @@ void schedule(std::string& out, const std::vector<projection::ProjectedScheduleS
     append_escaped(out, scene.number.value_or(""));
     out += "</span><span class=\"slug\">";
     append_escaped(out, scene.heading);
-    out += "</span><span class=\"pages\">" + day::pages(scene.eighths) + "</span></li>";
+    out += "</span><span class=\"pages\">" + page_text(scene.eighths) + "</span></li>";
   }
   out += "</ol>";
 }
@@ -221,14 +222,6 @@ namespace day {
 
 void time(std::string& out, std::string_view label, const std::optional<Time>& time) {
   if (time) ui::field(out, label, reports::twelve_hour_time(*time));
-}
-
-std::string pages(std::uint64_t eighths) {
-  const std::uint64_t whole = eighths / 8;
-  const std::uint64_t rest = eighths % 8;
-  if (rest == 0) return std::to_string(whole);
-  if (whole == 0) return fmt::format("{}/8", rest);
-  return fmt::format("{} {}/8", whole, rest);
 }
 
 std::string_view strip(std::string_view heading) {

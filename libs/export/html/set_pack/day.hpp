@@ -7,7 +7,6 @@
 
 #include "core/projections/project_day.hpp"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +20,6 @@ void sides(std::string& out, const projection::ProjectedDay& day);
 
 // A field of the label and the 12-hour time; nothing without a time.
 void time(std::string& out, std::string_view label, const std::optional<Time>& time);
-
-// "0", "5/8", "2", "1 4/8".
-[[nodiscard]] std::string pages(std::uint64_t eighths);
 
 // "dusk", or "int-"/"ext-" with "day"/"night", from the heading's words.
 [[nodiscard]] std::string_view strip(std::string_view heading);

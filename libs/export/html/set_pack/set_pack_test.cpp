@@ -1,6 +1,7 @@
 #include "export/html/set_pack/set_pack.hpp"
 
 #include "core/json/json.hpp"
+#include "core/script/eighths.hpp"
 #include "core/text/base64.hpp"
 #include "export/html/set_pack/day.hpp"
 #include "export/html/ui.hpp"
@@ -198,10 +199,10 @@ TEST(SetPackDay, TextForms) {
       {"I/E CAR - DAY", "int-day"},       {"INT./EXT. CAR - NIGHT", "int-night"},
   };
   for (const auto& [heading, strip] : strips) EXPECT_EQ(day::strip(heading), strip) << heading;
-  EXPECT_EQ(day::pages(0), "0");
-  EXPECT_EQ(day::pages(5), "5/8");
-  EXPECT_EQ(day::pages(12), "1 4/8");
-  EXPECT_EQ(day::pages(16), "2");
+  EXPECT_EQ(page_text(0), "0");
+  EXPECT_EQ(page_text(5), "5/8");
+  EXPECT_EQ(page_text(12), "1 4/8");
+  EXPECT_EQ(page_text(16), "2");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "core/reports/daylight.hpp"
 #include "core/script/eighths.hpp"
 #include "core/text/white_space.hpp"
-#include "pdf/project/budget/hundredths.hpp"
 #include "pdf/project/dates.hpp"
+#include "pdf/project/money/hundredths.hpp"
 #include "pdf/project/project.hpp"
 
 #include <fmt/format.h>
@@ -59,7 +59,7 @@ std::vector<std::string> penalty_row(const MealPenalty& penalty, const ProjectSn
       std::to_string(penalty.late_minutes),
       std::to_string(penalty.penalty_count),
       penalty.amount_cents
-          ? fmt::format("{} {}", currency, budget::hundredths(*penalty.amount_cents))
+          ? fmt::format("{} {}", currency, money::hundredths(*penalty.amount_cents))
           : std::string("—"),
   };
 }

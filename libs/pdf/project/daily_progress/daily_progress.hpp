@@ -5,8 +5,8 @@
 // Pure functions; safe from any thread.
 #pragma once
 
-#include "core/daily/meals/meal_penalty.hpp"
 #include "core/json/json.hpp"
+#include "core/reports/meal_penalty.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 #include "pdf/reports/schedule.hpp"

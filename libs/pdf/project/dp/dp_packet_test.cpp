@@ -1,10 +1,9 @@
-#include "pdf/reports/dp_packet.hpp"
-
 #include "core/reports/power.hpp"
 #include "core/rules/solar/position.hpp"
 #include "core/testing/json.hpp"
 #include "core/testing/time.hpp"
 #include "pdf/project/dp/packet.hpp"
+#include "pdf/project/dp/packet_document.hpp"
 #include "pdf/project/dp/plan.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/pdf_check.hpp"

@@ -5,10 +5,10 @@
 #include "core/text/decimal.hpp"
 #include "core/text/white_space.hpp"
 #include "pdf/project/dates.hpp"
+#include "pdf/project/dp/packet_document.hpp"
 #include "pdf/project/dp/plan.hpp"
 #include "pdf/project/lookbook/pictures.hpp"
 #include "pdf/project/project.hpp"
-#include "pdf/reports/dp_packet.hpp"
 
 #include <fmt/format.h>
 #include <qpdf/QPDF.hh>

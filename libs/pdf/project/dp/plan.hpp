@@ -10,7 +10,7 @@
 #include "core/snapshot/project_snapshot.hpp"
 #include "pdf/engine/pdf_error.hpp"
 #include "pdf/overhead_svg/diagram.hpp"
-#include "pdf/reports/dp_packet.hpp"
+#include "pdf/project/dp/packet_document.hpp"
 
 #include <expected>
 #include <optional>

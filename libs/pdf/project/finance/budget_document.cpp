@@ -4,8 +4,8 @@
 #include "core/budget/summary/summary.hpp"
 #include "core/production_settings/project_defaults.hpp"
 #include "core/reports/budget_input.hpp"
-#include "pdf/project/budget/amounts.hpp"
-#include "pdf/project/budget/hundredths.hpp"
+#include "pdf/project/finance/amounts.hpp"
+#include "pdf/project/money/hundredths.hpp"
 #include "pdf/project/printed_view.hpp"
 #include "pdf/project/project.hpp"
 
@@ -35,9 +35,9 @@ std::expected<View, PdfError> budget_view(const ProjectSnapshot& snapshot,
             .total = amounts(evaluated->totals),
             .contingency = {}};
   if (summary->contingency_basis_points != 0) {
-    view.contingency = Contingency{.rate = hundredths(summary->contingency_basis_points),
-                                   .amount = hundredths(summary->contingency_cents),
-                                   .total = hundredths(summary->total_cents)};
+    view.contingency = Contingency{.rate = money::hundredths(summary->contingency_basis_points),
+                                   .amount = money::hundredths(summary->contingency_cents),
+                                   .total = money::hundredths(summary->total_cents)};
   }
 
   // Evaluation refuses a line whose account is missing, so every line
@@ -54,18 +54,18 @@ std::expected<View, PdfError> budget_view(const ProjectSnapshot& snapshot,
           .date =
               fmt::format("{:04}-{:02}-{:02}", day.date.year(), day.date.month(), day.date.day()),
           .phase = day.kind == BudgetDayKind::Shoot ? "Shoot" : "Prep",
-          .quantity = hundredths(day.quantity_hundredths),
+          .quantity = money::hundredths(day.quantity_hundredths),
       });
     }
     std::optional<std::string> split;
     if (!priced.day_breakdown.empty()) {
-      split = fmt::format("{} shoot · {} prep", hundredths(priced.shoot_quantity_hundredths),
-                          hundredths(priced.prep_quantity_hundredths));
+      split = fmt::format("{} shoot · {} prep", money::hundredths(priced.shoot_quantity_hundredths),
+                          money::hundredths(priced.prep_quantity_hundredths));
     }
     lines_of[line.account_id].push_back({.description = line.description,
-                                         .quantity = hundredths(priced.quantity_hundredths),
+                                         .quantity = money::hundredths(priced.quantity_hundredths),
                                          .split = std::move(split),
-                                         .rate = hundredths(priced.rate_cents),
+                                         .rate = money::hundredths(priced.rate_cents),
                                          .amounts = amounts(priced.totals)});
   }
 

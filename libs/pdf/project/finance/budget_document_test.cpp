@@ -3,7 +3,7 @@
 #include "core/budget/summary/summary.hpp"
 #include "core/reports/budget_input.hpp"
 #include "core/testing/time.hpp"
-#include "pdf/project/budget/hundredths.hpp"
+#include "pdf/project/money/hundredths.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/pdf_check.hpp"
 #include "pdf/testing/sample.hpp"
@@ -194,19 +194,19 @@ TEST(BudgetDocument, TheTopSheetEndsOnTheSummarysContingencyAndTotal) {
     ASSERT_TRUE(view) << c.name << ": " << to_string(view.error());
     ASSERT_TRUE(view->contingency) << c.name;
     EXPECT_EQ(view->contingency->rate + "%", c.rate) << c.name;
-    EXPECT_EQ(view->contingency->amount, hundredths(summary.contingency_cents)) << c.name;
-    EXPECT_EQ(view->contingency->total, hundredths(summary.total_cents)) << c.name;
-    EXPECT_EQ(view->total.at(1), hundredths(summary.subtotal_cents)) << c.name;
+    EXPECT_EQ(view->contingency->amount, money::hundredths(summary.contingency_cents)) << c.name;
+    EXPECT_EQ(view->contingency->total, money::hundredths(summary.total_cents)) << c.name;
+    EXPECT_EQ(view->total.at(1), money::hundredths(summary.subtotal_cents)) << c.name;
 
     const auto pdf = Project::make(*c.snapshot).render(request::Budget{}, {});
     ASSERT_TRUE(pdf) << c.name << ": " << to_string(pdf.error());
     const std::string top = testing::check_pdf(*pdf, c.name).page_text.front();
     // Label, then fringes and estimated; label, then estimated alone.
     for (const std::string& row :
-         {"Subtotal +[-0-9.,]+ +" + literal(hundredths(summary.subtotal_cents)) + " ",
-          "Contingency " + literal(c.rate) + " +" + literal(hundredths(summary.contingency_cents)) +
-              "\n",
-          "\n *Total +" + literal(hundredths(summary.total_cents)) + "\n"}) {
+         {"Subtotal +[-0-9.,]+ +" + literal(money::hundredths(summary.subtotal_cents)) + " ",
+          "Contingency " + literal(c.rate) + " +" +
+              literal(money::hundredths(summary.contingency_cents)) + "\n",
+          "\n *Total +" + literal(money::hundredths(summary.total_cents)) + "\n"}) {
       EXPECT_TRUE(std::regex_search(top, std::regex(row))) << c.name << ": " << row << "\n" << top;
     }
   }

@@ -4,8 +4,8 @@
 #include "core/reports/scheduled_elements.hpp"
 #include "core/text/decimal.hpp"
 #include "core/text/white_space.hpp"
-#include "pdf/project/budget/hundredths.hpp"
 #include "pdf/project/dates.hpp"
+#include "pdf/project/money/hundredths.hpp"
 #include "pdf/project/printed_view.hpp"
 #include "pdf/project/project.hpp"
 
@@ -70,12 +70,12 @@ std::expected<DealMemo, PdfError> deal_memo_view(const Project& project,
   for (const auto& [day, words] : assigned)
     view.dates.emplace_back(date(day), fmt::format("{}", fmt::join(words, " / ")));
   if (person->rate_cents) {
-    view.rate = budget::hundredths(*person->rate_cents);
+    view.rate = money::hundredths(*person->rate_cents);
     if (person->rate_unit && !text::trim_white_space(*person->rate_unit).empty())
       *view.rate += " / " + *person->rate_unit;
   }
   if (const auto fee = kelvo::reports::rental::person_kit_fee_cents(snapshot.project, person_id))
-    view.kit_fee = budget::hundredths(static_cast<std::int64_t>(*fee));
+    view.kit_fee = money::hundredths(static_cast<std::int64_t>(*fee));
   for (const Tier& tier : person->overtime) view.overtime.push_back(overtime_text(tier));
   if (person->deal_memo_date) view.memo_date = date(*person->deal_memo_date);
   return view;

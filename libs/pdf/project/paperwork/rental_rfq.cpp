@@ -2,7 +2,7 @@
 
 #include "core/reports/rental.hpp"
 #include "core/text/white_space.hpp"
-#include "pdf/project/budget/hundredths.hpp"
+#include "pdf/project/money/hundredths.hpp"
 #include "pdf/project/printed_view.hpp"
 #include "pdf/project/project.hpp"
 
@@ -21,7 +21,7 @@ std::optional<std::string> filter_text(const std::optional<std::string>& filter)
 
 std::optional<std::string> money(const std::optional<std::int64_t>& cents) {
   if (!cents) return std::nullopt;
-  return budget::hundredths(*cents);
+  return money::hundredths(*cents);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::expected<RentalRfq, PdfError> rental_rfq_view(const Project& project,
         .vendor = group.vendor,
         .department = group.department,
         .gear = {},
-        .estimate = budget::hundredths(group.estimate_cents),
+        .estimate = money::hundredths(group.estimate_cents),
         .unpriced = group.unpriced,
     });
     for (const rental::RentalGear& row : group.gear) {
@@ -54,7 +54,7 @@ std::expected<RentalRfq, PdfError> rental_rfq_view(const Project& project,
                               .amount = money(*estimate)});
     }
   }
-  view.estimate = budget::hundredths(report->estimate_cents);
+  view.estimate = money::hundredths(report->estimate_cents);
   view.unpriced = report->unpriced;
   return view;
 }
