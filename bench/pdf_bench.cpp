@@ -792,6 +792,7 @@ void SeriesDocument(benchmark::State& state, const pdf::Report& report) {
   std::size_t pages = 0;
   for (auto _ : state) {
     auto pdf = project.render(report, {});
+    if (!pdf) std::fprintf(stderr, "%s\n", pdf::to_string(pdf.error()).c_str());
     must(pdf.has_value(), "series document");
     pages = page_count(*pdf);
   }

@@ -62,7 +62,8 @@ void stamp(QPDF& out, QPDFPageObjectHelper page, QPDFObjectHandle form) {
   QPDFObjectHandle dictionary = page.getObjectHandle();
   // The page's own copies: pages may share one resource dictionary.
   QPDFObjectHandle resources = dictionary.getKey("/Resources");
-  resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+  resources =
+      resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
   QPDFObjectHandle xobjects = resources.getKey("/XObject");
   xobjects = xobjects.isDictionary() ? xobjects.shallowCopy() : QPDFObjectHandle::newDictionary();
   xobjects.replaceKey(std::string(number_form), form);
@@ -98,7 +99,8 @@ std::expected<Bytes, PdfError> joined(const std::vector<Bytes>& parts) {
   for (std::size_t i = 0; i < all.size(); ++i)
     stamp(out, all[i], out.copyForeignObject(numbers[i].getFormXObjectForPage()));
 
-  if (const QPDFObjectHandle info = sources.front()->getTrailer().getKey("/Info"); info.isIndirect())
+  if (const QPDFObjectHandle info = sources.front()->getTrailer().getKey("/Info");
+      info.isIndirect())
     out.getTrailer().replaceKey("/Info", out.copyForeignObject(info));
   return written_pdf(out);
 }
@@ -126,9 +128,9 @@ std::expected<void, PdfError> check_document_rows(std::string_view document, std
                                                   const PartLimits& limits,
                                                   std::string_view narrow) {
   if (rows <= limits.rows_per_document) return {};
-  return std::unexpected(
-      data_error(fmt::format("the {} has {} table rows, more than the {} one document can print: {}",
-                             document, rows, limits.rows_per_document, narrow)));
+  return std::unexpected(data_error(
+      fmt::format("the {} has {} table rows, more than the {} one document can print: {}", document,
+                  rows, limits.rows_per_document, narrow)));
 }
 
 std::expected<Bytes, PdfError> compile_part_texts(TemplateKind kind,
@@ -158,4 +160,3 @@ std::expected<Bytes, PdfError> compile_part_texts(TemplateKind kind,
 }
 
 }  // namespace kelvo::pdf
-

@@ -24,11 +24,12 @@
 namespace kelvo::pdf {
 
 // How many table rows one compile prints, and one document in all. About
-// 5,000 rows make 200 to 250 pages, which the engine lays out in well under
-// 1 GB; past 300,000 rows (some 15,000 pages) a document is refused.
+// 5,000 rows make 100 to 250 pages, which the engine lays out in well under
+// 1 GB; past 500,000 rows (some 15,000 pages, a series budget with every
+// dated quantity fits) a document is refused.
 struct PartLimits {
   std::size_t rows_per_part = 5'000;
-  std::size_t rows_per_document = 300'000;
+  std::size_t rows_per_document = 500'000;
   friend bool operator==(const PartLimits&, const PartLimits&) = default;
 };
 
@@ -40,9 +41,9 @@ struct PartLimits {
 // Data "the {document} has {rows} table rows, more than the {limit} one
 // document can print: {narrow}" when `rows` passes the document limit.
 [[nodiscard]] std::expected<void, PdfError> check_document_rows(std::string_view document,
-                                                               std::size_t rows,
-                                                               const PartLimits& limits,
-                                                               std::string_view narrow);
+                                                                std::size_t rows,
+                                                                const PartLimits& limits,
+                                                                std::string_view narrow);
 
 // The envelope of a part: the document's, with the footers' numbers off.
 template <class View>

@@ -30,11 +30,9 @@ View empty_like(const View& view, Part part) {
 }
 
 View top_sheet(const View& view) {
-  View part = empty_like(view, {.top_sheet = true,
-                                .lines = false,
-                                .detail_title = false,
-                                .opens = true,
-                                .closes = true});
+  View part = empty_like(
+      view,
+      {.top_sheet = true, .lines = false, .detail_title = false, .opens = true, .closes = true});
   part.accounts = view.accounts;
   for (Account& account : part.accounts) account.lines.clear();
   return part;
@@ -53,20 +51,21 @@ void add_detail(const View& view, std::size_t limit, std::vector<View>& parts) {
   for (const auto& [first, last] : pack(rows, limit)) {
     const Piece& opening = pieces[first];
     const Piece& closing = pieces[last - 1];
-    View& part = parts.emplace_back(empty_like(
-        view, {.top_sheet = false,
-               .lines = true,
-               .detail_title = first_run,
-               .opens = opening.first == 0,
-               .closes = closing.last == view.accounts[closing.account].lines.size()}));
+    View& part = parts.emplace_back(
+        empty_like(view, {.top_sheet = false,
+                          .lines = true,
+                          .detail_title = first_run,
+                          .opens = opening.first == 0,
+                          .closes = closing.last == view.accounts[closing.account].lines.size()}));
     first_run = false;
     for (std::size_t p = first; p < last; ++p) {
       const Account& whole = view.accounts[pieces[p].account];
-      part.accounts.push_back({.code = whole.code,
-                               .name = whole.name,
-                               .amounts = whole.amounts,
-                               .lines = {whole.lines.begin() + static_cast<std::ptrdiff_t>(pieces[p].first),
-                                         whole.lines.begin() + static_cast<std::ptrdiff_t>(pieces[p].last)}});
+      part.accounts.push_back(
+          {.code = whole.code,
+           .name = whole.name,
+           .amounts = whole.amounts,
+           .lines = {whole.lines.begin() + static_cast<std::ptrdiff_t>(pieces[p].first),
+                     whole.lines.begin() + static_cast<std::ptrdiff_t>(pieces[p].last)}});
     }
   }
 }
@@ -87,11 +86,11 @@ void add_dated(const View& view, std::size_t limit, std::vector<View>& parts) {
 }  // namespace
 
 std::size_t budget_rows(const View& view) {
-  const std::size_t lines = std::accumulate(
-      view.accounts.begin(), view.accounts.end(), std::size_t{0},
-      [](std::size_t sum, const Account& account) {
-        return sum + account.lines.size() + account_extra_rows;
-      });
+  const std::size_t lines =
+      std::accumulate(view.accounts.begin(), view.accounts.end(), std::size_t{0},
+                      [](std::size_t sum, const Account& account) {
+                        return sum + account.lines.size() + account_extra_rows;
+                      });
   return view.accounts.size() + top_sheet_extra_rows + lines + view.dated.size();
 }
 
@@ -104,8 +103,7 @@ std::vector<View> budget_parts(const View& view, const PartLimits& limits) {
 }
 
 std::expected<Bytes, PdfError> print_budget(TemplateKind kind, const View& view,
-                                            const PrintOptions& options,
-                                            const PartLimits& limits) {
+                                            const PrintOptions& options, const PartLimits& limits) {
   const std::size_t rows = budget_rows(view);
   if (rows <= limits.rows_per_part) return compile(kind, view, options);
   if (auto fits = check_document_rows("budget", rows, limits,

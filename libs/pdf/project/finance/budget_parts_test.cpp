@@ -66,7 +66,8 @@ TEST(BudgetParts, ALongBudgetReadsAsOneDocumentWithEachTitleAndTotalOnce) {
   for (int page = 0; page < checked.pages; ++page) {
     const std::string& text = checked.page_text[page];
     EXPECT_EQ(count_of(text, fmt::format("Page {} of {}", page + 1, total)), 1U)
-        << "page " << page + 1 << ":\n" << text;
+        << "page " << page + 1 << ":\n"
+        << text;
     EXPECT_EQ(count_of(text, "Page "), 1U) << "page " << page + 1 << ":\n" << text;
   }
   struct Printed {
@@ -91,7 +92,7 @@ TEST(BudgetParts, ALongBudgetReadsAsOneDocumentWithEachTitleAndTotalOnce) {
     for (const Continued& table : tables) {
       if (text.find(table.row) == std::string::npos) continue;
       EXPECT_LT(text.find(table.header), text.find(table.row)) << "page " << page + 1 << ":\n"
-                                                                << text;
+                                                               << text;
     }
   }
 }
