@@ -43,8 +43,9 @@
 // BareMinimalTable: the engine's own floor under both long tables, the same
 // rows of the same "input.json" as plain grids with no print library.
 // A series (bench::series_size: 2,500 scenes on 400 days, 1,500 cast,
-// 15,000 budget lines): SeriesDocument/Stripboard and SeriesDocument/Budget,
-// each compiled in parts side by side and joined, beside
+// 15,000 budget lines): SeriesDocument/Stripboard, .../Budget and
+// .../Dood, each compiled in parts side by side and joined; the first two
+// beside
 // BareTypstCompile/SeriesStripboardParts and .../SeriesBudgetParts, the
 // same parts' inputs compiled one after another (target: at most 1.2 times
 // that sum; every part's child under 1 GB, the child_peak_MB counter).
@@ -806,6 +807,10 @@ BENCHMARK_CAPTURE(SeriesDocument, Budget, pdf::Report{pdf::request::Budget{}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+BENCHMARK_CAPTURE(SeriesDocument, Dood, pdf::Report{pdf::request::Dood{}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 Document series_stripboard_parts() {
   const pdf::reports::Stripboard board = pdf::Project::make(series_snapshot()).stripboard_input({});
