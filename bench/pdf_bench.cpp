@@ -43,12 +43,11 @@
 // BareMinimalTable: the engine's own floor under both long tables, the same
 // rows of the same "input.json" as plain grids with no print library.
 // A series (bench::series_size: 2,500 scenes on 400 days, 1,500 cast,
-// 15,000 budget lines): SeriesDocument/Stripboard, .../Budget and
-// .../Dood, each compiled in parts side by side and joined; the first two
-// beside
+// 15,000 budget lines): SeriesDocument/Stripboard, .../Budget and .../Dood,
+// each compiled in parts side by side and joined; the first two beside
 // BareTypstCompile/SeriesStripboardParts and .../SeriesBudgetParts, the
 // same parts' inputs compiled one after another (target: at most 1.2 times
-// that sum; every part's child under 1 GB, the child_peak_MB counter).
+// that sum; every part's child under 1 GB).
 #include "core/time/date_time.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "pdf/dood/dood.hpp"
