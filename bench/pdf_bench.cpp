@@ -42,11 +42,19 @@
 // (target: at most 3 s, the child at most 500 MB).
 // BareMinimalTable: the engine's own floor under both long tables, the same
 // rows of the same "input.json" as plain grids with no print library.
+// A series (bench::series_size: 2,500 scenes on 400 days, 1,500 cast,
+// 15,000 budget lines): SeriesDocument/Stripboard, .../Budget and .../Dood,
+// each compiled in parts side by side and joined; the first two beside
+// BareTypstCompile/SeriesStripboardParts and .../SeriesBudgetParts, the
+// same parts' inputs compiled one after another (target: at most 1.2 times
+// that sum; every part's child under 1 GB).
 #include "core/time/date_time.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "pdf/dood/dood.hpp"
 #include "pdf/embedded.hpp"
+#include "pdf/engine/parts.hpp"
 #include "pdf/project/finance/budget_document.hpp"
+#include "pdf/project/finance/budget_parts.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/project/script/full_script.hpp"
 #include "pdf/project/script/printed_script.hpp"
@@ -54,6 +62,7 @@
 #include "pdf/project/sides/imposition.hpp"
 #include "pdf/reports/call_sheet.hpp"
 #include "pdf/reports/stripboard.hpp"
+#include "production_generator.hpp"
 #include "store/sample/sample.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -221,10 +230,9 @@ std::string stripboard_input() {
                                  .dood = {}};
   for (int d = 0; d < day_count; ++d)
     board.days.push_back(project.schedule(static_cast<std::size_t>(d)));
-  pdf::reports::StripboardView view{.board = std::cref(board), .total_pages = "0", .day_pages = {}};
-  for (const auto& day : board.days)
-    view.day_pages.push_back(*pdf::reports::display_pages(pdf::reports::scene_eighths(day)));
-  return pdf::envelope_text(view, {});
+  const auto view = pdf::reports::stripboard_view(board);
+  must(view.has_value(), "stripboard view");
+  return pdf::envelope_text(*view, {});
 }
 
 // A one-page day out of days without days: the typesetter's work is small,
@@ -772,5 +780,60 @@ void SidesImposition(benchmark::State& state) {
   state.counters["panels"] = static_cast<double>(page_count(*panels));
 }
 BENCHMARK(SidesImposition)->Unit(benchmark::kMillisecond);
+
+const ProjectSnapshot& series_snapshot() {
+  static const ProjectSnapshot snapshot =
+      bench::generated_snapshot(bench::series_size, bench::WithBudget::Yes);
+  return snapshot;
+}
+
+void SeriesDocument(benchmark::State& state, const pdf::Report& report) {
+  const pdf::Project project = pdf::Project::make(series_snapshot());
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    auto pdf = project.render(report, {});
+    if (!pdf) std::fprintf(stderr, "%s\n", pdf::to_string(pdf.error()).c_str());
+    must(pdf.has_value(), "series document");
+    pages = page_count(*pdf);
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK_CAPTURE(SeriesDocument, Stripboard, pdf::Report{pdf::request::Stripboard{}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(SeriesDocument, Budget, pdf::Report{pdf::request::Budget{}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(SeriesDocument, Dood, pdf::Report{pdf::request::Dood{}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+Document series_stripboard_parts() {
+  const pdf::reports::Stripboard board = pdf::Project::make(series_snapshot()).stripboard_input({});
+  const auto view = pdf::reports::stripboard_view(board);
+  must(view.has_value(), "series stripboard view");
+  const auto parts = pdf::reports::stripboard_parts(*view, {});
+  return {"stripboard.typ", pdf::part_texts<pdf::reports::StripboardView>(parts.views, {})};
+}
+
+Document series_budget_parts() {
+  const ProjectSnapshot& snapshot = series_snapshot();
+  const auto view = pdf::budget::budget_view(snapshot, pdf::Project::make(snapshot).revision());
+  must(view.has_value(), "series budget view");
+  return {"budget.typ",
+          pdf::part_texts<pdf::budget::View>(pdf::budget::budget_parts(*view, {}), {})};
+}
+
+BENCHMARK_CAPTURE(BareTypstCompile, SeriesStripboardParts, series_stripboard_parts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BareTypstCompile, SeriesBudgetParts, series_budget_parts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/reports/schedule_filter.hpp"
 #include "pdf/engine/engine.hpp"
+#include "pdf/engine/parts.hpp"
 #include "pdf/reports/schedule.hpp"
 
 #include <expected>
@@ -29,12 +30,22 @@ struct DoodReport {
   friend bool operator==(const DoodReport&, const DoodReport&) = default;
 };
 
-// The PDF, compiled with `kind` (the day out of days' template). Data
-// "DOOD requires one code per scheduled day for every row" when a row's
-// codes do not match the days (nothing is compiled); Render from the engine.
-[[nodiscard]] std::expected<Bytes, PdfError> render_dood_with_options(TemplateKind kind,
-                                                                      const DoodReport& report,
-                                                                      const PrintOptions& options);
+// The parts of a long report under `limits`: runs of whole blocks of days.
+[[nodiscard]] std::vector<DoodReport> dood_parts(const DoodReport& report,
+                                                 const PartLimits& limits);
+
+// The table rows `report` prints: a header and the cast rows per block.
+[[nodiscard]] std::size_t dood_rows(const DoodReport& report);
+
+// The PDF, compiled with `kind` (the day out of days' template); a report
+// of more table rows than one compile prints under `limits` is compiled in
+// parts of whole blocks. Data "DOOD requires one code per scheduled day for
+// every row" when a row's codes do not match the days, or the
+// document-size refusal of parts.hpp (nothing is compiled); Render from the
+// engine.
+[[nodiscard]] std::expected<Bytes, PdfError> render_dood_with_options(
+    TemplateKind kind, const DoodReport& report, const PrintOptions& options,
+    const PartLimits& limits = {});
 
 }  // namespace kelvo::pdf::dood
 

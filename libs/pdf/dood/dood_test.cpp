@@ -101,5 +101,32 @@ TEST(DoodRender, WithoutShootDaysPrintsOnlyTheNotice) {
   EXPECT_EQ(checked.text.find("MAYA"), std::string::npos);
 }
 
+// Thirty-four days in parts of one block each (two cast rows and the
+// header make three rows a block): four parts, read as one document.
+TEST(DoodParts, ALongReportPrintsEveryBlockOnceNumberedThroughout) {
+  const PartLimits one_block{.rows_per_part = 3, .rows_per_document = 100};
+  const auto pdf = render_dood_with_options("dood.typ", report_of(34, 34), {}, one_block);
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "dood-parts");
+  ASSERT_EQ(checked.pages, 4);
+  constexpr std::string_view blocks[] = {"Days 1 to 11", "Days 12 to 22", "Days 23 to 33",
+                                         "Day 34"};
+  for (int page = 0; page < 4; ++page) {
+    const std::string& text = checked.page_text[page];
+    EXPECT_NE(text.find(blocks[page]), std::string::npos) << text;
+    EXPECT_NE(text.find(fmt::format("Page {} of 4", page + 1)), std::string::npos) << text;
+    EXPECT_NE(text.find("Cast work and paid days"), std::string::npos) << text;
+  }
+  EXPECT_NE(checked.page_text[0].find("SW"), std::string::npos);
+  EXPECT_NE(checked.page_text[3].find("WF"), std::string::npos);
+}
+
+TEST(DoodParts, AReportPastTheDocumentLimitIsRefusedWithItsSize) {
+  const PartLimits small{.rows_per_part = 3, .rows_per_document = 10};
+  EXPECT_EQ(render_dood_with_options("dood.typ", report_of(34, 34), {}, small).error(),
+            data_error("the day out of days has 12 table rows, more than the 10 one document can "
+                       "print: narrow it to a unit or an episode"));
+}
+
 }  // namespace
 }  // namespace kelvo::pdf::dood

@@ -35,4 +35,22 @@ void PageTextCodec::write(std::uint32_t eighths, json::Sink& sink) {
   sink.string(text_form({.eighths = eighths}));
 }
 
+std::vector<DoodRow> rows_for_days(const std::vector<DoodRow>& rows, std::size_t first,
+                                   std::size_t last) {
+  std::vector<DoodRow> out;
+  out.reserve(rows.size());
+  for (const DoodRow& row : rows) {
+    DoodRow& part = out.emplace_back(DoodRow{.id = row.id,
+                                             .character = row.character,
+                                             .actor = row.actor,
+                                             .codes = {},
+                                             .work = row.work,
+                                             .hold = row.hold,
+                                             .total = row.total});
+    part.codes.assign(row.codes.begin() + static_cast<std::ptrdiff_t>(first),
+                      row.codes.begin() + static_cast<std::ptrdiff_t>(last));
+  }
+  return out;
+}
+
 }  // namespace kelvo::pdf::reports

@@ -81,6 +81,11 @@ struct DoodRow {
 // The eighths of a day's scene rows; banners carry none.
 [[nodiscard]] std::uint64_t scene_eighths(const ShootDay& day);
 
+// `rows` with only the codes of days [first, last): a block of a
+// day-out-of-days grid printed in a part of its own.
+[[nodiscard]] std::vector<DoodRow> rows_for_days(const std::vector<DoodRow>& rows,
+                                                 std::size_t first, std::size_t last);
+
 // A scene row's page length as its page text.
 struct PageTextCodec {
   static void write(std::uint32_t eighths, json::Sink& sink);

@@ -241,4 +241,72 @@ TEST(StripboardRender, WithoutShootDaysPrintsTheEmptyHeaderOnly) {
 }
 
 }  // namespace
+
+// Thirty days of eight strips and a grid of three blocks, compiled in parts
+// of at most 60 table rows: whole days, then whole blocks.
+Stripboard long_board() {
+  Stripboard board{.production = "Tide",
+                   .total_days = 30,
+                   .days = {},
+                   .revision = {.label = "Blue", .color = "#8DB3E2"},
+                   .dood = {}};
+  for (std::uint32_t d = 1; d <= 30; ++d)
+    board.days.push_back(day(d, strips(fmt::format("D{}S", d), 8)));
+  for (int c = 1; c <= 12; ++c) {
+    board.dood.push_back({.id = std::to_string(c),
+                          .character = fmt::format("CAST {}", c),
+                          .actor = {},
+                          .codes = std::vector<std::string>(30, "W"),
+                          .work = 30,
+                          .hold = 0,
+                          .total = 30});
+  }
+  return board;
+}
+
+constexpr PartLimits small_parts{.rows_per_part = 60, .rows_per_document = 1'000};
+
+TEST(StripboardParts, ALongBoardReadsAsOneDocumentNumberedThroughout) {
+  const Stripboard board = long_board();
+  const auto pdf = render_stripboard_with_options("stripboard.typ", board, {}, small_parts);
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = check_pdf(*pdf, "stripboard-parts");
+
+  const std::string total = std::to_string(checked.pages);
+  for (int page = 0; page < checked.pages; ++page) {
+    const std::string& text = checked.page_text[page];
+    const std::string number = fmt::format("Page {} of {}", page + 1, total);
+    EXPECT_NE(text.find(number), std::string::npos) << "page " << page + 1 << ":\n" << text;
+    EXPECT_EQ(text.find("Page", text.find(number) + 1), std::string::npos)
+        << "one number on page " << page + 1 << ":\n"
+        << text;
+    EXPECT_NE(text.find("Days 1 to 30 · 30 pages · 30 shoot days"), std::string::npos)
+        << "the whole board's band on page " << page + 1 << ":\n"
+        << text;
+    if (text.find("HARBOUR WALL") != std::string::npos) {
+      EXPECT_LT(text.find("Synopsis"), text.find("HARBOUR WALL")) << "page " << page + 1;
+    }
+  }
+  for (std::uint32_t d = 1; d <= 30; ++d) {
+    const std::string banner = fmt::format("Day {} · Monday, March {}, 2025", d, d);
+    EXPECT_EQ(page_of(checked, banner), page_of(checked, fmt::format("D{}S7", d))) << banner;
+  }
+  EXPECT_LT(page_of(checked, "D30S7"), page_of(checked, "Day out of days"));
+  // The grid's three blocks, each headed by its first day.
+  std::size_t blocks = 0;
+  for (std::size_t at = checked.text.find("Day out of days"); at != std::string::npos;
+       at = checked.text.find("Day out of days", at + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 3U);
+  EXPECT_NE(checked.text.find("CAST 12"), std::string::npos);
+}
+
+TEST(StripboardParts, ABoardPastTheDocumentLimitIsRefusedWithItsSizeBeforeCompiling) {
+  const Stripboard board = long_board();
+  const PartLimits tiny{.rows_per_part = 60, .rows_per_document = 200};
+  EXPECT_EQ(render_stripboard_with_options("stripboard.typ", board, {}, tiny).error(),
+            data_error("the stripboard has 309 table rows, more than the 200 one document can "
+                       "print: narrow it to a unit or an episode"));
+}
+
 }  // namespace kelvo::pdf::reports

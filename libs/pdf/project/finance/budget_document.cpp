@@ -5,6 +5,7 @@
 #include "core/production_settings/project_defaults.hpp"
 #include "core/reports/budget_input.hpp"
 #include "pdf/project/finance/amounts.hpp"
+#include "pdf/project/finance/budget_parts.hpp"
 #include "pdf/project/money/hundredths.hpp"
 #include "pdf/project/printed_view.hpp"
 #include "pdf/project/project.hpp"
@@ -33,7 +34,8 @@ std::expected<View, PdfError> budget_view(const ProjectSnapshot& snapshot,
             .accounts = {},
             .dated = {},
             .total = amounts(evaluated->totals),
-            .contingency = {}};
+            .contingency = {},
+            .part = {}};
   if (summary->contingency_basis_points != 0) {
     view.contingency = Contingency{.rate = money::hundredths(summary->contingency_basis_points),
                                    .amount = money::hundredths(summary->contingency_cents),
@@ -90,7 +92,9 @@ namespace builders {
 
 std::expected<Bytes, PdfError> budget(const Project& project, const request::Budget&,
                                       const Printing& printing) {
-  return print_view(project, printing, budget::budget_view(project.snapshot(), project.revision()));
+  const auto view = budget::budget_view(project.snapshot(), project.revision());
+  if (!view) return std::unexpected(view.error());
+  return budget::print_budget(printing.kind, *view, project.options());
 }
 
 }  // namespace builders

@@ -49,6 +49,15 @@ struct Contingency {
   std::string total = {};
 };
 
+// What one part of a long budget prints; the defaults print the whole.
+struct Part {
+  bool top_sheet = true;     // the top sheet, of all of `accounts`
+  bool lines = true;         // the lines of `accounts`
+  bool detail_title = true;  // the "Account detail" title before the first account
+  bool opens = true;         // the first table's title (not: it goes on from the part before)
+  bool closes = true;        // the last table's foot (not: it goes on in the next part)
+};
+
 struct View {
   std::string production = {};
   std::string currency = {};
@@ -57,6 +66,7 @@ struct View {
   std::vector<DatedEntry> dated = {};
   std::vector<std::string> total = {};
   std::optional<Contingency> contingency = {};  // none at a rate of 0
+  Part part = {};
 };
 
 // Data with the budget error's sentence when the budget does not evaluate.
@@ -115,6 +125,19 @@ struct kelvo::json::Describe<kelvo::pdf::budget::Contingency> {
 };
 
 template <>
+struct kelvo::json::Describe<kelvo::pdf::budget::Part> {
+  static constexpr std::string_view name = "BudgetPart";
+  static constexpr std::string_view module = "kelvo_pdf::project::budget";
+  static constexpr auto fields = std::tuple{
+      field("top_sheet", &pdf::budget::Part::top_sheet),
+      field("lines", &pdf::budget::Part::lines),
+      field("detail_title", &pdf::budget::Part::detail_title),
+      field("opens", &pdf::budget::Part::opens),
+      field("closes", &pdf::budget::Part::closes),
+  };
+};
+
+template <>
 struct kelvo::json::Describe<kelvo::pdf::budget::View> {
   static constexpr std::string_view name = "BudgetView";
   static constexpr std::string_view module = "kelvo_pdf::project::budget";
@@ -126,5 +149,6 @@ struct kelvo::json::Describe<kelvo::pdf::budget::View> {
       field("dated", &pdf::budget::View::dated),
       field("total", &pdf::budget::View::total),
       field("contingency", &pdf::budget::View::contingency),
+      field("part", &pdf::budget::View::part),
   };
 };

@@ -1,11 +1,11 @@
 #include "pdf/project/sides/imposition.hpp"
 
+#include "pdf/engine/written_pdf.hpp"
+
 #include <fmt/format.h>
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <exception>
 #include <string>
@@ -62,13 +62,7 @@ Bytes imposed(const Bytes& panels) {
   if (const QPDFObjectHandle info = in.getTrailer().getKey("/Info"); info.isIndirect())
     out.getTrailer().replaceKey("/Info", out.copyForeignObject(info));
 
-  QPDFWriter writer(out);
-  writer.setOutputMemory();
-  writer.setDeterministicID(true);
-  writer.write();
-  const auto buffer = writer.getBufferSharedPointer();
-  const auto* bytes = buffer->getBuffer();
-  return Bytes(bytes, bytes + buffer->getSize());
+  return written_pdf(out);
 }
 
 }  // namespace
