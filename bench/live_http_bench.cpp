@@ -18,6 +18,7 @@ namespace {
 
 using kelvo::desktop::live_ipc::LiveHttp;
 using kelvo::desktop::live_ipc::Method;
+using kelvo::desktop::live_ipc::ServicePath;
 using kelvo::desktop::live_ipc::testing::Answer;
 using kelvo::desktop::live_ipc::testing::FakeLive;
 using kelvo::desktop::live_ipc::testing::ProjectCall;
@@ -29,9 +30,10 @@ struct Service {
   explicit Service(std::optional<kelvo::desktop::live_ipc::testing::Tls> tls = std::nullopt)
       : fake(std::move(tls)) {
     token = fake.issue_editor_token("p1");
-    fake.route("GET", "blob", [big = std::string(big_body, 'x')](const ProjectCall& call) {
-      return Answer{.status = 200, .body = call.rest[0] == "big" ? big : "{}"};
-    });
+    fake.route(ServicePath{Method::Get, "v1/projects/{project}/blob/{size}"},
+               [big = std::string(big_body, 'x')](const ProjectCall& call) {
+                 return Answer{.status = 200, .body = call.rest[0] == "big" ? big : "{}"};
+               });
   }
   std::string url(std::string_view which) const {
     return fake.origin() + "v1/projects/p1/blob/" + std::string(which);

@@ -99,9 +99,10 @@ struct Service {
   Service() {
     token = fake.issue_editor_token("p1");
     const std::string& body = feature().baseline;
-    fake.route("GET", "bootstrap", [&body](const ProjectCall&) { return Served{.body = body}; });
+    fake.route(endpoints::fetch_baseline,
+               [&body](const ProjectCall&) { return Served{.body = body}; });
     const std::string page = json::to_text(sync::SyncResponse{});
-    fake.route("POST", "sync", [page](const ProjectCall&) { return Served{.body = page}; });
+    fake.route(endpoints::sync, [page](const ProjectCall&) { return Served{.body = page}; });
     auto http = LiveHttp::create(fake.origin());
     for (const auto& [id, bytes] : feature().blobs) {
       if (!http || !assets::upload(*http, "p1", token, id, bytes, {})) std::abort();

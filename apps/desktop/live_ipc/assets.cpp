@@ -1,26 +1,13 @@
 #include "desktop/live_ipc/assets.hpp"
 
-#include <array>
-
 namespace kelvo::desktop::live_ipc::assets {
-namespace {
-
-std::expected<Request, TransportError> asset_request(const LiveHttp& http, Method method,
-                                                     std::string_view live_id,
-                                                     std::string_view token,
-                                                     std::string_view asset_id) {
-  const std::array<std::string_view, 5> segments{"v1", "projects", live_id, "assets", asset_id};
-  return http.request_query(method, segments, token, {});
-}
-
-}  // namespace
 
 std::expected<void, TransportError> upload(const LiveHttp& http, std::string_view live_id,
                                            std::string_view token, std::string_view asset_id,
                                            std::span<const std::uint8_t> bytes,
                                            std::stop_token cancel) {
   if (bytes.size() > asset_limit) return std::unexpected(TransportError::AssetTooLarge);
-  auto request = asset_request(http, Method::Put, live_id, token, asset_id);
+  auto request = http.request(endpoints::upload_asset, {live_id, asset_id}, token);
   if (!request) return std::unexpected(request.error());
   auto reply =
       send(with_bytes(std::move(*request), bytes, "application/octet-stream"), std::move(cancel));
@@ -32,7 +19,7 @@ std::expected<store::Bytes, TransportError> download(const LiveHttp& http, std::
                                                      std::string_view token,
                                                      std::string_view asset_id,
                                                      std::stop_token cancel) {
-  auto request = asset_request(http, Method::Get, live_id, token, asset_id);
+  auto request = http.request(endpoints::download_asset, {live_id, asset_id}, token);
   if (!request) return std::unexpected(request.error());
   auto reply = send(std::move(*request), cancel);
   if (!reply) return std::unexpected(reply.error());

@@ -9,10 +9,8 @@
 #include "desktop/live_ipc/saved_commands.hpp"
 #include "desktop/live_ipc/transport.hpp"
 
-#include <array>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace kelvo::desktop::live_ipc {
 
@@ -22,12 +20,9 @@ std::unexpected<std::string> failed(TransportError error) {
   return std::unexpected(std::string(to_string(error)));
 }
 
-// The POST of `segments` with `body` and the token as bearer; the reply
-// unread.
-std::expected<Reply, TransportError> post(const LiveHttp& http,
-                                          std::span<const std::string_view> segments,
-                                          std::string_view token, const json::Value& body) {
-  auto request = http.request_query(Method::Post, segments, token, {});
+// The request sent with `body`; the reply unread.
+std::expected<Reply, TransportError> post(std::expected<Request, TransportError> request,
+                                          const json::Value& body) {
   if (!request) return std::unexpected(request.error());
   auto with_body = json_body(std::move(*request), body);
   if (!with_body) return std::unexpected(with_body.error());
@@ -61,9 +56,9 @@ Answer<LiveEditorSession> start_editor_session(App& app, std::optional<std::stri
     asked_on = session->shared_bundle();
   }
 
-  std::vector<std::string_view> segments{"v1", "projects"};
-  if (live_id) segments.insert(segments.end(), {*live_id, "editor-sessions"});
-  auto reply = post(*http, segments, identity_token, json::Value(std::move(body)));
+  auto request = live_id ? http->request(endpoints::editor_session, {*live_id}, identity_token)
+                         : http->request(endpoints::create_project, {}, identity_token);
+  auto reply = post(std::move(request), json::Value(std::move(body)));
   if (!reply) return failed(reply.error());
   auto issued = read<LiveEditorSession>(std::move(*reply), {});
   if (!issued) return failed(issued.error());
@@ -107,10 +102,11 @@ Answer<DesktopLiveStatus> archive_live_sync(App& app, std::string editor_token) 
 
   auto http = LiveHttp::create(before.endpoint);
   if (!http) return failed(http.error());
-  const std::array<std::string_view, 4> segments{"v1", "projects", before.live_id, "lifecycle"};
   json::Value::Object action;
   action.emplace("action", json::Value("archive"));
-  if (auto sent = post(*http, segments, editor_token, json::Value(std::move(action))); !sent) {
+  if (auto sent = post(http->request(endpoints::project_lifecycle, {before.live_id}, editor_token),
+                       json::Value(std::move(action)));
+      !sent) {
     return failed(sent.error());
   }
 

@@ -12,7 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -39,8 +38,7 @@ const Events project_changed{DomainEvent{domain_event::ProjectChanged{}}};
 std::expected<sync::Bootstrap, TransportError> fetch_baseline(const LiveHttp& http,
                                                               std::string_view live_id,
                                                               std::string_view token) {
-  const std::array<std::string_view, 4> segments{"v1", "projects", live_id, "bootstrap"};
-  auto request = http.request_query(Method::Get, segments, token, {});
+  auto request = http.request(endpoints::fetch_baseline, {live_id}, token);
   if (!request) return std::unexpected(request.error());
   auto reply = send(std::move(*request), {});
   if (!reply) return std::unexpected(reply.error());
@@ -52,8 +50,7 @@ std::expected<sync::SyncResponse, TransportError> pull_page(const LiveHttp& http
                                                             std::string_view live_id,
                                                             std::string_view token,
                                                             const sync::SyncRequest& page) {
-  const std::array<std::string_view, 4> segments{"v1", "projects", live_id, "sync"};
-  auto request = http.request_query(Method::Post, segments, token, {});
+  auto request = http.request(endpoints::sync, {live_id}, token);
   if (!request) return std::unexpected(request.error());
   auto with_body = json_body(std::move(*request), page);
   if (!with_body) return std::unexpected(with_body.error());

@@ -86,9 +86,10 @@ class Live : public ::testing::Test {
   // nothing more (or announces more for ever with `stuck`).
   void serve(const sync::Bootstrap& baseline, bool stuck = false) {
     const std::string body = json::to_text(baseline);
-    fake_.route("GET", "bootstrap", [body](const ProjectCall&) { return Served{.body = body}; });
+    fake_.route(endpoints::fetch_baseline,
+                [body](const ProjectCall&) { return Served{.body = body}; });
     const std::string page = json::to_text(sync::SyncResponse{.has_more = stuck});
-    fake_.route("POST", "sync", [page](const ProjectCall&) { return Served{.body = page}; });
+    fake_.route(endpoints::sync, [page](const ProjectCall&) { return Served{.body = page}; });
   }
 
   std::vector<std::string> targets() const {

@@ -8,7 +8,6 @@
 #include "sync/bootstrap.hpp"
 #include "sync/operation.hpp"
 
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -86,8 +85,7 @@ Outcome<void> publish_baseline(Run& run, const sync::Bootstrap& baseline) {
   for (const auto& [asset_id, asset] : baseline.snapshot.assets) {
     if (auto sent = upload_file(run, asset_id, asset); !sent) return sent;
   }
-  const std::array<std::string_view, 4> path{"v1", "projects", run.opening.live_id, "bootstrap"};
-  auto request = run.http->request_query(Method::Put, path, run.token, {});
+  auto request = run.http->request(endpoints::publish_baseline, {run.opening.live_id}, run.token);
   if (!request) return fail(request.error());
   auto body = json_body(std::move(*request), baseline);
   if (!body) return fail(body.error());
@@ -97,8 +95,7 @@ Outcome<void> publish_baseline(Run& run, const sync::Bootstrap& baseline) {
 }
 
 Outcome<sync::SyncResponse> sync_page(Run& run, const sync::SyncRequest& request) {
-  const std::array<std::string_view, 4> path{"v1", "projects", run.opening.live_id, "sync"};
-  auto made = run.http->request_query(Method::Post, path, run.token, {});
+  auto made = run.http->request(endpoints::sync, {run.opening.live_id}, run.token);
   if (!made) return fail(made.error());
   auto body = json_body(std::move(*made), request);
   if (!body) return fail(body.error());

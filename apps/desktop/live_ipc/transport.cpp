@@ -90,20 +90,6 @@ bool valid_token(std::string_view token) {
   });
 }
 
-std::string_view method_name(Method method) {
-  switch (method) {
-    case Method::Get:
-      return "GET";
-    case Method::Post:
-      return "POST";
-    case Method::Put:
-      return "PUT";
-    case Method::Delete:
-      return "DELETE";
-  }
-  return "GET";
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -350,6 +336,14 @@ std::expected<Request, TransportError> LiveHttp::request_query(
                  .method = method,
                  .url = std::move(target),
                  .token = std::string(token)};
+}
+
+std::expected<Request, TransportError> LiveHttp::request_path(
+    const ServicePath& path, std::span<const std::string_view> values, std::string_view token,
+    const QueryPairs& query) const {
+  const std::vector<std::string_view> segments = filled_segments(path.pattern, values);
+  if (segments.empty()) return std::unexpected(TransportError::InvalidIdentifier);
+  return request_query(path.method, segments, token, query);
 }
 
 std::expected<Request, TransportError> with_json_text(Request request, std::string json) {

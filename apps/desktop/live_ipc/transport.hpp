@@ -1,5 +1,6 @@
 // The one road to the Live service. Build a LiveHttp for one operation's
-// origin, build each request with request_query, attach a JSON body with
+// origin, build each request from its entry in service_paths.hpp with
+// request, attach a JSON body with
 // json_body when there is one, send it, and read the reply with read_bytes,
 // read_bounded or read; callers that need only the status drop the reply
 // after send. Every failure is a TransportError sentence.
@@ -22,9 +23,11 @@
 
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/error.hpp"
+#include "desktop/live_ipc/service_paths.hpp"
 #include "store/bytes.hpp"
 #include "url/url.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +48,6 @@ namespace kelvo::desktop::live_ipc {
 inline constexpr std::size_t sync_payload_limit = 50'331'648;
 // One asset sent or received.
 inline constexpr std::size_t asset_limit = 33'554'432;
-
-enum class Method : std::uint8_t { Get, Post, Put, Delete };
 
 using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -114,6 +115,21 @@ class LiveHttp {
   // segment is empty, "." or "..", which would name another resource.
   [[nodiscard]] std::expected<Request, TransportError> request_query(
       Method method, std::span<const std::string_view> segments, std::string_view token,
+      const QueryPairs& query) const;
+
+  // request_query on `endpoint`'s pattern with its slots filled by `values`
+  // in order.
+  template <std::size_t Slots>
+  [[nodiscard]] std::expected<Request, TransportError> request(
+      const Endpoint<Slots>& endpoint, const std::array<std::string_view, Slots>& values,
+      std::string_view token, const QueryPairs& query = {}) const {
+    return request_path(endpoint, values, token, query);
+  }
+
+  // As request, for callers that carry the path untyped: InvalidIdentifier
+  // also when `values` does not fill the pattern's slots exactly.
+  [[nodiscard]] std::expected<Request, TransportError> request_path(
+      const ServicePath& path, std::span<const std::string_view> values, std::string_view token,
       const QueryPairs& query) const;
 
  private:

@@ -3,7 +3,7 @@
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/live_ipc/controls/client.hpp"
 
-#include <vector>
+#include <utility>
 
 namespace kelvo::desktop::live_ipc::company {
 namespace {
@@ -14,24 +14,19 @@ std::unexpected<std::string> refusal(TransportError error) {
 
 }  // namespace
 
-std::expected<store::Bytes, std::string> exchange(Origin origin, std::string_view company_id,
-                                                  std::string_view token, Method method,
-                                                  std::span<const std::string_view> segments,
-                                                  std::span<const std::string_view> ids,
+std::expected<store::Bytes, std::string> exchange(Origin origin, const ServicePath& path,
+                                                  std::span<const std::string_view> values,
+                                                  std::string_view token,
                                                   const std::optional<json::Value>& body) {
   if (!origin) return refuse(Refusal::LiveCompanyUntrusted);
-  if (auto id = controls::checked_id(company_id); !id)
-    return std::unexpected(std::move(id.error()));
-  for (const std::string_view id : ids) {
+  for (const std::string_view id : values) {
     if (auto checked = controls::checked_id(id); !checked) {
       return std::unexpected(std::move(checked.error()));
     }
   }
   auto http = LiveHttp::create(*origin);
   if (!http) return refusal(http.error());
-  std::vector<std::string_view> path{"v1", "companies", company_id};
-  path.insert(path.end(), segments.begin(), segments.end());
-  auto built = http->request_query(method, path, token, {});
+  auto built = http->request_path(path, values, token, {});
   if (!built) return refusal(built.error());
   if (body) {
     built = with_json_text(std::move(*built), json::to_text(*body));

@@ -27,34 +27,35 @@ struct kelvo::json::Describe<kelvo::desktop::live_ipc::controls::LifecycleReques
 namespace kelvo::desktop::live_ipc::controls {
 namespace {
 
-// Admits (PUT) or removes (DELETE) the member under `collection`.
+// Admits or removes the member through the collection's pair of endpoints.
 Answer<LiveControlReceipt> set_member_access(App& app, LiveControlAccess access,
-                                             std::string_view collection, const std::string& member,
-                                             bool enabled) {
+                                             const Endpoint<2>& admit, const Endpoint<2>& remove,
+                                             const std::string& member, bool enabled) {
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
   if (auto id = checked_id(member); !id) return std::unexpected(id.error());
-  return client->call<LiveControlReceipt>(enabled ? Method::Put : Method::Delete,
-                                          {collection, member});
+  return client->call<LiveControlReceipt>(enabled ? admit : remove, {member});
 }
 
 }  // namespace
 
 Answer<LiveControlReceipt> set_live_recipient_access(App& app, LiveControlAccess access,
                                                      std::string recipient_id, bool enabled) {
-  return set_member_access(app, std::move(access), "recipients", recipient_id, enabled);
+  return set_member_access(app, std::move(access), endpoints::admit_recipient,
+                           endpoints::remove_recipient, recipient_id, enabled);
 }
 
 Answer<LiveControlReceipt> set_live_editor_access(App& app, LiveControlAccess access,
                                                   std::string actor_id, bool enabled) {
-  return set_member_access(app, std::move(access), "editors", actor_id, enabled);
+  return set_member_access(app, std::move(access), endpoints::admit_editor,
+                           endpoints::remove_editor, actor_id, enabled);
 }
 
 Answer<LiveProjectTransition> change_live_lifecycle(App& app, LiveControlAccess access,
                                                     LiveLifecycleAction action) {
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
-  return client->call<LiveProjectTransition>(Method::Post, {"lifecycle"},
+  return client->call<LiveProjectTransition>(endpoints::project_lifecycle, {},
                                              LifecycleRequest{.action = action});
 }
 
@@ -64,7 +65,7 @@ Answer<LiveControlReceipt> undo_live_control(App& app, LiveControlAccess access,
   if (!seq) return std::unexpected(seq.error());
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
-  return client->call<LiveControlReceipt>(Method::Post, {"controls", *seq, "undo"});
+  return client->call<LiveControlReceipt>(endpoints::undo_project_control, {*seq});
 }
 
 Answer<LiveMemberLink> issue_live_recipient_link(App& app, LiveControlAccess access,
@@ -75,7 +76,7 @@ Answer<LiveMemberLink> issue_live_recipient_link(App& app, LiveControlAccess acc
   for (const std::string& id : {recipient_id, shoot_day_id}) {
     if (auto checked = checked_id(id); !checked) return std::unexpected(checked.error());
   }
-  auto link = client->call<LiveMemberLink>(Method::Post, {"links", recipient_id, shoot_day_id});
+  auto link = client->call<LiveMemberLink>(endpoints::recipient_link, {recipient_id, shoot_day_id});
   if (!link) return link;
   if (auto accepted = external_url(link->url, client->local_http()); !accepted) {
     return std::unexpected(accepted.error());

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace kelvo::desktop::live_ipc::controls {
 namespace {
@@ -56,13 +55,9 @@ std::expected<Client, std::string> Client::open(App& app, LiveControlAccess acce
   return Client(std::move(*http), std::move(access.live_id), std::move(access.editor_token));
 }
 
-std::expected<Request, std::string> Client::request(
-    Method method, std::span<const std::string_view> segments) const {
-  std::vector<std::string_view> path{"v1", "projects", live_id_};
-  path.insert(path.end(), segments.begin(), segments.end());
-  auto built = http_.request_query(method, path, editor_token_, {});
-  if (!built) return transport_refusal(built.error());
-  return std::move(*built);
+std::expected<Request, std::string> with_sentence(std::expected<Request, TransportError> request) {
+  if (!request) return transport_refusal(request.error());
+  return std::move(*request);
 }
 
 bool Client::local_http() const { return http_.origin().starts_with("http://"); }

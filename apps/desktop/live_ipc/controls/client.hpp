@@ -11,9 +11,9 @@
 #include "desktop/live_ipc/controls/types.hpp"
 #include "desktop/live_ipc/transport.hpp"
 
+#include <array>
+#include <cstddef>
 #include <expected>
-#include <initializer_list>
-#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -30,6 +30,10 @@ namespace kelvo::desktop::live_ipc::controls {
 // "..". Otherwise "Invalid Live project, member, or shoot day identifier.".
 [[nodiscard]] std::expected<std::string_view, std::string> checked_id(std::string_view id);
 
+// The request, or the transport's sentence for its failure.
+[[nodiscard]] std::expected<Request, std::string> with_sentence(
+    std::expected<Request, TransportError> request);
+
 class Client {
  public:
   // In order: checked_id on the access's Live id; the session's lock; a
@@ -42,34 +46,33 @@ class Client {
   // traffic. The editor token is checked only when a request is built.
   [[nodiscard]] static std::expected<Client, std::string> open(App& app, LiveControlAccess access);
 
-  // `method` on "v1", "projects", the Live id, then `segments`, with the
-  // editor token as bearer credential: "A valid Live session is required."
-  // for an unusable token, the identifier sentence for a segment that is
-  // empty, "." or "..".
+  // `endpoint` with the Live id in its first slot and `ids` in the others,
+  // with the editor token as bearer credential: "A valid Live session is
+  // required." for an unusable token, the identifier sentence for an id that
+  // is empty, "." or "..".
+  template <std::size_t Slots>
   [[nodiscard]] std::expected<Request, std::string> request(
-      Method method, std::span<const std::string_view> segments) const;
-  [[nodiscard]] std::expected<Request, std::string> request(
-      Method method, std::initializer_list<std::string_view> segments) const {
-    return request(method, std::span(segments.begin(), segments.size()));
+      const Endpoint<Slots>& endpoint, const std::array<std::string_view, Slots - 1>& ids) const {
+    return with_sentence(http_.request(endpoint, prefixed(live_id_, ids), editor_token_));
   }
 
   // request, send, the body read under the sync payload limit and decoded as
   // T; every failure is the transport's sentence ("Live returned an invalid
   // response." for a body that is not T).
-  template <class T>
+  template <class T, std::size_t Slots>
   [[nodiscard]] std::expected<T, std::string> call(
-      Method method, std::initializer_list<std::string_view> segments) const {
-    auto built = request(method, segments);
+      const Endpoint<Slots>& endpoint, const std::array<std::string_view, Slots - 1>& ids) const {
+    auto built = request(endpoint, ids);
     if (!built) return std::unexpected(std::move(built.error()));
     return receive<T>(std::move(*built));
   }
 
   // As call, with `body` as the request's JSON body.
-  template <class T, class Body>
-  [[nodiscard]] std::expected<T, std::string> call(Method method,
-                                                   std::initializer_list<std::string_view> segments,
-                                                   const Body& body) const {
-    auto built = request(method, segments);
+  template <class T, std::size_t Slots, class Body>
+  [[nodiscard]] std::expected<T, std::string> call(
+      const Endpoint<Slots>& endpoint, const std::array<std::string_view, Slots - 1>& ids,
+      const Body& body) const {
+    auto built = request(endpoint, ids);
     if (!built) return std::unexpected(std::move(built.error()));
     return receive<T>(std::move(*built), body);
   }

@@ -30,7 +30,7 @@ Answer<LivePublication> publish_live_call_sheet(App& app, LiveControlAccess acce
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(client.error());
   if (auto id = checked_id(shoot_day_id); !id) return std::unexpected(id.error());
-  return client->call<LivePublication>(Method::Post, {"publish", shoot_day_id});
+  return client->call<LivePublication>(endpoints::publish_call_sheet, {shoot_day_id});
 }
 
 Answer<LivePublication> undo_live_call_sheet_publication(App& app, LiveControlAccess access,
@@ -40,7 +40,7 @@ Answer<LivePublication> undo_live_call_sheet_publication(App& app, LiveControlAc
   if (!client) return std::unexpected(client.error());
   if (auto id = checked_id(shoot_day_id); !id) return std::unexpected(id.error());
   return client->call<LivePublication>(
-      Method::Post, {"publish", shoot_day_id, "undo"},
+      endpoints::undo_publication, {shoot_day_id},
       UndoPublicationRequest{.expected_version = expected_version});
 }
 

@@ -7,13 +7,13 @@ namespace kelvo::desktop::live_ipc::controls {
 Answer<LiveProjectOverview> get_live_project_overview(App& app, LiveControlAccess access) {
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(std::move(client.error()));
-  return client->call<LiveProjectOverview>(Method::Get, {"status"});
+  return client->call<LiveProjectOverview>(endpoints::project_status, {});
 }
 
 Answer<LiveSmsAllowance> get_live_sms_allowance(App& app, LiveControlAccess access) {
   auto client = Client::open(app, std::move(access));
   if (!client) return std::unexpected(std::move(client.error()));
-  return client->call<LiveSmsAllowance>(Method::Get, {"sms-allowance"});
+  return client->call<LiveSmsAllowance>(endpoints::project_sms_allowance, {});
 }
 
 Answer<LiveConfirmationRoster> get_live_confirmation_roster(App& app, LiveControlAccess access,
@@ -22,7 +22,7 @@ Answer<LiveConfirmationRoster> get_live_confirmation_roster(App& app, LiveContro
   if (!client) return std::unexpected(std::move(client.error()));
   const auto day = checked_id(shoot_day_id);
   if (!day) return std::unexpected(day.error());
-  return client->call<LiveConfirmationRoster>(Method::Get, {"confirmations", *day});
+  return client->call<LiveConfirmationRoster>(endpoints::confirmations, {*day});
 }
 
 }  // namespace kelvo::desktop::live_ipc::controls

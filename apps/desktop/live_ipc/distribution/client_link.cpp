@@ -16,7 +16,7 @@ Answer<DesktopClientPortalLink> create_prodco_client_link(App& app,
   if (!recipient) return std::unexpected(recipient.error());
   const auto day = controls::checked_id(shoot_day_id);
   if (!day) return std::unexpected(day.error());
-  return client->call<DesktopClientPortalLink>(Method::Post, {"portal-links", *recipient, *day});
+  return client->call<DesktopClientPortalLink>(endpoints::portal_link, {*recipient, *day});
 }
 
 }  // namespace kelvo::desktop::live_ipc::distribution

@@ -6,18 +6,21 @@
 #include "desktop/live_ipc/origin.hpp"
 #include "desktop/output/export_file.hpp"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 
 namespace kelvo::desktop::live_ipc::distribution {
 namespace {
 
-template <class T>
-Answer<T> call(Origin origin, const DesktopCompanyDistributionAccess& access, Method method,
-               std::initializer_list<std::string_view> segments) {
+template <class T, std::size_t Slots>
+Answer<T> call(Origin origin, const DesktopCompanyDistributionAccess& access,
+               const Endpoint<Slots>& endpoint,
+               const std::array<std::string_view, Slots - 1>& ids) {
   auto http = connection(access, origin);
   if (!http) return std::unexpected(std::move(http.error()));
-  auto request = company_request(*http, access.company_id, access.admin_token, method, segments);
+  auto request = company_request(*http, access, endpoint, ids);
   if (!request) return std::unexpected(std::move(request.error()));
   return controls::Client::receive<T>(std::move(*request));
 }
@@ -30,12 +33,12 @@ std::string_view format_value(DesktopStatementFormat format) {
 
 Answer<std::vector<DesktopProjectPulse>> get_prodco_pulse_at(
     Origin origin, const DesktopCompanyDistributionAccess& access) {
-  return call<std::vector<DesktopProjectPulse>>(origin, access, Method::Get, {"pulse"});
+  return call<std::vector<DesktopProjectPulse>>(origin, access, endpoints::pulse, {});
 }
 
 Answer<DesktopBrandingSettings> get_prodco_branding_at(
     Origin origin, const DesktopCompanyDistributionAccess& access) {
-  return call<DesktopBrandingSettings>(origin, access, Method::Get, {"branding"});
+  return call<DesktopBrandingSettings>(origin, access, endpoints::branding, {});
 }
 
 Answer<DesktopBrandingSettings> set_prodco_branding_at(
@@ -43,8 +46,7 @@ Answer<DesktopBrandingSettings> set_prodco_branding_at(
     const DesktopBrandingEdit& edit) {
   auto http = connection(access, origin);
   if (!http) return std::unexpected(std::move(http.error()));
-  auto request =
-      company_request(*http, access.company_id, access.admin_token, Method::Put, {"branding"});
+  auto request = company_request(*http, access, endpoints::set_branding, {});
   if (!request) return std::unexpected(std::move(request.error()));
   auto body = json_body(std::move(*request), edit);
   if (!body) return std::unexpected(std::string(to_string(body.error())));
@@ -54,7 +56,7 @@ Answer<DesktopBrandingSettings> set_prodco_branding_at(
 Answer<DesktopBrandingSettings> undo_prodco_branding_at(
     Origin origin, const DesktopCompanyDistributionAccess& access, std::uint32_t revision) {
   const std::string number = std::to_string(revision);
-  return call<DesktopBrandingSettings>(origin, access, Method::Post, {"branding", number, "undo"});
+  return call<DesktopBrandingSettings>(origin, access, endpoints::undo_branding, {number});
 }
 
 Answer<Null> export_prodco_statement_at(Origin origin,
@@ -77,8 +79,7 @@ Answer<Null> export_prodco_statement_at(Origin origin,
     if (!project) return std::unexpected(std::move(project.error()));
     query.emplace_back("project_id", std::string(*project));
   }
-  auto request = company_request(*http, access.company_id, access.admin_token, Method::Get,
-                                 {"statement"}, query);
+  auto request = company_request(*http, access, endpoints::statement, {}, query);
   if (!request) return std::unexpected(std::move(request.error()));
   auto reply = send(std::move(*request), std::stop_token{});
   if (!reply) return std::unexpected(std::string(to_string(reply.error())));

@@ -4,7 +4,6 @@
 #include "desktop/live_ipc/controls/client.hpp"
 
 #include <utility>
-#include <vector>
 
 namespace kelvo::desktop::live_ipc::distribution {
 
@@ -15,16 +14,6 @@ std::expected<LiveHttp, std::string> connection(const DesktopCompanyDistribution
   auto http = LiveHttp::create(*origin);
   if (!http) return std::unexpected(std::string(to_string(http.error())));
   return std::move(*http);
-}
-
-std::expected<Request, std::string> company_request(
-    const LiveHttp& http, std::string_view company_id, std::string_view admin_token, Method method,
-    std::initializer_list<std::string_view> segments, const QueryPairs& query) {
-  std::vector<std::string_view> path{"v1", "companies", company_id};
-  path.insert(path.end(), segments.begin(), segments.end());
-  auto request = http.request_query(method, path, admin_token, query);
-  if (!request) return std::unexpected(std::string(to_string(request.error())));
-  return std::move(*request);
 }
 
 }  // namespace kelvo::desktop::live_ipc::distribution

@@ -5,13 +5,14 @@
 // state; every failure is one complete sentence.
 #pragma once
 
+#include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/distribution/types.hpp"
 #include "desktop/live_ipc/transport.hpp"
 
+#include <array>
+#include <cstddef>
 #include <expected>
-#include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,11 +23,16 @@ namespace kelvo::desktop::live_ipc::distribution {
 [[nodiscard]] std::expected<LiveHttp, std::string> connection(
     const DesktopCompanyDistributionAccess& access, std::optional<std::string_view> origin);
 
-// `method` on "v1", "companies", the company id, then `segments`, with the
-// pairs as its query: "A valid Live session is required." for an unusable
-// token.
+// `endpoint` with the company id in its first slot and `ids` in the others,
+// the administrator token as bearer credential and the pairs as its query:
+// "A valid Live session is required." for an unusable token.
+template <std::size_t Slots>
 [[nodiscard]] std::expected<Request, std::string> company_request(
-    const LiveHttp& http, std::string_view company_id, std::string_view admin_token, Method method,
-    std::initializer_list<std::string_view> segments, const QueryPairs& query = {});
+    const LiveHttp& http, const DesktopCompanyDistributionAccess& access,
+    const Endpoint<Slots>& endpoint, const std::array<std::string_view, Slots - 1>& ids,
+    const QueryPairs& query = {}) {
+  return controls::with_sentence(
+      http.request(endpoint, prefixed(access.company_id, ids), access.admin_token, query));
+}
 
 }  // namespace kelvo::desktop::live_ipc::distribution

@@ -6,7 +6,6 @@
 #include "desktop/live_ipc/origin.hpp"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace kelvo::desktop::live_ipc::phone {
@@ -47,8 +46,8 @@ Answer<LiveRecipientLink> issue_live_editor_phone_link(App& app, LiveProjectAcce
   if (!client) return std::unexpected(std::move(client.error()));
   const auto day = controls::checked_id(shoot_day_id);
   if (!day) return std::unexpected(day.error());
-  return passed(client->call<LiveRecipientLink>(Method::Post, {"editor-links", *day}),
-                client->origin(), "editor");
+  return passed(client->call<LiveRecipientLink>(endpoints::editor_link, {*day}), client->origin(),
+                "editor");
 }
 
 Answer<LiveRecipientLink> issue_prodco_pulse_phone_link_at(
@@ -57,10 +56,8 @@ Answer<LiveRecipientLink> issue_prodco_pulse_phone_link_at(
   if (auto id = controls::checked_id(access.company_id); !id) {
     return std::unexpected(std::move(id.error()));
   }
-  const std::array<std::string_view, 1> segments{"pulse-links"};
-  return passed(
-      company::request<LiveRecipientLink>(origin, access, Method::Post, segments, {}, std::nullopt),
-      origin.value_or(""), "pulse");
+  return passed(company::request<LiveRecipientLink>(origin, access, endpoints::pulse_link, {}),
+                origin.value_or(""), "pulse");
 }
 
 Answer<LiveRecipientLink> issue_prodco_pulse_phone_link(App& /*app*/, LiveCompanyAccess access) {

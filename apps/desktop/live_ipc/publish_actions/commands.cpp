@@ -3,11 +3,11 @@
 #include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/publish_actions.hpp"
 
+#include <array>
+#include <cstddef>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace kelvo::desktop::live_ipc::publish_actions {
 namespace {
@@ -32,16 +32,15 @@ namespace {
 
 // One request to the enrolled project at its recorded origin, with the
 // optional body attached as JSON.
-template <class Result, class... Body>
-Answer<Result> enrolled_call(App& app, Method method, std::span<const std::string_view> tail,
+template <class Result, std::size_t Slots, class... Body>
+Answer<Result> enrolled_call(App& app, const Endpoint<Slots>& endpoint,
+                             const std::array<std::string_view, Slots - 1>& ids,
                              std::string_view token, const Body&... body) {
   const auto status = attached(app);
   if (!status) return std::unexpected(status.error());
   auto http = LiveHttp::create(status->endpoint);
   if (!http) return std::unexpected(std::string(to_string(http.error())));
-  std::vector<std::string_view> segments{"v1", "projects", status->live_id};
-  segments.insert(segments.end(), tail.begin(), tail.end());
-  auto request = http->request_query(method, segments, token, {});
+  auto request = http->request(endpoint, prefixed(status->live_id, ids), token);
   if (!request) return std::unexpected(std::string(to_string(request.error())));
   return controls::Client::receive<Result>(std::move(*request), body...);
 }
@@ -50,16 +49,16 @@ Answer<Result> enrolled_call(App& app, Method method, std::span<const std::strin
 
 Answer<DesktopCallSheetPreview> preview_live_call_sheet(App& app, std::string shoot_day_id,
                                                         std::string editor_token) {
-  const std::string_view tail[] = {"publish", shoot_day_id, "preview"};
-  return enrolled_call<DesktopCallSheetPreview>(app, Method::Get, tail, editor_token);
+  return enrolled_call<DesktopCallSheetPreview>(app, endpoints::preview_call_sheet, {shoot_day_id},
+                                                editor_token);
 }
 
 Answer<DesktopSmsResend> resend_live_call_sheet_sms(App& app, std::string shoot_day_id,
                                                     std::string recipient_id,
                                                     std::string request_id,
                                                     std::string editor_token) {
-  const std::string_view tail[] = {"confirmations", shoot_day_id, recipient_id, "sms-resend"};
-  return enrolled_call<DesktopSmsResend>(app, Method::Post, tail, editor_token,
+  return enrolled_call<DesktopSmsResend>(app, endpoints::resend_sms, {shoot_day_id, recipient_id},
+                                         editor_token,
                                          SmsResendRequest{.request_id = std::move(request_id)});
 }
 

@@ -239,44 +239,43 @@ Answer allowance(FakeCompanyState& /*s*/, FakeCompany& /*c*/, const CompanyCall&
                       {"topup_cents", json::Value(std::uint64_t{65'535})}});
 }
 
-struct Endpoint {
-  std::string_view method;
-  std::string_view name;
+struct AdminRoute {
+  ServicePath path;
   Handler handler;
 };
 
-constexpr Endpoint endpoints[] = {
-    {"GET", "", overview},
-    {"PUT", "administrators", administrator},
-    {"DELETE", "administrators", administrator},
-    {"PUT", "projects", project},
-    {"POST", "projects", project},
-    {"POST", "lifecycle", lifecycle},
-    {"POST", "offboard", offboard},
-    {"GET", "offboard", offboard},
-    {"GET", "offboarding", offboarding},
-    {"POST", "controls", undo},
-    {"GET", "sms-allowance", allowance},
+constexpr AdminRoute admin_routes[] = {
+    {endpoints::company_overview, overview},
+    {endpoints::add_administrator, administrator},
+    {endpoints::remove_administrator, administrator},
+    {endpoints::admit_project, project},
+    {endpoints::bind_recipient, project},
+    {endpoints::company_project_lifecycle, project},
+    {endpoints::company_lifecycle, lifecycle},
+    {endpoints::offboard, offboard},
+    {endpoints::offboard_preflight, offboard},
+    {endpoints::offboarding, offboarding},
+    {endpoints::undo_company_control, undo},
+    {endpoints::company_sms_allowance, allowance},
 };
 
 }  // namespace
 
 FakeCompanies::FakeCompanies(FakeLive& live) : state_(std::make_shared<FakeCompanyState>()) {
-  live.company_route("POST", "admin-sessions", [state = state_](const CompanyCall& call) {
+  live.company_route(endpoints::admin_session, [state = state_](const CompanyCall& call) {
     const std::lock_guard lock(state->mutex);
     return session(*state, call);
   });
-  for (const Endpoint& endpoint : endpoints) {
-    live.company_route(endpoint.method, endpoint.name,
-                       [state = state_, handler = endpoint.handler](const CompanyCall& call) {
-                         const std::lock_guard lock(state->mutex);
-                         FakeCompany* company = state->admitted(call);
-                         if (company == nullptr) return bare(401);
-                         auto body = call.body.empty()
-                                         ? json::Value()
-                                         : json::parse(call.body).value_or(json::Value());
-                         return handler(*state, *company, call, body);
-                       });
+  for (const AdminRoute& route : admin_routes) {
+    live.company_route(
+        route.path, [state = state_, handler = route.handler](const CompanyCall& call) {
+          const std::lock_guard lock(state->mutex);
+          FakeCompany* company = state->admitted(call);
+          if (company == nullptr) return bare(401);
+          auto body =
+              call.body.empty() ? json::Value() : json::parse(call.body).value_or(json::Value());
+          return handler(*state, *company, call, body);
+        });
   }
 }
 

@@ -227,42 +227,44 @@ Answer link(const FakeControls& c, const ProjectCall& call) {
 
 }  // namespace
 
-std::optional<Answer> FakeLive::control_change(std::string_view name, const ProjectCall& call,
-                                               Project& project) {
+std::optional<Answer> FakeLive::control_change(std::span<const std::string> segments,
+                                               const ProjectCall& call, Project& project) {
   using Handler = std::function<Answer(FakeControls&, const ProjectCall&)>;
   const auto members = [](Kind kind) {
     return
         [kind](FakeControls& c, const ProjectCall& call) { return member_access(c, call, kind); };
   };
-  const std::pair<std::pair<std::string_view, std::string_view>, Handler> handlers[] = {
-      {{"PUT", "recipients"}, members(Kind::Recipient)},
-      {{"DELETE", "recipients"}, members(Kind::Recipient)},
-      {{"PUT", "editors"}, members(Kind::Editor)},
-      {{"DELETE", "editors"}, members(Kind::Editor)},
-      {{"POST", "lifecycle"}, lifecycle},
-      {{"POST", "controls"}, undo_control},
-      {{"POST", "publish"}, publish},
-      {{"GET", "publish"}, preview},
-      {{"POST", "confirmations"}, resend},
-      {{"POST", "links"}, link},
+  const std::pair<ServicePath, Handler> handlers[] = {
+      {endpoints::admit_recipient, members(Kind::Recipient)},
+      {endpoints::remove_recipient, members(Kind::Recipient)},
+      {endpoints::admit_editor, members(Kind::Editor)},
+      {endpoints::remove_editor, members(Kind::Editor)},
+      {endpoints::project_lifecycle, lifecycle},
+      {endpoints::undo_project_control, undo_control},
+      {endpoints::publish_call_sheet, publish},
+      {endpoints::undo_publication, publish},
+      {endpoints::preview_call_sheet, preview},
+      {endpoints::resend_sms, resend},
+      {endpoints::recipient_link, link},
   };
-  const auto found = std::ranges::find(handlers, std::pair{call.method, name},
-                                       [](const auto& entry) { return entry.first; });
+  const auto found = std::ranges::find_if(
+      handlers, [&](const auto& entry) { return matches(entry.first, call.method, segments); });
   if (found == std::end(handlers)) return std::nullopt;
   if (project.archived && call.method != "GET") return bare(409);
   return found->second(project.controls, call);
 }
 
-std::optional<Answer> FakeLive::control_read(std::string_view method, std::string_view name,
-                                             std::span<const std::string> rest,
+std::optional<Answer> FakeLive::control_read(std::span<const std::string> segments,
+                                             const ProjectCall& call,
                                              const FakeControls& controls) {
-  if (method != "GET") return std::nullopt;
-  if (name == "status" && rest.empty()) return Answer{.status = 200, .body = overview(controls)};
-  if (name == "sms-allowance" && rest.empty()) {
+  if (matches(endpoints::project_status, call.method, segments)) {
+    return Answer{.status = 200, .body = overview(controls)};
+  }
+  if (matches(endpoints::project_sms_allowance, call.method, segments)) {
     return Answer{.status = 200, .body = allowance(controls)};
   }
-  if (name == "confirmations" && rest.size() == 1) {
-    return Answer{.status = 200, .body = roster(controls, rest[0])};
+  if (matches(endpoints::confirmations, call.method, segments)) {
+    return Answer{.status = 200, .body = roster(controls, call.rest[0])};
   }
   return std::nullopt;
 }

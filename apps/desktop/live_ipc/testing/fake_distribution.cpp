@@ -42,17 +42,17 @@ FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<Sta
       return answer(found->second, call);
     };
   };
-  live.company_route("GET", "pulse", company([](Company& held, const CompanyCall& call) {
+  live.company_route(endpoints::pulse, company([](Company& held, const CompanyCall& call) {
                        if (!call.rest.empty()) return status(404);
                        return Answer{.status = 200, .body = held.pulse};
                      }));
-  live.company_route("GET", "branding", company([](Company& held, const CompanyCall& call) {
+  live.company_route(endpoints::branding, company([](Company& held, const CompanyCall& call) {
                        if (!call.rest.empty()) return status(404);
                        return Answer{
                            .status = 200,
                            .body = settings(held.revisions.size() - 1, held.revisions.back())};
                      }));
-  live.company_route("PUT", "branding", company([](Company& held, const CompanyCall& call) {
+  live.company_route(endpoints::set_branding, company([](Company& held, const CompanyCall& call) {
                        const auto edit = json::parse(call.body);
                        if (!call.rest.empty() || !edit || !edit->is_object()) return status(422);
                        const json::Value* expected = edit->find("expected_revision");
@@ -76,7 +76,7 @@ FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<Sta
                            .status = 200,
                            .body = settings(held.revisions.size() - 1, held.revisions.back())};
                      }));
-  live.company_route("POST", "branding", company([](Company& held, const CompanyCall& call) {
+  live.company_route(endpoints::undo_branding, company([](Company& held, const CompanyCall& call) {
                        const std::string current = std::to_string(held.revisions.size() - 1);
                        if (call.rest.size() != 2 || call.rest[1] != "undo") return status(404);
                        if (call.rest[0] != current || held.revisions.size() == 1) {
@@ -88,24 +88,24 @@ FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<Sta
                            .body = settings(held.revisions.size() - 1, held.revisions.back())};
                      }));
   live.company_route(
-      "GET", "statement", company([](Company& held, const CompanyCall& call) {
+      endpoints::statement, company([](Company& held, const CompanyCall& call) {
         if (!call.rest.empty()) return status(404);
         return Answer{.status = 200, .body = held.statement, .content_type = "application/pdf"};
       }));
   live.company_route(
-      "POST", "pulse-links", company([state = state_.get()](Company&, const CompanyCall& call) {
+      endpoints::pulse_link, company([state = state_.get()](Company&, const CompanyCall& call) {
         if (!call.rest.empty() || !call.body.empty()) return status(422);
         return Answer{.status = 200,
                       .body = R"({"expires":1,"url":")" + state->origin + "m/pulse/P-" +
                               std::to_string(++state->issued) + R"("})"};
       }));
-  live.route("POST", "portal-links", [](const ProjectCall& call) {
+  live.route(endpoints::portal_link, [](const ProjectCall& call) {
     if (call.rest.size() != 2 || !call.body.empty()) return status(422);
     return Answer{.status = 200,
                   .body = R"({"url":"http://client.example.net/)" + std::string(call.project) +
                           "/" + call.rest[0] + "/" + call.rest[1] + R"(?t=1"})"};
   });
-  live.route("POST", "editor-links", [state = state_](const ProjectCall& call) {
+  live.route(endpoints::editor_link, [state = state_](const ProjectCall& call) {
     if (call.rest.size() != 1 || !call.body.empty()) return status(422);
     const std::lock_guard lock(state->mutex);
     return Answer{.status = 200,

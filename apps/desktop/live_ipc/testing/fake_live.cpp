@@ -63,6 +63,30 @@ void shut_connection(const httplib::Request& request) {
   }
 }
 
+// Registers `answer` for `path`, in place of any answer it had.
+template <class Handler>
+void replace_route(std::vector<std::pair<ServicePath, Handler>>& routes, const ServicePath& path,
+                   Handler answer) {
+  const auto same = std::ranges::find_if(routes, [&](const auto& entry) {
+    return entry.first.method == path.method && entry.first.pattern == path.pattern;
+  });
+  if (same == routes.end()) {
+    routes.emplace_back(path, std::move(answer));
+  } else {
+    same->second = std::move(answer);
+  }
+}
+
+// The answer registered for a path that the request matches, if any.
+template <class Handler>
+std::optional<Handler> found_route(const std::vector<std::pair<ServicePath, Handler>>& routes,
+                                   std::string_view method, std::span<const std::string> segments) {
+  const auto found = std::ranges::find_if(
+      routes, [&](const auto& entry) { return matches(entry.first, method, segments); });
+  if (found == routes.end()) return std::nullopt;
+  return found->second;
+}
+
 Answer bare(int status) { return {.status = status, .body = {}, .content_type = "text/plain"}; }
 
 bool lower_hex_digest(std::string_view id) {
@@ -158,14 +182,14 @@ void FakeLive::script(std::string_view method, std::string_view path, std::vecto
   queue.insert(queue.end(), faults.begin(), faults.end());
 }
 
-void FakeLive::route(std::string_view method, std::string_view name, Route answer) {
+void FakeLive::route(const ServicePath& path, Route answer) {
   const std::lock_guard lock(mutex_);
-  routes_[{std::string(method), std::string(name)}] = std::move(answer);
+  replace_route(routes_, path, std::move(answer));
 }
 
-void FakeLive::company_route(std::string_view method, std::string_view name, CompanyRoute answer) {
+void FakeLive::company_route(const ServicePath& path, CompanyRoute answer) {
   const std::lock_guard lock(mutex_);
-  company_routes_[{std::string(method), std::string(name)}] = std::move(answer);
+  replace_route(company_routes_, path, std::move(answer));
 }
 
 std::vector<Recorded> FakeLive::requests() const {
@@ -295,9 +319,8 @@ Answer FakeLive::serve(std::string_view method, std::span<const std::string> seg
     return company_call(method, segments, request);
   }
   if (segments.size() < 2 || segments[0] != "v1" || segments[1] != "projects") return bare(404);
-  const bool identity_call =
-      (segments.size() == 2 && method == "POST") ||
-      (segments.size() == 4 && segments[3] == "editor-sessions" && method == "POST");
+  const bool creation = matches(endpoints::create_project, method, segments);
+  const bool identity_call = creation || matches(endpoints::editor_session, method, segments);
   if (!identity_call) return editor_call(method, segments, request);
 
   const auto values = request.get_header_value_count("Authorization");
@@ -307,7 +330,7 @@ Answer FakeLive::serve(std::string_view method, std::span<const std::string> seg
       std::ranges::find(identities_, authorization.substr(bearer.size())) == identities_.end()) {
     return bare(401);
   }
-  if (segments.size() == 2) {
+  if (creation) {
     const auto project = string_member(request.body, "project_id");
     if (!project || project->empty()) return bare(422);
     if (!projects_.try_emplace(*project).second) return bare(409);
@@ -322,7 +345,6 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
                              const httplib::Request& request) {
   if (segments.size() < 4) return bare(404);
   const std::string& project = segments[2];
-  const std::string& name = segments[3];
   Route plugged;
   {
     const std::string authorization = request.get_header_value("Authorization");
@@ -339,36 +361,33 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
     Project& held = projects_[project];
     // Archiving is the service's own; other actions go to a plugged-in route
     // or the built-in controls.
-    if (name == "lifecycle" && method == "POST" && segments.size() == 4 &&
+    if (matches(endpoints::project_lifecycle, method, segments) &&
         string_member(request.body, "action") == "archive") {
       if (held.archived) return bare(409);
       held.archived = true;
       return bare(204);
     }
-    if (name == "assets" && segments.size() == 5) {
+    if (matches(endpoints::upload_asset, method, segments)) {
       const std::string& id = segments[4];
-      if (method == "PUT") {
-        if (held.archived) return bare(409);
-        if (!lower_hex_digest(id) || digest_of(request.body) != id) return bare(422);
-        held.assets[id] = request.body;
-        return bare(204);
-      }
-      if (method == "GET") {
-        const auto stored = held.assets.find(id);
-        if (stored == held.assets.end()) return bare(404);
-        return {.status = 200, .body = stored->second, .content_type = "application/octet-stream"};
-      }
-      return bare(405);
+      if (held.archived) return bare(409);
+      if (!lower_hex_digest(id) || digest_of(request.body) != id) return bare(422);
+      held.assets[id] = request.body;
+      return bare(204);
     }
-    const auto found = routes_.find(std::pair{std::string(method), name});
-    if (found == routes_.end()) {
-      if (auto read = control_read(method, name, segments.subspan(4), held.controls)) return *read;
+    if (matches(endpoints::download_asset, method, segments)) {
+      const auto stored = held.assets.find(segments[4]);
+      if (stored == held.assets.end()) return bare(404);
+      return {.status = 200, .body = stored->second, .content_type = "application/octet-stream"};
+    }
+    auto found = found_route(routes_, method, segments);
+    if (!found) {
       const ProjectCall call{
           .method = method, .project = project, .rest = segments.subspan(4), .body = request.body};
-      return control_change(name, call, held).value_or(bare(404));
+      if (auto read = control_read(segments, call, held.controls)) return *read;
+      return control_change(segments, call, held).value_or(bare(404));
     }
     if (held.archived && method != "GET") return bare(409);
-    plugged = found->second;
+    plugged = std::move(*found);
   }
   return plugged(ProjectCall{
       .method = method, .project = project, .rest = segments.subspan(4), .body = request.body});
@@ -376,13 +395,12 @@ Answer FakeLive::editor_call(std::string_view method, std::span<const std::strin
 
 Answer FakeLive::company_call(std::string_view method, std::span<const std::string> segments,
                               const httplib::Request& request) {
-  const std::string name = segments.size() > 3 ? segments[3] : std::string();
   CompanyRoute plugged;
   {
     const std::lock_guard lock(mutex_);
-    const auto found = company_routes_.find(std::pair{std::string(method), name});
-    if (found == company_routes_.end()) return bare(404);
-    plugged = found->second;
+    auto found = found_route(company_routes_, method, segments);
+    if (!found) return bare(404);
+    plugged = std::move(*found);
   }
   const std::string authorization = request.get_header_value("Authorization");
   std::optional<std::string_view> token;

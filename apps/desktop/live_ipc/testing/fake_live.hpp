@@ -4,8 +4,9 @@
 // an expiry and a project, assets checked against their SHA-256 on PUT and
 // 404 when missing, and archiving (other lifecycle actions plug in). The
 // sync and bootstrap endpoints plug in through `route`, the company ones
-// through `company_route`. It routes on the raw request target, split at "/"
-// before each segment is decoded (so "%2F" stays inside one), and records
+// through `company_route`, each by its entry in the client's path table. It
+// routes on the raw request target, split at "/" before each segment is
+// decoded (so "%2F" stays inside one), and records
 // every request as it arrived. A fault script per method and raw path
 // replaces the next answers with scripted ones: any status, headers and
 // body, a delay before the head, a close before the head, a declared length
@@ -13,6 +14,8 @@
 // from any thread; the destructor ends every delay and stall at once and
 // stops the server.
 #pragma once
+
+#include "desktop/live_ipc/service_paths.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -168,10 +171,10 @@ class FakeLive {
   // The next answers to `method` on the raw `path` (target without query),
   // one per request, in order; the service answers itself once they run out.
   void script(std::string_view method, std::string_view path, std::vector<Fault> faults);
-  // Answers `method` on v1/projects/{id}/{name}/… from now on.
-  void route(std::string_view method, std::string_view name, Route answer);
-  // Answers `method` on v1/companies/{id}/{name}/… from now on.
-  void company_route(std::string_view method, std::string_view name, CompanyRoute answer);
+  // Answers `path`, one under v1/projects/{project}/, from now on.
+  void route(const ServicePath& path, Route answer);
+  // Answers `path`, one under v1/companies/{company}, from now on.
+  void company_route(const ServicePath& path, CompanyRoute answer);
 
   // The controls of `project` (created if needed), replaced or read.
   void set_controls(std::string_view project, FakeControls controls);
@@ -204,16 +207,15 @@ class FakeLive {
                      const httplib::Request& request);
   Answer company_call(std::string_view method, std::span<const std::string> segments,
                       const httplib::Request& request);
-  // The built-in answer to a control read, if `name` is one; under mutex_.
-  static std::optional<Answer> control_read(std::string_view method, std::string_view name,
-                                            std::span<const std::string> rest,
-                                            const FakeControls& controls);
+  // The built-in answer to a control read, if the call is one; under mutex_.
+  static std::optional<Answer> control_read(std::span<const std::string> segments,
+                                            const ProjectCall& call, const FakeControls& controls);
   // The built-in answer to a control change, publication, preview, resend
   // or link, if the call is one: 422 for a body it cannot read, 409 where the
   // project's state refuses it (an archived project refuses them all), 404
   // for an unknown member, control or publication. Under mutex_.
-  static std::optional<Answer> control_change(std::string_view name, const ProjectCall& call,
-                                              Project& project);
+  static std::optional<Answer> control_change(std::span<const std::string> segments,
+                                              const ProjectCall& call, Project& project);
   std::string session_json(std::string_view project);  // under mutex_
   bool pause(std::chrono::milliseconds length);        // false when stopping
 
@@ -231,8 +233,8 @@ class FakeLive {
   std::map<std::string, Session, std::less<>> sessions_;
   std::map<std::string, Project, std::less<>> projects_;
   std::map<std::pair<std::string, std::string>, std::deque<Fault>, std::less<>> faults_;
-  std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
-  std::map<std::pair<std::string, std::string>, CompanyRoute, std::less<>> company_routes_;
+  std::vector<std::pair<ServicePath, Route>> routes_;
+  std::vector<std::pair<ServicePath, CompanyRoute>> company_routes_;
   std::uint64_t issued_ = 0;
 };
 

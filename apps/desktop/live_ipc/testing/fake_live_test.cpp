@@ -118,7 +118,8 @@ TEST_F(Fake, ArchivesOnceAndThenRefusesChanges) {
 TEST_F(Fake, RoutesOnRawSegmentsAndPlugsInFurtherEndpoints) {
   const std::string editor = fake_.issue_editor_token("a/b");
   std::vector<std::string> seen;
-  fake_.route("POST", "sync", [&seen](const ProjectCall& call) {
+  const ServicePath sync_page{Method::Post, "v1/projects/{project}/sync/{page}"};
+  fake_.route(sync_page, [&seen](const ProjectCall& call) {
     seen.emplace_back(call.project);
     seen.insert(seen.end(), call.rest.begin(), call.rest.end());
     return Answer{.status = 200, .body = R"({"operations":[]})"};

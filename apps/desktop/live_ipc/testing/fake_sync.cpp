@@ -8,7 +8,7 @@ namespace kelvo::desktop::live_ipc::testing {
 
 FakeSync::FakeSync(FakeLive& live, std::size_t page_size) : state_(std::make_shared<State>()) {
   state_->page_size = page_size;
-  live.route("POST", "sync", [state = state_](const ProjectCall& call) -> Answer {
+  live.route(endpoints::sync, [state = state_](const ProjectCall& call) -> Answer {
     const auto request = json::from_text<sync::SyncRequest>(call.body);
     if (!request || !call.rest.empty()) return {.status = 422};
     const std::lock_guard lock(state->mutex);
@@ -16,12 +16,12 @@ FakeSync::FakeSync(FakeLive& live, std::size_t page_size) : state_(std::make_sha
     if (!response) return {.status = 422, .body = response.error()};
     return {.status = 200, .body = json::to_text(*response)};
   });
-  live.route("PUT", "bootstrap", [state = state_](const ProjectCall& call) -> Answer {
+  live.route(endpoints::publish_baseline, [state = state_](const ProjectCall& call) -> Answer {
     const std::lock_guard lock(state->mutex);
     state->baseline = std::string(call.body);
     return {.status = 204};
   });
-  live.route("GET", "bootstrap", [state = state_](const ProjectCall&) -> Answer {
+  live.route(endpoints::fetch_baseline, [state = state_](const ProjectCall&) -> Answer {
     const std::lock_guard lock(state->mutex);
     if (!state->baseline) return {.status = 404};
     return {.status = 200, .body = *state->baseline};
