@@ -105,7 +105,8 @@ inline constexpr Endpoint<3> recipient_link{Method::Post,
                                             "v1/projects/{project}/links/{recipient}/{day}"};
 inline constexpr Endpoint<2> confirmations{Method::Get,
                                            "v1/projects/{project}/confirmations/{day}"};
-inline constexpr Endpoint<2> publish_call_sheet{Method::Post, "v1/projects/{project}/publish/{day}"};
+inline constexpr Endpoint<2> publish_call_sheet{Method::Post,
+                                                "v1/projects/{project}/publish/{day}"};
 inline constexpr Endpoint<2> undo_publication{Method::Post,
                                               "v1/projects/{project}/publish/{day}/undo"};
 inline constexpr Endpoint<2> preview_call_sheet{Method::Get,
@@ -121,9 +122,10 @@ inline constexpr Endpoint<1> admin_session{Method::Post, "v1/companies/{company}
 inline constexpr Endpoint<1> company_overview{Method::Get, "v1/companies/{company}"};
 inline constexpr Endpoint<2> add_administrator{Method::Put,
                                                "v1/companies/{company}/administrators/{actor}"};
-inline constexpr Endpoint<2> remove_administrator{
-    Method::Delete, "v1/companies/{company}/administrators/{actor}"};
-inline constexpr Endpoint<2> admit_project{Method::Put, "v1/companies/{company}/projects/{project}"};
+inline constexpr Endpoint<2> remove_administrator{Method::Delete,
+                                                  "v1/companies/{company}/administrators/{actor}"};
+inline constexpr Endpoint<2> admit_project{Method::Put,
+                                           "v1/companies/{company}/projects/{project}"};
 inline constexpr Endpoint<2> company_project_lifecycle{
     Method::Post, "v1/companies/{company}/projects/{project}/lifecycle"};
 inline constexpr Endpoint<1> company_lifecycle{Method::Post, "v1/companies/{company}/lifecycle"};

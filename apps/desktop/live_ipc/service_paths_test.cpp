@@ -33,9 +33,9 @@ TEST(LiveServicePaths, MatchesMethodLiteralsAndSlotCount) {
   };
   const Case cases[] = {
       {"POST", {"v1", "projects", "a/b", "publish", "d1", "undo"}, true},
-      {"GET", {"v1", "projects", "a/b", "publish", "d1", "undo"}, false},     // method
-      {"POST", {"v1", "projects", "a/b", "publish", "d1", "redo"}, false},    // literal
-      {"POST", {"v1", "projects", "a/b", "publish", "d1"}, false},            // too short
+      {"GET", {"v1", "projects", "a/b", "publish", "d1", "undo"}, false},        // method
+      {"POST", {"v1", "projects", "a/b", "publish", "d1", "redo"}, false},       // literal
+      {"POST", {"v1", "projects", "a/b", "publish", "d1"}, false},               // too short
       {"POST", {"v1", "projects", "a/b", "publish", "d1", "undo", "x"}, false},  // too long
   };
   for (const Case& c : cases) {
