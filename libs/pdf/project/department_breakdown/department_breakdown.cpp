@@ -103,6 +103,66 @@ std::expected<DepartmentBreakdown, PdfError> department_breakdown_input(
   return out;
 }
 
+namespace {
+
+std::size_t day_rows(const DayGroup& day) {
+  std::size_t rows = 0;
+  for (const SceneGroup& scene : day.scenes) rows += scene.elements.size() + 1;
+  return rows;
+}
+
+}  // namespace
+
+std::size_t breakdown_rows(const DepartmentBreakdown& breakdown) {
+  std::size_t rows = 0;
+  for (const Department& department : breakdown.departments) {
+    for (const DayGroup& day : department.days) rows += day_rows(day);
+  }
+  return rows;
+}
+
+std::vector<DepartmentBreakdown> breakdown_parts(const DepartmentBreakdown& breakdown,
+                                                 const PartLimits& limits) {
+  // Every day group of every department, in print order, with its rows.
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;
+  std::vector<std::size_t> rows;
+  for (std::size_t d = 0; d < breakdown.departments.size(); ++d) {
+    const std::vector<DayGroup>& days = breakdown.departments[d].days;
+    for (std::size_t g = 0; g < days.size(); ++g) {
+      pieces.emplace_back(d, g);
+      rows.push_back(day_rows(days[g]));
+    }
+  }
+  std::vector<DepartmentBreakdown> parts;
+  for (const auto& [first, last] : pack(rows, limits.rows_per_part)) {
+    DepartmentBreakdown& part = parts.emplace_back(DepartmentBreakdown{
+        .production = breakdown.production, .revision = breakdown.revision, .departments = {}});
+    for (std::size_t p = first; p < last; ++p) {
+      const auto [d, g] = pieces[p];
+      const Department& department = breakdown.departments[d];
+      if (p == first || pieces[p - 1].first != d) {
+        part.departments.push_back({.category = department.category, .days = {}});
+      }
+      part.departments.back().days.push_back(department.days[g]);
+    }
+  }
+  return parts;
+}
+
+std::expected<Bytes, PdfError> render_breakdown(TemplateKind kind,
+                                                const DepartmentBreakdown& breakdown,
+                                                const PrintOptions& options,
+                                                const PartLimits& limits) {
+  const std::size_t rows = breakdown_rows(breakdown);
+  if (rows <= limits.rows_per_part) return compile(kind, breakdown, options);
+  if (auto fits = check_document_rows("department breakdown", rows, limits,
+                                      "narrow it to a department or to chosen days");
+      !fits) {
+    return std::unexpected(fits.error());
+  }
+  return compile_parts<DepartmentBreakdown>(kind, breakdown_parts(breakdown, limits), options);
+}
+
 }  // namespace department_breakdown
 
 std::expected<Bytes, PdfError> builders::department_breakdown(
@@ -110,7 +170,7 @@ std::expected<Bytes, PdfError> builders::department_breakdown(
   const auto breakdown = department_breakdown::department_breakdown_input(project, request.category,
                                                                           request.shoot_day_ids);
   if (!breakdown) return std::unexpected(breakdown.error());
-  return compile(printing.kind, *breakdown, project.options());
+  return department_breakdown::render_breakdown(printing.kind, *breakdown, project.options());
 }
 
 }  // namespace kelvo::pdf

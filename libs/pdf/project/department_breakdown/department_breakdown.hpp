@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/json/json.hpp"
+#include "pdf/engine/parts.hpp"
 #include "pdf/engine/pdf_error.hpp"
 #include "pdf/reports/schedule.hpp"
 
@@ -63,6 +64,23 @@ struct DepartmentBreakdown {
 [[nodiscard]] std::expected<DepartmentBreakdown, PdfError> department_breakdown_input(
     const Project& project, const std::optional<std::string>& category,
     std::span<const std::string> shoot_day_ids);
+
+// The table rows `breakdown` prints: each scene's line and its elements.
+[[nodiscard]] std::size_t breakdown_rows(const DepartmentBreakdown& breakdown);
+
+// The parts of a long breakdown under `limits`: runs of whole day groups. A
+// department cut between parts starts each of its parts with its title.
+[[nodiscard]] std::vector<DepartmentBreakdown> breakdown_parts(const DepartmentBreakdown& breakdown,
+                                                               const PartLimits& limits);
+
+// The PDF, compiled with `kind` (the breakdown's template); a breakdown of
+// more table rows than one compile prints under `limits` is compiled in
+// parts. The document-size refusal of parts.hpp (nothing is compiled), or
+// Render from the engine.
+[[nodiscard]] std::expected<Bytes, PdfError> render_breakdown(TemplateKind kind,
+                                                              const DepartmentBreakdown& breakdown,
+                                                              const PrintOptions& options,
+                                                              const PartLimits& limits = {});
 
 }  // namespace kelvo::pdf::department_breakdown
 

@@ -164,5 +164,54 @@ TEST(DepartmentBreakdown, ANoteTallerThanAPagePrintsEveryLine) {
   }
 }
 
+// One day group a part: each part starts on a page of its own, a department
+// cut between parts keeps its title on each, and the pages are numbered as
+// one document.
+TEST(DepartmentBreakdownParts, ALongBreakdownPrintsEveryGroupOnceNumberedThroughout) {
+  const ProjectSnapshot snapshot = production();
+  const Project project = Project::make(snapshot);
+  const auto breakdown = department_breakdown_input(project, {}, {});
+  ASSERT_TRUE(breakdown) << to_string(breakdown.error());
+  const PartLimits one_group{.rows_per_part = 1, .rows_per_document = 100};
+  const std::vector<DepartmentBreakdown> parts = breakdown_parts(*breakdown, one_group);
+  std::size_t groups = 0;
+  for (const Department& department : breakdown->departments) groups += department.days.size();
+  ASSERT_EQ(parts.size(), groups);
+
+  const auto pdf = render_breakdown("department_breakdown.typ", *breakdown, {}, one_group);
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto checked = testing::check_pdf(*pdf, "department-breakdown-parts");
+  ASSERT_GE(checked.pages, static_cast<int>(groups));
+  for (int page = 0; page < checked.pages; ++page) {
+    EXPECT_NE(checked.page_text[page].find(fmt::format("Page {} of {}", page + 1, checked.pages)),
+              std::string::npos)
+        << checked.page_text[page];
+  }
+  for (const Department& department : breakdown->departments) {
+    for (const DayGroup& day : department.days) {
+      for (const SceneGroup& scene : day.scenes) {
+        const std::string line = fmt::format("{} · {}", scene.number, scene.heading);
+        EXPECT_NE(checked.text.find(line), std::string::npos) << line;
+        for (const ElementRow& element : scene.elements)
+          EXPECT_NE(checked.text.find(element.name), std::string::npos) << element.name;
+      }
+    }
+  }
+}
+
+TEST(DepartmentBreakdownParts, ABreakdownPastTheDocumentLimitIsRefusedWithItsSize) {
+  const ProjectSnapshot snapshot = production();
+  const Project project = Project::make(snapshot);
+  const auto breakdown = department_breakdown_input(project, {}, {});
+  ASSERT_TRUE(breakdown) << to_string(breakdown.error());
+  const std::size_t rows = breakdown_rows(*breakdown);
+  const PartLimits small{.rows_per_part = 1, .rows_per_document = rows - 1};
+  EXPECT_EQ(render_breakdown("department_breakdown.typ", *breakdown, {}, small).error(),
+            data_error(fmt::format("the department breakdown has {} table rows, more than the {} "
+                                   "one document can print: narrow it to a department or to "
+                                   "chosen days",
+                                   rows, rows - 1)));
+}
+
 }  // namespace
 }  // namespace kelvo::pdf::department_breakdown
