@@ -43,8 +43,8 @@
 // BareMinimalTable: the engine's own floor under both long tables, the same
 // rows of the same "input.json" as plain grids with no print library.
 // A series (bench::series_size: 2,500 scenes on 400 days, 1,500 cast,
-// 15,000 budget lines): SeriesDocument/Stripboard, .../Budget and .../Dood,
-// each compiled in parts side by side and joined; the first two beside
+// 15,000 budget lines): SeriesDocument/Stripboard, .../Budget, .../Dood and
+// .../DepartmentBreakdown, each compiled in parts side by side and joined; the first two beside
 // BareTypstCompile/SeriesStripboardParts and .../SeriesBudgetParts, the
 // same parts' inputs compiled one after another (target: at most 1.2 times
 // that sum; every part's child under 1 GB).
@@ -807,6 +807,11 @@ BENCHMARK_CAPTURE(SeriesDocument, Budget, pdf::Report{pdf::request::Budget{}})
     ->UseRealTime()
     ->Iterations(2);
 BENCHMARK_CAPTURE(SeriesDocument, Dood, pdf::Report{pdf::request::Dood{}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(SeriesDocument, DepartmentBreakdown,
+                  pdf::Report{pdf::request::DepartmentBreakdown{}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
