@@ -43,13 +43,11 @@ std::expected<Bytes, PdfError> render_dood_with_options(TemplateKind kind, const
   if (!one_code_per_day) {
     return std::unexpected(data_error("DOOD requires one code per scheduled day for every row"));
   }
-  const std::size_t rows = dood_rows(report);
-  if (rows <= limits.rows_per_part) return compile(kind, report, options);
-  if (auto fits =
-          check_document_rows("day out of days", rows, limits, "narrow it to a unit or an episode");
-      !fits)
-    return std::unexpected(fits.error());
-  return compile_parts<DoodReport>(kind, dood_parts(report, limits), options);
+  return compile_long(kind, report,
+                      {.name = "day out of days",
+                       .rows = dood_rows(report),
+                       .narrow = "narrow it to a unit or an episode"},
+                      options, limits, [&] { return dood_parts(report, limits); });
 }
 
 }  // namespace kelvo::pdf::dood

@@ -59,12 +59,24 @@ template <class View>
 [[nodiscard]] std::vector<std::string> part_texts(std::span<const View> parts,
                                                   const PrintOptions& options);
 
-// The PDF of the document printed by `parts` in order, each compiled with
-// `kind`. Render: the first part that fails, or a join that fails.
-template <class View>
-[[nodiscard]] std::expected<Bytes, PdfError> compile_parts(TemplateKind kind,
-                                                           std::span<const View> parts,
-                                                           const PrintOptions& options);
+// A long document as its builder names it: what the refusal calls it, its
+// table rows, and how a user narrows it.
+struct LongDocument {
+  std::string_view name;
+  std::size_t rows = 0;
+  std::string_view narrow;
+};
+
+// The PDF of `whole` compiled with `kind`: at once when its rows fit one
+// compile; refused by check_document_rows, with nothing compiled, when they
+// pass the document limit; else the parts `split()` returns (a
+// std::vector<View>), compiled and joined in order. Render: the first part
+// that fails, or a join that fails.
+template <class View, class Split>
+[[nodiscard]] std::expected<Bytes, PdfError> compile_long(TemplateKind kind, const View& whole,
+                                                          const LongDocument& document,
+                                                          const PrintOptions& options,
+                                                          const PartLimits& limits, Split split);
 
 // --------------------------------------------------------------- internals
 
@@ -101,10 +113,18 @@ std::vector<std::string> part_texts(std::span<const View> parts, const PrintOpti
   return texts;
 }
 
-template <class View>
-std::expected<Bytes, PdfError> compile_parts(TemplateKind kind, std::span<const View> parts,
-                                             const PrintOptions& options) {
-  return compile_part_texts(kind, part_texts(parts, options), options);
+template <class View, class Split>
+std::expected<Bytes, PdfError> compile_long(TemplateKind kind, const View& whole,
+                                            const LongDocument& document,
+                                            const PrintOptions& options, const PartLimits& limits,
+                                            Split split) {
+  if (document.rows <= limits.rows_per_part) return compile(kind, whole, options);
+  if (auto fits = check_document_rows(document.name, document.rows, limits, document.narrow);
+      !fits) {
+    return std::unexpected(fits.error());
+  }
+  const std::vector<View> parts = split();
+  return compile_part_texts(kind, part_texts<View>(parts, options), options);
 }
 
 }  // namespace kelvo::pdf

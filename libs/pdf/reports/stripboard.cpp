@@ -114,14 +114,16 @@ std::expected<Bytes, PdfError> render_stripboard_with_options(TemplateKind kind,
                                                               const PartLimits& limits) {
   const auto view = stripboard_view(board);
   if (!view) return std::unexpected(view.error());
-  const std::size_t rows = stripboard_rows(board);
-  if (rows <= limits.rows_per_part) return compile(kind, *view, options);
-  if (auto fits =
-          check_document_rows("stripboard", rows, limits, "narrow it to a unit or an episode");
-      !fits)
-    return std::unexpected(fits.error());
-  const StripboardParts parts = stripboard_parts(*view, limits);
-  return compile_parts<StripboardView>(kind, parts.views, options);
+  // The parts' views borrow the parts' boards, kept here through the compile.
+  StripboardParts parts;
+  return compile_long(kind, *view,
+                      {.name = "stripboard",
+                       .rows = stripboard_rows(board),
+                       .narrow = "narrow it to a unit or an episode"},
+                      options, limits, [&] {
+                        parts = stripboard_parts(*view, limits);
+                        return std::move(parts.views);
+                      });
 }
 
 }  // namespace kelvo::pdf::reports

@@ -153,14 +153,11 @@ std::expected<Bytes, PdfError> render_breakdown(TemplateKind kind,
                                                 const DepartmentBreakdown& breakdown,
                                                 const PrintOptions& options,
                                                 const PartLimits& limits) {
-  const std::size_t rows = breakdown_rows(breakdown);
-  if (rows <= limits.rows_per_part) return compile(kind, breakdown, options);
-  if (auto fits = check_document_rows("department breakdown", rows, limits,
-                                      "narrow it to a department or to chosen days");
-      !fits) {
-    return std::unexpected(fits.error());
-  }
-  return compile_parts<DepartmentBreakdown>(kind, breakdown_parts(breakdown, limits), options);
+  return compile_long(kind, breakdown,
+                      {.name = "department breakdown",
+                       .rows = breakdown_rows(breakdown),
+                       .narrow = "narrow it to a department or to chosen days"},
+                      options, limits, [&] { return breakdown_parts(breakdown, limits); });
 }
 
 }  // namespace department_breakdown

@@ -104,13 +104,11 @@ std::vector<View> budget_parts(const View& view, const PartLimits& limits) {
 
 std::expected<Bytes, PdfError> print_budget(TemplateKind kind, const View& view,
                                             const PrintOptions& options, const PartLimits& limits) {
-  const std::size_t rows = budget_rows(view);
-  if (rows <= limits.rows_per_part) return compile(kind, view, options);
-  if (auto fits = check_document_rows("budget", rows, limits,
-                                      "print fewer budget lines with shoot and prep dates");
-      !fits)
-    return std::unexpected(fits.error());
-  return compile_parts<View>(kind, budget_parts(view, limits), options);
+  return compile_long(kind, view,
+                      {.name = "budget",
+                       .rows = budget_rows(view),
+                       .narrow = "print fewer budget lines with shoot and prep dates"},
+                      options, limits, [&] { return budget_parts(view, limits); });
 }
 
 }  // namespace kelvo::pdf::budget
