@@ -110,7 +110,7 @@ std::string present_of(const Table& table) {
 std::string select_all_of(const Table& table, std::string_view columns, std::string_view scope) {
   const OrderOwner& owner = table.order_owner;
   assert((owner.table.empty() || !table.within) &&
-         "a record within a row lists in its owner's order");
+         "a record within another's row is listed in that row's own order");
   if (owner.table.empty()) {
     return fmt::format("SELECT {}, {} FROM {} WHERE {}{} ORDER BY {}", key_of(table), columns,
                        table.name, scope, present_of(table), table.order);
@@ -126,8 +126,7 @@ std::string select_all_of(const Table& table, std::string_view columns, std::str
       fmt::format("{0} (SELECT {1} FROM {2}{3}) owner ON owner.owner_id = {4}.{5}",
                   scopes ? "JOIN" : "LEFT JOIN", fmt::join(picked, ", "), owner.table,
                   scopes ? " WHERE project_id = ?1" : "", table.name, owner.column);
-  const std::string where =
-      scopes ? std::string{} : fmt::format(" WHERE {}{}", scope, present_of(table));
+  const std::string where = scopes ? std::string{} : fmt::format(" WHERE {}", scope);
   return fmt::format("SELECT {}, {} FROM {} {}{} ORDER BY {}, {}", key_of(table), columns,
                      table.name, joined, where, fmt::join(keys, ", "), table.order);
 }
