@@ -797,6 +797,11 @@ void SeriesDocument(benchmark::State& state, const pdf::Report& report) {
     pages = page_count(*pdf);
   }
   state.counters["pages"] = static_cast<double>(pages);
+  // The largest typesetter child this process has waited for: this row's parts when the row
+  // runs alone (--benchmark_filter), as the series figures are taken.
+  rusage children{};
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  state.counters["child_peak_MB"] = static_cast<double>(children.ru_maxrss) / 1024.0;
 }
 BENCHMARK_CAPTURE(SeriesDocument, Stripboard, pdf::Report{pdf::request::Stripboard{}})
     ->Unit(benchmark::kMillisecond)
