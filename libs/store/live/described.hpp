@@ -6,9 +6,10 @@
 // values from the row's JSON form (rows/column_values.hpp). The caller's
 // text adds only what is special to one query: its WHERE, ORDER and LIMIT.
 //
-// A statement object is immutable once built and safe to share between
-// threads; each call runs on the caller's connection, one thread at a time,
-// in the caller's transaction.
+// Callers: the Live log, history, enrollment and status code, the merge and
+// the bundle's sync exchange. A statement object is immutable once built and
+// safe to share between threads; each call runs on the caller's connection,
+// on the thread that holds it, in the caller's transaction.
 #pragma once
 
 #include "store/error.hpp"
@@ -42,8 +43,8 @@ using Fields = std::span<const std::string_view>;
 [[nodiscard]] std::string insert_text(const rows::Table& table,
                                       std::span<const rows::Column> columns);
 [[nodiscard]] std::string update_text(const rows::Table& table,
-                                      std::span<const rows::Column> columns,
-                                      std::string_view where, int keys);
+                                      std::span<const rows::Column> columns, std::string_view where,
+                                      int keys);
 
 // Runs `statement` with `values`, those of `columns`, bound from parameter
 // `first` on.
@@ -132,7 +133,6 @@ class Update {
   }
 
  private:
-
   std::vector<rows::Column> columns_;
   int keys_;
   std::string sql_;

@@ -4,7 +4,8 @@
 // creates both tables; every field has a default, since most reads select a
 // few of them. Stored texts stay texts here (commands are parsed, kinds
 // checked, by the log's readers), so a row's write binds the caller's text.
-// Constant data, safe from any thread.
+// Read by the same callers as live/described.hpp. Constant data, safe from
+// any thread.
 #pragma once
 
 #include "core/json/record.hpp"
@@ -26,7 +27,7 @@ struct LogRow {
   std::optional<std::string> inverse_json = {};        // none: conflicted, or not yet applied
   bool acknowledged = false;                           // the service has it
   std::optional<std::int64_t> local_history_seq = {};  // none: received from the service
-  std::optional<std::uint64_t> history_target = {};    // an undo or redo: the lamport it compensates
+  std::optional<std::uint64_t> history_target = {};  // an undo or redo: the lamport it compensates
   // Read only:
   std::uint64_t newest_lamport = 0;  // the greatest lamport of a grouped read's rows
   friend bool operator==(const LogRow&, const LogRow&) = default;

@@ -98,10 +98,10 @@ TEST_F(LiveTables, EnrollmentRowRoundTripsEveryColumn) {
                           .attached = false,
                           .bootstrap_json = R"({"x":1})"};
   ASSERT_EQ(outcome(Insert<EnrollmentRow>(enrollment_table).run(connection(), "p1", row)), "ok");
-  const Select<EnrollmentRow> select(enrollment_table,
-                                     {"live_id", "endpoint", "client_id", "lamport", "archived",
-                                      "attached", "bootstrap_json"},
-                                     "WHERE project_id=?1");
+  const Select<EnrollmentRow> select(
+      enrollment_table,
+      {"live_id", "endpoint", "client_id", "lamport", "archived", "attached", "bootstrap_json"},
+      "WHERE project_id=?1");
   auto read = select.first(connection(), "p1");
   ASSERT_TRUE(read && *read) << outcome(read);
   EXPECT_EQ(**read, row);
