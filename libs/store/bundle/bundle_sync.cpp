@@ -4,7 +4,9 @@
 #include "core/json/json.hpp"
 #include "core/validation/identifier.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/live/described.hpp"
 #include "store/live/log.hpp"
+#include "store/live/tables.hpp"
 #include "store/live_merge/merge.hpp"
 #include "store/rows/codec.hpp"
 #include "store/sqlite/transaction.hpp"
@@ -29,23 +31,15 @@ Result<std::string> active_client(Result<std::optional<live::LiveStatus>> status
 
 Result<std::map<std::string, std::uint64_t>> known_times(sqlite::Connection& connection,
                                                          std::string_view project_id) {
-  auto known = rows::collect(
-      connection,
-      "SELECT client_id,max(lamport) FROM op_log WHERE project_id=?1 AND acknowledged=1 "
-      "GROUP BY client_id",
-      [](const sqlite::Statement& row) -> Result<std::pair<std::string, std::uint64_t>> {
-        std::pair<std::string, std::int64_t> out;
-        Status status;
-        rows::detail::take(status, row.text(0), out.first);
-        rows::detail::take(status, row.integer(1), out.second);
-        if (!status) return std::unexpected(status.error());
-        // The table keeps every time positive.
-        return std::pair{std::move(out.first), static_cast<std::uint64_t>(out.second)};
-      },
-      project_id);
+  static const live::described::Select<live::tables::LogRow> select(
+      live::tables::log_table, {"client_id", "newest_lamport"},
+      "WHERE project_id=?1 AND acknowledged=1 GROUP BY client_id");
+  auto known = select.all(connection, project_id);
   if (!known) return std::unexpected(known.error());
-  return std::map<std::string, std::uint64_t>(std::make_move_iterator(known->begin()),
-                                              std::make_move_iterator(known->end()));
+  std::map<std::string, std::uint64_t> out;
+  for (live::tables::LogRow& row : *known)
+    out.emplace(std::move(row.client_id), row.newest_lamport);
+  return out;
 }
 
 std::size_t saturating_add(std::size_t a, std::size_t b) {
@@ -147,21 +141,18 @@ Status Bundle::merge_live_response(const sync::SyncResponse& response) {
 }
 
 Result<std::vector<live::LiveConflict>> Bundle::live_conflicts() {
-  return rows::collect(
-      connection_,
-      "SELECT client_id,lamport FROM op_log WHERE project_id=?1 AND inverse_json IS NULL "
-      "ORDER BY lamport,client_id",
-      [](const sqlite::Statement& row) -> Result<live::LiveConflict> {
-        live::LiveConflict out;
-        std::int64_t lamport = 0;
-        Status status;
-        rows::detail::take(status, row.text(0), out.client_id);
-        rows::detail::take(status, row.integer(1), lamport);
-        if (!status) return std::unexpected(status.error());
-        out.lamport = static_cast<std::uint64_t>(lamport);
-        return out;
-      },
-      project_id_);
+  static const live::described::Select<live::tables::LogRow> select(
+      live::tables::log_table, {"client_id", "lamport"},
+      "WHERE project_id=?1 AND inverse_json IS NULL ORDER BY lamport,client_id");
+  auto conflicted = select.all(connection_, project_id_);
+  if (!conflicted) return std::unexpected(conflicted.error());
+  std::vector<live::LiveConflict> out;
+  out.reserve(conflicted->size());
+  for (live::tables::LogRow& row : *conflicted) {
+    out.push_back(
+        live::LiveConflict{.client_id = std::move(row.client_id), .lamport = row.lamport});
+  }
+  return out;
 }
 
 Result<std::vector<sync::ConfirmationReceipt>> Bundle::confirmation_receipts() {
@@ -188,18 +179,13 @@ Result<std::vector<sync::ConfirmationReceipt>> Bundle::confirmation_receipts() {
 }
 
 Result<std::optional<sync::Bootstrap>> Bundle::pending_live_manifest() {
-  auto baseline = rows::first(
-      connection_,
-      "SELECT bootstrap_json FROM sync_state WHERE project_id=?1 AND attached=1 AND archived=0",
-      [](const sqlite::Statement& row) -> Result<std::optional<std::string>> {
-        auto text = row.optional_text(0);
-        if (!text) return std::unexpected(text.error());
-        return std::move(*text);
-      },
-      project_id_);
-  if (!baseline) return std::unexpected(baseline.error());
-  if (!*baseline || !**baseline) return std::optional<sync::Bootstrap>{};
-  auto snapshot = json::from_text<ProjectSnapshot>(***baseline);
+  static const live::described::Select<live::tables::EnrollmentRow> select(
+      live::tables::enrollment_table, {"bootstrap_json"},
+      "WHERE project_id=?1 AND attached=1 AND archived=0");
+  auto row = select.first(connection_, project_id_);
+  if (!row) return std::unexpected(row.error());
+  if (!*row || !(*row)->bootstrap_json) return std::optional<sync::Bootstrap>{};
+  auto snapshot = json::from_text<ProjectSnapshot>(*(*row)->bootstrap_json);
   if (!snapshot) return std::unexpected(snapshot.error());
   return std::optional<sync::Bootstrap>{
       sync::Bootstrap{.snapshot = std::move(*snapshot), .assets = {}}};
@@ -207,8 +193,10 @@ Result<std::optional<sync::Bootstrap>> Bundle::pending_live_manifest() {
 
 Status Bundle::acknowledge_live_bootstrap() {
   if (read_only_) return refuse(Refusal::BundleReadOnly);
-  return rows::execute(connection_, "UPDATE sync_state SET bootstrap_json=NULL WHERE project_id=?1",
-                       project_id_);
+  static const live::described::Update<live::tables::EnrollmentRow> clear(
+      live::tables::enrollment_table, {"bootstrap_json"}, "project_id=?1", 1);
+  return clear.run(connection_, live::tables::EnrollmentRow{.bootstrap_json = std::nullopt},
+                   project_id_);
 }
 
 }  // namespace kelvo::store::bundle

@@ -2,32 +2,28 @@
 
 #include "core/json/json.hpp"
 #include "core/validation/identifier.hpp"
-#include "store/rows/codec.hpp"
+#include "store/live/described.hpp"
+#include "store/live/tables.hpp"
 #include "store/snapshot/snapshot.hpp"
 
 #include <array>
 #include <string>
-#include <tuple>
 
 namespace kelvo::store::live::enrollment {
 
 namespace {
 
-using Ids = std::tuple<std::string, std::string, std::string>;
+// The row's ids, whether attached or not.
+Result<std::optional<tables::EnrollmentRow>> stored_ids(sqlite::Connection& connection,
+                                                        std::string_view project_id) {
+  static const described::Select<tables::EnrollmentRow> select(
+      tables::enrollment_table, {"live_id", "endpoint", "client_id"}, "WHERE project_id=?1");
+  return select.first(connection, project_id);
+}
 
-Result<std::optional<Ids>> stored_ids(sqlite::Connection& connection, std::string_view project_id) {
-  return rows::first(
-      connection, "SELECT live_id, endpoint, client_id FROM sync_state WHERE project_id = ?1",
-      [](const sqlite::Statement& row) -> Result<Ids> {
-        Ids ids;
-        Status status;
-        rows::detail::take(status, row.text(0), std::get<0>(ids));
-        rows::detail::take(status, row.text(1), std::get<1>(ids));
-        rows::detail::take(status, row.text(2), std::get<2>(ids));
-        if (!status) return std::unexpected(status.error());
-        return ids;
-      },
-      project_id);
+bool same_ids(const tables::EnrollmentRow& row, const LiveEnrollment& value) {
+  return row.live_id == value.live_id && row.endpoint == value.endpoint &&
+         row.client_id == value.client_id;
 }
 
 Result<std::optional<std::string>> bootstrap(sqlite::Connection& connection,
@@ -54,26 +50,18 @@ Status check_ids(std::string_view live_id, std::string_view client_id) {
 
 Result<std::optional<LiveEnrollment>> read(sqlite::Connection& connection,
                                            std::string_view project_id) {
-  return rows::first(
-      connection,
-      "SELECT live_id, endpoint, client_id, archived, bootstrap_json IS NOT NULL FROM sync_state "
-      "WHERE project_id = ?1 AND attached = 1",
-      [](const sqlite::Statement& row) -> Result<LiveEnrollment> {
-        LiveEnrollment out;
-        std::int64_t archived = 0;
-        std::int64_t seed = 0;
-        Status status;
-        rows::detail::take(status, row.text(0), out.live_id);
-        rows::detail::take(status, row.text(1), out.endpoint);
-        rows::detail::take(status, row.text(2), out.client_id);
-        rows::detail::take(status, row.integer(3), archived);
-        rows::detail::take(status, row.integer(4), seed);
-        if (!status) return std::unexpected(status.error());
-        out.archive_local = archived != 0;
-        out.seed = seed != 0;
-        return out;
-      },
-      project_id);
+  static const described::Select<tables::EnrollmentRow> select(
+      tables::enrollment_table,
+      {"live_id", "endpoint", "client_id", "archived", "bootstrap_waiting"},
+      "WHERE project_id=?1 AND attached=1");
+  auto row = select.first(connection, project_id);
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::optional<LiveEnrollment>{};
+  return std::optional<LiveEnrollment>{LiveEnrollment{.live_id = std::move((*row)->live_id),
+                                                      .endpoint = std::move((*row)->endpoint),
+                                                      .client_id = std::move((*row)->client_id),
+                                                      .archive_local = (*row)->archived,
+                                                      .seed = (*row)->bootstrap_waiting}};
 }
 
 Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
@@ -82,8 +70,10 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
   auto previous = read(connection, project_id);
   if (!previous) return previous;
   if (!value) {
-    if (auto detached = rows::execute(
-            connection, "UPDATE sync_state SET attached=0 WHERE project_id=?1", project_id);
+    static const described::Update<tables::EnrollmentRow> detach(tables::enrollment_table,
+                                                                 {"attached"}, "project_id=?1", 1);
+    if (auto detached =
+            detach.run(connection, tables::EnrollmentRow{.attached = false}, project_id);
         !detached) {
       return std::unexpected(detached.error());
     }
@@ -92,12 +82,12 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
   auto ids = stored_ids(connection, project_id);
   if (!ids) return std::unexpected(ids.error());
   if (*ids) {
-    if (**ids != Ids{value->live_id, value->endpoint, value->client_id}) {
-      return refuse(Refusal::OtherLiveEnrollment);
-    }
-    if (auto attached = rows::execute(
-            connection, "UPDATE sync_state SET attached=1,archived=?2 WHERE project_id=?1",
-            project_id, value->archive_local ? 1 : 0);
+    if (!same_ids(**ids, *value)) return refuse(Refusal::OtherLiveEnrollment);
+    static const described::Update<tables::EnrollmentRow> reattach(
+        tables::enrollment_table, {"attached", "archived"}, "project_id=?1", 1);
+    if (auto attached = reattach.run(
+            connection, tables::EnrollmentRow{.archived = value->archive_local, .attached = true},
+            project_id);
         !attached) {
       return std::unexpected(attached.error());
     }
@@ -105,12 +95,15 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
   }
   auto baseline = bootstrap(connection, project_id, value->seed);
   if (!baseline) return std::unexpected(baseline.error());
-  if (auto inserted = rows::execute(
-          connection,
-          "INSERT INTO sync_state (project_id, live_id, endpoint, client_id, archived, "
-          "bootstrap_json) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-          project_id, value->live_id, value->endpoint, value->client_id,
-          value->archive_local ? 1 : 0, *baseline);
+  static const described::Insert<tables::EnrollmentRow> insert(tables::enrollment_table);
+  if (auto inserted = insert.run(connection, project_id,
+                                 tables::EnrollmentRow{.live_id = value->live_id,
+                                                       .endpoint = value->endpoint,
+                                                       .client_id = value->client_id,
+                                                       .lamport = 0,
+                                                       .archived = value->archive_local,
+                                                       .attached = true,
+                                                       .bootstrap_json = std::move(*baseline)});
       !inserted) {
     return std::unexpected(inserted.error());
   }

@@ -1,8 +1,9 @@
 // The project's enrollment in the Live service: its one `sync_state` row,
-// attached or detached. Only the enrollment command changes it, inside the
-// executor's transaction; the Lamport clock and the pending baseline's
-// acknowledgement belong to the Live sync code. One thread at a time, like
-// the connection.
+// attached or detached. Only the enrollment command changes it (set: its
+// dispatch, and the baseline apply), inside the executor's transaction; the
+// Lamport clock and the pending baseline's acknowledgement belong to the
+// Live sync code. The bundle reads it (read) for archive. Every call runs on
+// the thread that holds the bundle's connection; check_ids is pure.
 #pragma once
 
 #include "core/commands/live_enrollment.hpp"

@@ -1,7 +1,9 @@
 #include "store/live/history.hpp"
 
 #include "core/json/json.hpp"
+#include "store/live/described.hpp"
 #include "store/live/log.hpp"
+#include "store/live/tables.hpp"
 #include "store/rows/codec.hpp"
 
 #include <sqlite3.h>
@@ -12,27 +14,14 @@ namespace kelvo::store::live::history {
 
 namespace {
 
-struct Target {
-  std::string kind = {};
-  std::optional<std::string> inverse_json = {};
-};
-
-Result<std::optional<Target>> target_row(sqlite::Connection& connection,
-                                         std::string_view project_id, std::string_view client_id,
-                                         std::int64_t target) {
-  return rows::first(
-      connection,
-      "SELECT kind, inverse_json FROM op_log WHERE project_id=?1 AND client_id=?2 AND "
-      "lamport=?3",
-      [](const sqlite::Statement& row) -> Result<Target> {
-        Target out;
-        Status status;
-        rows::detail::take(status, row.text(0), out.kind);
-        rows::detail::take(status, row.optional_text(1), out.inverse_json);
-        if (!status) return std::unexpected(status.error());
-        return out;
-      },
-      project_id, client_id, target);
+// The kind and inverse of the operation of `client_id` at `target`.
+Result<std::optional<tables::LogRow>> target_row(sqlite::Connection& connection,
+                                                 std::string_view project_id,
+                                                 std::string_view client_id, std::int64_t target) {
+  static const described::Select<tables::LogRow> select(
+      tables::log_table, {"kind", "inverse_json"},
+      "WHERE project_id=?1 AND client_id=?2 AND lamport=?3");
+  return select.first(connection, project_id, client_id, target);
 }
 
 bool share_a_record(const RecordScope& a, const RecordScope& b) {
@@ -44,21 +33,21 @@ bool share_a_record(const RecordScope& a, const RecordScope& b) {
 Status no_newer_edit_of(sqlite::Connection& connection, std::string_view project_id,
                         std::string_view client_id, std::int64_t target, std::int64_t lamport,
                         const RecordScope& touched) {
-  auto statement = connection.prepare(
-      "SELECT inverse_json FROM op_log WHERE project_id=?1 AND lamport>=?2 AND lamport<=?3 AND "
-      "(lamport,client_id)>(?2,?4) AND (lamport,client_id)<(?3,?4) AND client_id<>?4 AND "
-      "inverse_json IS NOT NULL");
+  static const described::Select<tables::LogRow> select(
+      tables::log_table, {"inverse_json"},
+      "WHERE project_id=?1 AND lamport>=?2 AND lamport<=?3 AND (lamport,client_id)>(?2,?4) AND "
+      "(lamport,client_id)<(?3,?4) AND client_id<>?4 AND inverse_json IS NOT NULL");
+  auto statement =
+      rows::detail::prepared(connection, select.sql(), project_id, target, lamport, client_id);
   if (!statement) return std::unexpected(statement.error());
-  if (auto bound = statement->bind_all(project_id, target, lamport, client_id); !bound) {
-    return std::unexpected(bound.error());
-  }
   while (true) {
-    auto row = statement->step();
+    auto step = statement->step();
+    if (!step) return std::unexpected(step.error());
+    if (!*step) return {};
+    auto row = select.decode(*statement);
     if (!row) return std::unexpected(row.error());
-    if (!*row) return {};
-    auto text = statement->text(0);
-    if (!text) return std::unexpected(text.error());
-    auto other = json::from_text<Command>(*text);
+    if (!row->inverse_json) continue;  // the query selects none of these
+    auto other = json::from_text<Command>(*row->inverse_json);
     if (!other) return std::unexpected(other.error());
     RecordScope theirs;
     scope(*other, theirs);
@@ -146,25 +135,17 @@ Result<std::optional<Replay>> replay(sqlite::Connection& connection, std::string
   auto active = log::clock(connection, project_id);
   if (!active) return std::unexpected(active.error());
   if (!*active) return std::optional<Replay>{};
-  auto newest = rows::first(
-      connection,
-      "SELECT lamport, kind FROM op_log WHERE project_id=?1 AND client_id=?2 AND "
-      "local_history_seq=?3 ORDER BY lamport DESC LIMIT 1",
-      [](const sqlite::Statement& row) -> Result<std::pair<std::int64_t, std::string>> {
-        std::pair<std::int64_t, std::string> out;
-        Status status;
-        rows::detail::take(status, row.integer(0), out.first);
-        rows::detail::take(status, row.text(1), out.second);
-        if (!status) return std::unexpected(status.error());
-        return out;
-      },
-      project_id, (*active)->client_id, history_seq);
+  static const described::Select<tables::LogRow> newest_of_entry(
+      tables::log_table, {"lamport", "kind"},
+      "WHERE project_id=?1 AND client_id=?2 AND local_history_seq=?3 ORDER BY lamport DESC "
+      "LIMIT 1");
+  auto newest = newest_of_entry.first(connection, project_id, (*active)->client_id, history_seq);
   if (!newest) return std::unexpected(newest.error());
   if (!*newest) return std::optional<Replay>{};
-  auto newest_kind = log::kind_of((*newest)->second);
+  auto newest_kind = log::kind_of((*newest)->kind);
   if (!newest_kind) return std::unexpected(newest_kind.error());
   if (!fits(kind, *newest_kind)) return std::optional<Replay>{};
-  const auto target = static_cast<std::uint64_t>((*newest)->first);
+  const std::uint64_t target = (*newest)->lamport;
   // The active row is the one local_compensation would read again.
   auto compensated = next_compensation(connection, project_id, **active, target, kind);
   if (!compensated) return std::unexpected(compensated.error());

@@ -5,9 +5,10 @@
 // the compensation would write. Two commands touch the same record when
 // their record scopes share a pair.
 //
-// Everything runs on the caller's connection inside the caller's
-// transaction; a failure leaves the rollback to the caller. One thread at a
-// time, like the connection.
+// Callers: the executor's undo and redo (replay), the merge's rebase
+// (compensation), each inside its IMMEDIATE transaction, on the thread that
+// holds the bundle's connection; a failure leaves the rollback to the
+// caller. `scope` is pure and safe from any thread.
 #pragma once
 
 #include "core/commands/command.hpp"

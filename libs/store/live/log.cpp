@@ -1,7 +1,9 @@
 #include "store/live/log.hpp"
 
 #include "core/json/json.hpp"
+#include "store/live/described.hpp"
 #include "store/live/stable.hpp"
+#include "store/live/tables.hpp"
 #include "store/rows/codec.hpp"
 
 #include <array>
@@ -26,42 +28,42 @@ std::string_view stored_text(const Written& written, std::string& owned) {
   return owned;
 }
 
+// What a Stored holds: every column but the acknowledgement.
+constexpr std::string_view stored_fields[] = {"client_id",     "lamport",      "kind",
+                                              "command_json",  "inverse_json", "local_history_seq",
+                                              "history_target"};
+
 bool logged(const Command& command) {
   if (std::holds_alternative<command::SetLiveEnrollment>(command)) return false;
   const auto* batch = std::get_if<command::Batch>(&command);
   return batch == nullptr || !batch->commands.empty();
 }
 
-Result<Stored> stored_row(const sqlite::Statement& row) {
-  Stored out;
-  std::int64_t lamport = 0;
-  std::string kind;
-  std::string command_json;
-  std::optional<std::int64_t> target;
-  Status status;
-  rows::detail::take(status, row.text(0), out.operation.client_id);
-  rows::detail::take(status, row.integer(1), lamport);
-  rows::detail::take(status, row.text(2), kind);
-  rows::detail::take(status, row.text(3), command_json);
-  rows::detail::take(status, row.optional_text(4), out.inverse_json);
-  rows::detail::take(status, row.optional_integer(5), out.local_history_seq);
-  rows::detail::take(status, row.optional_integer(6), target);
-  if (!status) return std::unexpected(status.error());
-  auto parsed_kind = kind_of(kind);
-  if (!parsed_kind) return std::unexpected(parsed_kind.error());
-  auto command = json::from_text<Command>(command_json);
+// The stored row from the columns `select` reads: the kind checked, the command parsed.
+Result<Stored> stored_row(const described::Select<tables::LogRow>& select,
+                          const sqlite::Statement& statement) {
+  auto row = select.decode(statement);
+  if (!row) return std::unexpected(row.error());
+  auto kind = kind_of(row->kind);
+  if (!kind) return std::unexpected(kind.error());
+  auto command = json::from_text<Command>(row->command_json);
   if (!command) return std::unexpected(command.error());
-  // The table's checks keep both times positive.
-  out.operation.lamport = static_cast<std::uint64_t>(lamport);
-  out.operation.kind = *parsed_kind;
-  if (target) out.operation.history_target = static_cast<std::uint64_t>(*target);
-  out.operation.command = std::move(*command);
-  return out;
+  return Stored{.operation = {.client_id = std::move(row->client_id),
+                              .lamport = row->lamport,
+                              .kind = *kind,
+                              .history_target = row->history_target,
+                              .command = std::move(*command)},
+                .inverse_json = std::move(row->inverse_json),
+                .local_history_seq = row->local_history_seq};
 }
 
 // The rows of `statement` in its order, with room for `expected` of them made first: a Stored
 // is large, and a list of thousands would otherwise move them again at every growth.
-Result<std::vector<Stored>> stored_rows(Result<sqlite::Statement> statement, std::size_t expected) {
+template <class... Params>
+Result<std::vector<Stored>> stored_rows(sqlite::Connection& connection,
+                                        const described::Select<tables::LogRow>& select,
+                                        std::size_t expected, const Params&... params) {
+  auto statement = rows::detail::prepared(connection, select.sql(), params...);
   if (!statement) return std::unexpected(statement.error());
   std::vector<Stored> out;
   out.reserve(expected);
@@ -69,7 +71,7 @@ Result<std::vector<Stored>> stored_rows(Result<sqlite::Statement> statement, std
     auto row = statement->step();
     if (!row) return std::unexpected(row.error());
     if (!*row) return out;
-    auto stored = stored_row(*statement);
+    auto stored = stored_row(select, *statement);
     if (!stored) return std::unexpected(stored.error());
     out.push_back(std::move(*stored));
   }
@@ -79,20 +81,16 @@ Result<std::vector<Stored>> stored_rows(Result<sqlite::Statement> statement, std
 
 Result<std::optional<Clock>> clock(sqlite::Connection& connection, std::string_view project_id,
                                    bool attached_or_not) {
-  return rows::first(
-      connection,
-      attached_or_not ? "SELECT client_id, lamport FROM sync_state WHERE project_id=?1"
-                      : "SELECT client_id, lamport FROM sync_state WHERE project_id=?1 AND "
-                        "attached=1 AND archived=0",
-      [](const sqlite::Statement& row) -> Result<Clock> {
-        Clock out;
-        Status status;
-        rows::detail::take(status, row.text(0), out.client_id);
-        rows::detail::take(status, row.integer(1), out.lamport);
-        if (!status) return std::unexpected(status.error());
-        return out;
-      },
-      project_id);
+  static const described::Select<tables::EnrollmentRow> any(
+      tables::enrollment_table, {"client_id", "lamport"}, "WHERE project_id=?1");
+  static const described::Select<tables::EnrollmentRow> active(
+      tables::enrollment_table, {"client_id", "lamport"},
+      "WHERE project_id=?1 AND attached=1 AND archived=0");
+  auto row = (attached_or_not ? any : active).first(connection, project_id);
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::optional<Clock>{};
+  return std::optional<Clock>{
+      Clock{.client_id = std::move((*row)->client_id), .lamport = (*row)->lamport}};
 }
 
 Result<sync::OperationKind> kind_of(std::string_view text) {
@@ -115,22 +113,25 @@ Status record(sqlite::Connection& connection, std::string_view project_id, sync:
     return refuse(Refusal::LiveClockExhausted);
   }
   const std::int64_t lamport = (*active)->lamport + 1;
-  std::optional<std::int64_t> target;
-  if (history_target) target = static_cast<std::int64_t>(*history_target);
+  static const described::Insert<tables::LogRow> insert(tables::log_table);
   std::string command_owned;
   std::string inverse_owned;
-  if (auto inserted = rows::execute(
-          connection,
-          "INSERT INTO op_log(project_id,client_id,lamport,kind,command_json,inverse_json,"
-          "local_history_seq,history_target) VALUES(?1,?2,?3,?4,?5,?6,?7,?8)",
-          project_id, (*active)->client_id, lamport, sync::kind_text(kind),
-          stored_text(command, command_owned), stored_text(inverse, inverse_owned),
-          local_history_seq, target);
+  if (auto inserted = insert.run(
+          connection, project_id,
+          tables::LogRow{.client_id = std::move((*active)->client_id),
+                         .lamport = static_cast<std::uint64_t>(lamport),
+                         .kind = std::string(sync::kind_text(kind)),
+                         .command_json = std::string(stored_text(command, command_owned)),
+                         .inverse_json = std::string(stored_text(inverse, inverse_owned)),
+                         .acknowledged = false,
+                         .local_history_seq = local_history_seq,
+                         .history_target = history_target});
       !inserted) {
     return inserted;
   }
-  return rows::execute(connection, "UPDATE sync_state SET lamport=?2 WHERE project_id=?1",
-                       project_id, lamport);
+  static const described::Update<tables::EnrollmentRow> move_clock(tables::enrollment_table,
+                                                                   {"lamport"}, "project_id=?1", 1);
+  return move_clock.run(connection, tables::EnrollmentRow{.lamport = lamport}, project_id);
 }
 
 Result<std::vector<Stored>> operations(sqlite::Connection& connection, std::string_view project_id,
@@ -143,23 +144,17 @@ Result<std::vector<Stored>> operations(sqlite::Connection& connection, std::stri
   // Two texts, since only a literal acknowledged=0 lets SQLite read the partial index
   // op_log_unacknowledged instead of walking every acknowledged row of op_log_order.
   if (only_unacknowledged) {
-    return stored_rows(
-        rows::detail::prepared(
-            connection,
-            "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,"
-            "history_target FROM op_log WHERE project_id=?1 AND acknowledged=0 AND "
-            "(lamport,client_id)>=(?2,?3) ORDER BY lamport,client_id LIMIT ?4",
-            project_id, from, from_client, unacknowledged_page),
-        static_cast<std::size_t>(unacknowledged_page));
+    static const described::Select<tables::LogRow> page(
+        tables::log_table, stored_fields,
+        "WHERE project_id=?1 AND acknowledged=0 AND (lamport,client_id)>=(?2,?3) "
+        "ORDER BY lamport,client_id LIMIT ?4");
+    return stored_rows(connection, page, static_cast<std::size_t>(unacknowledged_page), project_id,
+                       from, from_client, unacknowledged_page);
   }
-  return stored_rows(
-      rows::detail::prepared(
-          connection,
-          "SELECT client_id,lamport,kind,command_json,inverse_json,local_history_seq,"
-          "history_target FROM op_log WHERE project_id=?1 AND (lamport,client_id)>=(?2,?3) "
-          "ORDER BY lamport,client_id",
-          project_id, from, from_client),
-      0);
+  static const described::Select<tables::LogRow> every(
+      tables::log_table, stored_fields,
+      "WHERE project_id=?1 AND (lamport,client_id)>=(?2,?3) ORDER BY lamport,client_id");
+  return stored_rows(connection, every, 0, project_id, from, from_client);
 }
 
 }  // namespace kelvo::store::live::log

@@ -7,9 +7,12 @@
 // byte by byte, through the index `op_log_order` (the unacknowledged ones
 // through `op_log_unacknowledged`, the same index over only those rows).
 //
-// Everything runs on the caller's connection inside the caller's
-// transaction; a failure leaves the rollback to the caller. One thread at a
-// time, like the connection.
+// Callers: the executor logs (record) inside the IMMEDIATE transaction of
+// the edit, undo or redo it logs; the merge reads (operations) inside its
+// own; the bundle's sync exchange reads the pending page and the history
+// code the clock. Every call runs on the caller's connection, on the thread
+// that holds the bundle (callers keep it behind a mutex), inside the
+// caller's transaction; a failure leaves the rollback to the caller.
 #pragma once
 
 #include "core/commands/command.hpp"

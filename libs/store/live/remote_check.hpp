@@ -4,7 +4,8 @@
 // same checks and, since no interface range check has seen it, the number
 // bounds the interface holds: a peer's text with a NUL or a rate of 2^53
 // would otherwise be stored and leave the project unreadable for everyone.
-// Pure functions, safe from any thread.
+// Callers: the executor (storable_texts, for a local edit), the merge and the
+// baseline apply (check_remote). Pure functions, safe from any thread.
 #pragma once
 
 #include "core/commands/command.hpp"

@@ -1,7 +1,8 @@
 // The stored form of a command in the Live operation log: a batch is kept as
 // one flat batch of every non-batch command inside it, depth first in member
 // order, so nested batches (empty ones included) leave no trace; any other
-// command is kept as it is. Pure functions, safe from any thread.
+// command is kept as it is. Used by the log's writes and the merge's rebase.
+// Pure functions, safe from any thread.
 #pragma once
 
 #include "core/commands/command.hpp"

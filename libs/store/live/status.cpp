@@ -1,32 +1,27 @@
 #include "store/live/status.hpp"
 
-#include "store/rows/codec.hpp"
+#include "store/live/described.hpp"
+#include "store/live/tables.hpp"
+
+#include <utility>
 
 namespace kelvo::store::live {
 
 Result<std::optional<LiveStatus>> read_status(sqlite::Connection& connection,
                                               std::string_view project_id) {
-  return rows::first(
-      connection,
-      "SELECT live_id, endpoint, client_id, archived, "
-      "(SELECT count(*) FROM op_log WHERE project_id=?1 AND acknowledged=0), "
-      "(SELECT count(*) FROM op_log WHERE project_id=?1 AND inverse_json IS NULL) "
-      "FROM sync_state WHERE project_id=?1 AND attached=1",
-      [](const sqlite::Statement& row) -> Result<LiveStatus> {
-        LiveStatus out;
-        std::int64_t archived = 0;
-        Status status;
-        rows::detail::take(status, row.text(0), out.live_id);
-        rows::detail::take(status, row.text(1), out.endpoint);
-        rows::detail::take(status, row.text(2), out.client_id);
-        rows::detail::take(status, row.integer(3), archived);
-        rows::detail::take(status, row.unsigned32(4), out.pending);
-        rows::detail::take(status, row.unsigned32(5), out.conflicted);
-        if (!status) return std::unexpected(status.error());
-        out.archived = archived != 0;
-        return out;
-      },
-      project_id);
+  static const described::Select<tables::EnrollmentRow> select(
+      tables::enrollment_table,
+      {"live_id", "endpoint", "client_id", "archived", "unacknowledged", "conflicted"},
+      "WHERE project_id=?1 AND attached=1");
+  auto row = select.first(connection, project_id);
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::optional<LiveStatus>{};
+  return std::optional<LiveStatus>{LiveStatus{.live_id = std::move((*row)->live_id),
+                                              .endpoint = std::move((*row)->endpoint),
+                                              .client_id = std::move((*row)->client_id),
+                                              .archived = (*row)->archived,
+                                              .pending = (*row)->unacknowledged,
+                                              .conflicted = (*row)->conflicted}};
 }
 
 }  // namespace kelvo::store::live

@@ -1,7 +1,9 @@
 // The status of a project's attached Live enrollment: its ids, whether the
 // local copy is archived, and how many operations of the log, of every
 // client, still wait for the service or lost their inverse in a rebase.
-// One thread at a time, like the connection.
+// Called by the bundle (live_status) on the thread that holds its
+// connection, in or out of a transaction: one statement, so one committed
+// state.
 #pragma once
 
 #include "store/error.hpp"

@@ -26,9 +26,11 @@
 #include "core/validation/identifier.hpp"
 #include "store/executor/budget_check.hpp"
 #include "store/executor/dispatch.hpp"
+#include "store/live/described.hpp"
 #include "store/live/history.hpp"
 #include "store/live/remote_check.hpp"
 #include "store/live/stable.hpp"
+#include "store/live/tables.hpp"
 #include "store/rows/codec.hpp"
 
 #include <sqlite3.h>
@@ -109,48 +111,32 @@ Status well_formed(const sync::Operation& operation, std::uint64_t clock_bound) 
   return {};
 }
 
-struct Logged {
-  std::string kind = {};
-  std::string command_json = {};
-  std::optional<std::int64_t> history_target = {};
-};
-
-Result<std::optional<Logged>> logged_row(sqlite::Connection& connection,
-                                         std::string_view project_id,
-                                         const sync::Operation& operation) {
-  return rows::first(
-      connection,
-      "SELECT kind,command_json,history_target FROM op_log WHERE project_id=?1 AND client_id=?2 "
-      "AND lamport=?3",
-      [](const sqlite::Statement& row) -> Result<Logged> {
-        Logged out;
-        Status status;
-        rows::detail::take(status, row.text(0), out.kind);
-        rows::detail::take(status, row.text(1), out.command_json);
-        rows::detail::take(status, row.optional_integer(2), out.history_target);
-        if (!status) return std::unexpected(status.error());
-        return out;
-      },
-      project_id, operation.client_id, static_cast<std::int64_t>(operation.lamport));
+// The logged operation at the same place as `operation`, as far as an echo is compared.
+Result<std::optional<tables::LogRow>> logged_row(sqlite::Connection& connection,
+                                                 std::string_view project_id,
+                                                 const sync::Operation& operation) {
+  static const described::Select<tables::LogRow> select(
+      tables::log_table, {"kind", "command_json", "history_target"},
+      "WHERE project_id=?1 AND client_id=?2 AND lamport=?3");
+  return select.first(connection, project_id, operation.client_id,
+                      static_cast<std::int64_t>(operation.lamport));
 }
 
 // The log stores commands in stored form, so an echo must bring back exactly what was sent.
 Status acknowledge_echo(sqlite::Connection& connection, std::string_view project_id,
-                        const sync::Operation& operation, const Logged& logged) {
+                        const sync::Operation& operation, const tables::LogRow& logged) {
   auto kind = kind_of(logged.kind);
   if (!kind) return std::unexpected(kind.error());
-  std::optional<std::uint64_t> target;
-  if (logged.history_target) target = static_cast<std::uint64_t>(*logged.history_target);
-  if (*kind != operation.kind || target != operation.history_target) {
+  if (*kind != operation.kind || logged.history_target != operation.history_target) {
     return refuse(Refusal::LiveOperationDiffers);
   }
   auto stored = json::from_text<Command>(logged.command_json);
   if (!stored) return std::unexpected(stored.error());
   if (*stored != operation.command) return refuse(Refusal::LiveOperationDiffers);
-  return rows::execute(
-      connection,
-      "UPDATE op_log SET acknowledged=1 WHERE project_id=?1 AND client_id=?2 AND lamport=?3",
-      project_id, operation.client_id, static_cast<std::int64_t>(operation.lamport));
+  static const described::Update<tables::LogRow> acknowledge(
+      tables::log_table, {"acknowledged"}, "project_id=?1 AND client_id=?2 AND lamport=?3", 3);
+  return acknowledge.run(connection, tables::LogRow{.acknowledged = true}, project_id,
+                         operation.client_id, static_cast<std::int64_t>(operation.lamport));
 }
 
 Status insert_new(sqlite::Connection& connection, std::string_view project_id,
@@ -164,15 +150,17 @@ Status insert_new(sqlite::Connection& connection, std::string_view project_id,
       !ordered) {
     return ordered;
   }
-  std::optional<std::int64_t> target;
-  if (operation.history_target) target = static_cast<std::int64_t>(*operation.history_target);
+  static const described::Insert<tables::LogRow> insert(tables::log_table);
   // As it came, not in stored form: it is what every other client holds.
-  return rows::execute(
-      connection,
-      "INSERT INTO op_log(project_id,client_id,lamport,kind,command_json,acknowledged,"
-      "history_target) VALUES(?1,?2,?3,?4,?5,1,?6)",
-      project_id, operation.client_id, lamport, sync::kind_text(operation.kind),
-      json::to_text(operation.command), target);
+  return insert.run(connection, project_id,
+                    tables::LogRow{.client_id = operation.client_id,
+                                   .lamport = operation.lamport,
+                                   .kind = std::string(sync::kind_text(operation.kind)),
+                                   .command_json = json::to_text(operation.command),
+                                   .inverse_json = std::nullopt,
+                                   .acknowledged = true,
+                                   .local_history_seq = std::nullopt,
+                                   .history_target = operation.history_target});
 }
 
 // The command a row runs when applied again: an undo or redo compensates its target as the
@@ -298,9 +286,13 @@ Status merge(sqlite::Connection& connection, std::string_view project_id,
       return touched;
     }
   }
-  return rows::execute(connection,
-                       "UPDATE sync_state SET lamport=max(lamport,?2) WHERE project_id=?1",
-                       project_id, static_cast<std::int64_t>(order.back()->lamport));
+  // The clock only rises.
+  static const described::Update<tables::EnrollmentRow> raise_clock(
+      tables::enrollment_table, {"lamport"}, "project_id=?1 AND lamport<?2", 1);
+  return raise_clock.run(
+      connection,
+      tables::EnrollmentRow{.lamport = static_cast<std::int64_t>(order.back()->lamport)},
+      project_id);
 }
 
 Status rebase(sqlite::Connection& connection, std::string_view project_id, const Cursor& from) {
@@ -308,16 +300,16 @@ Status rebase(sqlite::Connection& connection, std::string_view project_id, const
   if (!rows) return std::unexpected(rows.error());
   if (auto undone = undo_from_newest(connection, project_id, *rows); !undone) return undone;
 
+  static const described::Update<tables::LogRow> store_inverse(
+      tables::log_table, {"inverse_json"}, "project_id=?1 AND client_id=?2 AND lamport=?3", 3);
   executor::finance::CheckState budget;
   for (const Stored& row : *rows) {
     auto inverse = reapply(connection, project_id, row, budget);
     if (!inverse) return std::unexpected(inverse.error());
     const sync::Operation& operation = row.operation;
     const auto lamport = static_cast<std::int64_t>(operation.lamport);
-    if (auto stored = rows::execute(
-            connection,
-            "UPDATE op_log SET inverse_json=?4 WHERE project_id=?1 AND client_id=?2 AND lamport=?3",
-            project_id, operation.client_id, lamport, *inverse);
+    if (auto stored = store_inverse.run(connection, tables::LogRow{.inverse_json = *inverse},
+                                        project_id, operation.client_id, lamport);
         !stored) {
       return stored;
     }

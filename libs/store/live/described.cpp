@@ -1,0 +1,76 @@
+#include "store/live/described.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace kelvo::store::live::described {
+
+namespace {
+
+bool written(const rows::Column& column) { return column.use != rows::Use::Read; }
+
+}  // namespace
+
+std::vector<rows::Column> columns_of(const rows::Table& table, Fields fields) {
+  if (fields.empty()) return {table.columns.begin(), table.columns.end()};
+  std::vector<rows::Column> out;
+  out.reserve(fields.size());
+  for (const std::string_view field : fields) {
+    const auto column = std::ranges::find(table.columns, field, &rows::Column::field);
+    assert(column != table.columns.end());
+    out.push_back(*column);
+  }
+  return out;
+}
+
+rows::ReadLayout select_layout(const rows::Table& table, Fields fields) {
+  const std::vector<rows::Column> columns = columns_of(table, fields);
+  rows::Table selected = table;
+  selected.columns = columns;
+  // The layout keeps views of the description's constant texts, never of `columns`.
+  return rows::read_layout(selected);
+}
+
+std::string select_text(const rows::Table& table, const rows::ReadLayout& layout,
+                        std::string_view tail) {
+  return fmt::format("SELECT {} FROM {} {}", layout.columns, table.name, tail);
+}
+
+std::string insert_text(const rows::Table& table, std::span<const rows::Column> columns) {
+  std::vector<std::string_view> names{table.project};
+  std::vector<std::string> parameters{"?1"};
+  for (const rows::Column& column : columns) {
+    if (!written(column)) continue;
+    names.push_back(column.column);
+    parameters.push_back(fmt::format("?{}", parameters.size() + 1));
+  }
+  return fmt::format("INSERT INTO {}({}) VALUES({})", table.name, fmt::join(names, ","),
+                     fmt::join(parameters, ","));
+}
+
+std::string update_text(const rows::Table& table, std::span<const rows::Column> columns,
+                        std::string_view where, int keys) {
+  std::vector<std::string> sets;
+  for (const rows::Column& column : columns) {
+    assert(written(column));
+    sets.push_back(fmt::format("{}=?{}", column.column, keys + 1 + static_cast<int>(sets.size())));
+  }
+  return fmt::format("UPDATE {} SET {} WHERE {}", table.name, fmt::join(sets, ","), where);
+}
+
+Status run_with(Result<sqlite::Statement> statement, int first,
+                std::span<const rows::Column> columns, std::span<const rows::ColumnValue> values) {
+  if (!statement) return std::unexpected(statement.error());
+  int parameter = first;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!written(columns[i])) continue;
+    if (auto bound = rows::bind(*statement, parameter++, values[i]); !bound) return bound;
+  }
+  if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+  return {};
+}
+
+}  // namespace kelvo::store::live::described

@@ -1,0 +1,141 @@
+// Statements over a table whose rows are described once as rows::Column
+// entries (live/tables.hpp) but are no project records: no record id, no
+// upsert from JSON, no deletion guards. A statement names the fields it
+// reads or writes; their columns, the select list and the read back into
+// the row come from the description (rows/row_reader.hpp), and written
+// values from the row's JSON form (rows/column_values.hpp). The caller's
+// text adds only what is special to one query: its WHERE, ORDER and LIMIT.
+//
+// Callers: the Live log, history, enrollment and status code, the merge and
+// the bundle's sync exchange. A statement object is immutable once built and
+// safe to share between threads; each call runs on the caller's connection,
+// on the thread that holds it, in the caller's transaction.
+#pragma once
+
+#include "store/error.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/column_values.hpp"
+#include "store/rows/row_reader.hpp"
+#include "store/rows/table.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <cassert>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::store::live::described {
+
+// The columns of `table` that hold `fields`, in the order of `fields`; every
+// column of the table for no fields. Each field must be described.
+// Fields are named by their Describe keys.
+using Fields = std::span<const std::string_view>;
+
+[[nodiscard]] std::vector<rows::Column> columns_of(const rows::Table& table, Fields fields);
+
+// The statement texts below, and their read layout.
+[[nodiscard]] rows::ReadLayout select_layout(const rows::Table& table, Fields fields);
+[[nodiscard]] std::string select_text(const rows::Table& table, const rows::ReadLayout& layout,
+                                      std::string_view tail);
+[[nodiscard]] std::string insert_text(const rows::Table& table,
+                                      std::span<const rows::Column> columns);
+[[nodiscard]] std::string update_text(const rows::Table& table,
+                                      std::span<const rows::Column> columns, std::string_view where,
+                                      int keys);
+
+// Runs `statement` with `values`, those of `columns`, bound from parameter
+// `first` on.
+[[nodiscard]] Status run_with(Result<sqlite::Statement> statement, int first,
+                              std::span<const rows::Column> columns,
+                              std::span<const rows::ColumnValue> values);
+
+// A read of some fields of a row; the fields it leaves out keep their
+// defaults, so the row's Describe gives every field a default.
+template <class Row>
+class Select {
+ public:
+  // "SELECT <the fields' columns> FROM <table> <tail>"; `tail` binds ?1 on.
+  Select(const rows::Table& table, Fields fields, std::string_view tail)
+      : layout_(select_layout(table, fields)), sql_(select_text(table, layout_, tail)) {}
+  Select(const rows::Table& table, std::initializer_list<std::string_view> fields,
+         std::string_view tail)
+      : Select(table, Fields(fields.begin(), fields.size()), tail) {}
+
+  [[nodiscard]] std::string_view sql() const { return sql_; }
+  // The row whose select list is this statement's, as far as it selects.
+  [[nodiscard]] Result<Row> decode(const sqlite::Statement& row) const {
+    return rows::read_record<Row>(layout_.record, row, 0);
+  }
+
+  // The first row, none without any.
+  template <class... Params>
+  [[nodiscard]] Result<std::optional<Row>> first(sqlite::Connection& connection,
+                                                 const Params&... params) const {
+    return rows::first(connection, sql_, decoder(), params...);
+  }
+  // Every row, in the statement's order; the first failing row ends the read.
+  template <class... Params>
+  [[nodiscard]] Result<std::vector<Row>> all(sqlite::Connection& connection,
+                                             const Params&... params) const {
+    return rows::collect(connection, sql_, decoder(), params...);
+  }
+
+ private:
+  [[nodiscard]] auto decoder() const {
+    return [this](const sqlite::Statement& row) { return decode(row); };
+  }
+
+  rows::ReadLayout layout_;
+  std::string sql_;
+};
+
+// The insert of a whole row: the project id as ?1, then every written column.
+template <class Row>
+class Insert {
+ public:
+  explicit Insert(const rows::Table& table)
+      : columns_(columns_of(table, {})), sql_(insert_text(table, columns_)) {}
+
+  [[nodiscard]] Status run(sqlite::Connection& connection, std::string_view project_id,
+                           const Row& row) const {
+    return run_with(rows::detail::prepared(connection, sql_, project_id), 2, columns_,
+                    rows::column_values(columns_, row));
+  }
+
+ private:
+  std::vector<rows::Column> columns_;
+  std::string sql_;
+};
+
+// The update of some fields of the rows `where` picks, set to their values in
+// a row.
+template <class Row>
+class Update {
+ public:
+  // "UPDATE <table> SET <column>=?<keys + 1>, ... WHERE <where>": `where`
+  // binds ?1 to ?keys, and may compare with the values after them.
+  Update(const rows::Table& table, std::initializer_list<std::string_view> fields,
+         std::string_view where, int keys)
+      : columns_(columns_of(table, Fields(fields.begin(), fields.size()))),
+        keys_(keys),
+        sql_(update_text(table, columns_, where, keys)) {}
+
+  // `keys` bind ?1 on; each field's value in `values` the parameter after.
+  template <class... Keys>
+  [[nodiscard]] Status run(sqlite::Connection& connection, const Row& values,
+                           const Keys&... keys) const {
+    assert(static_cast<int>(sizeof...(Keys)) == keys_);
+    return run_with(rows::detail::prepared(connection, sql_, keys...), keys_ + 1, columns_,
+                    rows::column_values(columns_, values));
+  }
+
+ private:
+  std::vector<rows::Column> columns_;
+  int keys_;
+  std::string sql_;
+};
+
+}  // namespace kelvo::store::live::described
