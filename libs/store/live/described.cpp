@@ -27,6 +27,8 @@ std::vector<rows::Column> columns_of(const rows::Table& table, Fields fields) {
 }
 
 rows::ReadLayout select_layout(const rows::Table& table, Fields fields) {
+  // Every column would take the read-only aggregates too, turning the select into one row.
+  assert(!fields.empty());
   const std::vector<rows::Column> columns = columns_of(table, fields);
   rows::Table selected = table;
   selected.columns = columns;

@@ -57,7 +57,8 @@ using Fields = std::span<const std::string_view>;
 template <class Row>
 class Select {
  public:
-  // "SELECT <the fields' columns> FROM <table> <tail>"; `tail` binds ?1 on.
+  // "SELECT <the fields' columns> FROM <table> <tail>"; `tail` binds ?1 on. `fields` names at
+  // least one field.
   Select(const rows::Table& table, Fields fields, std::string_view tail)
       : layout_(select_layout(table, fields)), sql_(select_text(table, layout_, tail)) {}
   Select(const rows::Table& table, std::initializer_list<std::string_view> fields,

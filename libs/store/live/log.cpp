@@ -16,16 +16,12 @@ namespace kelvo::store::live::log {
 namespace {
 
 // The JSON of `written` in stored form: the caller's text when the command is in that form
-// already, otherwise written here into `owned`.
-std::string_view stored_text(const Written& written, std::string& owned) {
+// already.
+std::string stored_text(const Written& written) {
   if (!stable::is_stored_form(written.command)) {
-    owned = json::to_text(stable::stored_form(written.command));
-  } else if (written.json) {
-    return *written.json;
-  } else {
-    owned = json::to_text(written.command);
+    return json::to_text(stable::stored_form(written.command));
   }
-  return owned;
+  return written.json ? std::string(*written.json) : json::to_text(written.command);
 }
 
 // What a Stored holds: every column but the acknowledgement.
@@ -114,18 +110,15 @@ Status record(sqlite::Connection& connection, std::string_view project_id, sync:
   }
   const std::int64_t lamport = (*active)->lamport + 1;
   static const described::Insert<tables::LogRow> insert(tables::log_table);
-  std::string command_owned;
-  std::string inverse_owned;
-  if (auto inserted = insert.run(
-          connection, project_id,
-          tables::LogRow{.client_id = std::move((*active)->client_id),
-                         .lamport = static_cast<std::uint64_t>(lamport),
-                         .kind = std::string(sync::kind_text(kind)),
-                         .command_json = std::string(stored_text(command, command_owned)),
-                         .inverse_json = std::string(stored_text(inverse, inverse_owned)),
-                         .acknowledged = false,
-                         .local_history_seq = local_history_seq,
-                         .history_target = history_target});
+  if (auto inserted = insert.run(connection, project_id,
+                                 tables::LogRow{.client_id = std::move((*active)->client_id),
+                                                .lamport = static_cast<std::uint64_t>(lamport),
+                                                .kind = std::string(sync::kind_text(kind)),
+                                                .command_json = stored_text(command),
+                                                .inverse_json = stored_text(inverse),
+                                                .acknowledged = false,
+                                                .local_history_seq = local_history_seq,
+                                                .history_target = history_target});
       !inserted) {
     return inserted;
   }
