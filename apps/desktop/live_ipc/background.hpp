@@ -17,7 +17,7 @@
 
 #include "desktop/app/app.hpp"
 #include "desktop/live_ipc/background/credentials.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <chrono>
 #include <expected>

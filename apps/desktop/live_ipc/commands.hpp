@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desktop/ipc/command.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <optional>
 #include <string>

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "desktop/ipc/command.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <string>
 

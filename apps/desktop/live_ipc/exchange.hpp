@@ -12,7 +12,7 @@
 // transport's Cancelled sentence. Safe from any thread.
 #pragma once
 
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/bundle/shared_bundle.hpp"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "desktop/live_ipc/exchange.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 namespace kelvo::desktop::live_ipc {
 

@@ -7,7 +7,7 @@
 // Safe from any thread; not re-entrant.
 #pragma once
 
-#include "desktop/live_ipc/error.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
 
 #include <condition_variable>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // name their Live project by the enrollment rather than by an access record.
 #pragma once
 
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <expected>
 #include <string>

@@ -22,7 +22,7 @@
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/background/credentials.hpp"
 #include "desktop/live_ipc/company_session.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <cstdint>
 #include <expected>

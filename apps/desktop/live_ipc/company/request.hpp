@@ -8,7 +8,7 @@
 
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/company/types.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <array>
 #include <cstddef>

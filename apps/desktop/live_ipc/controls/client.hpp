@@ -9,7 +9,7 @@
 #pragma once
 
 #include "desktop/live_ipc/controls/types.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <array>
 #include <cstddef>

@@ -10,7 +10,7 @@
 
 #include "core/json/decimal_text.hpp"
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <cstdint>
 #include <optional>

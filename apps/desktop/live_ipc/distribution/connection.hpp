@@ -7,7 +7,7 @@
 
 #include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/distribution/types.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <array>
 #include <cstddef>

@@ -15,7 +15,7 @@
 // stops the server.
 #pragma once
 
-#include "desktop/live_ipc/service_paths.hpp"
+#include "desktop/live_ipc/transport/service_paths.hpp"
 
 #include <chrono>
 #include <condition_variable>

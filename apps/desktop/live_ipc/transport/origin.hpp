@@ -8,7 +8,7 @@
 // functions, safe from any thread.
 #pragma once
 
-#include "desktop/live_ipc/error.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
 #include "url/url.hpp"
 
 #include <expected>

@@ -22,8 +22,8 @@
 #pragma once
 
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/error.hpp"
-#include "desktop/live_ipc/service_paths.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
+#include "desktop/live_ipc/transport/service_paths.hpp"
 #include "store/bytes.hpp"
 #include "url/url.hpp"
 

@@ -3,7 +3,7 @@
 // the bytes with the id; callers do. Same thread rules as the transport.
 #pragma once
 
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <cstdint>
 #include <expected>
