@@ -79,6 +79,8 @@ struct Answer {
 };
 
 // A request to v1/projects/{project}/{name}/…, its editor token checked.
+// Routes match whole patterns, so `rest` has exactly the segments of the
+// route's pattern after {name}; a route need not count them.
 struct ProjectCall {
   std::string_view method;
   std::string_view project;
@@ -88,7 +90,7 @@ struct ProjectCall {
 using Route = std::function<Answer(const ProjectCall&)>;
 
 // A request to v1/companies/{company}/{name}/… ({name} empty for the
-// company itself), its token left to the route.
+// company itself), its token left to the route; `rest` as in ProjectCall.
 struct CompanyCall {
   std::string_view method;
   std::string_view company;
