@@ -1,4 +1,5 @@
-// The two commands at the ends of a project's life on Live.
+// The two commands at the ends of a project's life on Live. Interface
+// commands: the dispatcher runs each on a task thread of its own.
 //
 // start_live_editor_session asks the service for an editor session: a new
 // Live project for the open production (without a Live id) or a seat in an

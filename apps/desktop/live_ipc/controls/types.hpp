@@ -5,7 +5,7 @@
 // reply. Every record but the overview is also read from the array of its
 // fields in order; enumerations from their string or {"name": null}.
 // Control sequence numbers are signed 64-bit integers on the wire and their
-// decimal text for the interface. Plain values.
+// decimal text for the interface. Plain values; any thread.
 #pragma once
 
 #include "core/json/decimal_text.hpp"

@@ -10,9 +10,10 @@
 // every request as it arrived. A fault script per method and raw path
 // replaces the next answers with scripted ones: any status, headers and
 // body, a delay before the head, a close before the head, a declared length
-// with fewer bytes, a chunked body of any size, a stall after the head. Safe
-// from any thread; the destructor ends every delay and stall at once and
-// stops the server.
+// with fewer bytes, a chunked body of any size, a stall after the head.
+// Tests, benchmarks and kelvo-live-fake only, from any thread; routes run on
+// the fake's own server threads. The destructor ends every delay and stall at
+// once and stops the server.
 #pragma once
 
 #include "desktop/live_ipc/transport/service_paths.hpp"

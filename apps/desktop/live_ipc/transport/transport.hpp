@@ -16,9 +16,10 @@
 // Every transfer and wait takes a cancel token and returns Cancelled within
 // a poll's wake-up of its cancellation.
 //
-// Thread safety: a LiveHttp and the requests and replies made from it
-// belong to one thread at a time; different LiveHttp values share nothing.
-// Requests and replies must not outlive their LiveHttp.
+// Thread safety: used by the Live commands on their task threads and by the
+// exchange on its caller's; a LiveHttp and the requests and replies made
+// from it belong to one thread at a time; different LiveHttp values share
+// nothing. Requests and replies must not outlive their LiveHttp.
 #pragma once
 
 #include "core/json/json.hpp"
