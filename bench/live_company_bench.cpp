@@ -7,7 +7,7 @@
 #include "desktop/live_ipc/distribution/commands.hpp"
 #include "desktop/live_ipc/testing/fake_distribution.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "desktop/output/export_file.hpp"
 #include "store/testing/temp_dir.hpp"
 

@@ -9,7 +9,7 @@
 #include "desktop/live_ipc/controls/queries.hpp"
 #include "desktop/live_ipc/controls/types.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "desktop/testing/test_app.hpp"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "desktop/live_ipc/exchange.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
 #include "desktop/live_ipc/testing/fake_sync.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"

@@ -18,8 +18,8 @@
 //     standard error.
 #include "desktop/live_ipc/background.hpp"
 
-#include "desktop/live_ipc/error.hpp"
 #include "desktop/live_ipc/exchange.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
 #include "desktop/runtime/ticks.hpp"
 
 #include <algorithm>

@@ -10,14 +10,15 @@
 // expires. The loop reports nothing and writes nothing: a failed exchange
 // only decides, through `outcome`, whether its credential ends.
 //
-// Runs on a thread of its own; takes the session lock only for the short
+// `run` is started once, by the window application, on a thread of its own
+// (tests call `tick` on theirs); it takes the session lock only for the short
 // decision before an exchange and the bookkeeping after it, never while the
 // exchange runs.
 #pragma once
 
 #include "desktop/app/app.hpp"
 #include "desktop/live_ipc/background/credentials.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <chrono>
 #include <expected>

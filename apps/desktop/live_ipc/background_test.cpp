@@ -1,9 +1,9 @@
 #include "desktop/live_ipc/background.hpp"
 
-#include "desktop/live_ipc/error.hpp"
 #include "desktop/live_ipc/network.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
 #include "desktop/live_ipc/testing/fake_sync.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
 #include "desktop/testing/disk_project.hpp"
 
 #include <gtest/gtest.h>

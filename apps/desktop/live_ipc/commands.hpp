@@ -1,11 +1,13 @@
 // The Live sync commands of the interface: three that report the open
 // project's Live state from the bundle alone (also on a project opened
 // read-only), and pull and flush, which run one exchange and answer once it
-// has ended (waiting for NETWORK first). Each runs as its own task.
+// has ended (waiting for NETWORK first).
+// Interface commands: the dispatcher runs each on a task thread of its own,
+// with no lock held.
 #pragma once
 
 #include "desktop/ipc/command.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <optional>
 #include <string>

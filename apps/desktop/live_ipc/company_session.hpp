@@ -1,7 +1,7 @@
 // The company administrator session that Live issues: its bearer token, the
 // company it administers, when it ends and Live's control sequence number.
 // A plain value; its one JSON form is the company-session command's result
-// and the `company` entry of the saved-sessions file.
+// and the `company` entry of the saved-sessions file. Any thread.
 #pragma once
 
 #include "core/json/json.hpp"

@@ -4,10 +4,10 @@
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/live_ipc/exchange.hpp"
 #include "desktop/live_ipc/network.hpp"
-#include "desktop/live_ipc/origin.hpp"
 #include "desktop/live_ipc/saved.hpp"
 #include "desktop/live_ipc/saved_commands.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <memory>
 #include <utility>

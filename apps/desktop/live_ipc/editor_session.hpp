@@ -1,4 +1,5 @@
-// The two commands at the ends of a project's life on Live.
+// The two commands at the ends of a project's life on Live. Interface
+// commands: the dispatcher runs each on a task thread of its own.
 //
 // start_live_editor_session asks the service for an editor session: a new
 // Live project for the open production (without a Live id) or a seat in an
@@ -17,7 +18,7 @@
 #pragma once
 
 #include "desktop/ipc/command.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <optional>
 #include <string>

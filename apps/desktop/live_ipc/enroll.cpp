@@ -3,10 +3,10 @@
 #include "desktop/app/app.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
-#include "desktop/live_ipc/assets.hpp"
 #include "desktop/live_ipc/exchange.hpp"
 #include "desktop/live_ipc/network.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/assets.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "store/live_bootstrap/staging.hpp"
 #include "sync/bootstrap.hpp"
 

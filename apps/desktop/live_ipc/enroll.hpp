@@ -2,7 +2,8 @@
 // seed of a new Live baseline, or as a copy that must equal the baseline Live
 // holds), or download a Live project into a new project folder. Both return
 // the attached bundle's status and hand the connection's editor token to the
-// background sync.
+// background sync. Interface commands: the dispatcher runs each on a task
+// thread of its own, with no lock held.
 //
 // Download builds the bundle on disk in a hidden temporary folder beside
 // `path`: the baseline's inline payloads are staged as they are decoded,
@@ -20,7 +21,7 @@
 #pragma once
 
 #include "desktop/ipc/command.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "desktop/live_ipc/exchange.hpp"
 
 #include "desktop/app/app.hpp"
-#include "desktop/live_ipc/assets.hpp"
 #include "desktop/live_ipc/exchange_testing.hpp"
 #include "desktop/live_ipc/network.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/assets.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "sync/bootstrap.hpp"
 #include "sync/operation.hpp"
 

@@ -9,10 +9,12 @@
 // request or a wait. Each locked step checks that the session still holds
 // the bundle handle the exchange started on (by identity). Every wait and
 // transfer observes the cancel token; a cancelled exchange answers the
-// transport's Cancelled sentence. Safe from any thread.
+// transport's Cancelled sentence. The exchange is run by pull and flush on
+// their task threads and by the background loop on its own, each with no
+// lock held; `status` by the Live commands with the bundle in hand.
 #pragma once
 
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/bundle/shared_bundle.hpp"
 

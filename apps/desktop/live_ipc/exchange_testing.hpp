@@ -1,10 +1,11 @@
 // For tests and benchmarks only: the exchange with an HTTP client built
 // under test transport settings (short time-outs, a CA file), so faults
-// such as a stalled reply end quickly. Nothing in the product calls it.
+// such as a stalled reply end quickly. Nothing in the product calls it;
+// tests and benchmarks call it from their own thread, with no lock held.
 #pragma once
 
 #include "desktop/live_ipc/exchange.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 namespace kelvo::desktop::live_ipc {
 

@@ -3,11 +3,11 @@
 // exchange, attach, download, archive), so that only one of them talks to
 // the service at a time. Waiters are served in the order they asked; a
 // waiter whose cancel token stops leaves the queue and its turn passes on.
-// Taken before the session lock, never while holding it.
-// Safe from any thread; not re-entrant.
+// Taken before the session lock, never while holding it, by those operations
+// on their task threads and the background loop's; not re-entrant.
 #pragma once
 
-#include "desktop/live_ipc/error.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
 
 #include <condition_variable>
 #include <cstdint>

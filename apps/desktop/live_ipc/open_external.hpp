@@ -2,8 +2,8 @@
 // Only https addresses on the service domain (or a subdomain at any depth)
 // or on the host of one of the service addresses fixed in the build pass;
 // the normalised address is handed to `xdg-open` as its one argument, with
-// no shell. Touches neither the project nor the Live session; safe from any
-// thread.
+// no shell. Touches neither the project nor the Live session. An interface
+// command, run by the dispatcher on a task thread; safe from any thread.
 #pragma once
 
 #include "desktop/ipc/command.hpp"

@@ -11,18 +11,20 @@
 // is left as it is. Writing creates the folder 0700 (narrowing an existing
 // one) and replaces the file atomically with one created 0600.
 //
-// Thread safety: FILE_LOCK, one process-wide blocking lock, is held by every
-// operation from before it opens the file until it ends. An operation that
-// fails by throwing while it holds the lock poisons it: every later one in
-// the process answers "poisoned lock: another task failed inside". Other
-// processes are not locked out; they see the old or the new whole file.
+// Called by the saved-session commands on the window's main thread and by the
+// editor and company sign-ins on their task threads. Thread safety: FILE_LOCK,
+// one process-wide blocking lock, is held by every operation from before it
+// opens the file until it ends. An operation that fails by throwing while it
+// holds the lock poisons it: every later one in the process answers
+// "poisoned lock: another task failed inside". Other processes are not locked
+// out; they see the old or the new whole file.
 // No token is ever logged.
 #pragma once
 
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/background/credentials.hpp"
 #include "desktop/live_ipc/company_session.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <cstdint>
 #include <expected>

@@ -2,7 +2,8 @@
 // the editor session saved for one Live project, and the saved company
 // administrator session. Each runs one saved-sessions operation on the data
 // folder of this application (where its preferences live) and answers its
-// result or its error text unchanged. Synchronous: each holds FILE_LOCK only
+// result or its error text unchanged. Synchronous: each runs on the thread
+// that delivered the call (the window's main thread) and holds FILE_LOCK only
 // for its one operation.
 #pragma once
 

@@ -1,4 +1,5 @@
-// FILE_LOCK itself, for the saved-sessions operations and their tests.
+// FILE_LOCK itself, for the saved-sessions operations and their tests, taken
+// on whichever thread runs them.
 #pragma once
 
 #include "desktop/ipc/render_asset.hpp"

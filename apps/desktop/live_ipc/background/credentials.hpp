@@ -14,8 +14,9 @@
 // the interface that this value never saw gives a credential that is
 // already expired.
 //
-// Not thread safe: the value lives inside the Session, and every method is
-// called with the session lock held.
+// Not thread safe: the value lives inside the Session, and each caller (the
+// session itself, the background loop, the Live commands, the exit sequence)
+// holds the session lock, on whichever thread it runs.
 #pragma once
 
 #include "store/live/status.hpp"

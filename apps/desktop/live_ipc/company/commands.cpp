@@ -1,8 +1,8 @@
 #include "desktop/live_ipc/company/commands.hpp"
 
-#include "desktop/live_ipc/origin.hpp"
 #include "desktop/live_ipc/saved.hpp"
 #include "desktop/live_ipc/saved_commands.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 
 #include <array>
 #include <cstddef>

@@ -4,6 +4,8 @@
 // The commands take the build's Live origin; the `*_at` bodies take the
 // origin as an argument so that tests can point them at a fake service.
 // None takes a session lock or needs an open project.
+// Interface commands: the dispatcher runs each on a task thread of its own,
+// with no lock held; tests call the `*_at` bodies from theirs.
 #pragma once
 
 #include "desktop/ipc/command.hpp"

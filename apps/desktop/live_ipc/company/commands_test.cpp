@@ -4,10 +4,10 @@
 #include "desktop/live_ipc/company/commands.hpp"
 
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/origin.hpp"
 #include "desktop/live_ipc/saved.hpp"
 #include "desktop/live_ipc/testing/fake_company.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 #include "desktop/testing/test_app.hpp"
 
 #include <gtest/gtest.h>

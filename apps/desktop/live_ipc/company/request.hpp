@@ -3,12 +3,13 @@
 // bearer credential and a body as compact JSON. Every value placed in the
 // path passes checked_id first. The origin is the build's (tests pass
 // the fake's); a build without one refuses before anything is sent. No
-// lock, no open project, nothing kept between calls.
+// lock, no open project, nothing kept between calls. Called by the company
+// commands and the pulse phone link on their task threads.
 #pragma once
 
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/company/types.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <array>
 #include <cstddef>

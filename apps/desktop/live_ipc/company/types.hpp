@@ -4,7 +4,7 @@
 // integer outside its field's width fails the whole reply. Records are also
 // read from the array of their fields in order; enumerations from their
 // string or {"name": null}. Control sequence numbers travel as JSON
-// integers, in full. Plain values: nothing here is stored.
+// integers, in full. Plain values: nothing here is stored; any thread.
 #pragma once
 
 #include "core/json/json.hpp"

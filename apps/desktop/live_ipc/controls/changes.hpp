@@ -8,6 +8,9 @@
 // looked at), the client's open checks, every further id of the path in
 // path order, then the request, send, read and, for a link, its test.
 // Every failure is one sentence.
+//
+// Interface commands: the dispatcher runs each on a task thread of its own,
+// with no lock held.
 #pragma once
 
 #include "desktop/ipc/command.hpp"

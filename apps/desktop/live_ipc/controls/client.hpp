@@ -5,11 +5,13 @@
 // with checked_id, then builds and sends one request with request or call.
 // Each failure is one complete sentence that ends the command. The Client
 // owns its texts and one HTTP client of its own; it holds no lock and no
-// reference to the session, and belongs to one thread at a time.
+// reference to the session, and belongs to one thread at a time. The Live
+// commands open it on their task threads, with no lock held (open takes the
+// session's).
 #pragma once
 
 #include "desktop/live_ipc/controls/types.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The control sequence number the interface offers back to undo a control
 // change. The interface holds it as decimal text (it can pass 2^53); the
-// path takes it in canonical form. Pure; safe from any thread.
+// path takes it in canonical form. Any caller, any thread: pure functions.
 #pragma once
 
 #include <expected>

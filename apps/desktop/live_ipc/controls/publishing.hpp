@@ -5,6 +5,9 @@
 //
 // Order of checks: the client's open checks, the shoot-day id, then the
 // request, send and read. Every failure is one sentence.
+//
+// Interface commands: the dispatcher runs each on a task thread of its own,
+// with no lock held.
 #pragma once
 
 #include "desktop/ipc/command.hpp"

@@ -2,6 +2,8 @@
 // record, sends one GET under the Live project and returns the decoded
 // record as it came. Nothing local is read beyond Client::open's checks,
 // nothing is kept, no event is sent. Errors travel as {"Message": sentence}.
+// Interface commands: the dispatcher runs each on a task thread of its own,
+// with no lock held.
 #pragma once
 
 #include "desktop/ipc/command.hpp"

@@ -5,7 +5,7 @@
 
 #include "core/json/json.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "desktop/testing/test_app.hpp"
 
 #include <gtest/gtest.h>

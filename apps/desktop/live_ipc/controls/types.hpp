@@ -5,12 +5,12 @@
 // reply. Every record but the overview is also read from the array of its
 // fields in order; enumerations from their string or {"name": null}.
 // Control sequence numbers are signed 64-bit integers on the wire and their
-// decimal text for the interface. Plain values.
+// decimal text for the interface. Plain values; any thread.
 #pragma once
 
 #include "core/json/decimal_text.hpp"
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,8 @@
 // project's Live project, through the project controls' client. The link is
 // handed on exactly as Live issued it: the interface shows it as text or
 // opens it only through open_external. Errors travel as {"Message": sentence}.
+// An interface command: the dispatcher runs it on a task thread of its own,
+// with no lock held.
 #pragma once
 
 #include "desktop/ipc/command.hpp"

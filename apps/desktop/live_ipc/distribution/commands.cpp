@@ -3,7 +3,7 @@
 #include "desktop/ipc/paths.hpp"
 #include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/distribution/connection.hpp"
-#include "desktop/live_ipc/origin.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 #include "desktop/output/export_file.hpp"
 
 #include <array>

@@ -4,6 +4,8 @@
 // the statement file. The interface commands use the build's Live origin;
 // the `*_at` bodies take the origin so tests can aim them at a fake.
 // Errors travel as {"Message": sentence}.
+// Interface commands: the dispatcher runs each on a task thread of its own,
+// with no lock held; tests call the `*_at` bodies from theirs.
 #pragma once
 
 #include "desktop/ipc/command.hpp"

@@ -4,9 +4,9 @@
 #include "desktop/live_ipc/distribution/commands.hpp"
 
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/origin.hpp"
 #include "desktop/live_ipc/testing/fake_distribution.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "store/testing/temp_dir.hpp"
 

@@ -2,12 +2,13 @@
 // origin (passed in, so tests can point it at a fake), the HTTP client for
 // it, and requests under "v1", "companies", the company id with the
 // administrator token as bearer credential. No lock, no open project, no
-// state; every failure is one complete sentence.
+// state; every failure is one complete sentence. Called by the distribution
+// commands on their task threads.
 #pragma once
 
 #include "desktop/live_ipc/controls/client.hpp"
 #include "desktop/live_ipc/distribution/types.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <array>
 #include <cstddef>

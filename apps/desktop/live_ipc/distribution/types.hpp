@@ -4,7 +4,7 @@
 // key, a wrong JSON type or an integer outside its field's width fails the
 // whole reply; an optional may be missing or null. Every record is also read
 // from the array of its fields in order, and written with every key in
-// declaration order, null for none. Plain values.
+// declaration order, null for none. Plain values; any thread.
 #pragma once
 
 #include "core/json/json.hpp"

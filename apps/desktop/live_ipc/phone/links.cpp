@@ -3,7 +3,7 @@
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/live_ipc/company/request.hpp"
 #include "desktop/live_ipc/controls/client.hpp"
-#include "desktop/live_ipc/origin.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -3,6 +3,8 @@
 // The editor's field link goes through the project controls' client, the
 // company's pulse link through a company request with the build's origin.
 // Failures travel as the bare sentence.
+// Interface commands: the dispatcher runs each on a task thread of its own,
+// with no lock held.
 #pragma once
 
 #include "core/json/json.hpp"

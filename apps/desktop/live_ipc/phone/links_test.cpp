@@ -5,9 +5,9 @@
 #include "desktop/live_ipc/phone/links.hpp"
 
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/origin.hpp"
 #include "desktop/live_ipc/testing/fake_distribution.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "store/testing/temp_dir.hpp"
 

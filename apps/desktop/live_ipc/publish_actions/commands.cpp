@@ -1,7 +1,7 @@
 #include "desktop/live_ipc/publish_actions/commands.hpp"
 
 #include "desktop/live_ipc/controls/client.hpp"
-#include "desktop/live_ipc/publish_actions.hpp"
+#include "desktop/live_ipc/publish_actions/enrollment.hpp"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,8 @@
 // commands that address the Live project of the open project's enrollment,
 // at the origin recorded there, with the editor token the interface passes.
 // The service computes and decides; these check the reply's shape and hand
-// it on. Neither writes to the project or emits an event.
+// it on. Neither writes to the project or emits an event. The dispatcher
+// runs each on a task thread of its own, with no lock held.
 //
 // The session and bundle locks are held only while the enrollment is read,
 // never during traffic. The shoot-day and recipient ids go into the path as

@@ -1,6 +1,6 @@
 #include "desktop/live_ipc/publish_actions/commands.hpp"
 
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "desktop/testing/attached_project.hpp"
 
 #include <fmt/format.h>

@@ -6,7 +6,7 @@
 // or a version outside 32 bits fails the whole reply. The three "or null"
 // members read as null when absent. Each record is also read from an array
 // of exactly its members in order. Written to the interface with every
-// member, nulls included. Plain values, safe from any thread.
+// member, nulls included. Any caller, any thread: plain values.
 #pragma once
 
 #include "core/json/json.hpp"

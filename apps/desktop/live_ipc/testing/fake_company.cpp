@@ -78,7 +78,7 @@ Answer session(FakeCompanyState& s, const CompanyCall& call) {
     return bare(401);
   }
   auto body = json::parse(call.body);
-  if (!body || !body->is_object() || !call.rest.empty()) return bare(422);
+  if (!body || !body->is_object()) return bare(422);
   const std::string company(call.company);
   if (body->as_object().empty()) {
     if (!s.companies.contains(company)) return bare(404);
@@ -120,7 +120,6 @@ Answer overview(FakeCompanyState& /*s*/, FakeCompany& c, const CompanyCall& call
 
 Answer administrator(FakeCompanyState& s, FakeCompany& c, const CompanyCall& call,
                      const json::Value& /*body*/) {
-  if (call.rest.size() != 1) return bare(404);
   if (call.method == "PUT") {
     c.administrators.insert(call.rest[0]);
   } else {
@@ -129,33 +128,35 @@ Answer administrator(FakeCompanyState& s, FakeCompany& c, const CompanyCall& cal
   return s.receipt(std::nullopt);
 }
 
-Answer project(FakeCompanyState& s, FakeCompany& c, const CompanyCall& call,
-               const json::Value& body) {
-  if (call.rest.size() == 1 && call.method == "PUT") {
-    const auto job = text_member(body, "job_number");
-    const auto client = text_member(body, "client_name");
-    const json::Value* po = body.is_object() ? body.find("po_number") : nullptr;
-    if (!job || !client || po == nullptr) return bare(422);
-    c.projects[call.rest[0]] =
-        FakeProject{.job_number = *job,
-                    .po_number = po->is_string() ? std::optional(po->as_string()) : std::nullopt,
-                    .client_name = *client};
-    return s.receipt("active");
-  }
-  const auto found = c.projects.find(call.rest.empty() ? "" : call.rest[0]);
+Answer admit_project(FakeCompanyState& s, FakeCompany& c, const CompanyCall& call,
+                     const json::Value& body) {
+  const auto job = text_member(body, "job_number");
+  const auto client = text_member(body, "client_name");
+  const json::Value* po = body.is_object() ? body.find("po_number") : nullptr;
+  if (!job || !client || po == nullptr) return bare(422);
+  c.projects[call.rest[0]] =
+      FakeProject{.job_number = *job,
+                  .po_number = po->is_string() ? std::optional(po->as_string()) : std::nullopt,
+                  .client_name = *client};
+  return s.receipt("active");
+}
+
+Answer project_lifecycle(FakeCompanyState& s, FakeCompany& c, const CompanyCall& call,
+                         const json::Value& body) {
+  const auto found = c.projects.find(call.rest[0]);
   if (found == c.projects.end()) return bare(404);
-  if (call.rest.size() == 2 && call.rest[1] == "lifecycle") {
-    const auto action = text_member(body, "action");
-    if (action == "pause") found->second.status = "paused";
-    if (action == "resume") found->second.status = "active";
-    if (action == "archive") found->second.status = "archived";
-    return s.receipt(found->second.status);
-  }
-  if (call.rest.size() == 5 && call.rest[1] == "members" && call.rest[3] == "recipients") {
-    if (call.body != R"({"confirmed":true})") return bare(422);
-    return s.receipt(std::nullopt);
-  }
-  return bare(404);
+  const auto action = text_member(body, "action");
+  if (action == "pause") found->second.status = "paused";
+  if (action == "resume") found->second.status = "active";
+  if (action == "archive") found->second.status = "archived";
+  return s.receipt(found->second.status);
+}
+
+Answer bind_recipient(FakeCompanyState& s, FakeCompany& c, const CompanyCall& call,
+                      const json::Value& /*body*/) {
+  if (!c.projects.contains(call.rest[0])) return bare(404);
+  if (call.body != R"({"confirmed":true})") return bare(422);
+  return s.receipt(std::nullopt);
 }
 
 Answer lifecycle(FakeCompanyState& s, FakeCompany& c, const CompanyCall& /*call*/,
@@ -167,23 +168,30 @@ Answer lifecycle(FakeCompanyState& s, FakeCompany& c, const CompanyCall& /*call*
   return s.receipt(c.status);
 }
 
+// The projects the test left undecided for `actor`.
+const std::vector<std::string>& unresolved_projects(const FakeCompanyState& s,
+                                                    const std::string& actor) {
+  static const std::vector<std::string> none;
+  const auto listed = s.unresolved.find(actor);
+  return listed == s.unresolved.end() ? none : listed->second;
+}
+
+Answer offboard_preflight(FakeCompanyState& s, FakeCompany& /*c*/, const CompanyCall& call,
+                          const json::Value& /*body*/) {
+  const auto& projects = unresolved_projects(s, call.rest[0]);
+  json::Value::Array ids(projects.begin(), projects.end());
+  return reply(Object{{"unresolved_projects", json::Value(std::move(ids))}});
+}
+
 Answer offboard(FakeCompanyState& s, FakeCompany& c, const CompanyCall& call,
                 const json::Value& body) {
-  if (call.rest.empty()) return bare(404);
   const std::string& actor = call.rest[0];
-  const auto listed = s.unresolved.find(actor);
-  const std::vector<std::string> none;
-  const auto& projects = listed == s.unresolved.end() ? none : listed->second;
-  if (call.method == "GET") {
-    if (call.rest.size() != 2 || call.rest[1] != "preflight") return bare(404);
-    json::Value::Array ids(projects.begin(), projects.end());
-    return reply(Object{{"unresolved_projects", json::Value(std::move(ids))}});
-  }
+  const auto& projects = unresolved_projects(s, actor);
   const auto request = text_member(body, "request_id");
   const json::Value* bound = body.is_object() ? body.find("recipient_ids") : nullptr;
   const json::Value* withheld = body.is_object() ? body.find("no_mobile_grants") : nullptr;
-  if (call.rest.size() != 1 || !request || bound == nullptr || !bound->is_object() ||
-      withheld == nullptr || !withheld->is_array()) {
+  if (!request || bound == nullptr || !bound->is_object() || withheld == nullptr ||
+      !withheld->is_array()) {
     return bare(422);
   }
   for (const std::string& id : projects) {
@@ -208,7 +216,6 @@ Answer offboard(FakeCompanyState& s, FakeCompany& c, const CompanyCall& call,
 
 Answer offboarding(FakeCompanyState& s, FakeCompany& /*c*/, const CompanyCall& call,
                    const json::Value& /*body*/) {
-  if (call.rest.size() != 1) return bare(404);
   const auto found = s.offboardings.find(call.rest[0]);
   if (found == s.offboardings.end()) return bare(404);
   return reply(found->second);
@@ -216,7 +223,6 @@ Answer offboarding(FakeCompanyState& s, FakeCompany& /*c*/, const CompanyCall& c
 
 Answer undo(FakeCompanyState& s, FakeCompany& /*c*/, const CompanyCall& call,
             const json::Value& /*body*/) {
-  if (call.rest.size() != 2 || call.rest[1] != "undo") return bare(404);
   std::int64_t seq = 0;
   const std::string& text = call.rest[0];
   if (std::from_chars(text.data(), text.data() + text.size(), seq).ptr !=
@@ -230,9 +236,8 @@ Answer undo(FakeCompanyState& s, FakeCompany& /*c*/, const CompanyCall& call,
   return s.receipt(std::nullopt);
 }
 
-Answer allowance(FakeCompanyState& /*s*/, FakeCompany& /*c*/, const CompanyCall& call,
+Answer allowance(FakeCompanyState& /*s*/, FakeCompany& /*c*/, const CompanyCall& /*call*/,
                  const json::Value& /*body*/) {
-  if (!call.rest.empty()) return bare(404);
   return reply(Object{{"used", json::Value(std::uint64_t{4'294'967'295})},
                       {"limit", json::Value(std::uint64_t{1'000})},
                       {"topup_quantity", json::Value(std::uint64_t{100})},
@@ -248,12 +253,12 @@ constexpr AdminRoute admin_routes[] = {
     {endpoints::company_overview, overview},
     {endpoints::add_administrator, administrator},
     {endpoints::remove_administrator, administrator},
-    {endpoints::admit_project, project},
-    {endpoints::bind_recipient, project},
-    {endpoints::company_project_lifecycle, project},
+    {endpoints::admit_project, admit_project},
+    {endpoints::bind_recipient, bind_recipient},
+    {endpoints::company_project_lifecycle, project_lifecycle},
     {endpoints::company_lifecycle, lifecycle},
     {endpoints::offboard, offboard},
-    {endpoints::offboard_preflight, offboard},
+    {endpoints::offboard_preflight, offboard_preflight},
     {endpoints::offboarding, offboarding},
     {endpoints::undo_company_control, undo},
     {endpoints::company_sms_allowance, allowance},

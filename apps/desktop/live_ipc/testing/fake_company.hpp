@@ -4,7 +4,8 @@
 // or create one; administrator tokens it issues reach the company they
 // were issued for only. Every change gets the next control number, and an
 // undo of a number it issued reverses it once. Replies carry one key the
-// desktop does not know. Safe from any thread.
+// desktop does not know. Tests only, from any thread; its routes run on the
+// fake's own server threads.
 #pragma once
 
 #include "desktop/live_ipc/testing/fake_live.hpp"

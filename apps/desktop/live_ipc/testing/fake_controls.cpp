@@ -112,7 +112,6 @@ void set_member(FakeControls& c, Kind kind, const std::string& id, bool admit) {
 }
 
 Answer member_access(FakeControls& c, const ProjectCall& call, Kind kind) {
-  if (call.rest.size() != 1) return bare(404);
   const bool admit = call.method == "PUT";
   set_member(c, kind, call.rest[0], admit);
   return reply({{"seq", json::Value(record(
@@ -120,7 +119,6 @@ Answer member_access(FakeControls& c, const ProjectCall& call, Kind kind) {
 }
 
 Answer lifecycle(FakeControls& c, const ProjectCall& call) {
-  if (!call.rest.empty()) return bare(404);
   const auto action = body_member(call.body, "action");
   const bool pause = action && action->is_string() && action->as_string() == "pause";
   const bool resume = action && action->is_string() && action->as_string() == "resume";
@@ -132,7 +130,6 @@ Answer lifecycle(FakeControls& c, const ProjectCall& call) {
 }
 
 Answer undo_control(FakeControls& c, const ProjectCall& call) {
-  if (call.rest.size() != 2 || call.rest[1] != "undo") return bare(404);
   const auto found = std::ranges::find_if(
       c.changes, [&](const auto& entry) { return std::to_string(entry.first) == call.rest[0]; });
   if (found == c.changes.end() || found->second.kind == Kind::Undo) return bare(404);
@@ -161,17 +158,17 @@ Answer publication(const FakeControls& c, std::string_view day, bool changed) {
 }
 
 Answer publish(FakeControls& c, const ProjectCall& call) {
-  if (call.rest.size() == 1) {
-    const std::string& day = call.rest[0];
-    std::uint32_t& version = c.publications[day];
-    const bool changed = version == 0 || latest_sent(c, day) != c.recipients;
-    if (changed) {
-      ++version;
-      c.sent_to[day].push_back(c.recipients);
-    }
-    return publication(c, day, changed);
+  const std::string& day = call.rest[0];
+  std::uint32_t& version = c.publications[day];
+  const bool changed = version == 0 || latest_sent(c, day) != c.recipients;
+  if (changed) {
+    ++version;
+    c.sent_to[day].push_back(c.recipients);
   }
-  if (call.rest.size() != 2 || call.rest[1] != "undo") return bare(404);
+  return publication(c, day, changed);
+}
+
+Answer undo_publication(FakeControls& c, const ProjectCall& call) {
   const auto expected = body_member(call.body, "expected_version");
   if (!expected || !expected->is_u64()) return bare(422);
   const std::string& day = call.rest[0];
@@ -183,7 +180,6 @@ Answer publish(FakeControls& c, const ProjectCall& call) {
 }
 
 Answer preview(const FakeControls& c, const ProjectCall& call) {
-  if (call.rest.size() != 2 || call.rest[1] != "preview") return bare(404);
   const std::string& day = call.rest[0];
   const auto& latest = latest_sent(c, day);
   const auto version = c.publications.find(day);
@@ -212,7 +208,6 @@ Answer preview(const FakeControls& c, const ProjectCall& call) {
 
 // Queued for a recipient of the day's latest publication.
 Answer resend(const FakeControls& c, const ProjectCall& call) {
-  if (call.rest.size() != 3 || call.rest[2] != "sms-resend") return bare(404);
   const auto request = body_member(call.body, "request_id");
   if (!request || !request->is_string()) return bare(422);
   const auto& latest = latest_sent(c, call.rest[0]);
@@ -221,7 +216,6 @@ Answer resend(const FakeControls& c, const ProjectCall& call) {
 }
 
 Answer link(const FakeControls& c, const ProjectCall& call) {
-  if (call.rest.size() != 2) return bare(404);
   return reply({{"url", json::Value(c.link_base + call.rest[0] + "/" + call.rest[1])}});
 }
 
@@ -242,7 +236,7 @@ std::optional<Answer> FakeLive::control_change(std::span<const std::string> segm
       {endpoints::project_lifecycle, lifecycle},
       {endpoints::undo_project_control, undo_control},
       {endpoints::publish_call_sheet, publish},
-      {endpoints::undo_publication, publish},
+      {endpoints::undo_publication, undo_publication},
       {endpoints::preview_call_sheet, preview},
       {endpoints::resend_sms, resend},
       {endpoints::recipient_link, link},

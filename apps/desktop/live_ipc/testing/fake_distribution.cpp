@@ -42,19 +42,17 @@ FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<Sta
       return answer(found->second, call);
     };
   };
-  live.company_route(endpoints::pulse, company([](Company& held, const CompanyCall& call) {
-                       if (!call.rest.empty()) return status(404);
+  live.company_route(endpoints::pulse, company([](Company& held, const CompanyCall&) {
                        return Answer{.status = 200, .body = held.pulse};
                      }));
-  live.company_route(endpoints::branding, company([](Company& held, const CompanyCall& call) {
-                       if (!call.rest.empty()) return status(404);
+  live.company_route(endpoints::branding, company([](Company& held, const CompanyCall&) {
                        return Answer{
                            .status = 200,
                            .body = settings(held.revisions.size() - 1, held.revisions.back())};
                      }));
   live.company_route(endpoints::set_branding, company([](Company& held, const CompanyCall& call) {
                        const auto edit = json::parse(call.body);
-                       if (!call.rest.empty() || !edit || !edit->is_object()) return status(422);
+                       if (!edit || !edit->is_object()) return status(422);
                        const json::Value* expected = edit->find("expected_revision");
                        const json::Value* logo = edit->find("logo_png_base64");
                        const auto name = string_member(*edit, "name");
@@ -78,7 +76,6 @@ FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<Sta
                      }));
   live.company_route(endpoints::undo_branding, company([](Company& held, const CompanyCall& call) {
                        const std::string current = std::to_string(held.revisions.size() - 1);
-                       if (call.rest.size() != 2 || call.rest[1] != "undo") return status(404);
                        if (call.rest[0] != current || held.revisions.size() == 1) {
                          return status(409);
                        }
@@ -88,25 +85,24 @@ FakeDistribution::FakeDistribution(FakeLive& live) : state_(std::make_shared<Sta
                            .body = settings(held.revisions.size() - 1, held.revisions.back())};
                      }));
   live.company_route(
-      endpoints::statement, company([](Company& held, const CompanyCall& call) {
-        if (!call.rest.empty()) return status(404);
+      endpoints::statement, company([](Company& held, const CompanyCall&) {
         return Answer{.status = 200, .body = held.statement, .content_type = "application/pdf"};
       }));
   live.company_route(
       endpoints::pulse_link, company([state = state_.get()](Company&, const CompanyCall& call) {
-        if (!call.rest.empty() || !call.body.empty()) return status(422);
+        if (!call.body.empty()) return status(422);
         return Answer{.status = 200,
                       .body = R"({"expires":1,"url":")" + state->origin + "m/pulse/P-" +
                               std::to_string(++state->issued) + R"("})"};
       }));
   live.route(endpoints::portal_link, [](const ProjectCall& call) {
-    if (call.rest.size() != 2 || !call.body.empty()) return status(422);
+    if (!call.body.empty()) return status(422);
     return Answer{.status = 200,
                   .body = R"({"url":"http://client.example.net/)" + std::string(call.project) +
                           "/" + call.rest[0] + "/" + call.rest[1] + R"(?t=1"})"};
   });
   live.route(endpoints::editor_link, [state = state_](const ProjectCall& call) {
-    if (call.rest.size() != 1 || !call.body.empty()) return status(422);
+    if (!call.body.empty()) return status(422);
     const std::lock_guard lock(state->mutex);
     return Answer{.status = 200,
                   .body = R"({"url":")" + state->origin + "m/editor/E." + call.rest[0] + "_" +

@@ -7,8 +7,8 @@
 // "pulse-links" issues a link under the origin's "/m/pulse/". Each company
 // call needs the company's administrator token: 401 without one, 403 for
 // another company's. Under v1/projects/{id}: POST "portal-links" issues a
-// link on another host, POST "editor-links" one under "/m/editor/". Safe
-// from any thread.
+// link on another host, POST "editor-links" one under "/m/editor/". Tests
+// and benchmarks only, from any thread; its routes run on the fake's threads.
 #pragma once
 
 #include "desktop/live_ipc/testing/fake_live.hpp"

@@ -10,12 +10,13 @@
 // every request as it arrived. A fault script per method and raw path
 // replaces the next answers with scripted ones: any status, headers and
 // body, a delay before the head, a close before the head, a declared length
-// with fewer bytes, a chunked body of any size, a stall after the head. Safe
-// from any thread; the destructor ends every delay and stall at once and
-// stops the server.
+// with fewer bytes, a chunked body of any size, a stall after the head.
+// Tests, benchmarks and kelvo-live-fake only, from any thread; routes run on
+// the fake's own server threads. The destructor ends every delay and stall at
+// once and stops the server.
 #pragma once
 
-#include "desktop/live_ipc/service_paths.hpp"
+#include "desktop/live_ipc/transport/service_paths.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -79,6 +80,8 @@ struct Answer {
 };
 
 // A request to v1/projects/{project}/{name}/…, its editor token checked.
+// Routes match whole patterns, so `rest` has exactly the segments of the
+// route's pattern after {name}; a route need not count them.
 struct ProjectCall {
   std::string_view method;
   std::string_view project;
@@ -88,7 +91,7 @@ struct ProjectCall {
 using Route = std::function<Answer(const ProjectCall&)>;
 
 // A request to v1/companies/{company}/{name}/… ({name} empty for the
-// company itself), its token left to the route.
+// company itself), its token left to the route; `rest` as in ProjectCall.
 struct CompanyCall {
   std::string_view method;
   std::string_view company;

@@ -2,8 +2,8 @@
 #include "desktop/live_ipc/testing/fake_live.hpp"
 
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/origin.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "store/assets/digest.hpp"
 
 #include <gtest/gtest.h>

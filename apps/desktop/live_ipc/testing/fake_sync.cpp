@@ -10,7 +10,7 @@ FakeSync::FakeSync(FakeLive& live, std::size_t page_size) : state_(std::make_sha
   state_->page_size = page_size;
   live.route(endpoints::sync, [state = state_](const ProjectCall& call) -> Answer {
     const auto request = json::from_text<sync::SyncRequest>(call.body);
-    if (!request || !call.rest.empty()) return {.status = 422};
+    if (!request) return {.status = 422};
     const std::lock_guard lock(state->mutex);
     const auto response = state->model.sync(*request, state->page_size);
     if (!response) return {.status = 422, .body = response.error()};

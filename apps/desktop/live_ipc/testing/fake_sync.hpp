@@ -3,7 +3,8 @@
 // one page of the model (422 when the request does not read or the model
 // refuses it); PUT v1/projects/{id}/bootstrap keeps the baseline text and
 // GET answers it (404 before one was put). One model for all projects, as
-// the tests attach one project. Safe from any thread.
+// the tests attach one project. Tests and benchmarks only, from any thread;
+// its routes run on the fake's own server threads.
 #pragma once
 
 #include "desktop/live_ipc/testing/fake_live.hpp"

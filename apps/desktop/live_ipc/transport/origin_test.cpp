@@ -1,4 +1,4 @@
-#include "desktop/live_ipc/origin.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 
 #include <gtest/gtest.h>
 

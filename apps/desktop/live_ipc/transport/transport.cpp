@@ -15,10 +15,10 @@
 // when it is sent and bounds every later wait; (c) a cancel token wakes the
 // multi handle's poll, so no wait outlasts a cancellation by more than one
 // pass of the loop.
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include "core/text/case_folding.hpp"
-#include "desktop/live_ipc/origin.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 #include "url/percent.hpp"
 
 #include <curl/curl.h>

@@ -6,7 +6,7 @@
 // included. Two field codecs give the texts the interface needs where a
 // number would lose digits: `control_seq` (read by the sequence rule) and a
 // conflict's decimal `lamport`.
-// Plain values and pure functions, safe from any thread.
+// Any caller, any thread: plain values and pure functions.
 #pragma once
 
 #include "core/json/record.hpp"

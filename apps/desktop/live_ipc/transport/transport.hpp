@@ -16,14 +16,15 @@
 // Every transfer and wait takes a cancel token and returns Cancelled within
 // a poll's wake-up of its cancellation.
 //
-// Thread safety: a LiveHttp and the requests and replies made from it
-// belong to one thread at a time; different LiveHttp values share nothing.
-// Requests and replies must not outlive their LiveHttp.
+// Thread safety: used by the Live commands on their task threads and by the
+// exchange on its caller's; a LiveHttp and the requests and replies made
+// from it belong to one thread at a time; different LiveHttp values share
+// nothing. Requests and replies must not outlive their LiveHttp.
 #pragma once
 
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/error.hpp"
-#include "desktop/live_ipc/service_paths.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
+#include "desktop/live_ipc/transport/service_paths.hpp"
 #include "store/bytes.hpp"
 #include "url/url.hpp"
 

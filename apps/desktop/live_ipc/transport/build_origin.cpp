@@ -1,6 +1,6 @@
 // The build's Live origin, from the CMake cache variable VORLAN_LIVE_ORIGIN;
 // only this file is rebuilt when it changes.
-#include "desktop/live_ipc/origin.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 
 namespace kelvo::desktop::live_ipc {
 

@@ -1,4 +1,4 @@
-#include "desktop/live_ipc/publish_actions.hpp"
+#include "desktop/live_ipc/publish_actions/enrollment.hpp"
 
 #include "desktop/app/app.hpp"
 #include "desktop/live_ipc/exchange.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/live_ipc/error.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
 
 namespace kelvo::desktop::live_ipc {
 

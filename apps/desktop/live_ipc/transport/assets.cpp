@@ -1,4 +1,4 @@
-#include "desktop/live_ipc/assets.hpp"
+#include "desktop/live_ipc/transport/assets.hpp"
 
 namespace kelvo::desktop::live_ipc::assets {
 

@@ -1,10 +1,10 @@
 // The transport against the fake Live service over real loopback
 // connections: every sentence comes from a real exchange.
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
-#include "desktop/live_ipc/assets.hpp"
-#include "desktop/live_ipc/origin.hpp"
 #include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_ipc/transport/assets.hpp"
+#include "desktop/live_ipc/transport/origin.hpp"
 #include "store/assets/digest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "desktop/live_ipc/service_paths.hpp"
+#include "desktop/live_ipc/transport/service_paths.hpp"
 
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <gtest/gtest.h>
 

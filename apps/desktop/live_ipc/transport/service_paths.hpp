@@ -8,7 +8,8 @@
 // sent). Endpoint<Slots> checks at compile time that its pattern has exactly
 // Slots slots, so a caller cannot pass one value too many or too few.
 //
-// Thread safety: constants and pure functions only; any thread.
+// The client and the fake service, from any thread: constants and pure
+// functions only.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "desktop/live_ipc/service_paths.hpp"
+#include "desktop/live_ipc/transport/service_paths.hpp"
 
 #include <ranges>
 

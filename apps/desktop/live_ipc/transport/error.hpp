@@ -1,6 +1,7 @@
 // Every failure of the Live transport, each a complete sentence for the
 // user that callers pass on unchanged. The background task tells three of
 // them apart by their text (Rejected, Expired, Forbidden).
+// Any caller, any thread; no shared state.
 #pragma once
 
 #include <cstdint>

@@ -4,11 +4,11 @@
 // credentials. It must then be one this build trusts with a token: the
 // build's configured origin, or (in builds without one, or whose own origin
 // is local) any local test host over either scheme. A bundle naming another
-// server in its enrollment is refused before anything is sent. Pure
-// functions, safe from any thread.
+// server in its enrollment is refused before anything is sent.
+// Any caller, any thread: pure functions.
 #pragma once
 
-#include "desktop/live_ipc/error.hpp"
+#include "desktop/live_ipc/transport/error.hpp"
 #include "url/url.hpp"
 
 #include <expected>

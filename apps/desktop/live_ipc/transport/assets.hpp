@@ -1,9 +1,10 @@
 // The two asset requests: one project file's bytes stored on the Live
 // service under its id, or fetched back. The transport does not compare
-// the bytes with the id; callers do. Same thread rules as the transport.
+// the bytes with the id; callers do. Called by the exchange and the download
+// on the thread running them; same thread rules as the transport.
 #pragma once
 
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 
 #include <cstdint>
 #include <expected>

@@ -1,8 +1,9 @@
 // The Live enrollment of the open project for the publishing commands that
 // name their Live project by the enrollment rather than by an access record.
+// Called by those commands on their task threads, with no lock held.
 #pragma once
 
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include <expected>
 #include <string>

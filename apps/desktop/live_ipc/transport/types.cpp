@@ -1,4 +1,4 @@
-#include "desktop/live_ipc/types.hpp"
+#include "desktop/live_ipc/transport/types.hpp"
 
 #include "core/json/decimal_text.hpp"
 #include "core/json/value.hpp"

@@ -2,7 +2,7 @@
 // only a leaf for 127.0.0.1, valid now, from the CA the test injects is
 // trusted.
 #include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport.hpp"
+#include "desktop/live_ipc/transport/transport.hpp"
 #include "desktop/testing/certificates.hpp"
 #include "store/testing/temp_dir.hpp"
 
