@@ -4,8 +4,9 @@
 // sheet on every day; for the floors of the budgeted edits, the feature and
 // the series without call sheets. Each benchmark times one phase of an
 // apply / undo / redo cycle with manual timing, so the other phases do not
-// count. The floor is one bare INSERT transaction on the same disk, run in
-// the same program so the figures sit side by side.
+// count. Each edit's floor, floor_us, is its own writes run bare (see
+// own_writes.hpp); the general floor is one bare INSERT transaction on the
+// same disk, run in the same program so the figures sit side by side.
 #include "core/json/json.hpp"
 #include "core/planners/rain_swap.hpp"
 #include "core/reports/budget_input.hpp"

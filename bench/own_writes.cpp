@@ -15,8 +15,8 @@ namespace {
 
 // The transaction's own statements: the bare run opens and commits its own.
 bool controls_transaction(std::string_view sql) {
-  for (const std::string_view keyword : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT",
-                                         "RELEASE"}) {
+  for (const std::string_view keyword :
+       {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"}) {
     if (sql.size() >= keyword.size() &&
         std::ranges::equal(sql.substr(0, keyword.size()), keyword, [](char a, char b) {
           return std::toupper(static_cast<unsigned char>(a)) == b;
@@ -30,8 +30,8 @@ bool controls_transaction(std::string_view sql) {
 int on_statement(unsigned, void* context, void* statement, void* text) {
   auto* prepared = static_cast<sqlite3_stmt*>(statement);
   // A trigger's statements run inside the one that fired them.
-  if (std::string_view(static_cast<const char*>(text)).starts_with("--") || sqlite3_stmt_readonly(prepared) != 0 ||
-      controls_transaction(sqlite3_sql(prepared))) {
+  if (std::string_view(static_cast<const char*>(text)).starts_with("--") ||
+      sqlite3_stmt_readonly(prepared) != 0 || controls_transaction(sqlite3_sql(prepared))) {
     return 0;
   }
   char* expanded = sqlite3_expanded_sql(prepared);
