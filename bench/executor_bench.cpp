@@ -4,12 +4,14 @@
 // sheet on every day; for the floors of the budgeted edits, the feature and
 // the series without call sheets. Each benchmark times one phase of an
 // apply / undo / redo cycle with manual timing, so the other phases do not
-// count. The floor is one bare INSERT transaction on the same disk, run in
-// the same program so the figures sit side by side.
+// count. Each edit's floor, floor_us, is its own writes run bare (see
+// own_writes.hpp); the general floor is one bare INSERT transaction on the
+// same disk, run in the same program so the figures sit side by side.
 #include "core/json/json.hpp"
 #include "core/planners/rain_swap.hpp"
 #include "core/reports/budget_input.hpp"
 #include "heap_peak.hpp"
+#include "own_writes.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/executor/executor.hpp"
@@ -24,6 +26,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -112,18 +115,65 @@ const bench::ProductionSize& size_of(std::int64_t budget) {
   return budget == 2 || budget == 4 ? bench::series_size : bench::feature_size;
 }
 
+// The floor under the timed phase: the phase's own writes, as captured,
+// run bare as many times as the phase was timed (at least 10, at most 100),
+// each time after the writes that lead into it, so every run starts from
+// the state the phase met. Reports the median as floor_us and the number of
+// writing statements as writes, then drops the history rows the bare
+// applies added and runs one untimed cycle, so the executor's kept state
+// is primed again for what runs next.
+struct PhaseWrites {
+  std::vector<std::string> apply, undo, redo;
+};
+
+void own_writes_floor(benchmark::State& state, Phase phase, Film& production,
+                      const PhaseWrites& writes, const std::function<void()>& untimed_cycle) {
+  auto& connection = production.bundle().connection();
+  auto last_seq = connection.query_integer("SELECT coalesce(max(seq), 0) FROM undo_log");
+  if (!last_seq) std::abort();
+  const std::vector<std::string>& timed_writes = phase == Phase::Apply  ? writes.apply
+                                                 : phase == Phase::Undo ? writes.undo
+                                                                        : writes.redo;
+  const std::vector<std::string>& lead_in = phase == Phase::Undo ? writes.apply : writes.undo;
+  bench::OwnWrites timed(connection, timed_writes);
+  bench::OwnWrites before(connection, lead_in);
+  const auto runs = std::clamp<std::int64_t>(state.iterations(), 10, 100);
+  std::vector<double> seconds;
+  for (std::int64_t run = 0; run < runs; ++run) {
+    if (phase == Phase::Undo) static_cast<void>(before.run_timed());
+    seconds.push_back(timed.run_timed());
+    if (phase != Phase::Undo) static_cast<void>(before.run_timed());
+  }
+  std::ranges::nth_element(seconds, seconds.begin() + runs / 2);
+  state.counters["floor_us"] = seconds[runs / 2] * 1e6;
+  state.counters["writes"] = static_cast<double>(timed.size());
+  must(connection.execute("DELETE FROM undo_log WHERE seq > ?1", *last_seq), "history");
+  untimed_cycle();
+}
+
 // apply, undo, redo, undo: each iteration leaves the project as it found it
-// (the next apply drops the one undone row).
+// (the next apply drops the one undone row). A first cycle, untimed, primes
+// the executor's kept state and captures each phase's own writes.
 void cycle(benchmark::State& state, const Command& command) {
   const auto phase = static_cast<Phase>(state.range(1));
   Film& production = production_of(state.range(0));
+  auto& connection = production.bundle().connection();
+  const auto apply = [&] {
+    must(production.executor().apply(command, executor::HistorySource::Ui), "apply");
+  };
+  const auto undo = [&] { must(production.executor().undo(), "undo"); };
+  const auto redo = [&] { must(production.executor().redo(), "redo"); };
+  PhaseWrites writes;
+  writes.apply = bench::captured_writes(connection, apply);
+  writes.undo = bench::captured_writes(connection, undo);
+  writes.redo = bench::captured_writes(connection, redo);
+  undo();
   for (auto _ : state) {
     double timed = 0;
-    const double applied = seconds_of(
-        [&] { must(production.executor().apply(command, executor::HistorySource::Ui), "apply"); });
-    const double undone = seconds_of([&] { must(production.executor().undo(), "undo"); });
-    const double redone = seconds_of([&] { must(production.executor().redo(), "redo"); });
-    must(production.executor().undo(), "undo");
+    const double applied = seconds_of(apply);
+    const double undone = seconds_of(undo);
+    const double redone = seconds_of(redo);
+    undo();
     switch (phase) {
       case Phase::Apply:
         timed = applied;
@@ -137,6 +187,10 @@ void cycle(benchmark::State& state, const Command& command) {
     }
     state.SetIterationTime(timed);
   }
+  own_writes_floor(state, phase, production, writes, [&] {
+    apply();
+    undo();
+  });
 }
 
 void MoveStripWithinDay(benchmark::State& state) {
@@ -149,15 +203,16 @@ void MoveStripToBoneyard(benchmark::State& state) {
 }
 
 // Scene s0 as stored: one Action block whose 50 words each carry a tag.
-Scene scene_zero(bool with_budget) {
+Scene scene_zero(std::int64_t budget) {
   static_assert(bench::scene_zero_tags == 50);
-  auto stored = rows::script::scene_rows().get(film(with_budget).bundle().connection(), "p1", "s0");
+  auto stored =
+      rows::script::scene_rows().get(production_of(budget).bundle().connection(), "p1", "s0");
   if (!stored || !*stored) std::abort();
   return **stored;
 }
 
 void SceneTextEditWithFiftyTags(benchmark::State& state) {
-  Scene edited = scene_zero(state.range(0) != 0);
+  Scene edited = scene_zero(state.range(0));
   // A new first block shifts every tag to the next block index.
   edited.script.blocks.insert(edited.script.blocks.begin(),
                               ScriptBlock{.kind = BlockKind::Action, .text = "Dawn."});
@@ -166,7 +221,7 @@ void SceneTextEditWithFiftyTags(benchmark::State& state) {
 
 // Typing after the last tagged word: every tag is looked for, none moves.
 void SceneTextTypedAfterFiftyTags(benchmark::State& state) {
-  Scene edited = scene_zero(state.range(0) != 0);
+  Scene edited = scene_zero(state.range(0));
   edited.script.blocks.front().text += "Dawn.";
   cycle(state, Command{command::SetScene{.id = "s0", .value = edited}});
 }
@@ -500,9 +555,10 @@ void SnapshotRawRows(benchmark::State& state) {
   for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
 }
 
+// budget 0 and 1: the feature without and with its budget; 2: the series.
 void phases(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"budget", "phase"});
-  for (const int budget : {0, 1}) {
+  for (const int budget : {0, 1, 2}) {
     for (const int phase : {0, 1, 2}) bench->Args({budget, phase});
   }
   bench->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();

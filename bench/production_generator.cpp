@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <set>
 #include <string_view>
 
 namespace kelvo::bench {
@@ -47,6 +48,21 @@ std::string category_of(const ProductionSize& size, int element) {
   static constexpr std::string_view others[] = {"Props", "Wardrobe", "Vehicles", "Set Dressing",
                                                 "Extras"};
   return std::string(others[element % std::size(others)]);
+}
+
+// The cast calls of day `day`'s sheet: the cast member each of its scenes
+// tags first, makeup before the call, as the sample's sheets call them.
+std::string cast_calls(const ProductionSize& size, int day) {
+  std::set<int> cast;
+  for (int scene = day; scene < size.scenes - size.boneyard; scene += size.days) {
+    cast.insert(tagged_element(size, scene, 0));
+  }
+  std::string calls;
+  for (const int element : cast) {
+    calls += fmt::format("{}\"e{}\":{{\"call\":\"07:30:00.0\",\"makeup\":\"06:45:00.0\"}}",
+                         calls.empty() ? "" : ",", element);
+  }
+  return calls;
 }
 
 std::string production_sql(const ProductionSize& size) {
@@ -120,15 +136,15 @@ std::string production_sql(const ProductionSize& size) {
         i);
   }
   for (int day = 0; size.called > 0 && day < size.days; ++day) {
-    std::string calls;
+    std::string crew;
     for (int k = 0; k < size.called; ++k) {
-      calls += fmt::format("{}\"person{}\":{{\"call\":\"07:00:00.0\"}}", k == 0 ? "" : ",",
-                           (day * size.called + k) % size.people);
+      crew += fmt::format("{}\"person{}\":{{\"call\":\"07:00:00.0\"}}", k == 0 ? "" : ",",
+                          (day * size.called + k) % size.people);
     }
     sql += fmt::format(
-        "INSERT INTO call_sheets (id, shoot_day_id, version, crew_overrides_json) "
-        "VALUES ('cs{0}', 'd{0}', 1, '{{{1}}}');",
-        day, calls);
+        "INSERT INTO call_sheets (id, shoot_day_id, version, cast_overrides_json, "
+        "crew_overrides_json) VALUES ('cs{0}', 'd{0}', 1, '{{{1}}}', '{{{2}}}');",
+        day, cast_calls(size, day), crew);
   }
   sql += "CREATE TABLE bench_floor (id INTEGER PRIMARY KEY, value TEXT NOT NULL);COMMIT;";
   return sql;

@@ -3,12 +3,12 @@
 // A feature holds 250 scenes, 1,500 elements (150 of them cast), 2,000 tags,
 // 1,000 shots with two takes each, 40 shoot days, 100 crew with phone and
 // e-mail (the call sheets' recipients), one call sheet a day calling 100
-// of them and, when asked, a budget of 1,500 lines of which a fifth follow
-// a cast member's days and a fifth a crew member's; a series is ten times
-// each, but for the 100 called a day and the two takes a shot. Scene 0
-// carries 50 spanned tags, st0 opens day d0 and the last 20 scenes wait in
-// the boneyard as interior cover sets; every fifth scene is exterior, so
-// days d4, d9, ... hold only those.
+// of them and the cast of the day's scenes and, when asked, a budget of
+// 1,500 lines of which a fifth follow a cast member's days and a fifth a
+// crew member's; a series is ten times each, but for the 100 called a day
+// and the two takes a shot. Scene 0 carries 50 spanned tags, st0 opens day
+// d0 and the last 20 scenes wait in the boneyard as interior cover sets;
+// every fifth scene is exterior, so days d4, d9, ... hold only those.
 // Not thread safe: one generator call per bundle at a time.
 #pragma once
 

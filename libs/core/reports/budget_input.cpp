@@ -189,7 +189,7 @@ void BudgetProductionInput::update_work_dates(const std::set<std::string>& peopl
   const auto find_day = [&index](std::string_view id) { return index.find<ShootDay>(id); };
   for (const std::string& id : people) {
     const auto at = people_.find(id);
-    const Person* person = json::find_keyed<Person>(snapshot_->people, id);
+    const Person* person = index.find<Person>(id);
     if (person == nullptr) {
       if (at == people_.end()) continue;
       const std::size_t position = at->second;

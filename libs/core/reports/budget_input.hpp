@@ -63,9 +63,9 @@ class BudgetProductionInput {
   void linked_lines(const std::set<std::string>& elements, const std::set<std::string>& people,
                     std::set<std::string>& lines) const;
 
-  // Re-reads from the snapshot whether each of `people` is in the
-  // directory, and their work dates: the days `calls` says call them, each
-  // found through `index`, in the time of those days.
+  // Re-reads from the snapshot, through `index`, whether each of `people`
+  // is in the directory, and their work dates: the days `calls` says call
+  // them, in the time of those days.
   void update_work_dates(const std::set<std::string>& people, const CrewCalls& calls,
                          const ScheduleIndex& index);
 

@@ -66,9 +66,9 @@ TEST(BudgetProductionInput, LookupsFollowRemovals) {
         BudgetLine{.account_id = "a", .schedule_link = schedule_link::Cast{.element_id = element}};
   }
   BudgetProductionInput holder(snapshot, budget);
-  const ScheduleIndex index(snapshot);
+  ScheduleIndex index(snapshot);
 
-  snapshot.people.erase(snapshot.people.begin());
+  index.put<Person>("p1", std::nullopt);
   holder.update_work_dates({"p1"}, CrewCalls(snapshot.call_sheets), index);
   EXPECT_FALSE(holder.is_person("p1"));
   EXPECT_EQ(holder.work_dates_of("p1"), nullptr);

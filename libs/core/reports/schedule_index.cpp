@@ -23,6 +23,7 @@ ScheduleIndex::ScheduleIndex(ProjectSnapshot& snapshot) : snapshot_(&snapshot) {
   index(snapshot.strips, strips_);
   index(snapshot.shoot_days, days_);
   index(snapshot.shots, shots_);
+  index(snapshot.people, people_);
   for (std::size_t i = 0; i < snapshot.tags.size(); ++i) {
     const SceneTag& tag = snapshot.tags[i];
     tags_.try_emplace({tag.scene_id, tag.element_id}, i);
@@ -43,9 +44,11 @@ auto ScheduleIndex::list_of(Self& self) {
     return std::tie(snapshot.strips, self.strips_);
   } else if constexpr (std::is_same_v<T, ShootDay>) {
     return std::tie(snapshot.shoot_days, self.days_);
-  } else {
-    static_assert(std::is_same_v<T, Shot>);
+  } else if constexpr (std::is_same_v<T, Shot>) {
     return std::tie(snapshot.shots, self.shots_);
+  } else {
+    static_assert(std::is_same_v<T, Person>);
+    return std::tie(snapshot.people, self.people_);
   }
 }
 
@@ -82,11 +85,13 @@ template const Element* ScheduleIndex::find<Element>(std::string_view) const;
 template const StripItem* ScheduleIndex::find<StripItem>(std::string_view) const;
 template const ShootDay* ScheduleIndex::find<ShootDay>(std::string_view) const;
 template const Shot* ScheduleIndex::find<Shot>(std::string_view) const;
+template const Person* ScheduleIndex::find<Person>(std::string_view) const;
 template void ScheduleIndex::put<Scene>(const std::string&, std::optional<Scene>);
 template void ScheduleIndex::put<Element>(const std::string&, std::optional<Element>);
 template void ScheduleIndex::put<StripItem>(const std::string&, std::optional<StripItem>);
 template void ScheduleIndex::put<ShootDay>(const std::string&, std::optional<ShootDay>);
 template void ScheduleIndex::put<Shot>(const std::string&, std::optional<Shot>);
+template void ScheduleIndex::put<Person>(const std::string&, std::optional<Person>);
 
 void ScheduleIndex::put_tag(const std::string& scene_id, const std::string& element_id,
                             std::optional<Tag> stored) {

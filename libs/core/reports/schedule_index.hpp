@@ -1,10 +1,11 @@
-// A snapshot's scenes, elements, strips, shoot days, shots and tags by id,
-// with the scenes that tag each element and the strips that stand for each
-// scene: what the day marks of a few elements need without walking every
-// list. The snapshot's lists change through the index so the two stay
-// together; a removal moves the list's last record into the gap, so list
-// order then means nothing. Ids are taken as unique within each list, as
-// a bundle stores them. Borrows the snapshot, which must outlive it.
+// A snapshot's scenes, elements, strips, shoot days, shots, people and tags
+// by id, with the scenes that tag each element and the strips that stand
+// for each scene: what the day marks of a few elements and the work dates
+// of a few people need without walking every list. The snapshot's lists
+// change through the index so the two stay together; a removal moves the
+// list's last record into the gap, so list order then means nothing. Ids
+// are taken as unique within each list, as a bundle stores them. Borrows
+// the snapshot, which must outlive it.
 #pragma once
 
 #include "core/snapshot/project_snapshot.hpp"
@@ -24,7 +25,7 @@ class ScheduleIndex {
  public:
   explicit ScheduleIndex(ProjectSnapshot& snapshot);
 
-  // T is Scene, Element, StripItem, ShootDay or Shot.
+  // T is Scene, Element, StripItem, ShootDay, Shot or Person.
   template <class T>
   [[nodiscard]] const T* find(std::string_view id) const;
   // Puts `stored` under `id` in place of the kept record; none removes it.
@@ -48,7 +49,7 @@ class ScheduleIndex {
   void relate_strip(const std::string& id, const StripItem& strip, bool related);
 
   ProjectSnapshot* snapshot_;
-  Positions scenes_, elements_, strips_, days_, shots_;
+  Positions scenes_, elements_, strips_, days_, shots_, people_;
   std::map<std::pair<std::string, std::string>, std::size_t> tags_;
   std::map<std::string, std::set<std::string>, std::less<>> tagging_;       // by element
   std::map<std::string, std::set<std::string>, std::less<>> tagged_;        // by scene

@@ -12,6 +12,7 @@
 #include "core/snapshot/project_snapshot.hpp"
 #include "core/time/date_time.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -81,11 +82,16 @@ struct DoodReport {
 template <class FindDay>
 [[nodiscard]] std::vector<Date> person_work_days(const Person& person, std::string_view person_id,
                                                  const CrewCalls& calls, const FindDay& find_day) {
-  std::set<Date> dates = person.work_days;
-  for (const std::string& day_id : calls.days_calling(person_id)) {
-    if (const ShootDay* day = find_day(day_id)) dates.insert(day->date);
+  const std::set<std::string>& calling = calls.days_calling(person_id);
+  std::vector<Date> dates;
+  dates.reserve(person.work_days.size() + calling.size());
+  dates.assign(person.work_days.begin(), person.work_days.end());
+  for (const std::string& day_id : calling) {
+    if (const ShootDay* day = find_day(day_id)) dates.push_back(day->date);
   }
-  return {dates.begin(), dates.end()};
+  std::ranges::sort(dates);
+  dates.erase(std::ranges::unique(dates).begin(), dates.end());
+  return dates;
 }
 
 // The active scenes with a scene strip on the day, ascending by id.

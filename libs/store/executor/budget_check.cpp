@@ -206,12 +206,12 @@ void put_listed(json::Keyed<T>& list, const std::string& id, std::optional<T> st
 // people whose record or calls changed: a sheet's change can move the
 // latest sheet of its day, before and after, and with it who is called.
 Status refresh_people(sqlite::Connection& connection, std::string_view project_id,
-                      const Scope& scope, ProjectSnapshot& project, reports::CrewCalls& calls,
-                      Moved& moved) {
+                      const Scope& scope, ProjectSnapshot& project, reports::ScheduleIndex& index,
+                      reports::CrewCalls& calls, Moved& moved) {
   for (const std::string& id : scope.people) {
     auto stored = rows::production::person_rows().get(connection, project_id, id);
     if (!stored) return std::unexpected(stored.error());
-    put_listed(project.people, id, std::move(*stored));
+    index.put<Person>(id, std::move(*stored));
     moved.people.insert(id);
   }
   for (const std::string& id : scope.call_sheets) {
@@ -230,7 +230,7 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
                Moved& moved) {
   Status status;
   if (scope.assets) status = reload(assets::list(connection, project_id), project.assets);
-  if (status) status = refresh_people(connection, project_id, scope, project, calls, moved);
+  if (status) status = refresh_people(connection, project_id, scope, project, index, calls, moved);
   if (!status) return status;
   const auto came_or_went = [](const auto* kept, const auto& stored) {
     return (kept == nullptr) == stored.has_value();
@@ -472,6 +472,10 @@ void CheckState::settle(sqlite::Connection& connection) {
   } else {
     kept_.reset();
   }
+}
+
+const EvaluatedBudget* CheckState::kept_evaluation() const {
+  return kept_ && kept_->evaluated ? &*kept_->evaluated : nullptr;
 }
 
 Status CheckState::check(sqlite::Connection& connection, std::string_view project_id,

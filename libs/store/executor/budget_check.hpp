@@ -18,6 +18,7 @@
 // commit. One thread at a time, like the connection.
 #pragma once
 
+#include "core/budget/evaluate/evaluate.hpp"
 #include "core/commands/command.hpp"
 #include "store/error.hpp"
 #include "store/rows/finance.hpp"
@@ -72,6 +73,10 @@ class CheckState {
 
   // After the edit committed.
   void settle(sqlite::Connection& connection);
+
+  // The budget's evaluation as the kept state holds it, to set against a
+  // fresh one: none while no state is kept or when the evaluation failed.
+  [[nodiscard]] const EvaluatedBudget* kept_evaluation() const;
 
  private:
   struct Kept;

@@ -167,6 +167,11 @@ std::string query(const Guard& guard) {
     scope = "o.project_id = ?1";
   }
   const std::string entries = fmt::format(", json_each(r.{}, '{}') j", guard.column, guard.root);
+  // A JSON text without a backslash has no escapes, so the id it holds as
+  // a key or a string stands in it as written: rows without it are skipped
+  // before their JSON is taken apart.
+  const std::string holds_text =
+      fmt::format("(instr(r.{0}, ?2) > 0 OR instr(r.{0}, char(92)) > 0) AND ", guard.column);
   std::string match;
   switch (guard.holds) {
     case Holds::Value:
@@ -174,24 +179,26 @@ std::string query(const Guard& guard) {
       break;
     case Holds::Listed:
       from += entries;
-      match = "j.value = ?2";
+      match = holds_text + "j.value = ?2";
       break;
     case Holds::Key:
       from += entries;
-      match = "j.key = ?2";
+      match = holds_text + "j.key = ?2";
       break;
     case Holds::MemberValue:
       from += entries;
-      match = fmt::format("j.value ->> '{}' = ?2", guard.path);
+      match = holds_text + fmt::format("j.value ->> '{}' = ?2", guard.path);
       break;
     case Holds::MemberListed:
       from += entries + fmt::format(", json_each(j.value, '{}') k", guard.path);
-      match = "k.value = ?2";
+      match = holds_text + "k.value = ?2";
       break;
     case Holds::MemberKey:
       from += entries + ", json_each(j.value) k";
-      match = fmt::format("json_type(r.{}, '{}') = 'object' AND j.type = 'object' AND k.key = ?2",
-                          guard.column, guard.root);
+      match = holds_text + fmt::format(
+                               "json_type(r.{}, '{}') = 'object' AND j.type = 'object' AND "
+                               "k.key = ?2",
+                               guard.column, guard.root);
       break;
   }
   return fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {} AND {})", from, scope, match);

@@ -12,6 +12,7 @@
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace kelvo::store {
@@ -564,6 +565,26 @@ TEST_F(Rows, TheFinanceRowExistsExactlyWhileSomethingIsInIt) {
       R"(INSERT INTO finance (project_id, budget_json, daily_json) VALUES ('p1', '{"accounts":[]}', '{}'))");
   EXPECT_TRUE(
       outcome(rows::finance::read(c(), p)).starts_with("invalid type: sequence, expected a map"));
+}
+
+// A sheet's keys name the records it calls however the JSON text spells
+// them: written with escapes, or among other keys that merely contain the id.
+TEST_F(Rows, CallSheetKeysGuardTheirRecordsHoweverTheyAreWritten) {
+  put_day(p, "d1", 1, "Main");
+  const auto sheet_keyed = [&](std::string_view cast_keys) {
+    testing::run_sql(c(), "DELETE FROM call_sheets");
+    testing::run_sql(c(), fmt::format("INSERT INTO call_sheets (id, shoot_day_id, version, "
+                                      "cast_overrides_json) VALUES ('cs1', 'd1', 1, '{}')",
+                                      cast_keys));
+    return outcome(rows::guards::ensure_unreferenced(c(), p, "elements", "e1"));
+  };
+  const std::string refused = to_string(Error{Error::LinkedCallSheetId{"e1"}});
+  EXPECT_EQ(sheet_keyed(R"({"e1":{}})"), refused);
+  EXPECT_EQ(sheet_keyed(R"({"\u0065\u0031":{}})"), refused);
+  EXPECT_EQ(sheet_keyed(R"({"e\u0031":{},"x":{}})"), refused);
+  EXPECT_EQ(sheet_keyed(R"({"e10":{},"xe1":{}})"), "ok");
+  EXPECT_EQ(sheet_keyed(R"({"e\u0032":{}})"), "ok");
+  EXPECT_EQ(sheet_keyed(R"({})"), "ok");
 }
 
 }  // namespace

@@ -96,36 +96,38 @@ class Production final : InputIndex {
   Production(const Production&) = delete;
   Production& operator=(const Production&) = delete;
 
-  // The scheduled work dates of a linked line; none for an unlinked one.
-  [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> scheduled_dates(
-      const BudgetLine& line) const {
+  // The scheduled work dates of a linked line, none for an unlinked one: a
+  // crew member's as the input holds them, a cast member's gathered into
+  // `gathered`, which must outlive the view.
+  [[nodiscard]] std::expected<std::optional<std::span<const Date>>, BudgetError> scheduled_dates(
+      const BudgetLine& line, std::vector<Date>& gathered) const {
     if (!line.schedule_link) return std::nullopt;
     if (const auto* crew = std::get_if<schedule_link::Crew>(&*line.schedule_link)) {
       return crew_dates(crew->person_id);
     }
-    return cast_dates(std::get<schedule_link::Cast>(*line.schedule_link).element_id);
+    return cast_dates(std::get<schedule_link::Cast>(*line.schedule_link).element_id, gathered);
   }
 
  private:
-  [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> crew_dates(
+  [[nodiscard]] std::expected<std::span<const Date>, BudgetError> crew_dates(
       const std::string& person_id) const {
     if (!find_.is_person(person_id)) {
       return std::unexpected(reference_error(ReferenceKind::CrewMember, person_id));
     }
     const std::vector<Date>* dates = find_.work_dates(person_id);
-    if (dates == nullptr) return std::vector<Date>{};
-    return *dates;
+    if (dates == nullptr) return std::span<const Date>{};
+    return std::span<const Date>{*dates};
   }
 
-  [[nodiscard]] std::expected<std::optional<std::vector<Date>>, BudgetError> cast_dates(
-      const std::string& element_id) const {
+  [[nodiscard]] std::expected<std::span<const Date>, BudgetError> cast_dates(
+      const std::string& element_id, std::vector<Date>& dates) const {
     const Element* element = find_.element(element_id);
     if (element == nullptr || !is_cast(*element)) {
       return std::unexpected(reference_error(ReferenceKind::CastMember, element_id));
     }
-    std::vector<Date> dates;
+    dates.clear();
     const CastDayMarks* row = find_.cast_row(element_id);
-    if (row == nullptr) return dates;
+    if (row == nullptr) return std::span<const Date>{};
     const std::vector<bool>& coded = row->coded;
     const std::size_t columns = std::min(coded.size(), input_.dood_day_ids.size());
     for (std::size_t column = 0; column < columns; ++column) {
@@ -134,7 +136,7 @@ class Production final : InputIndex {
       // without a day has no date to book.
       if (const ShootDay* day = day_of_column(column)) dates.push_back(day->date);
     }
-    return dates;
+    return std::span<const Date>{dates};
   }
 
   // Each column's day is looked up once, however many rows mark it.
@@ -191,6 +193,51 @@ class Production final : InputIndex {
   std::unordered_map<std::string_view, const CastDayMarks*> dood_rows_;
 };
 
+// breakdown on a view of the scheduled dates, copied only to be sorted.
+std::expected<std::vector<BudgetDay>, BudgetError> breakdown_of(
+    const BudgetLine& line, std::optional<std::span<const Date>> scheduled_dates) {
+  std::vector<BudgetDay> out;
+  bool has_own_shoot = false;
+  for (const BudgetDay& day : line.day_breakdown) {
+    has_own_shoot = has_own_shoot || day.kind == BudgetDayKind::Shoot;
+    const auto same = std::find_if(out.begin(), out.end(), [&day](const BudgetDay& kept) {
+      return kept.date == day.date && kept.kind == day.kind;
+    });
+    if (same != out.end()) {
+      same->quantity_hundredths = day.quantity_hundredths;  // the later entry wins
+    } else {
+      out.push_back(day);
+    }
+  }
+  if (!line.locked && !has_own_shoot && scheduled_dates && !scheduled_dates->empty()) {
+    std::span<const Date> dates = *scheduled_dates;
+    std::vector<Date> sorted;
+    if (!std::ranges::is_sorted(dates)) {
+      sorted.assign(dates.begin(), dates.end());
+      std::ranges::sort(sorted);
+      dates = sorted;
+    }
+    out.reserve(out.size() + dates.size());
+    for (std::size_t first = 0; first < dates.size();) {
+      std::size_t next = first;
+      while (next < dates.size() && dates[next] == dates[first]) ++next;
+      const std::uint64_t quantity = std::uint64_t{one_day_hundredths} * (next - first);
+      if (quantity > max_hundredths) return std::unexpected(range_error());
+      out.push_back({.date = dates[first],
+                     .kind = BudgetDayKind::Shoot,
+                     .quantity_hundredths = static_cast<std::uint32_t>(quantity)});
+      first = next;
+    }
+  }
+  const auto by_date_then_kind = [](const BudgetDay& a, const BudgetDay& b) {
+    return a.date != b.date ? a.date < b.date : a.kind < b.kind;
+  };
+  if (!std::is_sorted(out.begin(), out.end(), by_date_then_kind)) {
+    std::sort(out.begin(), out.end(), by_date_then_kind);
+  }
+  return out;
+}
+
 struct Split {
   std::uint32_t shoot = 0;
   std::uint32_t prep = 0;
@@ -246,10 +293,11 @@ std::expected<EvaluatedLine, BudgetError> evaluate_line(
   }
   if (!line.fringe_enabled) fringe_basis_points = 0;
 
-  const auto dates = production.scheduled_dates(line);
+  std::vector<Date> gathered;
+  const auto dates = production.scheduled_dates(line, gathered);
   if (!dates) return std::unexpected(dates.error());
   const bool linked = dates->has_value();
-  auto days = breakdown(line, *dates);
+  auto days = breakdown_of(line, *dates);
   if (!days) return std::unexpected(days.error());
   auto split = split_of(*days);
   if (!split) return std::unexpected(split.error());
@@ -350,40 +398,8 @@ std::expected<std::reference_wrapper<EvaluatedLine>, BudgetError> line_totals(
 
 std::expected<std::vector<BudgetDay>, BudgetError> breakdown(
     const BudgetLine& line, const std::optional<std::vector<Date>>& scheduled_dates) {
-  std::vector<BudgetDay> out;
-  bool has_own_shoot = false;
-  for (const BudgetDay& day : line.day_breakdown) {
-    has_own_shoot = has_own_shoot || day.kind == BudgetDayKind::Shoot;
-    const auto same = std::find_if(out.begin(), out.end(), [&day](const BudgetDay& kept) {
-      return kept.date == day.date && kept.kind == day.kind;
-    });
-    if (same != out.end()) {
-      same->quantity_hundredths = day.quantity_hundredths;  // the later entry wins
-    } else {
-      out.push_back(day);
-    }
-  }
-  if (!line.locked && !has_own_shoot && scheduled_dates && !scheduled_dates->empty()) {
-    std::vector<Date> dates = *scheduled_dates;
-    if (!std::is_sorted(dates.begin(), dates.end())) std::sort(dates.begin(), dates.end());
-    for (std::size_t first = 0; first < dates.size();) {
-      std::size_t next = first;
-      while (next < dates.size() && dates[next] == dates[first]) ++next;
-      const std::uint64_t quantity = std::uint64_t{one_day_hundredths} * (next - first);
-      if (quantity > max_hundredths) return std::unexpected(range_error());
-      out.push_back({.date = dates[first],
-                     .kind = BudgetDayKind::Shoot,
-                     .quantity_hundredths = static_cast<std::uint32_t>(quantity)});
-      first = next;
-    }
-  }
-  const auto by_date_then_kind = [](const BudgetDay& a, const BudgetDay& b) {
-    return a.date != b.date ? a.date < b.date : a.kind < b.kind;
-  };
-  if (!std::is_sorted(out.begin(), out.end(), by_date_then_kind)) {
-    std::sort(out.begin(), out.end(), by_date_then_kind);
-  }
-  return out;
+  if (!scheduled_dates) return breakdown_of(line, std::nullopt);
+  return breakdown_of(line, std::span<const Date>{*scheduled_dates});
 }
 
 std::expected<void, BudgetError> add(CostTotals& totals, const CostTotals& other) {
@@ -501,36 +517,47 @@ std::expected<void, BudgetError> reevaluate_lines(const Budget& budget,
                                                   const std::set<std::string>& line_ids,
                                                   EvaluatedBudget& evaluated) {
   if (line_ids.empty()) return {};
+  // Each changed line, its kept evaluation and its account's sums, found
+  // once. A set of ids sorts as the maps do, so they stand in budget order.
+  struct Changed {
+    const BudgetLine* line;
+    EvaluatedLine* kept;
+    CostTotals* account;
+  };
+  std::vector<Changed> changed;
+  changed.reserve(line_ids.size());
   BudgetMap<std::uint32_t> account_rates;
   for (const std::string& id : line_ids) {
-    const std::string& account_id = budget.lines.at(id).account_id;
-    const auto account = budget.accounts.find(account_id);
-    if (account == budget.accounts.end() || account_rates.contains(account_id)) continue;
+    const BudgetLine& line = budget.lines.at(id);
+    changed.push_back({.line = &line, .kept = &evaluated.lines.at(id), .account = nullptr});
+    const auto account = budget.accounts.find(line.account_id);
+    if (account == budget.accounts.end() || account_rates.contains(line.account_id)) continue;
     const auto rate = fringe_rate(budget, account->second.fringe_ids);
     if (!rate) return std::unexpected(rate.error());
-    account_rates.emplace(account_id, *rate);
+    account_rates.emplace(line.account_id, *rate);
   }
-  const Links links = links_of(budget, line_ids);
+  // With its own index the input needs no look-ups gathered for the lines.
+  const Links links = input.index == nullptr ? links_of(budget, line_ids) : Links{};
   const Production production(input, &links);
-  // Every changed line first, in budget order (a set of ids sorts as the
-  // map does), as the full evaluation meets them before any sum.
+  // Every changed line first, as the full evaluation meets them before any sum.
   std::vector<EvaluatedLine> fresh;
-  fresh.reserve(line_ids.size());
-  for (const std::string& id : line_ids) {
-    auto line = evaluate_line(budget, budget.lines.at(id), account_rates, production);
-    if (!line) return std::unexpected(line.error());
-    fresh.push_back(std::move(*line));
+  fresh.reserve(changed.size());
+  for (Changed& line : changed) {
+    auto priced = evaluate_line(budget, *line.line, account_rates, production);
+    if (!priced) return std::unexpected(priced.error());
+    fresh.push_back(std::move(*priced));
+    // Each line's evaluation checked that its account exists.
+    line.account = &evaluated.accounts.at(line.line->account_id);
   }
   auto next = fresh.begin();
-  for (const std::string& id : line_ids) {
-    EvaluatedLine& kept = evaluated.lines.at(id);
+  for (const Changed& changed_line : changed) {
+    EvaluatedLine& kept = *changed_line.kept;
     EvaluatedLine& line = *next++;
     // Orders and payments book onto the line unchanged.
     line.totals.committed_cents = kept.totals.committed_cents;
     line.totals.actual_cents = kept.totals.actual_cents;
     line.totals.variance_cents = line.totals.estimated_cents - line.totals.actual_cents;
-    CostTotals& account = evaluated.accounts.at(budget.lines.at(id).account_id);
-    if (!move_totals(account, kept.totals, line.totals) ||
+    if (!move_totals(*changed_line.account, kept.totals, line.totals) ||
         !move_totals(evaluated.totals, kept.totals, line.totals)) {
       return std::unexpected(range_error());
     }
