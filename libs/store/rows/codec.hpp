@@ -123,6 +123,26 @@ template <class Decode, class... Params>
   }
 }
 
+// Every row read by `read` (statement, Item&) -> Status straight into a new
+// last item, for records large enough that moving each one into place
+// costs; otherwise as collect.
+template <class Item, class Read, class... Params>
+[[nodiscard]] Result<std::vector<Item>> collect_in_place(sqlite::Connection& connection,
+                                                         std::string_view sql, Read read,
+                                                         const Params&... params) {
+  auto statement = detail::prepared(connection, sql, params...);
+  if (!statement) return std::unexpected(statement.error());
+  std::vector<Item> out;
+  while (true) {
+    auto row = statement->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return out;
+    if (Status item = read(*statement, out.emplace_back()); !item) {
+      return std::unexpected(item.error());
+    }
+  }
+}
+
 // The first row through `decode`; none when there is no row, further rows
 // are ignored.
 template <class Decode, class... Params>
