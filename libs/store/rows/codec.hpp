@@ -102,14 +102,13 @@ template <class... Params>
   return {};
 }
 
-// Every row through `decode` (statement -> Result<Item>), in the
-// statement's order. The first failing row ends the call; nothing is
-// returned in part.
-template <class Decode, class... Params>
-[[nodiscard]] auto collect(sqlite::Connection& connection, std::string_view sql, Decode decode,
-                           const Params&... params)
-    -> Result<std::vector<detail::Decoded<Decode>>> {
-  using Item = detail::Decoded<Decode>;
+// Every row read by `read` (statement, Item&) -> Status straight into a new
+// last item, in the statement's order. The first failing row ends the call;
+// nothing is returned in part.
+template <class Item, class Read, class... Params>
+[[nodiscard]] Result<std::vector<Item>> collect_in_place(sqlite::Connection& connection,
+                                                         std::string_view sql, Read read,
+                                                         const Params&... params) {
   auto statement = detail::prepared(connection, sql, params...);
   if (!statement) return std::unexpected(statement.error());
   std::vector<Item> out;
@@ -117,10 +116,27 @@ template <class Decode, class... Params>
     auto row = statement->step();
     if (!row) return std::unexpected(row.error());
     if (!*row) return out;
-    Result<Item> item = decode(*statement);
-    if (!item) return std::unexpected(item.error());
-    out.push_back(std::move(*item));
+    if (Status item = read(*statement, out.emplace_back()); !item) {
+      return std::unexpected(item.error());
+    }
   }
+}
+
+// As collect_in_place, each row through `decode` (statement -> Result<Item>).
+template <class Decode, class... Params>
+[[nodiscard]] auto collect(sqlite::Connection& connection, std::string_view sql, Decode decode,
+                           const Params&... params)
+    -> Result<std::vector<detail::Decoded<Decode>>> {
+  using Item = detail::Decoded<Decode>;
+  return collect_in_place<Item>(
+      connection, sql,
+      [&decode](const sqlite::Statement& row, Item& out) -> Status {
+        Result<Item> item = decode(row);
+        if (!item) return std::unexpected(item.error());
+        out = std::move(*item);
+        return {};
+      },
+      params...);
 }
 
 // The first row through `decode`; none when there is no row, further rows

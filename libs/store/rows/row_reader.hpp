@@ -60,13 +60,23 @@ struct ReadLayout {
 [[nodiscard]] json::Status read_node(const ReadNode& node, const sqlite::Statement& row, int first,
                                      json::Seed& seed);
 
+// Reads the record T of `row` into `out`, as read_node reads it.
+template <class T>
+[[nodiscard]] Status read_record_into(const ReadNode& record, const sqlite::Statement& row,
+                                      int first, T& out) {
+  json::ReadInto<T> seed(out);
+  if (auto read = read_node(record, row, first, seed); !read) return std::unexpected(read.error());
+  return {};
+}
+
 // The record T of `row`, as read_node reads it.
 template <class T>
 [[nodiscard]] Result<T> read_record(const ReadNode& record, const sqlite::Statement& row,
                                     int first) {
   T out{};
-  json::ReadInto<T> seed(out);
-  if (auto read = read_node(record, row, first, seed); !read) return std::unexpected(read.error());
+  if (auto read = read_record_into(record, row, first, out); !read) {
+    return std::unexpected(read.error());
+  }
   return out;
 }
 

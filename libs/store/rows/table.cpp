@@ -38,6 +38,14 @@ std::string scope_of(const Table& table) {
                      table.through.table, table.name, table.through.column);
 }
 
+// A list visits every row, so a table through another takes its owners'
+// ids once, as one set, rather than looking the owner up row by row.
+std::string list_scope_of(const Table& table, std::string_view scope) {
+  if (table.through.table.empty()) return std::string(scope);
+  return fmt::format("{} IN (SELECT id FROM {} WHERE project_id = ?1)", table.through.column,
+                     table.through.table);
+}
+
 // The columns that tell the table's rows apart.
 std::string key_of(const Table& table) {
   if (table.id.empty()) return std::string(table.project);
@@ -113,7 +121,7 @@ std::string select_all_of(const Table& table, std::string_view columns, std::str
          "a record within another's row is listed in that row's own order");
   if (owner.table.empty()) {
     return fmt::format("SELECT {}, {} FROM {} WHERE {}{} ORDER BY {}", key_of(table), columns,
-                       table.name, scope, present_of(table), table.order);
+                       table.name, list_scope_of(table, scope), present_of(table), table.order);
   }
   std::vector<std::string> picked{"id AS owner_id"};
   std::vector<std::string> keys;
@@ -126,7 +134,8 @@ std::string select_all_of(const Table& table, std::string_view columns, std::str
       fmt::format("{0} (SELECT {1} FROM {2}{3}) owner ON owner.owner_id = {4}.{5}",
                   scopes ? "JOIN" : "LEFT JOIN", fmt::join(picked, ", "), owner.table,
                   scopes ? " WHERE project_id = ?1" : "", table.name, owner.column);
-  const std::string where = scopes ? std::string{} : fmt::format(" WHERE {}", scope);
+  const std::string where =
+      scopes ? std::string{} : fmt::format(" WHERE {}", list_scope_of(table, scope));
   return fmt::format("SELECT {}, {} FROM {} {}{} ORDER BY {}, {}", key_of(table), columns,
                      table.name, joined, where, fmt::join(keys, ", "), table.order);
 }

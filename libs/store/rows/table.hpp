@@ -243,15 +243,23 @@ class Rows {
   template <class... Params>
   [[nodiscard]] Result<json::Keyed<T>> select(sqlite::Connection& connection, std::string_view sql,
                                               const Params&... params) const {
-    return rows::collect(connection, sql, rows::keyed(0, decoder(1)), params...);
+    return rows::collect_in_place<std::pair<std::string, T>>(
+        connection, sql,
+        [this](const sqlite::Statement& row, std::pair<std::string, T>& out) -> Status {
+          auto id = row.text(0);
+          if (!id) return std::unexpected(id.error());
+          out.first = std::move(*id);
+          return read_record_into(sql_.read.record, row, 1, out.second);
+        },
+        params...);
   }
   // As select, for a query that selects the rowid first, then the id and columns().
   template <class... Params>
   [[nodiscard]] Result<std::vector<Located<T>>> select_located(sqlite::Connection& connection,
                                                                std::string_view sql,
                                                                const Params&... params) const {
-    return rows::collect(connection, sql,
-                         led_decoder(&Located<T>::row, &sqlite::Statement::integer), params...);
+    return rows::collect_in_place<Located<T>>(
+        connection, sql, led_reader(&Located<T>::row, &sqlite::Statement::integer), params...);
   }
 
   // Writes the whole record, or deletes its row with none; a delete is
@@ -305,8 +313,9 @@ class Rows {
   // parts of its key, in the table's order.
   [[nodiscard]] Result<std::vector<Grouped<T>>> list_grouped(sqlite::Connection& connection,
                                                              std::string_view project_id) const {
-    return rows::collect(connection, sql_.select_all,
-                         led_decoder(&Grouped<T>::group, &sqlite::Statement::text), project_id);
+    return rows::collect_in_place<Grouped<T>>(
+        connection, sql_.select_all, led_reader(&Grouped<T>::group, &sqlite::Statement::text),
+        project_id);
   }
   // A table with a two-part key: as put above.
   [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
@@ -388,15 +397,15 @@ class Rows {
   // For rows of a leading column, the id, then the record: `read` takes the
   // leading column into `lead` of Out (a Grouped or a Located).
   template <class Out, class Lead, class Read>
-  [[nodiscard]] auto led_decoder(Lead Out::*lead, Read read) const {
-    return [this, lead, read](const sqlite::Statement& row) -> Result<Out> {
-      Out out;
-      Status status;
-      detail::take(status, (row.*read)(0), out.*lead);
-      detail::take(status, row.text(1), out.id);
-      detail::take(status, decode(row, 2), out.record);
-      if (!status) return std::unexpected(status.error());
-      return out;
+  [[nodiscard]] auto led_reader(Lead Out::*lead, Read read) const {
+    return [this, lead, read](const sqlite::Statement& row, Out& out) -> Status {
+      auto value = (row.*read)(0);
+      if (!value) return std::unexpected(value.error());
+      out.*lead = std::move(*value);
+      auto id = row.text(1);
+      if (!id) return std::unexpected(id.error());
+      out.id = std::move(*id);
+      return read_record_into(sql_.read.record, row, 2, out.record);
     };
   }
 
