@@ -47,14 +47,14 @@ EvaluatedBudget fresh_evaluation(Bundle& bundle) {
 }
 
 const std::string* cast_of(const BudgetLine& line) {
-  const auto* cast = line.schedule_link ? std::get_if<schedule_link::Cast>(&*line.schedule_link)
-                                        : nullptr;
+  const auto* cast =
+      line.schedule_link ? std::get_if<schedule_link::Cast>(&*line.schedule_link) : nullptr;
   return cast == nullptr ? nullptr : &cast->element_id;
 }
 
 const std::string* crew_of(const BudgetLine& line) {
-  const auto* crew = line.schedule_link ? std::get_if<schedule_link::Crew>(&*line.schedule_link)
-                                        : nullptr;
+  const auto* crew =
+      line.schedule_link ? std::get_if<schedule_link::Crew>(&*line.schedule_link) : nullptr;
   return crew == nullptr ? nullptr : &crew->person_id;
 }
 
@@ -113,8 +113,8 @@ Picks picks(const ProjectSnapshot& project) {
   for (const auto& [id, sheet] : project.call_sheets) {
     if (&sheet == project.latest_call_sheet(out.first_day)) out.sheet = id;
   }
-  if (out.strip.empty() || out.other_cast.empty() || out.crew.empty() ||
-      out.tagged_scene.empty() || out.untagged_scene.empty() || out.sheet.empty()) {
+  if (out.strip.empty() || out.other_cast.empty() || out.crew.empty() || out.tagged_scene.empty() ||
+      out.untagged_scene.empty() || out.sheet.empty()) {
     std::abort();
   }
   return out;
@@ -159,9 +159,8 @@ const Edit edits[] = {
      }},
     {"a cast member tagged on one more scene",
      [](const ProjectSnapshot&, const Picks& p) {
-       return Command{command::TagElement{.scene_id = p.untagged_scene,
-                                          .element_id = p.cast,
-                                          .value = Tag{.quantity = 1}}};
+       return Command{command::TagElement{
+           .scene_id = p.untagged_scene, .element_id = p.cast, .value = Tag{.quantity = 1}}};
      }},
     {"a cast member's tag removed",
      [](const ProjectSnapshot&, const Picks& p) {
