@@ -8,11 +8,13 @@
 #include "store/rows/takes.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelvo::store::rows::guards {
 
@@ -158,56 +160,82 @@ static_assert([] {
   return true;
 }());
 
-// SELECT EXISTS over the guard's rows; ?1 is the project, ?2 the id.
-std::string query(const Guard& guard) {
+// The test that row r's column names ?2, the id.
+std::string names_id(const Guard& guard) {
+  if (guard.holds == Holds::Value) return fmt::format("r.{} = ?2", guard.column);
+  std::string entries = fmt::format("json_each(r.{}, '{}') j", guard.column, guard.root);
+  std::string match;
+  switch (guard.holds) {
+    case Holds::Value:
+      break;
+    case Holds::Listed:
+      match = "j.value = ?2";
+      break;
+    case Holds::Key:
+      match = "j.key = ?2";
+      break;
+    case Holds::MemberValue:
+      match = fmt::format("j.value ->> '{}' = ?2", guard.path);
+      break;
+    case Holds::MemberListed:
+      entries += fmt::format(", json_each(j.value, '{}') k", guard.path);
+      match = "k.value = ?2";
+      break;
+    case Holds::MemberKey:
+      entries += ", json_each(j.value) k";
+      match = fmt::format("json_type(r.{}, '{}') = 'object' AND j.type = 'object' AND k.key = ?2",
+                          guard.column, guard.root);
+      break;
+  }
+  // A JSON text without a backslash has no escapes, so the id it holds as
+  // a key or a string stands in it as written: rows without it are skipped
+  // before their JSON is taken apart.
+  return fmt::format(
+      "((instr(r.{0}, ?2) > 0 OR instr(r.{0}, char(92)) > 0) AND "
+      "EXISTS(SELECT 1 FROM {1} WHERE {2}))",
+      guard.column, entries, match);
+}
+
+// Guards that read the same rows and give the same refusal are checked in
+// one pass over those rows: which of them finds the id cannot change the
+// answer.
+bool same_pass(const Guard& first, const Guard& next) {
+  return first.referenced == next.referenced && first.table == next.table &&
+         first.owner.table == next.owner.table && first.owner.column == next.owner.column &&
+         first.refusal == next.refusal;
+}
+
+// SELECT EXISTS over the rows of guards [first, last); ?1 is the project,
+// ?2 the id.
+std::string query(std::size_t first, std::size_t last) {
+  const Guard& guard = guards[first];
   std::string from = fmt::format("{} r", guard.table);
   std::string scope = fmt::format("r.{} = ?1", guard.owner.column);
   if (!guard.owner.table.empty()) {
     from += fmt::format(" JOIN {} o ON o.id = r.{}", guard.owner.table, guard.owner.column);
     scope = "o.project_id = ?1";
   }
-  const std::string entries = fmt::format(", json_each(r.{}, '{}') j", guard.column, guard.root);
-  // A JSON text without a backslash has no escapes, so the id it holds as
-  // a key or a string stands in it as written: rows without it are skipped
-  // before their JSON is taken apart.
-  const std::string holds_text =
-      fmt::format("(instr(r.{0}, ?2) > 0 OR instr(r.{0}, char(92)) > 0) AND ", guard.column);
-  std::string match;
-  switch (guard.holds) {
-    case Holds::Value:
-      match = fmt::format("r.{} = ?2", guard.column);
-      break;
-    case Holds::Listed:
-      from += entries;
-      match = holds_text + "j.value = ?2";
-      break;
-    case Holds::Key:
-      from += entries;
-      match = holds_text + "j.key = ?2";
-      break;
-    case Holds::MemberValue:
-      from += entries;
-      match = holds_text + fmt::format("j.value ->> '{}' = ?2", guard.path);
-      break;
-    case Holds::MemberListed:
-      from += entries + fmt::format(", json_each(j.value, '{}') k", guard.path);
-      match = holds_text + "k.value = ?2";
-      break;
-    case Holds::MemberKey:
-      from += entries + ", json_each(j.value) k";
-      match = holds_text + fmt::format(
-                               "json_type(r.{}, '{}') = 'object' AND j.type = 'object' AND "
-                               "k.key = ?2",
-                               guard.column, guard.root);
-      break;
-  }
-  return fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {} AND {})", from, scope, match);
+  std::vector<std::string> matches;
+  for (std::size_t i = first; i < last; ++i) matches.push_back(names_id(guards[i]));
+  return fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {} AND ({}))", from, scope,
+                     fmt::join(matches, " OR "));
 }
 
-const std::array<std::string, guards.size()>& queries() {
+// One query for a run of guards; the first of them gives the refusal.
+struct Pass {
+  std::size_t first = 0;
+  std::string sql = {};
+};
+
+const std::vector<Pass>& passes() {
   static const auto built = [] {
-    std::array<std::string, guards.size()> out;
-    for (std::size_t i = 0; i < guards.size(); ++i) out[i] = query(guards[i]);
+    std::vector<Pass> out;
+    for (std::size_t first = 0; first < guards.size();) {
+      std::size_t last = first + 1;
+      while (last < guards.size() && same_pass(guards[first], guards[last])) ++last;
+      out.push_back(Pass{.first = first, .sql = query(first, last)});
+      first = last;
+    }
     return out;
   }();
   return built;
@@ -217,11 +245,12 @@ const std::array<std::string, guards.size()>& queries() {
 
 Status ensure_unreferenced(sqlite::Connection& connection, std::string_view project_id,
                            std::string_view table, std::string_view id) {
-  for (std::size_t i = 0; i < guards.size(); ++i) {
-    if (guards[i].referenced != table) continue;
-    auto found = rows::exists(connection, queries()[i], project_id, id);
+  for (const Pass& pass : passes()) {
+    const Guard& guard = guards[pass.first];
+    if (guard.referenced != table) continue;
+    auto found = rows::exists(connection, pass.sql, project_id, id);
     if (!found) return std::unexpected(found.error());
-    if (*found) return std::unexpected(guards[i].refusal(id));
+    if (*found) return std::unexpected(guard.refusal(id));
   }
   return {};
 }
