@@ -162,12 +162,11 @@ static_assert([] {
 
 // The test that row r's column names ?2, the id.
 std::string names_id(const Guard& guard) {
-  if (guard.holds == Holds::Value) return fmt::format("r.{} = ?2", guard.column);
   std::string entries = fmt::format("json_each(r.{}, '{}') j", guard.column, guard.root);
   std::string match;
   switch (guard.holds) {
     case Holds::Value:
-      break;
+      return fmt::format("r.{} = ?2", guard.column);
     case Holds::Listed:
       match = "j.value = ?2";
       break;
