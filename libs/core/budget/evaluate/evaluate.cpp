@@ -193,8 +193,10 @@ class Production final : InputIndex {
   std::unordered_map<std::string_view, const CastDayMarks*> dood_rows_;
 };
 
-// breakdown on a view of the scheduled dates, copied only to be sorted.
-std::expected<std::vector<BudgetDay>, BudgetError> breakdown_of(
+}  // namespace
+
+// The scheduled dates are copied only to be sorted.
+std::expected<std::vector<BudgetDay>, BudgetError> breakdown(
     const BudgetLine& line, std::optional<std::span<const Date>> scheduled_dates) {
   std::vector<BudgetDay> out;
   bool has_own_shoot = false;
@@ -237,6 +239,8 @@ std::expected<std::vector<BudgetDay>, BudgetError> breakdown_of(
   }
   return out;
 }
+
+namespace {
 
 struct Split {
   std::uint32_t shoot = 0;
@@ -297,7 +301,7 @@ std::expected<EvaluatedLine, BudgetError> evaluate_line(
   const auto dates = production.scheduled_dates(line, gathered);
   if (!dates) return std::unexpected(dates.error());
   const bool linked = dates->has_value();
-  auto days = breakdown_of(line, *dates);
+  auto days = breakdown(line, *dates);
   if (!days) return std::unexpected(days.error());
   auto split = split_of(*days);
   if (!split) return std::unexpected(split.error());
@@ -394,12 +398,6 @@ std::expected<std::reference_wrapper<EvaluatedLine>, BudgetError> line_totals(
   if (found == lines.end())
     return std::unexpected(reference_error(ReferenceKind::BudgetLine, line_id));
   return std::ref(found->second);
-}
-
-std::expected<std::vector<BudgetDay>, BudgetError> breakdown(
-    const BudgetLine& line, const std::optional<std::vector<Date>>& scheduled_dates) {
-  if (!scheduled_dates) return breakdown_of(line, std::nullopt);
-  return breakdown_of(line, std::span<const Date>{*scheduled_dates});
 }
 
 std::expected<void, BudgetError> add(CostTotals& totals, const CostTotals& other) {

@@ -153,7 +153,7 @@ template <class T>
 // the line is unlocked and has no Shoot entry of its own. Range when a date's
 // quantity would pass 4,294,967,295.
 [[nodiscard]] std::expected<std::vector<BudgetDay>, BudgetError> breakdown(
-    const BudgetLine& line, const std::optional<std::vector<Date>>& scheduled_dates);
+    const BudgetLine& line, std::optional<std::span<const Date>> scheduled_dates);
 
 // Adds `other` into `totals` field by field, each sum within 0 ..= the
 // largest amount, then sets the variance; Range otherwise (fields already
