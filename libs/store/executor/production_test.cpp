@@ -194,6 +194,26 @@ TEST_F(Production, DeletionsThatWouldLeaveACallSheetDanglingFailInEveryMode) {
   EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), "p2", "elements", "e1")), "ok");
 }
 
+TEST_F(Production, ReferencesTakenBackByUndoStopRefusing) {
+  const auto guard = [&] {
+    return outcome(rows::guards::ensure_unreferenced(c(), "p1", "elements", "e1"));
+  };
+  const std::string cast_refusal = testing::refused(Refusal::CastElementOnPeople);
+  Person cast = person("Cast", "Lead");
+  cast.cast_element_id = "e1";
+  EXPECT_EQ(guard(), "ok");
+  const Command cast_person = command::SetPerson{"pe1", cast};
+  auto inverse = run(cast_person);
+  ASSERT_TRUE(inverse) << outcome(inverse);
+  EXPECT_EQ(guard(), cast_refusal);
+  ASSERT_TRUE(undo(*inverse));
+  EXPECT_EQ(guard(), "ok");
+  ASSERT_TRUE(run(cast_person, MutationMode::Redo));
+  EXPECT_EQ(guard(), cast_refusal);
+  EXPECT_EQ(outcome(run(command::SetPerson{"pe1", person("Cast", "Lead")})), "ok");
+  EXPECT_EQ(guard(), "ok");
+}
+
 TEST_F(Production, ImageAssetsMustBeImportedImagesWithASize) {
   struct Case {
     std::string_view asset;

@@ -2,6 +2,7 @@
 
 #include "core/field_capture/scout_photos.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/guard_index.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvo::store::rows::guards {
@@ -46,6 +48,7 @@ struct Guard {
   std::string_view root = "$";
   std::string_view path = {};
   Error (*refusal)(std::string_view id) = nullptr;
+  bool indexed = false;  // answered from the reference index, not by a scan
 };
 
 template <Refusal kind>
@@ -67,6 +70,11 @@ static_assert(scout_positions.substr(2) == scout_photos_key);
 
 // Alternate boards keep their strips as [strip id, placement] pairs; board
 // items are a map of item id to item.
+// Call sheets and people grow with the project and their rows are small, so
+// their guards are looked up in the reference index its triggers keep. The
+// boards, alternate boards and project settings are scanned: a board row is
+// the whole board, rewritten by every strip move, and a trigger on it would
+// make each move cost as much as the board.
 constexpr std::array guards = {
     Guard{.referenced = script::scene_table.name,
           .table = "boards",
@@ -99,30 +107,35 @@ constexpr std::array guards = {
           .owner = by_shoot_day,
           .column = "cast_overrides_json",
           .holds = Holds::Key,
-          .refusal = linked_call_sheet},
+          .refusal = linked_call_sheet,
+          .indexed = true},
     Guard{.referenced = script::element_table.name,
           .table = production::call_sheet_table.name,
           .owner = by_shoot_day,
           .column = "background_calls_json",
           .holds = Holds::Key,
-          .refusal = linked_call_sheet},
+          .refusal = linked_call_sheet,
+          .indexed = true},
     Guard{.referenced = script::element_table.name,
           .table = production::person_table.name,
           .column = "cast_element_id",
           .holds = Holds::Value,
-          .refusal = refused<Refusal::CastElementOnPeople>},
+          .refusal = refused<Refusal::CastElementOnPeople>,
+          .indexed = true},
     Guard{.referenced = production::person_table.name,
           .table = production::call_sheet_table.name,
           .owner = by_shoot_day,
           .column = "crew_overrides_json",
           .holds = Holds::Key,
-          .refusal = linked_call_sheet},
+          .refusal = linked_call_sheet,
+          .indexed = true},
     Guard{.referenced = production::location_table.name,
           .table = production::call_sheet_table.name,
           .owner = by_shoot_day,
           .column = "second_location_id",
           .holds = Holds::Value,
-          .refusal = linked_call_sheet},
+          .refusal = linked_call_sheet,
+          .indexed = true},
     Guard{.referenced = "assets",
           .table = "boards",
           .column = "items_json",
@@ -160,39 +173,64 @@ static_assert([] {
   return true;
 }());
 
-// The test that row r's column names ?2, the id.
-std::string names_id(const Guard& guard) {
-  std::string entries = fmt::format("json_each(r.{}, '{}') j", guard.column, guard.root);
-  std::string match;
+// The ids a row r of the guard's table names: `id` over the rows of `from`
+// (the JSON entries of r; nothing for a plain column) that pass `filter`,
+// conditions that each end in AND.
+struct Entries {
+  std::string from = {};
+  std::string id = {};
+  std::string filter = {};
+};
+
+Entries entries(const Guard& guard) {
+  const std::string each = fmt::format("json_each(r.{}, '{}') j", guard.column, guard.root);
   switch (guard.holds) {
     case Holds::Value:
-      return fmt::format("r.{} = ?2", guard.column);
+      return {.id = fmt::format("r.{}", guard.column)};
     case Holds::Listed:
-      match = "j.value = ?2";
-      break;
+      return {.from = each, .id = "j.value"};
     case Holds::Key:
-      match = "j.key = ?2";
-      break;
+      return {.from = each, .id = "j.key"};
     case Holds::MemberValue:
-      match = fmt::format("j.value ->> '{}' = ?2", guard.path);
-      break;
+      return {.from = each, .id = fmt::format("j.value ->> '{}'", guard.path)};
     case Holds::MemberListed:
-      entries += fmt::format(", json_each(j.value, '{}') k", guard.path);
-      match = "k.value = ?2";
-      break;
+      return {.from = each + fmt::format(", json_each(j.value, '{}') k", guard.path),
+              .id = "k.value"};
     case Holds::MemberKey:
-      entries += ", json_each(j.value) k";
-      match = fmt::format("json_type(r.{}, '{}') = 'object' AND j.type = 'object' AND k.key = ?2",
-                          guard.column, guard.root);
-      break;
+      return {.from = each + ", json_each(j.value) k",
+              .id = "k.key",
+              .filter = fmt::format("json_type(r.{}, '{}') = 'object' AND j.type = 'object' AND ",
+                                    guard.column, guard.root)};
   }
+  std::unreachable();
+}
+
+// The test that row r's column names ?2, the id.
+std::string names_id(const Guard& guard) {
+  const Entries named = entries(guard);
+  if (named.from.empty()) return named.id + " = ?2";
   // A JSON text without a backslash has no escapes, so the id it holds as
   // a key or a string stands in it as written: rows without it are skipped
   // before their JSON is taken apart.
   return fmt::format(
       "((instr(r.{0}, ?2) > 0 OR instr(r.{0}, char(92)) > 0) AND "
-      "EXISTS(SELECT 1 FROM {1} WHERE {2}))",
-      guard.column, entries, match);
+      "EXISTS(SELECT 1 FROM {1} WHERE {2}{3} = ?2))",
+      guard.column, named.from, named.filter, named.id);
+}
+
+// Inserts into the index, as pass `pass`, what guards [first, last) find in
+// the rows r of their table where `rows` holds.
+std::string fill(std::size_t pass, std::size_t first, std::size_t last, std::string_view rows) {
+  std::string out;
+  for (std::size_t i = first; i < last; ++i) {
+    const Entries named = entries(guards[i]);
+    out += fmt::format(
+        "INSERT OR IGNORE INTO {} (pass, id, row) SELECT {}, {}, r.rowid FROM {} r{}{} "
+        "WHERE {}{} AND {} IS NOT NULL;\n",
+        index_table, pass, named.id, guards[i].table, named.from.empty() ? "" : ", ", named.from,
+        named.filter, rows, named.id);
+  }
+  return out;
 }
 
 // Guards that read the same rows and give the same refusal are checked in
@@ -201,28 +239,50 @@ std::string names_id(const Guard& guard) {
 bool same_pass(const Guard& first, const Guard& next) {
   return first.referenced == next.referenced && first.table == next.table &&
          first.owner.table == next.owner.table && first.owner.column == next.owner.column &&
-         first.refusal == next.refusal;
+         first.refusal == next.refusal && first.indexed == next.indexed;
+}
+
+// The rows r of the guard's table that belong to project ?1.
+struct Scope {
+  std::string from = {};
+  std::string where = {};
+};
+
+Scope owned_rows(const Guard& guard) {
+  if (guard.owner.table.empty()) {
+    return {.from = fmt::format("{} r", guard.table),
+            .where = fmt::format("r.{} = ?1", guard.owner.column)};
+  }
+  return {.from = fmt::format("{} r JOIN {} o ON o.id = r.{}", guard.table, guard.owner.table,
+                              guard.owner.column),
+          .where = "o.project_id = ?1"};
 }
 
 // SELECT EXISTS over the rows of guards [first, last); ?1 is the project,
 // ?2 the id.
-std::string query(std::size_t first, std::size_t last) {
-  const Guard& guard = guards[first];
-  std::string from = fmt::format("{} r", guard.table);
-  std::string scope = fmt::format("r.{} = ?1", guard.owner.column);
-  if (!guard.owner.table.empty()) {
-    from += fmt::format(" JOIN {} o ON o.id = r.{}", guard.owner.table, guard.owner.column);
-    scope = "o.project_id = ?1";
-  }
+std::string scan(std::size_t first, std::size_t last) {
+  const Scope scope = owned_rows(guards[first]);
   std::vector<std::string> matches;
   for (std::size_t i = first; i < last; ++i) matches.push_back(names_id(guards[i]));
-  return fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {} AND ({}))", from, scope,
+  return fmt::format("SELECT EXISTS(SELECT 1 FROM {} WHERE {} AND ({}))", scope.from, scope.where,
                      fmt::join(matches, " OR "));
 }
 
-// One query for a run of guards; the first of them gives the refusal.
+// The same answer from the index entries of pass `pass`. Joining the live
+// row keeps an entry of a row that is gone from ever refusing.
+std::string lookup(std::size_t pass, std::size_t first) {
+  const Scope scope = owned_rows(guards[first]);
+  return fmt::format(
+      "SELECT EXISTS(SELECT 1 FROM temp.{} x JOIN {} WHERE x.pass = {} AND x.id = ?2 AND "
+      "r.rowid = x.row AND {})",
+      index_table, scope.from, pass, scope.where);
+}
+
+// One query for a run of guards [first, last); the first of them gives the
+// refusal.
 struct Pass {
   std::size_t first = 0;
+  std::size_t last = 0;
   std::string sql = {};
 };
 
@@ -232,10 +292,33 @@ const std::vector<Pass>& passes() {
     for (std::size_t first = 0; first < guards.size();) {
       std::size_t last = first + 1;
       while (last < guards.size() && same_pass(guards[first], guards[last])) ++last;
-      out.push_back(Pass{.first = first, .sql = query(first, last)});
+      out.push_back(
+          Pass{.first = first,
+               .last = last,
+               .sql = guards[first].indexed ? lookup(out.size(), first) : scan(first, last)});
       first = last;
     }
     return out;
+  }();
+  return built;
+}
+
+const ReferenceIndex& reference_index() {
+  static const ReferenceIndex built = [] {
+    std::vector<IndexedPass> kept;
+    for (std::size_t number = 0; number < passes().size(); ++number) {
+      const Pass& pass = passes()[number];
+      if (!guards[pass.first].indexed) continue;
+      IndexedPass indexed{
+          .pass = number,
+          .table = guards[pass.first].table,
+          .fill_every_row = fill(number, pass.first, pass.last, "TRUE"),
+          .fill_new_row = fill(number, pass.first, pass.last, "r.rowid = NEW.rowid")};
+      for (std::size_t i = pass.first; i < pass.last; ++i)
+        indexed.columns.push_back(guards[i].column);
+      kept.push_back(std::move(indexed));
+    }
+    return ReferenceIndex(std::move(kept));
   }();
   return built;
 }
@@ -244,9 +327,16 @@ const std::vector<Pass>& passes() {
 
 Status ensure_unreferenced(sqlite::Connection& connection, std::string_view project_id,
                            std::string_view table, std::string_view id) {
+  bool index_current = false;
   for (const Pass& pass : passes()) {
     const Guard& guard = guards[pass.first];
     if (guard.referenced != table) continue;
+    if (guard.indexed && !index_current) {
+      if (auto current = reference_index().make_current(connection); !current) {
+        return std::unexpected(current.error());
+      }
+      index_current = true;
+    }
     auto found = rows::exists(connection, pass.sql, project_id, id);
     if (!found) return std::unexpected(found.error());
     if (*found) return std::unexpected(guard.refusal(id));

@@ -4,6 +4,8 @@
 // refusal that place gives. Rows<T>::put runs it before every delete it
 // makes, so the check holds in every mode: editing, undoing and redoing.
 // Table, column and path names are our own constants; the ids are bound.
+// The guards over call sheets and people look the id up in the connection's
+// reference index (guard_index.hpp) instead of reading every row.
 // One thread at a time, like the connection.
 #pragma once
 
