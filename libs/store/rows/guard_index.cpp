@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <array>
+#include <map>
 
 namespace kelvo::store::rows::guards {
 
@@ -15,42 +15,63 @@ constexpr std::string_view built_table = "guard_refs_built";
 constexpr std::string_view by_row_index = "guard_refs_by_row";
 constexpr std::string_view rebuild_savepoint = "guard_refs_rebuild";
 
-constexpr std::array trigger_events = {"insert", "update", "delete"};
+std::string quoted(std::string_view name) { return fmt::format("'{}'", name); }
 
-std::string trigger_name(const IndexedPass& pass, std::string_view event) {
-  return fmt::format("{}_{}_{}", index_table, pass.pass, event);
+std::string clear(std::string_view passes, std::string_view row) {
+  return fmt::format("DELETE FROM {} WHERE pass IN ({}) AND row = {}.rowid;", index_table, passes,
+                     row);
 }
 
-std::string quoted(std::string_view name) { return fmt::format("'{}'", name); }
+// The triggers of one table and the names they go by. Inserts and deletes
+// keep all the table's passes in one trigger each; an update re-reads only
+// the passes whose columns it writes.
+struct Triggers {
+  std::string sql = {};
+  std::vector<std::string> names = {};
+};
 
 // A REPLACE deletes the row it replaces without firing the delete trigger
 // (recursive triggers are off), so an insert first clears what a former row
 // under the same rowid left.
-std::string triggers(const IndexedPass& pass) {
-  const std::string clear_old =
-      fmt::format("DELETE FROM {} WHERE pass = {} AND row = OLD.rowid;", index_table, pass.pass);
-  const std::string clear_new =
-      fmt::format("DELETE FROM {} WHERE pass = {} AND row = NEW.rowid;", index_table, pass.pass);
-  return fmt::format(
-      "CREATE TEMP TRIGGER IF NOT EXISTS {0} AFTER INSERT ON main.{3} BEGIN {4} {6} END;\n"
-      "CREATE TEMP TRIGGER IF NOT EXISTS {1} AFTER UPDATE OF {7} ON main.{3} BEGIN {5} {6} END;\n"
-      "CREATE TEMP TRIGGER IF NOT EXISTS {2} AFTER DELETE ON main.{3} BEGIN {5} END;\n",
-      trigger_name(pass, trigger_events[0]), trigger_name(pass, trigger_events[1]),
-      trigger_name(pass, trigger_events[2]), pass.table, clear_new, clear_old, pass.fill_new_row,
-      fmt::join(pass.columns, ", "));
+Triggers triggers(std::string_view table, const std::vector<const IndexedPass*>& passes) {
+  Triggers out{.names = {fmt::format("{}_{}_insert", index_table, table),
+                         fmt::format("{}_{}_delete", index_table, table)}};
+  std::vector<std::size_t> numbers;
+  std::string fill_new_row;
+  for (const IndexedPass* pass : passes) {
+    numbers.push_back(pass->pass);
+    fill_new_row += pass->fill_new_row;
+  }
+  const std::string all = fmt::format("{}", fmt::join(numbers, ", "));
+  out.sql = fmt::format(
+      "CREATE TEMP TRIGGER IF NOT EXISTS {} AFTER INSERT ON main.{} BEGIN {} {} END;\n"
+      "CREATE TEMP TRIGGER IF NOT EXISTS {} AFTER DELETE ON main.{} BEGIN {} END;\n",
+      out.names[0], table, clear(all, "NEW"), fill_new_row, out.names[1], table, clear(all, "OLD"));
+  for (const IndexedPass* pass : passes) {
+    out.names.push_back(fmt::format("{}_{}_update", index_table, pass->pass));
+    out.sql += fmt::format(
+        "CREATE TEMP TRIGGER IF NOT EXISTS {} AFTER UPDATE OF {} ON main.{} BEGIN {} {} END;\n",
+        out.names.back(), fmt::join(pass->columns, ", "), table,
+        clear(fmt::format("{}", pass->pass), "OLD"), pass->fill_new_row);
+  }
+  return out;
 }
 
 }  // namespace
 
 ReferenceIndex::ReferenceIndex(std::vector<IndexedPass> passes) {
-  std::vector<std::string> names = {quoted(index_table), quoted(by_row_index),
-                                    quoted(built_table)};
-  std::string create_triggers;
+  std::vector<std::string> names = {quoted(index_table), quoted(by_row_index), quoted(built_table)};
+  std::map<std::string_view, std::vector<const IndexedPass*>> by_table;
   std::string fill;
   for (const IndexedPass& pass : passes) {
-    for (const char* event : trigger_events) names.push_back(quoted(trigger_name(pass, event)));
-    create_triggers += triggers(pass);
+    by_table[pass.table].push_back(&pass);
     fill += pass.fill_every_row;
+  }
+  std::string create_triggers;
+  for (const auto& [table, kept] : by_table) {
+    Triggers made = triggers(table, kept);
+    create_triggers += made.sql;
+    for (const std::string& name : made.names) names.push_back(quoted(name));
   }
   objects_ = static_cast<std::int64_t>(names.size());
   check_sql_ = fmt::format(
@@ -80,8 +101,8 @@ sqlite::Status ReferenceIndex::make_current(sqlite::Connection& connection) cons
   if (auto trusted = connection.query_integer(check_sql_); trusted && *trusted == 1) return {};
   auto rebuilt = connection.execute_batch(rebuild_sql_);
   if (rebuilt) return {};
-  static_cast<void>(connection.execute_batch(
-      fmt::format("ROLLBACK TO {0}; RELEASE {0}", rebuild_savepoint)));
+  static_cast<void>(
+      connection.execute_batch(fmt::format("ROLLBACK TO {0}; RELEASE {0}", rebuild_savepoint)));
   return rebuilt;
 }
 

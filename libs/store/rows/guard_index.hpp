@@ -50,7 +50,7 @@ class ReferenceIndex {
   [[nodiscard]] sqlite::Status make_current(sqlite::Connection& connection) const;
 
  private:
-  std::string check_sql_;    // how many of our TEMP objects are present
+  std::string check_sql_;     // how many of our TEMP objects are present
   std::int64_t objects_ = 0;  // how many there are when all are
   std::string rebuild_sql_;
 };

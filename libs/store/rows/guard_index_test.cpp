@@ -77,8 +77,9 @@ TEST_F(GuardIndex, AnswersAsTheRowsSayHoweverTheyAreWritten) {
   const Case cases[] = {
       {"a cast key", sheet("cs", "d1", "cast_overrides_json", R"('{"e1":{}}')"), "elements", "e1",
        linked("e1")},
-      {"a cast key in escapes", sheet("cs", "d1", "cast_overrides_json", R"('{"\u0065\u0031":{}}')"),
-       "elements", "e1", linked("e1")},
+      {"a cast key in escapes",
+       sheet("cs", "d1", "cast_overrides_json", R"('{"\u0065\u0031":{}}')"), "elements", "e1",
+       linked("e1")},
       {"a background key in escapes",
        sheet("cs", "d1", "background_calls_json", R"('{"e\u0031":{},"x":{}}')"), "elements", "e1",
        linked("e1")},
@@ -136,8 +137,9 @@ TEST_F(GuardIndex, RewrittenRowsAnswerWithWhatTheyNowHold) {
   EXPECT_EQ(guard("elements", "e2"), linked("e2"));
   // REPLACE deletes the old row without firing the delete trigger, and a
   // later row may be given its rowid again.
-  run_sql(c(), "INSERT OR REPLACE INTO call_sheets (id, shoot_day_id, version) "
-               "VALUES ('cs', 'd1', 1)");
+  run_sql(c(),
+          "INSERT OR REPLACE INTO call_sheets (id, shoot_day_id, version) "
+          "VALUES ('cs', 'd1', 1)");
   EXPECT_EQ(guard("elements", "e2"), "ok");
   run_sql(c(), "DELETE FROM call_sheets; " + sheet("cs", "d1", "cast_overrides_json", "'{}'"));
   EXPECT_EQ(guard("elements", "e2"), "ok");
