@@ -18,7 +18,7 @@ constexpr std::string_view rebuild_savepoint = "guard_refs_rebuild";
 std::string quoted(std::string_view name) { return fmt::format("'{}'", name); }
 
 std::string clear(std::string_view passes, std::string_view row) {
-  return fmt::format("DELETE FROM {} WHERE pass IN ({}) AND row = {}.rowid;", index_table, passes,
+  return fmt::format("DELETE FROM {} WHERE pass IN ({}) AND row = {}.id;", index_table, passes,
                      row);
 }
 
@@ -32,7 +32,7 @@ struct Triggers {
 
 // A REPLACE deletes the row it replaces without firing the delete trigger
 // (recursive triggers are off), so an insert first clears what a former row
-// under the same rowid left.
+// under the same id left.
 Triggers triggers(std::string_view table, const std::vector<const IndexedPass*>& passes) {
   Triggers out{.names = {fmt::format("{}_{}_insert", index_table, table),
                          fmt::format("{}_{}_delete", index_table, table)}};
@@ -82,7 +82,7 @@ ReferenceIndex::ReferenceIndex(std::vector<IndexedPass> passes) {
   // The id column has no type, so each id keeps the kind it was read as.
   rebuild_sql_ = fmt::format(
       "SAVEPOINT {0};\n"
-      "CREATE TEMP TABLE IF NOT EXISTS {1} (pass INTEGER NOT NULL, id, row INTEGER NOT NULL, "
+      "CREATE TEMP TABLE IF NOT EXISTS {1} (pass INTEGER NOT NULL, id, row TEXT NOT NULL, "
       "PRIMARY KEY (pass, id, row)) WITHOUT ROWID;\n"
       "CREATE INDEX IF NOT EXISTS temp.{2} ON {1} (pass, row);\n"
       "CREATE TEMP TABLE IF NOT EXISTS {3} (built_at INTEGER NOT NULL);\n"

@@ -7,8 +7,9 @@
 //
 // Entries are (pass, id, row): the guard pass, the id as the JSON or the
 // column holds it (kind kept: an array index is the integer 0, not the text
-// '0'), and the rowid of the referencing row. A stale entry can only name a
-// row that is gone, so lookups join the live row.
+// '0'), and the id of the referencing row (not its rowid, which a VACUUM
+// may renumber). A stale entry can only name a row that is gone, so lookups
+// join the live row.
 //
 // One thread at a time, like the connection.
 #pragma once

@@ -135,8 +135,7 @@ TEST_F(GuardIndex, RewrittenRowsAnswerWithWhatTheyNowHold) {
   run_sql(c(), R"(UPDATE call_sheets SET cast_overrides_json = '{"e2":{}}')");
   EXPECT_EQ(guard("elements", "e1"), "ok");
   EXPECT_EQ(guard("elements", "e2"), linked("e2"));
-  // REPLACE deletes the old row without firing the delete trigger, and a
-  // later row may be given its rowid again.
+  // REPLACE deletes the old row without firing the delete trigger.
   run_sql(c(),
           "INSERT OR REPLACE INTO call_sheets (id, shoot_day_id, version) "
           "VALUES ('cs', 'd1', 1)");
@@ -148,6 +147,14 @@ TEST_F(GuardIndex, RewrittenRowsAnswerWithWhatTheyNowHold) {
   EXPECT_EQ(guard("elements", "e3"), "ok");
   run_sql(c(), "DELETE FROM call_sheets");
   EXPECT_EQ(outcome(rows::guards::ensure_unreferenced(c(), "p2", "elements", "e3")), "ok");
+
+  // Neither renumbered rowids nor a new id lose an entry.
+  run_sql(c(), sheet("cs0", "d2", "cast_overrides_json", "'{}'") + "; " +
+                   sheet("cs1", "d1", "cast_overrides_json", R"('{"e4":{}}')") +
+                   "; DELETE FROM call_sheets WHERE id = 'cs0'; VACUUM");
+  EXPECT_EQ(guard("elements", "e4"), linked("e4"));
+  run_sql(c(), "UPDATE call_sheets SET id = 'cs2' WHERE id = 'cs1'");
+  EXPECT_EQ(guard("elements", "e4"), linked("e4"));
 }
 
 TEST_F(GuardIndex, SeesWhatAnotherConnectionCommitted) {

@@ -225,7 +225,7 @@ std::string fill(std::size_t pass, std::size_t first, std::size_t last, std::str
   for (std::size_t i = first; i < last; ++i) {
     const Entries named = entries(guards[i]);
     out += fmt::format(
-        "INSERT OR IGNORE INTO {} (pass, id, row) SELECT {}, {}, r.rowid FROM {} r{}{} "
+        "INSERT OR IGNORE INTO {} (pass, id, row) SELECT {}, {}, r.id FROM {} r{}{} "
         "WHERE {}{} AND {} IS NOT NULL;\n",
         index_table, pass, named.id, guards[i].table, named.from.empty() ? "" : ", ", named.from,
         named.filter, rows, named.id);
@@ -274,7 +274,7 @@ std::string lookup(std::size_t pass, std::size_t first) {
   const Scope scope = owned_rows(guards[first]);
   return fmt::format(
       "SELECT EXISTS(SELECT 1 FROM temp.{} x JOIN {} WHERE x.pass = {} AND x.id = ?2 AND "
-      "r.rowid = x.row AND {})",
+      "r.id = x.row AND {})",
       index_table, scope.from, pass, scope.where);
 }
 
@@ -309,11 +309,12 @@ const ReferenceIndex& reference_index() {
     for (std::size_t number = 0; number < passes().size(); ++number) {
       const Pass& pass = passes()[number];
       if (!guards[pass.first].indexed) continue;
-      IndexedPass indexed{
-          .pass = number,
-          .table = guards[pass.first].table,
-          .fill_every_row = fill(number, pass.first, pass.last, "TRUE"),
-          .fill_new_row = fill(number, pass.first, pass.last, "r.rowid = NEW.rowid")};
+      IndexedPass indexed{.pass = number,
+                          .table = guards[pass.first].table,
+                          .fill_every_row = fill(number, pass.first, pass.last, "TRUE"),
+                          .fill_new_row = fill(number, pass.first, pass.last, "r.id = NEW.id")};
+      // A row given a new id is re-read too, so no entry keeps its old one.
+      indexed.columns.push_back("id");
       for (std::size_t i = pass.first; i < pass.last; ++i)
         indexed.columns.push_back(guards[i].column);
       kept.push_back(std::move(indexed));
