@@ -186,25 +186,92 @@ void BudgetProductionInput::linked_lines(const std::set<std::string>& elements,
 
 void BudgetProductionInput::update_work_dates(const std::set<std::string>& people,
                                               const CrewCalls& calls, const ScheduleIndex& index) {
-  const auto find_day = [&index](std::string_view id) { return index.find<ShootDay>(id); };
+  for (const std::string& id : people) update_work_date(id, calls, index);
+}
+
+void BudgetProductionInput::update_work_date(const std::string& id, const CrewCalls& calls,
+                                             const ScheduleIndex& index) {
+  const auto find_day = [&index](std::string_view day_id) { return index.find<ShootDay>(day_id); };
+  const auto at = people_.find(id);
+  const Person* person = index.find<Person>(id);
+  if (person == nullptr) {
+    if (at == people_.end()) return;
+    const std::size_t position = at->second;
+    people_.erase(at);
+    remove_moving_last(
+        position,
+        [this](std::size_t moved) { people_.insert_or_assign(person_ids_[moved], moved); },
+        person_ids_, work_dates_);
+  } else if (at == people_.end()) {
+    people_.emplace(id, person_ids_.size());
+    person_ids_.push_back(id);
+    work_dates_.push_back(
+        PersonWorkDates{.person_id = id, .dates = person_work_days(*person, id, calls, find_day)});
+  } else {
+    work_dates_[at->second].dates = person_work_days(*person, id, calls, find_day);
+  }
+}
+
+bool BudgetProductionInput::other_day_on(const std::string& day_id, Date date) const {
+  return std::ranges::any_of(snapshot_->shoot_days, [&](const auto& entry) {
+    return entry.second.date == date && entry.first != day_id;
+  });
+}
+
+void BudgetProductionInput::move_work_date(const std::string& person_id,
+                                           std::optional<Date> removed, std::optional<Date> added,
+                                           bool shared, const CrewCalls& calls,
+                                           const ScheduleIndex& index) {
+  const auto at = people_.find(person_id);
+  const Person* person = index.find<Person>(person_id);
+  if (at == people_.end() || person == nullptr ||
+      (removed && (shared || person->work_days.contains(*removed)))) {
+    update_work_date(person_id, calls, index);
+    return;
+  }
+  std::vector<Date>& dates = work_dates_[at->second].dates;
+  if (removed) {
+    const auto found = std::ranges::lower_bound(dates, *removed);
+    if (found == dates.end() || *found != *removed) {
+      update_work_date(person_id, calls, index);
+      return;
+    }
+    dates.erase(found);
+  }
+  if (added) {
+    const auto place = std::ranges::lower_bound(dates, *added);
+    if (place == dates.end() || *place != *added) dates.insert(place, *added);
+  }
+}
+
+void BudgetProductionInput::redate_work_dates(const std::string& day_id, Date before,
+                                              const CrewCalls& calls, const ScheduleIndex& index) {
+  const ShootDay* day = index.find<ShootDay>(day_id);
+  const std::set<std::string>& called = calls.called_on(day_id);
+  if (day == nullptr) {
+    update_work_dates(called, calls, index);
+    return;
+  }
+  const bool shared = other_day_on(day_id, before);
+  for (const std::string& id : called) {
+    move_work_date(id, before, day->date, shared, calls, index);
+  }
+}
+
+void BudgetProductionInput::recall_work_dates(const std::string& day_id,
+                                              const std::set<std::string>& people,
+                                              const CrewCalls& calls, const ScheduleIndex& index) {
+  const ShootDay* day = index.find<ShootDay>(day_id);
+  if (day == nullptr) {
+    update_work_dates(people, calls, index);
+    return;
+  }
+  const bool shared = other_day_on(day_id, day->date);
   for (const std::string& id : people) {
-    const auto at = people_.find(id);
-    const Person* person = index.find<Person>(id);
-    if (person == nullptr) {
-      if (at == people_.end()) continue;
-      const std::size_t position = at->second;
-      people_.erase(at);
-      remove_moving_last(
-          position,
-          [this](std::size_t moved) { people_.insert_or_assign(person_ids_[moved], moved); },
-          person_ids_, work_dates_);
-    } else if (at == people_.end()) {
-      people_.emplace(id, person_ids_.size());
-      person_ids_.push_back(id);
-      work_dates_.push_back(PersonWorkDates{
-          .person_id = id, .dates = person_work_days(*person, id, calls, find_day)});
+    if (calls.days_calling(id).contains(day_id)) {
+      move_work_date(id, std::nullopt, day->date, shared, calls, index);
     } else {
-      work_dates_[at->second].dates = person_work_days(*person, id, calls, find_day);
+      move_work_date(id, day->date, std::nullopt, shared, calls, index);
     }
   }
 }

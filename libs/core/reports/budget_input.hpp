@@ -69,6 +69,17 @@ class BudgetProductionInput {
   void update_work_dates(const std::set<std::string>& people, const CrewCalls& calls,
                          const ScheduleIndex& index);
 
+  // After shoot day `day_id`, dated `before` until now, took its new date,
+  // whom it calls unchanged: moves the dates of the people it calls from
+  // the old date to the new instead of gathering them afresh.
+  void redate_work_dates(const std::string& day_id, Date before, const CrewCalls& calls,
+                         const ScheduleIndex& index);
+
+  // After shoot day `day_id`, its date unchanged, began or stopped calling
+  // each of `people` (as `calls` now says): adds or takes its date for each.
+  void recall_work_dates(const std::string& day_id, const std::set<std::string>& people,
+                         const CrewCalls& calls, const ScheduleIndex& index);
+
   // The column of a shoot day, if the report has one.
   [[nodiscard]] std::optional<std::size_t> column_of(std::string_view shoot_day_id) const;
 
@@ -83,6 +94,18 @@ class BudgetProductionInput {
   void add_cast_row(CastDayMarks row);
   // Removes the row at `position`, moving the last row into its place.
   void remove_cast_row(std::size_t position);
+  // Gathers the dates of `person_id` afresh, as update_work_dates does.
+  void update_work_date(const std::string& person_id, const CrewCalls& calls,
+                        const ScheduleIndex& index);
+  // Whether a shoot day other than `day_id` falls on `date`.
+  [[nodiscard]] bool other_day_on(const std::string& day_id, Date date) const;
+  // Takes `removed` out of the dates of `person_id` and puts `added` in,
+  // the change of one day of theirs; gathers them afresh when `removed`
+  // may stay by another source (`shared`, or their own work days), or they
+  // have no entry.
+  void move_work_date(const std::string& person_id, std::optional<Date> removed,
+                      std::optional<Date> added, bool shared, const CrewCalls& calls,
+                      const ScheduleIndex& index);
 
   const ProjectSnapshot* snapshot_;
   // The directory and its work dates stand in step, one entry per person,

@@ -86,5 +86,67 @@ TEST(BudgetProductionInput, LookupsFollowRemovals) {
   EXPECT_EQ(holder.cast_row_of(other_row)->element_id, other_row);
 }
 
+// A day's new date, or a sheet's change of whom it calls, moves the work
+// dates by that day alone: the outcome must equal a fresh gathering, a date
+// another source also gives staying.
+TEST(BudgetProductionInput, OneDaysChangeMovesWorkDatesAsAFreshGathering) {
+  struct Case {
+    const char* name;
+    Date d1_date;          // d1 takes this date; its date before is May 1
+    bool d3_on_may_1;      // d3 falls on d1's date before, else on July 1
+    bool call_p2_instead;  // d1's sheet then calls p2 alone instead of p1 and p3
+  };
+  const Case cases[] = {
+      {"redated", day(2026, 6, 1), false, false},
+      {"redated onto another day's date", day(2026, 5, 2), false, false},
+      {"redated off a date d3 shares", day(2026, 6, 1), true, false},
+      {"recalled", day(2026, 5, 1), false, true},
+      {"recalled on a date d3 shares", day(2026, 5, 1), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectSnapshot snapshot;
+    snapshot.shoot_days = {
+        {"d1", ShootDay{.day_num = 1, .date = day(2026, 5, 1)}},
+        {"d2", ShootDay{.day_num = 2, .date = day(2026, 5, 2)}},
+        {"d3", ShootDay{.day_num = 3, .date = day(2026, c.d3_on_may_1 ? 5 : 7, 1)}}};
+    // p1 also works May 1 of their own, so d1 moving off it leaves it.
+    snapshot.people = {{"p1", Person{.name = "Bo", .work_days = {day(2026, 5, 1)}}},
+                       {"p2", Person{.name = "Cy"}},
+                       {"p3", Person{.name = "Di"}}};
+    CallSheet d1_sheet{.shoot_day_id = "d1", .version = 1};
+    d1_sheet.crew_calls.emplace("p1", CallTimes{});
+    d1_sheet.crew_calls.emplace("p3", CallTimes{});
+    CallSheet other_sheet{.shoot_day_id = "d2", .version = 1};
+    other_sheet.crew_calls.emplace("p3", CallTimes{});
+    CallSheet third_sheet{.shoot_day_id = "d3", .version = 1};
+    third_sheet.crew_calls.emplace("p3", CallTimes{});
+    snapshot.call_sheets = {{"c1", d1_sheet}, {"c2", other_sheet}, {"c3", third_sheet}};
+    Budget budget;
+    BudgetProductionInput holder(snapshot, budget);
+    ScheduleIndex index(snapshot);
+    CrewCalls calls(snapshot.call_sheets);
+
+    if (c.call_p2_instead) {
+      CallSheet recalled{.shoot_day_id = "d1", .version = 1};
+      recalled.crew_calls.emplace("p2", CallTimes{});
+      snapshot.call_sheets[0].second = recalled;
+      holder.recall_work_dates("d1", calls.put("c1", &recalled), calls, index);
+    } else {
+      ShootDay redated = snapshot.shoot_days[0].second;
+      redated.date = c.d1_date;
+      index.put<ShootDay>("d1", redated);
+      holder.redate_work_dates("d1", day(2026, 5, 1), calls, index);
+    }
+
+    const BudgetProductionInput fresh(snapshot, budget);
+    for (const char* person : {"p1", "p2", "p3"}) {
+      SCOPED_TRACE(person);
+      ASSERT_NE(holder.work_dates_of(person), nullptr);
+      EXPECT_EQ(*holder.work_dates_of(person), *fresh.work_dates_of(person));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::reports

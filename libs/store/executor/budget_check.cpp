@@ -16,6 +16,7 @@
 
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/budget/groups/groups.hpp"
+#include "core/json/codec.hpp"
 #include "core/reports/budget_input.hpp"
 #include "core/reports/crew_calls.hpp"
 #include "store/assets/rows.hpp"
@@ -156,8 +157,11 @@ struct Moved {
   std::set<std::string> scenes;    // whose tagged elements' marks may move
   std::set<std::string> elements;  // whose marks may move
   std::set<std::string> records;   // elements whose own record changed
-  std::set<std::string> redated;   // shoot days with a new date
-  std::set<std::string> people;    // whose record or calls may have changed
+  std::map<std::string, Date> redated;  // shoot days with a new date, by their date before
+  std::set<std::string> people;         // whose record or calls may have changed
+  // By shoot day: the people a change of a sheet of that day alone began
+  // or stopped calling there.
+  std::map<std::string, std::set<std::string>> recalled;
 };
 
 // The scene a strip stands for, if any.
@@ -217,7 +221,15 @@ Status refresh_people(sqlite::Connection& connection, std::string_view project_i
   for (const std::string& id : scope.call_sheets) {
     auto stored = rows::production::call_sheet_rows().get(connection, project_id, id);
     if (!stored) return std::unexpected(stored.error());
-    moved.people.merge(calls.put(id, *stored ? &**stored : nullptr));
+    const CallSheet* kept = json::find_keyed<CallSheet>(project.call_sheets, id);
+    const CallSheet* now = *stored ? &**stored : nullptr;
+    std::set<std::string> called = calls.put(id, now);
+    if (kept == nullptr && now == nullptr) continue;
+    if (kept != nullptr && now != nullptr && kept->shoot_day_id != now->shoot_day_id) {
+      moved.people.merge(called);
+    } else {
+      moved.recalled[(kept != nullptr ? kept : now)->shoot_day_id].merge(called);
+    }
     put_listed(project.call_sheets, id, std::move(*stored));
   }
   return {};
@@ -284,7 +296,7 @@ Status refresh(sqlite::Connection& connection, std::string_view project_id, cons
               moved.days.insert(id);
             } else if (kept != nullptr && kept->date != stored->date) {
               moved.days.insert(id);
-              moved.redated.insert(id);
+              moved.redated.emplace(id, kept->date);
             } else if (kept != nullptr && kept->day_num != stored->day_num) {
               moved.days.insert(id);
             }
@@ -419,7 +431,7 @@ bool follow_production(const ProjectSnapshot& project, const reports::ScheduleIn
   sync.insert(followed.relinked.begin(), followed.relinked.end());
   marked.merge(production.update_cast_rows(index, sync));
   std::set<std::string> crew = moved.people;
-  for (const std::string& day_id : moved.redated) {
+  for (const auto& [day_id, before] : moved.redated) {
     if (const auto column = production.column_of(day_id)) {
       for (const CastDayMarks& row : production.cast_rows()) {
         if (*column < row.coded.size() && row.coded[*column]) marked.insert(row.element_id);
@@ -428,7 +440,18 @@ bool follow_production(const ProjectSnapshot& project, const reports::ScheduleIn
     const std::set<std::string>& called = calls.called_on(day_id);
     crew.insert(called.begin(), called.end());
   }
-  production.update_work_dates(crew, calls, index);
+  for (const auto& [day_id, people] : moved.recalled) crew.insert(people.begin(), people.end());
+  // A change to one day alone moves the dates of whom it touches by that
+  // day; whom the command changed besides is gathered afresh.
+  const bool one_day = !moved.day_count && moved.redated.size() + moved.recalled.size() == 1;
+  if (one_day && moved.redated.empty()) {
+    const auto& [day_id, people] = *moved.recalled.begin();
+    production.recall_work_dates(day_id, people, calls, index);
+  } else if (one_day) {
+    const auto& [day_id, before] = *moved.redated.begin();
+    production.redate_work_dates(day_id, before, calls, index);
+  }
+  production.update_work_dates(one_day ? moved.people : crew, calls, index);
   marked.insert(moved.records.begin(), moved.records.end());
   production.linked_lines(marked, crew, lines);
   return variables_kept;
