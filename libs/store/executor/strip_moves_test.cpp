@@ -35,7 +35,9 @@ struct StripMoves : testing::ProjectRows {
 
   // Every strip of the project as "id@day:position", days first.
   std::vector<std::string> layout() {
-    auto strips = rows::schedule::all_strips(c(), p);
+    const auto days = rows::schedule::shoot_day_rows().list(c(), p);
+    EXPECT_TRUE(days) << outcome(days);
+    auto strips = rows::schedule::all_strips(c(), p, days.value_or(json::Keyed<ShootDay>{}));
     EXPECT_TRUE(strips) << outcome(strips);
     std::vector<std::string> out;
     for (const auto& [id, strip] : strips.value_or(json::Keyed<StripItem>{})) {

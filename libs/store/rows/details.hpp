@@ -76,9 +76,8 @@ template <class V>
                                                        std::string_view project_id,
                                                        std::string_view table,
                                                        std::string_view column) {
-  const auto sql =
-      fmt::format("SELECT id, {0} FROM {1} WHERE project_id = ?1 AND {0} IS NOT NULL ORDER BY id",
-                  column, table);
+  const auto sql = fmt::format("SELECT id, {0} FROM {1} WHERE project_id = ?1 AND {0} IS NOT NULL",
+                               column, table);
   auto listed = rows::collect(
       connection, sql,
       rows::keyed(0, [](const sqlite::Statement& row) { return cell::value<V>(row, 1); }),

@@ -2,8 +2,11 @@
 
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/listing_order.hpp"
 
 #include <fmt/format.h>
+
+#include <tuple>
 
 namespace kelvo::store::rows::production {
 
@@ -18,9 +21,19 @@ Result<std::optional<std::pair<std::string, CallSheet>>> latest_sheet(
   return std::optional{std::move(listed->front())};
 }
 
+Result<json::Keyed<Person>> people(sqlite::Connection& connection, std::string_view project_id) {
+  auto listed = person_rows().list_stored(connection, project_id);
+  if (!listed) return listed;
+  sort_by_key(*listed, [](const std::pair<std::string, Person>& person) {
+    return std::tuple(std::string_view(person.second.dept), std::string_view(person.second.name),
+                      std::string_view(person.first));
+  });
+  return listed;
+}
+
 Result<std::map<std::string, ShotDetails>> shot_details(sqlite::Connection& connection,
                                                         std::string_view project_id) {
-  auto listed = shot_detail_rows().list(connection, project_id);
+  auto listed = shot_detail_rows().list_stored(connection, project_id);
   if (!listed) return std::unexpected(listed.error());
   std::map<std::string, ShotDetails> out;
   for (auto& [id, details] : *listed) out.emplace(std::move(id), std::move(details));

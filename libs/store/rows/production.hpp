@@ -157,6 +157,9 @@ inline const Rows<ShotDetails>& shot_detail_rows() {
   return rows;
 }
 
+// Every person of the project, as person_rows().list() orders them.
+[[nodiscard]] Result<json::Keyed<Person>> people(sqlite::Connection& connection,
+                                                 std::string_view project_id);
 // The day's highest version with its id; none for a day without sheets.
 [[nodiscard]] Result<std::optional<std::pair<std::string, CallSheet>>> latest_sheet(
     sqlite::Connection& connection, std::string_view project_id, std::string_view shoot_day_id);

@@ -318,7 +318,9 @@ TEST_F(Rows, TagsAreScopedByTheirScenesProject) {
   expect_ok(rows::script::set_tag(c(), p, "s1", "e1", std::nullopt, one), "s1");
   expect_ok(rows::script::set_tag(c(), "p2", "s2", "e1", std::nullopt, one), "s2");
   EXPECT_EQ(scalar("SELECT script_span_json FROM scene_elements WHERE scene_id = 's1'"), "null");
-  EXPECT_EQ(rows::script::tags(c(), p),
+  const auto scenes = rows::script::scene_rows().list(c(), p);
+  ASSERT_TRUE(scenes);
+  EXPECT_EQ(rows::script::tags(c(), *scenes),
             (Result<std::vector<SceneTag>>{
                 {SceneTag{.scene_id = "s1", .element_id = "e1", .tag = Tag{.quantity = 1}}}}));
   EXPECT_EQ(rows::script::tag(c(), "p2", "s2", "e1"),

@@ -1,6 +1,7 @@
 #include "store/rows/schedule.hpp"
 
 #include "store/rows/codec.hpp"
+#include "store/rows/listing_order.hpp"
 
 #include <fmt/format.h>
 
@@ -42,14 +43,19 @@ Status set_strip_position(sqlite::Connection& connection, std::int64_t row,
 }
 
 Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
-                                          std::string_view project_id) {
-  static const std::string sql = fmt::format(
-      "SELECT s.id, {} FROM strip_items s\n"
-      "LEFT JOIN shoot_days d ON d.id = s.shoot_day_id\n"
-      "WHERE s.project_id = ?1\n"
-      "ORDER BY s.shoot_day_id IS NULL, d.day_num, s.position, s.id",
-      strip_rows().columns());
-  return strip_rows().select(connection, sql, project_id);
+                                          std::string_view project_id,
+                                          const json::Keyed<ShootDay>& days) {
+  auto listed = strip_rows().list_stored(connection, project_id);
+  if (!listed) return listed;
+  // Days are listed by their number, unique in the project, so a day's
+  // place stands for its number; a day not listed is a NULL number.
+  const Positions day_places(days);
+  sort_by_key(*listed, [&day_places](const std::pair<std::string, StripItem>& strip) {
+    const auto& day_id = strip.second.day_id;
+    return std::tuple(!day_id.has_value(), day_id ? day_places.of(*day_id) : std::nullopt,
+                      strip.second.position, std::string_view(strip.first));
+  });
+  return listed;
 }
 
 Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,

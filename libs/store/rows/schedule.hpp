@@ -79,9 +79,11 @@ struct StoredStrips {
 // Renumbers in place a strip that strips() read in this transaction.
 [[nodiscard]] Status set_strip_position(sqlite::Connection& connection, std::int64_t row,
                                         std::uint32_t position);
-// Strips on days first (by day number, position, id), then the boneyard.
+// Strips on days first (by day number, position, id), then the boneyard;
+// `days` are the project's shoot days as shoot_day_rows().list() gives them.
 [[nodiscard]] Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
-                                                        std::string_view project_id);
+                                                        std::string_view project_id,
+                                                        const json::Keyed<ShootDay>& days);
 
 // Refusal::SceneStripsOffUnit when a strip of the scene lies on a day of another unit.
 [[nodiscard]] Status check_scene_unit(sqlite::Connection& connection, std::string_view project_id,

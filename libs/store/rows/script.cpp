@@ -2,6 +2,7 @@
 
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/listing_order.hpp"
 
 #include <fmt/format.h>
 
@@ -39,9 +40,22 @@ Result<std::optional<Tag>> tag(sqlite::Connection& connection, std::string_view 
   return tag_rows().get(connection, project_id, scene_id, element_id);
 }
 
-Result<std::vector<SceneTag>> tags(sqlite::Connection& connection, std::string_view project_id) {
-  auto listed = tag_rows().list_grouped(connection, project_id);
+Result<json::Keyed<Element>> elements(sqlite::Connection& connection, std::string_view project_id) {
+  auto listed = element_rows().list_stored(connection, project_id);
+  if (listed)
+    sort_by_key(*listed, [](const auto& element) { return std::string_view(element.first); });
+  return listed;
+}
+
+Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,
+                                   const json::Keyed<Scene>& scenes) {
+  auto listed = tag_rows().list_grouped_every_row(connection);
   if (!listed) return std::unexpected(listed.error());
+  const Positions scene_places(scenes);
+  std::erase_if(*listed, [&](const Grouped<Tag>& tag) { return !scene_places.of(tag.group); });
+  sort_by_key(*listed, [](const Grouped<Tag>& tag) {
+    return std::pair<std::string_view, std::string_view>(tag.group, tag.id);
+  });
   std::vector<SceneTag> out;
   out.reserve(listed->size());
   for (auto& [scene_id, element_id, tag] : *listed) {

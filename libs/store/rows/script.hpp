@@ -124,9 +124,13 @@ inline const Rows<Tag>& tag_rows() {
 [[nodiscard]] Result<std::optional<Tag>> tag(sqlite::Connection& connection,
                                              std::string_view project_id, std::string_view scene_id,
                                              std::string_view element_id);
-// Every tag whose scene is in the project, by scene id, then element id.
+// Every element of the project, by id.
+[[nodiscard]] Result<json::Keyed<Element>> elements(sqlite::Connection& connection,
+                                                    std::string_view project_id);
+// Every tag of `scenes`, the project's scenes read in this transaction, by
+// scene id, then element id.
 [[nodiscard]] Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,
-                                                 std::string_view project_id);
+                                                 const json::Keyed<Scene>& scenes);
 // Writes the tag over `stored`, what tag() read for it in this transaction, or deletes it with
 // none (no row is no error). Refusal::SceneNotInProduction for a scene outside the project.
 [[nodiscard]] Status set_tag(sqlite::Connection& connection, std::string_view project_id,

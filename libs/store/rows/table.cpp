@@ -140,6 +140,20 @@ std::string select_all_of(const Table& table, std::string_view columns, std::str
                      table.name, joined, where, fmt::join(keys, ", "), table.order);
 }
 
+// Nearly every row of a table is the project's (a bundle holds one), so a
+// scan in storage order reads less than an index's lookup per row: the
+// unary + keeps SQLite off the project column's index.
+// A table through another has no project column to scan by: every row.
+std::string select_stored_of(const Table& table, std::string_view columns) {
+  const std::string select =
+      fmt::format("SELECT {}, {} FROM {}", key_of(table), columns, table.name);
+  if (!table.through.table.empty()) {
+    assert(!table.within && "a record within another's row is of a table with a project column");
+    return select;
+  }
+  return fmt::format("{} WHERE +{} = ?1{}", select, table.project, present_of(table));
+}
+
 }  // namespace
 
 Statements statements(const Table& table) {
@@ -150,6 +164,7 @@ Statements statements(const Table& table) {
   out.select_one =
       fmt::format("SELECT {} FROM {} WHERE {}{}", out.read.columns, table.name, row, present);
   out.select_all = select_all_of(table, out.read.columns, out.scope);
+  out.select_stored = select_stored_of(table, out.read.columns);
   if (table.within) {
     const std::string_view column = table.columns.front().column;
     out.upsert = fmt::format("UPDATE {} SET {} = ?3 WHERE {}", table.name, column, row);

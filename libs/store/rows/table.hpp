@@ -24,6 +24,7 @@
 #include "store/rows/row_reader.hpp"
 #include "store/sqlite/connection.hpp"
 
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -108,6 +109,9 @@ struct Statements {
   ReadLayout read = {};         // the columns a read selects and how they make the record
   std::string select_one = {};  // the record of ?2
   std::string select_all = {};  // id, record of every row, in the table's order
+  // As select_all in storage order: of project ?1 for a table with its own
+  // project column, every row of the table for one through another.
+  std::string select_stored = {};
   std::string upsert = {};
   std::string remove = {};
   std::string exists = {};  // whether ?2 is a row of the project (any row, without an id)
@@ -239,6 +243,22 @@ class Rows {
     return select(connection, sql_.select_all, project_id);
   }
 
+  // As list, in storage order, for a table with its own project column: for
+  // a caller that puts the records in order itself, sparing SQLite a
+  // temporary B-tree and an owner join.
+  [[nodiscard]] Result<json::Keyed<T>> list_stored(sqlite::Connection& connection,
+                                                   std::string_view project_id) const {
+    assert(table_.through.table.empty() && "a table through another lists every row");
+    return select(connection, sql_.select_stored, project_id);
+  }
+  // Every row of a table through another, whatever its project, in storage
+  // order: for a caller that keeps the rows of the owners it read and puts
+  // them in order, sparing SQLite a check of each row's owner.
+  [[nodiscard]] Result<json::Keyed<T>> list_every_row(sqlite::Connection& connection) const {
+    assert(!table_.through.table.empty() && "a table with a project column lists by it");
+    return select(connection, sql_.select_stored);
+  }
+
   // Every (id, record) of a special query that selects the id, then columns().
   template <class... Params>
   [[nodiscard]] Result<json::Keyed<T>> select(sqlite::Connection& connection, std::string_view sql,
@@ -313,9 +333,13 @@ class Rows {
   // parts of its key, in the table's order.
   [[nodiscard]] Result<std::vector<Grouped<T>>> list_grouped(sqlite::Connection& connection,
                                                              std::string_view project_id) const {
-    return rows::collect_in_place<Grouped<T>>(
-        connection, sql_.select_all, led_reader(&Grouped<T>::group, &sqlite::Statement::text),
-        project_id);
+    return grouped(connection, sql_.select_all, project_id);
+  }
+  // As list_every_row, for a table with a two-part key.
+  [[nodiscard]] Result<std::vector<Grouped<T>>> list_grouped_every_row(
+      sqlite::Connection& connection) const {
+    assert(!table_.through.table.empty() && "a table with a project column lists by it");
+    return grouped(connection, sql_.select_stored);
   }
   // A table with a two-part key: as put above.
   [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
@@ -389,6 +413,14 @@ class Rows {
       return std::unexpected(bound.error());
     }
     return statement;
+  }
+
+  template <class... Params>
+  [[nodiscard]] Result<std::vector<Grouped<T>>> grouped(sqlite::Connection& connection,
+                                                        std::string_view sql,
+                                                        const Params&... params) const {
+    return rows::collect_in_place<Grouped<T>>(
+        connection, sql, led_reader(&Grouped<T>::group, &sqlite::Statement::text), params...);
   }
 
   [[nodiscard]] auto decoder(int first) const {

@@ -2,8 +2,11 @@
 
 #include "core/json/json.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/listing_order.hpp"
 
 #include <fmt/format.h>
+
+#include <tuple>
 
 namespace kelvo::store::rows {
 
@@ -20,6 +23,20 @@ Result<json::Keyed<Take>> of_shot(sqlite::Connection& connection, std::string_vi
 }
 
 }  // namespace
+
+Result<json::Keyed<Take>> all(sqlite::Connection& connection, const json::Keyed<Shot>& shots) {
+  auto listed = take_rows().list_every_row(connection);
+  if (!listed) return listed;
+  const Positions shot_places(shots);
+  std::erase_if(*listed, [&](const auto& take) { return !shot_places.of(take.second.shot_id); });
+  sort_by_key(*listed, [&](const std::pair<std::string, Take>& take) {
+    const Shot& shot = shots[*shot_places.of(take.second.shot_id)].second;
+    return std::tuple(std::string_view(shot.scene_id), shot.sort_key,
+                      std::string_view(take.second.shot_id), take.second.take_num,
+                      std::string_view(take.first));
+  });
+  return listed;
+}
 
 Result<Change> upsert(sqlite::Connection& connection, std::string_view project_id,
                       std::string_view take_id, const Take& take,

@@ -9,6 +9,7 @@
 #include "core/commands/command.hpp"
 #include "core/commands/domain_event.hpp"
 #include "core/json/codec.hpp"
+#include "core/model/shot.hpp"
 #include "core/slate/take.hpp"
 #include "store/error.hpp"
 #include "store/rows/table.hpp"
@@ -56,6 +57,11 @@ inline const Rows<Take>& take_rows() {
   static const Rows<Take> rows{take_table};
   return rows;
 }
+
+// Every take of `shots`, the project's shots read in this transaction, as
+// take_rows().list() orders the project's takes.
+[[nodiscard]] Result<json::Keyed<Take>> all(sqlite::Connection& connection,
+                                            const json::Keyed<Shot>& shots);
 
 // The inverse of a take write and the event announcing it.
 struct Change {

@@ -5,9 +5,15 @@
 // One thread at a time, like the connection.
 #pragma once
 
+#include "core/json/codec.hpp"
 #include "core/model/overhead.hpp"
+#include "core/model/scene.hpp"
 #include "core/model/shot.hpp"
+#include "store/error.hpp"
 #include "store/rows/table.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <string_view>
 
 namespace kelvo::store::rows::visuals {
 
@@ -60,5 +66,11 @@ inline const Rows<Overhead>& overhead_rows() {
   static const Rows<Overhead> rows{overhead_table};
   return rows;
 }
+
+// Every shot of the project in script order, as shot_rows().list() gives
+// them; `scenes` are the project's scenes as scene_rows().list() gives them.
+[[nodiscard]] Result<json::Keyed<Shot>> shots(sqlite::Connection& connection,
+                                              std::string_view project_id,
+                                              const json::Keyed<Scene>& scenes);
 
 }  // namespace kelvo::store::rows::visuals

@@ -36,12 +36,12 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
   rows::detail::take(status, boards::list(connection, project_id), out.boards);
   rows::detail::take(status, rows::script::scene_rows().list(connection, project_id), out.scenes);
   rows::detail::take(status, rows::script::revisions(connection, project_id), out.revisions);
-  rows::detail::take(status, rows::script::element_rows().list(connection, project_id),
-                     out.elements);
-  rows::detail::take(status, rows::script::tags(connection, project_id), out.tags);
-  rows::detail::take(status, rows::schedule::all_strips(connection, project_id), out.strips);
-  rows::detail::take(status, rows::visuals::shot_rows().list(connection, project_id), out.shots);
-  rows::detail::take(status, rows::takes::take_rows().list(connection, project_id), out.takes);
+  rows::detail::take(status, rows::script::elements(connection, project_id), out.elements);
+  rows::detail::take(status, rows::script::tags(connection, out.scenes), out.tags);
+  rows::detail::take(status, rows::schedule::all_strips(connection, project_id, out.shoot_days),
+                     out.strips);
+  rows::detail::take(status, rows::visuals::shots(connection, project_id, out.scenes), out.shots);
+  rows::detail::take(status, rows::takes::all(connection, out.shots), out.takes);
   rows::detail::take(status, rows::av::list(connection, project_id, std::nullopt, std::nullopt),
                      out.av_rows);
   rows::detail::take(status, rows::visuals::overhead_rows().list(connection, project_id),
@@ -50,8 +50,7 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
       status,
       rows::production::details<double>(connection, project_id, "overheads", "north_angle_deg"),
       out.overhead_north_angles);
-  rows::detail::take(status, rows::production::person_rows().list(connection, project_id),
-                     out.people);
+  rows::detail::take(status, rows::production::people(connection, project_id), out.people);
   rows::detail::take(status, rows::production::location_rows().list(connection, project_id),
                      out.locations);
   rows::detail::take(status, rows::production::call_sheet_rows().list(connection, project_id),

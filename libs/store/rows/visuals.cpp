@@ -1,0 +1,23 @@
+#include "store/rows/visuals.hpp"
+
+#include "store/rows/listing_order.hpp"
+
+#include <tuple>
+
+namespace kelvo::store::rows::visuals {
+
+Result<json::Keyed<Shot>> shots(sqlite::Connection& connection, std::string_view project_id,
+                                const json::Keyed<Scene>& scenes) {
+  auto listed = shot_rows().list_stored(connection, project_id);
+  if (!listed) return listed;
+  // Scenes are listed by sort key, then id: a scene's place stands for both.
+  const Positions scene_places(scenes);
+  sort_by_key(*listed, [&scene_places](const std::pair<std::string, Shot>& shot) {
+    const Shot& record = shot.second;
+    return std::tuple(scene_places.of(record.scene_id), std::string_view(record.scene_id),
+                      record.sort_key, std::string_view(shot.first));
+  });
+  return listed;
+}
+
+}  // namespace kelvo::store::rows::visuals
