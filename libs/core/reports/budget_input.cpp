@@ -212,25 +212,34 @@ void BudgetProductionInput::update_work_date(const std::string& id, const CrewCa
   }
 }
 
-bool BudgetProductionInput::other_day_on(const std::string& day_id, Date date) const {
-  return std::ranges::any_of(snapshot_->shoot_days, [&](const auto& entry) {
-    return entry.second.date == date && entry.first != day_id;
-  });
+std::vector<std::string> BudgetProductionInput::other_days_on(const std::string& day_id,
+                                                              Date date) const {
+  std::vector<std::string> out;
+  for (const auto& [id, day] : snapshot_->shoot_days) {
+    if (day.date == date && id != day_id) out.push_back(id);
+  }
+  return out;
 }
 
 void BudgetProductionInput::move_work_date(const std::string& person_id,
                                            std::optional<Date> removed, std::optional<Date> added,
-                                           bool shared, const CrewCalls& calls,
-                                           const ScheduleIndex& index) {
+                                           std::span<const std::string> also_on_removed,
+                                           const CrewCalls& calls, const ScheduleIndex& index) {
   const auto at = people_.find(person_id);
   const Person* person = index.find<Person>(person_id);
-  if (at == people_.end() || person == nullptr ||
-      (removed && (shared || person->work_days.contains(*removed)))) {
+  if (at == people_.end() || person == nullptr) {
     update_work_date(person_id, calls, index);
     return;
   }
   std::vector<Date>& dates = work_dates_[at->second].dates;
-  if (removed) {
+  // The removed date stays while their own work days or another day
+  // calling them on that date still give it.
+  const std::set<std::string>& calling = calls.days_calling(person_id);
+  const bool stays = removed && (person->work_days.contains(*removed) ||
+                                 std::ranges::any_of(also_on_removed, [&](const std::string& day) {
+                                   return calling.contains(day);
+                                 }));
+  if (removed && !stays) {
     const auto found = std::ranges::lower_bound(dates, *removed);
     if (found == dates.end() || *found != *removed) {
       update_work_date(person_id, calls, index);
@@ -252,9 +261,9 @@ void BudgetProductionInput::redate_work_dates(const std::string& day_id, Date be
     update_work_dates(called, calls, index);
     return;
   }
-  const bool shared = other_day_on(day_id, before);
+  const std::vector<std::string> also_on_before = other_days_on(day_id, before);
   for (const std::string& id : called) {
-    move_work_date(id, before, day->date, shared, calls, index);
+    move_work_date(id, before, day->date, also_on_before, calls, index);
   }
 }
 
@@ -266,12 +275,12 @@ void BudgetProductionInput::recall_work_dates(const std::string& day_id,
     update_work_dates(people, calls, index);
     return;
   }
-  const bool shared = other_day_on(day_id, day->date);
+  const std::vector<std::string> also_on_date = other_days_on(day_id, day->date);
   for (const std::string& id : people) {
     if (calls.days_calling(id).contains(day_id)) {
-      move_work_date(id, std::nullopt, day->date, shared, calls, index);
+      move_work_date(id, std::nullopt, day->date, also_on_date, calls, index);
     } else {
-      move_work_date(id, day->date, std::nullopt, shared, calls, index);
+      move_work_date(id, day->date, std::nullopt, also_on_date, calls, index);
     }
   }
 }

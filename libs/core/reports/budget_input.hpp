@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,15 +98,15 @@ class BudgetProductionInput {
   // Gathers the dates of `person_id` afresh, as update_work_dates does.
   void update_work_date(const std::string& person_id, const CrewCalls& calls,
                         const ScheduleIndex& index);
-  // Whether a shoot day other than `day_id` falls on `date`.
-  [[nodiscard]] bool other_day_on(const std::string& day_id, Date date) const;
+  // The shoot days other than `day_id` that fall on `date`.
+  [[nodiscard]] std::vector<std::string> other_days_on(const std::string& day_id, Date date) const;
   // Takes `removed` out of the dates of `person_id` and puts `added` in,
-  // the change of one day of theirs; gathers them afresh when `removed`
-  // may stay by another source (`shared`, or their own work days), or they
-  // have no entry.
+  // the change of one day of theirs; `removed` stays when their own work
+  // days or one of `also_on_removed` calling them still give it. Gathers
+  // them afresh when they have no entry or their dates lack `removed`.
   void move_work_date(const std::string& person_id, std::optional<Date> removed,
-                      std::optional<Date> added, bool shared, const CrewCalls& calls,
-                      const ScheduleIndex& index);
+                      std::optional<Date> added, std::span<const std::string> also_on_removed,
+                      const CrewCalls& calls, const ScheduleIndex& index);
 
   const ProjectSnapshot* snapshot_;
   // The directory and its work dates stand in step, one entry per person,

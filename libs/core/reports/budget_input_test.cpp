@@ -95,11 +95,13 @@ TEST(BudgetProductionInput, OneDaysChangeMovesWorkDatesAsAFreshGathering) {
     Date d1_date;          // d1 takes this date; its date before is May 1
     bool d3_on_may_1;      // d3 falls on d1's date before, else on July 1
     bool call_p2_instead;  // d1's sheet then calls p2 alone instead of p1 and p3
+    bool d3_calls_p3 = true;
   };
   const Case cases[] = {
       {"redated", day(2026, 6, 1), false, false},
       {"redated onto another day's date", day(2026, 5, 2), false, false},
       {"redated off a date d3 shares", day(2026, 6, 1), true, false},
+      {"redated off a date d3 shares without calling p3", day(2026, 6, 1), true, false, false},
       {"recalled", day(2026, 5, 1), false, true},
       {"recalled on a date d3 shares", day(2026, 5, 1), true, true},
   };
@@ -120,7 +122,7 @@ TEST(BudgetProductionInput, OneDaysChangeMovesWorkDatesAsAFreshGathering) {
     CallSheet other_sheet{.shoot_day_id = "d2", .version = 1};
     other_sheet.crew_calls.emplace("p3", CallTimes{});
     CallSheet third_sheet{.shoot_day_id = "d3", .version = 1};
-    third_sheet.crew_calls.emplace("p3", CallTimes{});
+    if (c.d3_calls_p3) third_sheet.crew_calls.emplace("p3", CallTimes{});
     snapshot.call_sheets = {{"c1", d1_sheet}, {"c2", other_sheet}, {"c3", third_sheet}};
     Budget budget;
     BudgetProductionInput holder(snapshot, budget);
