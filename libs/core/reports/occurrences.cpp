@@ -1,6 +1,7 @@
 #include "core/reports/occurrences.hpp"
 
 #include "core/json/codec.hpp"
+#include "core/json/keyed_positions.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/character_class.hpp"
 #include "core/text/white_space.hpp"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace kelvo::reports {
@@ -110,21 +110,18 @@ std::vector<ElementMention> element_mentions(const ProjectSnapshot& project,
 std::vector<ElementOccurrence> element_occurrences(const ProjectSnapshot& project,
                                                    std::string_view element_id) {
   // The first scene stored under an id is the one a tag names.
-  std::unordered_map<std::string_view, std::size_t> position;
-  for (std::size_t i = 0; i < project.scenes.size(); ++i)
-    position.try_emplace(project.scenes[i].first, i);
+  const json::KeyedPositions position(project.scenes);
 
   std::vector<std::pair<std::size_t, ElementOccurrence>> found;
   for (const SceneTag& tag : project.tags) {
     if (tag.element_id != element_id) continue;
-    const auto scene = position.find(tag.scene_id);
-    if (scene == position.end()) continue;
+    const auto scene = position.of(tag.scene_id);
+    if (!scene) continue;
     found.emplace_back(
-        scene->second,
-        ElementOccurrence{.scene_id = tag.scene_id,
-                          .scene_number = project.scenes[scene->second].second.script.number,
-                          .span = tag.tag.span,
-                          .quantity = tag.tag.quantity});
+        *scene, ElementOccurrence{.scene_id = tag.scene_id,
+                                  .scene_number = project.scenes[*scene].second.script.number,
+                                  .span = tag.tag.span,
+                                  .quantity = tag.tag.quantity});
   }
   std::ranges::stable_sort(found, {}, [&project](const auto& entry) {
     return std::pair{project.scenes[entry.first].second.sort_key, entry.first};

@@ -2,50 +2,22 @@
 // sort in SQL over rows no index gives in that order fills a temporary
 // B-tree row by row, and an owner joined only for its sort key costs a
 // second lookup per row; sorting the decoded records by the same key, with
-// the owner's place taken from the owners already read, gives the same list
-// for less. A key compares as the ORDER BY it stands for: a text as a byte
+// the owner's place taken from the owners already read (json::KeyedPositions),
+// gives the same list for less. A key compares as the ORDER BY it stands for: a text as a byte
 // string (BINARY), a number as a number, a missing owner (a LEFT JOIN's
 // NULL) before every other.
 //
 // Pure functions over values; safe on any thread.
 #pragma once
 
-#include "core/json/codec.hpp"
-
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <optional>
-#include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kelvo::store::rows {
-
-// Where each record of a list already in its order stands, by id. Holds
-// views of the list's ids: the list must outlive it, unchanged.
-class Positions {
- public:
-  template <class T>
-  explicit Positions(const json::Keyed<T>& listed) {
-    places_.reserve(listed.size());
-    for (std::size_t place = 0; place < listed.size(); ++place) {
-      places_.emplace(listed[place].first, place);
-    }
-  }
-
-  // None for an id the list does not hold.
-  [[nodiscard]] std::optional<std::size_t> of(std::string_view id) const {
-    const auto found = places_.find(id);
-    if (found == places_.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  std::unordered_map<std::string_view, std::size_t> places_;
-};
 
 // Puts `items` in the order of `key_of(item)`, computing each key once. The
 // keys must tell every two items apart (they end in the id); a key may view

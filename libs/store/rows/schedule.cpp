@@ -1,5 +1,6 @@
 #include "store/rows/schedule.hpp"
 
+#include "core/json/keyed_positions.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/listing_order.hpp"
 
@@ -49,7 +50,7 @@ Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
   if (!listed) return listed;
   // Days are listed by their number, unique in the project, so a day's
   // place stands for its number; a day not listed is a NULL number.
-  const Positions day_places(days);
+  const json::KeyedPositions day_places(days);
   sort_by_key(*listed, [&day_places](const std::pair<std::string, StripItem>& strip) {
     const auto& day_id = strip.second.day_id;
     return std::tuple(!day_id.has_value(), day_id ? day_places.of(*day_id) : std::nullopt,

@@ -1,6 +1,7 @@
 #include "store/rows/script.hpp"
 
 #include "core/json/json.hpp"
+#include "core/json/keyed_positions.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/listing_order.hpp"
 
@@ -51,7 +52,7 @@ Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,
                                    const json::Keyed<Scene>& scenes) {
   auto listed = tag_rows().list_grouped_every_row(connection);
   if (!listed) return std::unexpected(listed.error());
-  const Positions scene_places(scenes);
+  const json::KeyedPositions scene_places(scenes);
   std::erase_if(*listed, [&](const Grouped<Tag>& tag) { return !scene_places.of(tag.group); });
   sort_by_key(*listed, [](const Grouped<Tag>& tag) {
     return std::pair<std::string_view, std::string_view>(tag.group, tag.id);

@@ -1,6 +1,7 @@
 #include "store/rows/takes.hpp"
 
 #include "core/json/json.hpp"
+#include "core/json/keyed_positions.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/listing_order.hpp"
 
@@ -27,7 +28,7 @@ Result<json::Keyed<Take>> of_shot(sqlite::Connection& connection, std::string_vi
 Result<json::Keyed<Take>> all(sqlite::Connection& connection, const json::Keyed<Shot>& shots) {
   auto listed = take_rows().list_every_row(connection);
   if (!listed) return listed;
-  const Positions shot_places(shots);
+  const json::KeyedPositions shot_places(shots);
   std::erase_if(*listed, [&](const auto& take) { return !shot_places.of(take.second.shot_id); });
   sort_by_key(*listed, [&](const std::pair<std::string, Take>& take) {
     const Shot& shot = shots[*shot_places.of(take.second.shot_id)].second;

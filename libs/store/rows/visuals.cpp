@@ -1,5 +1,6 @@
 #include "store/rows/visuals.hpp"
 
+#include "core/json/keyed_positions.hpp"
 #include "store/rows/listing_order.hpp"
 
 #include <tuple>
@@ -11,7 +12,7 @@ Result<json::Keyed<Shot>> shots(sqlite::Connection& connection, std::string_view
   auto listed = shot_rows().list_stored(connection, project_id);
   if (!listed) return listed;
   // Scenes are listed by sort key, then id: a scene's place stands for both.
-  const Positions scene_places(scenes);
+  const json::KeyedPositions scene_places(scenes);
   sort_by_key(*listed, [&scene_places](const std::pair<std::string, Shot>& shot) {
     const Shot& record = shot.second;
     return std::tuple(scene_places.of(record.scene_id), std::string_view(record.scene_id),
