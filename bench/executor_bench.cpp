@@ -151,9 +151,25 @@ void own_writes_floor(benchmark::State& state, Phase phase, Film& production,
   untimed_cycle();
 }
 
+// Checkpoints the write-ahead log and starts it again. SQLite checkpoints
+// on its own once the log holds 1,000 pages, copying what every edit since
+// the last one wrote, and the first commit after a checkpoint syncs the
+// log's new header: in a fixed cycle of edits both would fall on the same
+// phase every time, so the cycle below does both here, untimed.
+void settle_log(sqlite::Connection& connection) {
+  if (!connection.query_integer("PRAGMA wal_checkpoint(PASSIVE)")) std::abort();
+  // A write that changes nothing; a pragma's, as the executor's kept state
+  // takes any changed row for a write behind its back.
+  const auto version = connection.query_integer("PRAGMA user_version");
+  if (!version) std::abort();
+  must(connection.execute_batch(fmt::format("PRAGMA user_version = {}", *version)), "restart");
+}
+
 // apply, undo, redo, undo: each iteration leaves the project as it found it
-// (the next apply drops the one undone row). A first cycle, untimed, primes
-// the executor's kept state and captures each phase's own writes.
+// (the next apply drops the one undone row), then settles the log; what
+// that costs per iteration of four edits is checkpoint_us. A first cycle,
+// untimed, primes the executor's kept state and captures each phase's own
+// writes.
 void cycle(benchmark::State& state, const Command& command) {
   const auto phase = static_cast<Phase>(state.range(1));
   Film& production = production_of(state.range(0));
@@ -168,12 +184,14 @@ void cycle(benchmark::State& state, const Command& command) {
   writes.undo = bench::captured_writes(connection, undo);
   writes.redo = bench::captured_writes(connection, redo);
   undo();
+  double checkpointing = 0;
   for (auto _ : state) {
     double timed = 0;
     const double applied = seconds_of(apply);
     const double undone = seconds_of(undo);
     const double redone = seconds_of(redo);
     undo();
+    checkpointing += seconds_of([&] { settle_log(connection); });
     switch (phase) {
       case Phase::Apply:
         timed = applied;
@@ -187,6 +205,8 @@ void cycle(benchmark::State& state, const Command& command) {
     }
     state.SetIterationTime(timed);
   }
+  state.counters["checkpoint_us"] =
+      checkpointing * 1e6 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   own_writes_floor(state, phase, production, writes, [&] {
     apply();
     undo();
