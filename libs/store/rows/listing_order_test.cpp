@@ -182,6 +182,7 @@ TEST_F(ListingOrder, ListsPutInOrderInCodeEqualTheirSqlOrder) {
 
 // A listing given only some of its owners keeps the rows of those, in the
 // same order as SQL gives them; the rows kept may already stand in order.
+// Shots keep every row, those of the scenes not given ordered by scene id.
 TEST_F(ListingOrder, ListsOfSomeOwnersKeepOnlyTheirRowsInSqlOrder) {
   const auto all_shots = rows::visuals::shot_rows().list(c(), p);
   const auto all_takes = rows::takes::take_rows().list(c(), p);
@@ -220,6 +221,15 @@ TEST_F(ListingOrder, ListsOfSomeOwnersKeepOnlyTheirRowsInSqlOrder) {
     for (const SceneTag& tag : *tags) listed.emplace_back(tag.scene_id, tag.element_id);
     EXPECT_EQ(listed, expected) << fmt::format("{}", fmt::join(kept, ","));
   }
+
+  // Shots of scenes not listed come first, by scene id, as a LEFT JOIN's
+  // NULL owner sorts; then the listed scene's.
+  json::Keyed<Scene> one_scene;
+  for (const auto& scene : *all_scenes) {
+    if (scene.first == "s-a") one_scene.push_back(scene);
+  }
+  EXPECT_EQ(ids(rows::visuals::shots(c(), p, one_scene)),
+            (std::vector<std::string>{"sh-c", "sh-z", "Sh-a", "sh-d", "sh-a", "sh-b", "sh-e"}));
 }
 
 TEST(BinaryText, ComparesAsBytesPrefixFirst) {
