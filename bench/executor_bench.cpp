@@ -517,10 +517,14 @@ void SnapshotRead(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(seconds_of(read_once));
 }
 
-// The floor under SnapshotRead: every row of every table it reads, stepped
-// with each column's bytes touched and nothing decoded. The statements are
-// prepared once, as the snapshot's own are cached.
-void SnapshotRawRows(benchmark::State& state) {
+// Whether a raw read also keeps each TEXT value as a string of its own.
+enum class TextCopies { No, Yes };
+
+// Every row of every table the snapshot reads, stepped with each column's
+// bytes touched and nothing decoded. The statements are prepared once, as
+// the snapshot's own are cached.
+template <TextCopies copies>
+void raw_rows(benchmark::State& state) {
   static constexpr std::array tables = {"finance",          "shoot_days",  "projects",
                                         "assets",           "boards",      "scenes",
                                         "script_revisions", "elements",    "scene_elements",
@@ -538,15 +542,19 @@ void SnapshotRawRows(benchmark::State& state) {
     }
     statements.push_back(statement);
   }
+  std::size_t texts_read = 0;
   const auto read_once = [&] {
     auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
     if (!began) std::abort();
     std::uint64_t touched = 0;
+    std::vector<std::string> texts;
+    if constexpr (copies == TextCopies::Yes) texts.reserve(texts_read);
     for (sqlite3_stmt* statement : statements) {
       const int columns = sqlite3_column_count(statement);
       while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int column = 0; column < columns; ++column) {
-          switch (sqlite3_column_type(statement, column)) {
+          const int type = sqlite3_column_type(statement, column);
+          switch (type) {
             case SQLITE_INTEGER:
               touched += static_cast<std::uint64_t>(sqlite3_column_int64(statement, column));
               break;
@@ -559,6 +567,12 @@ void SnapshotRawRows(benchmark::State& state) {
                   static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
               const int size = sqlite3_column_bytes(statement, column);
               touched = std::accumulate(bytes, bytes + size, touched);
+              if constexpr (copies == TextCopies::Yes) {
+                if (type == SQLITE_TEXT) {
+                  texts.emplace_back(reinterpret_cast<const char*>(bytes),
+                                     static_cast<std::size_t>(size));
+                }
+              }
               break;
             }
             default:
@@ -569,11 +583,25 @@ void SnapshotRawRows(benchmark::State& state) {
       sqlite3_reset(statement);
     }
     benchmark::DoNotOptimize(touched);
+    benchmark::DoNotOptimize(texts);
+    texts_read = texts.size();
     must(began->commit(), "commit");
   };
   for (auto _ : state) state.SetIterationTime(seconds_of(read_once));
   for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
 }
+
+// The floor under SnapshotRead: the rows it reads, and no more.
+void SnapshotRawRows(benchmark::State& state) { raw_rows<TextCopies::No>(state); }
+
+// The floor under any snapshot that holds each text as a string of its own:
+// the raw rows with every TEXT value copied into a fresh std::string, and
+// freed again, within the timed read; the list is sized from the last read,
+// so only the strings' own allocations count. Against SnapshotRawRows it shows how
+// much of the read's distance above that floor is the allocation and copy
+// no decoding can avoid, and so how much is left to win in decoding and
+// ordering.
+void SnapshotRawRowsCopied(benchmark::State& state) { raw_rows<TextCopies::Yes>(state); }
 
 // budget 0 and 1: the feature without and with its budget; 2: the series.
 void phases(benchmark::internal::Benchmark* bench) {
@@ -641,6 +669,7 @@ void snapshots(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(SnapshotRead)->Apply(snapshots);
 BENCHMARK(SnapshotRawRows)->Apply(snapshots);
+BENCHMARK(SnapshotRawRowsCopied)->Apply(snapshots);
 
 }  // namespace
 }  // namespace kelvo::store

@@ -3,38 +3,120 @@
 // B-tree row by row, and an owner joined only for its sort key costs a
 // second lookup per row; sorting the decoded records by the same key, with
 // the owner's place taken from the owners already read (json::KeyedPositions),
-// gives the same list for less. A key compares as the ORDER BY it stands for: a text as a byte
-// string (BINARY), a number as a number, a missing owner (a LEFT JOIN's
-// NULL) before every other.
+// gives the same list for less. A key compares as the ORDER BY it stands
+// for: a text as a byte string (BINARY), a number as a number, a missing
+// owner (a LEFT JOIN's NULL) before every other.
 //
 // Pure functions over values; safe on any thread.
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <compare>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace kelvo::store::rows {
 
-// Puts `items` in the order of `key_of(item)`, computing each key once. The
-// keys must tell every two items apart (they end in the id); a key may view
-// its item, as each item stays in place until all keys are compared.
+// A text as a sort key, in BINARY order: byte by byte, a prefix first. The
+// first eight bytes, packed most significant first, settle nearly every
+// compare of two ids in one integer compare; only texts that share them are
+// compared in full. Views the text, which must outlive the key.
+class BinaryText {
+ public:
+  explicit BinaryText(std::string_view text) : head_(head_of(text)), text_(text) {}
+
+  friend std::strong_ordering operator<=>(const BinaryText& a, const BinaryText& b) {
+    if (a.head_ != b.head_) return a.head_ <=> b.head_;
+    return a.text_.compare(b.text_) <=> 0;
+  }
+  friend bool operator==(const BinaryText& a, const BinaryText& b) {
+    return a.head_ == b.head_ && a.text_ == b.text_;
+  }
+
+ private:
+  // Zero-filled past the end, so a text sorts with its prefixes; a text and
+  // that prefix share the head, and the full compare puts the prefix first.
+  static std::uint64_t head_of(std::string_view text) {
+    std::uint64_t head = 0;
+    if (!text.empty()) std::memcpy(&head, text.data(), std::min(text.size(), sizeof head));
+    if constexpr (std::endian::native == std::endian::little) head = std::byteswap(head);
+    return head;
+  }
+
+  std::uint64_t head_;
+  std::string_view text_;
+};
+
+namespace detail {
+
+// Sorts keys paired with places by the key, unless they already are.
+// Whether they were.
+template <class Key, class Place>
+bool sort_unless_sorted(std::vector<std::pair<Key, Place>>& keys) {
+  constexpr auto key = &std::pair<Key, Place>::first;
+  if (std::ranges::is_sorted(keys, std::less<>{}, key)) return true;
+  std::ranges::sort(keys, std::less<>{}, key);
+  return false;
+}
+
+}  // namespace detail
+
+// Keeps the items that `key_of(item)` gives a key, as an optional, and puts
+// them in the order of their keys; each key is computed once, so a look-up
+// that decides whether an item stays also gives its key. The keys must tell
+// every two items apart (they end in the id); a key may view its item, as
+// each item stays in place until all keys are compared. A list already in
+// order is left as it is.
 template <class Item, class KeyOf>
-void sort_by_key(std::vector<Item>& items, KeyOf key_of) {
-  using Key = std::invoke_result_t<KeyOf&, const Item&>;
+void keep_in_key_order(std::vector<Item>& items, KeyOf key_of) {
+  using Key = typename std::invoke_result_t<KeyOf&, const Item&>::value_type;
   std::vector<std::pair<Key, std::size_t>> keys;
   keys.reserve(items.size());
   for (std::size_t place = 0; place < items.size(); ++place) {
-    keys.emplace_back(std::invoke(key_of, std::as_const(items[place])), place);
+    if (auto key = std::invoke(key_of, std::as_const(items[place]))) {
+      keys.emplace_back(std::move(*key), place);
+    }
   }
-  std::ranges::sort(keys, std::less<>{}, &std::pair<Key, std::size_t>::first);
+  if (detail::sort_unless_sorted(keys) && keys.size() == items.size()) return;
   std::vector<Item> sorted;
-  sorted.reserve(items.size());
+  sorted.reserve(keys.size());
   for (const auto& [key, place] : keys) sorted.push_back(std::move(items[place]));
   items = std::move(sorted);
+}
+
+// Puts `items` in the order of `key_of(item)`, as keep_in_key_order with a
+// key for every item.
+template <class Item, class KeyOf>
+void sort_by_key(std::vector<Item>& items, KeyOf key_of) {
+  keep_in_key_order(
+      items, [&key_of](const Item& item) { return std::optional(std::invoke(key_of, item)); });
+}
+
+// The rank of each owner, by its place in `owners`, in the order of
+// `key_of(owner)`; the keys must tell every two owners apart. Where a listing's order begins
+// with its owner's key, the owner's rank stands for that whole key, so the
+// listing's sort compares one integer where it would compare the owner's
+// texts, and the owners' texts are compared once, among the owners.
+template <class Owner, class KeyOf>
+std::vector<std::uint32_t> ranks_by_key(const std::vector<Owner>& owners, KeyOf key_of) {
+  using Key = std::invoke_result_t<KeyOf&, const Owner&>;
+  std::vector<std::pair<Key, std::uint32_t>> keys;
+  keys.reserve(owners.size());
+  for (std::uint32_t place = 0; place < owners.size(); ++place) {
+    keys.emplace_back(std::invoke(key_of, owners[place]), place);
+  }
+  detail::sort_unless_sorted(keys);
+  std::vector<std::uint32_t> ranks(owners.size());
+  for (std::uint32_t rank = 0; rank < keys.size(); ++rank) ranks[keys[rank].second] = rank;
+  return ranks;
 }
 
 }  // namespace kelvo::store::rows

@@ -1,3 +1,5 @@
+#include "store/rows/listing_order.hpp"
+
 #include "store/bundle/bundle.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
@@ -8,10 +10,13 @@
 #include "store/testing/records.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +57,10 @@ class ListingOrder : public ::testing::Test {
       scene.sort_key = sort_key;
       expect_ok(rows::script::scene_rows().put(c(), p, id, std::optional{scene}), id);
     }
-    for (const std::string_view id : {"e-b", "E-a", "e-a", "e-A"}) {
+    // Two ids alike in their first eight bytes, a prefix of them, and a
+    // byte above 0x7f, which sorts after every ASCII letter.
+    for (const std::string_view id :
+         {"e-b", "E-a", "e-aaaaaa-2", "e-a", "e-A", "\xc3\xa9-a", "e-aaaaaa-10", "e-aaaaaa"}) {
       expect_ok(
           rows::script::element_rows().put(
               c(), p, id,
@@ -134,7 +142,8 @@ TEST_F(ListingOrder, ListsPutInOrderInCodeEqualTheirSqlOrder) {
 
   EXPECT_EQ(rows::script::elements(c(), p), rows::script::element_rows().list(c(), p));
   EXPECT_EQ(ids(rows::script::elements(c(), p)),
-            (std::vector<std::string>{"E-a", "e-A", "e-a", "e-b"}));
+            (std::vector<std::string>{"E-a", "e-A", "e-a", "e-aaaaaa", "e-aaaaaa-10", "e-aaaaaa-2",
+                                      "e-b", "\xc3\xa9-a"}));
 
   const auto shots = rows::visuals::shots(c(), p, *scenes);
   EXPECT_EQ(shots, rows::visuals::shot_rows().list(c(), p));
@@ -169,6 +178,83 @@ TEST_F(ListingOrder, ListsPutInOrderInCodeEqualTheirSqlOrder) {
   for (const SceneTag& tag : *tags) listed.emplace_back(tag.scene_id, tag.element_id);
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(listed.front(), (std::pair<std::string, std::string>{"S-c", "e-a"}));
+}
+
+// A listing given only some of its owners keeps the rows of those, in the
+// same order as SQL gives them; the rows kept may already stand in order.
+// Shots keep every row, those of the scenes not given ordered by scene id.
+TEST_F(ListingOrder, ListsOfSomeOwnersKeepOnlyTheirRowsInSqlOrder) {
+  const auto all_shots = rows::visuals::shot_rows().list(c(), p);
+  const auto all_takes = rows::takes::take_rows().list(c(), p);
+  ASSERT_TRUE(all_shots && all_takes);
+  // Storage holds sh-c's one take and sh-z's in reverse order, tk-z first.
+  for (const std::set<std::string>& kept :
+       {std::set<std::string>{"sh-c"}, {"sh-c", "sh-z"}, {"sh-a", "Sh-a"}, {}}) {
+    json::Keyed<Shot> shots;
+    for (const auto& shot : *all_shots) {
+      if (kept.contains(shot.first)) shots.push_back(shot);
+    }
+    json::Keyed<Take> expected;
+    for (const auto& take : *all_takes) {
+      if (kept.contains(take.second.shot_id)) expected.push_back(take);
+    }
+    EXPECT_EQ(rows::takes::all(c(), shots), expected) << fmt::format("{}", fmt::join(kept, ","));
+  }
+
+  const auto all_scenes = rows::script::scene_rows().list(c(), p);
+  const auto all_tags = rows::script::tag_rows().list_grouped(c(), p);
+  ASSERT_TRUE(all_scenes && all_tags);
+  // Storage holds the tags of S-c and a-z in their order, with others between.
+  for (const std::set<std::string>& kept :
+       {std::set<std::string>{"S-c", "a-z"}, {"s-a", "s-B"}, {}}) {
+    json::Keyed<Scene> scenes;
+    for (const auto& scene : *all_scenes) {
+      if (kept.contains(scene.first)) scenes.push_back(scene);
+    }
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& tag : *all_tags) {
+      if (kept.contains(tag.group)) expected.emplace_back(tag.group, tag.id);
+    }
+    const auto tags = rows::script::tags(c(), scenes);
+    ASSERT_TRUE(tags);
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const SceneTag& tag : *tags) listed.emplace_back(tag.scene_id, tag.element_id);
+    EXPECT_EQ(listed, expected) << fmt::format("{}", fmt::join(kept, ","));
+  }
+
+  // Shots of scenes not listed come first, by scene id, as a LEFT JOIN's
+  // NULL owner sorts; then the listed scene's.
+  json::Keyed<Scene> one_scene;
+  for (const auto& scene : *all_scenes) {
+    if (scene.first == "s-a") one_scene.push_back(scene);
+  }
+  EXPECT_EQ(ids(rows::visuals::shots(c(), p, one_scene)),
+            (std::vector<std::string>{"sh-c", "sh-z", "Sh-a", "sh-d", "sh-a", "sh-b", "sh-e"}));
+}
+
+TEST(BinaryText, ComparesAsBytesPrefixFirst) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view a;
+    std::string_view b;
+    std::strong_ordering order;
+  } cases[] = {
+      {"same-id-longer-than-eight", "same-id-longer-than-eight", std::strong_ordering::equal},
+      {"", "a", std::strong_ordering::less},
+      {"Abc", "abc", std::strong_ordering::less},
+      {"sh10", "sh9", std::strong_ordering::less},
+      {"abcdefgh", "abcdefghi", std::strong_ordering::less},
+      {"abcdefgh-10", "abcdefgh-9", std::strong_ordering::less},
+      {"ab", "ab\0"sv, std::strong_ordering::less},
+      {"ab\0"sv, "ab\0\0"sv, std::strong_ordering::less},
+      {"\xc3\xa9", "z", std::strong_ordering::greater},
+      {"abcdefgh\x80", "abcdefgh\x7f", std::strong_ordering::greater},
+  };
+  for (const auto& [a, b, order] : cases) {
+    EXPECT_EQ(rows::BinaryText(a) <=> rows::BinaryText(b), order) << a << " | " << b;
+    EXPECT_EQ(rows::BinaryText(b) <=> rows::BinaryText(a), 0 <=> order) << a << " | " << b;
+    EXPECT_EQ(rows::BinaryText(a) == rows::BinaryText(b), order == 0) << a << " | " << b;
+  }
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ Result<json::Keyed<Person>> people(sqlite::Connection& connection, std::string_v
   auto listed = person_rows().list_stored(connection, project_id);
   if (!listed) return listed;
   sort_by_key(*listed, [](const std::pair<std::string, Person>& person) {
-    return std::tuple(std::string_view(person.second.dept), std::string_view(person.second.name),
-                      std::string_view(person.first));
+    return std::tuple(BinaryText(person.second.dept), BinaryText(person.second.name),
+                      BinaryText(person.first));
   });
   return listed;
 }

@@ -54,7 +54,7 @@ Result<json::Keyed<StripItem>> all_strips(sqlite::Connection& connection,
   sort_by_key(*listed, [&day_places](const std::pair<std::string, StripItem>& strip) {
     const auto& day_id = strip.second.day_id;
     return std::tuple(!day_id.has_value(), day_id ? day_places.of(*day_id) : std::nullopt,
-                      strip.second.position, std::string_view(strip.first));
+                      strip.second.position, BinaryText(strip.first));
   });
   return listed;
 }

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace kelvo::store::rows::script {
 
@@ -43,8 +45,7 @@ Result<std::optional<Tag>> tag(sqlite::Connection& connection, std::string_view 
 
 Result<json::Keyed<Element>> elements(sqlite::Connection& connection, std::string_view project_id) {
   auto listed = element_rows().list_stored(connection, project_id);
-  if (listed)
-    sort_by_key(*listed, [](const auto& element) { return std::string_view(element.first); });
+  if (listed) sort_by_key(*listed, [](const auto& element) { return BinaryText(element.first); });
   return listed;
 }
 
@@ -53,9 +54,13 @@ Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,
   auto listed = tag_rows().list_grouped_every_row(connection);
   if (!listed) return std::unexpected(listed.error());
   const json::KeyedPositions scene_places(scenes);
-  std::erase_if(*listed, [&](const Grouped<Tag>& tag) { return !scene_places.of(tag.group); });
-  sort_by_key(*listed, [](const Grouped<Tag>& tag) {
-    return std::pair<std::string_view, std::string_view>(tag.group, tag.id);
+  // Scenes are listed in script order; a scene's rank stands for its id.
+  const auto scene_ranks = ranks_by_key(
+      scenes, [](const std::pair<std::string, Scene>& scene) { return BinaryText(scene.first); });
+  // A tag of a scene outside the project is not listed.
+  keep_in_key_order(*listed, [&](const Grouped<Tag>& tag) {
+    const auto place = scene_places.of(tag.group);
+    return place ? std::optional(std::pair(scene_ranks[*place], BinaryText(tag.id))) : std::nullopt;
   });
   std::vector<SceneTag> out;
   out.reserve(listed->size());

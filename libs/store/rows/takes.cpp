@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <tuple>
 
 namespace kelvo::store::rows {
@@ -29,12 +30,17 @@ Result<json::Keyed<Take>> all(sqlite::Connection& connection, const json::Keyed<
   auto listed = take_rows().list_every_row(connection);
   if (!listed) return listed;
   const json::KeyedPositions shot_places(shots);
-  std::erase_if(*listed, [&](const auto& take) { return !shot_places.of(take.second.shot_id); });
-  sort_by_key(*listed, [&](const std::pair<std::string, Take>& take) {
-    const Shot& shot = shots[*shot_places.of(take.second.shot_id)].second;
-    return std::tuple(std::string_view(shot.scene_id), shot.sort_key,
-                      std::string_view(take.second.shot_id), take.second.take_num,
-                      std::string_view(take.first));
+  // A shot's rank stands for the (scene id, sort key, id) its takes sort by.
+  const auto shot_ranks = ranks_by_key(shots, [](const std::pair<std::string, Shot>& shot) {
+    return std::tuple(BinaryText(shot.second.scene_id), shot.second.sort_key,
+                      BinaryText(shot.first));
+  });
+  // A take of a shot outside the project is not listed.
+  keep_in_key_order(*listed, [&](const std::pair<std::string, Take>& take) {
+    const auto place = shot_places.of(take.second.shot_id);
+    return place ? std::optional(
+                       std::tuple(shot_ranks[*place], take.second.take_num, BinaryText(take.first)))
+                 : std::nullopt;
   });
   return listed;
 }

@@ -11,12 +11,15 @@ Result<json::Keyed<Shot>> shots(sqlite::Connection& connection, std::string_view
                                 const json::Keyed<Scene>& scenes) {
   auto listed = shot_rows().list_stored(connection, project_id);
   if (!listed) return listed;
-  // Scenes are listed by sort key, then id: a scene's place stands for both.
+  // Scenes are listed by sort key, then id: a scene's place stands for both,
+  // and for its id, which only orders the shots of scenes not listed.
   const json::KeyedPositions scene_places(scenes);
   sort_by_key(*listed, [&scene_places](const std::pair<std::string, Shot>& shot) {
     const Shot& record = shot.second;
-    return std::tuple(scene_places.of(record.scene_id), std::string_view(record.scene_id),
-                      record.sort_key, std::string_view(shot.first));
+    const auto place = scene_places.of(record.scene_id);
+    return std::tuple(place,
+                      BinaryText(place ? std::string_view() : std::string_view(record.scene_id)),
+                      record.sort_key, BinaryText(shot.first));
   });
   return listed;
 }
