@@ -51,6 +51,7 @@
 
 #include <array>
 #include <bitset>
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -233,20 +234,20 @@ consteval bool described_completely() {
   return true;
 }
 
-// Calls `action(field)` for the field at `index`.
+// Calls `action(field)` for the field at `index`, which is below T's field
+// count: one call through a table made at compile time, its result
+// returned as is.
 template <class T, class Action>
 decltype(auto) with_field(std::size_t index, Action&& action) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>)->decltype(auto) {
-    using R = decltype(action(std::get<0>(Describe<T>::fields)));
-    if constexpr (std::is_void_v<R>) {
-      ((index == I ? (action(std::get<I>(Describe<T>::fields)), true) : false) || ...);
-    } else {
-      R result{};
-      ((index == I ? (result = action(std::get<I>(Describe<T>::fields)), true) : false) || ...);
-      return result;
-    }
+  using A = std::remove_reference_t<Action>;
+  using R = decltype(action(std::get<0>(Describe<T>::fields)));
+  static constexpr auto calls = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<R (*)(A&), sizeof...(I)>{
+        +[](A& act) -> R { return act(std::get<I>(Describe<T>::fields)); }...};
   }
   (std::make_index_sequence<field_count<T>>{});
+  assert(index < calls.size() && "a field index comes from T's own keys");
+  return calls[index](action);
 }
 
 template <class F>

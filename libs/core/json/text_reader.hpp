@@ -49,10 +49,19 @@ class TextReader final : public Deserializer {
   struct Number;
   static std::string_view message_of(Code code);
 
-  [[nodiscard]] std::optional<unsigned char> peek() const;
+  [[nodiscard]] std::optional<unsigned char> peek() const {
+    if (index_ >= text_.size()) return std::nullopt;
+    return static_cast<unsigned char>(text_[index_]);
+  }
   void eat() { ++index_; }
   std::optional<unsigned char> next();
-  std::optional<unsigned char> skip_whitespace();
+  // The next byte that is not white space. Compact text, as our writer makes
+  // it, has none between tokens: a byte above the space is the answer.
+  std::optional<unsigned char> skip_whitespace() {
+    if (const auto c = peek(); c && *c > ' ') return c;
+    return skip_whitespace_run();
+  }
+  std::optional<unsigned char> skip_whitespace_run();
 
   // Errors at the last byte read (error) or at the next byte (peek_error).
   [[nodiscard]] Error error(Code code) const;

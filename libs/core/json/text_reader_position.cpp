@@ -55,18 +55,13 @@ std::string_view TextReader::message_of(Code code) {
 
 // ---------------------------------------------------------------- positions
 
-std::optional<unsigned char> TextReader::peek() const {
-  if (index_ >= text_.size()) return std::nullopt;
-  return static_cast<unsigned char>(text_[index_]);
-}
-
 std::optional<unsigned char> TextReader::next() {
   const auto c = peek();
   if (c) eat();
   return c;
 }
 
-std::optional<unsigned char> TextReader::skip_whitespace() {
+std::optional<unsigned char> TextReader::skip_whitespace_run() {
   while (const auto c = peek()) {
     if (*c != ' ' && *c != '\n' && *c != '\t' && *c != '\r') return c;
     eat();

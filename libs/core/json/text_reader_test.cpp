@@ -103,6 +103,10 @@ TEST(TextSyntax, MalformedTextIsRefusedWithItsPlace) {
       {"\"eight by\xfftes, then more\"", "invalid unicode code point at line 1 column 10"},
       {"\"seventeen plain b\\q\"", "invalid escape at line 1 column 20"},
       {"\"sixteen plain bytes, no end", "EOF while parsing a string at line 1 column 28"},
+      // Bytes below the space that are not JSON white space end no token.
+      {"[\x01]", "expected value at line 1 column 2"},
+      {"[1,\f2]", "expected value at line 1 column 4"},
+      {"{\"a\":1}\v", "trailing characters at line 1 column 8"},
       {"1 2", "trailing characters at line 1 column 3"},
       {"[1]\n\n  x", "trailing characters at line 3 column 3"},
   };

@@ -41,7 +41,7 @@ template <class Key>
 
 template <class T>
 [[nodiscard]] Result<T> decode_column(const sqlite::Statement& statement, int column) {
-  auto text = statement.text(column);
+  auto text = statement.text_view(column);
   if (!text) return std::unexpected(text.error());
   auto record = json::from_text<T>(*text);
   if (!record) return std::unexpected(record.error());

@@ -266,9 +266,7 @@ class Rows {
     return rows::collect_in_place<std::pair<std::string, T>>(
         connection, sql,
         [this](const sqlite::Statement& row, std::pair<std::string, T>& out) -> Status {
-          auto id = row.text(0);
-          if (!id) return std::unexpected(id.error());
-          out.first = std::move(*id);
+          if (auto id = row.text_into(0, out.first); !id) return std::unexpected(id.error());
           return read_record_into(sql_.read.record, row, 1, out.second);
         },
         params...);
@@ -279,7 +277,14 @@ class Rows {
                                                                std::string_view sql,
                                                                const Params&... params) const {
     return rows::collect_in_place<Located<T>>(
-        connection, sql, led_reader(&Located<T>::row, &sqlite::Statement::integer), params...);
+        connection, sql,
+        led_reader<Located<T>>([](const sqlite::Statement& row, Located<T>& out) -> Status {
+          auto stored = row.integer(0);
+          if (!stored) return std::unexpected(stored.error());
+          out.row = *stored;
+          return {};
+        }),
+        params...);
   }
 
   // Writes the whole record, or deletes its row with none; a delete is
@@ -420,23 +425,27 @@ class Rows {
                                                         std::string_view sql,
                                                         const Params&... params) const {
     return rows::collect_in_place<Grouped<T>>(
-        connection, sql, led_reader(&Grouped<T>::group, &sqlite::Statement::text), params...);
+        connection, sql,
+        led_reader<Grouped<T>>([](const sqlite::Statement& row, Grouped<T>& out) -> Status {
+          if (auto group = row.text_into(0, out.group); !group) {
+            return std::unexpected(group.error());
+          }
+          return {};
+        }),
+        params...);
   }
 
   [[nodiscard]] auto decoder(int first) const {
     return [this, first](const sqlite::Statement& row) { return decode(row, first); };
   }
-  // For rows of a leading column, the id, then the record: `read` takes the
-  // leading column into `lead` of Out (a Grouped or a Located).
-  template <class Out, class Lead, class Read>
-  [[nodiscard]] auto led_reader(Lead Out::*lead, Read read) const {
-    return [this, lead, read](const sqlite::Statement& row, Out& out) -> Status {
-      auto value = (row.*read)(0);
-      if (!value) return std::unexpected(value.error());
-      out.*lead = std::move(*value);
-      auto id = row.text(1);
-      if (!id) return std::unexpected(id.error());
-      out.id = std::move(*id);
+  // For rows of a leading column, the id, then the record: `read_lead`
+  // (statement, Out&) -> Status takes the leading column into Out (a Grouped
+  // or a Located).
+  template <class Out, class ReadLead>
+  [[nodiscard]] auto led_reader(ReadLead read_lead) const {
+    return [this, read_lead](const sqlite::Statement& row, Out& out) -> Status {
+      if (Status lead = read_lead(row, out); !lead) return lead;
+      if (auto id = row.text_into(1, out.id); !id) return std::unexpected(id.error());
       return read_record_into(sql_.read.record, row, 2, out.record);
     };
   }

@@ -110,16 +110,19 @@ bool Statement::is_null(int column) const {
   return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL;
 }
 
+// One look-up of the column's value, then reads of it: each sqlite3_column_*
+// call checks the statement and the index again. The value is unprotected,
+// which is safe here because the connection serves one thread at a time.
 Cell Statement::cell(int column) const {
-  sqlite3_stmt* statement = statement_.get();
-  switch (sqlite3_column_type(statement, column)) {
+  sqlite3_value* value = sqlite3_column_value(statement_.get(), column);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-      return Cell{.kind = Cell::Kind::Integer, .integer = sqlite3_column_int64(statement, column)};
+      return Cell{.kind = Cell::Kind::Integer, .integer = sqlite3_value_int64(value)};
     case SQLITE_FLOAT:
-      return Cell{.kind = Cell::Kind::Real, .real = sqlite3_column_double(statement, column)};
+      return Cell{.kind = Cell::Kind::Real, .real = sqlite3_value_double(value)};
     case SQLITE_TEXT: {
-      const auto* bytes = sqlite3_column_text(statement, column);
-      const int size = sqlite3_column_bytes(statement, column);
+      const auto* bytes = sqlite3_value_text(value);
+      const int size = sqlite3_value_bytes(value);
       return Cell{.kind = Cell::Kind::Text,
                   .text = {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)}};
     }
@@ -152,13 +155,23 @@ Result<std::optional<std::int64_t>> Statement::optional_integer(int column) cons
   return std::optional<std::int64_t>{*value};
 }
 
+Result<std::string_view> Statement::text_view(int column) const {
+  const Cell read = cell(column);
+  if (read.kind != Cell::Kind::Text) return std::unexpected(column_type_error(column));
+  return read.text;
+}
+
 Result<std::string> Statement::text(int column) const {
-  if (sqlite3_column_type(statement_.get(), column) != SQLITE_TEXT) {
-    return std::unexpected(column_type_error(column));
-  }
-  const auto* bytes = sqlite3_column_text(statement_.get(), column);
-  const int size = sqlite3_column_bytes(statement_.get(), column);
-  return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  auto view = text_view(column);
+  if (!view) return std::unexpected(view.error());
+  return std::string(*view);
+}
+
+Status Statement::text_into(int column, std::string& out) const {
+  auto view = text_view(column);
+  if (!view) return std::unexpected(view.error());
+  out.assign(*view);
+  return {};
 }
 
 Result<std::optional<std::string>> Statement::optional_text(int column) const {

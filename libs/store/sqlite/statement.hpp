@@ -122,6 +122,10 @@ class Statement {
   [[nodiscard]] Result<std::int64_t> integer(int column) const;
   [[nodiscard]] Result<std::optional<std::int64_t>> optional_integer(int column) const;
   [[nodiscard]] Result<std::string> text(int column) const;
+  // The text without a copy, valid until the next step or reset.
+  [[nodiscard]] Result<std::string_view> text_view(int column) const;
+  // The text assigned to `out`, for a reader that fills its record in place.
+  [[nodiscard]] Status text_into(int column, std::string& out) const;
   [[nodiscard]] Result<std::optional<std::string>> optional_text(int column) const;
   // REAL, or an INTEGER widened to a double.
   [[nodiscard]] Result<double> real(int column) const;
