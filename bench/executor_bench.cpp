@@ -151,25 +151,51 @@ void own_writes_floor(benchmark::State& state, Phase phase, Film& production,
   untimed_cycle();
 }
 
-// Checkpoints the write-ahead log and starts it again. SQLite checkpoints
-// on its own once the log holds 1,000 pages, copying what every edit since
-// the last one wrote, and the first commit after a checkpoint syncs the
-// log's new header: in a fixed cycle of edits both would fall on the same
-// phase every time, so the cycle below does both here, untimed.
-void settle_log(sqlite::Connection& connection) {
-  if (!connection.query_integer("PRAGMA wal_checkpoint(PASSIVE)")) std::abort();
-  // A write that changes nothing; a pragma's, as the executor's kept state
-  // takes any changed row for a write behind its back.
-  const auto version = connection.query_integer("PRAGMA user_version");
-  if (!version) std::abort();
-  must(connection.execute_batch(fmt::format("PRAGMA user_version = {}", *version)), "restart");
-}
+// SQLite checkpoints the write-ahead log on its own once the log holds
+// 1,000 pages, copying what every edit since the last checkpoint wrote, and
+// the first commit after it syncs the log's new header. In a fixed cycle of
+// edits both would fall on the same phase every time, so while a cycle runs
+// the log is watched instead, and checkpointed and started again between
+// iterations, untimed, as often as SQLite would.
+class LogSettler {
+ public:
+  explicit LogSettler(sqlite::Connection& connection) : connection_(connection) {
+    sqlite3_wal_hook(connection_.handle(), &LogSettler::logged, &pages_);
+  }
+  ~LogSettler() { sqlite3_wal_autocheckpoint(connection_.handle(), auto_checkpoint_pages); }
+  LogSettler(const LogSettler&) = delete;
+  LogSettler& operator=(const LogSettler&) = delete;
+
+  // Checkpoints once the log holds as much as SQLite lets it; the seconds spent.
+  double settle() {
+    if (pages_ < auto_checkpoint_pages) return 0;
+    return seconds_of([this] {
+      if (!connection_.query_integer("PRAGMA wal_checkpoint(PASSIVE)")) std::abort();
+      // A write that changes nothing starts the log again; a pragma's, as
+      // the executor's kept state takes a changed row for a write behind
+      // its back.
+      const auto version = connection_.query_integer("PRAGMA user_version");
+      if (!version) std::abort();
+      must(connection_.execute_batch(fmt::format("PRAGMA user_version = {}", *version)), "restart");
+    });
+  }
+
+ private:
+  static constexpr int auto_checkpoint_pages = 1000;  // SQLite's default
+
+  static int logged(void* pages, sqlite3*, const char*, int in_log) {
+    *static_cast<int*>(pages) = in_log;
+    return SQLITE_OK;
+  }
+
+  sqlite::Connection& connection_;
+  int pages_ = 0;
+};
 
 // apply, undo, redo, undo: each iteration leaves the project as it found it
-// (the next apply drops the one undone row), then settles the log; what
-// that costs per iteration of four edits is checkpoint_us. A first cycle,
-// untimed, primes the executor's kept state and captures each phase's own
-// writes.
+// (the next apply drops the one undone row). checkpoint_us is what settling
+// the log costs per iteration of four edits. A first cycle, untimed, primes
+// the executor's kept state and captures each phase's own writes.
 void cycle(benchmark::State& state, const Command& command) {
   const auto phase = static_cast<Phase>(state.range(1));
   Film& production = production_of(state.range(0));
@@ -185,25 +211,28 @@ void cycle(benchmark::State& state, const Command& command) {
   writes.redo = bench::captured_writes(connection, redo);
   undo();
   double checkpointing = 0;
-  for (auto _ : state) {
-    double timed = 0;
-    const double applied = seconds_of(apply);
-    const double undone = seconds_of(undo);
-    const double redone = seconds_of(redo);
-    undo();
-    checkpointing += seconds_of([&] { settle_log(connection); });
-    switch (phase) {
-      case Phase::Apply:
-        timed = applied;
-        break;
-      case Phase::Undo:
-        timed = undone;
-        break;
-      case Phase::Redo:
-        timed = redone;
-        break;
+  {
+    LogSettler log(connection);
+    for (auto _ : state) {
+      double timed = 0;
+      const double applied = seconds_of(apply);
+      const double undone = seconds_of(undo);
+      const double redone = seconds_of(redo);
+      undo();
+      checkpointing += log.settle();
+      switch (phase) {
+        case Phase::Apply:
+          timed = applied;
+          break;
+        case Phase::Undo:
+          timed = undone;
+          break;
+        case Phase::Redo:
+          timed = redone;
+          break;
+      }
+      state.SetIterationTime(timed);
     }
-    state.SetIterationTime(timed);
   }
   state.counters["checkpoint_us"] =
       checkpointing * 1e6 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
