@@ -530,22 +530,6 @@ void BudgetCheck(benchmark::State& state) {
 
 // budget 0 and 1: the feature without and with its budget; 2: the series.
 // peak_MiB is the most heap the read holds at once, to set against file_MiB.
-void SnapshotRead(benchmark::State& state) {
-  Film& production = production_of(state.range(0));
-  state.counters["file_MiB"] = production.file_mib();
-  auto& connection = production.bundle().connection();
-  const auto read_once = [&connection] {
-    auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
-    if (!began) std::abort();
-    auto read = snapshot::read(connection, "p1");
-    if (!read) std::abort();
-    benchmark::DoNotOptimize(read);
-    must(began->commit(), "commit");
-  };
-  state.counters["peak_MiB"] = static_cast<double>(bench::heap_peak_bytes(read_once)) / (1 << 20);
-  for (auto _ : state) state.SetIterationTime(seconds_of(read_once));
-}
-
 // Whether a raw read also keeps each TEXT value as a string of its own.
 enum class TextCopies { No, Yes };
 
@@ -553,32 +537,45 @@ enum class TextCopies { No, Yes };
 // bytes touched and nothing decoded. The statements are prepared once, as
 // the snapshot's own are cached.
 template <TextCopies copies>
-void raw_rows(benchmark::State& state) {
-  static constexpr std::array tables = {"finance",          "shoot_days",  "projects",
-                                        "assets",           "boards",      "scenes",
-                                        "script_revisions", "elements",    "scene_elements",
-                                        "strip_items",      "shots",       "takes",
-                                        "av_rows",          "overheads",   "people",
-                                        "locations",        "call_sheets", "alternate_stripboards"};
-  auto& connection = production_of(state.range(0)).bundle().connection();
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* table : tables) {
-    const std::string sql = fmt::format("SELECT * FROM {}", table);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement, nullptr) !=
-        SQLITE_OK) {
-      std::abort();
+class RawRowRead {
+ public:
+  explicit RawRowRead(sqlite::Connection& connection) : connection_(connection) {
+    static constexpr std::array tables = {
+        "finance",          "shoot_days",  "projects",
+        "assets",           "boards",      "scenes",
+        "script_revisions", "elements",    "scene_elements",
+        "strip_items",      "shots",       "takes",
+        "av_rows",          "overheads",   "people",
+        "locations",        "call_sheets", "alternate_stripboards"};
+    for (const char* table : tables) {
+      const std::string sql = fmt::format("SELECT * FROM {}", table);
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement, nullptr) !=
+          SQLITE_OK) {
+        std::abort();
+      }
+      statements_.push_back(statement);
     }
-    statements.push_back(statement);
   }
-  std::size_t texts_read = 0;
-  const auto read_once = [&] {
-    auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
+  ~RawRowRead() {
+    for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+  }
+  RawRowRead(const RawRowRead&) = delete;
+  RawRowRead& operator=(const RawRowRead&) = delete;
+
+  // The seconds one read takes.
+  double seconds() {
+    return seconds_of([this] { read(); });
+  }
+
+ private:
+  void read() {
+    auto began = sqlite::Transaction::begin(connection_, sqlite::Transaction::Behaviour::Deferred);
     if (!began) std::abort();
     std::uint64_t touched = 0;
     std::vector<std::string> texts;
-    if constexpr (copies == TextCopies::Yes) texts.reserve(texts_read);
-    for (sqlite3_stmt* statement : statements) {
+    if constexpr (copies == TextCopies::Yes) texts.reserve(texts_read_);
+    for (sqlite3_stmt* statement : statements_) {
       const int columns = sqlite3_column_count(statement);
       while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int column = 0; column < columns; ++column) {
@@ -613,11 +610,49 @@ void raw_rows(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(touched);
     benchmark::DoNotOptimize(texts);
-    texts_read = texts.size();
+    texts_read_ = texts.size();
+    must(began->commit(), "commit");
+  }
+
+  sqlite::Connection& connection_;
+  std::vector<sqlite3_stmt*> statements_;
+  std::size_t texts_read_ = 0;
+};
+
+// The read, and beside it, untimed, its raw-row floor read right after it
+// in each iteration: floor_ms and vs_floor (the read's total over the
+// floor's) hold even when the host's speed shifts between rows.
+void SnapshotRead(benchmark::State& state) {
+  Film& production = production_of(state.range(0));
+  state.counters["file_MiB"] = production.file_mib();
+  auto& connection = production.bundle().connection();
+  const auto read_once = [&connection] {
+    auto began = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
+    if (!began) std::abort();
+    auto read = snapshot::read(connection, "p1");
+    if (!read) std::abort();
+    benchmark::DoNotOptimize(read);
     must(began->commit(), "commit");
   };
-  for (auto _ : state) state.SetIterationTime(seconds_of(read_once));
-  for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
+  state.counters["peak_MiB"] = static_cast<double>(bench::heap_peak_bytes(read_once)) / (1 << 20);
+  RawRowRead<TextCopies::No> floor(connection);
+  double reading = 0;
+  double flooring = 0;
+  for (auto _ : state) {
+    const double read = seconds_of(read_once);
+    reading += read;
+    flooring += floor.seconds();
+    state.SetIterationTime(read);
+  }
+  state.counters["floor_ms"] =
+      flooring * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["vs_floor"] = flooring > 0 ? reading / flooring : 0;
+}
+
+template <TextCopies copies>
+void raw_rows(benchmark::State& state) {
+  RawRowRead<copies> raw(production_of(state.range(0)).bundle().connection());
+  for (auto _ : state) state.SetIterationTime(raw.seconds());
 }
 
 // The floor under SnapshotRead: the rows it reads, and no more.
