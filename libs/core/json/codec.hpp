@@ -13,6 +13,7 @@
 #include "core/json/value.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <limits>
@@ -189,10 +190,7 @@ struct Codec<std::optional<T>> {
       out.reset();
       return {};
     }
-    T value{};
-    if (auto read = Codec<T>::read(de, value); !read) return read;
-    out = std::move(value);
-    return {};
+    return Codec<T>::read(de, out.emplace());
   }
   static TypeExpr describe(TypeRegistry& types) { return nullable(Codec<T>::describe(types)); }
 };
@@ -301,11 +299,13 @@ class MapVisitor final : public Visitor {
       if (!*name) return {};
       auto key = MapKey<Key>::parse(**name);
       if (!key) return std::unexpected(key.error());
-      T value{};
+      // Written maps come in key order, so the end is mostly the right
+      // place; the value is read where it stays.
+      const std::size_t before = out_.size();
+      T& value = out_.try_emplace(out_.end(), std::move(*key))->second;
+      if (out_.size() == before) value = T{};
       ReadInto<T> seed(value);
       if (auto read = map.next_value(seed); !read) return read;
-      // Written maps come in key order, so the end is mostly the right place.
-      out_.insert_or_assign(out_.end(), std::move(*key), std::move(value));
     }
   }
 

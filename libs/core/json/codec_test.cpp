@@ -508,6 +508,15 @@ TEST(CollectionCodec, MapsSortKeysAndKeepTheLastDuplicate) {
       R"({"mark":"Break","counts":{"B":3,"a":2,"b":4},"tones":[["x","Day"],["x","Night"]],"extra":{"a":[1.5,-2,null],"z":1}})");
 }
 
+// Values are read in the map's own entries: a key out of order or given
+// again still ends with its last value, whole.
+TEST(CollectionCodec, MapsReadOutOfOrderAndRepeatedKeysWhole) {
+  using Nested = std::map<std::string, std::optional<std::map<std::string, std::uint32_t>>>;
+  EXPECT_EQ(round_trip<Nested>(R"({"b":{"x":1},"a":null,"b":{"y":2},"a":{"z":3},"c":{}})"),
+            R"({"a":{"z":3},"b":{"y":2},"c":{}})");
+  EXPECT_EQ(round_trip<Nested>(R"({"a":{"z":3},"a":null})"), R"({"a":null})");
+}
+
 TEST(CollectionCodec, KeyedEntriesArePairs) {
   struct Case {
     std::string_view text;

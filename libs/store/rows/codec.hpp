@@ -14,6 +14,8 @@
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -102,24 +104,52 @@ template <class... Params>
   return {};
 }
 
+// How many rows a listing that runs again and again had the last time, so
+// that the next run takes its room at once instead of moving its records
+// each time the list grows. Safe to share between threads: a count another
+// run left only costs one regrowth or some spare room.
+class RowCountHint {
+ public:
+  [[nodiscard]] std::size_t last() const { return rows_.load(std::memory_order_relaxed); }
+  void keep(std::size_t rows) { rows_.store(rows, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::size_t> rows_ = 0;
+};
+
 // Every row read by `read` (statement, Item&) -> Status straight into a new
-// last item, in the statement's order. The first failing row ends the call;
-// nothing is returned in part.
+// last item, in the statement's order, the list sized for `hint`'s count and
+// the count kept there. The first failing row ends the call; nothing is
+// returned in part.
 template <class Item, class Read, class... Params>
-[[nodiscard]] Result<std::vector<Item>> collect_in_place(sqlite::Connection& connection,
+[[nodiscard]] Result<std::vector<Item>> collect_in_place(RowCountHint& hint,
+                                                         sqlite::Connection& connection,
                                                          std::string_view sql, Read read,
                                                          const Params&... params) {
   auto statement = detail::prepared(connection, sql, params...);
   if (!statement) return std::unexpected(statement.error());
   std::vector<Item> out;
+  out.reserve(hint.last());
   while (true) {
     auto row = statement->step();
     if (!row) return std::unexpected(row.error());
-    if (!*row) return out;
+    if (!*row) {
+      hint.keep(out.size());
+      return out;
+    }
     if (Status item = read(*statement, out.emplace_back()); !item) {
       return std::unexpected(item.error());
     }
   }
+}
+
+// As above, without a count to go by: the list grows as it needs.
+template <class Item, class Read, class... Params>
+[[nodiscard]] Result<std::vector<Item>> collect_in_place(sqlite::Connection& connection,
+                                                         std::string_view sql, Read read,
+                                                         const Params&... params) {
+  RowCountHint once;
+  return collect_in_place<Item>(once, connection, sql, std::move(read), params...);
 }
 
 // As collect_in_place, each row through `decode` (statement -> Result<Item>).

@@ -10,8 +10,9 @@
 // (rows/column_values.hpp).
 //
 // Descriptions are constant data, so other tables (the deletion guards) name
-// a table through its description. A Rows<T> is immutable once built and safe
-// to share between threads; each call runs on the caller's connection, one
+// a table through its description. A Rows<T> is immutable once built, but
+// for the sizes of its last listings, kept to size the next; it is safe to
+// share between threads. Each call runs on the caller's connection, one
 // thread at a time, in the caller's transaction.
 #pragma once
 
@@ -240,7 +241,7 @@ class Rows {
   // Every record of the project with its id, in the table's order.
   [[nodiscard]] Result<json::Keyed<T>> list(sqlite::Connection& connection,
                                             std::string_view project_id) const {
-    return select(connection, sql_.select_all, project_id);
+    return keyed_rows(listed_, connection, sql_.select_all, project_id);
   }
 
   // As list, in storage order, for a table with its own project column: for
@@ -249,27 +250,22 @@ class Rows {
   [[nodiscard]] Result<json::Keyed<T>> list_stored(sqlite::Connection& connection,
                                                    std::string_view project_id) const {
     assert(table_.through.table.empty() && "a table through another lists every row");
-    return select(connection, sql_.select_stored, project_id);
+    return keyed_rows(stored_, connection, sql_.select_stored, project_id);
   }
   // Every row of a table through another, whatever its project, in storage
   // order: for a caller that keeps the rows of the owners it read and puts
   // them in order, sparing SQLite a check of each row's owner.
   [[nodiscard]] Result<json::Keyed<T>> list_every_row(sqlite::Connection& connection) const {
     assert(!table_.through.table.empty() && "a table with a project column lists by it");
-    return select(connection, sql_.select_stored);
+    return keyed_rows(stored_, connection, sql_.select_stored);
   }
 
   // Every (id, record) of a special query that selects the id, then columns().
   template <class... Params>
   [[nodiscard]] Result<json::Keyed<T>> select(sqlite::Connection& connection, std::string_view sql,
                                               const Params&... params) const {
-    return rows::collect_in_place<std::pair<std::string, T>>(
-        connection, sql,
-        [this](const sqlite::Statement& row, std::pair<std::string, T>& out) -> Status {
-          if (auto id = row.text_into(0, out.first); !id) return std::unexpected(id.error());
-          return read_record_into(sql_.read.record, row, 1, out.second);
-        },
-        params...);
+    RowCountHint once;
+    return keyed_rows(once, connection, sql, params...);
   }
   // As select, for a query that selects the rowid first, then the id and columns().
   template <class... Params>
@@ -338,13 +334,13 @@ class Rows {
   // parts of its key, in the table's order.
   [[nodiscard]] Result<std::vector<Grouped<T>>> list_grouped(sqlite::Connection& connection,
                                                              std::string_view project_id) const {
-    return grouped(connection, sql_.select_all, project_id);
+    return grouped(listed_, connection, sql_.select_all, project_id);
   }
   // As list_every_row, for a table with a two-part key.
   [[nodiscard]] Result<std::vector<Grouped<T>>> list_grouped_every_row(
       sqlite::Connection& connection) const {
     assert(!table_.through.table.empty() && "a table with a project column lists by it");
-    return grouped(connection, sql_.select_stored);
+    return grouped(stored_, connection, sql_.select_stored);
   }
   // A table with a two-part key: as put above.
   [[nodiscard]] Status put(sqlite::Connection& connection, std::string_view project_id,
@@ -421,11 +417,26 @@ class Rows {
   }
 
   template <class... Params>
-  [[nodiscard]] Result<std::vector<Grouped<T>>> grouped(sqlite::Connection& connection,
+  [[nodiscard]] Result<json::Keyed<T>> keyed_rows(RowCountHint& hint,
+                                                  sqlite::Connection& connection,
+                                                  std::string_view sql,
+                                                  const Params&... params) const {
+    return rows::collect_in_place<std::pair<std::string, T>>(
+        hint, connection, sql,
+        [this](const sqlite::Statement& row, std::pair<std::string, T>& out) -> Status {
+          if (auto id = row.text_into(0, out.first); !id) return std::unexpected(id.error());
+          return read_record_into(sql_.read.record, row, 1, out.second);
+        },
+        params...);
+  }
+
+  template <class... Params>
+  [[nodiscard]] Result<std::vector<Grouped<T>>> grouped(RowCountHint& hint,
+                                                        sqlite::Connection& connection,
                                                         std::string_view sql,
                                                         const Params&... params) const {
     return rows::collect_in_place<Grouped<T>>(
-        connection, sql,
+        hint, connection, sql,
         led_reader<Grouped<T>>([](const sqlite::Statement& row, Grouped<T>& out) -> Status {
           if (auto group = row.text_into(0, out.group); !group) {
             return std::unexpected(group.error());
@@ -453,6 +464,9 @@ class Rows {
   const Table& table_;
   Statements sql_;
   UpdateTexts updates_;
+  // The sizes of the last listings in the table's order and in storage order.
+  mutable RowCountHint listed_;
+  mutable RowCountHint stored_;
 };
 
 }  // namespace kelvo::store::rows
