@@ -6,23 +6,32 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<std::size_t> held{0};
-std::atomic<std::size_t> peak{0};
+// Counting runs only while a step is measured, so every other timed row
+// allocates at malloc's own cost. A block made before and freed within the
+// step counts against it, so what is held may fall below zero.
+std::atomic<bool> measuring{false};
+std::atomic<std::int64_t> held{0};
+std::atomic<std::int64_t> peak{0};
+
+std::int64_t size_of(void* block) { return static_cast<std::int64_t>(malloc_usable_size(block)); }
 
 void counted(void* block) {
-  const std::size_t now = held.fetch_add(malloc_usable_size(block)) + malloc_usable_size(block);
-  std::size_t top = peak.load();
+  if (!measuring.load(std::memory_order_relaxed)) return;
+  const std::int64_t size = size_of(block);
+  const std::int64_t now = held.fetch_add(size) + size;
+  std::int64_t top = peak.load();
   while (now > top && !peak.compare_exchange_weak(top, now)) {
   }
 }
 
 void released(void* block) {
-  held.fetch_sub(malloc_usable_size(block));
+  if (measuring.load(std::memory_order_relaxed)) held.fetch_sub(size_of(block));
   std::free(block);
 }
 
@@ -59,14 +68,16 @@ void operator delete(void* block, std::size_t) noexcept { ::operator delete(bloc
 namespace kelvo::bench {
 
 std::size_t heap_peak_bytes(const std::function<void()>& step) {
-  const std::size_t before = held.load();
-  peak.store(before);
+  held.store(0);
+  peak.store(0);
   const sqlite3_int64 sqlite_before = sqlite3_memory_used();
   sqlite3_memory_highwater(1);
+  measuring.store(true);
   step();
+  measuring.store(false);
   const auto sqlite_peak = static_cast<std::size_t>(
       std::max<sqlite3_int64>(0, sqlite3_memory_highwater(1) - sqlite_before));
-  return peak.load() - before + sqlite_peak;
+  return static_cast<std::size_t>(peak.load()) + sqlite_peak;
 }
 
 }  // namespace kelvo::bench

@@ -1,7 +1,7 @@
 // The most heap a step holds at once beyond what was held before it: the
 // C++ allocations (the bench binary replaces the global operator new and
-// delete to count them) plus SQLite's own allocator and pugixml's (the Final
-// Draft reader's document tree). Single-threaded use.
+// delete to count them, only while a step is measured) plus SQLite's own allocator and pugixml's
+// (the Final Draft reader's document tree). Single-threaded use.
 #pragma once
 
 #include <cstddef>

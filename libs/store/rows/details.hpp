@@ -70,13 +70,15 @@ template <class V>
   return found->value_or(std::nullopt);
 }
 
-// Every non-NULL value of the column in the project, by id.
+// Every non-NULL value of the column in the project, by id. Nearly every
+// row is the project's, so the table is scanned (the unary + keeps SQLite
+// off the project's index, whose every entry would cost a row look-up).
 template <class V>
 [[nodiscard]] Result<std::map<std::string, V>> details(sqlite::Connection& connection,
                                                        std::string_view project_id,
                                                        std::string_view table,
                                                        std::string_view column) {
-  const auto sql = fmt::format("SELECT id, {0} FROM {1} WHERE project_id = ?1 AND {0} IS NOT NULL",
+  const auto sql = fmt::format("SELECT id, {0} FROM {1} WHERE +project_id = ?1 AND {0} IS NOT NULL",
                                column, table);
   auto listed = rows::collect(
       connection, sql,
