@@ -726,8 +726,13 @@ BENCHMARK(BareInsertTransaction)
     ->Unit(benchmark::kMicrosecond)
     ->ReportAggregatesOnly();
 BENCHMARK(BudgetCheck)->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
+// The least of the repetitions beside their median: what a busy host's
+// interference cannot inflate.
 void snapshots(benchmark::internal::Benchmark* bench) {
   bench->ArgName("budget")->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+  bench->ComputeStatistics("min", [](const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::ranges::min_element(values);
+  });
   bench->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
 }
 

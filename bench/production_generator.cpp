@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace kelvo::bench {
@@ -52,17 +53,30 @@ std::string category_of(const ProductionSize& size, int element) {
 
 // The cast calls of day `day`'s sheet: the cast member each of its scenes
 // tags first, makeup before the call, as the sample's sheets call them.
+// The members of a JSON object giving each id `value`, keys in the byte
+// order the program's own writer puts a map's keys in.
+std::string members_of(const std::set<std::string>& ids, std::string_view value) {
+  std::string members;
+  for (const std::string& id : ids) {
+    members += fmt::format("{}\"{}\":{}", members.empty() ? "" : ",", id, value);
+  }
+  return members;
+}
+
 std::string cast_calls(const ProductionSize& size, int day) {
-  std::set<int> cast;
+  std::set<std::string> cast;
   for (int scene = day; scene < size.scenes - size.boneyard; scene += size.days) {
-    cast.insert(tagged_element(size, scene, 0));
+    cast.insert(fmt::format("e{}", tagged_element(size, scene, 0)));
   }
-  std::string calls;
-  for (const int element : cast) {
-    calls += fmt::format("{}\"e{}\":{{\"call\":\"07:30:00.0\",\"makeup\":\"06:45:00.0\"}}",
-                         calls.empty() ? "" : ",", element);
+  return members_of(cast, R"({"call":"07:30:00.0","makeup":"06:45:00.0"})");
+}
+
+std::string crew_calls(const ProductionSize& size, int day) {
+  std::set<std::string> crew;
+  for (int k = 0; k < size.called; ++k) {
+    crew.insert(fmt::format("person{}", (day * size.called + k) % size.people));
   }
-  return calls;
+  return members_of(crew, R"({"call":"07:00:00.0"})");
 }
 
 std::string production_sql(const ProductionSize& size) {
@@ -136,15 +150,10 @@ std::string production_sql(const ProductionSize& size) {
         i);
   }
   for (int day = 0; size.called > 0 && day < size.days; ++day) {
-    std::string crew;
-    for (int k = 0; k < size.called; ++k) {
-      crew += fmt::format("{}\"person{}\":{{\"call\":\"07:00:00.0\"}}", k == 0 ? "" : ",",
-                          (day * size.called + k) % size.people);
-    }
     sql += fmt::format(
         "INSERT INTO call_sheets (id, shoot_day_id, version, cast_overrides_json, "
         "crew_overrides_json) VALUES ('cs{0}', 'd{0}', 1, '{{{1}}}', '{{{2}}}');",
-        day, cast_calls(size, day), crew);
+        day, cast_calls(size, day), crew_calls(size, day));
   }
   sql += "CREATE TABLE bench_floor (id INTEGER PRIMARY KEY, value TEXT NOT NULL);COMMIT;";
   return sql;
