@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -89,6 +90,56 @@ void keep_in_key_order(std::vector<Item>& items, KeyOf key_of) {
   std::vector<Item> sorted;
   sorted.reserve(keys.size());
   for (const auto& [key, place] : keys) sorted.push_back(std::move(items[place]));
+  items = std::move(sorted);
+}
+
+// The places of the items that `rank_of(item)` puts under an owner, as an
+// optional rank below `owners`, in the order of (rank, `key_of(item)`): one
+// counting pass by rank, then each owner's few items sorted by their key.
+// This is keep_in_key_order's order for a key that begins with the owner's
+// rank, without comparing whole keys across owners. The keys must tell the
+// items of one owner apart; a key may view its item.
+template <class Item, class RankOf, class KeyOf>
+std::vector<std::size_t> places_in_owner_order(const std::vector<Item>& items, std::size_t owners,
+                                               RankOf rank_of, KeyOf key_of) {
+  constexpr std::uint32_t unowned = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> ranks(items.size(), unowned);
+  std::vector<std::size_t> starts(owners + 1, 0);
+  for (std::size_t place = 0; place < items.size(); ++place) {
+    if (const std::optional<std::uint32_t> rank = std::invoke(rank_of, items[place])) {
+      ranks[place] = *rank;
+      ++starts[*rank + 1];
+    }
+  }
+  for (std::size_t owner = 0; owner < owners; ++owner) starts[owner + 1] += starts[owner];
+  std::vector<std::size_t> places(starts[owners]);
+  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  for (std::size_t place = 0; place < items.size(); ++place) {
+    if (ranks[place] != unowned) places[next[ranks[place]]++] = place;
+  }
+  const auto by_key = [&](std::size_t a, std::size_t b) {
+    return std::invoke(key_of, items[a]) < std::invoke(key_of, items[b]);
+  };
+  for (std::size_t owner = 0; owner < owners; ++owner) {
+    const auto first = places.begin() + static_cast<std::ptrdiff_t>(starts[owner]);
+    const auto last = places.begin() + static_cast<std::ptrdiff_t>(starts[owner + 1]);
+    if (last - first > 1 && !std::is_sorted(first, last, by_key)) std::sort(first, last, by_key);
+  }
+  return places;
+}
+
+// Keeps and orders `items` as places_in_owner_order places them; a list
+// already in that order is left as it is.
+template <class Item, class RankOf, class KeyOf>
+void keep_in_owner_order(std::vector<Item>& items, std::size_t owners, RankOf rank_of,
+                         KeyOf key_of) {
+  const auto places = places_in_owner_order(items, owners, rank_of, key_of);
+  bool in_place = places.size() == items.size();
+  for (std::size_t i = 0; in_place && i < places.size(); ++i) in_place = places[i] == i;
+  if (in_place) return;
+  std::vector<Item> sorted;
+  sorted.reserve(places.size());
+  for (const std::size_t place : places) sorted.push_back(std::move(items[place]));
   items = std::move(sorted);
 }
 

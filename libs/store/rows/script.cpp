@@ -58,13 +58,17 @@ Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,
   const auto scene_ranks = ranks_by_key(
       scenes, [](const std::pair<std::string, Scene>& scene) { return BinaryText(scene.first); });
   // A tag of a scene outside the project is not listed.
-  keep_in_key_order(*listed, [&](const Grouped<Tag>& tag) {
-    const auto place = scene_places.of(tag.group);
-    return place ? std::optional(std::pair(scene_ranks[*place], BinaryText(tag.id))) : std::nullopt;
-  });
+  const auto places = places_in_owner_order(
+      *listed, scenes.size(),
+      [&](const Grouped<Tag>& tag) {
+        const auto place = scene_places.of(tag.group);
+        return place ? std::optional(scene_ranks[*place]) : std::nullopt;
+      },
+      [](const Grouped<Tag>& tag) { return BinaryText(tag.id); });
   std::vector<SceneTag> out;
-  out.reserve(listed->size());
-  for (auto& [scene_id, element_id, tag] : *listed) {
+  out.reserve(places.size());
+  for (const std::size_t place : places) {
+    auto& [scene_id, element_id, tag] = (*listed)[place];
     out.push_back(SceneTag{.scene_id = std::move(scene_id),
                            .element_id = std::move(element_id),
                            .tag = std::move(tag)});

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace kelvo::store::rows {
 
@@ -36,12 +37,15 @@ Result<json::Keyed<Take>> all(sqlite::Connection& connection, const json::Keyed<
                       BinaryText(shot.first));
   });
   // A take of a shot outside the project is not listed.
-  keep_in_key_order(*listed, [&](const std::pair<std::string, Take>& take) {
-    const auto place = shot_places.of(take.second.shot_id);
-    return place ? std::optional(
-                       std::tuple(shot_ranks[*place], take.second.take_num, BinaryText(take.first)))
-                 : std::nullopt;
-  });
+  keep_in_owner_order(
+      *listed, shots.size(),
+      [&](const std::pair<std::string, Take>& take) {
+        const auto place = shot_places.of(take.second.shot_id);
+        return place ? std::optional(shot_ranks[*place]) : std::nullopt;
+      },
+      [](const std::pair<std::string, Take>& take) {
+        return std::pair(take.second.take_num, BinaryText(take.first));
+      });
   return listed;
 }
 
