@@ -246,14 +246,18 @@ TEST_F(LiveExchange, EachFaultEndsTheExchangeWithItsSentenceAndLosesNothing) {
        {.body = page_of(past_bound)},
        "Invalid command: Invalid Live client ID or clock."},
   };
+  // Only the stalled reply waits out a short time-out; the others have room
+  // to deliver their body on a loaded machine (the oversize one is 48 MiB).
   const TestTransport quick{.connect_timeout = std::chrono::milliseconds(500),
                             .total_timeout = std::chrono::milliseconds(500)};
+  const TestTransport roomy{.connect_timeout = std::chrono::milliseconds(500)};
   const auto before = local(*a);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake_->script("POST", sync_path, {c.fault});
+    const TestTransport& transport = c.fault.delay > std::chrono::milliseconds(0) ? quick : roomy;
     const auto failed = exchange_with_transport(a->app(), token_, nullptr, ExchangeMode::Flush,
-                                                std::stop_token{}, &quick);
+                                                std::stop_token{}, &transport);
     EXPECT_EQ(result(failed), c.sentence);
     EXPECT_EQ(local(*a), before);
   }
