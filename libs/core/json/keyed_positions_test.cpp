@@ -21,10 +21,14 @@ TEST(KeyedPositions, FindsEachIdAtItsFirstPlaceAndNothingElse) {
   const std::string nul("b\0c", 3);
   const auto ids = listed({"ab", "a", "", "AB", "abc", "a", nul});
   const KeyedPositions places(ids);
-  const std::pair<std::string, std::optional<std::size_t>> cases[] = {
-      {"ab", 0},           {"a", 1},        {"", 2},
-      {"AB", 3},           {"abc", 4},      {nul, 6},
-      {"b", std::nullopt}, {"abcd", std::nullopt}};
+  const std::pair<std::string, std::optional<std::size_t>> cases[] = {{"ab", 0},
+                                                                      {"a", 1},
+                                                                      {"", 2},
+                                                                      {"AB", 3},
+                                                                      {"abc", 4},
+                                                                      {nul, 6},
+                                                                      {"b", std::nullopt},
+                                                                      {"abcd", std::nullopt}};
   for (const auto& [id, place] : cases) EXPECT_EQ(places.of(id), place) << id;
 }
 
