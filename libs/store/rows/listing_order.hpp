@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,16 @@ bool sort_unless_sorted(std::vector<std::pair<Key, Place>>& keys) {
   return false;
 }
 
+// Leaves in `items` only those at the places `place_of` reads from each
+// entry of `order`, in that order.
+template <class Item, class Order, class PlaceOf>
+void keep_at(std::vector<Item>& items, const Order& order, PlaceOf place_of) {
+  std::vector<Item> kept;
+  kept.reserve(order.size());
+  for (const auto& entry : order) kept.push_back(std::move(items[std::invoke(place_of, entry)]));
+  items = std::move(kept);
+}
+
 }  // namespace detail
 
 // Keeps the items that `key_of(item)` gives a key, as an optional, and puts
@@ -87,10 +98,7 @@ void keep_in_key_order(std::vector<Item>& items, KeyOf key_of) {
     }
   }
   if (detail::sort_unless_sorted(keys) && keys.size() == items.size()) return;
-  std::vector<Item> sorted;
-  sorted.reserve(keys.size());
-  for (const auto& [key, place] : keys) sorted.push_back(std::move(items[place]));
-  items = std::move(sorted);
+  detail::keep_at(items, keys, [](const auto& keyed) { return keyed.second; });
 }
 
 // The places of the items that `rank_of(item)` puts under an owner, as an
@@ -107,6 +115,7 @@ std::vector<std::size_t> places_in_owner_order(const std::vector<Item>& items, s
   std::vector<std::size_t> starts(owners + 1, 0);
   for (std::size_t place = 0; place < items.size(); ++place) {
     if (const std::optional<std::uint32_t> rank = std::invoke(rank_of, items[place])) {
+      assert(*rank < owners && "an owner's rank is below the number of owners");
       ranks[place] = *rank;
       ++starts[*rank + 1];
     }
@@ -136,11 +145,7 @@ void keep_in_owner_order(std::vector<Item>& items, std::size_t owners, RankOf ra
   const auto places = places_in_owner_order(items, owners, rank_of, key_of);
   bool in_place = places.size() == items.size();
   for (std::size_t i = 0; in_place && i < places.size(); ++i) in_place = places[i] == i;
-  if (in_place) return;
-  std::vector<Item> sorted;
-  sorted.reserve(places.size());
-  for (const std::size_t place : places) sorted.push_back(std::move(items[place]));
-  items = std::move(sorted);
+  if (!in_place) detail::keep_at(items, places, std::identity{});
 }
 
 // Puts `items` in the order of `key_of(item)`, as keep_in_key_order with a
