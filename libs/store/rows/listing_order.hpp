@@ -81,31 +81,27 @@ void keep_at(std::vector<Item>& items, const Order& order, PlaceOf place_of) {
 
 }  // namespace detail
 
-// Keeps the items that `key_of(item)` gives a key, as an optional, and puts
-// them in the order of their keys; each key is computed once, so a look-up
-// that decides whether an item stays also gives its key. The keys must tell
-// every two items apart (they end in the id); a key may view its item, as
-// each item stays in place until all keys are compared. A list already in
-// order is left as it is.
+// Puts `items` in the order of `key_of(item)`, each key computed once. The
+// keys must tell every two items apart (they end in the id); a key may view
+// its item, as each item stays in place until all keys are compared. A list
+// already in order is left as it is.
 template <class Item, class KeyOf>
-void keep_in_key_order(std::vector<Item>& items, KeyOf key_of) {
-  using Key = typename std::invoke_result_t<KeyOf&, const Item&>::value_type;
+void sort_by_key(std::vector<Item>& items, KeyOf key_of) {
+  using Key = std::invoke_result_t<KeyOf&, const Item&>;
   std::vector<std::pair<Key, std::size_t>> keys;
   keys.reserve(items.size());
   for (std::size_t place = 0; place < items.size(); ++place) {
-    if (auto key = std::invoke(key_of, std::as_const(items[place]))) {
-      keys.emplace_back(std::move(*key), place);
-    }
+    keys.emplace_back(std::invoke(key_of, std::as_const(items[place])), place);
   }
-  if (detail::sort_unless_sorted(keys) && keys.size() == items.size()) return;
+  if (detail::sort_unless_sorted(keys)) return;
   detail::keep_at(items, keys, [](const auto& keyed) { return keyed.second; });
 }
 
 // The places of the items that `rank_of(item)` puts under an owner, as an
 // optional rank below `owners`, in the order of (rank, `key_of(item)`): one
 // counting pass by rank, then each owner's few items sorted by their key.
-// This is keep_in_key_order's order for a key that begins with the owner's
-// rank, without comparing whole keys across owners. The keys must tell the
+// This is sort_by_key's order for a key that begins with the owner's rank,
+// without comparing whole keys across owners. The keys must tell the
 // items of one owner apart; a key may view its item.
 template <class Item, class RankOf, class KeyOf>
 std::vector<std::size_t> places_in_owner_order(const std::vector<Item>& items, std::size_t owners,
@@ -146,14 +142,6 @@ void keep_in_owner_order(std::vector<Item>& items, std::size_t owners, RankOf ra
   bool in_place = places.size() == items.size();
   for (std::size_t i = 0; in_place && i < places.size(); ++i) in_place = places[i] == i;
   if (!in_place) detail::keep_at(items, places, std::identity{});
-}
-
-// Puts `items` in the order of `key_of(item)`, as keep_in_key_order with a
-// key for every item.
-template <class Item, class KeyOf>
-void sort_by_key(std::vector<Item>& items, KeyOf key_of) {
-  keep_in_key_order(
-      items, [&key_of](const Item& item) { return std::optional(std::invoke(key_of, item)); });
 }
 
 // The rank of each owner, by its place in `owners`, in the order of
