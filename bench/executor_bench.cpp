@@ -235,7 +235,7 @@ void cycle(benchmark::State& state, const Command& command) {
     }
   }
   state.counters["checkpoint_us"] =
-      checkpointing * 1e6 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+      benchmark::Counter(checkpointing * 1e6, benchmark::Counter::kAvgIterations);
   own_writes_floor(state, phase, production, writes, [&] {
     apply();
     undo();
@@ -645,7 +645,7 @@ void SnapshotRead(benchmark::State& state) {
     state.SetIterationTime(read);
   }
   state.counters["floor_ms"] =
-      flooring * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+      benchmark::Counter(flooring * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["vs_floor"] = flooring > 0 ? reading / flooring : 0;
 }
 

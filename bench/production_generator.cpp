@@ -51,8 +51,6 @@ std::string category_of(const ProductionSize& size, int element) {
   return std::string(others[element % std::size(others)]);
 }
 
-// The cast calls of day `day`'s sheet: the cast member each of its scenes
-// tags first, makeup before the call, as the sample's sheets call them.
 // The members of a JSON object giving each id `value`, keys in the byte
 // order the program's own writer puts a map's keys in.
 std::string members_of(const std::set<std::string>& ids, std::string_view value) {
@@ -63,6 +61,8 @@ std::string members_of(const std::set<std::string>& ids, std::string_view value)
   return members;
 }
 
+// The cast calls of day `day`'s sheet: the cast member each of its scenes
+// tags first, makeup before the call, as the sample's sheets call them.
 std::string cast_calls(const ProductionSize& size, int day) {
   std::set<std::string> cast;
   for (int scene = day; scene < size.scenes - size.boneyard; scene += size.days) {
@@ -71,6 +71,7 @@ std::string cast_calls(const ProductionSize& size, int day) {
   return members_of(cast, R"({"call":"07:30:00.0","makeup":"06:45:00.0"})");
 }
 
+// The crew calls of day `day`'s sheet: the next `called` people in turn.
 std::string crew_calls(const ProductionSize& size, int day) {
   std::set<std::string> crew;
   for (int k = 0; k < size.called; ++k) {
