@@ -51,8 +51,41 @@ Result<Finance> read_raw(sqlite::Connection& connection, std::string_view projec
 }
 
 Result<Finance> read(sqlite::Connection& connection, std::string_view project_id) {
-  auto finance = read_raw(connection, project_id);
-  if (finance) assign_groups(finance->budget);
+  auto texts = read_texts(connection, project_id);
+  if (!texts) return std::unexpected(texts.error());
+  return decode(*texts);
+}
+
+Result<std::optional<Texts>> read_texts(sqlite::Connection& connection,
+                                        std::string_view project_id) {
+  static const std::string sql =
+      fmt::format("SELECT {}, {} FROM {} WHERE {} = ?1", column_of("budget"), column_of("daily"),
+                  finance_table.name, finance_table.project);
+  return first(
+      connection, sql,
+      [](const sqlite::Statement& row) -> Result<Texts> {
+        Texts texts;
+        if (auto budget = row.text_into(0, texts.budget); !budget) {
+          return std::unexpected(budget.error());
+        }
+        if (auto daily = row.text_into(1, texts.daily); !daily) {
+          return std::unexpected(daily.error());
+        }
+        return texts;
+      },
+      project_id);
+}
+
+Result<Finance> decode(const std::optional<Texts>& texts) {
+  Finance finance;
+  if (texts) {
+    auto budget = json::from_text<Budget>(texts->budget);
+    if (!budget) return std::unexpected(budget.error());
+    auto daily = json::from_text<DailyRecords>(texts->daily);
+    if (!daily) return std::unexpected(daily.error());
+    finance = Finance{.budget = std::move(*budget), .daily = std::move(*daily)};
+  }
+  assign_groups(finance.budget);
   return finance;
 }
 

@@ -11,6 +11,8 @@
 #include "store/rows/table.hpp"
 #include "store/sqlite/connection.hpp"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kelvo::store::rows::finance {
@@ -66,12 +68,24 @@ struct Changed {
   bool daily = false;
 };
 
+// The row's two JSON texts, copied out of it, so that they can be decoded
+// on any thread while the connection reads on.
+struct Texts {
+  std::string budget = {};
+  std::string daily = {};
+};
+
 // The documents as stored, without group assignment.
 [[nodiscard]] Result<Stored> read_stored(sqlite::Connection& connection,
                                          std::string_view project_id);
 [[nodiscard]] Result<Finance> read_raw(sqlite::Connection& connection, std::string_view project_id);
 // As read_raw, with the budget's groups assigned in memory.
 [[nodiscard]] Result<Finance> read(sqlite::Connection& connection, std::string_view project_id);
+// read in two steps: the texts, none without the row, in the caller's
+// transaction; then the pair read gives, decoded from them on any thread.
+[[nodiscard]] Result<std::optional<Texts>> read_texts(sqlite::Connection& connection,
+                                                      std::string_view project_id);
+[[nodiscard]] Result<Finance> decode(const std::optional<Texts>& texts);
 // The daily records alone, the budget left unread; empty without the row.
 [[nodiscard]] Result<DailyRecords> read_daily(sqlite::Connection& connection,
                                               std::string_view project_id);

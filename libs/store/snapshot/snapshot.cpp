@@ -12,19 +12,38 @@
 #include "store/rows/takes.hpp"
 #include "store/rows/visuals.hpp"
 
+#include <cstddef>
+#include <future>
+#include <optional>
+
 namespace kelvo::store::snapshot {
 
-Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view project_id) {
-  ProjectSnapshot out;
-  auto finance = rows::finance::read(connection, project_id);
-  if (!finance) return std::unexpected(finance.error());
-  out.budget = std::move(finance->budget);
-  out.daily = std::move(finance->daily);
+namespace {
 
+// Below this much budget and daily text, decoding costs too little to be
+// worth starting a thread for (about 0.2 ms at this size).
+constexpr std::size_t text_worth_a_thread = 64 * 1024;
+
+// The finance row's decoding, on a thread of its own when its texts are
+// large (a series' budget is megabytes of JSON), so that it runs while the
+// connection reads the other tables; otherwise when asked for.
+std::future<Result<rows::finance::Finance>> decode_aside(
+    std::optional<rows::finance::Texts> texts) {
+  const std::size_t size = texts ? texts->budget.size() + texts->daily.size() : 0;
+  const auto policy = size >= text_worth_a_thread ? std::launch::async : std::launch::deferred;
+  // The texts are freed as soon as they are decoded, not with the future.
+  return std::async(policy, [texts = std::move(texts)]() mutable {
+    const auto decoding = std::move(texts);
+    return rows::finance::decode(decoding);
+  });
+}
+
+// Everything but the finance row.
+Status read_tables(sqlite::Connection& connection, std::string_view project_id,
+                   ProjectSnapshot& out) {
   auto days = rows::schedule::shoot_day_rows().list(connection, project_id);
   if (!days) return std::unexpected(days.error());
   out.shoot_days = std::move(*days);
-  follow_schedule(out.budget, out.shoot_days.size());
 
   auto project = rows::production::project_rows().get(connection, project_id);
   if (!project) return std::unexpected(project.error());
@@ -68,7 +87,24 @@ Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view pr
       status,
       rows::production::details<std::string>(connection, project_id, "elements", "actor_name"),
       out.actor_names);
-  if (!status) return std::unexpected(status.error());
+  return status;
+}
+
+}  // namespace
+
+Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view project_id) {
+  auto texts = rows::finance::read_texts(connection, project_id);
+  if (!texts) return std::unexpected(texts.error());
+  auto decoding = decode_aside(std::move(*texts));
+  ProjectSnapshot out;
+  const Status tables = read_tables(connection, project_id, out);
+  // The finance row is read first, so its failure is the one reported.
+  auto finance = decoding.get();
+  if (!finance) return std::unexpected(finance.error());
+  if (!tables) return std::unexpected(tables.error());
+  out.budget = std::move(finance->budget);
+  out.daily = std::move(finance->daily);
+  follow_schedule(out.budget, out.shoot_days.size());
   return out;
 }
 

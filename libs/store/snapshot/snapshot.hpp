@@ -15,7 +15,9 @@ namespace kelvo::store::snapshot {
 
 // Every field filled; the budget's shoot-day variables follow the number of
 // shoot days read. ProjectCount when no project row has the id; the first
-// failing read ends the call.
+// failing read ends the call. A large budget is decoded on a thread of its
+// own while the connection reads the other tables; its failure, the first
+// read, is still the one reported.
 [[nodiscard]] Result<ProjectSnapshot> read(sqlite::Connection& connection,
                                            std::string_view project_id);
 

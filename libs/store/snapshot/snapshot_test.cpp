@@ -1,5 +1,6 @@
 #include "store/snapshot/snapshot.hpp"
 
+#include "core/budget/groups/groups.hpp"
 #include "store/assets/boards.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/rows/codec.hpp"
@@ -16,6 +17,8 @@
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace kelvo::store {
 namespace {
@@ -286,6 +289,39 @@ TEST(SnapshotRead, AProjectRowUnderAnotherIdIsRefusedAndLeavesNoTransactionOpen)
   EXPECT_EQ(testing::outcome(created->project_snapshot()),
             "Expected exactly one project in the bundle.");
   EXPECT_EQ(sqlite3_get_autocommit(created->connection().handle()), 1);
+}
+
+// Large enough that its decoding runs beside the other tables' read.
+TEST(SnapshotRead, ALargeBudgetReadsAsItsRowAndItsFailureIsStillReportedFirst) {
+  auto created = Bundle::create_in_memory("p1", "Film");
+  ASSERT_TRUE(created);
+  auto& c = created->connection();
+  Budget budget;
+  for (int line = 0; line < 1000; ++line) {
+    budget.lines["line" + std::to_string(line)] =
+        BudgetLine{.account_id = "a1", .description = std::string(80, 'x'), .rate_cents = line};
+  }
+  ASSERT_GT(json::to_text(budget).size(), 64U * 1024);
+  expect_ok(rows::finance::write_raw(c, "p1", budget, DailyRecords{}), "finance");
+  expect_ok(rows::script::scene_rows().put(c, "p1", "s1", scene("1", 1, 0)), "scene");
+
+  const auto read = created->project_snapshot();
+  ASSERT_TRUE(read) << debug_string(read.error());
+  auto expected = rows::finance::read(c, "p1");
+  ASSERT_TRUE(expected) << debug_string(expected.error());
+  follow_schedule(expected->budget, 0);
+  EXPECT_EQ(read->budget, expected->budget);
+  EXPECT_EQ(read->scenes.size(), 1U);
+
+  testing::run_sql(c, "UPDATE scenes SET blocks_json = '5'");
+  const std::string scene_failure = testing::outcome(created->project_snapshot());
+  testing::run_sql(c,
+                   "UPDATE finance SET budget_json = "
+                   "json_set(budget_json, '$.lines.line7.rate_cents', 'many')");
+  const std::string finance_failure = testing::outcome(rows::finance::read(c, "p1"));
+  EXPECT_NE(scene_failure, "ok");
+  EXPECT_NE(finance_failure, scene_failure);
+  EXPECT_EQ(testing::outcome(created->project_snapshot()), finance_failure);
 }
 
 TEST(BundleSummary, CountsStripsAndColoursThemByTheirScenes) {
