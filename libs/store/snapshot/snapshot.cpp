@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <future>
 #include <optional>
+#include <system_error>
 
 namespace kelvo::store::snapshot {
 
@@ -24,18 +25,26 @@ namespace {
 // worth starting a thread for (about 0.2 ms at this size).
 constexpr std::size_t text_worth_a_thread = 64 * 1024;
 
-// The finance row's decoding, on a thread of its own when its texts are
+// The finance row's decoding: on a thread of its own when its texts are
 // large (a series' budget is megabytes of JSON), so that it runs while the
-// connection reads the other tables; otherwise when asked for.
+// connection reads the other tables; otherwise, or when no thread can be
+// started, when asked for. `texts` outlives the future and nothing else
+// touches it meanwhile; it is freed as soon as it is decoded.
 std::future<Result<rows::finance::Finance>> decode_aside(
-    std::optional<rows::finance::Texts> texts) {
-  const std::size_t size = texts ? texts->budget.size() + texts->daily.size() : 0;
-  const auto policy = size >= text_worth_a_thread ? std::launch::async : std::launch::deferred;
-  // The texts are freed as soon as they are decoded, not with the future.
-  return std::async(policy, [texts = std::move(texts)]() mutable {
+    std::optional<rows::finance::Texts>& texts) {
+  const auto decode = [&texts] {
     const auto decoding = std::move(texts);
     return rows::finance::decode(decoding);
-  });
+  };
+  const std::size_t size = texts ? texts->budget.size() + texts->daily.size() : 0;
+  if (size >= text_worth_a_thread) {
+    try {
+      return std::async(std::launch::async, decode);
+    } catch (const std::system_error&) {
+      // No thread to spare: decoded in line instead.
+    }
+  }
+  return std::async(std::launch::deferred, decode);
 }
 
 // Everything but the finance row.
@@ -95,7 +104,7 @@ Status read_tables(sqlite::Connection& connection, std::string_view project_id,
 Result<ProjectSnapshot> read(sqlite::Connection& connection, std::string_view project_id) {
   auto texts = rows::finance::read_texts(connection, project_id);
   if (!texts) return std::unexpected(texts.error());
-  auto decoding = decode_aside(std::move(*texts));
+  auto decoding = decode_aside(*texts);
   ProjectSnapshot out;
   const Status tables = read_tables(connection, project_id, out);
   // The finance row is read first, so its failure is the one reported.
