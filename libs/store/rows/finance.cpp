@@ -35,6 +35,12 @@ std::string update_of(std::string_view field) {
                      finance_table.project);
 }
 
+// The select of the stored row's columns `columns`: ?1 the project id.
+std::string select_of(std::string_view columns) {
+  return fmt::format("SELECT {} FROM {} WHERE {} = ?1", columns, finance_table.name,
+                     finance_table.project);
+}
+
 }  // namespace
 
 Result<Stored> read_stored(sqlite::Connection& connection, std::string_view project_id) {
@@ -59,8 +65,7 @@ Result<Finance> read(sqlite::Connection& connection, std::string_view project_id
 Result<std::optional<Texts>> read_texts(sqlite::Connection& connection,
                                         std::string_view project_id) {
   static const std::string sql =
-      fmt::format("SELECT {}, {} FROM {} WHERE {} = ?1", column_of("budget"), column_of("daily"),
-                  finance_table.name, finance_table.project);
+      select_of(fmt::format("{}, {}", column_of("budget"), column_of("daily")));
   return first(
       connection, sql,
       [](const sqlite::Statement& row) -> Result<Texts> {
@@ -90,8 +95,7 @@ Result<Finance> decode(const std::optional<Texts>& texts) {
 }
 
 Result<DailyRecords> read_daily(sqlite::Connection& connection, std::string_view project_id) {
-  static const std::string sql = fmt::format("SELECT {} FROM {} WHERE {} = ?1", column_of("daily"),
-                                             finance_table.name, finance_table.project);
+  static const std::string sql = select_of(column_of("daily"));
   auto found = first(
       connection, sql,
       [](const sqlite::Statement& row) { return detail::decode_column<DailyRecords>(row, 0); },
