@@ -27,9 +27,9 @@ TEST(ChunkedBody, NeedsNothingMoreOnceWholeOrOnceWhatArrivedDecidesItsRefusal) {
       {"zz\r\n", 100, 4},
       {"\r\n", 100, 2},
       {"ffffffffffffffffffff\r\n", 100, 22},
-      {"65\r\n", 100, 4},                     // 101 declared past 100
-      {"5\r\nhello\r\n60\r\n", 100, 14},      // 5 + 96 declared past 100
-      {ones, 10, 21},                         // framing past twice 10
+      {"65\r\n", 100, 4},                 // 101 declared past 100
+      {"5\r\nhello\r\n60\r\n", 100, 14},  // 5 + 96 declared past 100
+      {ones, 10, 21},                     // framing past twice 10
   };
   for (const Case& c : cases) {
     ChunkedBody chunked;

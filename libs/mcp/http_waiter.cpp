@@ -179,24 +179,29 @@ struct RequestWaiter::State {
     connection = {.socket = connection.socket, .phase = Phase::Draining, .since = now};
   }
 
+  // Sends what the socket takes of the answer; true when the connection
+  // failed or the answer is overdue, and it was closed.
+  bool send_answer(Waiting& connection, Clock::time_point now) const {
+    const bool failed = !send_some(connection);
+    if (!failed && connection.sent == connection.answer.size()) {
+      answered(connection, now);
+      return false;
+    }
+    if (!failed && now < deadline(connection)) return false;
+    ::close(connection.socket);
+    return true;
+  }
+
   // Sends, serves, closes or keeps one connection; true when it left the
   // list.
   bool settle(Waiting& connection, Clock::time_point now) {
-    if (connection.phase == Phase::Sending) {
-      const bool failed = !send_some(connection);
-      if (!failed && connection.sent == connection.answer.size()) {
-        answered(connection, now);
-      } else if (failed || now >= deadline(connection)) {
-        ::close(connection.socket);
-        return true;
-      }
-    }
+    if (connection.phase == Phase::Sending && send_answer(connection, now)) return true;
+    if (connection.phase == Phase::Sending) return false;
     const bool overdue = now >= deadline(connection);
     if (connection.phase == Phase::Draining) {
       if (overdue) ::close(connection.socket);
       return overdue;
     }
-    if (connection.phase == Phase::Sending) return false;
     if (connection.head == 0) {
       connection.head = head_length(connection.received);
       if (connection.head != 0) {
