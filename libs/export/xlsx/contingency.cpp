@@ -37,15 +37,14 @@ Status write_contingency(Sheet& sheet, std::uint32_t subtotal_row, const Conting
       formula(fmt::format("ROUND('Budget Variables'!B{}*100,0)/10000", contingency.variable_row),
               contingency.basis_points / 10'000.0);
   if (auto done = sheet.formula(rate_row - 1, 1, rate, formats.percent); !done) return done;
-  const Formula amount =
-      formula(scaled_product(fmt::format("ROUND(C{}*100,0)", subtotal), 10'000,
-                             fmt::format("ROUND(B{}*10000,0)", rate_row)),
-              currency(contingency.cents));
+  const Formula amount = formula(scaled_product(fmt::format("ROUND(C{}*100,0)", subtotal), 10'000,
+                                                fmt::format("ROUND(B{}*10000,0)", rate_row)),
+                                 currency(contingency.cents));
   if (auto done = sheet.formula(rate_row - 1, 2, amount, formats.money); !done) return done;
-  return write_total(
-      sheet, rate_row, 2,
-      formula(fmt::format("ROUND(C{}+C{},2)", subtotal, rate_row), currency(contingency.total_cents)),
-      formats.total_money);
+  return write_total(sheet, rate_row, 2,
+                     formula(fmt::format("ROUND(C{}+C{},2)", subtotal, rate_row),
+                             currency(contingency.total_cents)),
+                     formats.total_money);
 }
 
 }  // namespace kelvo::exports::xlsx::budget

@@ -38,7 +38,6 @@ struct Contingency {
 // column C: "Contingency" with its rate in B and its amount in C, then
 // "Total" with the sum of both in C.
 [[nodiscard]] Status write_contingency(Sheet& sheet, std::uint32_t subtotal_row,
-                                       const Contingency& contingency,
-                                       const MoneyFormats& formats);
+                                       const Contingency& contingency, const MoneyFormats& formats);
 
 }  // namespace kelvo::exports::xlsx::budget
