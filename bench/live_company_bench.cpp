@@ -4,10 +4,10 @@
 // 40 MiB statement (fetched and saved as a new file) beside saving the same
 // bytes alone. Figures only.
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/distribution/commands.hpp"
-#include "desktop/live_ipc/testing/fake_distribution.hpp"
-#include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport/transport.hpp"
+#include "desktop/live/distribution/commands.hpp"
+#include "desktop/live/transport/transport.hpp"
+#include "desktop/live_fake/fake_distribution.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/output/export_file.hpp"
 #include "store/testing/temp_dir.hpp"
 

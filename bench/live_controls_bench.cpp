@@ -6,10 +6,10 @@
 // beside the same reply parsed and written as plain JSON values. Figures
 // only.
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/controls/queries.hpp"
-#include "desktop/live_ipc/controls/types.hpp"
-#include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport/transport.hpp"
+#include "desktop/live/controls/queries.hpp"
+#include "desktop/live/controls/types.hpp"
+#include "desktop/live/transport/transport.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/testing/test_app.hpp"
 
 #include <benchmark/benchmark.h>

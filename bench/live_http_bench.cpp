@@ -1,8 +1,8 @@
 // The Live transport beside bare libcurl on the same fake service: small
 // GETs on one kept-alive connection, a 48 MiB body, and a first request
 // over TLS beside plain http. Figures only.
-#include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport/transport.hpp"
+#include "desktop/live/transport/transport.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/testing/certificates.hpp"
 #include "store/bytes.hpp"
 #include "store/testing/temp_dir.hpp"

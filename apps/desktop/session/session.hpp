@@ -15,8 +15,8 @@
 // is replaced.
 #pragma once
 
-#include "desktop/live_ipc/background/credentials.hpp"
 #include "desktop/services/services.hpp"
+#include "desktop/session/live_credentials.hpp"
 #include "desktop/session/mcp_task.hpp"
 #include "desktop/session/values.hpp"
 #include "store/bundle/bundle.hpp"

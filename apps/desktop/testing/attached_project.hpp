@@ -4,7 +4,7 @@
 // Each request the fake received can be checked in its wire form.
 #pragma once
 
-#include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/testing/disk_project.hpp"
 
 #include <fmt/format.h>

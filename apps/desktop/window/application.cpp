@@ -4,7 +4,7 @@
 #include "desktop/app/data_folder.hpp"
 #include "desktop/catalogue/catalogue.hpp"
 #include "desktop/ipc/paths.hpp"
-#include "desktop/live_ipc/background.hpp"
+#include "desktop/live/background.hpp"
 #include "desktop/preferences/preferences.hpp"
 #include "desktop/runtime/report.hpp"
 #include "desktop/shell/linux_services.hpp"
