@@ -1,6 +1,7 @@
-#include "desktop/preferences/company/header.hpp"
+#include "desktop/preference_commands/company_header.hpp"
 
 #include "core/json/json.hpp"
+#include "desktop/preferences/company/header.hpp"
 #include "desktop/testing/files.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "store/testing/images.hpp"
