@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,4 +127,4 @@ void BM_SaveNewStatementAlone40MiB(benchmark::State& state) {
 BENCHMARK(BM_SaveNewStatementAlone40MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

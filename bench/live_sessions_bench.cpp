@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,4 +229,4 @@ void BM_SavedSessionsFileReadAlone(benchmark::State& state) {
 BENCHMARK(BM_SavedSessionsFileReadAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 using bench::must;
@@ -175,4 +175,4 @@ BENCHMARK(LivePullRemote)->Apply(timed);
 BENCHMARK(BareMergeRemote)->Apply(timed);
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

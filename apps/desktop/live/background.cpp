@@ -31,7 +31,7 @@
 #include <thread>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::background {
+namespace kelvo::desktop::live::background {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -131,4 +131,4 @@ void run(App& app, std::stop_token stop, Clock::duration period) {
   }
 }
 
-}  // namespace kelvo::desktop::live_ipc::background
+}  // namespace kelvo::desktop::live::background

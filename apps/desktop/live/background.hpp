@@ -25,7 +25,7 @@
 #include <stop_token>
 #include <string>
 
-namespace kelvo::desktop::live_ipc::background {
+namespace kelvo::desktop::live::background {
 
 inline constexpr std::chrono::seconds sync_period{5};
 
@@ -44,4 +44,4 @@ void tick(App& app, const std::stop_token& stop);
 [[nodiscard]] CredentialOutcome outcome(
     const std::expected<DesktopLiveStatus, std::string>& result);
 
-}  // namespace kelvo::desktop::live_ipc::background
+}  // namespace kelvo::desktop::live::background

@@ -18,15 +18,15 @@
 #include <thread>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 namespace fs = std::filesystem;
 using background::outcome;
 using background::tick;
-using live_ipc::testing::Delivery;
-using live_ipc::testing::FakeLive;
-using live_ipc::testing::Fault;
+using live::testing::Delivery;
+using live::testing::FakeLive;
+using live::testing::Fault;
 using std::chrono::milliseconds;
 
 constexpr std::string_view project = "p1";  // the test bundles' project id
@@ -45,15 +45,15 @@ struct Attached {
   Attached() {
     {
       auto bundle = Bundle::open(project.folder);
-      if (!bundle || !bundle->attach_live(live_ipc::project, fake.origin(), client, false))
+      if (!bundle || !bundle->attach_live(live::project, fake.origin(), client, false))
         throw std::runtime_error("cannot attach the test bundle");
     }
     core.emplace(project.folder, true);
-    token = fake.issue_editor_token(live_ipc::project);
+    token = fake.issue_editor_token(live::project);
   }
   App& app() { return core->app(); }
   store::live::LiveStatus status() {
-    return {.live_id = std::string(live_ipc::project),
+    return {.live_id = std::string(live::project),
             .endpoint = fake.origin(),
             .client_id = std::string(client)};
   }
@@ -252,4 +252,4 @@ TEST(BackgroundRun, OpeningAnotherProjectWakesAStalledExchange) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

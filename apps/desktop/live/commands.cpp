@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 // Runs `read` on the open bundle (plain read access) under the session lock.
@@ -61,4 +61,4 @@ Answer<DesktopLiveStatus> flush_live_sync(App& app, std::string editor_token) {
   return exchange(app, std::move(editor_token), ExchangeMode::Flush);
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 // Null when the project has no attached enrollment.
 [[nodiscard]] Answer<std::optional<DesktopLiveStatus>> get_live_sync_status(App& app);
@@ -28,4 +28,4 @@ namespace kelvo::desktop::live_ipc {
 // One exchange that publishes a waiting baseline and sends every pending operation.
 [[nodiscard]] Answer<DesktopLiveStatus> flush_live_sync(App& app, std::string editor_token);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

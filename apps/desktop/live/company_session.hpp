@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 struct DesktopCompanySession {
   std::string token = {};  // the administrator bearer token
@@ -20,13 +20,13 @@ struct DesktopCompanySession {
   friend bool operator==(const DesktopCompanySession&, const DesktopCompanySession&) = default;
 };
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::DesktopCompanySession> {
-  using S = desktop::live_ipc::DesktopCompanySession;
+struct kelvo::json::Describe<kelvo::desktop::live::DesktopCompanySession> {
+  using S = desktop::live::DesktopCompanySession;
   static constexpr std::string_view name = "DesktopCompanySession";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc";
+  static constexpr std::string_view module = "kelvo_desktop::live";
   static constexpr auto fields = std::tuple{
       field("token", &S::token),
       field("company_id", &S::company_id),

@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 namespace {
 
@@ -126,4 +126,4 @@ Answer<DesktopLiveStatus> archive_live_sync(App& app, std::string editor_token) 
   return after;
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 // The command: the build's Live origin (none: "This Desktop build has no
 // trusted Live service configured in VORLAN_LIVE_ORIGIN." before anything).
@@ -46,4 +46,4 @@ namespace kelvo::desktop::live_ipc {
 // meanwhile, and the session's and store's sentences.
 [[nodiscard]] Answer<DesktopLiveStatus> archive_live_sync(App& app, std::string editor_token);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

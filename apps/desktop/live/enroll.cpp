@@ -18,7 +18,7 @@
 #include <system_error>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 namespace {
 
@@ -226,4 +226,4 @@ Answer<DesktopLiveStatus> download_live_bundle(App& app, LiveConnection connecti
   return result;
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

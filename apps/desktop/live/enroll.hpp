@@ -25,7 +25,7 @@
 
 #include <string>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 // The open project's status after attaching it to `connection`. The
 // endpoint must be an origin this build trusts (checked first); it is
@@ -48,4 +48,4 @@ namespace kelvo::desktop::live_ipc {
 [[nodiscard]] Answer<DesktopLiveStatus> download_live_bundle(App& app, LiveConnection connection,
                                                              std::string path);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -31,16 +31,16 @@
 #include <thread>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Served = live_ipc::testing::Answer;
-using live_ipc::testing::FakeLive;
-using live_ipc::testing::Fault;
-using live_ipc::testing::ProjectCall;
-using live_ipc::testing::Recorded;
+using Served = live::testing::Answer;
+using live::testing::FakeLive;
+using live::testing::Fault;
+using live::testing::ProjectCall;
+using live::testing::Recorded;
 
 std::string text_bytes(const store::Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
@@ -148,7 +148,7 @@ TEST_F(Live, ArchiveSendsOnceAndLeavesTheEnrollmentOnAConflict) {
   fake_.script("POST", "/v1/projects/p1/lifecycle", {Fault{.status = 409}});
   EXPECT_EQ(text_of(archive_live_sync(app.app(), token_)),
             "Live cannot accept changes for this project in its current state.");
-  EXPECT_EQ(text_of(live_ipc::status(*app.app().lock_session()->bundle().value())),
+  EXPECT_EQ(text_of(live::status(*app.app().lock_session()->bundle().value())),
             json::to_text(status_of("p1", fake_.origin())));
 
   app.events.clear();
@@ -437,7 +437,7 @@ class Collaborators : public Live {
     return app;
   }
 
-  live_ipc::testing::FakeSync service_{fake_, 4};
+  live::testing::FakeSync service_{fake_, 4};
   std::unique_ptr<desktop::testing::TestApp> office_;
   desktop::testing::DiskProject elsewhere_;  // what the collaborator has open before
   store::testing::TempDir place_;
@@ -494,4 +494,4 @@ TEST_F(Collaborators, UndoingTheOfficesOwnAttachIsAnnounced) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 using store::bundle::SharedBundle;
@@ -282,4 +282,4 @@ std::expected<DesktopLiveStatus, std::string> exchange_with_transport(
   }
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -29,7 +29,7 @@ namespace kelvo::desktop {
 class App;
 }  // namespace kelvo::desktop
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 enum class ExchangeMode : std::uint8_t {
   Pull = 0,   // sends no local operations; refuses while a baseline waits
@@ -53,4 +53,4 @@ enum class ExchangeMode : std::uint8_t {
     std::shared_ptr<store::bundle::SharedBundle> expected /* null: none */, ExchangeMode mode,
     std::stop_token cancel);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 namespace fs = std::filesystem;
@@ -508,4 +508,4 @@ TEST_F(LiveExchange, StatusCommandsAnswerWithoutAnEnrollment) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -7,11 +7,11 @@
 #include "desktop/live/exchange.hpp"
 #include "desktop/live/transport/transport.hpp"
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 // exchange_on with `transport` (null: the product's settings).
 [[nodiscard]] std::expected<DesktopLiveStatus, std::string> exchange_with_transport(
     App& app, std::string_view editor_token, std::shared_ptr<store::bundle::SharedBundle> expected,
     ExchangeMode mode, std::stop_token cancel, const TestTransport* transport);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -17,7 +17,7 @@
 #include <stop_token>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 class NetworkMutex {
  public:
@@ -69,4 +69,4 @@ class NetworkTurn {
   bool held_ = true;
 };
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 namespace error = open_external_error;
@@ -89,4 +89,4 @@ std::expected<Null, OpenExternalError> open_external(App& /*app*/, std::string u
   return Null{};
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

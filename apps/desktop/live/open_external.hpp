@@ -14,7 +14,7 @@
 #include <string_view>
 #include <variant>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 // The service's own domain, in lower case.
 inline constexpr std::string_view service_domain = "kelvo.app";
@@ -58,16 +58,16 @@ using OpenExternalError =
 // LaunchFailed holds launch's text, or the task's failure text.
 [[nodiscard]] std::expected<Null, OpenExternalError> open_external(App& app, std::string url);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::OpenExternalError> {
+struct kelvo::json::Describe<kelvo::desktop::live::OpenExternalError> {
   static constexpr std::string_view name = "OpenExternalError";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc";
+  static constexpr std::string_view module = "kelvo_desktop::live";
   static constexpr auto variants = std::tuple{
-      unit_variant<desktop::live_ipc::open_external_error::InvalidUrl>("InvalidUrl"),
-      unit_variant<desktop::live_ipc::open_external_error::NotHttps>("NotHttps"),
-      unit_variant<desktop::live_ipc::open_external_error::HostNotAllowed>("HostNotAllowed"),
-      newtype_variant("LaunchFailed", &desktop::live_ipc::open_external_error::LaunchFailed::text),
+      unit_variant<desktop::live::open_external_error::InvalidUrl>("InvalidUrl"),
+      unit_variant<desktop::live::open_external_error::NotHttps>("NotHttps"),
+      unit_variant<desktop::live::open_external_error::HostNotAllowed>("HostNotAllowed"),
+      newtype_variant("LaunchFailed", &desktop::live::open_external_error::LaunchFailed::text),
   };
 };

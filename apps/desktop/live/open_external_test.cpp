@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,4 +119,4 @@ TEST(OpenExternal, NamesTheSystemErrorWhenTheOpenerIsMissing) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

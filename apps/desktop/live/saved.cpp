@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::saved {
+namespace kelvo::desktop::live::saved {
 namespace fs = std::filesystem;
 
 namespace {
@@ -163,4 +163,4 @@ std::expected<void, std::string> clear_saved_company_session(const fs::path& fol
   }));
 }
 
-}  // namespace kelvo::desktop::live_ipc::saved
+}  // namespace kelvo::desktop::live::saved

@@ -34,7 +34,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::saved {
+namespace kelvo::desktop::live::saved {
 
 inline constexpr std::string_view file_name = "live-sessions.json";
 
@@ -82,19 +82,19 @@ get_saved_company_session(const std::filesystem::path& folder, std::int64_t now 
 [[nodiscard]] std::expected<void, std::string> clear_saved_company_session(
     const std::filesystem::path& folder, std::int64_t now = unix_now());
 
-}  // namespace kelvo::desktop::live_ipc::saved
+}  // namespace kelvo::desktop::live::saved
 
 // Written and read exactly as the session it wraps; the interface sees an
 // alias of that type.
 template <class T, class Name>
-struct kelvo::json::Codec<kelvo::desktop::live_ipc::saved::Saved<T, Name>> {
-  using S = desktop::live_ipc::saved::Saved<T, Name>;
+struct kelvo::json::Codec<kelvo::desktop::live::saved::Saved<T, Name>> {
+  using S = desktop::live::saved::Saved<T, Name>;
   static void write(const S& value, Sink& sink) { Codec<T>::write(value.session, sink); }
   static Status read(Deserializer& de, S& out) { return Codec<T>::read(de, out.session); }
   static TypeExpr describe(TypeRegistry& types) {
     return types.define(Name::value, [&types] {
       return TypeDef{.name = std::string(Name::value),
-                     .module = "kelvo_desktop::live_ipc::saved",
+                     .module = "kelvo_desktop::live::saved",
                      .shape = TypeDef::Shape::Alias,
                      .alias = Codec<T>::describe(types)};
     });
@@ -102,10 +102,10 @@ struct kelvo::json::Codec<kelvo::desktop::live_ipc::saved::Saved<T, Name>> {
 };
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::saved::Sessions> {
-  using S = desktop::live_ipc::saved::Sessions;
+struct kelvo::json::Describe<kelvo::desktop::live::saved::Sessions> {
+  using S = desktop::live::saved::Sessions;
   static constexpr std::string_view name = "Sessions";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::saved";
+  static constexpr std::string_view module = "kelvo_desktop::live::saved";
   static constexpr auto fields = std::tuple{
       field("editors", &S::editors),
       field("company", &S::company),

@@ -3,7 +3,7 @@
 #include "desktop/app/app.hpp"
 #include "desktop/preferences/preferences.hpp"
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 namespace {
 
@@ -35,4 +35,4 @@ Answer<Null> clear_saved_company_session(App& app) {
   return null_of(saved::clear_saved_company_session(data_folder(app)));
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

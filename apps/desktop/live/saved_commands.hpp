@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 // The session saved under `live_id` (as given: not trimmed, not checked), or
 // null.
@@ -27,4 +27,4 @@ namespace kelvo::desktop::live_ipc {
 // The folder holding live-sessions.json.
 [[nodiscard]] std::filesystem::path data_folder(const App& app);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 using testing::TestApp;
@@ -80,4 +80,4 @@ TEST(SavedSessionCommands, RunOnTheCallingThread) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-namespace kelvo::desktop::live_ipc::saved {
+namespace kelvo::desktop::live::saved {
 
 struct FileLock {
   std::mutex mutex;
@@ -35,4 +35,4 @@ template <class Body>
   }
 }
 
-}  // namespace kelvo::desktop::live_ipc::saved
+}  // namespace kelvo::desktop::live::saved

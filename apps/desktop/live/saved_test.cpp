@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::saved {
+namespace kelvo::desktop::live::saved {
 namespace {
 
 namespace fs = std::filesystem;
@@ -279,4 +279,4 @@ TEST(SavedSessionsDeathTest, AHolderThatThrowsPoisonsEveryLaterOperation) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::saved
+}  // namespace kelvo::desktop::live::saved

@@ -10,7 +10,7 @@
 #include <optional>
 #include <set>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 
 namespace {
 using Object = json::Value::Object;
@@ -306,4 +306,4 @@ std::string FakeCompanies::status(std::string_view company) const {
   return found == state_->companies.end() ? std::string() : found->second.status;
 }
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 namespace {
 
 using Object = json::Value::Object;
@@ -263,4 +263,4 @@ std::optional<Answer> FakeLive::control_read(std::span<const std::string> segmen
   return std::nullopt;
 }
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

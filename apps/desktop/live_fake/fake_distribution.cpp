@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 namespace {
 
 Answer status(int code) { return {.status = code, .body = {}, .content_type = "text/plain"}; }
@@ -134,4 +134,4 @@ std::vector<std::string> FakeDistribution::branding_revisions(std::string_view c
                                           : found->second.revisions;
 }
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

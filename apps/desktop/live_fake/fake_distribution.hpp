@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 
 class FakeDistribution {
  public:
@@ -54,4 +54,4 @@ class FakeDistribution {
   std::shared_ptr<State> state_;  // shared with the routes
 };
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

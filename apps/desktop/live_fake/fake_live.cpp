@@ -15,7 +15,7 @@
 #include <cctype>
 #include <csignal>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 namespace {
 
 constexpr std::string_view bearer = "Bearer ";
@@ -431,4 +431,4 @@ std::string FakeLive::session_json(std::string_view project) {
   return json::Value(std::move(session)).to_text();
 }
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

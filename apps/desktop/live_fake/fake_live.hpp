@@ -41,7 +41,7 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -241,4 +241,4 @@ class FakeLive {
   std::uint64_t issued_ = 0;
 };
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

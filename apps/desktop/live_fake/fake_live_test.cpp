@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -135,4 +135,4 @@ TEST_F(Fake, RoutesOnRawSegmentsAndPlugsInFurtherEndpoints) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

@@ -7,7 +7,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  kelvo::desktop::live_ipc::testing::FakeLive fake;
+  kelvo::desktop::live::testing::FakeLive fake;
   for (int i = 1; i < argc; ++i) fake.add_identity(argv[i]);
   std::cout << fake.origin() << std::endl;
   std::string line;

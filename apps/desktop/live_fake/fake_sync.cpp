@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 
 FakeSync::FakeSync(FakeLive& live, std::size_t page_size) : state_(std::make_shared<State>()) {
   state_->page_size = page_size;
@@ -38,4 +38,4 @@ std::optional<std::string> FakeSync::baseline() const {
   return state_->baseline;
 }
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

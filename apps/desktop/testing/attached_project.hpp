@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 
 // A command's failure as the interface receives it.
 inline std::string message(std::string_view sentence) {
@@ -92,4 +92,4 @@ struct AttachedProject {
   std::size_t seen_ = 0;
 };
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::company {
+namespace kelvo::desktop::live::company {
 namespace {
 
 using Object = json::Value::Object;
@@ -121,9 +121,9 @@ Answer<DesktopCompanySmsAllowance> sms_allowance_at(Origin origin,
   return request<DesktopCompanySmsAllowance>(origin, access, endpoints::company_sms_allowance, {});
 }
 
-}  // namespace kelvo::desktop::live_ipc::company
+}  // namespace kelvo::desktop::live::company
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 Answer<DesktopCompanySession> start_live_company_session(
     App& app, std::string company_id, std::string identity_token,
@@ -158,4 +158,4 @@ Answer<company::DesktopCompanySmsAllowance> get_live_company_sms_allowance(
   return company::sms_allowance_at(build_live_origin(), access);
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

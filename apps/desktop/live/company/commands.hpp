@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvo::desktop::live_ipc::company {
+namespace kelvo::desktop::live::company {
 
 // POST admin-sessions with the identity token as bearer: {} signs in,
 // {"name", "plan"} creates the company first. The session is saved as the
@@ -43,9 +43,9 @@ namespace kelvo::desktop::live_ipc::company {
 [[nodiscard]] Answer<DesktopCompanySmsAllowance> sms_allowance_at(
     Origin origin, const DesktopCompanyAccess& access);
 
-}  // namespace kelvo::desktop::live_ipc::company
+}  // namespace kelvo::desktop::live::company
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 [[nodiscard]] Answer<DesktopCompanySession> start_live_company_session(
     App& app, std::string company_id, std::string identity_token,
@@ -62,4 +62,4 @@ preflight_live_company_offboarding(App& app, company::DesktopCompanyAccess acces
 [[nodiscard]] Answer<company::DesktopCompanySmsAllowance> get_live_company_sms_allowance(
     App& app, company::DesktopCompanyAccess access);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

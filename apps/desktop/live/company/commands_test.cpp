@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::company {
+namespace kelvo::desktop::live::company {
 namespace {
 
-using live_ipc::testing::FakeCompanies;
-using live_ipc::testing::FakeLive;
-using live_ipc::testing::Fault;
-using live_ipc::testing::Recorded;
+using live::testing::FakeCompanies;
+using live::testing::FakeLive;
+using live::testing::Fault;
+using live::testing::Recorded;
 namespace fs = std::filesystem;
 
 constexpr std::string_view no_trusted =
@@ -368,4 +368,4 @@ TEST(CompanyCommands, ABuildWithoutAnOriginSendsNothing) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::company
+}  // namespace kelvo::desktop::live::company

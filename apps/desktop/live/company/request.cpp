@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::company {
+namespace kelvo::desktop::live::company {
 namespace {
 
 std::unexpected<std::string> refusal(TransportError error) {
@@ -39,4 +39,4 @@ std::expected<store::Bytes, std::string> exchange(Origin origin, const ServicePa
   return std::move(*bytes);
 }
 
-}  // namespace kelvo::desktop::live_ipc::company
+}  // namespace kelvo::desktop::live::company

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::company {
+namespace kelvo::desktop::live::company {
 
 using Origin = std::optional<std::string_view>;
 
@@ -47,4 +47,4 @@ template <class T, std::size_t Slots>
   return std::move(*value);
 }
 
-}  // namespace kelvo::desktop::live_ipc::company
+}  // namespace kelvo::desktop::live::company

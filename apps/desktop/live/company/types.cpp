@@ -2,7 +2,7 @@
 
 namespace kelvo::json {
 
-Status Codec<desktop::live_ipc::company::DesktopCompanyChange>::read(Deserializer& de, S& out) {
+Status Codec<desktop::live::company::DesktopCompanyChange>::read(Deserializer& de, S& out) {
   Value value;
   if (auto read = Codec<Value>::read(de, value); !read) return read;
   const bool one_object = value.is_object() && value.as_object().size() == 1 &&

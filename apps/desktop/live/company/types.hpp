@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::company {
+namespace kelvo::desktop::live::company {
 
 // The "access" argument of every company command: never written back.
 struct DesktopCompanyAccess {
@@ -147,26 +147,26 @@ struct Offboarded {
 };
 using DesktopCompanyOutcome = std::variant<Changed, Offboarded>;
 
-}  // namespace kelvo::desktop::live_ipc::company
+}  // namespace kelvo::desktop::live::company
 
 namespace kelvo::json {
 
-inline constexpr std::string_view live_company_module = "kelvo_desktop::live_ipc::company";
+inline constexpr std::string_view live_company_module = "kelvo_desktop::live::company";
 
 #define KELVO_COMPANY_RECORD(Type, ...)                             \
   template <>                                                       \
-  struct Describe<desktop::live_ipc::company::Type> {               \
-    using T = desktop::live_ipc::company::Type;                     \
+  struct Describe<desktop::live::company::Type> {                   \
+    using T = desktop::live::company::Type;                         \
     static constexpr std::string_view name = #Type;                 \
     static constexpr std::string_view module = live_company_module; \
     static constexpr auto fields = std::tuple{__VA_ARGS__};         \
   };
-#define KELVO_COMPANY_ENUM(Type, LIST)                                                         \
-  template <>                                                                                  \
-  struct Describe<desktop::live_ipc::company::Type> {                                          \
-    static constexpr std::string_view name = #Type;                                            \
-    static constexpr std::string_view module = live_company_module;                            \
-    static constexpr auto variants = KELVO_ENUM_NAMES(desktop::live_ipc::company::Type, LIST); \
+#define KELVO_COMPANY_ENUM(Type, LIST)                                                     \
+  template <>                                                                              \
+  struct Describe<desktop::live::company::Type> {                                          \
+    static constexpr std::string_view name = #Type;                                        \
+    static constexpr std::string_view module = live_company_module;                        \
+    static constexpr auto variants = KELVO_ENUM_NAMES(desktop::live::company::Type, LIST); \
   };
 
 KELVO_COMPANY_ENUM(DesktopCompanyPlan, KELVO_COMPANY_PLAN)
@@ -213,37 +213,37 @@ KELVO_COMPANY_RECORD(change::Undo, field("control_seq", &T::control_seq))
 #undef KELVO_COMPANY_ENUM
 
 template <>
-struct Describe<desktop::live_ipc::company::change::Variant> {
-  using N = desktop::live_ipc::company::change::Variant;
+struct Describe<desktop::live::company::change::Variant> {
+  using N = desktop::live::company::change::Variant;
   static constexpr std::string_view name = "DesktopCompanyChange";
   static constexpr std::string_view module = live_company_module;
   static constexpr auto variants = std::tuple{
-      struct_variant<desktop::live_ipc::company::change::Administrator>("Administrator"),
-      struct_variant<desktop::live_ipc::company::change::Admit>("Admit"),
-      struct_variant<desktop::live_ipc::company::change::ProjectLifecycle>("ProjectLifecycle"),
-      struct_variant<desktop::live_ipc::company::change::CompanyLifecycle>("CompanyLifecycle"),
-      struct_variant<desktop::live_ipc::company::change::BindRecipient>("BindRecipient"),
-      struct_variant<desktop::live_ipc::company::change::Offboard>("Offboard"),
-      struct_variant<desktop::live_ipc::company::change::Undo>("Undo"),
+      struct_variant<desktop::live::company::change::Administrator>("Administrator"),
+      struct_variant<desktop::live::company::change::Admit>("Admit"),
+      struct_variant<desktop::live::company::change::ProjectLifecycle>("ProjectLifecycle"),
+      struct_variant<desktop::live::company::change::CompanyLifecycle>("CompanyLifecycle"),
+      struct_variant<desktop::live::company::change::BindRecipient>("BindRecipient"),
+      struct_variant<desktop::live::company::change::Offboard>("Offboard"),
+      struct_variant<desktop::live::company::change::Undo>("Undo"),
   };
 };
 
 template <>
-struct Codec<desktop::live_ipc::company::DesktopCompanyChange> {
-  using S = desktop::live_ipc::company::DesktopCompanyChange;
-  using V = desktop::live_ipc::company::change::Variant;
+struct Codec<desktop::live::company::DesktopCompanyChange> {
+  using S = desktop::live::company::DesktopCompanyChange;
+  using V = desktop::live::company::change::Variant;
   static void write(const S& value, Sink& sink) { Codec<V>::write(value.change, sink); }
   static Status read(Deserializer& de, S& out);
   static TypeExpr describe(TypeRegistry& types) { return Codec<V>::describe(types); }
 };
 
 template <>
-struct Describe<desktop::live_ipc::company::DesktopCompanyOutcome> {
+struct Describe<desktop::live::company::DesktopCompanyOutcome> {
   static constexpr std::string_view name = "DesktopCompanyOutcome";
   static constexpr std::string_view module = live_company_module;
   static constexpr auto variants = std::tuple{
-      newtype_variant("Changed", &desktop::live_ipc::company::Changed::receipt),
-      newtype_variant("Offboarded", &desktop::live_ipc::company::Offboarded::offboarding),
+      newtype_variant("Changed", &desktop::live::company::Changed::receipt),
+      newtype_variant("Offboarded", &desktop::live::company::Offboarded::offboarding),
   };
 };
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 struct LifecycleRequest {
@@ -14,17 +14,17 @@ struct LifecycleRequest {
 };
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::controls::LifecycleRequest> {
+struct kelvo::json::Describe<kelvo::desktop::live::controls::LifecycleRequest> {
   static constexpr std::string_view name = "LifecycleRequest";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::controls";
+  static constexpr std::string_view module = "kelvo_desktop::live::controls";
   static constexpr auto fields =
-      std::tuple{field("action", &desktop::live_ipc::controls::LifecycleRequest::action)};
+      std::tuple{field("action", &desktop::live::controls::LifecycleRequest::action)};
 };
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 // Admits or removes the member through the collection's pair of endpoints.
@@ -84,4 +84,4 @@ Answer<LiveMemberLink> issue_live_recipient_link(App& app, LiveControlAccess acc
   return link;
 }
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

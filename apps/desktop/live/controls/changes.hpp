@@ -18,7 +18,7 @@
 
 #include <string>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 // PUT (admit) or DELETE (remove) recipients/{recipient_id}.
 [[nodiscard]] Answer<LiveControlReceipt> set_live_recipient_access(App& app,
@@ -41,4 +41,4 @@ namespace kelvo::desktop::live_ipc::controls {
                                                                std::string recipient_id,
                                                                std::string shoot_day_id);
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

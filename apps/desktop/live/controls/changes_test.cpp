@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 using testing::AttachedProject;
@@ -197,4 +197,4 @@ TEST(LiveControlChanges, RelayTheServicesRefusalsAndTestIssuedLinks) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 constexpr std::size_t longest_id = 128;
@@ -76,4 +76,4 @@ std::expected<void, std::string> external_url(std::string_view link, bool allow_
   return {};
 }
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

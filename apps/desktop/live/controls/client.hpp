@@ -25,7 +25,7 @@ namespace kelvo::desktop {
 class App;
 }
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 // The id itself when it may stand as one segment of a Live path: 1 to 128
 // bytes of ASCII letters, digits, "-", ".", "@" and "_", and neither "." nor
@@ -124,4 +124,4 @@ class Client {
 [[nodiscard]] std::expected<void, std::string> external_url(std::string_view link,
                                                             bool allow_local_http);
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 TEST(CheckedId, AcceptsOnlyPathSafeIdentifiers) {
@@ -77,4 +77,4 @@ TEST(ExternalUrl, AcceptsSecureLinksAndLocalHttpOnlyForLocalOrigins) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

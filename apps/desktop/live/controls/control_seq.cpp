@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdint>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 std::expected<std::string, std::string> control_seq_segment(std::string_view text) {
   const bool negative = text.starts_with('-');
@@ -22,4 +22,4 @@ std::expected<std::string, std::string> control_seq_segment(std::string_view tex
   return std::to_string(value);
 }
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 // The number written canonically ("+007" -> "7"), or "Invalid Live control
 // sequence." unless `text` is one optional sign and ASCII digits (leading
 // zeros allowed) naming a signed 64-bit value of at least 1.
 [[nodiscard]] std::expected<std::string, std::string> control_seq_segment(std::string_view text);
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 TEST(ControlSeqSegment, TakesPositiveSigned64BitDecimalsInCanonicalForm) {
@@ -47,4 +47,4 @@ TEST(ControlSeqSegment, TakesPositiveSigned64BitDecimalsInCanonicalForm) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

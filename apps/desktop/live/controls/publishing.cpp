@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 struct UndoPublicationRequest {
@@ -13,17 +13,17 @@ struct UndoPublicationRequest {
 };
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::controls::UndoPublicationRequest> {
+struct kelvo::json::Describe<kelvo::desktop::live::controls::UndoPublicationRequest> {
   static constexpr std::string_view name = "UndoPublicationRequest";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::controls";
+  static constexpr std::string_view module = "kelvo_desktop::live::controls";
   static constexpr auto fields = std::tuple{field(
-      "expected_version", &desktop::live_ipc::controls::UndoPublicationRequest::expected_version)};
+      "expected_version", &desktop::live::controls::UndoPublicationRequest::expected_version)};
 };
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 Answer<LivePublication> publish_live_call_sheet(App& app, LiveControlAccess access,
                                                 std::string shoot_day_id) {
@@ -44,4 +44,4 @@ Answer<LivePublication> undo_live_call_sheet_publication(App& app, LiveControlAc
       UndoPublicationRequest{.expected_version = expected_version});
 }
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 // POST publish/{shoot_day_id}, without a body.
 [[nodiscard]] Answer<LivePublication> publish_live_call_sheet(App& app, LiveControlAccess access,
@@ -26,4 +26,4 @@ namespace kelvo::desktop::live_ipc::controls {
 [[nodiscard]] Answer<LivePublication> undo_live_call_sheet_publication(
     App& app, LiveControlAccess access, std::string shoot_day_id, std::uint32_t expected_version);
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

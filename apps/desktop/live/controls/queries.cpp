@@ -2,7 +2,7 @@
 
 #include "desktop/live/controls/client.hpp"
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 Answer<LiveProjectOverview> get_live_project_overview(App& app, LiveControlAccess access) {
   auto client = Client::open(app, std::move(access));
@@ -25,4 +25,4 @@ Answer<LiveConfirmationRoster> get_live_confirmation_roster(App& app, LiveContro
   return client->call<LiveConfirmationRoster>(endpoints::confirmations, {*day});
 }
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 // GET "status".
 [[nodiscard]] Answer<LiveProjectOverview> get_live_project_overview(App& app,
@@ -24,4 +24,4 @@ namespace kelvo::desktop::live_ipc::controls {
                                                                           LiveControlAccess access,
                                                                           std::string shoot_day_id);
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

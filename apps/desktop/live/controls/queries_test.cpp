@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 using desktop::testing::TestApp;
-using live_ipc::testing::Delivery;
-using live_ipc::testing::FakeControls;
-using live_ipc::testing::FakeLive;
-using live_ipc::testing::Fault;
+using live::testing::Delivery;
+using live::testing::FakeControls;
+using live::testing::FakeLive;
+using live::testing::Fault;
 namespace fs = std::filesystem;
 
 desktop::Reply message(std::string_view sentence) {
@@ -306,4 +306,4 @@ TEST(LiveControlQueries, RosterChecksTheShootDayAfterOpeningTheClient) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 
 // The "access" argument of every project control: never written, never
 // returned. The token travels only as the request's bearer credential.
@@ -92,15 +92,15 @@ struct LiveMemberLink {
   friend bool operator==(const LiveMemberLink&, const LiveMemberLink&) = default;
 };
 
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls
 
 namespace kelvo::json {
 
-inline constexpr std::string_view live_controls_module = "kelvo_desktop::live_ipc::controls::types";
+inline constexpr std::string_view live_controls_module = "kelvo_desktop::live::controls::types";
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveControlAccess> {
-  using T = desktop::live_ipc::controls::LiveControlAccess;
+struct Describe<desktop::live::controls::LiveControlAccess> {
+  using T = desktop::live::controls::LiveControlAccess;
   static constexpr std::string_view name = "LiveControlAccess";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{
@@ -110,24 +110,24 @@ struct Describe<desktop::live_ipc::controls::LiveControlAccess> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveLifecycleAction> {
+struct Describe<desktop::live::controls::LiveLifecycleAction> {
   static constexpr std::string_view name = "LiveLifecycleAction";
   static constexpr std::string_view module = live_controls_module;
-  static constexpr auto variants = KELVO_ENUM_NAMES(
-      desktop::live_ipc::controls::LiveLifecycleAction, KELVO_LIVE_LIFECYCLE_ACTION);
+  static constexpr auto variants =
+      KELVO_ENUM_NAMES(desktop::live::controls::LiveLifecycleAction, KELVO_LIVE_LIFECYCLE_ACTION);
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveProjectPhase> {
+struct Describe<desktop::live::controls::LiveProjectPhase> {
   static constexpr std::string_view name = "LiveProjectPhase";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto variants =
-      KELVO_ENUM_NAMES(desktop::live_ipc::controls::LiveProjectPhase, KELVO_LIVE_PROJECT_PHASE);
+      KELVO_ENUM_NAMES(desktop::live::controls::LiveProjectPhase, KELVO_LIVE_PROJECT_PHASE);
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveControlReceipt> {
-  using T = desktop::live_ipc::controls::LiveControlReceipt;
+struct Describe<desktop::live::controls::LiveControlReceipt> {
+  using T = desktop::live::controls::LiveControlReceipt;
   static constexpr std::string_view name = "LiveControlReceipt";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{
@@ -136,8 +136,8 @@ struct Describe<desktop::live_ipc::controls::LiveControlReceipt> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveProjectTransition> {
-  using T = desktop::live_ipc::controls::LiveProjectTransition;
+struct Describe<desktop::live::controls::LiveProjectTransition> {
+  using T = desktop::live::controls::LiveProjectTransition;
   static constexpr std::string_view name = "LiveProjectTransition";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{
@@ -148,8 +148,8 @@ struct Describe<desktop::live_ipc::controls::LiveProjectTransition> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveEditorSeat> {
-  using T = desktop::live_ipc::controls::LiveEditorSeat;
+struct Describe<desktop::live::controls::LiveEditorSeat> {
+  using T = desktop::live::controls::LiveEditorSeat;
   static constexpr std::string_view name = "LiveEditorSeat";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{
@@ -161,8 +161,8 @@ struct Describe<desktop::live_ipc::controls::LiveEditorSeat> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveProjectOverview> {
-  using T = desktop::live_ipc::controls::LiveProjectOverview;
+struct Describe<desktop::live::controls::LiveProjectOverview> {
+  using T = desktop::live::controls::LiveProjectOverview;
   static constexpr std::string_view name = "LiveProjectOverview";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{
@@ -177,8 +177,8 @@ struct Describe<desktop::live_ipc::controls::LiveProjectOverview> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LivePublication> {
-  using T = desktop::live_ipc::controls::LivePublication;
+struct Describe<desktop::live::controls::LivePublication> {
+  using T = desktop::live::controls::LivePublication;
   static constexpr std::string_view name = "LivePublication";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{
@@ -189,8 +189,8 @@ struct Describe<desktop::live_ipc::controls::LivePublication> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveConfirmationRoster> {
-  using T = desktop::live_ipc::controls::LiveConfirmationRoster;
+struct Describe<desktop::live::controls::LiveConfirmationRoster> {
+  using T = desktop::live::controls::LiveConfirmationRoster;
   static constexpr std::string_view name = "LiveConfirmationRoster";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{
@@ -201,8 +201,8 @@ struct Describe<desktop::live_ipc::controls::LiveConfirmationRoster> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveSmsAllowance> {
-  using T = desktop::live_ipc::controls::LiveSmsAllowance;
+struct Describe<desktop::live::controls::LiveSmsAllowance> {
+  using T = desktop::live::controls::LiveSmsAllowance;
   static constexpr std::string_view name = "LiveSmsAllowance";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{
@@ -214,8 +214,8 @@ struct Describe<desktop::live_ipc::controls::LiveSmsAllowance> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::controls::LiveMemberLink> {
-  using T = desktop::live_ipc::controls::LiveMemberLink;
+struct Describe<desktop::live::controls::LiveMemberLink> {
+  using T = desktop::live::controls::LiveMemberLink;
   static constexpr std::string_view name = "LiveMemberLink";
   static constexpr std::string_view module = live_controls_module;
   static constexpr auto fields = std::tuple{

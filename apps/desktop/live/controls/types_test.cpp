@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::controls {
+namespace kelvo::desktop::live::controls {
 namespace {
 
 // A reply read as T and written back as the interface receives it; none
@@ -169,7 +169,7 @@ TEST(LiveControlRecords, OverviewInterfaceTypeMarksTheFlattenedTransition) {
   types.add<LiveProjectOverview>();
   const json::TypeDef* overview = types.find("LiveProjectOverview");
   ASSERT_NE(overview, nullptr);
-  EXPECT_EQ(overview->module, "kelvo_desktop::live_ipc::controls::types");
+  EXPECT_EQ(overview->module, "kelvo_desktop::live::controls::types");
   ASSERT_EQ(overview->properties.size(), 7U);
   EXPECT_EQ(overview->properties[0].name, "state");
   EXPECT_TRUE(overview->properties[0].flatten);
@@ -180,4 +180,4 @@ TEST(LiveControlRecords, OverviewInterfaceTypeMarksTheFlattenedTransition) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::controls
+}  // namespace kelvo::desktop::live::controls

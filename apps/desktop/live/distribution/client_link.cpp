@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 
 Answer<DesktopClientPortalLink> create_prodco_client_link(App& app,
                                                           controls::LiveControlAccess access,
@@ -19,4 +19,4 @@ Answer<DesktopClientPortalLink> create_prodco_client_link(App& app,
   return client->call<DesktopClientPortalLink>(endpoints::portal_link, {*recipient, *day});
 }
 
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 
 // POST "portal-links", the recipient, the shoot day; the recipient id is
 // checked first, both after the client is open.
@@ -20,4 +20,4 @@ namespace kelvo::desktop::live_ipc::distribution {
     App& app, controls::LiveControlAccess access, std::string recipient_id,
     std::string shoot_day_id);
 
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

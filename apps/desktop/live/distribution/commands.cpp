@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 namespace {
 
 template <class T, std::size_t Slots>
@@ -120,4 +120,4 @@ Answer<Null> export_prodco_statement(App& /*app*/, DesktopCompanyDistributionAcc
   return export_prodco_statement_at(build_live_origin(), access, period, format, path);
 }
 
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 
 using Origin = std::optional<std::string_view>;
 
@@ -55,4 +55,4 @@ inline constexpr std::size_t statement_limit = 41'943'040;
                                                    DesktopStatementPeriod period,
                                                    DesktopStatementFormat format, std::string path);
 
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

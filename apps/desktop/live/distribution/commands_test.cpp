@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 namespace {
 
-using live_ipc::testing::Delivery;
-using live_ipc::testing::FakeDistribution;
-using live_ipc::testing::FakeLive;
-using live_ipc::testing::Fault;
+using live::testing::Delivery;
+using live::testing::FakeDistribution;
+using live::testing::FakeLive;
+using live::testing::Fault;
 namespace fs = std::filesystem;
 
 constexpr std::string_view bad_id = "Invalid Live project, member, or shoot day identifier.";
@@ -448,4 +448,4 @@ TEST(CompanyStatement, AFileThatAppearsDuringTheDownloadIsKept) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

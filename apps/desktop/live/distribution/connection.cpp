@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 
 std::expected<LiveHttp, std::string> connection(const DesktopCompanyDistributionAccess& access,
                                                 std::optional<std::string_view> origin) {
@@ -16,4 +16,4 @@ std::expected<LiveHttp, std::string> connection(const DesktopCompanyDistribution
   return std::move(*http);
 }
 
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

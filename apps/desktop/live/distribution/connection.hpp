@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 
 // checked_id on the company id; then the sentence that names the build's
 // Live setting when there is no origin; then the HTTP client for the origin.
@@ -36,4 +36,4 @@ template <std::size_t Slots>
       http.request(endpoint, prefixed(access.company_id, ids), access.admin_token, query));
 }
 
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

@@ -14,7 +14,7 @@
 #include <string>
 #include <variant>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 
 // The "access" argument of every company distribution command: never
 // written, never returned. The token travels only as the bearer credential.
@@ -93,16 +93,15 @@ struct DesktopClientPortalLink {
   friend bool operator==(const DesktopClientPortalLink&, const DesktopClientPortalLink&) = default;
 };
 
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution
 
 namespace kelvo::json {
 
-inline constexpr std::string_view live_distribution_module =
-    "kelvo_desktop::live_ipc::distribution";
+inline constexpr std::string_view live_distribution_module = "kelvo_desktop::live::distribution";
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopCompanyDistributionAccess> {
-  using T = desktop::live_ipc::distribution::DesktopCompanyDistributionAccess;
+struct Describe<desktop::live::distribution::DesktopCompanyDistributionAccess> {
+  using T = desktop::live::distribution::DesktopCompanyDistributionAccess;
   static constexpr std::string_view name = "DesktopCompanyDistributionAccess";
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto fields = std::tuple{
@@ -112,8 +111,8 @@ struct Describe<desktop::live_ipc::distribution::DesktopCompanyDistributionAcces
 };
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopDayPulse> {
-  using T = desktop::live_ipc::distribution::DesktopDayPulse;
+struct Describe<desktop::live::distribution::DesktopDayPulse> {
+  using T = desktop::live::distribution::DesktopDayPulse;
   static constexpr std::string_view name = "DesktopDayPulse";
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto fields = std::tuple{
@@ -130,8 +129,8 @@ struct Describe<desktop::live_ipc::distribution::DesktopDayPulse> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopProjectPulse> {
-  using T = desktop::live_ipc::distribution::DesktopProjectPulse;
+struct Describe<desktop::live::distribution::DesktopProjectPulse> {
+  using T = desktop::live::distribution::DesktopProjectPulse;
   static constexpr std::string_view name = "DesktopProjectPulse";
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto fields = std::tuple{
@@ -147,8 +146,8 @@ struct Describe<desktop::live_ipc::distribution::DesktopProjectPulse> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopCompanyBranding> {
-  using T = desktop::live_ipc::distribution::DesktopCompanyBranding;
+struct Describe<desktop::live::distribution::DesktopCompanyBranding> {
+  using T = desktop::live::distribution::DesktopCompanyBranding;
   static constexpr std::string_view name = "DesktopCompanyBranding";
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto fields = std::tuple{
@@ -160,8 +159,8 @@ struct Describe<desktop::live_ipc::distribution::DesktopCompanyBranding> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopBrandingSettings> {
-  using T = desktop::live_ipc::distribution::DesktopBrandingSettings;
+struct Describe<desktop::live::distribution::DesktopBrandingSettings> {
+  using T = desktop::live::distribution::DesktopBrandingSettings;
   static constexpr std::string_view name = "DesktopBrandingSettings";
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto fields = std::tuple{
@@ -171,8 +170,8 @@ struct Describe<desktop::live_ipc::distribution::DesktopBrandingSettings> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopBrandingEdit> {
-  using T = desktop::live_ipc::distribution::DesktopBrandingEdit;
+struct Describe<desktop::live::distribution::DesktopBrandingEdit> {
+  using T = desktop::live::distribution::DesktopBrandingEdit;
   static constexpr std::string_view name = "DesktopBrandingEdit";
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto fields = std::tuple{
@@ -185,26 +184,26 @@ struct Describe<desktop::live_ipc::distribution::DesktopBrandingEdit> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopStatementPeriod> {
+struct Describe<desktop::live::distribution::DesktopStatementPeriod> {
   static constexpr std::string_view name = "DesktopStatementPeriod";
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto variants = std::tuple{
-      newtype_variant("Month", &desktop::live_ipc::distribution::statement_period::Month::month),
-      newtype_variant("Wrap", &desktop::live_ipc::distribution::statement_period::Wrap::project_id),
+      newtype_variant("Month", &desktop::live::distribution::statement_period::Month::month),
+      newtype_variant("Wrap", &desktop::live::distribution::statement_period::Wrap::project_id),
   };
 };
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopStatementFormat> {
+struct Describe<desktop::live::distribution::DesktopStatementFormat> {
   static constexpr std::string_view name = "DesktopStatementFormat";
   static constexpr std::string_view module = live_distribution_module;
-  static constexpr auto variants = KELVO_ENUM_NAMES(
-      desktop::live_ipc::distribution::DesktopStatementFormat, KELVO_STATEMENT_FORMAT);
+  static constexpr auto variants =
+      KELVO_ENUM_NAMES(desktop::live::distribution::DesktopStatementFormat, KELVO_STATEMENT_FORMAT);
 };
 
 template <>
-struct Describe<desktop::live_ipc::distribution::DesktopClientPortalLink> {
-  using T = desktop::live_ipc::distribution::DesktopClientPortalLink;
+struct Describe<desktop::live::distribution::DesktopClientPortalLink> {
+  using T = desktop::live::distribution::DesktopClientPortalLink;
   static constexpr std::string_view name = "DesktopClientPortalLink";
   static constexpr std::string_view module = live_distribution_module;
   static constexpr auto fields = std::tuple{

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::phone {
+namespace kelvo::desktop::live::phone {
 namespace {
 
 bool token_byte(char c) {
@@ -64,4 +64,4 @@ Answer<LiveRecipientLink> issue_prodco_pulse_phone_link(App& /*app*/, LiveCompan
   return issue_prodco_pulse_phone_link_at(build_live_origin(), access.inner);
 }
 
-}  // namespace kelvo::desktop::live_ipc::phone
+}  // namespace kelvo::desktop::live::phone

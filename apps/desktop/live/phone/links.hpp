@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::phone {
+namespace kelvo::desktop::live::phone {
 
 struct LiveRecipientLink {
   std::string url = {};
@@ -58,17 +58,17 @@ using LiveCompanyAccess = Wrapped<company::DesktopCompanyAccess, LiveCompanyAcce
 [[nodiscard]] Answer<LiveRecipientLink> issue_prodco_pulse_phone_link(App& app,
                                                                       LiveCompanyAccess access);
 
-}  // namespace kelvo::desktop::live_ipc::phone
+}  // namespace kelvo::desktop::live::phone
 
 template <class T, class Name>
-struct kelvo::json::Codec<kelvo::desktop::live_ipc::phone::Wrapped<T, Name>> {
-  using W = desktop::live_ipc::phone::Wrapped<T, Name>;
+struct kelvo::json::Codec<kelvo::desktop::live::phone::Wrapped<T, Name>> {
+  using W = desktop::live::phone::Wrapped<T, Name>;
   static void write(const W& value, Sink& sink) { Codec<T>::write(value.inner, sink); }
   static Status read(Deserializer& de, W& out) { return Codec<T>::read(de, out.inner); }
   static TypeExpr describe(TypeRegistry& types) {
     return types.define(Name::value, [&types] {
       return TypeDef{.name = std::string(Name::value),
-                     .module = "kelvo_desktop::live_ipc::phone",
+                     .module = "kelvo_desktop::live::phone",
                      .shape = TypeDef::Shape::Alias,
                      .alias = Codec<T>::describe(types)};
     });
@@ -76,10 +76,10 @@ struct kelvo::json::Codec<kelvo::desktop::live_ipc::phone::Wrapped<T, Name>> {
 };
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::phone::LiveRecipientLink> {
-  using T = desktop::live_ipc::phone::LiveRecipientLink;
+struct kelvo::json::Describe<kelvo::desktop::live::phone::LiveRecipientLink> {
+  using T = desktop::live::phone::LiveRecipientLink;
   static constexpr std::string_view name = "LiveRecipientLink";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::phone";
+  static constexpr std::string_view module = "kelvo_desktop::live::phone";
   static constexpr auto fields = std::tuple{
       field("url", &T::url),
   };

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::phone {
+namespace kelvo::desktop::live::phone {
 namespace {
 
-using live_ipc::testing::FakeDistribution;
-using live_ipc::testing::FakeLive;
-using live_ipc::testing::Fault;
+using live::testing::FakeDistribution;
+using live::testing::FakeLive;
+using live::testing::Fault;
 namespace fs = std::filesystem;
 
 constexpr std::string_view invalid_link = "Live returned an invalid phone link.";
@@ -249,4 +249,4 @@ TEST(ProjectLinks, RefuseInTheOrderTheChecksRun) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::phone
+}  // namespace kelvo::desktop::live::phone

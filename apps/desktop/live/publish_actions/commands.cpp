@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc::publish_actions {
+namespace kelvo::desktop::live::publish_actions {
 namespace {
 
 struct SmsResendRequest {
@@ -17,17 +17,17 @@ struct SmsResendRequest {
 };
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::publish_actions
+}  // namespace kelvo::desktop::live::publish_actions
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::publish_actions::SmsResendRequest> {
+struct kelvo::json::Describe<kelvo::desktop::live::publish_actions::SmsResendRequest> {
   static constexpr std::string_view name = "SmsResendRequest";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::publish_actions";
+  static constexpr std::string_view module = "kelvo_desktop::live::publish_actions";
   static constexpr auto fields = std::tuple{
-      field("request_id", &desktop::live_ipc::publish_actions::SmsResendRequest::request_id)};
+      field("request_id", &desktop::live::publish_actions::SmsResendRequest::request_id)};
 };
 
-namespace kelvo::desktop::live_ipc::publish_actions {
+namespace kelvo::desktop::live::publish_actions {
 namespace {
 
 // One request to the enrolled project at its recorded origin, with the
@@ -62,4 +62,4 @@ Answer<DesktopSmsResend> resend_live_call_sheet_sms(App& app, std::string shoot_
                                          SmsResendRequest{.request_id = std::move(request_id)});
 }
 
-}  // namespace kelvo::desktop::live_ipc::publish_actions
+}  // namespace kelvo::desktop::live::publish_actions

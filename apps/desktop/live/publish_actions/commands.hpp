@@ -19,7 +19,7 @@
 
 #include <string>
 
-namespace kelvo::desktop::live_ipc::publish_actions {
+namespace kelvo::desktop::live::publish_actions {
 
 // GET v1/projects/{live id}/publish/{day}/preview.
 [[nodiscard]] Answer<DesktopCallSheetPreview> preview_live_call_sheet(App& app,
@@ -34,4 +34,4 @@ namespace kelvo::desktop::live_ipc::publish_actions {
                                                                   std::string request_id,
                                                                   std::string editor_token);
 
-}  // namespace kelvo::desktop::live_ipc::publish_actions
+}  // namespace kelvo::desktop::live::publish_actions

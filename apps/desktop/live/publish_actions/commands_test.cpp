@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::publish_actions {
+namespace kelvo::desktop::live::publish_actions {
 namespace {
 
 using desktop::Reply;
@@ -263,4 +263,4 @@ TEST(PublishActionsEnrollment, IsReadFromAnyOpenProjectAndItsOriginMustBeTrusted
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::publish_actions
+}  // namespace kelvo::desktop::live::publish_actions

@@ -3,7 +3,7 @@
 #include "desktop/app/app.hpp"
 #include "desktop/live/exchange.hpp"
 
-namespace kelvo::desktop::live_ipc::publish_actions {
+namespace kelvo::desktop::live::publish_actions {
 
 std::expected<DesktopLiveStatus, std::string> attached(App& app) {
   const SessionGuard session = app.lock_session();
@@ -12,4 +12,4 @@ std::expected<DesktopLiveStatus, std::string> attached(App& app) {
   return status(**bundle);
 }
 
-}  // namespace kelvo::desktop::live_ipc::publish_actions
+}  // namespace kelvo::desktop::live::publish_actions

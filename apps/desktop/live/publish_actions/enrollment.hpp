@@ -12,7 +12,7 @@ namespace kelvo::desktop {
 class App;
 }
 
-namespace kelvo::desktop::live_ipc::publish_actions {
+namespace kelvo::desktop::live::publish_actions {
 
 // The open project's attached enrollment, read under the session's lock and
 // then the bundle's, both released before returning. Read-only and
@@ -21,4 +21,4 @@ namespace kelvo::desktop::live_ipc::publish_actions {
 // to Live.".
 [[nodiscard]] std::expected<DesktopLiveStatus, std::string> attached(App& app);
 
-}  // namespace kelvo::desktop::live_ipc::publish_actions
+}  // namespace kelvo::desktop::live::publish_actions

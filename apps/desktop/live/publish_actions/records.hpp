@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::publish_actions {
+namespace kelvo::desktop::live::publish_actions {
 
 // One call-time change; the times are text as the service writes them.
 struct DesktopCallTimeChange {
@@ -65,23 +65,23 @@ struct DesktopSmsResend {
   friend bool operator==(const DesktopSmsResend&, const DesktopSmsResend&) = default;
 };
 
-}  // namespace kelvo::desktop::live_ipc::publish_actions
+}  // namespace kelvo::desktop::live::publish_actions
 
 namespace kelvo::json {
 
 template <>
-struct Describe<desktop::live_ipc::publish_actions::DesktopCallTimeChange> {
-  using T = desktop::live_ipc::publish_actions::DesktopCallTimeChange;
+struct Describe<desktop::live::publish_actions::DesktopCallTimeChange> {
+  using T = desktop::live::publish_actions::DesktopCallTimeChange;
   static constexpr std::string_view name = "DesktopCallTimeChange";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::publish_actions";
+  static constexpr std::string_view module = "kelvo_desktop::live::publish_actions";
   static constexpr auto fields = std::tuple{field("from", &T::from), field("to", &T::to)};
 };
 
 template <>
-struct Describe<desktop::live_ipc::publish_actions::DesktopCallSheetDiff> {
-  using T = desktop::live_ipc::publish_actions::DesktopCallSheetDiff;
+struct Describe<desktop::live::publish_actions::DesktopCallSheetDiff> {
+  using T = desktop::live::publish_actions::DesktopCallSheetDiff;
   static constexpr std::string_view name = "DesktopCallSheetDiff";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::publish_actions";
+  static constexpr std::string_view module = "kelvo_desktop::live::publish_actions";
   static constexpr auto fields = std::tuple{
       field("call_time_changed", &T::call_time_changed),
       field("location_changed", &T::location_changed),
@@ -90,10 +90,10 @@ struct Describe<desktop::live_ipc::publish_actions::DesktopCallSheetDiff> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::publish_actions::DesktopRecipientDiff> {
-  using T = desktop::live_ipc::publish_actions::DesktopRecipientDiff;
+struct Describe<desktop::live::publish_actions::DesktopRecipientDiff> {
+  using T = desktop::live::publish_actions::DesktopRecipientDiff;
   static constexpr std::string_view name = "DesktopRecipientDiff";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::publish_actions";
+  static constexpr std::string_view module = "kelvo_desktop::live::publish_actions";
   static constexpr auto fields = std::tuple{
       field("recipient_id", &T::recipient_id),
       field("changed", &T::changed),
@@ -102,10 +102,10 @@ struct Describe<desktop::live_ipc::publish_actions::DesktopRecipientDiff> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::publish_actions::DesktopCallSheetPreview> {
-  using T = desktop::live_ipc::publish_actions::DesktopCallSheetPreview;
+struct Describe<desktop::live::publish_actions::DesktopCallSheetPreview> {
+  using T = desktop::live::publish_actions::DesktopCallSheetPreview;
   static constexpr std::string_view name = "DesktopCallSheetPreview";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::publish_actions";
+  static constexpr std::string_view module = "kelvo_desktop::live::publish_actions";
   static constexpr auto fields = std::tuple{
       field("current_version", &T::current_version),
       field("changed", &T::changed),
@@ -115,18 +115,18 @@ struct Describe<desktop::live_ipc::publish_actions::DesktopCallSheetPreview> {
 };
 
 template <>
-struct Describe<desktop::live_ipc::publish_actions::DesktopSmsResendState> {
+struct Describe<desktop::live::publish_actions::DesktopSmsResendState> {
   static constexpr std::string_view name = "DesktopSmsResendState";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::publish_actions";
+  static constexpr std::string_view module = "kelvo_desktop::live::publish_actions";
   static constexpr auto variants = KELVO_ENUM_NAMES(
-      desktop::live_ipc::publish_actions::DesktopSmsResendState, KELVO_SMS_RESEND_STATE);
+      desktop::live::publish_actions::DesktopSmsResendState, KELVO_SMS_RESEND_STATE);
 };
 
 template <>
-struct Describe<desktop::live_ipc::publish_actions::DesktopSmsResend> {
-  using T = desktop::live_ipc::publish_actions::DesktopSmsResend;
+struct Describe<desktop::live::publish_actions::DesktopSmsResend> {
+  using T = desktop::live::publish_actions::DesktopSmsResend;
   static constexpr std::string_view name = "DesktopSmsResend";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc::publish_actions";
+  static constexpr std::string_view module = "kelvo_desktop::live::publish_actions";
   static constexpr auto fields = std::tuple{
       field("request_id", &T::request_id),
       field("state", &T::state),

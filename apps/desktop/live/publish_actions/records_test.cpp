@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::publish_actions {
+namespace kelvo::desktop::live::publish_actions {
 namespace {
 
 constexpr std::string_view fails = "(fails)";
@@ -96,4 +96,4 @@ TEST(SmsResend, ReadsTheSevenStatesExactlyInBothForms) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::publish_actions
+}  // namespace kelvo::desktop::live::publish_actions

@@ -1,6 +1,6 @@
 #include "desktop/live/transport/assets.hpp"
 
-namespace kelvo::desktop::live_ipc::assets {
+namespace kelvo::desktop::live::assets {
 
 std::expected<void, TransportError> upload(const LiveHttp& http, std::string_view live_id,
                                            std::string_view token, std::string_view asset_id,
@@ -26,4 +26,4 @@ std::expected<store::Bytes, TransportError> download(const LiveHttp& http, std::
   return read_bytes(std::move(*reply), asset_limit, std::move(cancel));
 }
 
-}  // namespace kelvo::desktop::live_ipc::assets
+}  // namespace kelvo::desktop::live::assets

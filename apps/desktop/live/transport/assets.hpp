@@ -12,7 +12,7 @@
 #include <stop_token>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::assets {
+namespace kelvo::desktop::live::assets {
 
 // PUT v1/projects/{live id}/assets/{asset id} as application/octet-stream;
 // the reply is dropped unread. AssetTooLarge past 32 MiB before any request
@@ -28,4 +28,4 @@ namespace kelvo::desktop::live_ipc::assets {
                                                                    std::string_view asset_id,
                                                                    std::stop_token cancel);
 
-}  // namespace kelvo::desktop::live_ipc::assets
+}  // namespace kelvo::desktop::live::assets

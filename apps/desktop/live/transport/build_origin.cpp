@@ -2,7 +2,7 @@
 // only this file is rebuilt when it changes.
 #include "desktop/live/transport/origin.hpp"
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 std::optional<std::string_view> build_live_origin() {
 #ifdef KELVO_LIVE_ORIGIN
@@ -12,4 +12,4 @@ std::optional<std::string_view> build_live_origin() {
 #endif
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

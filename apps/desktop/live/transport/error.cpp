@@ -1,6 +1,6 @@
 #include "desktop/live/transport/error.hpp"
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 std::string_view to_string(TransportError error) {
   switch (error) {
@@ -42,4 +42,4 @@ std::string_view to_string(TransportError error) {
   return "The Live service could not complete this request.";
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

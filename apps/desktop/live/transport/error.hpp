@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 enum class TransportError : std::uint8_t {
   InvalidOrigin,          // the origin text is not a URL
@@ -31,4 +31,4 @@ enum class TransportError : std::uint8_t {
 
 [[nodiscard]] std::string_view to_string(TransportError error);
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 constexpr std::array<std::string_view, 3> local_hosts{"localhost", "127.0.0.1", "[::1]"};
@@ -36,4 +36,4 @@ bool trusted_origin(const url::Url& origin, std::optional<std::string_view> buil
          (local_host(*configured) && local_host(origin));
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 // The origin parsed, its text ending in "/". InvalidOrigin: not a URL;
 // OriginRefused: a scheme, host or part no Live origin has.
@@ -29,4 +29,4 @@ namespace kelvo::desktop::live_ipc {
 // The origin this build was configured with, if any.
 [[nodiscard]] std::optional<std::string_view> build_live_origin();
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

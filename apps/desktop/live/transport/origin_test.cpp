@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 std::string checked(std::string_view text) {
@@ -73,4 +73,4 @@ TEST(LiveOrigin, TrustsOnlyTheBuildsOriginAndLocalHostsWhereAllowed) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -2,7 +2,7 @@
 
 #include <ranges>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 std::vector<std::string_view> split(std::string_view pattern) {
@@ -53,4 +53,4 @@ bool matches(const ServicePath& path, std::string_view method,
   return true;
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

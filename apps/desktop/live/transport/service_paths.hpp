@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 enum class Method : std::uint8_t { Get, Post, Put, Delete };
 
@@ -151,4 +151,4 @@ inline constexpr Endpoint<2> undo_branding{Method::Post,
 inline constexpr Endpoint<1> statement{Method::Get, "v1/companies/{company}/statement"};
 
 }  // namespace endpoints
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

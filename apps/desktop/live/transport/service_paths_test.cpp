@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 TEST(LiveServicePaths, FillsSlotsInOrderAndRefusesAnyOtherCount) {
@@ -57,4 +57,4 @@ TEST(LiveServicePaths, RequestsAreBuiltFromTheirEntry) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 using desktop::testing::Certificate;
@@ -55,4 +55,4 @@ TEST(LiveTls, TrustsOnlyAValidLeafFromTheInjectedAuthority) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -27,7 +27,7 @@
 #include <cstring>
 #include <limits>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 using Clock = std::chrono::steady_clock;
 
@@ -412,4 +412,4 @@ std::expected<store::Bytes, TransportError> read_bytes(Reply reply, std::size_t 
   return std::move(transfer.bytes);
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

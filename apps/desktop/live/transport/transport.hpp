@@ -43,7 +43,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 // Every JSON body sent and every JSON reply read with `read`.
 inline constexpr std::size_t sync_payload_limit = 50'331'648;
@@ -188,4 +188,4 @@ template <class T>
   return read_bounded<T>(std::move(reply), sync_payload_limit, std::move(cancel));
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

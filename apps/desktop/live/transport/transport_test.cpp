@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 using std::chrono::milliseconds;
@@ -447,4 +447,4 @@ TEST_F(Transport, ACancelEndsAStalledTransfer) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

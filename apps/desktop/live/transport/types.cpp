@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 constexpr std::string_view no_sequence = "data did not match any variant of untagged enum Sequence";
@@ -105,4 +105,4 @@ json::TypeExpr DecimalTextCodec::describe(json::TypeRegistry& /*types*/) {
   return json::string_type();
 }
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -18,7 +18,7 @@
 #include <string>
 #include <tuple>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 
 struct LiveEditorSession {
   std::string token = {};       // bearer token for this project's requests
@@ -77,13 +77,13 @@ struct DecimalTextCodec {
   static json::TypeExpr describe(json::TypeRegistry& types);
 };
 
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::LiveEditorSession> {
-  using S = desktop::live_ipc::LiveEditorSession;
+struct kelvo::json::Describe<kelvo::desktop::live::LiveEditorSession> {
+  using S = desktop::live::LiveEditorSession;
   static constexpr std::string_view name = "LiveEditorSession";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc";
+  static constexpr std::string_view module = "kelvo_desktop::live";
   static constexpr auto fields = std::tuple{
       field("token", &S::token),
       field("project_id", &S::project_id),
@@ -92,15 +92,15 @@ struct kelvo::json::Describe<kelvo::desktop::live_ipc::LiveEditorSession> {
       field("expires_at", &S::expires_at).with_codec<PlainNumberCodec<std::int64_t>>(),
       field("control_seq", &S::control_seq)
           .with_default()
-          .with_codec<desktop::live_ipc::SequenceCodec>(),
+          .with_codec<desktop::live::SequenceCodec>(),
   };
 };
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::LiveConnection> {
-  using C = desktop::live_ipc::LiveConnection;
+struct kelvo::json::Describe<kelvo::desktop::live::LiveConnection> {
+  using C = desktop::live::LiveConnection;
   static constexpr std::string_view name = "LiveConnection";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc";
+  static constexpr std::string_view module = "kelvo_desktop::live";
   static constexpr auto fields = std::tuple{
       field("endpoint", &C::endpoint),
       field("live_id", &C::live_id),
@@ -110,10 +110,10 @@ struct kelvo::json::Describe<kelvo::desktop::live_ipc::LiveConnection> {
 };
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::DesktopLiveStatus> {
+struct kelvo::json::Describe<kelvo::desktop::live::DesktopLiveStatus> {
   using S = store::live::LiveStatus;
   static constexpr std::string_view name = "DesktopLiveStatus";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc";
+  static constexpr std::string_view module = "kelvo_desktop::live";
   static constexpr auto fields = std::tuple{
       field("live_id", &S::live_id),     field("endpoint", &S::endpoint),
       field("client_id", &S::client_id), field("archived", &S::archived),
@@ -122,19 +122,19 @@ struct kelvo::json::Describe<kelvo::desktop::live_ipc::DesktopLiveStatus> {
 };
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::DesktopLiveConflict> {
-  using C = desktop::live_ipc::DesktopLiveConflict;
+struct kelvo::json::Describe<kelvo::desktop::live::DesktopLiveConflict> {
+  using C = desktop::live::DesktopLiveConflict;
   static constexpr std::string_view name = "DesktopLiveConflict";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc";
+  static constexpr std::string_view module = "kelvo_desktop::live";
   static constexpr auto fields = std::tuple{
       field("client_id", &C::client_id),
-      field("lamport", &C::lamport).with_codec<desktop::live_ipc::DecimalTextCodec>(),
+      field("lamport", &C::lamport).with_codec<desktop::live::DecimalTextCodec>(),
   };
 };
 
 template <>
-struct kelvo::json::Describe<kelvo::desktop::live_ipc::DesktopConfirmationReceipt> {
+struct kelvo::json::Describe<kelvo::desktop::live::DesktopConfirmationReceipt> {
   static constexpr std::string_view name = "DesktopConfirmationReceipt";
-  static constexpr std::string_view module = "kelvo_desktop::live_ipc";
+  static constexpr std::string_view module = "kelvo_desktop::live";
   static constexpr auto fields = Describe<sync::ConfirmationReceipt>::fields;
 };

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 // The reading rules of the session: `want` is the control_seq read, or
@@ -176,4 +176,4 @@ TEST(DesktopLiveTypes, BindingsMarkTheSessionsDefaultsAndTexts) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live
