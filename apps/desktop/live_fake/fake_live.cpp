@@ -117,7 +117,7 @@ std::optional<std::string> Recorded::header(std::string_view name) const {
   return found->second;
 }
 
-FakeLive::FakeLive(std::optional<Tls> tls) {
+FakeLive::FakeLive(std::optional<Tls> tls, std::uint16_t port) {
   // A client that hung up must not end the process at the next write.
   std::signal(SIGPIPE, SIG_IGN);
   if (tls) {
@@ -131,6 +131,10 @@ FakeLive::FakeLive(std::optional<Tls> tls) {
   server_->set_keep_alive_timeout(5);
   // Small answers leave at once instead of waiting for the client's delayed acknowledgement.
   server_->set_tcp_nodelay(true);
+  server_->set_socket_options([](int socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     handle(request, response);
   };
@@ -138,7 +142,11 @@ FakeLive::FakeLive(std::optional<Tls> tls) {
   server_->Post(".*", handler);
   server_->Put(".*", handler);
   server_->Delete(".*", handler);
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port == any_port) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+  } else if (server_->bind_to_port("127.0.0.1", port)) {
+    port_ = port;
+  }
   if (port_ > 0) thread_ = std::thread([this] { server_->listen_after_bind(); });
 }
 

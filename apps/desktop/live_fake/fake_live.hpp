@@ -1,5 +1,5 @@
-// Test support: a fake Live service on 127.0.0.1 (a free port), plain or
-// over TLS, answering the requests the desktop sends: projects and editor
+// Test support: a fake Live service on 127.0.0.1 (a free port, or the one
+// given), plain or over TLS, answering the requests the desktop sends: projects and editor
 // sessions for identity tokens the test sets, editor tokens it issues with
 // an expiry and a project, assets checked against their SHA-256 on PUT and
 // 404 when missing, and archiving (other lifecycle actions plug in). The
@@ -153,9 +153,14 @@ struct Tls {
   std::filesystem::path key;          // PEM
 };
 
+// The port number that asks for a free port.
+inline constexpr std::uint16_t any_port = 0;
+
 class FakeLive {
  public:
-  explicit FakeLive(std::optional<Tls> tls = std::nullopt);
+  // Listens on `port` of 127.0.0.1; port() is not positive when it could not
+  // be bound (a port another server holds is refused, never shared).
+  explicit FakeLive(std::optional<Tls> tls = std::nullopt, std::uint16_t port = any_port);
   FakeLive(const FakeLive&) = delete;
   FakeLive& operator=(const FakeLive&) = delete;
   ~FakeLive();

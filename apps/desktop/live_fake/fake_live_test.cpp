@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +134,19 @@ TEST_F(Fake, RoutesOnRawSegmentsAndPlugsInFurtherEndpoints) {
   EXPECT_EQ(fake_.requests().back().target, "/v1/projects/a%2Fb/sync/x%25y");
   EXPECT_EQ(call(Method::Post, {"v1", "projects", "a/b", "bootstrap"}, editor, "{}").second,
             "The Live service could not complete this request.");  // 404: nothing plugged in
+}
+
+// The port kelvo-live-fake is given: held by one fake alone, never shared
+// with a second one, and free again once that fake is gone.
+TEST(FakePort, AGivenPortIsHeldAloneAndFreedWithTheFake) {
+  auto first = std::make_unique<FakeLive>();
+  ASSERT_GT(first->port(), 0);
+  const auto port = static_cast<std::uint16_t>(first->port());
+  EXPECT_LE(FakeLive(std::nullopt, port).port(), 0) << "a second fake shares port " << port;
+  first.reset();
+  const FakeLive again(std::nullopt, port);
+  EXPECT_EQ(again.port(), port);
+  EXPECT_EQ(again.origin(), "http://127.0.0.1:" + std::to_string(port) + "/");
 }
 
 }  // namespace
