@@ -4,10 +4,10 @@
 // 40 MiB statement (fetched and saved as a new file) beside saving the same
 // bytes alone. Figures only.
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/distribution/commands.hpp"
-#include "desktop/live_ipc/testing/fake_distribution.hpp"
-#include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport/transport.hpp"
+#include "desktop/live/distribution/commands.hpp"
+#include "desktop/live/transport/transport.hpp"
+#include "desktop/live_fake/fake_distribution.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/output/export_file.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc::distribution {
+namespace kelvo::desktop::live::distribution {
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,4 +127,4 @@ void BM_SaveNewStatementAlone40MiB(benchmark::State& state) {
 BENCHMARK(BM_SaveNewStatementAlone40MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc::distribution
+}  // namespace kelvo::desktop::live::distribution

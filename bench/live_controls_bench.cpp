@@ -6,10 +6,10 @@
 // beside the same reply parsed and written as plain JSON values. Figures
 // only.
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/controls/queries.hpp"
-#include "desktop/live_ipc/controls/types.hpp"
-#include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport/transport.hpp"
+#include "desktop/live/controls/queries.hpp"
+#include "desktop/live/controls/types.hpp"
+#include "desktop/live/transport/transport.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/testing/test_app.hpp"
 
 #include <benchmark/benchmark.h>
@@ -20,11 +20,11 @@
 
 namespace {
 
-namespace controls = kelvo::desktop::live_ipc::controls;
-using kelvo::desktop::live_ipc::LiveHttp;
-using kelvo::desktop::live_ipc::Method;
-using kelvo::desktop::live_ipc::testing::FakeControls;
-using kelvo::desktop::live_ipc::testing::FakeLive;
+namespace controls = kelvo::desktop::live::controls;
+using kelvo::desktop::live::LiveHttp;
+using kelvo::desktop::live::Method;
+using kelvo::desktop::live::testing::FakeControls;
+using kelvo::desktop::live::testing::FakeLive;
 
 // The fake with a project "p1" of twelve editors and forty recipients, and
 // a saved project attached to it.
@@ -93,9 +93,9 @@ void BM_LiveOverviewBareTransportGet(benchmark::State& state) {
     auto http = LiveHttp::create(office.fake.origin());
     const std::string_view segments[] = {"v1", "projects", "p1", "status"};
     auto request = http->request_query(Method::Get, segments, office.token, {});
-    auto reply = kelvo::desktop::live_ipc::send(std::move(*request), std::stop_token{});
-    auto bytes = kelvo::desktop::live_ipc::read_bytes(
-        std::move(*reply), kelvo::desktop::live_ipc::sync_payload_limit, std::stop_token{});
+    auto reply = kelvo::desktop::live::send(std::move(*request), std::stop_token{});
+    auto bytes = kelvo::desktop::live::read_bytes(
+        std::move(*reply), kelvo::desktop::live::sync_payload_limit, std::stop_token{});
     if (!bytes) state.SkipWithError("the bare GET failed");
     benchmark::DoNotOptimize(bytes);
   }

@@ -1,8 +1,8 @@
 // The Live transport beside bare libcurl on the same fake service: small
 // GETs on one kept-alive connection, a 48 MiB body, and a first request
 // over TLS beside plain http. Figures only.
-#include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport/transport.hpp"
+#include "desktop/live/transport/transport.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/testing/certificates.hpp"
 #include "store/bytes.hpp"
 #include "store/testing/temp_dir.hpp"
@@ -16,18 +16,18 @@
 
 namespace {
 
-using kelvo::desktop::live_ipc::LiveHttp;
-using kelvo::desktop::live_ipc::Method;
-using kelvo::desktop::live_ipc::ServicePath;
-using kelvo::desktop::live_ipc::testing::Answer;
-using kelvo::desktop::live_ipc::testing::FakeLive;
-using kelvo::desktop::live_ipc::testing::ProjectCall;
+using kelvo::desktop::live::LiveHttp;
+using kelvo::desktop::live::Method;
+using kelvo::desktop::live::ServicePath;
+using kelvo::desktop::live::testing::Answer;
+using kelvo::desktop::live::testing::FakeLive;
+using kelvo::desktop::live::testing::ProjectCall;
 
 constexpr std::size_t big_body = 48 * 1024 * 1024;
 
 // A service whose "blob/small" and "blob/big" answer 2 bytes and 48 MiB.
 struct Service {
-  explicit Service(std::optional<kelvo::desktop::live_ipc::testing::Tls> tls = std::nullopt)
+  explicit Service(std::optional<kelvo::desktop::live::testing::Tls> tls = std::nullopt)
       : fake(std::move(tls)) {
     token = fake.issue_editor_token("p1");
     fake.route(ServicePath{Method::Get, "v1/projects/{project}/blob/{size}"},
@@ -111,7 +111,7 @@ void first_request(benchmark::State& state, bool tls) {
   authority.write_certificate(dir.path() / "ca.pem");
   leaf.write_certificate(dir.path() / "leaf.pem");
   leaf.write_key(dir.path() / "key.pem");
-  std::optional<kelvo::desktop::live_ipc::testing::Tls> served;
+  std::optional<kelvo::desktop::live::testing::Tls> served;
   if (tls) served = {{.certificate = dir.path() / "leaf.pem", .key = dir.path() / "key.pem"}};
   const Service service(served);
   const std::array<std::string_view, 5> segments{"v1", "projects", "p1", "blob", "small"};

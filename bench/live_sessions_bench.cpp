@@ -8,11 +8,11 @@
 // floor beside the build from memory, with the pictures written durably to
 // disk alone. Figures only.
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/enroll.hpp"
-#include "desktop/live_ipc/saved.hpp"
-#include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/transport/assets.hpp"
-#include "desktop/live_ipc/transport/transport.hpp"
+#include "desktop/live/enroll.hpp"
+#include "desktop/live/saved.hpp"
+#include "desktop/live/transport/assets.hpp"
+#include "desktop/live/transport/transport.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/output/export_file.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "heap_peak.hpp"
@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,4 +229,4 @@ void BM_SavedSessionsFileReadAlone(benchmark::State& state) {
 BENCHMARK(BM_SavedSessionsFileReadAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -5,10 +5,10 @@
 // a pull of 1,000 remote operations beside the bare merge. Every iteration
 // starts from a fresh project; figures are printed, never asserted.
 #include "core/json/json.hpp"
-#include "desktop/live_ipc/exchange.hpp"
-#include "desktop/live_ipc/testing/fake_live.hpp"
-#include "desktop/live_ipc/testing/fake_sync.hpp"
-#include "desktop/live_ipc/transport/transport.hpp"
+#include "desktop/live/exchange.hpp"
+#include "desktop/live/transport/transport.hpp"
+#include "desktop/live_fake/fake_live.hpp"
+#include "desktop/live_fake/fake_sync.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
@@ -27,7 +27,7 @@
 #include <string_view>
 #include <utility>
 
-namespace kelvo::desktop::live_ipc {
+namespace kelvo::desktop::live {
 namespace {
 
 using bench::must;
@@ -175,4 +175,4 @@ BENCHMARK(LivePullRemote)->Apply(timed);
 BENCHMARK(BareMergeRemote)->Apply(timed);
 
 }  // namespace
-}  // namespace kelvo::desktop::live_ipc
+}  // namespace kelvo::desktop::live

@@ -5,8 +5,8 @@
 // import (read, parse, check, merge and one write of the private bundle).
 // Figures only.
 #include "core/json/json.hpp"
+#include "desktop/preference_commands/rolodex_transfer.hpp"
 #include "desktop/preferences/preferences.hpp"
-#include "desktop/preferences/rolodex/transfer.hpp"
 #include "desktop/testing/files.hpp"
 #include "mcp/http.hpp"
 #include "store/testing/temp_dir.hpp"

@@ -22,28 +22,28 @@
 #include "desktop/import/script_queries.hpp"
 #include "desktop/import/set_progress.hpp"
 #include "desktop/import/starter_bundle.hpp"
-#include "desktop/live_ipc/commands.hpp"
-#include "desktop/live_ipc/company/commands.hpp"
-#include "desktop/live_ipc/controls/changes.hpp"
-#include "desktop/live_ipc/controls/publishing.hpp"
-#include "desktop/live_ipc/controls/queries.hpp"
-#include "desktop/live_ipc/distribution/client_link.hpp"
-#include "desktop/live_ipc/distribution/commands.hpp"
-#include "desktop/live_ipc/editor_session.hpp"
-#include "desktop/live_ipc/enroll.hpp"
-#include "desktop/live_ipc/open_external.hpp"
-#include "desktop/live_ipc/phone/links.hpp"
-#include "desktop/live_ipc/publish_actions/commands.hpp"
-#include "desktop/live_ipc/saved_commands.hpp"
+#include "desktop/live/commands.hpp"
+#include "desktop/live/company/commands.hpp"
+#include "desktop/live/controls/changes.hpp"
+#include "desktop/live/controls/publishing.hpp"
+#include "desktop/live/controls/queries.hpp"
+#include "desktop/live/distribution/client_link.hpp"
+#include "desktop/live/distribution/commands.hpp"
+#include "desktop/live/editor_session.hpp"
+#include "desktop/live/enroll.hpp"
+#include "desktop/live/open_external.hpp"
+#include "desktop/live/phone/links.hpp"
+#include "desktop/live/publish_actions/commands.hpp"
+#include "desktop/live/saved_commands.hpp"
 #include "desktop/output/document_export.hpp"
 #include "desktop/output/pdf_export.hpp"
 #include "desktop/output/previews.hpp"
 #include "desktop/paperwork/rentals.hpp"
-#include "desktop/preferences/company/header.hpp"
+#include "desktop/preference_commands/company_header.hpp"
+#include "desktop/preference_commands/rolodex.hpp"
+#include "desktop/preference_commands/rolodex_transfer.hpp"
 #include "desktop/preferences/mcp_settings.hpp"
 #include "desktop/preferences/recent.hpp"
-#include "desktop/preferences/rolodex/commands.hpp"
-#include "desktop/preferences/rolodex/transfer.hpp"
 #include "desktop/product/product.hpp"
 #include "desktop/production/capture.hpp"
 #include "desktop/production/fixtures.hpp"
@@ -90,75 +90,72 @@ std::vector<CommandDef> desktop_and_web_import() {
 // Live editor sessions, the saved Live sessions and the phone links.
 std::vector<CommandDef> live_sessions() {
   return {
-      command<&live_ipc::start_live_editor_session>("start_live_editor_session", async, message,
-                                                    {"live_id", "identity_token"}),
-      command<&live_ipc::get_saved_live_session>("get_saved_live_session", sync, text, {"live_id"}),
-      command<&live_ipc::clear_saved_live_session>("clear_saved_live_session", sync, text,
-                                                   {"live_id"}),
-      command<&live_ipc::get_saved_company_session>("get_saved_company_session", sync, text, {}),
-      command<&live_ipc::clear_saved_company_session>("clear_saved_company_session", sync, text,
-                                                      {}),
-      command<&live_ipc::phone::issue_live_editor_phone_link>("issue_live_editor_phone_link", async,
-                                                              text, {"access", "shoot_day_id"}),
-      command<&live_ipc::phone::issue_prodco_pulse_phone_link>("issue_prodco_pulse_phone_link",
-                                                               async, text, {"access"}),
+      command<&live::start_live_editor_session>("start_live_editor_session", async, message,
+                                                {"live_id", "identity_token"}),
+      command<&live::get_saved_live_session>("get_saved_live_session", sync, text, {"live_id"}),
+      command<&live::clear_saved_live_session>("clear_saved_live_session", sync, text, {"live_id"}),
+      command<&live::get_saved_company_session>("get_saved_company_session", sync, text, {}),
+      command<&live::clear_saved_company_session>("clear_saved_company_session", sync, text, {}),
+      command<&live::phone::issue_live_editor_phone_link>("issue_live_editor_phone_link", async,
+                                                          text, {"access", "shoot_day_id"}),
+      command<&live::phone::issue_prodco_pulse_phone_link>("issue_prodco_pulse_phone_link", async,
+                                                           text, {"access"}),
   };
 }
 
 // Attaching a project to Live, downloading a Live bundle, and the exchange.
 std::vector<CommandDef> live_sync() {
   return {
-      command<&live_ipc::attach_live_sync>("attach_live_sync", async, message,
-                                           {"connection", "bootstrap"}),
-      command<&live_ipc::download_live_bundle>("download_live_bundle", async, message,
-                                               {"connection", "path"}),
-      command<&live_ipc::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
-      command<&live_ipc::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
-      command<&live_ipc::get_live_sync_status>("get_live_sync_status", async, text, {}),
+      command<&live::attach_live_sync>("attach_live_sync", async, message,
+                                       {"connection", "bootstrap"}),
+      command<&live::download_live_bundle>("download_live_bundle", async, message,
+                                           {"connection", "path"}),
+      command<&live::flush_live_sync>("flush_live_sync", async, message, {"editor_token"}),
+      command<&live::pull_live_sync>("pull_live_sync", async, message, {"editor_token"}),
+      command<&live::get_live_sync_status>("get_live_sync_status", async, text, {}),
   };
 }
 
 // The Live company administration.
 std::vector<CommandDef> live_company() {
   return {
-      command<&live_ipc::start_live_company_session>("start_live_company_session", async, message,
-                                                     {"company_id", "identity_token", "creation"}),
-      command<&live_ipc::get_live_company_overview>("get_live_company_overview", async, message,
-                                                    {"access"}),
-      command<&live_ipc::change_live_company>("change_live_company", async, message,
-                                              {"access", "change"}),
-      command<&live_ipc::get_live_company_offboarding>("get_live_company_offboarding", async,
-                                                       message, {"access", "request_id"}),
-      command<&live_ipc::preflight_live_company_offboarding>(
-          "preflight_live_company_offboarding", async, message, {"access", "actor_id"}),
-      command<&live_ipc::get_live_company_sms_allowance>("get_live_company_sms_allowance", async,
-                                                         message, {"access"}),
+      command<&live::start_live_company_session>("start_live_company_session", async, message,
+                                                 {"company_id", "identity_token", "creation"}),
+      command<&live::get_live_company_overview>("get_live_company_overview", async, message,
+                                                {"access"}),
+      command<&live::change_live_company>("change_live_company", async, message,
+                                          {"access", "change"}),
+      command<&live::get_live_company_offboarding>("get_live_company_offboarding", async, message,
+                                                   {"access", "request_id"}),
+      command<&live::preflight_live_company_offboarding>("preflight_live_company_offboarding",
+                                                         async, message, {"access", "actor_id"}),
+      command<&live::get_live_company_sms_allowance>("get_live_company_sms_allowance", async,
+                                                     message, {"access"}),
   };
 }
 
 // What the exchange kept: sync conflicts and the confirmation cache.
 std::vector<CommandDef> live_sync_records() {
   return {
-      command<&live_ipc::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
-      command<&live_ipc::get_live_confirmation_cache>("get_live_confirmation_cache", async, text,
-                                                      {}),
+      command<&live::get_live_sync_conflicts>("get_live_sync_conflicts", async, text, {}),
+      command<&live::get_live_confirmation_cache>("get_live_confirmation_cache", async, text, {}),
   };
 }
 
 // The company's distribution: branding, pulse, statements and client links.
 std::vector<CommandDef> live_distribution() {
   return {
-      command<&live_ipc::distribution::get_prodco_branding>("get_prodco_branding", async, message,
-                                                            {"access"}),
-      command<&live_ipc::distribution::set_prodco_branding>("set_prodco_branding", async, message,
-                                                            {"access", "edit"}),
-      command<&live_ipc::distribution::undo_prodco_branding>("undo_prodco_branding", async, message,
-                                                             {"access", "revision"}),
-      command<&live_ipc::distribution::get_prodco_pulse>("get_prodco_pulse", async, message,
-                                                         {"access"}),
-      command<&live_ipc::distribution::export_prodco_statement>(
+      command<&live::distribution::get_prodco_branding>("get_prodco_branding", async, message,
+                                                        {"access"}),
+      command<&live::distribution::set_prodco_branding>("set_prodco_branding", async, message,
+                                                        {"access", "edit"}),
+      command<&live::distribution::undo_prodco_branding>("undo_prodco_branding", async, message,
+                                                         {"access", "revision"}),
+      command<&live::distribution::get_prodco_pulse>("get_prodco_pulse", async, message,
+                                                     {"access"}),
+      command<&live::distribution::export_prodco_statement>(
           "export_prodco_statement", async, message, {"access", "period", "format", "path"}),
-      command<&live_ipc::distribution::create_prodco_client_link>(
+      command<&live::distribution::create_prodco_client_link>(
           "create_prodco_client_link", async, message, {"access", "recipient_id", "shoot_day_id"}),
   };
 }
@@ -166,12 +163,12 @@ std::vector<CommandDef> live_distribution() {
 // The open project's Live actions: call-sheet preview, text resend, archiving.
 std::vector<CommandDef> live_project_actions() {
   return {
-      command<&live_ipc::publish_actions::preview_live_call_sheet>(
+      command<&live::publish_actions::preview_live_call_sheet>(
           "preview_live_call_sheet", async, message, {"shoot_day_id", "editor_token"}),
-      command<&live_ipc::publish_actions::resend_live_call_sheet_sms>(
+      command<&live::publish_actions::resend_live_call_sheet_sms>(
           "resend_live_call_sheet_sms", async, message,
           {"shoot_day_id", "recipient_id", "request_id", "editor_token"}),
-      command<&live_ipc::archive_live_sync>("archive_live_sync", async, message, {"editor_token"}),
+      command<&live::archive_live_sync>("archive_live_sync", async, message, {"editor_token"}),
   };
 }
 
@@ -179,27 +176,27 @@ std::vector<CommandDef> live_project_actions() {
 // confirmations.
 std::vector<CommandDef> live_controls() {
   return {
-      command<&live_ipc::controls::change_live_lifecycle>("change_live_lifecycle", async, message,
-                                                          {"access", "action"}),
-      command<&live_ipc::controls::set_live_editor_access>("set_live_editor_access", async, message,
-                                                           {"access", "actor_id", "enabled"}),
-      command<&live_ipc::controls::set_live_recipient_access>(
+      command<&live::controls::change_live_lifecycle>("change_live_lifecycle", async, message,
+                                                      {"access", "action"}),
+      command<&live::controls::set_live_editor_access>("set_live_editor_access", async, message,
+                                                       {"access", "actor_id", "enabled"}),
+      command<&live::controls::set_live_recipient_access>(
           "set_live_recipient_access", async, message, {"access", "recipient_id", "enabled"}),
-      command<&live_ipc::controls::issue_live_recipient_link>(
+      command<&live::controls::issue_live_recipient_link>(
           "issue_live_recipient_link", async, message, {"access", "recipient_id", "shoot_day_id"}),
-      command<&live_ipc::controls::undo_live_control>("undo_live_control", async, message,
-                                                      {"access", "control_seq"}),
-      command<&live_ipc::controls::get_live_project_overview>("get_live_project_overview", async,
-                                                              message, {"access"}),
-      command<&live_ipc::controls::publish_live_call_sheet>("publish_live_call_sheet", async,
-                                                            message, {"access", "shoot_day_id"}),
-      command<&live_ipc::controls::undo_live_call_sheet_publication>(
+      command<&live::controls::undo_live_control>("undo_live_control", async, message,
+                                                  {"access", "control_seq"}),
+      command<&live::controls::get_live_project_overview>("get_live_project_overview", async,
+                                                          message, {"access"}),
+      command<&live::controls::publish_live_call_sheet>("publish_live_call_sheet", async, message,
+                                                        {"access", "shoot_day_id"}),
+      command<&live::controls::undo_live_call_sheet_publication>(
           "undo_live_call_sheet_publication", async, message,
           {"access", "shoot_day_id", "expected_version"}),
-      command<&live_ipc::controls::get_live_confirmation_roster>(
-          "get_live_confirmation_roster", async, message, {"access", "shoot_day_id"}),
-      command<&live_ipc::controls::get_live_sms_allowance>("get_live_sms_allowance", async, message,
-                                                           {"access"}),
+      command<&live::controls::get_live_confirmation_roster>("get_live_confirmation_roster", async,
+                                                             message, {"access", "shoot_day_id"}),
+      command<&live::controls::get_live_sms_allowance>("get_live_sms_allowance", async, message,
+                                                       {"access"}),
   };
 }
 
@@ -261,7 +258,7 @@ std::vector<CommandDef> settings_and_product() {
       command<&get_mcp_settings>("get_mcp_settings", sync, text, {}),
       command<&set_mcp_settings>("set_mcp_settings", async, text, {"value"}),
       command<&product::get_product_info>("get_product_info", sync, text, {}),
-      command<&live_ipc::open_external>(
+      command<&live::open_external>(
           "open_external", async, ErrorForm::Value, {"url"},
           " Opens an `https://` link on the brand domain or a configured release host in the "
           "default browser."),

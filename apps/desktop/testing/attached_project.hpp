@@ -4,7 +4,7 @@
 // Each request the fake received can be checked in its wire form.
 #pragma once
 
-#include "desktop/live_ipc/testing/fake_live.hpp"
+#include "desktop/live_fake/fake_live.hpp"
 #include "desktop/testing/disk_project.hpp"
 
 #include <fmt/format.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live_ipc::testing {
+namespace kelvo::desktop::live::testing {
 
 // A command's failure as the interface receives it.
 inline std::string message(std::string_view sentence) {
@@ -92,4 +92,4 @@ struct AttachedProject {
   std::size_t seen_ = 0;
 };
 
-}  // namespace kelvo::desktop::live_ipc::testing
+}  // namespace kelvo::desktop::live::testing

@@ -4,7 +4,7 @@
 #include "desktop/app/data_folder.hpp"
 #include "desktop/catalogue/catalogue.hpp"
 #include "desktop/ipc/paths.hpp"
-#include "desktop/live_ipc/background.hpp"
+#include "desktop/live/background.hpp"
 #include "desktop/preferences/preferences.hpp"
 #include "desktop/runtime/report.hpp"
 #include "desktop/shell/linux_services.hpp"
@@ -113,7 +113,7 @@ int run_window_application(std::span<const std::string> arguments) {
   App app(platform.services(), std::move(opened->session), catalogue());
   std::optional<ChangePoll> poll(std::in_place, app);
   std::jthread live_sync(
-      [&app](std::stop_token stop) { live_ipc::background::run(app, std::move(stop)); });
+      [&app](std::stop_token stop) { live::background::run(app, std::move(stop)); });
   auto window = MainWindow::open(app, webview::embedded_assets(), opened->data_folder / "webview");
   if (!window) return setup_failed(window.error());
   platform.events.attach(window->get());

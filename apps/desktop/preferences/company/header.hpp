@@ -13,11 +13,9 @@
 #include "core/commands/command.hpp"
 #include "core/production_settings/company_header.hpp"
 #include "core/snapshot/project_snapshot.hpp"
-#include "desktop/ipc/command.hpp"
-#include "desktop/ipc/values.hpp"
 #include "desktop/preferences/preferences.hpp"
-#include "desktop/session/session.hpp"
 #include "pdf/project/project.hpp"
+#include "store/bundle/bundle.hpp"
 
 #include <expected>
 #include <optional>
@@ -27,6 +25,11 @@
 namespace kelvo::desktop::preferences::company {
 
 inline constexpr std::string_view bundle_name = "company-settings";
+
+// The default header's bundle opened for reading, or none while it does not
+// exist; never created here.
+[[nodiscard]] std::expected<std::optional<store::bundle::Bundle>, std::string> existing_bundle(
+    const Preferences& preferences);
 
 // A header with the logo picture to print beside it.
 struct PrintHeader {
@@ -64,20 +67,3 @@ struct PrintHeader {
     const pdf::AssetReader& reader);
 
 }  // namespace kelvo::desktop::preferences::company
-
-namespace kelvo::desktop {
-
-[[nodiscard]] Answer<std::optional<CompanyHeader>> get_company_header(App& app);
-// Every call is a new step of the project's history, published like an edit.
-[[nodiscard]] Answer<Events> set_company_header(App& app, std::optional<CompanyHeader> header);
-[[nodiscard]] Answer<std::optional<CompanyHeader>> get_default_company_header(App& app);
-[[nodiscard]] Answer<Null> set_default_company_header(App& app,
-                                                      std::optional<CompanyHeader> header);
-// Reverts the newest default-header change or logo import; nothing to undo
-// is no error.
-[[nodiscard]] Answer<Null> undo_default_company_header_change(App& app);
-// Imports the image at the absolute `path` into "company-settings" and
-// returns its asset id; the same bytes again return the same id.
-[[nodiscard]] Answer<std::string> import_company_header_logo(App& app, std::string path);
-
-}  // namespace kelvo::desktop
