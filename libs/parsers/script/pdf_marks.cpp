@@ -44,9 +44,8 @@ std::string without_page_number(const Line& line) {
   const Segment& last = line.segments.back();
   if (const std::optional<TrailingNumber> number = trailing_number(last);
       number && number->x >= page_number_column) {
-    text.resize(trim_end(std::string_view(text).substr(
-                             0, text.size() - last.text.size() + number->offset))
-                    .size());
+    const std::size_t cut = text.size() - last.text.size() + number->offset;
+    text.resize(trim_end(std::string_view(text).substr(0, cut)).size());
   }
   return text;
 }
@@ -86,10 +85,10 @@ bool is_one_of(std::string_view word, std::span<const std::string_view> names) {
 
 // The colours revised pages are printed on, in the usual order.
 constexpr std::array<std::string_view, 13> revision_colours = {
-    "white",  "blue",   "pink",   "yellow", "green", "goldenrod", "buff",
-    "salmon", "cherry", "tan",    "gray",   "grey",  "ivory"};
-constexpr std::array<std::string_view, 5> revision_words = {"rev", "revs", "revision",
-                                                            "revisions", "revised"};
+    "white",  "blue",   "pink", "yellow", "green", "goldenrod", "buff",
+    "salmon", "cherry", "tan",  "gray",   "grey",  "ivory"};
+constexpr std::array<std::string_view, 5> revision_words = {"rev", "revs", "revision", "revisions",
+                                                            "revised"};
 
 // The head a revised page carries: a word for the revision and its colour
 // or date. "Blue Rev. (12/28/26)", "REVISED 12/28/26", "Pink Revisions".
