@@ -119,6 +119,33 @@ TEST(ScreenplayFormats, ShootingScriptPrintedByTypstReadsLikeItsFountain) {
   EXPECT_EQ(fountain.scenes[5].int_ext, InteriorExterior::Interior);
 }
 
+// The same shooting script as revised pages print it: scene numbers such
+// as I-3-A as wide as the left margin's column, a revision head beside the
+// page number of the revised pages (the two where the dual dialogue goes
+// on over the page) and the title and draft date in every foot.
+TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain) {
+  std::string source = testdata("shooting_script.fountain");
+  for (int scene = 1; scene <= 7; ++scene) {
+    const std::string number = fmt::format("#{}#", scene);
+    source.replace(source.find(number), number.size(), fmt::format("#I-{}-A#", scene));
+  }
+  const Script fountain = read(ScriptFormat::Fountain, source);
+  ASSERT_EQ(fountain.scenes.size(), 7u);
+  ASSERT_EQ(fountain.scenes[2].number, "I-3-A");
+  std::vector<testing::PdfPage> pages = testing::shooting_script(fountain, dual_cues(source));
+  const auto more = std::ranges::find_if(pages, [](const testing::PdfPage& page) {
+    return std::ranges::any_of(page.texts, [](const auto& text) { return text.text == "(MORE)"; });
+  });
+  ASSERT_LT(more + 1, pages.end());
+  more->texts.push_back({288, 756, "PINK REVISION 1/4/27"});
+  (more + 1)->texts.push_back({345.6, 756, "Blue Rev. (12/28/26)"});
+  for (testing::PdfPage& page : pages)
+    page.texts.push_back({108, 36, "HARBOUR LIGHT - Shooting Draft 12/01/26"});
+  const auto printed = testing::typst_document(pages);
+  ASSERT_TRUE(printed) << printed.error();
+  EXPECT_EQ(reading(read(ScriptFormat::Pdf, *printed)), reading(fountain));
+}
+
 TEST(ScreenplayFormats, TextFormatsMustBeUtf8) {
   const std::string invalid = "INT. HOUSE - DAY\n\n\xC3(\n";
   for (const ScriptFormat format : {ScriptFormat::Fountain, ScriptFormat::Fdx}) {

@@ -3,6 +3,7 @@
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/letters.hpp"
+#include "parsers/script/pdf_marks.hpp"
 #include "parsers/script/scene.hpp"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ namespace kelvo::parsers::pdf {
 namespace {
 
 // Points; chosen for 12-point Courier screenplays on letter or A4 pages.
-constexpr float line_tolerance = 2.5F;  // same line, same print position, a gap calling for a space
 constexpr float join_gap = 18;
 constexpr float margin_asterisk_column = 480;
 constexpr float shortest_line_gap = 8;
@@ -31,40 +31,13 @@ constexpr float right_scene_number = 200;
 constexpr float wide_gap = 10.8F;
 // One Courier character: how far a wrapped parenthetical may hang in.
 constexpr float courier_advance = 7.2F;
-constexpr float page_number_column = 440;
-constexpr float page_number_top = 730;
-constexpr float page_number_bottom = 55;
 constexpr float transition_indent = 205;
 constexpr float character_indent = 120;
 constexpr float dialogue_indent = 48;
 constexpr float most_rotation = 3;
 constexpr float least_rotation = 357;
-constexpr std::size_t longest_number = 8;
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view reduced_number(std::string_view text) {
-  text = text::trim_white_space(text);
-  while (!text.empty() && text.back() == '.') text.remove_suffix(1);
-  return text;
-}
-
-bool is_ascii_alphanumeric(char c) { return is_ascii_letter(c) || is_ascii_digit(c); }
-
-// "12", "12A", "A12.", "103", "I-1-A" and "1.2"; not "-12", "ONE" or
-// "123456789".
-std::optional<std::string> number_token(std::string_view text) {
-  const std::string_view reduced = reduced_number(text);
-  if (reduced.empty() || reduced.size() > longest_number) return std::nullopt;
-  if (!is_ascii_alphanumeric(reduced.front()) || !is_ascii_alphanumeric(reduced.back()) ||
-      !std::all_of(reduced.begin(), reduced.end(),
-                   [](char c) { return is_ascii_alphanumeric(c) || c == '-' || c == '.'; })) {
-    return std::nullopt;
-  }
-  if (std::none_of(reduced.begin(), reduced.end(), is_ascii_digit)) return std::nullopt;
-  return std::string(reduced);
-}
 
 bool upright(const TextItem& item) {
   return item.rotation <= most_rotation || item.rotation >= least_rotation;
@@ -90,15 +63,6 @@ std::optional<std::uint32_t> turned_page(const std::vector<TextItem>& items) {
 
 bool opens_heading(std::string_view text) {
   return scene::location_prefix(text).has_value() || is_omitted(text);
-}
-
-std::string joined(const Line& line) {
-  std::string text;
-  for (const Segment& segment : line.segments) {
-    if (!text.empty()) text += ' ';
-    text += segment.text;
-  }
-  return text;
 }
 
 std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
@@ -144,6 +108,45 @@ void add_to_line(std::vector<Segment>& segments, const TextItem& item) {
   segments.push_back({.text = std::string(trim_start(item.text)), .x = item.x, .right = right});
 }
 
+// A scene number as long as "I-1-A" printed in the left margin ends where
+// the heading begins, and the extractor takes both for one word
+// ("I-1-AINT."). They are parted again where the number ends, when what
+// follows opens a heading or, upper case, ends on the same number; the
+// heading's piece starts at the number's share of the word's width, as
+// Courier gives every character the same.
+void part_glued_number(Line& line) {
+  Segment& first = line.segments.front();
+  const std::size_t word_end =
+      first.joined.empty() ? first.text.size() : first.joined.front().offset;
+  const std::string_view word = trim_end(std::string_view(first.text).substr(0, word_end));
+  const bool closes = line.segments.size() > 1 || !first.joined.empty();
+  const std::optional<TrailingNumber> closing =
+      closes ? trailing_number(line.segments.back()) : std::nullopt;
+  const auto in_number = [](char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  };
+  for (std::size_t n = 1; n < word.size() && in_number(word[n - 1]); ++n) {
+    const std::optional<std::string> number = number_token(word.substr(0, n));
+    if (!number) continue;
+    // A heading's first word begins with a letter, the number's last one
+    // did not end a moment earlier: "14" is not "1" and "4 OMITTED".
+    const std::string_view rest = std::string_view(first.text).substr(n);
+    if (!is_ascii_letter(rest.front())) continue;
+    const bool framed = closing && closing->token == *number && is_upper_letter(rest.front());
+    if (!opens_heading(rest) && !framed) continue;
+    const float word_right =
+        first.joined.empty() ? first.right : first.joined.front().x - first.joined.front().gap;
+    const float share = (word_right - first.x) *
+                        static_cast<float>(text::character_count(word.substr(0, n))) /
+                        static_cast<float>(text::character_count(word));
+    first.text.insert(first.text.begin() + static_cast<std::ptrdiff_t>(n), ' ');
+    for (JoinedPiece& piece : first.joined) ++piece.offset;
+    first.joined.insert(first.joined.begin(),
+                        {.offset = n + 1, .x = first.x + share, .gap = 0, .parted = true});
+    return;
+  }
+}
+
 struct Heading {
   std::string text;
   std::optional<std::string> number;
@@ -166,39 +169,6 @@ NumberedText leading_number(std::string_view text) {
   return {text, std::nullopt};
 }
 
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (true) {
-    text = trim_start(text);
-    if (text.empty()) return out;
-    std::size_t end = 0;
-    while (end < text.size() && !text::is_white_space(text::decode_at(text, end).character))
-      end += text::decode_at(text, end).length;
-    out.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
-}
-
-// "(2)": the page count a CONTINUED mark may carry.
-bool is_page_mark(std::string_view word) {
-  return word.size() > 2 && word.front() == '(' && word.back() == ')' &&
-         number_token(word.substr(1, word.size() - 2));
-}
-
-// "(MORE)" and the CONTINUED marks at a page's foot and head, once the
-// scene numbers at either end and a trailing page mark are set aside:
-// "12 CONTINUED: 12", "CONTINUED: (2)", "(CONTINUED)".
-bool is_continuation_mark(std::string_view text) {
-  const std::vector<std::string_view> all = words(text);
-  std::size_t first = 0;
-  std::size_t last = all.size();
-  while (first < last && number_token(all[first])) ++first;
-  while (last > first && (number_token(all[last - 1]) || is_page_mark(all[last - 1]))) --last;
-  if (last - first != 1) return false;
-  const std::string_view word = all[first];
-  return word == "(MORE)" || word == "CONTINUED:" || word == "(CONTINUED)";
-}
-
 // The joined piece where the text after a leading number begins, if the
 // number and that text are separate pieces.
 const JoinedPiece* piece_after_number(const Segment& segment, const NumberedText& numbered) {
@@ -219,23 +189,6 @@ const JoinedPiece* piece_after_number(const Segment& segment, const NumberedText
 float heading_x(const Segment& segment, const NumberedText& numbered) {
   const JoinedPiece* piece = piece_after_number(segment, numbered);
   return piece ? piece->x : segment.x;
-}
-
-// The number token that ends a segment as a piece of its own.
-struct TrailingNumber {
-  std::string token;
-  std::size_t offset = 0;  // where the piece starts in the segment's text
-  float x = 0;
-  float gap = 0;  // before the piece; a whole segment stands apart by more than the join gap
-};
-
-std::optional<TrailingNumber> trailing_number(const Segment& segment) {
-  const JoinedPiece whole{.offset = 0, .x = segment.x, .gap = std::numeric_limits<float>::max()};
-  const JoinedPiece& piece = segment.joined.empty() ? whole : segment.joined.back();
-  std::optional<std::string> token =
-      number_token(std::string_view(segment.text).substr(piece.offset));
-  if (!token) return std::nullopt;
-  return TrailingNumber{std::move(*token), piece.offset, piece.x, piece.gap};
 }
 
 // The heading text from `segments[0]` (its text from `from` on) and the
@@ -282,7 +235,8 @@ std::optional<Heading> framed_heading(const Line& line) {
   std::size_t first = 0;
   std::optional<std::string> number = lead.number;
   const JoinedPiece* after_number = piece_after_number(segments.front(), lead);
-  if (number && (!after_number || after_number->gap <= wide_gap)) return std::nullopt;
+  if (number && (!after_number || (!after_number->parted && after_number->gap <= wide_gap)))
+    return std::nullopt;
   float x = heading_x(segments.front(), lead);
   std::size_t from = static_cast<std::size_t>(lead.text.data() - segments.front().text.data());
   if (!number) {
@@ -346,14 +300,6 @@ bool unclosed(std::string_view text) {
     if (c == ')' && depth > 0) --depth;
   }
   return depth > 0;
-}
-
-// Page numbers and CONTINUED marks: print of the page, not of the script.
-bool is_page_furniture(const Line& line) {
-  const std::string text = joined(line);
-  const bool in_number_band = line.y >= page_number_top || line.y <= page_number_bottom;
-  return (line.segments.front().x >= page_number_column && in_number_band && number_token(text)) ||
-         is_continuation_mark(text);
 }
 
 // The same speakers over the columns of a dual dialogue again, as a page
@@ -429,6 +375,7 @@ class Reader {
  public:
   explicit Reader(std::vector<Line> lines)
       : lines_(std::move(lines)),
+        furniture_(page_furniture(lines_)),
         line_height_(line_height(lines_)),
         paragraph_gap_(paragraph_factor * line_height_) {}
 
@@ -505,7 +452,7 @@ class Reader {
   std::size_t ordinary(std::size_t index) {
     if (!margin_) return index;
     const Line& line = lines_[index];
-    if (is_page_furniture(line)) return index;
+    if (furniture_[index]) return index;
     if (const std::optional<std::size_t> last = dual_dialogue(index)) return *last;
 
     std::string text = joined(line);
@@ -605,7 +552,7 @@ class Reader {
   // column lines. None when the page does not turn first.
   std::optional<std::size_t> cues_over_the_page(std::size_t last, const Line& cues) const {
     std::size_t next = last + 1;
-    while (next < lines_.size() && is_page_furniture(lines_[next])) ++next;
+    while (next < lines_.size() && furniture_[next]) ++next;
     if (next == lines_.size() || lines_[next].page == lines_[last].page) return std::nullopt;
     if (!repeats_cues(lines_[next], cues) || columns_end(next) == next + 1) return std::nullopt;
     return next;
@@ -670,6 +617,7 @@ class Reader {
   }
 
   std::vector<Line> lines_;
+  std::vector<bool> furniture_;  // of each line: print of the page, not of the script
   float line_height_;
   float paragraph_gap_;
   scene::ScriptBuilder builder_;
@@ -748,7 +696,10 @@ std::vector<Line> layout(std::vector<TextItem> items) {
     Line line{.page = page, .y = first->line_y};
     for (const TextItem* item : members) add_to_line(line.segments, *item);
     for (Segment& segment : line.segments) segment.text.resize(trim_end(segment.text).size());
-    if (!line.segments.empty()) lines.push_back(std::move(line));
+    if (!line.segments.empty()) {
+      part_glued_number(line);
+      lines.push_back(std::move(line));
+    }
     first = end;
   }
   return lines;

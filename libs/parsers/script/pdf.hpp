@@ -38,6 +38,9 @@ struct JoinedPiece {
   std::size_t offset = 0;  // in the segment's text, after any space put before it
   float x = 0;
   float gap = 0;  // from the right edge of the segment so far
+  // Parted from the extractor's word before it: a scene number printed
+  // against its heading ("I-1-AINT.").
+  bool parted = false;
   friend bool operator==(const JoinedPiece&, const JoinedPiece&) = default;
 };
 
@@ -65,7 +68,8 @@ struct Line {
 
 // The lines of the items, top of each page first: upright items only
 // (rotation within 3 degrees of 0), grouped by line and joined into
-// segments. Blank items must already be gone.
+// segments, a scene number printed against its heading parted from it
+// with a space. Blank items must already be gone.
 [[nodiscard]] std::vector<Line> layout(std::vector<TextItem> items);
 
 struct NumberedText {

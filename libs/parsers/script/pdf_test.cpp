@@ -307,8 +307,8 @@ TEST(PdfReader, KeepsAWrappedParentheticalWhole) {
 
 // A page turned in the middle of a dual dialogue: "(MORE)" under the
 // columns that go on, the page's foot and head, the cues repeated over the
-// rest of the columns. The pair stays one; the block after it starts the
-// new page.
+// rest of the columns, also under a revision head. The pair stays one; the
+// block after it starts the new page.
 TEST(PdfReader, DualDialogueGoesOnOverAPageTurn) {
   const PdfPage foot{.texts = {{margin, row(0), "INT. HOUSE - DAY"},
                                {190.8, row(2), "ASA"},
@@ -324,23 +324,26 @@ TEST(PdfReader, DualDialogueGoesOnOverAPageTurn) {
   const PdfText page_number{504, 756, "2."};
   const PdfText continued{margin, row(0), "CONTINUED:"};
   const PdfText after{margin, row(5), "They part."};
+  const PdfPage both_go_on{.texts = {page_number,
+                                     continued,
+                                     {190.8, row(2), "ASA (CONT'D)"},
+                                     {403.2, row(2), "MULLER (CONT'D)"},
+                                     {144, row(3), "Answer me."},
+                                     {338.4, row(3), "point."},
+                                     after}};
+  PdfPage revised = both_go_on;
+  revised.texts.push_back({345.6, 756, "Blue Rev. (12/28/26)"});
+  const std::string both_whole =
+      "H:INT. HOUSE - DAY | C:ASA | D:Where were you?\nAnswer me. | C:MULLER | "
+      "D:Out at the\npoint. | =A:They part.";
   struct Case {
     std::string_view name;
     std::vector<PdfPage> pages;
     std::string outline;
   };
   const Case cases[] = {
-      {"both columns go on",
-       {foot,
-        {.texts = {page_number,
-                   continued,
-                   {190.8, row(2), "ASA (CONT'D)"},
-                   {403.2, row(2), "MULLER (CONT'D)"},
-                   {144, row(3), "Answer me."},
-                   {338.4, row(3), "point."},
-                   after}}},
-       "H:INT. HOUSE - DAY | C:ASA | D:Where were you?\nAnswer me. | C:MULLER | "
-       "D:Out at the\npoint. | =A:They part."},
+      {"both columns go on", {foot, both_go_on}, both_whole},
+      {"a revision head beside the page number", {foot, revised}, both_whole},
       {"the right column goes on under its own cue",
        {right_only_foot,
         {.texts = {page_number,
@@ -357,6 +360,105 @@ TEST(PdfReader, DualDialogueGoesOnOverAPageTurn) {
                    {margin + 72, row(3), "Me too."}}}},
        "H:INT. HOUSE - DAY | C:ASA | D:Where were you? | C:MULLER | D:Out at the | "
        "=C:TOMAS | D:Me too."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outline(read(c.pages)), c.outline) << c.name;
+}
+
+// Scene numbers with inner marks as wide as the left margin's column,
+// printed at 72, end where the heading begins at 108: the extractor gives
+// number and heading as one word.
+TEST(PdfReader, ReadsHyphenatedSceneNumbersInEitherMargin) {
+  struct Case {
+    std::string_view name;
+    std::vector<PdfText> texts;
+    std::string outline;
+  };
+  const Case cases[] = {
+      {"left margin",
+       {{72, row(0), "I-1-A"},
+        {margin, row(0), "INT. HOUSE - DAY"},
+        {margin, row(2), "Rain."},
+        {72, row(4), "I-1-B"},
+        {margin, row(4), "EXT. ROAD - NIGHT"}},
+       "H#I-1-A:INT. HOUSE - DAY | A:Rain. / H#I-1-B:EXT. ROAD - NIGHT"},
+      {"right margin",
+       {{margin, row(0), "INT. HOUSE - DAY"},
+        {540, row(0), "I-1-A"},
+        {margin, row(2), "Rain."},
+        {margin, row(4), "EXT. ROAD - NIGHT"},
+        {540, row(4), "I-1-B"}},
+       "H#I-1-A:INT. HOUSE - DAY | A:Rain. / H#I-1-B:EXT. ROAD - NIGHT"},
+      {"both margins, also framing a heading with no prefix",
+       {{72, row(0), "I-1-A"},
+        {margin, row(0), "INT. HOUSE - DAY"},
+        {540, row(0), "I-1-A"},
+        {margin + 144, row(2), "ASA"},
+        {margin + 72, row(3), "Rain."},
+        {72, row(5), "I-2-A"},
+        {margin, row(5), "FLASHBACK - THE STORM"},
+        {540, row(5), "I-2-A"},
+        {72, row(7), "12-AB"},
+        {margin, row(7), "INT./EXT. CAR - DAY"},
+        {540, row(7), "12-AB"}},
+       "H#I-1-A:INT. HOUSE - DAY | C:ASA | D:Rain. / H#I-2-A:FLASHBACK - THE STORM / "
+       "H#12-AB:INT./EXT. CAR - DAY"},
+      {"a number against action stays action",
+       {{margin, row(0), "INT. HOUSE - DAY"},
+        {72, row(2), "I-1-A"},
+        {margin, row(2), "Rain falls."}},
+       "H:INT. HOUSE - DAY | A:I-1-ARain falls."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outline(read({{.texts = c.texts}})), c.outline) << c.name;
+}
+
+// What a page prints in its head and foot besides the page number: the
+// revision of a revised page, a title or draft date on every page. Page
+// one's head carries none of it; revised pages name their revision beside
+// the page number, joined to it or apart.
+TEST(PdfReader, DropsTheHeadAndFootOfEachPage) {
+  const PdfText heading{margin, row(0), "INT. HOUSE - DAY"};
+  const auto page_number = [](int page) { return PdfText{504, 756, std::to_string(page) + "."}; };
+  const PdfText blue_joined{345.6, 756, "Blue Rev. (12/28/26)"};  // a space before the number
+  const PdfText pink_apart{288, 756, "PINK REVISION 1/4/27"};
+  const auto foot = [](int page) {
+    return std::vector<PdfText>{{margin, 36, "MARTINI SHOT - Shooting Draft 12/01/26"},
+                                {432, 36, "Page " + std::to_string(page) + " of 4"}};
+  };
+  const auto page = [](std::vector<PdfText> head, std::vector<PdfText> body,
+                       std::vector<PdfText> foot_lines = {}) {
+    head.insert(head.end(), body.begin(), body.end());
+    head.insert(head.end(), foot_lines.begin(), foot_lines.end());
+    return PdfPage{.texts = std::move(head)};
+  };
+  struct Case {
+    std::string_view name;
+    std::vector<PdfPage> pages;
+    std::string outline;
+  };
+  const Case cases[] = {
+      {"revision heads on the revised pages only",
+       {page({}, {heading, {margin, row(2), "One."}}),
+        page({blue_joined, page_number(2)}, {{margin, row(0), "Two."}}),
+        page({page_number(3)}, {{margin, row(0), "Three."}}),
+        page({pink_apart, page_number(4)}, {{margin, row(0), "Four."}})},
+       "H:INT. HOUSE - DAY | A:One. | =A:Two. | =A:Three. | =A:Four."},
+      {"a title, draft date and page count in every foot",
+       {page({}, {heading, {margin, row(2), "One."}}, foot(1)),
+        page({page_number(2)}, {{margin, row(0), "Two."}}, foot(2)),
+        page({page_number(3)}, {{margin, row(0), "Three."}}, foot(3))},
+       "H:INT. HOUSE - DAY | A:One. | =A:Two. | =A:Three."},
+      {"script text in the head of one page stays",
+       {page({}, {heading, {margin, row(2), "One."}}),
+        page({page_number(2), {margin, 734, "The bell rings twice."}}, {{margin, row(0), "Two."}}),
+        page({page_number(3), {margin, 734, "The bell rings once more."}},
+             {{margin, row(0), "Three."}})},
+       "H:INT. HOUSE - DAY | A:One. | =A:The bell rings twice.\nTwo. | "
+       "=A:The bell rings once more.\nThree."},
+      {"the same head at another height on the next page stays",
+       {page({}, {heading, {margin, row(2), "One."}}),
+        page({{margin, 760, "LATER"}}, {{margin, row(0), "Two."}}),
+        page({{margin, 740, "LATER"}}, {{margin, row(0), "Three."}})},
+       "H:INT. HOUSE - DAY | A:One. | =A:LATER | A:Two. | =A:LATER | A:Three."},
   };
   for (const Case& c : cases) EXPECT_EQ(outline(read(c.pages)), c.outline) << c.name;
 }

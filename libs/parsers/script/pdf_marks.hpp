@@ -1,0 +1,55 @@
+// The marks a screenplay PDF prints beside its text, which the PDF reader
+// takes apart from the script: scene and page numbers, CONTINUED and
+// (MORE) marks, and the page furniture of each page's head and foot
+// (page numbers, revision heads, a title or draft date on every page).
+// Pure functions, safe from any thread.
+#pragma once
+
+#include "parsers/script/pdf.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::parsers::pdf {
+
+// Points: same line, same print position, a gap calling for a space.
+inline constexpr float line_tolerance = 2.5F;
+
+// A scene or page number: "12", "12A", "A12.", "103", "I-1-A" and "1.2",
+// trimmed and without trailing full stops; not "-12", "ONE" or "123456789".
+[[nodiscard]] std::optional<std::string> number_token(std::string_view text);
+
+// The number token that ends a segment as a piece of its own.
+struct TrailingNumber {
+  std::string token;
+  std::size_t offset = 0;  // where the piece starts in the segment's text
+  float x = 0;
+  float gap = 0;  // before the piece; a whole segment stands apart by more than the join gap
+};
+
+[[nodiscard]] std::optional<TrailingNumber> trailing_number(const Segment& segment);
+
+// The line's segments' texts joined with one space.
+[[nodiscard]] std::string joined(const Line& line);
+
+// The words of `text` between White_Space; views into it.
+[[nodiscard]] std::vector<std::string_view> words(std::string_view text);
+
+// "(MORE)" and the CONTINUED marks at a page's foot and head, scene numbers
+// at either end and a trailing page count aside: "12 CONTINUED: 12",
+// "CONTINUED: (2)", "(CONTINUED)".
+[[nodiscard]] bool is_continuation_mark(std::string_view text);
+
+// For each of `lines` (as `layout` gives them), whether it is page
+// furniture rather than script text: a CONTINUED mark anywhere, or, in
+// the page's head or foot, a page number, a revision head ("Blue Rev.
+// (12/28/26)", also beside the page number) or a line printed at the same
+// height of the head or foot of another page too, its numbers aside
+// ("Page 3 of 90", a title, a draft date).
+[[nodiscard]] std::vector<bool> page_furniture(std::span<const Line> lines);
+
+}  // namespace kelvo::parsers::pdf
