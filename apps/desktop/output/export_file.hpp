@@ -16,7 +16,9 @@ namespace kelvo::desktop::output {
 
 // Fails with "Choose an export file." for a path without a parent, with the
 // system's text when the test itself fails, and with "<path> already exists.
-// Choose a different filename." when the path exists.
+// Choose a different filename." when the path exists. Every export calls it
+// first, so it first clears what a killed export left in the system's
+// temporary folder (files::remove_system_temp_leftovers).
 [[nodiscard]] std::expected<void, std::string> ensure_new_target(const std::filesystem::path& path);
 
 // First removes the program's abandoned temporaries from the target's
