@@ -17,6 +17,8 @@
 #include "heap_peak.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/rows/described.hpp"
+#include "store/rows/history.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -187,33 +189,36 @@ void BM_PeakImportFountain(benchmark::State& state) {
 }
 
 // The floor under the row above: the history row the import must write (the
-// batch and its inverse as JSON, which the import holds), beside what SQLite
-// holds to insert it into a fresh project, the stored texts' checks included.
+// batch and its inverse as JSON, which the import holds), beside what the
+// executor's insert holds to write it into a fresh project: the values it
+// binds, then SQLite's own, the stored texts' checks included.
 void BM_FloorFountainHistoryRow(benchmark::State& state) {
   const std::string file = fountain_file();
   const FileBeside beside("film.fountain", file, R"("revision":null)");
   if (!TestApp(beside.project, true).invoke("import_script", beside.args).ok) std::abort();
   auto imported = store::bundle::Bundle::open(beside.project);
   if (!imported) std::abort();
-  auto command = imported->connection().query_text("SELECT command_json FROM undo_log");
-  auto inverse = imported->connection().query_text("SELECT inverse_json FROM undo_log");
-  if (!command || !inverse) std::abort();
+  using store::rows::history::history_table;
+  using store::rows::history::HistoryRow;
+  const store::rows::described::Select<HistoryRow> stored(
+      history_table, {"command_json", "inverse_json", "source"}, "");
+  auto row = stored.first(imported->connection());
+  if (!row || !*row) std::abort();
+  const HistoryRow& history = **row;
+  const store::rows::described::Insert<HistoryRow> append(history_table, {"seq"});
   std::size_t insert_peak = 0;
   for (auto _ : state) {
     store::testing::TempDir dir;
     auto bundle = store::bundle::Bundle::create(dir.path() / "floor.kelvo", "p1", "Low Tide");
     if (!bundle) std::abort();
     insert_peak = bench::heap_peak_bytes([&] {
-      const auto inserted = bundle->connection().execute(
-          "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
-          "VALUES ('p1', ?1, ?2, 'ui')",
-          *command, *inverse);
-      if (!inserted) std::abort();
+      if (!append.run_returning(bundle->connection(), "p1", history)) std::abort();
     });
   }
-  state.counters["history_MiB"] = mib(command->size() + inverse->size());
+  const std::size_t texts = history.command_json.size() + history.inverse_json.size();
+  state.counters["history_MiB"] = mib(texts);
   state.counters["insert_MiB"] = mib(insert_peak);
-  report(state, command->size() + inverse->size() + insert_peak, file.size());
+  report(state, texts + insert_peak, file.size());
 }
 
 void BM_PeakImportFdx(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "mcp/http.hpp"
 
+#include "core/text/case_folding.hpp"
 #include "core/text/hex.hpp"
 #include "mcp/http_stream.hpp"
 #include "mcp/protocol.hpp"
@@ -228,7 +229,8 @@ class AtOnce final : public httplib::TaskQueue {
 };
 
 // The server: the library accepts and handles requests; until one has
-// arrived whole a connection waits in the request waiter, never on a worker.
+// arrived whole, and while its answer is sent, a connection waits in the
+// request waiter, never on a worker.
 class Listener final : public httplib::Server {
  public:
   Listener() {
@@ -251,12 +253,11 @@ class Listener final : public httplib::Server {
 
   // Serves until stopped; waiting connections are closed then, and the
   // requests being handled finish first.
-  bool serve(const http::WaitLimits& limits, http::RequestWaiter::BodyToGather body_to_gather) {
-    http::RequestWaiter requests(
-        limits, std::move(body_to_gather),
-        [this](int socket, std::string& received, http::RequestWaiter::Clock::time_point deadline) {
-          return handle(socket, received, deadline);
-        });
+  bool serve(const http::WaitLimits& limits, http::RequestWaiter::GatherFor gather_for) {
+    http::RequestWaiter requests(limits, std::move(gather_for),
+                                 [this](int socket, std::string& received, std::string& answer) {
+                                   return handle(socket, received, answer);
+                                 });
     requests_ = &requests;
     const bool served = listen_after_bind();
     requests_ = nullptr;
@@ -273,11 +274,13 @@ class Listener final : public httplib::Server {
   // A connection is kept only when the request was read exactly to its
   // end: an answer given before the body was read, or to a request the
   // library could not read, leaves the next request's start unknown.
-  bool handle(int socket, std::string& received, http::RequestWaiter::Clock::time_point deadline) {
+  bool handle(int socket, std::string& received, std::string& answer) {
     const std::size_t head = http::head_length(received);
-    const httplib::Headers sent = http::sent_headers(std::string_view(received).substr(0, head));
+    httplib::Headers sent = http::sent_headers(std::string_view(received).substr(0, head));
     const auto length = declared_length(sent);
-    http::ConnectionStream stream(socket, received, deadline);
+    // Leave to send the body was given, or not, while it was gathered.
+    sent.erase("Expect");
+    http::ConnectionStream stream(socket, received, answer);
     bool closed = false;
     const bool answered =
         process_request(stream, !accepting(), closed,
@@ -322,15 +325,35 @@ struct HttpServer::State {
   State(McpServer served, std::string secret, http::WaitLimits chosen)
       : server(std::move(served)), token(std::move(secret)), limits(chosen) {}
 
-  // The body gathered before a request takes a worker: none for a request
-  // refused before its body is read, nor for one whose body's end its head
-  // does not tell, nor for one waiting for leave to send it.
-  [[nodiscard]] std::size_t body_to_gather(std::string_view head) const {
-    const httplib::Headers sent = http::sent_headers(head);
-    if (!authorized(sent, token) || sent.contains("Expect") || sent.contains("Transfer-Encoding"))
-      return 0;
-    const auto length = declared_length(sent);
-    return length && *length && **length <= max_body_bytes ? static_cast<std::size_t>(**length) : 0;
+  // What a request gathers before it takes a worker: nothing when it is
+  // refused on its head, so it is answered before any of its body is read
+  // (and a client waiting for leave to send it is never invited), nor when
+  // the head does not tell where its body ends (it is served with what has
+  // arrived); otherwise its body, of declared length or chunked, after
+  // leave to send it where the client waits for that.
+  [[nodiscard]] http::Gather gather_for(std::string_view head) const {
+    const auto request = http::sent_request(head);
+    httplib::Response refusal;
+    if (!request || guard(*request, refusal) == httplib::Server::HandlerResponse::Handled)
+      return {};
+    http::Gather gather{.invite = std::ranges::any_of(
+                            header_values(request->headers, "Expect"), [](std::string_view value) {
+                              return text::to_ascii_lower(value) == "100-continue";
+                            })};
+    // The library reads a body chunked only when the first coding named is
+    // "chunked", in any case; under any other it reads to the end of the
+    // connection.
+    const auto codings = header_values(request->headers, "Transfer-Encoding");
+    if (codings.empty()) {
+      gather.body = http::Gather::Body::Length;
+      gather.length = static_cast<std::size_t>(declared_length(request->headers)->value_or(0));
+    } else if (text::to_ascii_lower(codings.front()) == "chunked") {
+      gather.body = http::Gather::Body::Chunked;
+      gather.length = max_body_bytes;
+    } else {
+      return {};
+    }
+    return gather;
   }
 
   std::shared_ptr<Session> find_session(std::string_view id) {
@@ -436,7 +459,7 @@ struct HttpServer::State {
 
   // The layers every request passes before the transport.
   httplib::Server::HandlerResponse guard(const httplib::Request& request,
-                                         httplib::Response& response) {
+                                         httplib::Response& response) const {
     using Handled = httplib::Server::HandlerResponse;
     if (!authorized(request.headers, token)) {
       response.status = 401;
@@ -488,13 +511,6 @@ struct HttpServer::State {
         [this](const httplib::Request& request, httplib::Response& response) {
           return guard(request, response);
         });
-    // A client that waits for leave to send its body is refused at once,
-    // never invited to send it.
-    http.set_expect_100_continue_handler([this](const httplib::Request& request,
-                                                httplib::Response& response) {
-      return guard(request, response) == httplib::Server::HandlerResponse::Handled ? response.status
-                                                                                   : 100;
-    });
     const std::string path(http_path);
     http.Post(path, [this](const httplib::Request& request, httplib::Response& response,
                            const httplib::ContentReader& reader) {
@@ -580,7 +596,7 @@ void HttpServer::start() {
   // The thread holds the state too, so an abandoned server can end on its own.
   state.thread = std::thread([keep = state_] {
     const bool served = keep->http.serve(keep->limits, [state = keep.get()](std::string_view head) {
-      return state->body_to_gather(head);
+      return state->gather_for(head);
     });
     keep->finish(served ? std::expected<void, std::string>{}
                         : std::unexpected(std::string("The MCP listener failed.")));

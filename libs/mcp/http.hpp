@@ -10,13 +10,16 @@
 // are read as sent, whole. Each protocol session is one JSON-RPC
 // connection, kept in memory; a POST is answered as an event stream holding
 // its one answer, so no stream outlives its request and GET (the server's
-// own stream) is refused with 405. Until a request has arrived whole (head,
-// and a body of declared length that passed the bearer and the cap) its
-// connection waits off the workers, under one deadline for the whole
-// request (http_waiter.hpp), so slow senders never hold back others; a
-// connection the server ends is drained before it closes, so a refusal
-// reaches a client still sending its body; waiting connections are closed
-// when the server stops. Replies advertise the idle limit as their
+// own stream) is refused with 405. Until a request has arrived whole (its
+// head, and unless the head is refused its body, of declared length or
+// chunked) its connection waits off the workers, under one deadline for the
+// whole request, and so does its answer while it is sent, under a deadline
+// of its own (http_waiter.hpp), so neither slow senders nor slow readers
+// hold back others. A client waiting for leave to send its body
+// ("Expect: 100-continue") gets it only once its head has passed every rule
+// above. A connection the server ends is drained before it closes, so a
+// refusal reaches a client still sending its body; waiting connections are
+// closed when the server stops. Replies advertise the idle limit as their
 // Keep-Alive timeout.
 //
 // Thread-safety: `stop` may be called from any thread; everything else from
@@ -54,7 +57,8 @@ class HttpServer {
   // Binds 127.0.0.1 at `port` (0: any free port) with SO_REUSEADDR only,
   // so a port another server holds fails with the system's text ("Address
   // already in use"). The token must be 64 hexadecimal digits. `limits`
-  // bound how long connections may wait and take to send a request.
+  // bound how long connections may wait, take to send a request and take
+  // to read its answer.
   [[nodiscard]] static std::expected<HttpServer, std::string> bind_with_token(
       std::uint16_t port, std::string token, McpServer server, http::WaitLimits limits = {});
 

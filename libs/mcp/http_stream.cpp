@@ -2,29 +2,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <array>
 #include <tuple>
 #include <utility>
 
 namespace kelvo::mcp::http {
 namespace {
-
-// How long an answer may wait for each write.
-constexpr std::chrono::milliseconds write_wait{5000};
-
-// Waits for one socket to be ready, at most `limit`.
-bool ready(int socket, short events, std::chrono::milliseconds limit) {
-  pollfd polled{.fd = socket, .events = events, .revents = 0};
-  return ::poll(&polled, 1, static_cast<int>(std::max<std::int64_t>(limit.count(), 0))) > 0;
-}
-
-std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
-  return std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-}
 
 std::pair<std::string, int> socket_address(int socket, bool peer) {
   sockaddr_in address{};
@@ -57,34 +43,49 @@ httplib::Headers sent_headers(std::string_view head) {
   return headers;
 }
 
-ConnectionStream::~ConnectionStream() { received_.erase(0, offset_); }
-
-bool ConnectionStream::is_readable() const {
-  return offset_ < received_.size() || ready(socket_, POLLIN, left_until(read_deadline_));
+std::optional<httplib::Request> sent_request(std::string_view head) {
+  // The words of the request line, as the library splits them: runs of
+  // spaces part them.
+  std::array<std::string_view, 3> words;
+  std::size_t count = 0;
+  std::string_view line = head.substr(0, head.find("\r\n"));
+  while (!line.empty()) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    line.remove_prefix(start);
+    const std::size_t end = std::min(line.find(' '), line.size());
+    if (count == words.size()) return std::nullopt;
+    words[count++] = line.substr(0, end);
+    line.remove_prefix(end);
+  }
+  if (count != words.size() || !words[2].starts_with("HTTP/")) return std::nullopt;
+  httplib::Request request;
+  request.method = words[0];
+  request.target = words[1];
+  request.version = words[2];
+  request.path =
+      httplib::detail::decode_url(std::string(words[1].substr(0, words[1].find('?'))), false);
+  request.headers = sent_headers(head);
+  return request;
 }
 
-bool ConnectionStream::is_writable() const { return ready(socket_, POLLOUT, write_wait); }
+ConnectionStream::~ConnectionStream() { received_.erase(0, offset_); }
+
+bool ConnectionStream::is_readable() const { return offset_ < received_.size(); }
+
+bool ConnectionStream::is_writable() const { return true; }
 
 ssize_t ConnectionStream::read(char* data, std::size_t size) {
-  if (offset_ == received_.size()) {
-    received_.clear();
-    offset_ = 0;
-    if (!ready(socket_, POLLIN, left_until(read_deadline_))) return -1;
-    char chunk[4096];
-    const ssize_t got = ::recv(socket_, chunk, sizeof(chunk), 0);
-    if (got <= 0) return got;
-    received_.append(chunk, static_cast<std::size_t>(got));
-  }
+  if (offset_ == received_.size()) return -1;
   const std::size_t taken = std::min(size, received_.size() - offset_);
   std::copy_n(received_.data() + offset_, taken, data);
   offset_ += taken;
-  consumed_ += taken;
   return static_cast<ssize_t>(taken);
 }
 
 ssize_t ConnectionStream::write(const char* data, std::size_t size) {
-  if (!is_writable()) return -1;
-  return ::send(socket_, data, size, MSG_NOSIGNAL);
+  answer_.append(data, size);
+  return static_cast<ssize_t>(size);
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

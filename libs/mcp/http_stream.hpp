@@ -1,13 +1,14 @@
-// The reading side of one HTTP request: the head as sent, and the stream
-// the request is read from and answered on once its head has arrived.
-// One stream per request and thread.
+// One HTTP request as it arrived: its head as sent, and the stream the
+// library reads it from and writes its answer to. The request waiter
+// gathers the bytes and sends the answer, so the stream never waits on the
+// socket. One stream per request and thread.
 #pragma once
 
 #include <httplib.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,20 +20,22 @@ namespace kelvo::mcp::http {
 // on its reading; lines without a colon are dropped, as it drops them.
 [[nodiscard]] httplib::Headers sent_headers(std::string_view head);
 
-// One request's connection: first the bytes the request waiter already
-// read, then the socket, read at most until the request's deadline. What the
-// request leaves unread stays in `received` for the next one.
+// The method, target, path (decoded, as the library decodes it) and
+// header fields of `head`; none when its request line is not a method, a
+// target and an HTTP version.
+[[nodiscard]] std::optional<httplib::Request> sent_request(std::string_view head);
+
+// One request's connection: reads take the bytes gathered in `received`
+// and fail past them; writes add to `answer`. What the request leaves
+// unread stays in `received` for the next one.
 class ConnectionStream final : public httplib::Stream {
  public:
-  ConnectionStream(int socket, std::string& received,
-                   std::chrono::steady_clock::time_point read_deadline)
-      : socket_(socket), received_(received), read_deadline_(read_deadline) {}
+  ConnectionStream(int socket, std::string& received, std::string& answer)
+      : socket_(socket), received_(received), answer_(answer) {}
   ConnectionStream(const ConnectionStream&) = delete;
   ConnectionStream& operator=(const ConnectionStream&) = delete;
   ~ConnectionStream() override;
 
-  // Reads wait at most until the deadline, each write at most five
-  // seconds; -1 when the wait or the socket fails.
   bool is_readable() const override;
   bool is_writable() const override;
   ssize_t read(char* data, std::size_t size) override;
@@ -42,14 +45,13 @@ class ConnectionStream final : public httplib::Stream {
   socket_t socket() const override { return socket_; }
 
   // The bytes read so far.
-  [[nodiscard]] std::uint64_t consumed() const { return consumed_; }
+  [[nodiscard]] std::uint64_t consumed() const { return offset_; }
 
  private:
   int socket_;
   std::string& received_;
-  std::chrono::steady_clock::time_point read_deadline_;
+  std::string& answer_;
   std::size_t offset_ = 0;  // into received_
-  std::uint64_t consumed_ = 0;
 };
 
 }  // namespace kelvo::mcp::http

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kelvo::mcp {
@@ -133,6 +136,11 @@ std::string request(std::string_view method, std::string_view headers, std::stri
   if (!body.empty() || method == "POST")
     text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   return text + "\r\n" + std::string(body);
+}
+
+std::string hex(std::size_t number) {
+  std::array<char, 16> digits{};
+  return {digits.data(), std::to_chars(digits.begin(), digits.end(), number, 16).ptr};
 }
 
 class HttpTest : public ::testing::Test {
@@ -347,20 +355,45 @@ class HttpDeadlineTest : public HttpTest {
  protected:
   static constexpr std::chrono::milliseconds request_limit{1500};
   static constexpr std::chrono::milliseconds idle_limit{2000};
+  static constexpr std::chrono::milliseconds answer_limit{1500};
   [[nodiscard]] http::WaitLimits limits() const override {
-    return {.idle = idle_limit, .request = request_limit};
+    return {.idle = idle_limit, .request = request_limit, .answer = answer_limit};
   }
 };
 
-TEST_F(HttpDeadlineTest, TrickledBodiesNeitherHoldBackOtherClientsNorOutliveTheDeadline) {
-  constexpr std::size_t slow_count = 64;
+TEST_F(HttpDeadlineTest, SlowBodiesNeitherHoldBackOtherClientsNorOutliveTheDeadline) {
+  constexpr std::size_t per_kind = 64;
   using Clock = std::chrono::steady_clock;
+  const std::string head = "POST /mcp HTTP/1.1\r\n" + mcp_post();
+  const std::string leave = "Expect: 100-continue\r\n";
+  struct Kind {
+    std::string sent;
+    bool invited;   // answered "100 Continue" first
+    bool trickles;  // goes on sending a byte every half second
+  };
+  const Kind kinds[] = {
+      {head + "Content-Length: 1000\r\n\r\n{", false, true},
+      {head + "Transfer-Encoding: chunked\r\n\r\n3e8\r\n{", false, true},
+      {head + leave + "Content-Length: 1000\r\n\r\n", true, false},
+      {head + leave + "Transfer-Encoding: chunked\r\n\r\n", true, false},
+  };
   const auto started = Clock::now();
-  std::vector<std::unique_ptr<RawConnection>> slow;
-  for (std::size_t i = 0; i < slow_count; ++i) {
-    slow.push_back(std::make_unique<RawConnection>(port_));
-    ASSERT_TRUE(slow.back()->connected());
-    slow.back()->send("POST /mcp HTTP/1.1\r\n" + mcp_post() + "Content-Length: 1000\r\n\r\n{");
+  struct Slow {
+    std::unique_ptr<RawConnection> connection;
+    bool trickles;
+  };
+  std::vector<Slow> slow;
+  for (const Kind& kind : kinds) {
+    for (std::size_t i = 0; i < per_kind; ++i) {
+      slow.push_back({std::make_unique<RawConnection>(port_), kind.trickles});
+      ASSERT_TRUE(slow.back().connection->connected());
+      slow.back().connection->send(kind.sent);
+    }
+  }
+  for (std::size_t i = 0; i < slow.size(); ++i) {
+    if (kinds[i / per_kind].invited) {
+      EXPECT_EQ(slow[i].connection->receive().status, 100) << i;
+    }
   }
   const auto asked = Clock::now();
   const Reply answered = once(request("POST", mcp_post(), initialize));
@@ -369,29 +402,118 @@ TEST_F(HttpDeadlineTest, TrickledBodiesNeitherHoldBackOtherClientsNorOutliveTheD
       "answered_ms",
       static_cast<int>(
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count()));
+  for (std::size_t i = 0; i < slow.size(); ++i) {
+    EXPECT_FALSE(slow[i].connection->readable_within(std::chrono::milliseconds(0)))
+        << "slow client " << i << " was already answered";
+  }
 
-  // Each slow client goes on sending a byte every half second; each is
-  // answered that its body could not be read once the deadline has passed,
-  // then closed.
+  // Each is answered that its body could not be read once the deadline has
+  // passed, then closed.
   std::size_t cut_off = 0;
   const auto watch_until =
       std::max(started + request_limit, Clock::now()) + std::chrono::seconds(3);
   while (!slow.empty() && Clock::now() < watch_until) {
-    std::erase_if(slow, [&](const auto& connection) {
-      if (!connection->readable_within(std::chrono::milliseconds(0))) return false;
+    std::erase_if(slow, [&](const Slow& client) {
+      if (!client.connection->readable_within(std::chrono::milliseconds(0))) return false;
       EXPECT_GE(Clock::now() - started, request_limit - std::chrono::milliseconds(50));
-      const Reply refused = connection->receive();
+      const Reply refused = client.connection->receive();
       EXPECT_EQ(refused.status, 413);
       EXPECT_EQ(refused.header("connection"), "close");
-      EXPECT_EQ(connection->receive().status, 0) << "closed after the answer";
+      EXPECT_EQ(client.connection->receive().status, 0) << "closed after the answer";
       ++cut_off;
       return true;
     });
-    if (!slow.empty() && !slow.front()->readable_within(std::chrono::milliseconds(500))) {
-      for (const auto& connection : slow) connection->send(" ");
+    if (!slow.empty() &&
+        !slow.front().connection->readable_within(std::chrono::milliseconds(500))) {
+      for (const Slow& client : slow) {
+        if (client.trickles) client.connection->send(" ");
+      }
     }
   }
-  EXPECT_EQ(cut_off, slow_count);
+  EXPECT_EQ(cut_off, std::size(kinds) * per_kind);
+}
+
+TEST_F(HttpTest, AChunkedBodyArrivingSlowlyWithinTheDeadlineIsServed) {
+  const std::string chunked = "Transfer-Encoding: chunked\r\n";
+  const std::string body(initialize);
+  const std::size_t half = body.size() / 2;
+  for (const bool asks_leave : {false, true}) {
+    RawConnection client(port_);
+    client.send("POST /mcp HTTP/1.1\r\n" + mcp_post() + chunked +
+                (asks_leave ? "Expect: 100-continue\r\n" : "") + "\r\n");
+    if (asks_leave) {
+      EXPECT_EQ(client.receive().status, 100);
+    }
+    const std::string pieces[] = {
+        hex(half) + ";part=1\r\n",
+        body.substr(0, half) + "\r\n",
+        hex(body.size() - half) + "\r\n" + body.substr(half, 7),
+        body.substr(half + 7) + "\r\n0\r\n",
+        "\r\n",
+    };
+    for (const std::string& piece : pieces) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_FALSE(client.readable_within(std::chrono::milliseconds(0))) << asks_leave;
+      client.send(piece);
+    }
+    const Reply reply = client.receive();
+    EXPECT_EQ(reply.status, 200) << asks_leave << " " << reply.body;
+    EXPECT_NE(reply.body.find(R"("protocolVersion":"2025-06-18")"), std::string::npos);
+    EXPECT_EQ(reply.header("mcp-session-id").size(), 36U);
+  }
+}
+
+TEST_F(HttpDeadlineTest, ClientsThatNeverReadTheirAnswersHoldNoWorkerAndAreCutOff) {
+  // One person's name makes every list of people some 6 MB, more than the
+  // socket buffers hold.
+  const std::string name(3'000'000, 'n');
+  const auto call = [&](const std::string& session, std::string_view tool,
+                        const std::string& arguments) {
+    return request("POST", mcp_post() + session,
+                   R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":")" +
+                       std::string(tool) + R"(","arguments":)" + arguments + "}}");
+  };
+  const auto session_on = [&](RawConnection& connection) {
+    connection.send(request("POST", mcp_post(), initialize));
+    const Reply started = connection.receive();
+    const std::string session = "Mcp-Session-Id: " + started.header("mcp-session-id") + "\r\n";
+    connection.send(request("POST", mcp_post() + session,
+                            R"({"jsonrpc":"2.0","method":"notifications/initialized"})"));
+    EXPECT_EQ(connection.receive().status, 202);
+    return session;
+  };
+  RawConnection writer(port_);
+  const std::string session = session_on(writer);
+  writer.send(
+      call(session, "upsert_person", R"({"id":"pe9","changes":{"name":")" + name + R"("}})"));
+  const Reply written = writer.receive();
+  ASSERT_EQ(written.status, 200);
+  ASSERT_NE(written.body.find(R"("isError":false)"), std::string::npos) << written.body;
+
+  // As many clients as there are workers ask for the list and do not read
+  // it; half of them read it in the end, once another client was served.
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  for (std::size_t i = 0; i < http::WaitLimits{}.workers; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(port_));
+    readers.back()->send(call(session_on(*readers.back()), "list_people", "{}"));
+  }
+  for (const auto& reader : readers) ASSERT_TRUE(reader->readable_within(std::chrono::seconds(5)));
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(once(request("POST", mcp_post(), initialize)).status, 200);
+  const std::size_t half = readers.size() / 2;
+  for (std::size_t i = 0; i < half; ++i) {
+    const Reply listed = readers[i]->receive();
+    EXPECT_EQ(listed.status, 200) << i;
+    EXPECT_EQ(listed.body.size(), std::stoul(listed.header("content-length"))) << i;
+    EXPECT_GT(listed.body.size(), 2 * name.size()) << i;
+  }
+  std::this_thread::sleep_until(asked + answer_limit + std::chrono::milliseconds(500));
+  for (std::size_t i = half; i < readers.size(); ++i) {
+    const Reply cut = readers[i]->receive();
+    EXPECT_EQ(cut.status, 200) << i;
+    EXPECT_LT(cut.body.size(), std::stoul(cut.header("content-length"))) << i;
+    EXPECT_EQ(readers[i]->receive().status, 0) << i;
+  }
 }
 
 TEST_F(HttpDeadlineTest, RepliesAdvertiseTheIdleLimitAndKeepIdleConnectionsThatLong) {

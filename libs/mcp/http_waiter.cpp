@@ -2,11 +2,14 @@
 // its timeout; a wake descriptor breaks the poll when a connection is added
 // or the waiter stops. States of a connection:
 //   receiving (owned by the poll thread) -> whole request -> served (owned
-//   by one worker) -> receiving again, or draining (poll thread) -> closed.
+//   by one worker) -> sending (poll thread) -> receiving again, or
+//   draining (poll thread) -> closed.
 // Invariants: a socket is owned by exactly one of the incoming list, the
 // poll thread's list or a worker job, and whoever owns it closes it; once
 // `stopping` is set nothing is handed back to the poll thread.
 #include "mcp/http_waiter.hpp"
+
+#include "mcp/http_chunked.hpp"
 
 #include <httplib.h>
 #include <poll.h>
@@ -17,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -29,16 +31,45 @@ namespace {
 using Clock = RequestWaiter::Clock;
 
 constexpr std::string_view head_end = "\r\n\r\n";
+constexpr std::string_view go_on = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::size_t read_chunk = 64 * 1024;
+
+enum class Phase : std::uint8_t { Receiving, Sending, Draining };
 
 struct Waiting {
   int socket = -1;
+  Phase phase = Phase::Receiving;
+  Clock::time_point since = {};  // when the phase started
   std::string received = {};
-  Clock::time_point since = {};
-  std::size_t whole = 0;  // head and body to gather, once the head is complete
-  bool draining = false;  // written shut; what arrives is dropped
+  std::size_t head = 0;  // the head's length, once complete
+  Gather gather = {};
+  ChunkedBody chunked = {};
+  std::string answer = {};
+  std::size_t sent = 0;  // of the answer
+  bool keep = false;     // waits for another request once the answer is sent
   std::size_t drained = 0;
 };
+
+// Sends what the socket takes now of `bytes` past `sent`; false when the
+// connection failed.
+bool send_some(int socket, std::string_view bytes, std::size_t& sent) {
+  while (sent < bytes.size()) {
+    const ssize_t wrote =
+        ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (wrote > 0) {
+      sent += static_cast<std::size_t>(wrote);
+    } else if (wrote < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+  }
+  return true;
+}
+
+bool send_some(Waiting& connection) {
+  return send_some(connection.socket, connection.answer, connection.sent);
+}
 
 }  // namespace
 
@@ -49,7 +80,7 @@ std::size_t head_length(std::string_view received) {
 
 struct RequestWaiter::State {
   WaitLimits limits;
-  BodyToGather body_to_gather;
+  GatherFor gather_for;
   Serve serve;
   int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   httplib::ThreadPool workers;
@@ -59,9 +90,9 @@ struct RequestWaiter::State {
   bool stopping = false;          // under mutex
   std::thread poller;
 
-  State(WaitLimits chosen, BodyToGather gather, Serve served)
+  State(WaitLimits chosen, GatherFor gather, Serve served)
       : limits(chosen),
-        body_to_gather(std::move(gather)),
+        gather_for(std::move(gather)),
         serve(std::move(served)),
         workers(chosen.workers) {}
 
@@ -81,20 +112,44 @@ struct RequestWaiter::State {
     static_cast<void>(::write(wake, &one, sizeof(one)));
   }
 
-  void dispatch(Waiting connection, Clock::time_point deadline) {
-    workers.enqueue([this, connection = std::move(connection), deadline]() mutable {
-      const bool keep = serve(connection.socket, connection.received, deadline);
-      if (!keep) ::shutdown(connection.socket, SHUT_WR);
-      hand({.socket = connection.socket,
-            .received = keep ? std::move(connection.received) : std::string(),
-            .since = Clock::now(),
-            .draining = !keep});
+  void dispatch(Waiting connection) {
+    workers.enqueue([this, connection = std::move(connection)]() mutable {
+      connection.keep = serve(connection.socket, connection.received, connection.answer);
+      connection.phase = Phase::Sending;
+      connection.since = Clock::now();
+      // What the socket takes at once goes from here, also when stopping.
+      if (!send_some(connection)) {
+        ::close(connection.socket);
+        return;
+      }
+      hand(std::move(connection));
     });
   }
 
   [[nodiscard]] Clock::time_point deadline(const Waiting& connection) const {
-    if (connection.draining) return connection.since + limits.linger;
+    switch (connection.phase) {
+      case Phase::Sending:
+        return connection.since + limits.answer;
+      case Phase::Draining:
+        return connection.since + limits.linger;
+      case Phase::Receiving:
+        break;
+    }
     return connection.since + (connection.received.empty() ? limits.idle : limits.request);
+  }
+
+  // Whether the body the head asks for has arrived, once the head has.
+  [[nodiscard]] static bool body_arrived(Waiting& connection) {
+    const std::string_view body = std::string_view(connection.received).substr(connection.head);
+    switch (connection.gather.body) {
+      case Gather::Body::Length:
+        return body.size() >= connection.gather.length;
+      case Gather::Body::Chunked:
+        return connection.chunked.arrived(body, connection.gather.length);
+      case Gather::Body::None:
+        break;
+    }
+    return true;
   }
 
   // Reads what has arrived; false when the connection is to be closed.
@@ -104,7 +159,7 @@ struct RequestWaiter::State {
     if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     if (got == 0) return false;
     const auto size = static_cast<std::size_t>(got);
-    if (connection.draining) {
+    if (connection.phase == Phase::Draining) {
       connection.drained += size;
       return connection.drained <= limits.max_linger_bytes;
     }
@@ -112,25 +167,59 @@ struct RequestWaiter::State {
     return true;
   }
 
-  // Serves, closes or keeps one connection; true when it left the list.
+  // An answer sent whole: the connection waits for the next request, or
+  // is written shut and drained.
+  static void answered(Waiting& connection, Clock::time_point now) {
+    if (connection.keep) {
+      connection = {
+          .socket = connection.socket, .since = now, .received = std::move(connection.received)};
+      return;
+    }
+    ::shutdown(connection.socket, SHUT_WR);
+    connection = {.socket = connection.socket, .phase = Phase::Draining, .since = now};
+  }
+
+  // Sends what the socket takes of the answer; true when the connection
+  // failed or the answer is overdue, and it was closed.
+  bool send_answer(Waiting& connection, Clock::time_point now) const {
+    const bool failed = !send_some(connection);
+    if (!failed && connection.sent == connection.answer.size()) {
+      answered(connection, now);
+      return false;
+    }
+    if (!failed && now < deadline(connection)) return false;
+    ::close(connection.socket);
+    return true;
+  }
+
+  // Sends, serves, closes or keeps one connection; true when it left the
+  // list.
   bool settle(Waiting& connection, Clock::time_point now) {
+    if (connection.phase == Phase::Sending && send_answer(connection, now)) return true;
+    if (connection.phase == Phase::Sending) return false;
     const bool overdue = now >= deadline(connection);
-    if (connection.draining) {
+    if (connection.phase == Phase::Draining) {
       if (overdue) ::close(connection.socket);
       return overdue;
     }
-    if (connection.whole == 0) {
-      const std::size_t head = head_length(connection.received);
-      if (head != 0)
-        connection.whole =
-            head + body_to_gather(std::string_view(connection.received).substr(0, head));
+    if (connection.head == 0) {
+      connection.head = head_length(connection.received);
+      if (connection.head != 0) {
+        connection.gather =
+            gather_for(std::string_view(connection.received).substr(0, connection.head));
+        std::size_t sent = 0;
+        if (connection.gather.invite &&
+            (!send_some(connection.socket, go_on, sent) || sent != go_on.size())) {
+          ::close(connection.socket);
+          return true;
+        }
+      }
     }
-    if (connection.whole != 0 && (connection.received.size() >= connection.whole || overdue)) {
-      const Clock::time_point until = deadline(connection);
-      dispatch(std::move(connection), until);
+    if (connection.head != 0 && (overdue || body_arrived(connection))) {
+      dispatch(std::move(connection));
       return true;
     }
-    if (connection.whole == 0 && (connection.received.size() >= limits.max_head_bytes || overdue)) {
+    if (connection.head == 0 && (connection.received.size() >= limits.max_head_bytes || overdue)) {
       ::close(connection.socket);
       return true;
     }
@@ -158,7 +247,8 @@ struct RequestWaiter::State {
       // past one idle time.
       Clock::time_point next = now + limits.idle;
       for (const Waiting& connection : waiting) {
-        polled.push_back(pollfd{.fd = connection.socket, .events = POLLIN, .revents = 0});
+        const short events = connection.phase == Phase::Sending ? POLLOUT : POLLIN;
+        polled.push_back(pollfd{.fd = connection.socket, .events = events, .revents = 0});
         next = std::min(next, deadline(connection));
       }
       const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
@@ -167,8 +257,10 @@ struct RequestWaiter::State {
                                static_cast<int>(std::max<std::int64_t>(timeout, 0))));
       std::uint64_t woken = 0;
       static_cast<void>(::read(wake, &woken, sizeof(woken)));
+      // A sending connection is settled, and sends, on the next round.
       for (std::size_t i = waiting.size(); i-- > 0;) {
-        if (polled[i + 1].revents == 0 || receive(waiting[i])) continue;
+        if (polled[i + 1].revents == 0 || waiting[i].phase == Phase::Sending || receive(waiting[i]))
+          continue;
         ::close(waiting[i].socket);
         waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
       }
@@ -177,8 +269,8 @@ struct RequestWaiter::State {
   }
 };
 
-RequestWaiter::RequestWaiter(WaitLimits limits, BodyToGather body_to_gather, Serve serve)
-    : state_(std::make_unique<State>(limits, std::move(body_to_gather), std::move(serve))) {
+RequestWaiter::RequestWaiter(WaitLimits limits, GatherFor gather_for, Serve serve)
+    : state_(std::make_unique<State>(limits, std::move(gather_for), std::move(serve))) {
   state_->poller = std::thread([state = state_.get()] { state->run(); });
 }
 

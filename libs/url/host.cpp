@@ -1,5 +1,6 @@
 #include "url/host.hpp"
 
+#include "core/text/hex.hpp"
 #include "url/percent.hpp"
 
 #include <fmt/format.h>
@@ -33,16 +34,10 @@ std::vector<std::string_view> split_dots(std::string_view text) {
   }
 }
 
+// The value of digit `c` in base 8, 10 or 16, or -1.
 int digit_value(char c, int radix) {
-  int value = 36;
-  if (c >= '0' && c <= '9') {
-    value = c - '0';
-  } else if (c >= 'a' && c <= 'f') {
-    value = c - 'a' + 10;
-  } else if (c >= 'A' && c <= 'F') {
-    value = c - 'A' + 10;
-  }
-  return value < radix ? value : -1;
+  const auto value = text::hex_digit_value(c);
+  return value && static_cast<int>(*value) < radix ? static_cast<int>(*value) : -1;
 }
 
 // One part of an IPv4 address; values past 2^32 are held as 2^32, which

@@ -8,8 +8,6 @@
 namespace kelvo::url {
 namespace {
 
-constexpr std::string_view hex_digits = "0123456789ABCDEF";
-
 // The bytes each set adds to the one it extends, in the printable range.
 constexpr std::string_view added(EncodeSet set) {
   switch (set) {
@@ -58,8 +56,7 @@ constexpr std::array tables{
 
 void put_escaped(unsigned char byte, std::string& out) {
   out.push_back('%');
-  out.push_back(hex_digits[byte >> 4]);
-  out.push_back(hex_digits[byte & 0x0F]);
+  text::append_hex(out, byte, 2, text::HexCase::Upper);
 }
 
 bool form_kept(unsigned char byte) {

@@ -126,6 +126,9 @@ namespace kelvo::desktop {
   X(ShootDayNotInSchedule, "Shoot day {} was not found in this schedule.")                        \
   X(OverheadMissing, "Overhead {} was not found.")                                                \
   X(TargetExists, "{} already exists. Choose a different filename.")                              \
+  X(ExportFolderMissing, "{} does not exist. Choose a different folder.")                         \
+  X(ExportFolderNotFolder, "{} is not a folder. Choose a different folder.")                      \
+  X(ExportFolderReadOnly, "{} is read-only. Choose a different folder.")                          \
   X(DaysWithoutHospital,                                                                          \
     "Add the nearest hospital name, address and phone before exporting the call sheet for shoot " \
     "{}.")                                                                                        \

@@ -292,6 +292,12 @@ TEST(ExportDocument, RefusesWithTheWritersSentenceAndLeavesNoFileBehind) {
       {R"("CameraLogCsv")", "/", export_error("Choose an export file.")},
       {R"("CameraLogCsv")", existing,
        export_error(existing.string() + " already exists. Choose a different filename.")},
+      {R"("CameraLogCsv")", existing / "log.csv",
+       export_error(existing.string() + " is not a folder. Choose a different folder.")},
+      // Ahead of the hospital check: nothing is read or rendered for a
+      // folder that cannot take the file.
+      {R"({"CallSheetHtml":{"shoot_day_id":"d1"}})", out / "nope" / "sheet.html",
+       export_error((out / "nope").string() + " does not exist. Choose a different folder.")},
       {R"({"CallSheetHtml":{"shoot_day_id":"d1"}})", out / "sheet.html", export_error(hospital)},
       {R"({"FilteredCallSheetHtml":{"shoot_day_id":"d1","filter":{"unit":"Main"}}})",
        out / "unit.html", export_error(hospital)},

@@ -121,6 +121,24 @@ std::expected<void, std::string> write_directly(const fs::path& path, std::strin
   return {};
 }
 
+// The folder as the user chose it, when it cannot take a new file: missing,
+// not a folder (or below a file), or not writable by this process.
+std::expected<void, std::string> writable_folder(const fs::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) {
+    if (errno == ENOENT) return refuse(NamedRefusal::ExportFolderMissing, folder.string());
+    if (errno == ENOTDIR) return refuse(NamedRefusal::ExportFolderNotFolder, folder.string());
+    return std::unexpected(errno_text());
+  }
+  if (!S_ISDIR(info.st_mode)) return refuse(NamedRefusal::ExportFolderNotFolder, folder.string());
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    if (errno == EACCES || errno == EPERM || errno == EROFS)
+      return refuse(NamedRefusal::ExportFolderReadOnly, folder.string());
+    return std::unexpected(errno_text());
+  }
+  return {};
+}
+
 }  // namespace
 
 std::expected<void, std::string> ensure_new_target(const fs::path& path) {
@@ -128,15 +146,18 @@ std::expected<void, std::string> ensure_new_target(const fs::path& path) {
   if (!has_parent(path)) return refuse(Refusal::ExportFileMissing);
   std::error_code code;
   const bool exists = fs::exists(fs::symlink_status(path, code));
-  if (code && code != std::errc::no_such_file_or_directory)
+  if (code && code != std::errc::no_such_file_or_directory && code != std::errc::not_a_directory)
     return std::unexpected(system_text(code));
   if (exists) return refuse(NamedRefusal::TargetExists, path.string());
-  return {};
+  return writable_folder(path.parent_path());
 }
 
 std::expected<void, std::string> save_new(const fs::path& path, std::string_view bytes) {
   if (!has_parent(path)) return refuse(Refusal::ExportFileMissing);
   const fs::path folder = path.parent_path();
+  // Again after the render: the folder may have gone meanwhile, and the
+  // user should read its name rather than a temporary's.
+  if (auto ready = writable_folder(folder); !ready) return ready;
   store::files::remove_leftovers(folder);
   auto moved = save_through_temporary(path, bytes);
   if (!moved) return std::unexpected(std::move(moved.error()));

@@ -4,8 +4,12 @@
 #include "store/testing/killed_at_temporary.hpp"
 #include "store/testing/system_temp.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -114,11 +118,80 @@ TEST_F(ExportFile, TheNextExportClearsWhatAKilledCompileLeftInTheSystemTemp) {
   EXPECT_TRUE(fs::exists(live->path()));
 }
 
-TEST_F(ExportFile, AMissingFolderGivesTheSystemsText) {
-  const auto saved = save_new(folder_ / "absent" / "out.pdf", "x");
-  ASSERT_FALSE(saved);
-  EXPECT_NE(saved.error().find("No such file or directory"), std::string::npos) << saved.error();
-  EXPECT_FALSE(fs::exists(folder_ / "absent"));
+TEST_F(ExportFile, AFolderThatCannotTakeTheFileIsRefusedByTheUsersOwnPath) {
+  std::ofstream(folder_ / "plain") << "a file";
+  struct Case {
+    fs::path target;
+    std::string error;
+  };
+  const std::string folder = folder_.string();
+  const Case cases[] = {
+      {folder_ / "absent" / "out.pdf",
+       folder + "/absent does not exist. Choose a different folder."},
+      {folder_ / "absent" / "deeper" / "out.pdf",
+       folder + "/absent/deeper does not exist. Choose a different folder."},
+      {folder_ / "plain" / "out.pdf",
+       folder + "/plain is not a folder. Choose a different folder."},
+      {folder_ / "plain" / "sub" / "out.pdf",
+       folder + "/plain/sub is not a folder. Choose a different folder."},
+  };
+  for (const Case& c : cases) {
+    const auto checked = ensure_new_target(c.target);
+    EXPECT_EQ(checked ? std::string() : checked.error(), c.error) << c.target;
+    const auto saved = save_new(c.target, "%PDF");
+    EXPECT_EQ(saved ? std::string() : saved.error(), c.error) << c.target;
+  }
+  EXPECT_EQ(contents(folder_ / "plain"), "a file");
+  EXPECT_EQ(entries(), 1U);
+}
+
+// Sets or clears the folder's immutable flag; false where the file system
+// or the process's privileges do not allow it.
+bool set_immutable(const fs::path& folder, bool immutable) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool set = false;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return set;
+}
+
+// A folder this process cannot write into: without write permission for
+// an ordinary user; immutable for root, whom permissions do not stop.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(fs::path path) : path_(std::move(path)) {
+    fs::create_directory(path_);
+    made_ = ::geteuid() == 0 ? set_immutable(path_, true) : ::chmod(path_.c_str(), 0555) == 0;
+  }
+  UnwritableFolder(const UnwritableFolder&) = delete;
+  UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+  ~UnwritableFolder() {
+    if (::geteuid() == 0) (void)set_immutable(path_, false);
+    (void)::chmod(path_.c_str(), 0755);
+  }
+  [[nodiscard]] bool made() const { return made_; }
+
+ private:
+  fs::path path_;
+  bool made_ = false;
+};
+
+TEST_F(ExportFile, AReadOnlyFolderIsRefusedByItsOwnPathAndKeepsNothing) {
+  const UnwritableFolder locked(folder_ / "locked");
+  if (!locked.made()) GTEST_SKIP() << "this file system cannot make a folder unwritable";
+  const fs::path target = folder_ / "locked" / "out.pdf";
+  const std::string error =
+      (folder_ / "locked").string() + " is read-only. Choose a different folder.";
+  const auto checked = ensure_new_target(target);
+  EXPECT_EQ(checked ? std::string() : checked.error(), error);
+  const auto saved = save_new(target, "%PDF");
+  EXPECT_EQ(saved ? std::string() : saved.error(), error);
+  EXPECT_TRUE(fs::is_empty(folder_ / "locked"));
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
   make_bundle(dir.path() / "film.kelvo");
   TestApp app(dir.path() / "film.kelvo", true);
   const fs::path target = dir.path() / "sheet.pdf";
+  const fs::path file = dir.path() / "notes.txt";
+  std::ofstream(file) << "notes";
   struct Case {
     std::string args;
     Reply expected;
@@ -89,6 +91,13 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
       {export_args(R"("Stripboard")", "sheet.pdf"),
        export_error("Choose an absolute file or project path.")},
       {export_args(R"("Stripboard")", "/"), export_error("Choose an export file.")},
+      // The unknown day would stop the render: the folder is refused first.
+      {export_args(R"({"CallSheet":{"shoot_day_id":"d9","compact":false}})",
+                   dir.path() / "nope" / "sheet.pdf"),
+       export_error((dir.path() / "nope").string() +
+                    " does not exist. Choose a different folder.")},
+      {export_args(R"("Stripboard")", file / "sheet.pdf"),
+       export_error(file.string() + " is not a folder. Choose a different folder.")},
       {export_args(R"({"CallSheet":{"shoot_day_id":"d9","compact":false}})", target),
        export_error("Shoot day d9 was not found in this schedule.")},
       {export_args(R"({"FilteredCallSheet":{"shoot_day_id":"d9","compact":true,"filter":{}}})",
@@ -105,6 +114,8 @@ TEST(ExportPdf, RefusesBeforeRenderingAndWritesNothing) {
   };
   for (const Case& c : cases) EXPECT_EQ(app.invoke("export_pdf", c.args), c.expected) << c.args;
   EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(dir.path() / "nope"));
+  EXPECT_EQ(contents(file), "notes");
 }
 
 // A new user's sample production prints its script, its sides and daily

@@ -1,5 +1,7 @@
 #include "desktop/reports/strip_styles.hpp"
 
+#include "core/script/time_of_day.hpp"
+
 #include <map>
 #include <string_view>
 #include <variant>
@@ -10,11 +12,9 @@ namespace {
 std::optional<std::string> badge(TimeOfDay time) {
   switch (time) {
     case TimeOfDay::Dawn:
-      return "DAWN";
     case TimeOfDay::Dusk:
-      return "DUSK";
     case TimeOfDay::MagicHour:
-      return "MAGIC HOUR";
+      return std::string(heading_word(time));
     case TimeOfDay::Day:
     case TimeOfDay::Night:
     case TimeOfDay::Unspecified:

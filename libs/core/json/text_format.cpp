@@ -1,6 +1,7 @@
 #include "core/json/text_format.hpp"
 
 #include "core/json/word_scan.hpp"
+#include "core/text/hex.hpp"
 
 #include <array>
 #include <cassert>
@@ -83,7 +84,6 @@ std::string format_float(double value) {
 }
 
 void append_quoted(std::string& out, std::string_view value) {
-  static constexpr std::string_view hex = "0123456789abcdef";
   out.push_back('"');
   // Texts are mostly plain: skip plain bytes eight at a time, and copy each
   // run up to the next byte that needs an escape in one go.
@@ -124,8 +124,7 @@ void append_quoted(std::string& out, std::string_view value) {
         break;
       default:  // the other control bytes
         out += "\\u00";
-        out.push_back(hex[byte >> 4]);
-        out.push_back(hex[byte & 0xf]);
+        text::append_hex(out, byte, 2);
     }
   }
   out.append(value.data() + run, value.size() - run);

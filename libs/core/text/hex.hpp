@@ -1,9 +1,12 @@
-// Hexadecimal digits, in either case: the one check every reader of hex text
-// (escapes, colours, tokens, percent-encoding) uses. Pure; safe from any
+// Hexadecimal digits: the one check every reader of hex text (escapes,
+// colours, tokens, percent-decoding) uses, in either case, and the one writer
+// of hex text (digests, ids, escapes, percent-encoding). Pure; safe from any
 // thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kelvo::text {
 
@@ -16,5 +19,24 @@ namespace kelvo::text {
 }
 
 [[nodiscard]] constexpr bool is_hex_digit(char c) { return hex_digit_value(c).has_value(); }
+
+// Which letters a written hex digit from 10 to 15 takes.
+enum class HexCase : std::uint8_t { Lower, Upper };
+
+// The ASCII hex digit of the low four bits of `value`.
+[[nodiscard]] constexpr char hex_digit(std::uint64_t value, HexCase letters = HexCase::Lower) {
+  const auto digit = static_cast<char>(value & 0xF);
+  if (digit < 10) return static_cast<char>('0' + digit);
+  return static_cast<char>((letters == HexCase::Upper ? 'A' : 'a') + digit - 10);
+}
+
+// Appends the low `digits` hex digits of `value`, most significant first, so
+// a byte takes two and leading zeros are kept.
+inline void append_hex(std::string& out, std::uint64_t value, int digits,
+                       HexCase letters = HexCase::Lower) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+    out.push_back(hex_digit(value >> shift, letters));
+  }
+}
 
 }  // namespace kelvo::text

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace kelvo::text {
 namespace {
 
@@ -18,6 +22,40 @@ TEST(HexDigit, TakesBothCasesAndNothingBesideTheirRanges) {
   for (const Case& c : cases) {
     EXPECT_EQ(hex_digit_value(c.c), c.value) << "char " << static_cast<int>(c.c);
     EXPECT_EQ(is_hex_digit(c.c), c.value.has_value()) << "char " << static_cast<int>(c.c);
+  }
+}
+
+// Every digit reads back as the value it was written for, in both cases.
+TEST(HexDigit, WritesWhatItReads) {
+  for (unsigned value = 0; value < 16; ++value) {
+    for (const HexCase letters : {HexCase::Lower, HexCase::Upper}) {
+      const char digit = hex_digit(value, letters);
+      EXPECT_EQ(hex_digit_value(digit), value) << digit;
+      EXPECT_EQ(digit >= 'a', letters == HexCase::Lower && value >= 10) << digit;
+    }
+  }
+}
+
+TEST(HexText, KeepsLeadingZerosAndDropsHigherDigits) {
+  struct Case {
+    std::uint64_t value;
+    int digits;
+    HexCase letters;
+    std::string_view text;
+  };
+  constexpr Case cases[] = {
+      {0x0, 2, HexCase::Lower, "00"},
+      {0x0A, 2, HexCase::Lower, "0a"},
+      {0xFF, 2, HexCase::Upper, "FF"},
+      {0x1F, 4, HexCase::Lower, "001f"},
+      {0xABC, 2, HexCase::Lower, "bc"},  // only the low digits asked for
+      {0xFFFFFFFFFFFFFFFF, 16, HexCase::Upper, "FFFFFFFFFFFFFFFF"},
+      {0x1234, 0, HexCase::Lower, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "x";
+    append_hex(out, c.value, c.digits, c.letters);
+    EXPECT_EQ(out, "x" + std::string(c.text)) << c.value << " in " << c.digits;
   }
 }
 

@@ -52,17 +52,12 @@ std::string_view paragraph_type(BlockKind kind) {
   return "General";
 }
 
-void append_hex(std::string& out, std::uint64_t value, int digits) {
-  constexpr std::string_view hex = "0123456789abcdef";
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xF];
-}
-
 // "00000000-KKKK-4000-8000-NNNNNNNNNNNN": kind and number in lower-case hex.
 void append_identifier(std::string& out, unsigned kind, std::uint32_t number) {
   out += "00000000-";
-  append_hex(out, kind, 4);
+  text::append_hex(out, kind, 4);
   out += "-4000-8000-";
-  append_hex(out, number, 12);
+  text::append_hex(out, number, 12);
 }
 
 void append_number(std::string& out, std::uint64_t number) {

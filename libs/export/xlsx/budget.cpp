@@ -3,6 +3,7 @@
 #include "core/budget/money.hpp"
 #include "core/text/decimal.hpp"
 #include "export/xlsx/cells.hpp"
+#include "export/xlsx/contingency.hpp"
 #include "export/xlsx/finance.hpp"
 
 #include <fmt/format.h>
@@ -74,6 +75,7 @@ struct Writer {
   bool placeholder = false;
   const Totals& totals;
   const std::optional<Full>& full;
+  const std::optional<Contingency>& contingency;
   MoneyFormats formats = {};
   std::uint32_t next_day_row = 2;
 
@@ -95,15 +97,14 @@ struct Writer {
     static constexpr std::array<Column, 2> columns{{{"Top sheet", 28}, {"Amount", 16}}};
     if (auto done = headers(sheet, columns); !done) return done;
     const std::uint32_t t = n() + 2;
-    const std::array rows{
-        std::tuple("Account detail",
-                   formula(fmt::format("'Account Detail'!E{}", t), currency(totals.base)),
-                   formats.money),
-        std::tuple("Fringes", formula(fmt::format("Fringes!D{}", t), currency(totals.fringe)),
-                   formats.money),
-        std::tuple("Total", formula("ROUND(SUM(B2:B3),2)", currency(totals.grand)),
-                   formats.total_money),
-    };
+    using Row = std::tuple<std::string_view, Formula, Format>;
+    const std::array<Row, 3> rows{{
+        {"Account detail", formula(fmt::format("'Account Detail'!E{}", t), currency(totals.base)),
+         formats.money},
+        {"Fringes", formula(fmt::format("Fringes!D{}", t), currency(totals.fringe)), formats.money},
+        {subtotal_label(contingency), formula("ROUND(SUM(B2:B3),2)", currency(totals.grand)),
+         formats.total_money},
+    }};
     for (std::uint32_t i = 0; i < rows.size(); ++i) {
       const auto& [label, value, format] = rows[i];
       if (auto done = sheet.string(i + 1, 0, label, format); !done) return done;
@@ -303,16 +304,27 @@ Status write_budget(Workbook& workbook, std::span<const BudgetLine> lines, const
   const auto totals = totals_of(rows);
   if (!totals) return std::unexpected(totals.error());
   std::optional<Full> full;
+  std::optional<Contingency> contingency;
   if (budget != nullptr && !budget->accounts.empty()) {
     full.emplace(Full{.budget = *budget, .evaluated = evaluated});
+    auto found = contingency_of(*budget, evaluated);
+    if (!found) return std::unexpected(found.error());
+    contingency = *found;
   }
-  Writer writer{
-      .workbook = workbook, .lines = rows, .placeholder = empty, .totals = *totals, .full = full};
+  Writer writer{.workbook = workbook,
+                .lines = rows,
+                .placeholder = empty,
+                .totals = *totals,
+                .full = full,
+                .contingency = contingency};
   if (auto done = writer.top_sheet(); !done) return done;
   if (auto done = writer.account_detail(); !done) return done;
   if (auto done = writer.fringes(); !done) return done;
   if (!full) return {};
-  if (auto done = finance::write(workbook, *budget, evaluated, writer.n() + 1); !done) return done;
+  if (auto done = finance::write(workbook, *budget, evaluated, writer.n() + 1, contingency);
+      !done) {
+    return done;
+  }
   if (writer.next_day_row == 2) return {};
   return finance::write_days(workbook, *budget, evaluated.lines);
 }

@@ -1,10 +1,11 @@
 // The budget sheets of the production workbook: "Budget" (the top sheet),
 // "Account Detail" and "Fringes", every amount a live formula over whole
 // cents with its result stored beside it. With accounts the finance sheets
-// follow (finance.hpp) and quantities, rates and fringe rates refer to
-// them; without, they are plain numbers. Every amount and product is
-// checked against the spreadsheet's exact integer range before any sheet
-// is added. Pure functions over the caller's values.
+// follow (finance.hpp), quantities, rates and fringe rates refer to them
+// and the top sheet ends on the contingency when the budget has one
+// (contingency.hpp); without, they are plain numbers. Every amount and
+// product is checked against the spreadsheet's exact integer range before
+// any sheet is added. Pure functions over the caller's values.
 #pragma once
 
 #include "core/budget/budget.hpp"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,64 @@ TEST(BudgetSheets, FullModeLinksQuantitiesRatesFringesOrdersAndDays) {
   EXPECT_EQ(days["D6"].text, "2025-02-28");
   EXPECT_FALSE(days.contains("A7"));
   EXPECT_EQ(back.number_format(12, "F2"), "0.00");
+}
+
+TEST(BudgetSheets, TheAccountTableEndsOnTheContingencyOnlyAtARateAboveZero) {
+  struct Case {
+    std::string_view name;  // of the added variable; empty: none
+    std::uint32_t hundredths;
+    bool contingency;
+  };
+  const Case cases[] = {
+      {"", 0, false},
+      {"CONTINGENCY", 0, false},  // a rate of zero keeps the single total
+      {"Contingency fund", 1000, false},
+      {" Contingency ", 1000, true},
+  };
+  for (const Case& c : cases) {
+    ProjectSnapshot snapshot = testing::linked_budget_snapshot();
+    if (!c.name.empty()) {
+      snapshot.budget.variables.emplace(
+          "v3", BudgetVariable{.name = std::string(c.name), .hundredths = c.hundredths});
+    }
+    const EvaluatedBudget evaluated = testing::evaluated(snapshot);
+    const auto bytes = project::export_workbook(snapshot, std::nullopt);
+    ASSERT_TRUE(bytes) << project::to_string(bytes.error());
+    ReadBack back(*bytes);
+    auto top = back.cells("Budget");
+    if (!c.contingency) {
+      EXPECT_EQ(top["A4"].text, "Total") << c.name;
+      EXPECT_EQ(top["A10"].text, "Total") << c.name;
+      EXPECT_FALSE(top.contains("A11")) << c.name;
+      EXPECT_EQ(back.defined_names()["_xlnm.Print_Area@5"], "Budget!$A$1:$F$10") << c.name;
+      continue;
+    }
+    // Half up on the estimate, as the summary and the printed budget round it.
+    const std::int64_t subtotal = evaluated.totals.estimated_cents;
+    const std::int64_t contingency = (subtotal * 1000 + 5000) / 10'000;
+    const Expected labels[] = {{"A4", "", "Subtotal"},
+                               {"A10", "", "Subtotal"},
+                               {"A11", "", "Contingency"},
+                               {"A12", "", "Total"},
+                               {"B11", "ROUND('Budget Variables'!B4*100,0)/10000", "0.1"}};
+    expect_cells(back, 5, labels);
+    struct Amount {
+      std::string_view ref;
+      std::string formula;
+      std::int64_t cents;
+    };
+    const Amount amounts[] = {
+        {"C10", "SUM(C8:C9)", subtotal},
+        {"C11", scaled_product("ROUND(C10*100,0)", 10000, "ROUND(B11*10000,0)"), contingency},
+        {"C12", "ROUND(C10+C11,2)", subtotal + contingency},
+    };
+    for (const Amount& a : amounts) {
+      EXPECT_EQ(back.formula(5, a.ref), a.formula) << a.ref;
+      EXPECT_EQ(std::llround(std::stod(back.value(5, a.ref)) * 100), a.cents) << a.ref;
+    }
+    EXPECT_EQ(back.number_format(5, "B11"), "0.00%");
+    EXPECT_EQ(back.defined_names()["_xlnm.Print_Area@5"], "Budget!$A$1:$F$12");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "export/xlsx/csv.hpp"
 
 #include "core/script/eighths.hpp"
+#include "core/script/time_of_day.hpp"
 #include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
 #include "export/xlsx/cells.hpp"
@@ -62,11 +63,10 @@ std::string stripboard(const ProjectRows& rows) {
         const std::string estimate =
             scene->estimate_minutes ? hours_minutes(*scene->estimate_minutes) : std::string();
         const std::string strip = strip_label(script.int_ext, script.time_of_day);
-        record(out,
-               std::array<std::string_view, 11>{
-                   day_num, script.number.value_or(""), int_ext_text(script.int_ext),
-                   script.location, scene->scene->synopsis, time_of_day_text(script.time_of_day),
-                   pages, cast, estimate, strip, scene->location.value_or("")});
+        record(out, std::array<std::string_view, 11>{
+                        day_num, script.number.value_or(""), int_ext_text(script.int_ext),
+                        script.location, scene->scene->synopsis, heading_word(script.time_of_day),
+                        pages, cast, estimate, strip, scene->location.value_or("")});
         continue;
       }
       const auto& banner = std::get<BannerRow>(row);

@@ -197,7 +197,8 @@ Status account_detail(Workbook& workbook, const Budget& budget, const EvaluatedB
 }
 
 Status account_table(Workbook& workbook, const Budget& budget, const EvaluatedBudget& evaluated,
-                     std::uint32_t lines_last_row, const MoneyFormats& formats) {
+                     std::uint32_t lines_last_row, const std::optional<Contingency>& contingency,
+                     const MoneyFormats& formats) {
   auto sheet = workbook.sheet("Budget");
   if (!sheet) return std::unexpected(sheet.error());
   static constexpr std::array<Column, 6> columns{{{"Account", 16},
@@ -238,10 +239,18 @@ Status account_table(Workbook& workbook, const Budget& budget, const EvaluatedBu
     ++r;
   }
   const std::uint32_t total_row = r - 1;
-  if (auto done = sheet->string(total_row, 0, "Total", formats.total_money); !done) return done;
+  if (auto done = sheet->string(total_row, 0, subtotal_label(contingency), formats.total_money);
+      !done) {
+    return done;
+  }
   const auto sums = money_sums('C', 8, r - 1, evaluated.totals, formats.total_money);
   if (auto done = write_row(*sheet, total_row, 2, sums); !done) return done;
-  return setup_unfiltered(*sheet, {.columns = 6, .last_row = total_row});
+  std::uint32_t last_row = total_row;
+  if (contingency) {
+    if (auto done = write_contingency(*sheet, total_row, *contingency, formats); !done) return done;
+    last_row += 2;
+  }
+  return setup_unfiltered(*sheet, {.columns = 6, .last_row = last_row});
 }
 
 }  // namespace
@@ -253,7 +262,7 @@ std::string matching_total(std::string_view sheet, std::string_view key, std::ui
 }
 
 Status write(Workbook& workbook, const Budget& budget, const EvaluatedBudget& evaluated,
-             std::uint32_t total_row) {
+             std::uint32_t total_row, const std::optional<Contingency>& contingency) {
   const MoneyFormats formats;
   if (auto done = purchase_orders(workbook, budget, formats); !done) return done;
   if (auto done = payments(workbook, budget, formats); !done) return done;
@@ -262,7 +271,7 @@ Status write(Workbook& workbook, const Budget& budget, const EvaluatedBudget& ev
   if (auto done = account_detail(workbook, budget, evaluated, total_row, formats); !done) {
     return done;
   }
-  return account_table(workbook, budget, evaluated, total_row, formats);
+  return account_table(workbook, budget, evaluated, total_row, contingency, formats);
 }
 
 Status write_days(Workbook& workbook, const Budget& budget, const BudgetMap<EvaluatedLine>& lines) {

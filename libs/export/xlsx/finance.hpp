@@ -8,10 +8,12 @@
 
 #include "core/budget/budget.hpp"
 #include "core/budget/evaluate/evaluate.hpp"
+#include "export/xlsx/contingency.hpp"
 #include "export/xlsx/workbook.hpp"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,9 +36,11 @@ template <class T>
                                          std::string_view sum);
 
 // Adds the four finance sheets and completes "Account Detail" (whose total
-// row has index `total_row`) and "Budget".
+// row has index `total_row`) and "Budget", whose account table ends on the
+// contingency when there is one.
 [[nodiscard]] Status write(Workbook& workbook, const Budget& budget,
-                           const EvaluatedBudget& evaluated, std::uint32_t total_row);
+                           const EvaluatedBudget& evaluated, std::uint32_t total_row,
+                           const std::optional<Contingency>& contingency);
 
 // "Budget Days": one row per dated quantity of each line, in line order.
 [[nodiscard]] Status write_days(Workbook& workbook, const Budget& budget,

@@ -1,5 +1,6 @@
 // Opens our workbooks in LibreOffice with recalculation on load forced on,
 // and checks that every formula computes the result we stored beside it.
+#include "core/budget/summary/summary.hpp"
 #include "export/project/export.hpp"
 #include "export/testing/budget_fixture.hpp"
 #include "export/testing/read_back.hpp"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,10 +107,39 @@ TEST(LibreOfficeRecalculation, EmptyProjectFormulasComputeTheirCachedResults) {
   expect_formulas_match(*bytes);
 }
 
-TEST(LibreOfficeRecalculation, SampleProductionFormulasComputeTheirCachedResults) {
-  const auto bytes = project::export_workbook(pdf::testing::sample_snapshot(), std::nullopt);
+std::int64_t cents(double units) { return std::llround(units * 100); }
+
+// The last row of the top sheet's account table, which starts at row 8.
+std::uint32_t last_top_sheet_row(std::map<std::string, parsers::xlsx::Cell>& top) {
+  std::uint32_t row = 8;
+  while (top.contains("A" + std::to_string(row + 1))) ++row;
+  return row;
+}
+
+// The printed budget of the sample ends on 927,226.88 with a contingency of
+// 10% on it, 1,019,949.57 in all; the workbook ends on the same three lines.
+TEST(LibreOfficeRecalculation, SampleProductionRecomputesItsCachedResultsAndThePrintedBottomLine) {
+  const ProjectSnapshot snapshot = pdf::testing::sample_snapshot();
+  const auto bytes = project::export_workbook(snapshot, std::nullopt);
   ASSERT_TRUE(bytes) << project::to_string(bytes.error());
-  expect_formulas_match(*bytes);
+  ReadBack theirs = expect_formulas_match(*bytes);
+  const reports::BudgetProductionInput production(snapshot, snapshot.budget);
+  const auto summary = summarize(snapshot.budget, production.input());
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->total_cents, 101'994'957);
+  auto top = theirs.cells("Budget");
+  const std::uint32_t row = last_top_sheet_row(top);
+  const std::string last = std::to_string(row);
+  const std::string rate = std::to_string(row - 1);
+  const std::string subtotal = std::to_string(row - 2);
+  EXPECT_EQ(top["A4"].text, "Subtotal");
+  EXPECT_EQ(top["A" + subtotal].text, "Subtotal");
+  EXPECT_EQ(cents(top["C" + subtotal].number), 92'722'688);
+  EXPECT_EQ(top["A" + rate].text, "Contingency");
+  EXPECT_EQ(top["B" + rate].number, 0.1);
+  EXPECT_EQ(cents(top["C" + rate].number), summary->contingency_cents);
+  EXPECT_EQ(top["A" + last].text, "Total");
+  EXPECT_EQ(cents(top["C" + last].number), summary->total_cents);
 }
 
 TEST(LibreOfficeRecalculation, FormulaLikeTextsStayText) {
@@ -128,7 +159,25 @@ TEST(LibreOfficeRecalculation, FormulaLikeTextsStayText) {
   EXPECT_EQ(theirs.formula(4, "B2"), "");
 }
 
-std::int64_t cents(double units) { return std::llround(units * 100); }
+TEST(LibreOfficeRecalculation, TheContingencyRoundsItsHalfCentUpAsTheSummaryDoes) {
+  ProjectSnapshot snapshot;
+  snapshot.budget = kelvo::testing::budget_from(R"({
+    "accounts": {"a": {"code": "1", "name": "Gear", "fringe_ids": []}},
+    "lines": {"l": {"account_id": "a", "description": "Kit", "quantity_hundredths": 100,
+                    "rate_cents": 12345, "locked": false}},
+    "variables": {"v": {"name": " Contingency ", "hundredths": 1000}},
+    "fringes": {}, "purchase_orders": {}, "payments": {}
+  })");
+  const auto bytes = project::export_workbook(snapshot, std::nullopt);
+  ASSERT_TRUE(bytes) << project::to_string(bytes.error());
+  ReadBack theirs = expect_formulas_match(*bytes);
+  auto top = theirs.cells("Budget");
+  EXPECT_EQ(top["A9"].text, "Subtotal");
+  EXPECT_EQ(cents(top["C9"].number), 12'345);
+  EXPECT_EQ(cents(top["C10"].number), 1'235);  // 1,234.5 rounded half up
+  EXPECT_EQ(top["A11"].text, "Total");
+  EXPECT_EQ(cents(top["C11"].number), 13'580);
+}
 
 TEST(LibreOfficeRecalculation, LinkedBudgetRecomputesTheEvaluationsCents) {
   const ProjectSnapshot snapshot = testing::linked_budget_snapshot();

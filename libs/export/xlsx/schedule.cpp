@@ -1,5 +1,6 @@
 #include "export/xlsx/schedule.hpp"
 
+#include "core/script/time_of_day.hpp"
 #include "export/xlsx/cells.hpp"
 #include "export/xlsx/texts.hpp"
 
@@ -45,7 +46,7 @@ Status scene_row(Sheet& sheet, std::uint32_t row, const ShootDay& day, const Sce
       {1, script.number.value_or("")},
       {2, int_ext_text(script.int_ext)},
       {4, scene.scene->synopsis},
-      {5, time_of_day_text(script.time_of_day)},
+      {5, heading_word(script.time_of_day)},
       {7, cast},
       {9, label},
       {10, scene.location.value_or("")},

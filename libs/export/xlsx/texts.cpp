@@ -1,5 +1,7 @@
 #include "export/xlsx/texts.hpp"
 
+#include "core/script/time_of_day.hpp"
+#include "core/text/case_folding.hpp"
 #include "core/text/decimal.hpp"
 
 #include <fmt/format.h>
@@ -13,23 +15,6 @@ constexpr std::uint32_t ext_day_fill = 0xE2C55C;
 constexpr std::uint32_t int_night_fill = 0x7FA08A;
 constexpr std::uint32_t ext_night_fill = 0x6E8DB1;
 constexpr std::uint32_t low_sun_fill = 0xD8974C;
-
-std::string_view light_word(TimeOfDay light) {
-  switch (light) {
-    case TimeOfDay::Night:
-      return "night";
-    case TimeOfDay::Dawn:
-      return "dawn";
-    case TimeOfDay::Dusk:
-      return "dusk";
-    case TimeOfDay::MagicHour:
-      return "magic hour";
-    case TimeOfDay::Day:
-    case TimeOfDay::Unspecified:
-      break;
-  }
-  return "day";
-}
 
 }  // namespace
 
@@ -47,27 +32,11 @@ std::string_view int_ext_text(InteriorExterior value) {
   return "";
 }
 
-std::string_view time_of_day_text(TimeOfDay value) {
-  switch (value) {
-    case TimeOfDay::Day:
-      return "DAY";
-    case TimeOfDay::Night:
-      return "NIGHT";
-    case TimeOfDay::Dawn:
-      return "DAWN";
-    case TimeOfDay::Dusk:
-      return "DUSK";
-    case TimeOfDay::MagicHour:
-      return "MAGIC HOUR";
-    case TimeOfDay::Unspecified:
-      break;
-  }
-  return "";
-}
-
 std::string strip_label(InteriorExterior int_ext, TimeOfDay light) {
+  // An unspecified light is lit as day.
+  const TimeOfDay lit = light == TimeOfDay::Unspecified ? TimeOfDay::Day : light;
   return fmt::format("{} {}", int_ext == InteriorExterior::Exterior ? "Ext" : "Int",
-                     light_word(light));
+                     text::to_ascii_lower(heading_word(lit)));
 }
 
 std::uint32_t strip_fill(InteriorExterior int_ext, TimeOfDay light) {

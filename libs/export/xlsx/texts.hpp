@@ -17,8 +17,6 @@ namespace kelvo::exports::xlsx {
 
 // "INT", "EXT", "I/E", or empty.
 [[nodiscard]] std::string_view int_ext_text(InteriorExterior value);
-// "DAY", "NIGHT", "DAWN", "DUSK", "MAGIC HOUR", or empty.
-[[nodiscard]] std::string_view time_of_day_text(TimeOfDay value);
 // "Int day" ... "Ext magic hour": Exterior gives "Ext", all else "Int";
 // an unspecified light is day.
 [[nodiscard]] std::string strip_label(InteriorExterior int_ext, TimeOfDay light);

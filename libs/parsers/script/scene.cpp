@@ -1,6 +1,7 @@
 #include "parsers/script/scene.hpp"
 
 #include "core/rules/pagination.hpp"
+#include "core/script/time_of_day.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/character_class.hpp"
 #include "core/text/white_space.hpp"
@@ -34,18 +35,11 @@ struct TimeRow {
   TimeOfDay time;
 };
 
-constexpr TimeRow time_rows[] = {
-    {"DAY", TimeOfDay::Day},
-    {"MORNING", TimeOfDay::Day},
-    {"AFTERNOON", TimeOfDay::Day},
-    {"NIGHT", TimeOfDay::Night},
-    {"EVENING", TimeOfDay::Night},
-    {"LATE NIGHT", TimeOfDay::Night},
-    {"DAWN", TimeOfDay::Dawn},
-    {"SUNRISE", TimeOfDay::Dawn},
-    {"DUSK", TimeOfDay::Dusk},
-    {"SUNSET", TimeOfDay::Dusk},
-    {"MAGIC HOUR", TimeOfDay::MagicHour},
+// Read beside each time's own heading word.
+constexpr TimeRow other_time_words[] = {
+    {"MORNING", TimeOfDay::Day},           {"AFTERNOON", TimeOfDay::Day},
+    {"EVENING", TimeOfDay::Night},         {"LATE NIGHT", TimeOfDay::Night},
+    {"SUNRISE", TimeOfDay::Dawn},          {"SUNSET", TimeOfDay::Dusk},
     {"GOLDEN HOUR", TimeOfDay::MagicHour},
 };
 
@@ -113,7 +107,10 @@ std::optional<HeadingPrefix> location_prefix(std::string_view text) {
 TimeOfDay parse_time_token(std::string_view text) {
   const std::string token =
       text::to_ascii_upper(text::trim_white_space(text.substr(0, text.find(" ("))));
-  for (const TimeRow& row : time_rows) {
+  for (const TimeOfDayWord& entry : time_of_day_words) {
+    if (entry.word == token) return entry.time;
+  }
+  for (const TimeRow& row : other_time_words) {
     if (row.token == token) return row.time;
   }
   return TimeOfDay::Unspecified;

@@ -1,6 +1,7 @@
 #include "parsers/script/scene.hpp"
 
 #include "core/rules/pagination.hpp"
+#include "core/script/time_of_day.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,10 @@ TEST(HeadingGrammar, TimeTokensAreWholeAfterCuttingTheParenthesis) {
       {"DAYS", TimeOfDay::Unspecified},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_time_token(c.token), c.time) << c.token;
+  // The words every export writes read back as their time.
+  for (const TimeOfDayWord& entry : time_of_day_words) {
+    EXPECT_EQ(parse_time_token(entry.word), entry.time) << entry.word;
+  }
 }
 
 TEST(HeadingGrammar, OmittedIgnoresOnlySurroundingNonAlphanumerics) {

@@ -1,5 +1,7 @@
 #include "store/assets/digest.hpp"
 
+#include "core/text/hex.hpp"
+
 #include <openssl/sha.h>
 
 #include <array>
@@ -9,14 +11,10 @@ namespace kelvo::store::assets {
 std::string sha256(std::span<const std::uint8_t> bytes) {
   std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
   SHA256(bytes.data(), bytes.size(), digest.data());
-  constexpr std::string_view hex = "0123456789abcdef";
-  std::string text;
-  text.reserve(digest.size() * 2);
-  for (const unsigned char byte : digest) {
-    text += hex[byte >> 4];
-    text += hex[byte & 0x0F];
-  }
-  return text;
+  std::string hex;
+  hex.reserve(digest.size() * 2);
+  for (const unsigned char byte : digest) text::append_hex(hex, byte, 2);
+  return hex;
 }
 
 }  // namespace kelvo::store::assets

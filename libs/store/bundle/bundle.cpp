@@ -9,6 +9,8 @@
 #include "store/bundle/schema_copy.hpp"
 #include "store/files/leftovers.hpp"
 #include "store/files/temp_file.hpp"
+#include "store/rows/described.hpp"
+#include "store/rows/history.hpp"
 #include "store/sqlite/transaction.hpp"
 
 #include <sqlite3.h>
@@ -268,30 +270,21 @@ Result<std::uint32_t> Bundle::data_version() {
 }
 
 Result<HistoryDepths> Bundle::history_depths() {
-  auto statement = connection_.prepare(
-      "SELECT count(*) FILTER (WHERE undone = 0), count(*) FILTER (WHERE undone = 1) "
-      "FROM undo_log WHERE project_id = ?1");
-  if (!statement) return std::unexpected(statement.error());
-  if (auto bound = statement->bind_all(project_id_); !bound) return std::unexpected(bound.error());
-  const auto row = statement->step();
+  static const rows::described::Select<rows::history::HistoryRow> depths(
+      rows::history::history_table, {"applied", "undone_rows"}, "WHERE project_id = ?1");
+  const auto row = depths.first(connection_, project_id_);
   if (!row) return std::unexpected(row.error());
-  const auto undo = statement->integer(0);
-  if (!undo) return std::unexpected(undo.error());
-  const auto redo = statement->integer(1);
-  if (!redo) return std::unexpected(redo.error());
-  return HistoryDepths{static_cast<std::uint32_t>(*undo), static_cast<std::uint32_t>(*redo)};
+  // An aggregate read has its row even for an empty history.
+  const auto counts = row->value_or(rows::history::HistoryRow{});
+  return HistoryDepths{counts.applied, counts.undone_rows};
 }
 
 Result<std::optional<std::int64_t>> Bundle::applied_history_head() {
-  auto statement =
-      connection_.prepare("SELECT max(seq) FROM undo_log WHERE project_id = ?1 AND undone = 0");
-  if (!statement) return std::unexpected(statement.error());
-  if (auto bound = statement->bind_all(project_id_); !bound) return std::unexpected(bound.error());
-  const auto row = statement->step();
+  static const rows::described::Select<rows::history::HistoryRow> head(
+      rows::history::history_table, {"newest_seq"}, "WHERE project_id = ?1 AND undone = 0");
+  const auto row = head.first(connection_, project_id_);
   if (!row) return std::unexpected(row.error());
-  auto head = statement->optional_integer(0);
-  if (!head) return std::unexpected(head.error());
-  return *head;
+  return *row ? (*row)->newest_seq : std::nullopt;
 }
 
 fs::path Bundle::default_folder_name(std::string_view title) {

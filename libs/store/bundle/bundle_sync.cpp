@@ -4,11 +4,11 @@
 #include "core/json/json.hpp"
 #include "core/validation/identifier.hpp"
 #include "store/bundle/bundle.hpp"
-#include "store/live/described.hpp"
 #include "store/live/log.hpp"
 #include "store/live/tables.hpp"
 #include "store/live_merge/merge.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/described.hpp"
 #include "store/sqlite/transaction.hpp"
 
 #include <sqlite3.h>
@@ -31,7 +31,7 @@ Result<std::string> active_client(Result<std::optional<live::LiveStatus>> status
 
 Result<std::map<std::string, std::uint64_t>> known_times(sqlite::Connection& connection,
                                                          std::string_view project_id) {
-  static const live::described::Select<live::tables::LogRow> select(
+  static const rows::described::Select<live::tables::LogRow> select(
       live::tables::log_table, {"client_id", "newest_lamport"},
       "WHERE project_id=?1 AND acknowledged=1 GROUP BY client_id");
   auto known = select.all(connection, project_id);
@@ -141,7 +141,7 @@ Status Bundle::merge_live_response(const sync::SyncResponse& response) {
 }
 
 Result<std::vector<live::LiveConflict>> Bundle::live_conflicts() {
-  static const live::described::Select<live::tables::LogRow> select(
+  static const rows::described::Select<live::tables::LogRow> select(
       live::tables::log_table, {"client_id", "lamport"},
       "WHERE project_id=?1 AND inverse_json IS NULL ORDER BY lamport,client_id");
   auto conflicted = select.all(connection_, project_id_);
@@ -179,7 +179,7 @@ Result<std::vector<sync::ConfirmationReceipt>> Bundle::confirmation_receipts() {
 }
 
 Result<std::optional<sync::Bootstrap>> Bundle::pending_live_manifest() {
-  static const live::described::Select<live::tables::EnrollmentRow> select(
+  static const rows::described::Select<live::tables::EnrollmentRow> select(
       live::tables::enrollment_table, {"bootstrap_json"},
       "WHERE project_id=?1 AND attached=1 AND archived=0");
   auto row = select.first(connection_, project_id_);
@@ -193,7 +193,7 @@ Result<std::optional<sync::Bootstrap>> Bundle::pending_live_manifest() {
 
 Status Bundle::acknowledge_live_bootstrap() {
   if (read_only_) return refuse(Refusal::BundleReadOnly);
-  static const live::described::Update<live::tables::EnrollmentRow> clear(
+  static const rows::described::Update<live::tables::EnrollmentRow> clear(
       live::tables::enrollment_table, {"bootstrap_json"}, "project_id=?1", 1);
   return clear.run(connection_, live::tables::EnrollmentRow{.bootstrap_json = std::nullopt},
                    project_id_);

@@ -3,6 +3,8 @@
 #include "core/assets/project_asset.hpp"
 #include "store/files/file_descriptor.hpp"
 #include "store/files/temp_file.hpp"
+#include "store/rows/described.hpp"
+#include "store/rows/history.hpp"
 #include "store/sqlite/transaction.hpp"
 
 #include <dirent.h>
@@ -144,10 +146,15 @@ Status reset_live_metadata(sqlite::Connection& connection) {
   auto version = connection.query_integer("PRAGMA user_version");
   if (!version) return std::unexpected(version.error());
   if (*version <= 11) return {};
-  return run(
-      connection,
-      "DELETE FROM confirmation_receipts; DELETE FROM op_log; DELETE FROM sync_state;\n"
-      "DELETE FROM undo_log WHERE json_type(command_json, '$.SetLiveEnrollment') IS NOT NULL;");
+  if (auto emptied =
+          run(connection,
+              "DELETE FROM confirmation_receipts; DELETE FROM op_log; DELETE FROM sync_state;");
+      !emptied) {
+    return emptied;
+  }
+  static const rows::described::Delete enrollments(
+      rows::history::history_table, "json_type(command_json, '$.SetLiveEnrollment') IS NOT NULL");
+  return enrollments.run(connection);
 }
 
 Status reset_template(const fs::path& database, std::string_view old_id, std::string_view new_id) {
@@ -161,7 +168,8 @@ Status reset_template(const fs::path& database, std::string_view old_id, std::st
     if (!transaction) return std::unexpected(transaction.error());
     if (auto deferred = run(*connection, "PRAGMA defer_foreign_keys = ON"); !deferred)
       return deferred;
-    if (auto emptied = run(*connection, "DELETE FROM undo_log"); !emptied) return emptied;
+    static const rows::described::Delete whole_history(rows::history::history_table, {});
+    if (auto emptied = whole_history.run(*connection); !emptied) return emptied;
     if (auto detached = reset_live_metadata(*connection); !detached) return detached;
     auto tables = connection->prepare(
         "SELECT DISTINCT schema.name FROM sqlite_schema schema\n"

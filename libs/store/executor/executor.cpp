@@ -1,8 +1,9 @@
 // Design note: the undo history.
 //
-// `undo_log` holds one row per edit: the command as applied, its inverse,
-// the source and `undone`. Transitions, each inside one IMMEDIATE
-// transaction that also carries the edit's row changes:
+// `undo_log` (described in rows/history.hpp) holds one row per edit: the
+// command as applied, its inverse, the source and `undone`. Transitions,
+// each inside one IMMEDIATE transaction that also carries the edit's row
+// changes:
 //   new edit (commit_command): deletes every undone row, inserts (undone 0);
 //   undo (replay Undo): newest row with undone 0 -> undone 1, its inverse run;
 //   redo (replay Redo): oldest row with undone 1 -> undone 0, its command run
@@ -24,6 +25,8 @@
 #include "store/live/log.hpp"
 #include "store/live/remote_check.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/described.hpp"
+#include "store/rows/history.hpp"
 #include "store/snapshot/snapshot.hpp"
 
 #include <variant>
@@ -50,29 +53,20 @@ std::string exact_text(const Command& command) {
   return text;
 }
 
-struct HistoryRow {
-  std::int64_t seq = 0;
-  std::string json = {};
-};
+using rows::history::history_table;
+using rows::history::HistoryRow;
 
+// The row an undo replays (the newest applied, with its inverse) or a redo (the oldest undone,
+// with its command).
 Result<std::optional<HistoryRow>> history_row(sqlite::Connection& connection,
                                               std::string_view project_id, bool undo) {
-  const std::string_view sql =
-      undo ? "SELECT seq, inverse_json FROM undo_log WHERE project_id = ?1 AND undone = 0 "
-             "ORDER BY seq DESC LIMIT 1"
-           : "SELECT seq, command_json FROM undo_log WHERE project_id = ?1 AND undone = 1 "
-             "ORDER BY seq ASC LIMIT 1";
-  return rows::first(
-      connection, sql,
-      [](const sqlite::Statement& row) -> Result<HistoryRow> {
-        HistoryRow out;
-        Status status;
-        rows::detail::take(status, row.integer(0), out.seq);
-        rows::detail::take(status, row.text(1), out.json);
-        if (!status) return std::unexpected(status.error());
-        return out;
-      },
-      project_id);
+  static const rows::described::Select<HistoryRow> newest_applied(
+      history_table, {"seq", "inverse_json"},
+      "WHERE project_id = ?1 AND undone = 0 ORDER BY seq DESC LIMIT 1");
+  static const rows::described::Select<HistoryRow> oldest_undone(
+      history_table, {"seq", "command_json"},
+      "WHERE project_id = ?1 AND undone = 1 ORDER BY seq ASC LIMIT 1");
+  return (undo ? newest_applied : oldest_undone).first(connection, project_id);
 }
 
 }  // namespace
@@ -105,8 +99,8 @@ Result<Events> CommandExecutor::apply(const Command& command, HistorySource sour
 Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
                                                const Command& command, HistorySource source) {
   if (auto checked = validated(command); !checked) return std::unexpected(checked.error());
-  const std::string command_json = exact_text(command);
-  if (auto storable = live::storable_texts(command_json); !storable)
+  HistoryRow entry{.command_json = exact_text(command), .source = std::string(source_text(source))};
+  if (auto storable = live::storable_texts(entry.command_json); !storable)
     return std::unexpected(storable.error());
   finance::CheckState fresh;
   finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;
@@ -121,21 +115,18 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
   if (auto touched = touch_project(*connection_, project_id_); !touched) {
     return std::unexpected(touched.error());
   }
-  if (auto dropped = rows::execute(
-          *connection_, "DELETE FROM undo_log WHERE project_id = ?1 AND undone = 1", project_id_);
-      !dropped) {
+  static const rows::described::Delete drop_redo(history_table, "project_id = ?1 AND undone = 1");
+  if (auto dropped = drop_redo.run(*connection_, project_id_); !dropped) {
     return std::unexpected(dropped.error());
   }
-  const std::string inverse_json = exact_text(*inverse);
-  auto seq = connection_->query_integer(
-      "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
-      "VALUES (?1, ?2, ?3, ?4) RETURNING seq",
-      project_id_, command_json, inverse_json, source_text(source));
-  if (!seq) return std::unexpected(seq.error());
-  if (auto logged =
-          live::log::record(*connection_, project_id_, sync::OperationKind::Apply,
-                            {.command = command, .json = command_json},
-                            {.command = *inverse, .json = inverse_json}, *seq, std::nullopt);
+  static const rows::described::Insert<HistoryRow> append(history_table, {"seq"});
+  entry.inverse_json = exact_text(*inverse);
+  auto appended = append.run_returning(*connection_, project_id_, entry);
+  if (!appended) return std::unexpected(appended.error());
+  if (auto logged = live::log::record(*connection_, project_id_, sync::OperationKind::Apply,
+                                      {.command = command, .json = entry.command_json},
+                                      {.command = *inverse, .json = entry.inverse_json},
+                                      appended->seq, std::nullopt);
       !logged) {
     return std::unexpected(logged.error());
   }
@@ -161,7 +152,7 @@ Result<Events> CommandExecutor::replay(Direction direction) {
     }
     return Events{};
   }
-  auto stored = json::from_text<Command>((*row)->json);
+  auto stored = json::from_text<Command>(undo ? (*row)->inverse_json : (*row)->command_json);
   if (!stored) return std::unexpected(stored.error());
   const sync::OperationKind kind = undo ? sync::OperationKind::Undo : sync::OperationKind::Redo;
   // On an actively enrolled project the replay compensates the entry's Live operation instead.
@@ -193,11 +184,15 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   if (auto touched = touch_project(*connection_, project_id_); !touched) {
     return std::unexpected(touched.error());
   }
+  static const rows::described::Update<HistoryRow> mark_undone(history_table, {"undone"},
+                                                               "seq = ?1", 1);
+  static const rows::described::Update<HistoryRow> mark_redone(
+      history_table, {"undone", "inverse_json"}, "seq = ?1", 1);
   const auto flipped =
-      undo ? rows::execute(*connection_, "UPDATE undo_log SET undone=1 WHERE seq=?1", (*row)->seq)
-           : rows::execute(*connection_,
-                           "UPDATE undo_log SET undone=0, inverse_json=?2 WHERE seq=?1",
-                           (*row)->seq, *inverse_json);
+      undo ? mark_undone.run(*connection_, HistoryRow{.undone = true}, (*row)->seq)
+           : mark_redone.run(*connection_,
+                             HistoryRow{.inverse_json = std::move(*inverse_json), .undone = false},
+                             (*row)->seq);
   if (!flipped) return std::unexpected(flipped.error());
   if (events.empty()) events.push_back(domain_event::ProjectChanged{});
   if (auto committed = transaction->commit(); !committed) {

@@ -1,10 +1,10 @@
 #include "store/live/history.hpp"
 
 #include "core/json/json.hpp"
-#include "store/live/described.hpp"
 #include "store/live/log.hpp"
 #include "store/live/tables.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/described.hpp"
 
 #include <sqlite3.h>
 
@@ -18,7 +18,7 @@ namespace {
 Result<std::optional<tables::LogRow>> target_row(sqlite::Connection& connection,
                                                  std::string_view project_id,
                                                  std::string_view client_id, std::int64_t target) {
-  static const described::Select<tables::LogRow> select(
+  static const rows::described::Select<tables::LogRow> select(
       tables::log_table, {"kind", "inverse_json"},
       "WHERE project_id=?1 AND client_id=?2 AND lamport=?3");
   return select.first(connection, project_id, client_id, target);
@@ -33,7 +33,7 @@ bool share_a_record(const RecordScope& a, const RecordScope& b) {
 Status no_newer_edit_of(sqlite::Connection& connection, std::string_view project_id,
                         std::string_view client_id, std::int64_t target, std::int64_t lamport,
                         const RecordScope& touched) {
-  static const described::Select<tables::LogRow> select(
+  static const rows::described::Select<tables::LogRow> select(
       tables::log_table, {"inverse_json"},
       "WHERE project_id=?1 AND lamport>=?2 AND lamport<=?3 AND (lamport,client_id)>(?2,?4) AND "
       "(lamport,client_id)<(?3,?4) AND client_id<>?4 AND inverse_json IS NOT NULL");
@@ -135,7 +135,7 @@ Result<std::optional<Replay>> replay(sqlite::Connection& connection, std::string
   auto active = log::clock(connection, project_id);
   if (!active) return std::unexpected(active.error());
   if (!*active) return std::optional<Replay>{};
-  static const described::Select<tables::LogRow> newest_of_entry(
+  static const rows::described::Select<tables::LogRow> newest_of_entry(
       tables::log_table, {"lamport", "kind"},
       "WHERE project_id=?1 AND client_id=?2 AND local_history_seq=?3 ORDER BY lamport DESC "
       "LIMIT 1");

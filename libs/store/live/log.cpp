@@ -1,10 +1,10 @@
 #include "store/live/log.hpp"
 
 #include "core/json/json.hpp"
-#include "store/live/described.hpp"
 #include "store/live/stable.hpp"
 #include "store/live/tables.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/described.hpp"
 
 #include <array>
 #include <cstddef>
@@ -36,7 +36,7 @@ bool logged(const Command& command) {
 }
 
 // The stored row from the columns `select` reads: the kind checked, the command parsed.
-Result<Stored> stored_row(const described::Select<tables::LogRow>& select,
+Result<Stored> stored_row(const rows::described::Select<tables::LogRow>& select,
                           const sqlite::Statement& statement) {
   auto row = select.decode(statement);
   if (!row) return std::unexpected(row.error());
@@ -57,7 +57,7 @@ Result<Stored> stored_row(const described::Select<tables::LogRow>& select,
 // is large, and a list of thousands would otherwise move them again at every growth.
 template <class... Params>
 Result<std::vector<Stored>> stored_rows(sqlite::Connection& connection,
-                                        const described::Select<tables::LogRow>& select,
+                                        const rows::described::Select<tables::LogRow>& select,
                                         std::size_t expected, const Params&... params) {
   auto statement = rows::detail::prepared(connection, select.sql(), params...);
   if (!statement) return std::unexpected(statement.error());
@@ -77,9 +77,9 @@ Result<std::vector<Stored>> stored_rows(sqlite::Connection& connection,
 
 Result<std::optional<Clock>> clock(sqlite::Connection& connection, std::string_view project_id,
                                    bool attached_or_not) {
-  static const described::Select<tables::EnrollmentRow> any(
+  static const rows::described::Select<tables::EnrollmentRow> any(
       tables::enrollment_table, {"client_id", "lamport"}, "WHERE project_id=?1");
-  static const described::Select<tables::EnrollmentRow> active(
+  static const rows::described::Select<tables::EnrollmentRow> active(
       tables::enrollment_table, {"client_id", "lamport"},
       "WHERE project_id=?1 AND attached=1 AND archived=0");
   auto row = (attached_or_not ? any : active).first(connection, project_id);
@@ -109,7 +109,7 @@ Status record(sqlite::Connection& connection, std::string_view project_id, sync:
     return refuse(Refusal::LiveClockExhausted);
   }
   const std::int64_t lamport = (*active)->lamport + 1;
-  static const described::Insert<tables::LogRow> insert(tables::log_table);
+  static const rows::described::Insert<tables::LogRow> insert(tables::log_table);
   if (auto inserted = insert.run(connection, project_id,
                                  tables::LogRow{.client_id = std::move((*active)->client_id),
                                                 .lamport = static_cast<std::uint64_t>(lamport),
@@ -122,8 +122,8 @@ Status record(sqlite::Connection& connection, std::string_view project_id, sync:
       !inserted) {
     return inserted;
   }
-  static const described::Update<tables::EnrollmentRow> move_clock(tables::enrollment_table,
-                                                                   {"lamport"}, "project_id=?1", 1);
+  static const rows::described::Update<tables::EnrollmentRow> move_clock(
+      tables::enrollment_table, {"lamport"}, "project_id=?1", 1);
   return move_clock.run(connection, tables::EnrollmentRow{.lamport = lamport}, project_id);
 }
 
@@ -137,14 +137,14 @@ Result<std::vector<Stored>> operations(sqlite::Connection& connection, std::stri
   // Two texts, since only a literal acknowledged=0 lets SQLite read the partial index
   // op_log_unacknowledged instead of walking every acknowledged row of op_log_order.
   if (only_unacknowledged) {
-    static const described::Select<tables::LogRow> page(
+    static const rows::described::Select<tables::LogRow> page(
         tables::log_table, stored_fields,
         "WHERE project_id=?1 AND acknowledged=0 AND (lamport,client_id)>=(?2,?3) "
         "ORDER BY lamport,client_id LIMIT ?4");
     return stored_rows(connection, page, static_cast<std::size_t>(unacknowledged_page), project_id,
                        from, from_client, unacknowledged_page);
   }
-  static const described::Select<tables::LogRow> every(
+  static const rows::described::Select<tables::LogRow> every(
       tables::log_table, stored_fields,
       "WHERE project_id=?1 AND (lamport,client_id)>=(?2,?3) ORDER BY lamport,client_id");
   return stored_rows(connection, every, 0, project_id, from, from_client);

@@ -1,7 +1,7 @@
 #include "store/live/status.hpp"
 
-#include "store/live/described.hpp"
 #include "store/live/tables.hpp"
+#include "store/rows/described.hpp"
 
 #include <utility>
 
@@ -9,7 +9,7 @@ namespace kelvo::store::live {
 
 Result<std::optional<LiveStatus>> read_status(sqlite::Connection& connection,
                                               std::string_view project_id) {
-  static const described::Select<tables::EnrollmentRow> select(
+  static const rows::described::Select<tables::EnrollmentRow> select(
       tables::enrollment_table,
       {"live_id", "endpoint", "client_id", "archived", "unacknowledged", "conflicted"},
       "WHERE project_id=?1 AND attached=1");

@@ -1,10 +1,10 @@
 // The Live tables' rows, described once: which column holds each field of
 // `op_log` (the operation log) and `sync_state` (the enrollment and its
-// clock), for the statements of live/described.hpp. The bundle's schema
+// clock), for the statements of rows/described.hpp. The bundle's schema
 // creates both tables; every field has a default, since most reads select a
 // few of them. Stored texts stay texts here (commands are parsed, kinds
 // checked, by the log's readers), so a row's write binds the caller's text.
-// Read by the same callers as live/described.hpp. Constant data, safe from
+// Read by the Live callers of rows/described.hpp. Constant data, safe from
 // any thread.
 #pragma once
 

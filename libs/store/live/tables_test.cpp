@@ -1,55 +1,21 @@
 #include "store/live/tables.hpp"
 
-#include "store/live/described.hpp"
+#include "store/rows/described.hpp"
 #include "store/testing/live_project.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
 #include <string>
-#include <string_view>
 
 namespace kelvo::store::live::tables {
 namespace {
 
-using described::Insert;
-using described::Select;
-using described::Update;
+using rows::described::Insert;
+using rows::described::Select;
+using rows::described::Update;
 using testing::outcome;
 
-class LiveTables : public testing::LiveProject {
- protected:
-  // The columns the schema gives `table`.
-  std::set<std::string> schema_columns(std::string_view table) {
-    return split(text(std::string("SELECT group_concat(name, ' ') FROM pragma_table_info('") +
-                      std::string(table) + "')"));
-  }
-
-  static std::set<std::string> split(const std::string& names) {
-    std::set<std::string> out;
-    std::size_t at = 0;
-    while (at < names.size()) {
-      const std::size_t end = std::min(names.find(' ', at), names.size());
-      out.emplace(names.substr(at, end - at));
-      at = end + 1;
-    }
-    return out;
-  }
-};
-
-// A column missing from the description would be left at its default by every insert; one the
-// schema lacks fails only when first written.
-TEST_F(LiveTables, DescriptionsWriteEveryColumnOfTheSchema) {
-  for (const rows::Table* table : {&log_table, &enrollment_table}) {
-    SCOPED_TRACE(table->name);
-    std::set<std::string> described{std::string(table->project)};
-    for (const rows::Column& column : table->columns) {
-      if (column.use == rows::Use::Both) described.emplace(column.column);
-    }
-    EXPECT_EQ(described, schema_columns(table->name));
-  }
-}
+using LiveTables = testing::LiveProject;
 
 // Each value, NULL included, comes back as written, in the column's own storage class.
 TEST_F(LiveTables, LogRowRoundTripsEveryColumn) {

@@ -26,12 +26,13 @@
 #include "core/validation/identifier.hpp"
 #include "store/executor/budget_check.hpp"
 #include "store/executor/dispatch.hpp"
-#include "store/live/described.hpp"
 #include "store/live/history.hpp"
 #include "store/live/remote_check.hpp"
 #include "store/live/stable.hpp"
 #include "store/live/tables.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/described.hpp"
+#include "store/rows/history.hpp"
 
 #include <sqlite3.h>
 
@@ -115,7 +116,7 @@ Status well_formed(const sync::Operation& operation, std::uint64_t clock_bound) 
 Result<std::optional<tables::LogRow>> logged_row(sqlite::Connection& connection,
                                                  std::string_view project_id,
                                                  const sync::Operation& operation) {
-  static const described::Select<tables::LogRow> select(
+  static const rows::described::Select<tables::LogRow> select(
       tables::log_table, {"kind", "command_json", "history_target"},
       "WHERE project_id=?1 AND client_id=?2 AND lamport=?3");
   return select.first(connection, project_id, operation.client_id,
@@ -133,7 +134,7 @@ Status acknowledge_echo(sqlite::Connection& connection, std::string_view project
   auto stored = json::from_text<Command>(logged.command_json);
   if (!stored) return std::unexpected(stored.error());
   if (*stored != operation.command) return refuse(Refusal::LiveOperationDiffers);
-  static const described::Update<tables::LogRow> acknowledge(
+  static const rows::described::Update<tables::LogRow> acknowledge(
       tables::log_table, {"acknowledged"}, "project_id=?1 AND client_id=?2 AND lamport=?3", 3);
   return acknowledge.run(connection, tables::LogRow{.acknowledged = true}, project_id,
                          operation.client_id, static_cast<std::int64_t>(operation.lamport));
@@ -150,7 +151,7 @@ Status insert_new(sqlite::Connection& connection, std::string_view project_id,
       !ordered) {
     return ordered;
   }
-  static const described::Insert<tables::LogRow> insert(tables::log_table);
+  static const rows::described::Insert<tables::LogRow> insert(tables::log_table);
   // As it came, not in stored form: it is what every other client holds.
   return insert.run(connection, project_id,
                     tables::LogRow{.client_id = operation.client_id,
@@ -287,7 +288,7 @@ Status merge(sqlite::Connection& connection, std::string_view project_id,
     }
   }
   // The clock only rises.
-  static const described::Update<tables::EnrollmentRow> raise_clock(
+  static const rows::described::Update<tables::EnrollmentRow> raise_clock(
       tables::enrollment_table, {"lamport"}, "project_id=?1 AND lamport<?2", 1);
   return raise_clock.run(
       connection,
@@ -300,8 +301,10 @@ Status rebase(sqlite::Connection& connection, std::string_view project_id, const
   if (!rows) return std::unexpected(rows.error());
   if (auto undone = undo_from_newest(connection, project_id, *rows); !undone) return undone;
 
-  static const described::Update<tables::LogRow> store_inverse(
+  static const rows::described::Update<tables::LogRow> store_inverse(
       tables::log_table, {"inverse_json"}, "project_id=?1 AND client_id=?2 AND lamport=?3", 3);
+  static const rows::described::Update<rows::history::HistoryRow> store_history_inverse(
+      rows::history::history_table, {"inverse_json"}, "project_id=?1 AND seq=?2", 2);
   executor::finance::CheckState budget;
   for (const Stored& row : *rows) {
     auto inverse = reapply(connection, project_id, row, budget);
@@ -314,13 +317,12 @@ Status rebase(sqlite::Connection& connection, std::string_view project_id, const
       return stored;
     }
     if (row.local_history_seq && operation.kind != sync::OperationKind::Undo) {
-      const std::string_view history_inverse =
-          *inverse ? std::string_view(**inverse) : empty_batch_json;
-      if (auto history = rows::execute(
-              connection, "UPDATE undo_log SET inverse_json=?3 WHERE project_id=?1 AND seq=?2",
-              project_id, *row.local_history_seq, history_inverse);
-          !history) {
-        return history;
+      const rows::history::HistoryRow entry{
+          .inverse_json = *inverse ? **inverse : std::string(empty_batch_json)};
+      if (auto stored_history =
+              store_history_inverse.run(connection, entry, project_id, *row.local_history_seq);
+          !stored_history) {
+        return stored_history;
       }
     }
     // Only a row that applied leaves the kept check state true; after a conflict the next

@@ -295,12 +295,17 @@ TEST(ProductionBible, RefusesABadTargetBeforeReadingAnythingAndLeavesItUntouched
       {"bible.zip", "Choose an absolute file or project path."},
       {"/", "Choose an export file."},
       {existing.string(), existing.string() + " already exists. Choose a different filename."},
+      {(project.dir.path() / "nope" / "bible.zip").string(),
+       (project.dir.path() / "nope").string() + " does not exist. Choose a different folder."},
+      {(existing / "bible.zip").string(),
+       existing.string() + " is not a folder. Choose a different folder."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(app.invoke("export_production_bible", bible_args(c.path)), refused(c.error))
         << c.path;
   }
   EXPECT_EQ(contents(existing), "someone else's file");
+  EXPECT_FALSE(fs::exists(project.dir.path() / "nope"));
   EXPECT_EQ(app.invoke("export_production_bible", "{}"),
             dispatch_failure("invalid args `path` for command `export_production_bible`: command "
                              "export_production_bible missing required key path"));

@@ -104,17 +104,27 @@ std::expected<GroupSummary, BudgetError> group_summary(
   return group;
 }
 
-std::uint32_t contingency_rate(const Budget& budget) {
-  for (const auto& [id, variable] : budget.variables) {
-    if (text::equals_ignoring_ascii_case(text::trim_white_space(variable.name),
+}  // namespace
+
+const BudgetMap<BudgetVariable>::value_type* contingency_variable(const Budget& budget) {
+  for (const auto& entry : budget.variables) {
+    if (text::equals_ignoring_ascii_case(text::trim_white_space(entry.second.name),
                                          contingency_variable_name)) {
-      return variable.hundredths;
+      return &entry;
     }
   }
-  return 0;
+  return nullptr;
 }
 
-}  // namespace
+std::expected<ContingencyAmount, BudgetError> contingency_on(std::int64_t subtotal_cents,
+                                                             std::uint32_t basis_points) {
+  const Int128 contingency = round_half_up(Int128{subtotal_cents} * basis_points, 10'000);
+  if (contingency > max_budget_cents) return std::unexpected(range_error());
+  const Int128 total = subtotal_cents + contingency;
+  if (total > max_budget_cents) return std::unexpected(range_error());
+  return ContingencyAmount{.cents = static_cast<std::int64_t>(contingency),
+                           .total_cents = static_cast<std::int64_t>(total)};
+}
 
 std::expected<BudgetSummary, BudgetError> summarize_evaluated(const Budget& budget,
                                                               const EvaluatedBudget& evaluated) {
@@ -214,21 +224,20 @@ std::expected<BudgetSummary, BudgetError> summarize_evaluated(const Budget& budg
     summary.payments.emplace_hint(summary.payments.end(), id, std::move(entry));
   }
 
-  const std::uint32_t rate = contingency_rate(budget);
-  const Int128 subtotal = evaluated.totals.estimated_cents;
-  const Int128 contingency = round_half_up(subtotal * rate, 10'000);
-  if (contingency > max_budget_cents) return std::unexpected(range_error());
-  const Int128 total = subtotal + contingency;
-  if (total > max_budget_cents) return std::unexpected(range_error());
+  const auto* variable = contingency_variable(budget);
+  const std::uint32_t rate = variable == nullptr ? 0 : variable->second.hundredths;
+  const std::int64_t subtotal = evaluated.totals.estimated_cents;
+  const auto contingency = contingency_on(subtotal, rate);
+  if (!contingency) return std::unexpected(contingency.error());
   Sums everything;
   for (const auto& [id, account_sums] : sums) everything.add(account_sums);
   const auto actuals = actuals_of(everything);
   if (!actuals) return std::unexpected(actuals.error());
 
-  summary.subtotal_cents = static_cast<std::int64_t>(subtotal);
+  summary.subtotal_cents = subtotal;
   summary.contingency_basis_points = rate;
-  summary.contingency_cents = static_cast<std::int64_t>(contingency);
-  summary.total_cents = static_cast<std::int64_t>(total);
+  summary.contingency_cents = contingency->cents;
+  summary.total_cents = contingency->total_cents;
   summary.actuals = *actuals;
   return summary;
 }

@@ -74,6 +74,23 @@ struct BudgetSummary {
   friend bool operator==(const BudgetSummary&, const BudgetSummary&) = default;
 };
 
+// The variable that sets the contingency: the first in id order whose name,
+// white space around it aside, is "contingency" in any ASCII case. Its
+// hundredths are the rate in basis points (1000 is 10%). Null without one.
+[[nodiscard]] const BudgetMap<BudgetVariable>::value_type* contingency_variable(
+    const Budget& budget);
+
+struct ContingencyAmount {
+  std::int64_t cents = 0;        // subtotal x rate, rounded half up to the cent
+  std::int64_t total_cents = 0;  // subtotal + contingency
+  friend bool operator==(const ContingencyAmount&, const ContingencyAmount&) = default;
+};
+
+// The contingency at `basis_points` on a subtotal that is never negative;
+// Range when it or the total with it passes the largest amount.
+[[nodiscard]] std::expected<ContingencyAmount, BudgetError> contingency_on(
+    std::int64_t subtotal_cents, std::uint32_t basis_points);
+
 // Evaluates `budget` and summarises it; any evaluation error comes back
 // unchanged, and a figure out of range fails with Range.
 [[nodiscard]] std::expected<BudgetSummary, BudgetError> summarize(const Budget& budget,

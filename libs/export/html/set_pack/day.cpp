@@ -4,6 +4,7 @@
 #include "core/json/text_format.hpp"
 #include "core/reports/daylight.hpp"
 #include "core/script/eighths.hpp"
+#include "core/script/time_of_day.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/decimal.hpp"
 #include "core/text/white_space.hpp"
@@ -226,12 +227,15 @@ void time(std::string& out, std::string_view label, const std::optional<Time>& t
 
 std::string_view strip(std::string_view heading) {
   const std::string upper = text::to_ascii_upper(heading);
-  if (upper.find("DAWN") != std::string::npos || upper.find("DUSK") != std::string::npos) {
+  const auto has = [&upper](TimeOfDay time) {
+    return upper.find(heading_word(time)) != std::string::npos;
+  };
+  if (has(TimeOfDay::Dawn) || has(TimeOfDay::Dusk)) {
     return "dusk";
   }
   const std::string_view lead = text::trim_white_space(upper);
   const bool exterior = lead.size() >= 3 && lead.starts_with("EXT");
-  const bool night = upper.find("NIGHT") != std::string::npos;
+  const bool night = has(TimeOfDay::Night);
   if (exterior) return night ? "ext-night" : "ext-day";
   return night ? "int-night" : "int-day";
 }

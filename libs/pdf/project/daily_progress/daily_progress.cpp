@@ -37,7 +37,7 @@ std::string meals_text(std::span<const CallSheetMeal> meals, const Date& day) {
 
 std::string page_eighths_text(std::uint64_t eighths) {
   if (eighths > std::numeric_limits<std::uint32_t>::max()) return fmt::format("{}/8", eighths);
-  return text_form(PageLength{.eighths = static_cast<std::uint32_t>(eighths)});
+  return page_text(eighths);
 }
 
 std::string dated_clock(const PrimitiveDateTime& at, const Date& day) {

@@ -47,8 +47,10 @@ template <class Count>
   return {.label = std::string(label), .scheduled = text(scheduled), .actual = text(completed)};
 }
 
-// The page-length text ("2 3/8") of a count of eighths; past 32 bits the
-// count and "/8".
+// The page-length text ("2 3/8") of a count of eighths, as page_text writes
+// it, up to 32 bits. A larger sum, past any page length a scene can hold,
+// prints as the count and "/8": only damaged data reaches it, and the raw
+// count shows it as stored rather than as pages.
 [[nodiscard]] std::string page_eighths_text(std::uint64_t eighths);
 
 // The clock of `at` ("1:10 AM"), after its ISO date and a blank when it

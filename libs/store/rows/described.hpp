@@ -1,15 +1,17 @@
 // Statements over a table whose rows are described once as rows::Column
-// entries (live/tables.hpp) but are no project records: no record id, no
-// upsert from JSON, no deletion guards. A statement names the fields it
-// reads or writes; their columns, the select list and the read back into
-// the row come from the description (rows/row_reader.hpp), and written
-// values from the row's JSON form (rows/column_values.hpp). The caller's
-// text adds only what is special to one query: its WHERE, ORDER and LIMIT.
+// entries (live/tables.hpp, rows/history.hpp) but are no project records: no
+// record id, no upsert from JSON, no deletion guards. A statement names the
+// fields it reads or writes; their columns, the select list and the read back
+// into the row come from the description (rows/row_reader.hpp), and written
+// values from the row's JSON form (rows/column_values.hpp). The caller's text
+// adds only what is special to one query: its WHERE, ORDER and LIMIT.
 //
-// Callers: the Live log, history, enrollment and status code, the merge and
-// the bundle's sync exchange. A statement object is immutable once built and
-// safe to share between threads; each call runs on the caller's connection,
-// on the thread that holds it, in the caller's transaction.
+// Callers: the undo history (the executor, the bundle's history reads and
+// copies, the Live merge's rebase) and the Live log, history, enrollment and
+// status code, the merge and the bundle's sync exchange. A statement object is
+// immutable once built and safe to share between threads; each call runs on
+// the caller's connection, on the thread that holds it, in the caller's
+// transaction.
 #pragma once
 
 #include "store/error.hpp"
@@ -27,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::store::live::described {
+namespace kelvo::store::rows::described {
 
 // The columns of `table` that hold `fields`, in the order of `fields`; every
 // column of the table for no fields. Each field must be described.
@@ -40,14 +42,21 @@ using Fields = std::span<const std::string_view>;
 [[nodiscard]] rows::ReadLayout select_layout(const rows::Table& table, Fields fields);
 [[nodiscard]] std::string select_text(const rows::Table& table, const rows::ReadLayout& layout,
                                       std::string_view tail);
+// `returning`, when not empty, is the select list the insert returns.
 [[nodiscard]] std::string insert_text(const rows::Table& table,
-                                      std::span<const rows::Column> columns);
+                                      std::span<const rows::Column> columns,
+                                      std::string_view returning);
 [[nodiscard]] std::string update_text(const rows::Table& table,
                                       std::span<const rows::Column> columns, std::string_view where,
                                       int keys);
 
-// Runs `statement` with `values`, those of `columns`, bound from parameter
-// `first` on.
+[[nodiscard]] std::string delete_text(const rows::Table& table, std::string_view where);
+
+// Binds `values`, those of `columns`, from parameter `first` on.
+[[nodiscard]] Status bind_written(sqlite::Statement& statement, int first,
+                                  std::span<const rows::Column> columns,
+                                  std::span<const rows::ColumnValue> values);
+// Runs `statement` with `values` bound as bind_written binds them.
 [[nodiscard]] Status run_with(Result<sqlite::Statement> statement, int first,
                               std::span<const rows::Column> columns,
                               std::span<const rows::ColumnValue> values);
@@ -98,7 +107,13 @@ template <class Row>
 class Insert {
  public:
   explicit Insert(const rows::Table& table)
-      : columns_(columns_of(table, {})), sql_(insert_text(table, columns_)) {}
+      : columns_(columns_of(table, {})), sql_(insert_text(table, columns_, {})) {}
+  // As above, returning the columns of `returning`: those the database
+  // assigns on insert, such as a key or a default.
+  Insert(const rows::Table& table, std::initializer_list<std::string_view> returning)
+      : columns_(columns_of(table, {})),
+        returning_(select_layout(table, Fields(returning.begin(), returning.size()))),
+        sql_(insert_text(table, columns_, returning_->columns)) {}
 
   [[nodiscard]] Status run(sqlite::Connection& connection, std::string_view project_id,
                            const Row& row) const {
@@ -106,8 +121,27 @@ class Insert {
                     rows::column_values(columns_, row));
   }
 
+  // Inserts `row` and reads back the returned fields as the database
+  // stored them; the others keep their defaults. Only for an insert built
+  // with `returning`.
+  [[nodiscard]] Result<Row> run_returning(sqlite::Connection& connection,
+                                          std::string_view project_id, const Row& row) const {
+    assert(returning_);
+    auto statement = rows::detail::prepared(connection, sql_, project_id);
+    if (!statement) return std::unexpected(statement.error());
+    if (auto bound = bind_written(*statement, 2, columns_, rows::column_values(columns_, row));
+        !bound) {
+      return std::unexpected(bound.error());
+    }
+    const auto stepped = statement->step();
+    if (!stepped) return std::unexpected(stepped.error());
+    assert(*stepped);  // an insert that succeeds returns its row
+    return rows::read_record<Row>(returning_->record, *statement, 0);
+  }
+
  private:
   std::vector<rows::Column> columns_;
+  std::optional<rows::ReadLayout> returning_ = {};
   std::string sql_;
 };
 
@@ -139,4 +173,20 @@ class Update {
   std::string sql_;
 };
 
-}  // namespace kelvo::store::live::described
+// The deletion of the rows `where` picks: "DELETE FROM <table> WHERE
+// <where>", or of every row for an empty `where`.
+class Delete {
+ public:
+  Delete(const rows::Table& table, std::string_view where) : sql_(delete_text(table, where)) {}
+
+  // `keys` bind ?1 on.
+  template <class... Keys>
+  [[nodiscard]] Status run(sqlite::Connection& connection, const Keys&... keys) const {
+    return rows::execute(connection, sql_, keys...);
+  }
+
+ private:
+  std::string sql_;
+};
+
+}  // namespace kelvo::store::rows::described

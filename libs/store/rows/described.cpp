@@ -1,4 +1,4 @@
-#include "store/live/described.hpp"
+#include "store/rows/described.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace kelvo::store::live::described {
+namespace kelvo::store::rows::described {
 
 namespace {
 
@@ -41,7 +41,8 @@ std::string select_text(const rows::Table& table, const rows::ReadLayout& layout
   return fmt::format("SELECT {} FROM {} {}", layout.columns, table.name, tail);
 }
 
-std::string insert_text(const rows::Table& table, std::span<const rows::Column> columns) {
+std::string insert_text(const rows::Table& table, std::span<const rows::Column> columns,
+                        std::string_view returning) {
   std::vector<std::string_view> names{table.project};
   std::vector<std::string> parameters{"?1"};
   for (const rows::Column& column : columns) {
@@ -49,8 +50,10 @@ std::string insert_text(const rows::Table& table, std::span<const rows::Column> 
     names.push_back(column.column);
     parameters.push_back(fmt::format("?{}", parameters.size() + 1));
   }
-  return fmt::format("INSERT INTO {}({}) VALUES({})", table.name, fmt::join(names, ","),
-                     fmt::join(parameters, ","));
+  std::string text = fmt::format("INSERT INTO {}({}) VALUES({})", table.name, fmt::join(names, ","),
+                                 fmt::join(parameters, ","));
+  if (!returning.empty()) text += fmt::format(" RETURNING {}", returning);
+  return text;
 }
 
 std::string update_text(const rows::Table& table, std::span<const rows::Column> columns,
@@ -63,16 +66,27 @@ std::string update_text(const rows::Table& table, std::span<const rows::Column> 
   return fmt::format("UPDATE {} SET {} WHERE {}", table.name, fmt::join(sets, ","), where);
 }
 
-Status run_with(Result<sqlite::Statement> statement, int first,
-                std::span<const rows::Column> columns, std::span<const rows::ColumnValue> values) {
-  if (!statement) return std::unexpected(statement.error());
+std::string delete_text(const rows::Table& table, std::string_view where) {
+  if (where.empty()) return fmt::format("DELETE FROM {}", table.name);
+  return fmt::format("DELETE FROM {} WHERE {}", table.name, where);
+}
+
+Status bind_written(sqlite::Statement& statement, int first, std::span<const rows::Column> columns,
+                    std::span<const rows::ColumnValue> values) {
   int parameter = first;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (!written(columns[i])) continue;
-    if (auto bound = rows::bind(*statement, parameter++, values[i]); !bound) return bound;
+    if (auto bound = rows::bind(statement, parameter++, values[i]); !bound) return bound;
   }
+  return {};
+}
+
+Status run_with(Result<sqlite::Statement> statement, int first,
+                std::span<const rows::Column> columns, std::span<const rows::ColumnValue> values) {
+  if (!statement) return std::unexpected(statement.error());
+  if (auto bound = bind_written(*statement, first, columns, values); !bound) return bound;
   if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
   return {};
 }
 
-}  // namespace kelvo::store::live::described
+}  // namespace kelvo::store::rows::described
