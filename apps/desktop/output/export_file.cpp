@@ -142,6 +142,7 @@ std::expected<void, std::string> writable_folder(const fs::path& folder) {
 }  // namespace
 
 std::expected<void, std::string> ensure_new_target(const fs::path& path) {
+  store::files::remove_system_temp_leftovers();
   if (!has_parent(path)) return refuse(Refusal::ExportFileMissing);
   std::error_code code;
   const bool exists = fs::exists(fs::symlink_status(path, code));

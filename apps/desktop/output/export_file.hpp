@@ -18,7 +18,9 @@ namespace kelvo::desktop::output {
 // system's text when the test itself fails, with "<path> already exists.
 // Choose a different filename." when the path exists, and with the
 // export-folder refusal naming the target's folder when that folder is
-// missing, is not a folder or cannot be written to.
+// missing, is not a folder or cannot be written to. Every export calls it
+// first, so it first clears what a killed export left in the system's
+// temporary folder (files::remove_system_temp_leftovers).
 [[nodiscard]] std::expected<void, std::string> ensure_new_target(const std::filesystem::path& path);
 
 // Refuses a folder that cannot take the file as ensure_new_target does: it

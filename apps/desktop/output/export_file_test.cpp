@@ -1,6 +1,8 @@
 #include "desktop/output/export_file.hpp"
 
+#include "store/files/temp_file.hpp"
 #include "store/testing/killed_at_temporary.hpp"
+#include "store/testing/system_temp.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -101,6 +103,19 @@ TEST_F(ExportFile, AnExportKilledWhileItWritesLeavesNothingOnceTheNextOneIsMade)
   EXPECT_FALSE(fs::exists(folder_ / "bible.xlsx"));
   EXPECT_TRUE(fs::exists(folder_ / ".tmpAbC123"));
   EXPECT_EQ(entries(), 2U);
+}
+
+TEST_F(ExportFile, TheNextExportClearsWhatAKilledCompileLeftInTheSystemTemp) {
+  const store::testing::SystemTemp temp;
+  const auto killed = store::testing::killed_at_temporary(
+      [] { (void)store::files::TempFolder::create_private_in_system_temp(); });
+  ASSERT_TRUE(killed);
+  const auto live = store::files::TempFolder::create_private_in_system_temp();
+  ASSERT_TRUE(live);
+
+  ASSERT_TRUE(ensure_new_target(folder_ / "bible.pdf"));
+  EXPECT_FALSE(fs::exists(*killed));
+  EXPECT_TRUE(fs::exists(live->path()));
 }
 
 TEST_F(ExportFile, AFolderThatCannotTakeTheFileIsRefusedByTheUsersOwnPath) {

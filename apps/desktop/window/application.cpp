@@ -16,6 +16,7 @@
 #include "desktop/window/instance.hpp"
 #include "desktop/window/main_window.hpp"
 #include "mcp/http.hpp"
+#include "store/files/leftovers.hpp"
 #include "store/sample/sample.hpp"
 
 #include <fmt/format.h>
@@ -73,6 +74,7 @@ std::expected<Opened, std::string> open_sample() {
   auto data_folder = data_folder_path(identifier);
   if (!data_folder) return std::unexpected(data_folder.error());
   if (auto made = ensure_data_folder(*data_folder); !made) return std::unexpected(made.error());
+  store::files::remove_system_temp_leftovers();  // what a killed run's compiles left
   auto preferences = preferences::Preferences::load(*data_folder);
   const fs::path sample = *data_folder / Bundle::default_folder_name(sample_title);
   auto bundle = store::sample::open_or_create_sample(sample);

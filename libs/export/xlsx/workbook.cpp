@@ -4,7 +4,6 @@
 
 #include <xlsxwriter.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -63,43 +62,33 @@ void Workbook::Free::operator()(lxw_workbook* workbook) const noexcept {
   lxw_workbook_free(workbook);
 }
 
-Workbook::Workbook(std::filesystem::path folder, lxw_workbook* workbook)
+Workbook::Workbook(store::files::TempFolder folder, lxw_workbook* workbook)
     : folder_(std::move(folder)), workbook_(workbook) {}
 
 Workbook::Workbook(Workbook&& other) noexcept
-    : folder_(std::exchange(other.folder_, {})),
+    : folder_(std::move(other.folder_)),
       workbook_(std::move(other.workbook_)),
-      formats_(std::move(other.formats_)) {}
+      formats_(std::move(other.formats_)) {
+  other.folder_.reset();
+}
 
 Workbook::~Workbook() {
   workbook_.reset();
   remove_folder();
 }
 
-void Workbook::remove_folder() noexcept {
-  if (folder_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-  folder_.clear();
-}
+void Workbook::remove_folder() noexcept { folder_.reset(); }
 
 Result<Workbook> Workbook::create() {
-  std::error_code error;
-  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) return std::unexpected(WorkbookError{.message = error.message()});
-  // mkdtemp makes the folder 0700: nobody else sees the workbook or the
-  // writer's temporary files.
-  std::string pattern = (base / "kelvo-workbook-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    return std::unexpected(
-        WorkbookError{.message = std::error_code(errno, std::generic_category()).message()});
-  }
-  std::filesystem::path folder(pattern);
-  const std::string file = (folder / "workbook.xlsx").string();
+  // Private: nobody else sees the workbook or the writer's temporary files.
+  auto folder = store::files::TempFolder::create_private_in_system_temp();
+  if (!folder) return std::unexpected(WorkbookError{.message = store::to_string(folder.error())});
+  std::string tmpdir = folder->path().string();
+  const std::string file = (folder->path() / "workbook.xlsx").string();
   lxw_workbook_options options{
-      .constant_memory = LXW_FALSE, .tmpdir = pattern.data(), .use_zip64 = LXW_FALSE};
+      .constant_memory = LXW_FALSE, .tmpdir = tmpdir.data(), .use_zip64 = LXW_FALSE};
   lxw_workbook* raw = workbook_new_opt(file.c_str(), &options);
-  Workbook workbook(std::move(folder), raw);
+  Workbook workbook(std::move(*folder), raw);
   if (raw == nullptr) return std::unexpected(writer_error(LXW_ERROR_MEMORY_MALLOC_FAILED));
   return workbook;
 }
@@ -156,7 +145,7 @@ lxw_format* Workbook::format(const Format& format) {
 }
 
 Result<std::vector<std::uint8_t>> Workbook::save() {
-  const std::filesystem::path file = folder_ / "workbook.xlsx";
+  const std::filesystem::path file = folder_->path() / "workbook.xlsx";
   // workbook_close frees the workbook whatever it returns.
   const lxw_error closed = workbook_close(workbook_.release());
   formats_.clear();

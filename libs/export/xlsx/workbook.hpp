@@ -1,7 +1,8 @@
 // One XLSX workbook being written, over libxlsxwriter. The writer has no
 // memory output: the workbook lives in a private folder (mode 0700, also
 // the writer's folder for its temporary files), and `save` reads the file
-// back. The folder goes on every path, saved or dropped.
+// back. The folder goes on every path, saved or dropped; the one a killed
+// program left goes with the next files::remove_system_temp_leftovers.
 //
 // Every cell operation checks the sheet limits (1,048,576 rows, 16,384
 // columns) and the cell text limit (32,767 characters) before the writer
@@ -14,6 +15,7 @@
 #include "core/time/date_time.hpp"
 #include "export/xlsx/format.hpp"
 #include "export/xlsx/workbook_error.hpp"
+#include "store/files/temp_file.hpp"
 
 #include <cstdint>
 #include <ctime>
@@ -123,11 +125,11 @@ class Workbook {
   struct Free {
     void operator()(lxw_workbook* workbook) const noexcept;
   };
-  Workbook(std::filesystem::path folder, lxw_workbook* workbook);
+  Workbook(store::files::TempFolder folder, lxw_workbook* workbook);
   [[nodiscard]] lxw_format* format(const Format& format);
   void remove_folder() noexcept;
 
-  std::filesystem::path folder_;
+  std::optional<store::files::TempFolder> folder_;  // none once removed
   std::unique_ptr<lxw_workbook, Free> workbook_;
   std::map<Format, lxw_format*> formats_ = {};
 };

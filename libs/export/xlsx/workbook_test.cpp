@@ -2,7 +2,7 @@
 
 #include "export/testing/read_back.hpp"
 #include "export/xlsx/cells.hpp"
-#include "store/testing/temp_dir.hpp"
+#include "store/testing/system_temp.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +16,7 @@ namespace {
 
 using testing::ReadBack;
 
-// Points the temporary folder at a fresh one for the test, so that what the
-// workbook leaves behind can be seen.
-class PrivateTemp {
- public:
-  PrivateTemp() : old_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
-    ::setenv("TMPDIR", dir_.path().c_str(), 1);
-  }
-  PrivateTemp(const PrivateTemp&) = delete;
-  PrivateTemp& operator=(const PrivateTemp&) = delete;
-  ~PrivateTemp() {
-    if (old_.empty()) {
-      ::unsetenv("TMPDIR");
-    } else {
-      ::setenv("TMPDIR", old_.c_str(), 1);
-    }
-  }
-  [[nodiscard]] bool empty() const { return std::filesystem::is_empty(dir_.path()); }
-
- private:
-  store::testing::TempDir dir_;
-  std::string old_;
-};
+using store::testing::SystemTemp;
 
 std::vector<std::uint8_t> one_sheet(const std::function<void(Sheet&)>& fill) {
   auto workbook = Workbook::create();
@@ -51,7 +30,7 @@ std::vector<std::uint8_t> one_sheet(const std::function<void(Sheet&)>& fill) {
 }
 
 TEST(WorkbookFolder, IsPrivateAndGoneAfterSaveAndAfterDrop) {
-  const PrivateTemp temp;
+  const SystemTemp temp;
   {
     auto workbook = Workbook::create();
     ASSERT_TRUE(workbook) << to_string(workbook.error());
@@ -76,7 +55,7 @@ TEST(WorkbookFolder, IsPrivateAndGoneAfterSaveAndAfterDrop) {
 }
 
 TEST(WorkbookCells, RefuseValuesBeyondTheSheetWithOurTexts) {
-  const PrivateTemp temp;
+  const SystemTemp temp;
   auto workbook = Workbook::create();
   ASSERT_TRUE(workbook);
   auto sheet = workbook->add_sheet("S");
@@ -111,7 +90,7 @@ TEST(WorkbookCells, RefuseValuesBeyondTheSheetWithOurTexts) {
 }
 
 TEST(WorkbookCells, KeepFormulaLikeTextsAsTextAndStoreShortCachedNumbers) {
-  const PrivateTemp temp;
+  const SystemTemp temp;
   ReadBack back(one_sheet([](Sheet& sheet) {
     const char* texts[] = {"=HYPERLINK(\"x\")", "@SUM(1)", "+1", "-2", "'quoted"};
     for (std::uint32_t i = 0; i < std::size(texts); ++i) ASSERT_TRUE(sheet.string(i, 0, texts[i]));
@@ -134,7 +113,7 @@ TEST(WorkbookCells, KeepFormulaLikeTextsAsTextAndStoreShortCachedNumbers) {
 }
 
 TEST(WorkbookFormats, AreMadeOncePerDistinctValue) {
-  const PrivateTemp temp;
+  const SystemTemp temp;
   ReadBack back(one_sheet([](Sheet& sheet) {
     for (std::uint32_t row = 0; row < 50; ++row) {
       ASSERT_TRUE(sheet.string(row, 0, "a", header()));
@@ -149,7 +128,7 @@ TEST(WorkbookFormats, AreMadeOncePerDistinctValue) {
 }
 
 TEST(PageSetup, WritesOrientationMarginsFitFooterTitlesAreaPanesAndFilter) {
-  const PrivateTemp temp;
+  const SystemTemp temp;
   ReadBack back(one_sheet([](Sheet& sheet) {
     ASSERT_TRUE(sheet.string(0, 0, "h"));
     ASSERT_TRUE(setup(

@@ -50,7 +50,7 @@ TEST(Compile, AViewWithoutTheMembersATemplateReadsFailsWithTheTemplateLine) {
   EXPECT_TRUE(pdf.error().detail.starts_with("/dood.typ:")) << pdf.error().detail;
   EXPECT_NE(pdf.error().detail.find("does not contain key"), std::string::npos)
       << pdf.error().detail;
-  EXPECT_EQ(pdf.error().detail.find("kelvo-typeset"), std::string::npos) << pdf.error().detail;
+  EXPECT_EQ(pdf.error().detail.find(".kelvo-staging-"), std::string::npos) << pdf.error().detail;
 }
 
 TEST(Compile, TheSameInputGivesTheSameBytesWithTheEmbeddedFontsOnly) {

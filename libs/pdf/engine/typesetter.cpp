@@ -1,17 +1,21 @@
 // One compile, step by step:
 //   1. take a slot of the concurrency cap (a counting semaphore; blocks);
-//   2. make the private folder with mkdtemp (0700) and write into it, each
-//      file created exclusively (0600, never following a link): the
+//   2. make the private folder (a locked TempFolder, 0700, that the next
+//      clean-up removes should this process be killed) and write into it,
+//      each file created exclusively (0600, never following a link): the
 //      templates, "fonts/" with the fonts, the empty font configuration,
 //      "input.json" and the extra files;
-//   3. fork; the child joins a process group of its own, sets its limits,
-//      points its standard streams at /dev/null and the report pipe, closes
-//      every other descriptor, changes into the folder and executes the
-//      program with the fixed environment (a failed exec reports its errno
-//      through a close-on-exec pipe);
+//   3. fork; the child asks to be killed when its parent goes, joins a
+//      process group of its own, sets its limits, points its standard
+//      streams at /dev/null and the report pipe, closes every other
+//      descriptor, changes into the folder and executes the program with
+//      the fixed environment (a failed exec reports its errno through a
+//      close-on-exec pipe);
 //   4. the parent reads the report until the child ends, polling the pipe
 //      and a pidfd against the wall-time deadline; at the deadline it kills
-//      the whole group;
+//      the whole group. Whatever happens, the forking thread waits for the
+//      child before it returns: the kernel's parent-death signal follows
+//      that thread, not the process;
 //   5. exit status 0: the output file is read back; otherwise the report's
 //      error lines become the Render detail;
 //   6. the folder is removed on every path (RAII), the slot released.
@@ -22,11 +26,13 @@
 #include "pdf/embedded.hpp"
 #include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/diagnostics.hpp"
+#include "store/files/temp_file.hpp"
 
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -98,29 +104,6 @@ class Descriptor {
 
  private:
   int fd_;
-};
-
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::error_code error;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(error) / "kelvo-typeset-XXXXXX").string();
-    if (error) return;
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  ~PrivateFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  [[nodiscard]] bool made() const { return !path_.empty(); }
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 std::string errno_text(int error) { return std::strerror(error); }
@@ -263,7 +246,11 @@ ChildPlan child_plan(const std::filesystem::path& program, const std::filesystem
   return plan;
 }
 
-[[noreturn]] void run_child(const ChildPlan& plan, int report_fd, int exec_error_fd) {
+[[noreturn]] void run_child(const ChildPlan& plan, pid_t parent, int report_fd, int exec_error_fd) {
+  // The engine must not outlive the program however it ends, SIGKILL
+  // included; a parent gone before the request took effect is caught by
+  // the check, since the child then belongs to another process.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
   ::setpgid(0, 0);
   const rlimit cpu{cpu_seconds_limit, cpu_seconds_limit};
   const rlimit address_space{address_space_limit, address_space_limit};
@@ -314,12 +301,13 @@ std::expected<ChildOutcome, PdfError> run(const ChildPlan& plan) {
   Descriptor exec_read(exec_error[0]);
   Descriptor exec_write(exec_error[1]);
 
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     return std::unexpected(
         render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
   }
-  if (pid == 0) run_child(plan, report_write.get(), exec_write.get());
+  if (pid == 0) run_child(plan, parent, report_write.get(), exec_write.get());
   report_write.reset();
   exec_write.reset();
   Descriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
@@ -389,14 +377,14 @@ std::filesystem::path typst_program() {
 
 std::expected<Bytes, PdfError> typeset(const TypesetJob& job) {
   const SlotGuard slot;
-  const PrivateFolder folder;
-  if (!folder.made()) {
-    return std::unexpected(
-        render_error(fmt::format("could not make the compile folder: {}", errno_text(errno))));
+  const auto folder = store::files::TempFolder::create_private_in_system_temp();
+  if (!folder) {
+    return std::unexpected(render_error(
+        fmt::format("could not make the compile folder: {}", store::to_string(folder.error()))));
   }
-  if (auto filled = fill_folder(folder.path(), job); !filled)
+  if (auto filled = fill_folder(folder->path(), job); !filled)
     return std::unexpected(filled.error());
-  const ChildPlan plan = child_plan(typst_program(), folder.path(), job.main);
+  const ChildPlan plan = child_plan(typst_program(), folder->path(), job.main);
   auto outcome = run(plan);
   if (!outcome) return std::unexpected(outcome.error());
   if (outcome->timed_out) {
@@ -411,8 +399,8 @@ std::expected<Bytes, PdfError> typeset(const TypesetJob& job) {
   }
   const int status = outcome->status;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    return read_output(folder.path() / output_name);
-  std::string text = diagnostics_text(outcome->report, folder.path().string());
+    return read_output(folder->path() / output_name);
+  std::string text = diagnostics_text(outcome->report, folder->path().string());
   if (text.empty()) {
     text = WIFSIGNALED(status)
                ? fmt::format("the typesetting engine was stopped by signal {}", WTERMSIG(status))

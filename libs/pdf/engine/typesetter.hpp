@@ -1,7 +1,9 @@
 // The typesetting engine: the Typst command line, run once per compile as
 // a child process in a private folder (mode 0700, removed afterwards) that
 // holds the embedded templates and fonts, "input.json" and the compile's
-// pictures, and nothing else.
+// pictures, and nothing else. The child ends with the program, however the
+// program ends; files::remove_system_temp_leftovers clears the folder of a
+// killed program.
 //
 // The child sees only that folder: its environment is built from nothing,
 // FONTCONFIG_FILE names an empty configuration so no system font is found,

@@ -1,13 +1,25 @@
 #include "pdf/engine/typesetter.hpp"
 
+#include "store/files/leftovers.hpp"
+#include "store/files/temp_file.hpp"
+#include "store/testing/system_temp.hpp"
 #include "store/testing/temp_dir.hpp"
 
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace kelvo::pdf {
 namespace {
@@ -68,6 +80,64 @@ TEST(Typeset, ThePdfIsReadBackFromTheFolder) {
   const StandIn stand_in{"printf '%%PDF-1.7 stand-in' > \"${9}\""};
   EXPECT_EQ(run_job(), (Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', ' ', 's', 't', 'a', 'n', 'd',
                               '-', 'i', 'n'}));
+}
+
+// Whether `fd` becomes readable within `timeout_ms`.
+bool readable_within(int fd, int timeout_ms) {
+  pollfd watch{.fd = fd, .events = POLLIN, .revents = 0};
+  return ::poll(&watch, 1, timeout_ms) == 1;
+}
+
+std::vector<std::filesystem::path> temp_folders_in(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (store::files::is_temp_name(entry.path().filename().string(),
+                                   store::files::TempKind::Folder))
+      found.push_back(entry.path());
+  }
+  return found;
+}
+
+TEST(Typeset, TheEngineOfAKilledProgramEndsWithItAndItsFolderGoesAtTheNextCleanUp) {
+  const store::testing::SystemTemp temp;
+  const store::testing::TempDir dir;
+  // The stand-in tells its pid through a FIFO, then runs far longer than
+  // the test waits for it to end.
+  const std::filesystem::path started = dir.path() / "started";
+  ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
+  const int report = ::open(started.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(report, 0);
+  const StandIn stand_in{fmt::format("echo $$ > '{}'; exec /bin/sleep 30", started.string())};
+
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    (void)run_job();
+    ::_exit(0);
+  }
+  ASSERT_TRUE(readable_within(report, 30'000)) << "the engine did not start";
+  std::array<char, 32> text{};
+  ASSERT_GT(::read(report, text.data(), text.size() - 1), 0);
+  ::close(report);
+  const pid_t engine = std::atoi(text.data());
+  const int engine_end = static_cast<int>(::syscall(SYS_pidfd_open, engine, 0));
+  ASSERT_GE(engine_end, 0);
+
+  ::kill(program, SIGKILL);
+  int status = 0;
+  ::waitpid(program, &status, 0);
+  const bool ended = readable_within(engine_end, 5'000);
+  if (!ended) ::kill(engine, SIGKILL);
+  ::close(engine_end);
+  EXPECT_TRUE(ended) << "the engine outlived the program";
+
+  const auto left = temp_folders_in(temp.path());
+  ASSERT_EQ(left.size(), 1U) << "the killed compile's folder";
+  const auto live = store::files::TempFolder::create_private_in_system_temp();
+  ASSERT_TRUE(live);
+  store::files::remove_system_temp_leftovers();
+  EXPECT_FALSE(std::filesystem::exists(left.front()));
+  EXPECT_TRUE(std::filesystem::exists(live->path())) << "a live compile's folder stays";
 }
 
 }  // namespace

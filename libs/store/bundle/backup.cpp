@@ -4,6 +4,9 @@
 #include "store/sqlite/backup.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <optional>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -27,6 +30,15 @@ Status copy_into(sqlite::Connection& source, const fs::path& file) {
   }
   if (auto finished = backup->finish(); !finished) return std::unexpected(finished.error());
   return {};
+}
+
+// The permissions of the source's database file; none for a database in
+// memory.
+std::optional<mode_t> file_mode(sqlite::Connection& source) {
+  const char* file = sqlite3_db_filename(source.handle(), "main");
+  struct stat info {};
+  if (file == nullptr || *file == '\0' || ::stat(file, &info) != 0) return std::nullopt;
+  return info.st_mode;
 }
 
 Status make_self_contained(const fs::path& file, IntegrityCheck check) {
@@ -56,6 +68,8 @@ Status backup(sqlite::Connection& source, const fs::path& target, IntegrityCheck
 
   auto temp = files::TempFile::create(folder);
   if (!temp) return std::unexpected(temp.error());
+  // Before SQLite opens it: its side files take the database's permissions.
+  if (const auto mode = file_mode(source)) temp->narrow_to(*mode);
   if (auto copied = copy_into(source, temp->path()); !copied) return copied;
   if (auto contained = make_self_contained(temp->path(), check); !contained) return contained;
   if (auto synced = temp->sync(); !synced) return synced;

@@ -5,7 +5,8 @@
 // file) of the state the source connection sees: the routine neither begins
 // nor ends a transaction on it. It exists under its final name only when it
 // is complete and flushed to stable storage; an existing file of that name is
-// never replaced. Runs on the caller's thread and connection.
+// never replaced. It is never more open than the source's database file
+// (files::no_more_open_than). Runs on the caller's thread and connection.
 #pragma once
 
 #include "store/error.hpp"

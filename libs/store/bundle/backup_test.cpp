@@ -5,6 +5,7 @@
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,22 @@ TEST(DatabaseBackup, OfALoggedDatabaseIsOneSelfContainedFile) {
     EXPECT_EQ(copy.query_integer("PRAGMA user_version").value_or(-1), 12);
   }
   EXPECT_EQ(entries(target.parent_path()), std::vector<std::string>{"copy.sqlite"});
+}
+
+TEST(DatabaseBackup, IsNeverMoreOpenThanTheDatabaseItCopies) {
+  for (const auto source : {fs::perms(0644), fs::perms(0640), fs::perms(0600)}) {
+    const TempDir dir;
+    auto bundle = Bundle::create(dir.path() / "film.kelvo", "p1", "Film");
+    ASSERT_TRUE(bundle);
+    fs::permissions(dir.path() / "film.kelvo" / "project.sqlite", source);
+    const mode_t mask = ::umask(0);  // the widest mask a user could have
+    const auto written = bundle->snapshot("before");
+    ::umask(mask);
+    ASSERT_TRUE(written) << to_string(written.error());
+    EXPECT_EQ(fs::status(*written).permissions(), source)
+        << static_cast<unsigned>(source) << " copied as "
+        << static_cast<unsigned>(fs::status(*written).permissions());
+  }
 }
 
 TEST(DatabaseBackup, NeverReplacesAnExistingFile) {

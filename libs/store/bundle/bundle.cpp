@@ -60,9 +60,11 @@ Result<sqlite::Connection> open_waiting(const fs::path& folder, int flags) {
   return connection;
 }
 
-// An asset import or snapshot killed part-way left its temporary file in
-// one of these; a folder that is a link is not the bundle's and is skipped.
-void remove_leftovers_inside(const fs::path& bundle_folder) {
+// A create or copy killed part-way left its staging folder beside the
+// bundle, an asset import or backup its temporary file in assets/ or
+// snapshots/; a folder that is a link is not the bundle's and is skipped.
+void remove_leftovers_of(const fs::path& bundle_folder) {
+  files::remove_leftovers(bundle_folder.parent_path());
   for (const std::string_view name : {assets_folder, snapshots_folder}) {
     const fs::path folder = bundle_folder / name;
     struct stat info {};
@@ -158,6 +160,7 @@ Result<Bundle> Bundle::create(const fs::path& folder, std::string_view project_i
     return std::unexpected(io_error(std::make_error_code(std::errc::file_exists)));
   }
   const fs::path parent = folder.parent_path().empty() ? fs::path(".") : folder.parent_path();
+  files::remove_leftovers(parent);
   auto staging = files::TempFolder::create(parent);
   if (!staging) return std::unexpected(staging.error());
   if (auto built = build_bundle(staging->path(), project_id, title); !built) {
@@ -208,7 +211,7 @@ Result<Bundle> Bundle::open(const fs::path& folder) {
   if (auto filled = assets::backfill_sizes(*connection, *canonical); !filled) {
     return std::unexpected(filled.error());
   }
-  remove_leftovers_inside(*canonical);
+  remove_leftovers_of(*canonical);
   return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), false);
 }
 

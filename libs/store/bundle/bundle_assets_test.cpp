@@ -66,11 +66,13 @@ TEST_F(DiskAssets, WhatAKilledWriterLeftGoesWhenTheBundleIsNextOpenedForWriting)
     std::string_view name;
     std::string_view folder;
     std::function<void(Bundle&)> work;
+    std::string_view side_file;  // what SQLite also leaves when the kill comes mid-copy
   };
   const Case cases[] = {
       {"an asset import", "assets",
-       [this](Bundle& opened) { (void)opened.store_asset_bytes("ref.png", image, false); }},
-      {"a snapshot", "snapshots", [](Bundle& opened) { (void)opened.snapshot("before.sqlite"); }},
+       [this](Bundle& opened) { (void)opened.store_asset_bytes("ref.png", image, false); }, ""},
+      {"a snapshot", "snapshots", [](Bundle& opened) { (void)opened.snapshot("before.sqlite"); },
+       "-journal"},
   };
   for (const Case& c : cases) {
     const auto killed = testing::killed_at_temporary([&] {
@@ -78,12 +80,15 @@ TEST_F(DiskAssets, WhatAKilledWriterLeftGoesWhenTheBundleIsNextOpenedForWriting)
     });
     ASSERT_TRUE(killed) << c.name;
     EXPECT_EQ(killed->parent_path(), folder / c.folder) << c.name;
+    const fs::path side = killed->string() + std::string(c.side_file);
+    overwrite(side, "rollback pages");
     overwrite(folder / c.folder / ".hidden", "someone else's");
 
     ASSERT_TRUE(Bundle::open_read_only(folder)) << c.name;
     EXPECT_TRUE(fs::exists(*killed)) << c.name << ": reading changes nothing";
     ASSERT_TRUE(Bundle::open(folder)) << c.name;
     EXPECT_FALSE(fs::exists(*killed)) << c.name;
+    EXPECT_FALSE(fs::exists(side)) << c.name;
     EXPECT_TRUE(fs::exists(folder / c.folder / ".hidden")) << c.name;
   }
 }

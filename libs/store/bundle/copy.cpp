@@ -5,14 +5,17 @@
 #include "store/bundle/project.hpp"
 #include "store/bundle/schema.hpp"
 #include "store/files/file_descriptor.hpp"
+#include "store/files/leftovers.hpp"
 #include "store/files/temp_file.hpp"
 #include "store/sqlite/transaction.hpp"
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace kelvo::store::bundle {
@@ -103,18 +106,17 @@ Status detach_from_live(const fs::path& database) {
   return duplicate::reset_live_metadata(*connection);
 }
 
-Status make_folder(const fs::path& folder) {
-  std::error_code code;
-  if (!fs::create_directory(folder, code) || code) {
-    return std::unexpected(io_error(code ? code : std::make_error_code(std::errc::file_exists)));
-  }
+constexpr mode_t open_folder = 0777;  // before the umask
+
+Status make_folder(const fs::path& folder, mode_t mode) {
+  if (::mkdir(folder.c_str(), mode) != 0) return std::unexpected(last_io_error());
   return {};
 }
 
-Status check_template_assets(const fs::path& assets, const duplicate::Digests& digests) {
-  std::error_code code;
-  fs::create_directories(assets, code);
-  if (code) return std::unexpected(io_error(code));
+Status check_template_assets(const fs::path& assets, const duplicate::Digests& digests,
+                             mode_t mode) {
+  if (::mkdir(assets.c_str(), mode) != 0 && errno != EEXIST)
+    return std::unexpected(last_io_error());
   for (const std::string& digest : digests) {
     auto status = status_of(assets / digest, true);
     if (!status) return std::unexpected(status.error());
@@ -170,8 +172,14 @@ Result<BundleSummary> Bundle::copy_package(const fs::path& source, const fs::pat
     return std::unexpected(checked.error());
   }
 
+  files::remove_leftovers(canonical_parent);
   auto staging = files::TempFolder::create(canonical_parent);
   if (!staging) return std::unexpected(staging.error());
+  // The copy is never more open than the source's folder, nor is a folder
+  // the source lacks.
+  const mode_t copy_folder_mode =
+      files::no_more_open_than(open_folder, static_cast<mode_t>(source_status->permissions()));
+  staging->narrow_to(copy_folder_mode);
   const fs::path database = staging->path() / "project.sqlite";
   auto old_id = copy_database(canonical_source, staging->path());
   if (!old_id) return std::unexpected(old_id.error());
@@ -180,7 +188,7 @@ Result<BundleSummary> Bundle::copy_package(const fs::path& source, const fs::pat
     if (auto reset = duplicate::reset_template(database, *old_id, project_id); !reset) {
       return std::unexpected(reset.error());
     }
-    if (auto made = make_folder(staging->path() / "snapshots"); !made) {
+    if (auto made = make_folder(staging->path() / "snapshots", copy_folder_mode); !made) {
       return std::unexpected(made.error());
     }
   } else if (auto detached = detach_from_live(database); !detached) {
@@ -199,7 +207,9 @@ Result<BundleSummary> Bundle::copy_package(const fs::path& source, const fs::pat
     return std::unexpected(copied.error());
   }
   if (digests) {
-    if (auto checked = check_template_assets(staging->path() / "assets", *digests); !checked) {
+    if (auto checked =
+            check_template_assets(staging->path() / "assets", *digests, copy_folder_mode);
+        !checked) {
       return std::unexpected(checked.error());
     }
   }
@@ -238,10 +248,11 @@ Status Bundle::publish_memory(const fs::path& destination) {
   if (memory == nullptr) return refuse(Refusal::NotSandbox);
   const auto parent = parent_of(destination);
   if (!parent) return refuse(Refusal::NoDestination);
+  files::remove_leftovers(*parent);
   auto staging = files::TempFolder::create(*parent);
   if (!staging) return std::unexpected(staging.error());
   for (const std::string_view folder : {"assets", "snapshots"}) {
-    if (auto made = make_folder(staging->path() / folder); !made) return made;
+    if (auto made = make_folder(staging->path() / folder, open_folder); !made) return made;
   }
   if (auto copied = backup(connection_, staging->path() / "project.sqlite", IntegrityCheck::Run);
       !copied) {

@@ -1,13 +1,16 @@
 #include "store/assets/digest.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/files/temp_file.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/images.hpp"
+#include "store/testing/killed_at_temporary.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -135,6 +138,73 @@ TEST_F(Copies, ATemplateWhoseRegisteredFileIsMissingLeavesNothing) {
   EXPECT_EQ(outcome(Bundle::duplicate_as_template(source, dir.path() / "tpl", "t1")),
             "No such file or directory");
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"src"});
+}
+
+TEST_F(Copies, AKilledCreateOrCopyLeavesNoStagingFolderPastTheNextOneBesideIt) {
+  struct Work {
+    std::string_view name;
+    std::function<void()> run;
+  };
+  const auto in_dir = [&](std::string_view name) { return dir.path() / name; };
+  const Work killed[] = {
+      {"a create", [&] { (void)Bundle::create(in_dir("new"), "p2", "New"); }},
+      {"a duplicate", [&] { (void)Bundle::duplicate(source, in_dir("copy")); }},
+      {"a template save",
+       [&] {
+         if (auto opened = Bundle::open(source)) (void)opened->save_template(in_dir("tpl"), "t1");
+       }},
+  };
+  const Work next[] = {
+      {"a create", [&] { (void)Bundle::create(in_dir("next"), "p3", "Next"); }},
+      {"a duplicate", [&] { (void)Bundle::duplicate(source, in_dir("next")); }},
+      {"an open", [&] { (void)Bundle::open(source); }},
+  };
+  const auto staging = [](const fs::path& entry) {
+    return files::is_temp_name(entry.filename().string(), files::TempKind::Folder);
+  };
+  for (const Work& cut : killed) {
+    for (const Work& then : next) {
+      const auto left = testing::killed_at_temporary(cut.run, staging);
+      ASSERT_TRUE(left) << cut.name;
+      EXPECT_EQ(left->parent_path(), dir.path()) << cut.name;
+      then.run();
+      EXPECT_FALSE(fs::exists(*left)) << cut.name << ", then " << then.name;
+      fs::remove_all(in_dir("next"));
+    }
+  }
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"src"});
+}
+
+TEST_F(Copies, UnderAnOpenUmaskACopyIsNoMoreOpenThanItsSource) {
+  fs::permissions(source, fs::perms(0750));
+  fs::permissions(source / "project.sqlite", fs::perms(0640));
+  fs::permissions(source / "notes.txt", fs::perms(0600));
+  fs::permissions(source / "extra", fs::perms(0700));
+  fs::permissions(source / "snapshots" / "before", fs::perms(0600));
+  const mode_t mask = ::umask(0);  // the widest mask a user could have
+  const auto duplicated = Bundle::duplicate(source, dir.path() / "copy");
+  const auto templated = Bundle::duplicate_as_template(source, dir.path() / "tpl", "t1");
+  ::umask(mask);
+  ASSERT_TRUE(duplicated) << outcome(duplicated);
+  ASSERT_TRUE(templated) << outcome(templated);
+  const auto mode_of = [](const fs::path& entry) {
+    return static_cast<unsigned>(fs::symlink_status(entry).permissions());
+  };
+  struct Case {
+    fs::path entry;
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {"copy", 0750},
+      {"copy/project.sqlite", 0640},
+      {"copy/notes.txt", 0600},
+      {"copy/extra", 0700},
+      {"copy/snapshots/before", 0600},
+      {"tpl", 0750},
+      {"tpl/project.sqlite", 0640},
+      {"tpl/snapshots", 0750},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mode_of(dir.path() / c.entry), c.mode) << c.entry;
 }
 
 TEST(PublishMemory, WritesTheSandboxOutAsANewBundle) {

@@ -42,8 +42,9 @@ bool is_database_file(std::string_view name) {
          name == "project.sqlite-journal";
 }
 
-Status copy_content(int from, const fs::path& target) {
-  CloseFd to{::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+Status copy_content(int from, mode_t from_mode, const fs::path& target) {
+  CloseFd to{::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                    files::no_more_open_than(0666, from_mode))};
   if (to.fd < 0) return std::unexpected(last_io_error());
   std::array<char, 65536> buffer{};
   while (true) {
@@ -99,9 +100,10 @@ Status walk(int folder, const fs::path& target, const std::optional<Digests>& di
       if (flags < 0 || ::fcntl(entry.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return std::unexpected(last_io_error());
       }
-      if (auto copied = copy_content(entry.fd, to); !copied) return copied;
+      if (auto copied = copy_content(entry.fd, info.st_mode, to); !copied) return copied;
     } else if (S_ISDIR(info.st_mode)) {
-      if (::mkdir(to.c_str(), 0777) != 0) return std::unexpected(last_io_error());
+      if (::mkdir(to.c_str(), files::no_more_open_than(0777, info.st_mode)) != 0)
+        return std::unexpected(last_io_error());
       if (auto walked = walk(entry.fd, to, digests, false); !walked) return walked;
     } else {
       return std::unexpected(IoError{std::make_error_code(std::errc::invalid_argument),

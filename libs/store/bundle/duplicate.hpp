@@ -23,7 +23,8 @@ using Digests = std::set<std::string, std::less<>>;
 // everything but temporaries (".tmp*" and the names TempFile and TempFolder
 // give) at any depth and the database files at the top. With digests (a
 // template): only "assets" and, inside it, the files those digests name. Devices, pipes and sockets
-// fail with Io "Project files must be regular files or directories.".
+// fail with Io "Project files must be regular files or directories.". No copy is more open than
+// its source (files::no_more_open_than).
 [[nodiscard]] Status copy_files(const std::filesystem::path& source,
                                 const std::filesystem::path& staging,
                                 const std::optional<Digests>& digests);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,12 +43,38 @@ bool same_entry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A temporary file that became a database while it was written (a backup)
+// has SQLite's side files beside it while SQLite works on it.
+constexpr std::string_view database_side_suffixes[] = {"-journal", "-wal", "-shm"};
+
+// The name of the temporary file whose side file `name` is, if it is one.
+std::optional<std::string> side_file_owner(std::string_view name) {
+  for (const std::string_view suffix : database_side_suffixes) {
+    if (!name.ends_with(suffix)) continue;
+    const std::string_view owner = name.substr(0, name.size() - suffix.size());
+    if (is_temp_name(owner, TempKind::File)) return std::string(owner);
+  }
+  return std::nullopt;
+}
+
 // The entry's kind as its name promises it, or nothing for a name that is
 // not the program's.
 std::optional<TempKind> promised_kind(std::string_view name) {
-  if (is_temp_name(name, TempKind::File)) return TempKind::File;
+  if (is_temp_name(name, TempKind::File) || side_file_owner(name)) return TempKind::File;
   if (is_temp_name(name, TempKind::Folder)) return TempKind::Folder;
   return std::nullopt;
+}
+
+bool unlocked(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+// SQLite does not lock a side file the way a temporary is locked; its
+// temporary file does, from before the side file exists until after it is
+// gone. So a side file is abandoned when that file is gone or unlocked.
+bool owner_abandoned(int folder, const std::string& owner) {
+  const FileDescriptor file(
+      ::openat(folder, owner.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file.fd < 0) return errno == ENOENT;
+  return unlocked(file.fd);
 }
 
 void remove_if_abandoned(int folder, const fs::path& folder_path, const std::string& name,
@@ -60,7 +87,8 @@ void remove_if_abandoned(int folder, const fs::path& folder_path, const std::str
   if (::fstat(entry.fd, &opened) != 0 || opened.st_uid != ::geteuid()) return;
   if (kind == TempKind::File ? !S_ISREG(opened.st_mode) : !S_ISDIR(opened.st_mode)) return;
   // Held: a live temporary of some process. Locks unsupported: unknown.
-  if (::flock(entry.fd, LOCK_EX | LOCK_NB) != 0) return;
+  const auto owner = side_file_owner(name);
+  if (!(owner ? owner_abandoned(folder, *owner) : unlocked(entry.fd))) return;
   struct stat named {};
   if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !same_entry(opened, named)) {
@@ -82,6 +110,10 @@ void remove_leftovers(const fs::path& folder) {
   for (const std::string& name : names_in(opened.fd)) {
     if (const auto kind = promised_kind(name)) remove_if_abandoned(opened.fd, folder, name, *kind);
   }
+}
+
+void remove_system_temp_leftovers() {
+  if (const auto folder = system_temp_folder()) remove_leftovers(*folder);
 }
 
 }  // namespace kelvo::store::files

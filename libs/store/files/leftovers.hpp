@@ -1,6 +1,7 @@
 // Clearing away the temporaries of a process that was killed or crashed
-// while it wrote: a half-written export, an asset import cut short, the
-// staging folder of a download.
+// while it wrote: a half-written export, an asset import or a backup cut
+// short, the staging folder of a download or a copy, the scratch folder of
+// a compile.
 //
 // Safe from any thread and any process at once: a temporary still being
 // written holds its lock (see temp_file.hpp) and is never touched.
@@ -15,9 +16,15 @@ namespace kelvo::store::files {
 // regular file for a file name or a folder for a folder name (a link is
 // never followed or removed), owned by this user, and not locked by a live
 // TempFile or TempFolder. A staging folder goes with everything in it.
-// Anything else is left as it is. Best effort: a folder that cannot be read
-// or an entry that cannot be removed is passed over silently, since the
-// work that follows does not depend on it.
+// SQLite's side files of a temporary file (its name followed by "-journal",
+// "-wal" or "-shm", left by a backup cut short) go too once that file is
+// gone or unlocked. Anything else is left as it is. Best effort: a folder
+// that cannot be read or an entry that cannot be removed is passed over
+// silently, since the work that follows does not depend on it.
 void remove_leftovers(const std::filesystem::path& folder);
+
+// remove_leftovers on the system's temporary folder, where compiles,
+// workbooks and copies of a sandbox keep their work while they run.
+void remove_system_temp_leftovers();
 
 }  // namespace kelvo::store::files

@@ -4,6 +4,7 @@
 
 #include "store/files/temp_file.hpp"
 #include "store/testing/killed_at_temporary.hpp"
+#include "store/testing/system_temp.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,19 @@ TEST(Leftovers, RemovesOnlyTheProgramsAbandonedTemporaries) {
        false},
       {".kelvo-staging-Link00",
        [](const fs::path& p, const fs::path& out) { fs::create_directory_symlink(out, p); }, false},
+      // SQLite's side files of a backup cut short, its temporary abandoned
+      // (above) or already gone.
+      {".kelvo-tmp-Ab12Cd-journal", [](const fs::path& p, const fs::path&) { write(p); }, true},
+      {".kelvo-tmp-Gone00-journal", [](const fs::path& p, const fs::path&) { write(p); }, true},
+      {".kelvo-tmp-Gone00-wal", [](const fs::path& p, const fs::path&) { write(p); }, true},
+      {".kelvo-tmp-Gone00-shm", [](const fs::path& p, const fs::path&) { write(p); }, true},
+      {".kelvo-tmp-Gone0-journal", [](const fs::path& p, const fs::path&) { write(p); }, false},
+      {".kelvo-tmp-Gone00-journal1", [](const fs::path& p, const fs::path&) { write(p); }, false},
+      {".kelvo-staging-Zz09Yy-journal", [](const fs::path& p, const fs::path&) { write(p); },
+       false},
+      {".kelvo-tmp-Link01-journal",
+       [](const fs::path& p, const fs::path& out) { fs::create_symlink(out / "kept.pdf", p); },
+       false},
   };
   for (const Case& c : cases) c.make(folder / c.name, outside);
 
@@ -82,10 +96,13 @@ TEST(Leftovers, NeverTouchesATemporaryStillBeingWritten) {
   auto folder = TempFolder::create(dir.path());
   ASSERT_TRUE(file && folder);
   write(folder->path() / "part");
+  const fs::path journal = file->path().string() + "-journal";  // a backup under way
+  write(journal);
 
   remove_leftovers(dir.path());
 
   EXPECT_TRUE(fs::exists(file->path()));
+  EXPECT_TRUE(fs::exists(journal));
   EXPECT_TRUE(fs::exists(folder->path() / "part"));
   EXPECT_TRUE(is_temp_name(file->path().filename().string(), TempKind::File));
   EXPECT_TRUE(is_temp_name(folder->path().filename().string(), TempKind::Folder));
@@ -100,6 +117,25 @@ TEST(Leftovers, ATemporaryOfAKilledProcessIsRemovedWhileALiveOneStays) {
   ASSERT_TRUE(fs::exists(*killed)) << "a killed writer leaves its temporary";
 
   remove_leftovers(dir.path());
+
+  EXPECT_FALSE(fs::exists(*killed));
+  EXPECT_TRUE(fs::exists(live->path()));
+}
+
+TEST(Leftovers, APrivateFolderOfAKilledProcessGoesAtTheNextSystemTempCleanUp) {
+  const testing::SystemTemp temp;
+  const mode_t mask = ::umask(0);  // the widest mask a user could have
+  auto live = TempFolder::create_private_in_system_temp();
+  ::umask(mask);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->path().parent_path(), fs::canonical(temp.path()));
+  EXPECT_EQ(fs::status(live->path()).permissions(), fs::perms::owner_all);
+  const auto killed =
+      testing::killed_at_temporary([] { (void)TempFolder::create_private_in_system_temp(); });
+  ASSERT_TRUE(killed);
+  write(*killed / "out.pdf", "crew phone numbers");
+
+  remove_system_temp_leftovers();
 
   EXPECT_FALSE(fs::exists(*killed));
   EXPECT_TRUE(fs::exists(live->path()));

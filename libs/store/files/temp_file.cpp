@@ -25,6 +25,8 @@ constexpr std::size_t random_characters = 6;
 // so a predictable or colliding sequence cannot keep failing.
 constexpr std::uint32_t name_attempts = 65'536;
 constexpr std::uint32_t reseed_before_attempt = 3;
+constexpr mode_t open_folder = 0777;  // before the umask
+constexpr mode_t owner_only_folder = 0700;
 
 std::uint64_t entropy_seed() {
   std::uint64_t seed = 0;
@@ -65,6 +67,12 @@ bool locked_as_created(int fd, const fs::path& path) {
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// On the descriptor, so the entry narrowed is the one created.
+void narrow(int fd, mode_t source) {
+  struct stat own {};
+  if (::fstat(fd, &own) == 0) (void)::fchmod(fd, no_more_open_than(own.st_mode, source));
+}
+
 void announce(const fs::path& path) {
   if (created_hook != nullptr) created_hook(path);
 }
@@ -75,6 +83,13 @@ Error at_path(IoError error, const fs::path& path) {
 }
 
 }  // namespace
+
+Result<fs::path> system_temp_folder() {
+  std::error_code code;
+  fs::path folder = fs::temp_directory_path(code);
+  if (code) return std::unexpected(io_error(code));
+  return folder;
+}
 
 bool is_temp_name(std::string_view name, TempKind kind) {
   const std::string_view expected = prefix(kind);
@@ -174,11 +189,17 @@ Status TempFile::persist_replacing(const fs::path& target) {
   return {};
 }
 
+void TempFile::narrow_to(const mode_t source) { narrow(fd_, source); }
+
 Result<TempFolder> TempFolder::create(const fs::path& parent) {
+  return create_with_mode(parent, open_folder);
+}
+
+Result<TempFolder> TempFolder::create_with_mode(const fs::path& parent, const mode_t mode) {
   for (std::uint32_t attempt = 0; attempt < name_attempts; ++attempt) {
     if (attempt == reseed_before_attempt) generator().seed(entropy_seed());
     fs::path path = parent / draw_name(TempKind::Folder);
-    if (::mkdir(path.c_str(), 0777) != 0) {
+    if (::mkdir(path.c_str(), mode) != 0) {
       if (errno == EEXIST) continue;
       return std::unexpected(last_io_error());
     }
@@ -200,15 +221,24 @@ Result<TempFolder> TempFolder::create(const fs::path& parent) {
   return std::unexpected(at_path(std::move(exhausted), parent));
 }
 
-Result<TempFolder> TempFolder::create_in_system_temp() {
-  std::error_code code;
-  const fs::path system_temp = fs::temp_directory_path(code);
-  if (code) return std::unexpected(io_error(code));
-  auto folder = create(system_temp);
+Result<TempFolder> TempFolder::in_system_temp(const mode_t mode) {
+  const auto system_temp = system_temp_folder();
+  if (!system_temp) return std::unexpected(system_temp.error());
+  auto folder = create_with_mode(*system_temp, mode);
   if (!folder) return folder;
+  std::error_code code;
   fs::path canonical = fs::canonical(folder->path_, code);
   if (code) return std::unexpected(io_error(code));  // the folder goes with `folder`
   folder->path_ = std::move(canonical);
+  return folder;
+}
+
+Result<TempFolder> TempFolder::create_in_system_temp() { return in_system_temp(open_folder); }
+
+Result<TempFolder> TempFolder::create_private_in_system_temp() {
+  auto folder = in_system_temp(owner_only_folder);
+  // As for a private file: puts back the owner's bits a stricter umask took.
+  if (folder) (void)::fchmod(folder->fd_, owner_only_folder);
   return folder;
 }
 
@@ -231,5 +261,7 @@ Status TempFolder::persist_no_replace(const fs::path& target) {
   persisted_ = true;
   return {};
 }
+
+void TempFolder::narrow_to(const mode_t source) { narrow(fd_, source); }
 
 }  // namespace kelvo::store::files

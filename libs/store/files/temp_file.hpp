@@ -1,5 +1,6 @@
 // Temporary files and folders created exclusively next to their target and
-// moved into place by a rename that never replaces an existing entry. Their
+// moved into place by a rename that never replaces an existing entry, or
+// made in the system's temporary folder as the work space of one job. Their
 // names are the program's own: ".kelvo-tmp-" (files) or ".kelvo-staging-"
 // (folders) followed by 6 random ASCII letters or digits.
 //
@@ -12,6 +13,8 @@
 #pragma once
 
 #include "store/error.hpp"
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +30,16 @@ namespace kelvo::store::files {
 // digits.
 enum class TempKind { File, Folder };
 [[nodiscard]] bool is_temp_name(std::string_view name, TempKind kind);
+
+// The permissions of a copy made with `created`: none that `source` keeps
+// from the group or from others, so a copy is never more open than what it
+// copies. The owner keeps the bits `created` gives her.
+[[nodiscard]] constexpr mode_t no_more_open_than(mode_t created, mode_t source) {
+  return created & (source | S_IRWXU) & 0777;
+}
+
+// The system's temporary folder ($TMPDIR, else /tmp); Io when there is none.
+[[nodiscard]] Result<std::filesystem::path> system_temp_folder();
 
 // Tests only: called with each new temporary's path once it exists and is
 // locked, so that a test can stop a child process at that moment and kill
@@ -70,6 +83,10 @@ class TempFile {
   [[nodiscard]] Status persist_no_replace(const std::filesystem::path& target);
   // Moves the file to `target`, atomically replacing what is there.
   [[nodiscard]] Status persist_replacing(const std::filesystem::path& target);
+  // Narrows the file's permissions to no_more_open_than(its own, `source`).
+  // A file system without Unix permissions refuses; the file then has what
+  // its mount gives every file.
+  void narrow_to(mode_t source);
 
  private:
   TempFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
@@ -88,6 +105,10 @@ class TempFolder {
   // A new folder in the system's temporary location, resolved to its
   // canonical path.
   [[nodiscard]] static Result<TempFolder> create_in_system_temp();
+  // As create_in_system_temp, but readable by the owner alone (0700
+  // whatever the umask) from the moment it exists: the work space of a
+  // job that only this process and its children read.
+  [[nodiscard]] static Result<TempFolder> create_private_in_system_temp();
 
   TempFolder(TempFolder&& other) noexcept;
   TempFolder& operator=(TempFolder&&) = delete;
@@ -98,9 +119,14 @@ class TempFolder {
   // Moves the folder to `target` without replacing; afterwards nothing is
   // removed on drop.
   [[nodiscard]] Status persist_no_replace(const std::filesystem::path& target);
+  // Narrows the folder's permissions as TempFile::narrow_to does.
+  void narrow_to(mode_t source);
 
  private:
   TempFolder(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  [[nodiscard]] static Result<TempFolder> create_with_mode(const std::filesystem::path& parent,
+                                                           mode_t mode);
+  [[nodiscard]] static Result<TempFolder> in_system_temp(mode_t mode);
   std::filesystem::path path_;
   int fd_ = -1;  // open only to hold the lock
   bool persisted_ = false;
