@@ -326,7 +326,13 @@ std::optional<LogoPicture> sample_logo() {
 // A long title (and company name, tagline and revision label) wraps in
 // the page headers: every header must grow into the page, so each of its
 // words is on every page, inside the paper and clear of the body's words.
+// `pdftotext` leaves out a letter whose origin is off the page, so a word
+// there can only be missed.
 // One case per kind: the first day, layout, unit and record of its cases.
+// The least room a word keeps from the paper's edge, where a printer would
+// cut it.
+constexpr double edge_gap = 3;
+
 TEST_P(SampleDocument, LongHeadersGrowIntoThePage) {
   const KindCases& kind = GetParam();
   ASSERT_NE(kind.cases, nullptr) << kind.name;
@@ -392,17 +398,20 @@ TEST_P(SampleDocument, LongHeadersGrowIntoThePage) {
     for (std::size_t page = 0; page < outcome.pages.size(); ++page) {
       const testing::PageWords& words = outcome.pages[page];
       const std::string where = fmt::format("{} page {}", variant.name, page + 1);
-      // A word wholly off the paper is not listed at all: each of the
-      // title's words must be there.
-      for (const std::string& word : words_of(variant.title)) {
+      // A letter set off the paper is not listed at all: each of the
+      // header's words must be there.
+      const CompanyHeader& company = variant.letterhead->header;
+      for (const std::string& word :
+           words_of(fmt::format("{} {} {}", variant.title, company.name, company.tagline))) {
         EXPECT_TRUE(std::ranges::any_of(
             words.words,
             [&](const testing::Word& printed) { return printed.text.starts_with(word); }))
-            << where << ": the title's \"" << word << "\" is not on the page";
+            << where << ": the header's \"" << word << "\" is not on the page";
       }
-      for (const testing::Word& word : testing::words_off(words)) {
+      for (const testing::Word& word : testing::words_off(words, edge_gap)) {
         ADD_FAILURE() << where << ": \"" << word.text << "\" at (" << word.left << ", " << word.top
-                      << ")–(" << word.right << ", " << word.bottom << ") leaves the page";
+                      << ")–(" << word.right << ", " << word.bottom << ") is not " << edge_gap
+                      << " pt inside the page";
       }
       for (const auto& [a, b] : testing::overlapping_words(words, 1.5)) {
         ADD_FAILURE() << where << ": \"" << a.text << "\" at (" << a.left << ", " << a.top

@@ -159,11 +159,13 @@ inline std::vector<PageWords> pages_words(const Bytes& pdf, int first = 1, int l
                                   status));
 }
 
-// The words of `page` that are not wholly inside it.
-inline std::vector<Word> words_off(const PageWords& page) {
+// The words of `page` that are not wholly inside it, or closer than
+// `gap` points to its edge.
+inline std::vector<Word> words_off(const PageWords& page, double gap = 0) {
   std::vector<Word> out;
   std::ranges::copy_if(page.words, std::back_inserter(out), [&](const Word& word) {
-    return word.left < 0 || word.top < 0 || word.right > page.width || word.bottom > page.height;
+    return word.left < gap || word.top < gap || word.right > page.width - gap ||
+           word.bottom > page.height - gap;
   });
   return out;
 }
