@@ -395,6 +395,10 @@ TEST_P(SampleDocument, LongHeadersGrowIntoThePage) {
     const Outcome& outcome = outcomes[i];
     ASSERT_TRUE(outcome.pdf) << variant.name << ": " << to_string(outcome.pdf.error());
     ASSERT_FALSE(outcome.pages.empty()) << variant.name;
+    // The script's pages are the pagination's: its body keeps its height.
+    if (kind.name == "FullScript") {
+      EXPECT_EQ(outcome.pages.size(), outcomes.front().pages.size()) << variant.name;
+    }
     for (std::size_t page = 0; page < outcome.pages.size(); ++page) {
       const testing::PageWords& words = outcome.pages[page];
       const std::string where = fmt::format("{} page {}", variant.name, page + 1);
