@@ -3,9 +3,11 @@
 // for every day of the sample, in every layout and under every filter the
 // sample offers, each PDF passes `qpdf --check`, its copied text has plain
 // letters where the type would set ligatures, and every word of every page
-// lies inside the page. The kinds are the printed rows of the declared
-// document kinds, one test each, so ctest spreads them over its jobs; a
-// printed kind this file cannot make requests for fails by name.
+// lies inside the page; and with a title, company name and revision label
+// long enough to wrap, every page header grows into the page. The kinds
+// are the printed rows of the declared document kinds, one test each, so
+// ctest spreads them over its jobs; a printed kind this file cannot make
+// requests for fails by name.
 #include "pdf/project/document_kinds.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/pdf_check.hpp"
@@ -323,15 +325,16 @@ std::optional<LogoPicture> sample_logo() {
   return std::nullopt;
 }
 
+// The least room a word keeps from the paper's edge, where a printer would
+// cut it.
+constexpr double edge_gap = 3;
+
 // A long title (and company name, tagline and revision label) wraps in
 // the page headers: every header must grow into the page, so each of its
 // words is on every page, inside the paper and clear of the body's words.
 // `pdftotext` leaves out a letter whose origin is off the page, so a word
-// there can only be missed.
-// One case per kind: the first day, layout, unit and record of its cases.
-// The least room a word keeps from the paper's edge, where a printer would
-// cut it.
-constexpr double edge_gap = 3;
+// there can only be missed. One case per kind: the first day, layout, unit
+// and record of its cases.
 
 TEST_P(SampleDocument, LongHeadersGrowIntoThePage) {
   const KindCases& kind = GetParam();
