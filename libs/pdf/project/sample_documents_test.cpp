@@ -3,9 +3,11 @@
 // for every day of the sample, in every layout and under every filter the
 // sample offers, each PDF passes `qpdf --check`, its copied text has plain
 // letters where the type would set ligatures, and every word of every page
-// lies inside the page. The kinds are the printed rows of the declared
-// document kinds, one test each, so ctest spreads them over its jobs; a
-// printed kind this file cannot make requests for fails by name.
+// lies inside the page; and with a title, company name and revision label
+// long enough to wrap, every page header grows into the page. The kinds
+// are the printed rows of the declared document kinds, one test each, so
+// ctest spreads them over its jobs; a printed kind this file cannot make
+// requests for fails by name.
 #include "pdf/project/document_kinds.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/pdf_check.hpp"
@@ -15,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -278,6 +282,147 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
                       << word.left << ", " << word.top << ")–(" << word.right << ", " << word.bottom
                       << ") leaves the page of " << outcome.pages[page].width << " × "
                       << outcome.pages[page].height;
+      }
+    }
+  }
+}
+
+// A title of exactly `length` characters, made of words that nothing else
+// in the sample prints, so each can be looked for on every page.
+std::string long_title(std::size_t length) {
+  std::string title;
+  for (const char* word : {"Quillon", "Marrowby", "Tessaly", "Ferrowin", "Dunmarket", "Halloway",
+                           "Brisken", "Calderwick", "Wrenfield", "Osterley", "Pellory", "Vantrell",
+                           "Greymere", "Solbury", "Ashcombe", "Thistlewood", "Kelvarin"}) {
+    title += title.empty() ? word : std::string(" ") + word;
+  }
+  title.resize(length);
+  if (title.back() == ' ') title.back() = 'x';
+  return title;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) out.push_back(word);
+  return out;
+}
+
+// The header variants: none, a company name alone, and a long name and
+// tagline beside a logo (one of the sample's pictures).
+struct Letterhead {
+  std::string_view name;
+  CompanyHeader header;
+  bool logo = false;
+};
+
+std::optional<LogoPicture> sample_logo() {
+  for (const auto& [id, asset] : testing::sample_snapshot().assets) {
+    if (asset.mime != "image/jpeg") continue;
+    auto bytes = testing::sample_assets()(id);
+    if (bytes) return LogoPicture{.bytes = std::move(*bytes), .media_type = asset.mime};
+  }
+  return std::nullopt;
+}
+
+// The least room a word keeps from the paper's edge, where a printer would
+// cut it.
+constexpr double edge_gap = 3;
+
+// A long title (and company name, tagline and revision label) wraps in
+// the page headers: every header must grow into the page, so each of its
+// words is on every page, inside the paper and clear of the body's words.
+// `pdftotext` leaves out a letter whose origin is off the page, so a word
+// there can only be missed. One case per kind: the first day, layout, unit
+// and record of its cases.
+
+TEST_P(SampleDocument, LongHeadersGrowIntoThePage) {
+  const KindCases& kind = GetParam();
+  ASSERT_NE(kind.cases, nullptr) << kind.name;
+  const std::optional<LogoPicture> logo = sample_logo();
+  ASSERT_TRUE(logo);
+  const Letterhead letterheads[] = {
+      {"plain", {}, false},
+      {"company", {.name = "Harbour Pictures", .tagline = "Since 1999"}, false},
+      {"logo",
+       {.name = "Harbour and Estuary Motion Pictures Limited Liability Partnership",
+        .tagline = "Independent features, documentaries and commercials from the river towns"},
+       true},
+  };
+  struct Variant {
+    std::string name;
+    std::string title;
+    const Letterhead* letterhead;
+  };
+  std::vector<Variant> variants;
+  for (const std::size_t length : {40U, 60U, 120U}) {
+    for (const Letterhead& letterhead : letterheads) {
+      variants.push_back({fmt::format("long-{}-title-{}-{}", kind.name, length, letterhead.name),
+                          long_title(length), &letterhead});
+    }
+  }
+
+  struct Outcome {
+    std::expected<Bytes, PdfError> pdf = Bytes{};
+    std::vector<testing::PageWords> pages = {};
+  };
+  std::vector<Outcome> outcomes(variants.size());
+  testing::in_parallel(variants.size(), [&](std::size_t i) {
+    const Variant& variant = variants[i];
+    ProjectSnapshot snapshot = testing::sample_snapshot();
+    snapshot.project.title = variant.title;
+    // The longest variant also wraps the revision label beside it.
+    if (variant.title.size() > 100 && snapshot.project.active_revision) {
+      for (auto& [id, revision] : snapshot.revisions) {
+        if (id == *snapshot.project.active_revision)
+          revision.label = "Second Blue Revision for the Ferry Crossing Reshoots";
+      }
+    }
+    const Report report = kind.cases(kind.name, snapshot).front().report;
+    auto project = Project::with_company_header(Project::make(snapshot), variant.letterhead->header,
+                                                variant.letterhead->logo ? logo : std::nullopt);
+    if (!project) {
+      outcomes[i].pdf = std::unexpected(project.error());
+      return;
+    }
+    outcomes[i].pdf = project->render(report, testing::sample_assets());
+    if (!outcomes[i].pdf) return;
+    outcomes[i].pages = testing::pages_words(*outcomes[i].pdf);
+    // The first page, and the second, where a call sheet's band starts.
+    for (int page = 1; page <= std::min<int>(2, static_cast<int>(outcomes[i].pages.size())); ++page)
+      testing::draw_page(*outcomes[i].pdf, page, fmt::format("{}-page-{}", variant.name, page));
+  });
+
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const Variant& variant = variants[i];
+    const Outcome& outcome = outcomes[i];
+    ASSERT_TRUE(outcome.pdf) << variant.name << ": " << to_string(outcome.pdf.error());
+    ASSERT_FALSE(outcome.pages.empty()) << variant.name;
+    // The script's pages are the pagination's: its body keeps its height.
+    if (kind.name == "FullScript") {
+      EXPECT_EQ(outcome.pages.size(), outcomes.front().pages.size()) << variant.name;
+    }
+    for (std::size_t page = 0; page < outcome.pages.size(); ++page) {
+      const testing::PageWords& words = outcome.pages[page];
+      const std::string where = fmt::format("{} page {}", variant.name, page + 1);
+      // A letter set off the paper is not listed at all: each of the
+      // header's words must be there.
+      const CompanyHeader& company = variant.letterhead->header;
+      for (const std::string& word :
+           words_of(fmt::format("{} {} {}", variant.title, company.name, company.tagline))) {
+        EXPECT_TRUE(std::ranges::any_of(
+            words.words,
+            [&](const testing::Word& printed) { return printed.text.starts_with(word); }))
+            << where << ": the header's \"" << word << "\" is not on the page";
+      }
+      for (const testing::Word& word : testing::words_off(words, edge_gap)) {
+        ADD_FAILURE() << where << ": \"" << word.text << "\" at (" << word.left << ", " << word.top
+                      << ")–(" << word.right << ", " << word.bottom << ") is not " << edge_gap
+                      << " pt inside the page";
+      }
+      for (const auto& [a, b] : testing::overlapping_words(words, 1.5)) {
+        ADD_FAILURE() << where << ": \"" << a.text << "\" at (" << a.left << ", " << a.top
+                      << ") overlaps \"" << b.text << "\" at (" << b.left << ", " << b.top << ")";
       }
     }
   }

@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kelvo::pdf::testing {
@@ -62,6 +63,22 @@ inline std::filesystem::path written(const Bytes& pdf, const store::testing::Tem
 // as {name}-page-{N}.png (from 1).
 enum class Pictures : std::uint8_t { OnePage, EveryPage };
 
+// Draws `page` (from 1) of the PDF in `file` as {KELVO_PICTURE_DIR}/{name}.png.
+inline void draw_page(const std::filesystem::path& file, int page, const std::string& name) {
+  const std::filesystem::path pictures = KELVO_PICTURE_DIR;
+  std::filesystem::create_directories(pictures);
+  int status = 0;
+  output_of("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                " -r 80 -png -singlefile " + quoted(file) + " " + quoted(pictures / name),
+            status);
+  EXPECT_TRUE(std::filesystem::exists(pictures / (name + ".png"))) << name;
+}
+
+inline void draw_page(const Bytes& pdf, int page, const std::string& name) {
+  const store::testing::TempDir dir;
+  draw_page(written(pdf, dir), page, name);
+}
+
 inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, int picture_page = 1,
                             Pictures pictures_of = Pictures::OnePage) {
   const store::testing::TempDir dir;
@@ -83,17 +100,9 @@ inline CheckedPdf check_pdf(const Bytes& pdf, const std::string& picture, int pi
   out.fonts = output_of("pdffonts " + quoted(file), status);
 
   if (picture.empty()) return out;
-  const std::filesystem::path pictures = KELVO_PICTURE_DIR;
-  std::filesystem::create_directories(pictures);
-  const auto draw = [&](int page, const std::string& name) {
-    output_of("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                  " -r 80 -png -singlefile " + quoted(file) + " " + quoted(pictures / name),
-              status);
-    EXPECT_TRUE(std::filesystem::exists(pictures / (name + ".png"))) << name;
-  };
-  draw(picture_page, picture);
+  draw_page(file, picture_page, picture);
   for (int page = 1; pictures_of == Pictures::EveryPage && page <= out.pages; ++page)
-    draw(page, picture + "-page-" + std::to_string(page));
+    draw_page(file, page, picture + "-page-" + std::to_string(page));
   return out;
 }
 
@@ -150,12 +159,31 @@ inline std::vector<PageWords> pages_words(const Bytes& pdf, int first = 1, int l
                                   status));
 }
 
-// The words of `page` that are not wholly inside it.
-inline std::vector<Word> words_off(const PageWords& page) {
+// The words of `page` that are not wholly inside it, or closer than
+// `gap` points to its edge.
+inline std::vector<Word> words_off(const PageWords& page, double gap = 0) {
   std::vector<Word> out;
   std::ranges::copy_if(page.words, std::back_inserter(out), [&](const Word& word) {
-    return word.left < 0 || word.top < 0 || word.right > page.width || word.bottom > page.height;
+    return word.left < gap || word.top < gap || word.right > page.width - gap ||
+           word.bottom > page.height - gap;
   });
+  return out;
+}
+
+// The pairs of words of `page` whose boxes overlap by more than `slack`
+// points both across and down: a header set over the body, or a body run
+// over the footer.
+inline std::vector<std::pair<Word, Word>> overlapping_words(const PageWords& page, double slack) {
+  std::vector<std::pair<Word, Word>> out;
+  for (std::size_t i = 0; i < page.words.size(); ++i) {
+    for (std::size_t j = i + 1; j < page.words.size(); ++j) {
+      const Word& a = page.words[i];
+      const Word& b = page.words[j];
+      const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
+      const double down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+      if (across > slack && down > slack) out.emplace_back(a, b);
+    }
+  }
   return out;
 }
 
