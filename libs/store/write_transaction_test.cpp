@@ -51,8 +51,8 @@ TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWri
       return;
     }
     for (int n = 0; !stop; ++n) {
-      const auto applied = bundle->executor().apply(element("busy", std::to_string(n)),
-                                                    HistorySource::Mcp);
+      const auto applied =
+          bundle->executor().apply(element("busy", std::to_string(n)), HistorySource::Mcp);
       if (!applied) {
         writer_failure = to_string(applied.error());
         writer_failed = true;

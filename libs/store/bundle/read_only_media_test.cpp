@@ -1,5 +1,4 @@
 #include "store/bundle/bundle.hpp"
-
 #include "store/testing/temp_dir.hpp"
 
 #include <fcntl.h>
