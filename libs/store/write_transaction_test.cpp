@@ -36,8 +36,9 @@ class WriteTransaction : public ::testing::Test {
   const fs::path folder_ = dir_.path() / "film.kelvo";
 };
 
-// The writer commits and begins again at once, leaving the lock free for
-// next to no time: polling alone would miss every such pause.
+// The writer's transactions take a while (as a whole-project read does) and
+// it begins the next one the moment it commits, leaving the lock free for
+// next to no time: polling alone would almost never find it free.
 TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWriter) {
   std::atomic<bool> stop = false;
   std::atomic<int> writes = 0;
@@ -50,17 +51,23 @@ TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWri
       writer_failed = true;
       return;
     }
-    for (int n = 0; !stop; ++n) {
-      const auto applied =
-          bundle->executor().apply(element("busy", std::to_string(n)), HistorySource::Mcp);
-      if (!applied) {
-        writer_failure = to_string(applied.error());
+    sqlite::Connection& connection = bundle->connection();
+    while (!stop) {
+      auto transaction = begin_write(connection);
+      const auto worked =
+          transaction ? connection.execute_batch(
+                            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                            "WHERE x < 100000) SELECT count(*) FROM n; "
+                            "UPDATE projects SET updated_at = CURRENT_TIMESTAMP")
+                      : sqlite::Status{};
+      if (!transaction || !worked || !transaction->commit()) {
+        writer_failure = transaction ? "the write failed" : to_string(transaction.error());
         writer_failed = true;
       }
       ++writes;
     }
   });
-  while (writes < 20 && !writer_failed) std::this_thread::yield();
+  while (writes < 5 && !writer_failed) std::this_thread::yield();
   for (int session = 0; session < 5; ++session) {
     auto fresh = Bundle::open(folder_);
     ASSERT_TRUE(fresh) << to_string(fresh.error());
