@@ -1,6 +1,7 @@
 #include "mcp/server.hpp"
 
 #include "core/commands/validation/range_check.hpp"
+#include "store/bundle/checked_snapshot.hpp"
 
 #include <sqlite3.h>
 
@@ -84,6 +85,8 @@ store::Result<McpServer> McpServer::for_path(const std::filesystem::path& folder
   auto bundle = scope == McpScope::Edit ? store::bundle::Bundle::open(folder)
                                         : store::bundle::Bundle::open_read_only(folder);
   if (!bundle) return std::unexpected(std::move(bundle.error()));
+  if (auto checked = store::bundle::checked_snapshot(*bundle); !checked)
+    return std::unexpected(std::move(checked.error()));
   return scoped(std::make_shared<SharedBundle>(std::move(*bundle)), scope);
 }
 

@@ -106,8 +106,9 @@ class McpServer {
   using EventsCallback = std::function<void(const store::executor::Events&)>;
 
   // Opens the bundle folder for this process alone: read-write (an older
-  // project migrated) for Edit, read-only for ReadOnly. The store error is
-  // returned unchanged.
+  // project migrated) for Edit, read-only for ReadOnly, and refuses a project
+  // the window would refuse (store::bundle::checked_snapshot). The store
+  // error is returned unchanged.
   [[nodiscard]] static store::Result<McpServer> for_path(const std::filesystem::path& folder,
                                                          McpScope scope);
 

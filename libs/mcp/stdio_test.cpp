@@ -114,5 +114,22 @@ TEST_F(StdioTest, UnopenableBundleFailsWithTheStoreSentence) {
   EXPECT_EQ(out.str(), "");
 }
 
+TEST_F(StdioTest, DamagedBundleIsRefusedAtOpenWithItsCauseInBothScopes) {
+  {
+    auto bundle = store::bundle::Bundle::open(dir_.path() / "film");
+    ASSERT_TRUE(bundle) << store::to_string(bundle.error());
+    ASSERT_TRUE(bundle->connection().execute_batch("PRAGMA foreign_keys = OFF; DROP TABLE people"));
+    ASSERT_TRUE(std::move(*bundle).close());
+  }
+  for (const McpScope scope : {McpScope::ReadOnly, McpScope::Edit}) {
+    std::istringstream in(std::string(initialize) + "\n");
+    std::ostringstream out;
+    EXPECT_EQ(serve_stdio(dir_.path() / "film", scope, in, out),
+              std::unexpected(std::string("no such table: people")))
+        << (scope == McpScope::Edit ? "edit" : "read-only");
+    EXPECT_EQ(out.str(), "") << "nothing is served";
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::mcp

@@ -13,6 +13,7 @@ namespace kelvo::store {
 // X(kind, sentence), grouped by the records they guard.
 #define KELVO_STORE_REFUSALS(X)                                                                   \
   X(BundleReadOnly, "This bundle is open read-only.")                                             \
+  X(ProjectBusy, "The project is busy with another change. Try again in a moment.")               \
   X(TextNotUtf8, "Command texts must be valid UTF-8.")                                            \
   X(TextHoldsNul, "Command texts cannot contain the NUL character (U+0000).")                     \
   X(SandboxSnapshot, "Sandbox projects cannot write snapshots.")                                  \

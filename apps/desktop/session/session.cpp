@@ -13,12 +13,12 @@
 //  3. No method blocks on the bundle mutex while holding a bundle guard.
 #include "desktop/session/session.hpp"
 
-#include "core/commands/validation/range_check.hpp"
 #include "core/text/utf8.hpp"
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "desktop/runtime/report.hpp"
 #include "desktop/session/events.hpp"
+#include "store/bundle/checked_snapshot.hpp"
 
 #include <fmt/format.h>
 
@@ -240,9 +240,8 @@ std::expected<ProjectSnapshot, std::string> Session::open(const fs::path& path, 
 
 std::expected<ProjectSnapshot, std::string> Session::replace(Bundle bundle, fs::path path,
                                                              bool read_only, bool save_current) {
-  auto snapshot = bundle.project_snapshot();
+  auto snapshot = store::bundle::checked_snapshot(bundle);
   if (!snapshot) return std::unexpected(store::to_string(snapshot.error()));
-  if (auto refused = wire::check_snapshot(*snapshot)) return std::unexpected(std::move(*refused));
   auto version = bundle.data_version();
   if (!version) return std::unexpected(store::to_string(version.error()));
   // An enrollment that cannot be read counts as none: no credential starts.

@@ -457,5 +457,22 @@ TEST(Open, ALinkedDatabaseIsRefusedInBothModes) {
   }
 }
 
+TEST(Open, ADamagedBundleIsRefusedWithItsCauseInBothModes) {
+  const store::testing::TempDir dir;
+  const fs::path folder = dir.path() / "film.kelvo";
+  testing::make_bundle(folder);
+  {
+    auto bundle = store::bundle::Bundle::open(folder);
+    ASSERT_TRUE(bundle);
+    ASSERT_TRUE(bundle->connection().execute_batch("PRAGMA foreign_keys = OFF; DROP TABLE people"));
+  }
+  Session session = sandbox();
+  for (const bool writable : {true, false}) {
+    EXPECT_EQ(session.open(folder, writable).error(), "no such table: people")
+        << (writable ? "writable" : "read-only");
+  }
+  EXPECT_EQ(session.snapshot()->project.title, "Night Shift") << "the open project stays";
+}
+
 }  // namespace
 }  // namespace kelvo::desktop

@@ -245,6 +245,8 @@ TEST(WriteResult, StoreErrorsBecomeTheClientsText) {
        "The batch conflicts with a record or references a missing record."},
       {store::Error{store::sqlite::Error{SQLITE_BUSY, "database is locked"}},
        "The project could not be updated."},
+      {store::Error{store::Refusal::ProjectBusy},
+       "Invalid command: The project is busy with another change. Try again in a moment."},
       {store::Error{store::io_error(std::make_error_code(std::errc::no_space_on_device))},
        "The project could not be updated."},
   };

@@ -141,6 +141,16 @@ Result<fs::path> checked_folder(const fs::path& folder) {
   return canonical;
 }
 
+// A shared read of a database in write-ahead-log mode needs its -shm (and
+// -wal) beside it, made on first use; where the folder cannot be written
+// (read-only media) SQLite cannot open it that way at all.
+bool side_files_unmakeable(const Error& error) {
+  const auto* failed = std::get_if<sqlite::Error>(&error.value);
+  if (failed == nullptr) return false;
+  return (failed->code & 0xFF) == SQLITE_CANTOPEN || failed->code == SQLITE_READONLY_CANTINIT ||
+         failed->code == SQLITE_READONLY_DIRECTORY;
+}
+
 bool is_plain_snapshot_name(std::string_view name) {
   return !name.empty() && name.front() != '.' &&
          name.find_first_of("/\\") == std::string_view::npos &&
@@ -221,7 +231,10 @@ Result<Bundle> Bundle::open_read_only(const fs::path& folder) {
   auto connection = open_waiting(*canonical, read_only_no_links);
   if (!connection) return std::unexpected(connection.error());
   const auto version = readable_version(*connection);
-  if (!version) return std::unexpected(version.error());
+  if (!version) {
+    if (side_files_unmakeable(version.error())) return open_reader(*canonical);
+    return std::unexpected(version.error());
+  }
   if (*version != schema_version) return std::unexpected(Error::ReadOnlyUpgrade{*version});
   auto project_id = find_project(*connection);
   if (!project_id) return std::unexpected(project_id.error());

@@ -100,7 +100,9 @@ class Bundle {
 
   // Opens without write access; nothing is configured, migrated or filled
   // in. As open, and ReadOnlyUpgrade for any readable version but the
-  // current one.
+  // current one. Where SQLite cannot make the side files a shared read
+  // needs (read-only media), the bundle is the private copy of open_reader
+  // instead: readable wherever the files are, without later changes.
   [[nodiscard]] static Result<Bundle> open_read_only(const std::filesystem::path& folder);
 
   // A private read-only copy of the bundle's database in memory, upgraded in

@@ -9,7 +9,7 @@
 #include "store/live_merge/merge.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/described.hpp"
-#include "store/sqlite/transaction.hpp"
+#include "store/write_transaction.hpp"
 
 #include <sqlite3.h>
 
@@ -125,8 +125,7 @@ Status Bundle::merge_live_response(const sync::SyncResponse& response) {
       !staged) {
     return staged;
   }
-  auto transaction =
-      sqlite::Transaction::begin(connection_, sqlite::Transaction::Behaviour::Immediate);
+  auto transaction = begin_write(connection_);
   if (!transaction) return std::unexpected(transaction.error());
   if (auto merged = live::log::merge(connection_, project_id_, response.operations); !merged) {
     return merged;

@@ -28,6 +28,7 @@
 #include "store/rows/described.hpp"
 #include "store/rows/history.hpp"
 #include "store/snapshot/snapshot.hpp"
+#include "store/write_transaction.hpp"
 
 #include <variant>
 
@@ -85,9 +86,7 @@ std::string_view source_text(HistorySource source) {
 
 Result<sqlite::Transaction> CommandExecutor::begin_write() {
   if (read_only_) return refuse(Refusal::BundleReadOnly);
-  auto begun = sqlite::Transaction::begin(*connection_, sqlite::Transaction::Behaviour::Immediate);
-  if (!begun) return std::unexpected(begun.error());
-  return std::move(*begun);
+  return store::begin_write(*connection_);
 }
 
 Result<Events> CommandExecutor::apply(const Command& command, HistorySource source) {

@@ -65,7 +65,9 @@ class CommandExecutor {
   // them. Refusal::BundleReadOnly before anything starts; Validation when the command is refused
   // before any write, then Refusal::TextNotUtf8 or Refusal::TextHoldsNul when one of its texts
   // (map keys included) is not valid UTF-8 or holds U+0000, also before any write; any refusal
-  // of the dispatch or the budget check; the Sql error of a busy database.
+  // of the dispatch or the budget check. Refusal::ProjectBusy when another connection keeps the
+  // write lock through the whole busy wait (store/write_transaction.hpp), as for every write
+  // below.
   [[nodiscard]] Result<Events> apply(const Command& command, HistorySource source);
 
   // The whole edit of apply inside `transaction`, an IMMEDIATE transaction

@@ -2,7 +2,6 @@
 
 #include "core/commands/validation/range_check.hpp"
 #include "core/commands/validation/validate.hpp"
-#include "core/validation/refusal.hpp"
 #include "store/executor/dispatch.hpp"
 #include "store/executor/finance_commands.hpp"
 #include "store/live/enrollment.hpp"
@@ -25,12 +24,9 @@ void set_each(std::vector<Command>& out, const List& list) {
 // The budget and daily records are written directly, not as commands, so
 // their numbers are bounded here as the interface bounds a whole project.
 Status budget_bounds(const ProjectSnapshot& snapshot) {
-  const auto refused = wire::check_snapshot(snapshot);
-  if (!refused) return {};
-  const kelvo::Refusal kind = *refused == to_string(kelvo::Refusal::JsonIntegerRange)
-                                  ? kelvo::Refusal::JsonIntegerRange
-                                  : kelvo::Refusal::RateIntegerRange;
-  return std::unexpected(Error{ValidationError{to_string(kind)}});
+  if (auto bounded = wire::check_snapshot_bounds(snapshot); !bounded)
+    return std::unexpected(Error{bounded.error()});
+  return {};
 }
 
 // The refusals an attach would give `enrollment`, before anything is written.

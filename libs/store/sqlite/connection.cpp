@@ -20,10 +20,34 @@ Result<Connection> Connection::open(const std::string& name, int flags) {
 
 Error Connection::last_error(int code) const { return Error{code, sqlite3_errmsg(db_.get())}; }
 
+namespace {
+
+// The folder of the connection's database file when the connection may
+// write to it; empty for a read-only or in-memory database.
+std::string writable_folder(sqlite3* db) {
+  const char* file = sqlite3_db_filename(db, "main");
+  if (file == nullptr || *file == '\0' || sqlite3_db_readonly(db, "main") != 0) return {};
+  const std::string path(file);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
 Status Connection::set_busy_timeout(std::chrono::milliseconds timeout) {
-  const int code = sqlite3_busy_timeout(db_.get(), static_cast<int>(timeout.count()));
+  auto wait = std::make_unique<BusyWait>(timeout, writable_folder(db_.get()));
+  const int code = sqlite3_busy_handler(db_.get(), &BusyWait::on_busy, wait.get());
   if (code != SQLITE_OK) return std::unexpected(last_error(code));
+  busy_ = std::move(wait);  // after SQLite holds the new one: the old one is no longer used
   return {};
+}
+
+Status Connection::begin_immediate() {
+  if (busy_) busy_->before_write();
+  auto begun = execute("BEGIN IMMEDIATE");
+  if (busy_) busy_->after_write();
+  return begun;
 }
 
 Status Connection::execute_batch(std::string_view sql) {

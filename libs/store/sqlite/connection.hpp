@@ -6,6 +6,7 @@
 // movable and closes on destruction.
 #pragma once
 
+#include "store/sqlite/busy_wait.hpp"
 #include "store/sqlite/error.hpp"
 #include "store/sqlite/statement.hpp"
 
@@ -28,7 +29,15 @@ class Connection {
 
   [[nodiscard]] sqlite3* handle() const { return db_.get(); }
 
+  // Waits up to `timeout` for a lock another connection holds, in the short
+  // steps of BusyWait; a connection to a database file that may write also
+  // takes its turn at the write lock (begin_immediate).
   [[nodiscard]] Status set_busy_timeout(std::chrono::milliseconds timeout);
+
+  // "BEGIN IMMEDIATE": the write lock now. With a busy timeout set, the
+  // connections already waiting for it go first and the whole wait stays
+  // within the timeout; SQLITE_BUSY when the lock is still held after it.
+  [[nodiscard]] Status begin_immediate();
 
   // Runs every statement of `sql` in text order; the first failure stops the
   // batch and is returned, earlier statements stay in effect.
@@ -68,6 +77,8 @@ class Connection {
     void operator()(sqlite3* db) const noexcept;
   };
   explicit Connection(sqlite3* db) : db_(db), cache_(std::make_unique<StatementCache>()) {}
+  // Declared before db_: SQLite holds a pointer to it until the close.
+  std::unique_ptr<BusyWait> busy_;
   std::unique_ptr<sqlite3, Close> db_;
   // Declared after db_: its statements are finalised before the close.
   std::unique_ptr<StatementCache> cache_;

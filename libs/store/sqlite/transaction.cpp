@@ -6,8 +6,8 @@ namespace kelvo::store::sqlite {
 
 Result<Transaction> Transaction::begin(Connection& connection, Behaviour behaviour) {
   // Through the statement cache: a transaction need not compile its BEGIN and COMMIT.
-  const auto begun =
-      connection.execute(behaviour == Behaviour::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+  const auto begun = behaviour == Behaviour::Immediate ? connection.begin_immediate()
+                                                       : connection.execute("BEGIN DEFERRED");
   if (!begun) return std::unexpected(begun.error());
   return Transaction(connection);
 }

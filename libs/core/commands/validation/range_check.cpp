@@ -327,6 +327,11 @@ std::optional<std::string> check_snapshot(const ProjectSnapshot& snapshot) {
   return copied(snapshot_refusal(snapshot));
 }
 
+Validated check_snapshot_bounds(const ProjectSnapshot& snapshot) {
+  if (auto refused = snapshot_refusal(snapshot)) return std::unexpected(ValidationError{*refused});
+  return {};
+}
+
 std::optional<std::string> check_av_script(const AvScript& script) {
   if (script.total_duration_seconds <= static_cast<std::uint64_t>(max_safe_integer))
     return std::nullopt;

@@ -46,6 +46,8 @@ inline constexpr std::int64_t max_safe_integer = 9'007'199'254'740'991;  // 2^53
 // purchase-order and payment amounts ("The rate exceeds the supported
 // JavaScript integer range."). Nothing else is looked at.
 [[nodiscard]] std::optional<std::string> check_snapshot(const ProjectSnapshot& snapshot);
+// The same refusal as a ValidationError, for the store.
+[[nodiscard]] Validated check_snapshot_bounds(const ProjectSnapshot& snapshot);
 
 // A script whose total running time is 2^53 seconds or more: "The AV script
 // duration exceeds the desktop interface's numeric range.". No scene total

@@ -1,0 +1,96 @@
+#include "store/write_transaction.hpp"
+
+#include "store/bundle/bundle.hpp"
+#include "store/testing/fixtures.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace kelvo::store {
+namespace {
+
+namespace fs = std::filesystem;
+using bundle::Bundle;
+using executor::HistorySource;
+
+Command element(const std::string& id, const std::string& name) {
+  return Command{command::SetElement{
+      .id = id, .value = Element{.category = "Props", .name = name, .metadata = {}}}};
+}
+
+std::string outcome(const Result<executor::Events>& applied) {
+  return applied ? "ok" : to_string(applied.error());
+}
+
+class WriteTransaction : public ::testing::Test {
+ protected:
+  WriteTransaction() {
+    auto created = Bundle::create(folder_, "p1", "Film");
+    if (!created || !std::move(*created).close()) std::abort();
+  }
+  const testing::TempDir dir_;
+  const fs::path folder_ = dir_.path() / "film.kelvo";
+};
+
+// The writer's transactions take a while (as a whole-project read does) and
+// it begins the next one the moment it commits, leaving the lock free for
+// next to no time: polling alone would almost never find it free.
+TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWriter) {
+  std::atomic<bool> stop = false;
+  std::atomic<int> writes = 0;
+  std::atomic<bool> writer_failed = false;
+  std::string writer_failure;  // read after the join
+  std::thread writer([&] {
+    auto bundle = Bundle::open(folder_);
+    if (!bundle) {
+      writer_failure = to_string(bundle.error());
+      writer_failed = true;
+      return;
+    }
+    sqlite::Connection& connection = bundle->connection();
+    while (!stop) {
+      auto transaction = begin_write(connection);
+      const auto worked =
+          transaction ? connection.execute_batch(
+                            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                            "WHERE x < 100000) SELECT count(*) FROM n; "
+                            "UPDATE projects SET updated_at = CURRENT_TIMESTAMP")
+                      : sqlite::Status{};
+      if (!transaction || !worked || !transaction->commit()) {
+        writer_failure = transaction ? "the write failed" : to_string(transaction.error());
+        writer_failed = true;
+      }
+      ++writes;
+    }
+  });
+  while (writes < 5 && !writer_failed) std::this_thread::yield();
+  for (int session = 0; session < 5; ++session) {
+    auto fresh = Bundle::open(folder_);
+    ASSERT_TRUE(fresh) << to_string(fresh.error());
+    EXPECT_EQ(outcome(fresh->executor().apply(element("fresh", "Lamp"), HistorySource::Ui)), "ok")
+        << "session " << session;
+  }
+  stop = true;
+  writer.join();
+  EXPECT_EQ(writer_failure, "");
+}
+
+TEST_F(WriteTransaction, LockHeldPastTheWaitIsRefusedAsBusyAndChangesNothing) {
+  auto bundle = Bundle::open(folder_);
+  ASSERT_TRUE(bundle) << to_string(bundle.error());
+  auto holder = testing::raw_connection(folder_ / "project.sqlite");
+  testing::run_sql(holder, "BEGIN IMMEDIATE");
+  EXPECT_EQ(outcome(bundle->executor().apply(element("e1", "Lamp"), HistorySource::Ui)),
+            "Invalid command: The project is busy with another change. Try again in a moment.");
+  testing::run_sql(holder, "ROLLBACK");
+  EXPECT_EQ(bundle->connection().query_integer("SELECT count(*) FROM elements").value_or(-1), 0);
+  EXPECT_EQ(outcome(bundle->executor().apply(element("e1", "Lamp"), HistorySource::Ui)), "ok")
+      << "the same write, tried again once the lock is free";
+}
+
+}  // namespace
+}  // namespace kelvo::store
