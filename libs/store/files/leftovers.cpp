@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,10 +113,7 @@ bool owner_abandoned(int folder, const std::string& owner) {
 }
 
 bool long_untouched(const struct stat& entry) {
-  const auto modified = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-          std::chrono::seconds(entry.st_mtim.tv_sec) +
-          std::chrono::nanoseconds(entry.st_mtim.tv_nsec)));
+  const auto modified = std::chrono::system_clock::from_time_t(entry.st_mtime);
   return std::chrono::system_clock::now() - modified > longest_use_of_an_earlier_scratch_folder;
 }
 
