@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,11 +59,44 @@ std::optional<std::string> side_file_owner(std::string_view name) {
   return std::nullopt;
 }
 
-// The entry's kind as its name promises it, or nothing for a name that is
-// not the program's.
-std::optional<TempKind> promised_kind(std::string_view name) {
-  if (is_temp_name(name, TempKind::File) || side_file_owner(name)) return TempKind::File;
-  if (is_temp_name(name, TempKind::Folder)) return TempKind::Folder;
+// The compile and workbook folders of earlier versions: mkdtemp(3) made
+// them in the system's temporary folder, with no lock to tell a live one.
+constexpr std::string_view earlier_scratch_prefixes[] = {"kelvo-typeset-", "kelvo-workbook-"};
+
+// Those versions killed the typesetter after a minute of wall time and wrote
+// a workbook in seconds, so a folder of theirs left untouched for an hour,
+// slow machine and clock steps included, is no live one's.
+constexpr auto longest_use_of_an_earlier_scratch_folder = std::chrono::hours(1);
+
+enum class Names { Current, AndEarlierScratchFolders };
+
+// What tells that nobody writes an entry of the program's any more.
+enum class Abandoned { WhenUnlocked, WhenLongUntouched };
+
+struct Leftover {
+  TempKind kind;
+  Abandoned when;
+};
+
+bool is_earlier_scratch_name(std::string_view name) {
+  for (const std::string_view prefix : earlier_scratch_prefixes) {
+    if (is_random_name(name, prefix)) return true;
+  }
+  return false;
+}
+
+// The entry's kind as its name promises it and what shows it abandoned, or
+// nothing for a name that is not the program's.
+std::optional<Leftover> promised_leftover(std::string_view name, Names names) {
+  if (is_temp_name(name, TempKind::File) || side_file_owner(name)) {
+    return Leftover{TempKind::File, Abandoned::WhenUnlocked};
+  }
+  if (is_temp_name(name, TempKind::Folder)) {
+    return Leftover{TempKind::Folder, Abandoned::WhenUnlocked};
+  }
+  if (names == Names::AndEarlierScratchFolders && is_earlier_scratch_name(name)) {
+    return Leftover{TempKind::Folder, Abandoned::WhenLongUntouched};
+  }
   return std::nullopt;
 }
 
@@ -77,24 +112,36 @@ bool owner_abandoned(int folder, const std::string& owner) {
   return unlocked(file.fd);
 }
 
+bool long_untouched(const struct stat& entry) {
+  const auto modified = std::chrono::system_clock::from_time_t(entry.st_mtime);
+  return std::chrono::system_clock::now() - modified > longest_use_of_an_earlier_scratch_folder;
+}
+
+// Held: a live temporary of some process. Locks unsupported: unknown.
+bool abandoned(int folder, const std::string& name, int entry, const struct stat& opened,
+               Abandoned when) {
+  if (when == Abandoned::WhenLongUntouched) return long_untouched(opened);
+  const auto owner = side_file_owner(name);
+  return owner ? owner_abandoned(folder, *owner) : unlocked(entry);
+}
+
 void remove_if_abandoned(int folder, const fs::path& folder_path, const std::string& name,
-                         TempKind kind) {
+                         Leftover leftover) {
   // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a FIFO from hanging the open.
   const FileDescriptor entry(
       ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (entry.fd < 0) return;
   struct stat opened {};
   if (::fstat(entry.fd, &opened) != 0 || opened.st_uid != ::geteuid()) return;
-  if (kind == TempKind::File ? !S_ISREG(opened.st_mode) : !S_ISDIR(opened.st_mode)) return;
-  // Held: a live temporary of some process. Locks unsupported: unknown.
-  const auto owner = side_file_owner(name);
-  if (!(owner ? owner_abandoned(folder, *owner) : unlocked(entry.fd))) return;
+  const bool file = leftover.kind == TempKind::File;
+  if (file ? !S_ISREG(opened.st_mode) : !S_ISDIR(opened.st_mode)) return;
+  if (!abandoned(folder, name, entry.fd, opened, leftover.when)) return;
   struct stat named {};
   if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !same_entry(opened, named)) {
     return;
   }
-  if (kind == TempKind::File) {
+  if (file) {
     ::unlinkat(folder, name.c_str(), 0);
     return;
   }
@@ -102,18 +149,24 @@ void remove_if_abandoned(int folder, const fs::path& folder_path, const std::str
   fs::remove_all(folder_path / name, ignored);
 }
 
-}  // namespace
-
-void remove_leftovers(const fs::path& folder) {
+void remove_leftovers_named(const fs::path& folder, Names names) {
   const FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (opened.fd < 0) return;
   for (const std::string& name : names_in(opened.fd)) {
-    if (const auto kind = promised_kind(name)) remove_if_abandoned(opened.fd, folder, name, *kind);
+    if (const auto leftover = promised_leftover(name, names)) {
+      remove_if_abandoned(opened.fd, folder, name, *leftover);
+    }
   }
 }
 
+}  // namespace
+
+void remove_leftovers(const fs::path& folder) { remove_leftovers_named(folder, Names::Current); }
+
 void remove_system_temp_leftovers() {
-  if (const auto folder = system_temp_folder()) remove_leftovers(*folder);
+  if (const auto folder = system_temp_folder()) {
+    remove_leftovers_named(*folder, Names::AndEarlierScratchFolders);
+  }
 }
 
 }  // namespace kelvo::store::files

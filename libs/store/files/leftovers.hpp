@@ -4,7 +4,9 @@
 // a compile.
 //
 // Safe from any thread and any process at once: a temporary still being
-// written holds its lock (see temp_file.hpp) and is never touched.
+// written holds its lock (see temp_file.hpp) and is never touched; a folder
+// of an earlier version, which had no lock, goes only once it is too old
+// to be in use.
 #pragma once
 
 #include <filesystem>
@@ -24,7 +26,10 @@ namespace kelvo::store::files {
 void remove_leftovers(const std::filesystem::path& folder);
 
 // remove_leftovers on the system's temporary folder, where compiles,
-// workbooks and copies of a sandbox keep their work while they run.
+// workbooks and copies of a sandbox keep their work while they run. There it
+// also removes the compile and workbook folders earlier versions left:
+// "kelvo-typeset-" or "kelvo-workbook-" followed by 6 ASCII letters or
+// digits, a folder (not a link) of this user untouched for over an hour.
 void remove_system_temp_leftovers();
 
 }  // namespace kelvo::store::files

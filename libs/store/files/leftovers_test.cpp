@@ -7,12 +7,17 @@
 #include "store/testing/system_temp.hpp"
 #include "store/testing/temp_dir.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kelvo::store::files {
 namespace {
@@ -29,12 +34,18 @@ void write(const fs::path& file, const std::string& text = "x") {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// A folder holding "kept.pdf", for links that must not be followed.
+fs::path folder_a_link_may_name(const fs::path& parent) {
+  const fs::path outside = parent / "outside";
+  fs::create_directory(outside);
+  write(outside / "kept.pdf");
+  return outside;
+}
+
 TEST(Leftovers, RemovesOnlyTheProgramsAbandonedTemporaries) {
   const testing::TempDir dir;
   const fs::path folder = dir.path();
-  const fs::path outside = dir.path() / "outside";
-  fs::create_directory(outside);
-  write(outside / "kept.pdf");
+  const fs::path outside = folder_a_link_may_name(dir.path());
 
   struct Case {
     std::string name;
@@ -139,6 +150,78 @@ TEST(Leftovers, APrivateFolderOfAKilledProcessGoesAtTheNextSystemTempCleanUp) {
 
   EXPECT_FALSE(fs::exists(*killed));
   EXPECT_TRUE(fs::exists(live->path()));
+}
+
+// Sets the entry's (not a link's target's) modification time `age` back.
+void age_by(const fs::path& entry, std::chrono::seconds age) {
+  const timespec then{.tv_sec = std::time(nullptr) - age.count(), .tv_nsec = 0};
+  const timespec times[] = {then, then};
+  ASSERT_EQ(::utimensat(AT_FDCWD, entry.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << entry;
+}
+
+TEST(Leftovers, TheSystemTempLosesOnlyTheEarlierVersionsFoldersTooOldToBeInUse) {
+  using namespace std::chrono_literals;
+  const testing::SystemTemp temp;
+  const testing::TempDir elsewhere;
+  const fs::path outside = folder_a_link_may_name(elsewhere.path());
+
+  struct Case {
+    std::string name;
+    void (*make)(const fs::path&, const fs::path& outside);
+    std::chrono::seconds age;
+    bool removed;
+  };
+  const auto folder_with_pdf = [](const fs::path& p, const fs::path&) {
+    fs::create_directories(p / "assets");
+    write(p / "print.pdf", "crew phone numbers");
+  };
+  const auto folder = [](const fs::path& p, const fs::path&) { fs::create_directory(p); };
+  std::vector<Case> cases = {
+      {"kelvo-typeset-Ab12Cd", folder_with_pdf, 2h, true},
+      {"kelvo-workbook-Zz09Yy", folder_with_pdf, 30 * 24h, true},
+      // Perhaps a compile or a workbook of an earlier version still running.
+      {"kelvo-typeset-Recent", folder_with_pdf, 0s, false},
+      {"kelvo-workbook-Recent", folder_with_pdf, 50min, false},
+      // Names those versions never made.
+      {"kelvo-typeset-Ab12C", folder, 2h, false},
+      {"kelvo-typeset-Ab12Cd7", folder, 2h, false},
+      {"kelvo-typeset-Ab-2Cd", folder, 2h, false},
+      {"kelvo-workbook-2026Q1-draft", folder, 2h, false},
+      {"kelvo-typst-Ab12Cd", folder, 2h, false},
+      {".kelvo-typeset-Ab12Cd", folder, 2h, false},
+      {"Kelvo-typeset-Ab12Cd", folder, 2h, false},
+      // The right name on the wrong kind of entry.
+      {"kelvo-typeset-File00", [](const fs::path& p, const fs::path&) { write(p); }, 2h, false},
+      {"kelvo-typeset-Link00",
+       [](const fs::path& p, const fs::path& out) {
+         age_by(out, 2h);
+         fs::create_directory_symlink(out, p);
+       },
+       2h, false},
+  };
+  if (::geteuid() == 0) {
+    cases.push_back({"kelvo-typeset-Other0",
+                     [](const fs::path& p, const fs::path&) {
+                       fs::create_directory(p);
+                       ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+                     },
+                     2h, false});
+  }
+  for (const Case& c : cases) {
+    c.make(temp.path() / c.name, outside);
+    age_by(temp.path() / c.name, c.age);
+  }
+  // Outside the system temp the same names are a user's own.
+  folder_with_pdf(elsewhere.path() / "kelvo-typeset-Ab12Cd", outside);
+  age_by(elsewhere.path() / "kelvo-typeset-Ab12Cd", 2h);
+
+  remove_system_temp_leftovers();
+  remove_leftovers(elsewhere.path());
+
+  const std::set<std::string> left = names(temp.path());
+  for (const Case& c : cases) EXPECT_EQ(!left.contains(c.name), c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(outside / "kept.pdf"));
+  EXPECT_TRUE(fs::exists(elsewhere.path() / "kelvo-typeset-Ab12Cd" / "print.pdf"));
 }
 
 TEST(Leftovers, AMissingFolderIsNoFault) {

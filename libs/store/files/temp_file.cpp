@@ -91,12 +91,14 @@ Result<fs::path> system_temp_folder() {
   return folder;
 }
 
-bool is_temp_name(std::string_view name, TempKind kind) {
-  const std::string_view expected = prefix(kind);
-  if (name.size() != expected.size() + random_characters || !name.starts_with(expected))
-    return false;
-  name.remove_prefix(expected.size());
+bool is_random_name(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + random_characters || !name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
   return name.find_first_not_of(name_alphabet) == std::string_view::npos;
+}
+
+bool is_temp_name(std::string_view name, TempKind kind) {
+  return is_random_name(name, prefix(kind));
 }
 
 void set_temp_created_hook_for_tests(TempCreatedHook hook) { created_hook = hook; }

@@ -31,6 +31,10 @@ namespace kelvo::store::files {
 enum class TempKind { File, Folder };
 [[nodiscard]] bool is_temp_name(std::string_view name, TempKind kind);
 
+// True for `prefix` followed by exactly 6 ASCII letters or digits, the
+// random part of every name above and of a name mkdtemp(3) makes.
+[[nodiscard]] bool is_random_name(std::string_view name, std::string_view prefix);
+
 // The permissions of a copy made with `created`: none that `source` keeps
 // from the group or from others, so a copy is never more open than what it
 // copies. The owner keeps the bits `created` gives her.
