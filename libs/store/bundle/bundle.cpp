@@ -11,7 +11,7 @@
 #include "store/files/temp_file.hpp"
 #include "store/rows/described.hpp"
 #include "store/rows/history.hpp"
-#include "store/sqlite/transaction.hpp"
+#include "store/write_transaction.hpp"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -102,8 +102,7 @@ Result<std::int64_t> nanoseconds_now() {
 // it stands through a second connection, migrate, commit. Dropping the
 // transaction on any failure rolls the upgrade back; a written backup stays.
 Status upgrade(sqlite::Connection& connection, const fs::path& folder) {
-  auto transaction =
-      sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
+  auto transaction = begin_write(connection);
   if (!transaction) return std::unexpected(transaction.error());
   const auto locked_version = readable_version(connection);
   if (!locked_version) return std::unexpected(locked_version.error());

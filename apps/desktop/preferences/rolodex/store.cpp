@@ -5,7 +5,7 @@
 #include "core/production_settings/settings.hpp"
 #include "store/random_id.hpp"
 #include "store/snapshot/snapshot.hpp"
-#include "store/sqlite/transaction.hpp"
+#include "store/write_transaction.hpp"
 
 #include <algorithm>
 
@@ -28,8 +28,7 @@ std::expected<void, std::string> write_contacts(const Preferences& preferences,
   auto bundle = preferences.open_private_bundle(bundle_name);
   if (!bundle) return std::unexpected(std::move(bundle.error()));
   // Rolled back by its destructor on every early return below.
-  auto transaction = store::sqlite::Transaction::begin(
-      bundle->connection(), store::sqlite::Transaction::Behaviour::Immediate);
+  auto transaction = store::begin_write(bundle->connection());
   if (!transaction) return std::unexpected(store::to_string(transaction.error()));
   auto snapshot = store::snapshot::read(bundle->connection(), bundle->project_id());
   if (!snapshot) return std::unexpected(store::to_string(snapshot.error()));
