@@ -8,7 +8,7 @@
 #include "store/live/remote_check.hpp"
 #include "store/rows/finance.hpp"
 #include "store/snapshot/snapshot.hpp"
-#include "store/write_transaction.hpp"
+#include "store/sqlite/transaction.hpp"
 
 #include <utility>
 #include <vector>
@@ -75,7 +75,8 @@ Status write(sqlite::Connection& connection, std::string_view project_id,
 Status write_committed(sqlite::Connection& connection, std::string_view project_id,
                        const ProjectSnapshot& snapshot,
                        const std::optional<LiveEnrollment>& enrollment) {
-  auto transaction = begin_write(connection);
+  auto transaction =
+      sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Immediate);
   if (!transaction) return std::unexpected(transaction.error());
   if (auto written = write(connection, project_id, snapshot, enrollment); !written) {
     return written;
