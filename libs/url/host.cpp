@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelvo::url {
@@ -270,6 +271,30 @@ std::expected<std::string, UrlError> parse_host(std::string_view input, HostKind
     return ipv6_text(*pieces);
   }
   return kind == HostKind::Special ? special_host(input) : opaque_host(input);
+}
+
+std::expected<HostAndPort, UrlError> parse_host_and_port(std::string_view input, HostKind kind) {
+  std::size_t colon = std::string_view::npos;
+  bool bracket = false;
+  for (std::size_t i = 0; i < input.size() && colon == std::string_view::npos; ++i) {
+    if (input[i] == '[') bracket = true;
+    if (input[i] == ']') bracket = false;
+    if (input[i] == ':' && !bracket) colon = i;
+  }
+  const std::string_view host = input.substr(0, colon);
+  if (host.empty()) return std::unexpected(UrlError::MissingHost);
+  auto parsed = parse_host(host, kind);
+  if (!parsed) return std::unexpected(parsed.error());
+  HostAndPort result{.host = std::move(*parsed)};
+  if (colon == std::string_view::npos || colon + 1 == input.size()) return result;
+  unsigned long value = 0;
+  for (const char c : input.substr(colon + 1)) {
+    if (c < '0' || c > '9') return std::unexpected(UrlError::InvalidPort);
+    value = value * 10 + static_cast<unsigned long>(c - '0');
+    if (value > 65535) return std::unexpected(UrlError::InvalidPort);
+  }
+  result.port = static_cast<std::uint16_t>(value);
+  return result;
 }
 
 }  // namespace kelvo::url

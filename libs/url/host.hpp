@@ -10,7 +10,9 @@
 
 #include "url/error.hpp"
 
+#include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,20 @@ enum class HostKind : std::uint8_t { Special, Opaque };
 // the port; never empty here.
 [[nodiscard]] std::expected<std::string, UrlError> parse_host(std::string_view input,
                                                               HostKind kind);
+
+struct HostAndPort {
+  std::string host = {};                   // serialised, as parse_host gives it
+  std::optional<std::uint16_t> port = {};  // none when absent or empty
+  friend bool operator==(const HostAndPort&, const HostAndPort&) = default;
+};
+
+// `input` is a host with an optional ":" and port, as a URL's authority
+// holds them after its userinfo and as an HTTP Host header carries them; a
+// colon inside "[…]" is the address's own. MissingHost: nothing before the
+// port; InvalidPort: a port that is not digits only or is past 65535;
+// otherwise parse_host's errors. The port is kept as given, a scheme's
+// default too.
+[[nodiscard]] std::expected<HostAndPort, UrlError> parse_host_and_port(std::string_view input,
+                                                                       HostKind kind);
 
 }  // namespace kelvo::url

@@ -76,20 +76,6 @@ void parse_path(std::string_view text, bool special, std::vector<std::string>& p
   }
 }
 
-std::expected<std::optional<std::uint16_t>, UrlError> parse_port(std::string_view text,
-                                                                 const Special* special) {
-  if (text.empty()) return std::nullopt;
-  unsigned long value = 0;
-  for (const char c : text) {
-    if (!digit(c)) return std::unexpected(UrlError::InvalidPort);
-    value = value * 10 + static_cast<unsigned long>(c - '0');
-    if (value > 65535) return std::unexpected(UrlError::InvalidPort);
-  }
-  const auto port = static_cast<std::uint16_t>(value);
-  if (special != nullptr && special->port == port) return std::nullopt;
-  return port;
-}
-
 // userinfo "@" host ":" port, each part optional but the host.
 std::expected<void, UrlError> parse_authority(std::string_view text, const Special* special,
                                               Url& url) {
@@ -104,29 +90,15 @@ std::expected<void, UrlError> parse_authority(std::string_view text, const Speci
     text.remove_prefix(at + 1);
     if (text.empty()) return std::unexpected(UrlError::MissingHost);
   }
-  std::size_t colon = std::string_view::npos;
-  bool bracket = false;
-  for (std::size_t i = 0; i < text.size() && colon == std::string_view::npos; ++i) {
-    if (text[i] == '[') bracket = true;
-    if (text[i] == ']') bracket = false;
-    if (text[i] == ':' && !bracket) colon = i;
-  }
-  const std::string_view host = text.substr(0, colon);
-  if (host.empty()) {
-    if (special != nullptr || colon != std::string_view::npos || at != std::string_view::npos) {
-      return std::unexpected(UrlError::MissingHost);
-    }
+  if (text.empty() && special == nullptr) {
     url.host = std::string();
     return {};
   }
-  auto parsed = parse_host(host, special != nullptr ? HostKind::Special : HostKind::Opaque);
+  auto parsed =
+      parse_host_and_port(text, special != nullptr ? HostKind::Special : HostKind::Opaque);
   if (!parsed) return std::unexpected(parsed.error());
-  url.host = std::move(*parsed);
-  if (colon != std::string_view::npos) {
-    auto port = parse_port(text.substr(colon + 1), special);
-    if (!port) return std::unexpected(port.error());
-    url.port = *port;
-  }
+  url.host = std::move(parsed->host);
+  if (special == nullptr || special->port != parsed->port) url.port = parsed->port;
   return {};
 }
 
