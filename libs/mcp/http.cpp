@@ -5,6 +5,8 @@
 #include "mcp/http_stream.hpp"
 #include "mcp/protocol.hpp"
 #include "store/random_id.hpp"
+#include "url/host.hpp"
+#include "url/url.hpp"
 
 #include <httplib.h>
 #include <netinet/in.h>
@@ -99,62 +101,16 @@ bool header_text(std::string_view value) {
   });
 }
 
-bool host_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-         std::string_view("-._~!$&'()*+,;=%").find(c) != std::string_view::npos;
-}
-
-struct Authority {
-  std::string host;  // lower case, without brackets
-  std::optional<std::string_view> port;
-};
-
-// host, [IPv6] or either with ":port"; none when it is not that.
-std::optional<Authority> parse_authority(std::string_view text) {
-  std::string_view host;
-  std::string_view rest;
-  if (text.starts_with('[')) {
-    const std::size_t close = text.find(']');
-    if (close == std::string_view::npos || close == 1) return std::nullopt;
-    host = text.substr(1, close - 1);
-    if (!std::ranges::all_of(
-            host, [](char c) { return text::is_hex_digit(c) || c == ':' || c == '.'; })) {
-      return std::nullopt;
-    }
-    rest = text.substr(close + 1);
-  } else {
-    const std::size_t colon = text.find(':');
-    host = text.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view{} : text.substr(colon);
-    if (host.empty() || !std::ranges::all_of(host, host_char)) return std::nullopt;
-  }
-  Authority authority;
-  std::ranges::transform(host, std::back_inserter(authority.host), [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  });
-  if (!rest.empty()) {
-    const std::string_view port = rest.substr(1);
-    if (rest.front() != ':' || port.empty() || port.size() > 5 ||
-        !std::ranges::all_of(port, [](char c) { return c >= '0' && c <= '9'; })) {
-      return std::nullopt;
-    }
-    authority.port = port;
-  }
-  return authority;
-}
-
-// scheme "://" authority, nothing after it.
+// scheme "://" host [":" port] and nothing after it, as browsers send it.
 bool valid_origin(std::string_view origin) {
   const std::size_t separator = origin.find("://");
-  if (separator == 0 || separator == std::string_view::npos) return false;
-  const std::string_view scheme = origin.substr(0, separator);
-  if (std::isalpha(static_cast<unsigned char>(scheme.front())) == 0 ||
-      !std::ranges::all_of(scheme, [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
-      })) {
+  if (separator == std::string_view::npos) return false;
+  // What a URL would read as credentials, a path, a query or a fragment,
+  // or would drop, has no place in an origin.
+  if (origin.substr(separator + 3).find_first_of("@/\\?#\t ") != std::string_view::npos)
     return false;
-  }
-  return parse_authority(origin.substr(separator + 3)).has_value();
+  const auto parsed = url::parse(origin);
+  return parsed && parsed->host && !parsed->host->empty();
 }
 
 void refuse(httplib::Response& response, int status, std::string_view text) {
@@ -164,7 +120,7 @@ void refuse(httplib::Response& response, int status, std::string_view text) {
 
 // The Host and Origin rules; false when the request was refused.
 bool host_and_origin_pass(const httplib::Request& request, httplib::Response& response,
-                          std::string_view port) {
+                          std::uint16_t port) {
   const auto hosts = header_values(request.headers, "Host");
   if (hosts.empty()) {
     refuse(response, 400, "Bad Request: missing Host header");
@@ -179,7 +135,7 @@ bool host_and_origin_pass(const httplib::Request& request, httplib::Response& re
     refuse(response, 400, "Bad Request: Invalid Host header encoding");
     return false;
   }
-  const auto authority = parse_authority(host);
+  const auto authority = url::parse_host_and_port(host, url::HostKind::Special);
   if (!authority) {
     refuse(response, 400, "Bad Request: Invalid Host header");
     return false;
@@ -309,7 +265,7 @@ struct HttpServer::State {
   std::string token;
   http::WaitLimits limits;
   std::string address;
-  std::string port;
+  std::uint16_t port = 0;
   Listener http;
 
   std::mutex sessions_mutex;
@@ -564,8 +520,8 @@ std::expected<HttpServer, std::string> HttpServer::bind_with_token(std::uint16_t
                                       : std::string("The MCP port could not be bound."));
   }
   state->http.widen_accept_queue();
-  state->port = std::to_string(bound);
-  state->address = std::string(loopback) + ":" + state->port;
+  state->port = static_cast<std::uint16_t>(bound);
+  state->address = std::string(loopback) + ":" + std::to_string(bound);
   return HttpServer(std::move(state));
 }
 
