@@ -113,6 +113,29 @@ bool valid_origin(std::string_view origin) {
   return parsed && parsed->host && !parsed->host->empty();
 }
 
+struct Refusal {
+  int status = 0;
+  std::string_view text;
+};
+
+// Whether the head frames its body in a way that every reader of it reads
+// alike: no Transfer-Encoding, or one that names chunked alone and no
+// Content-Length beside it. Two framings, or two lists of codings, are how
+// a request is smuggled past a server that reads them otherwise.
+std::optional<Refusal> framing_refusal(const httplib::Headers& headers, bool has_length) {
+  const auto codings = header_values(headers, "Transfer-Encoding");
+  if (codings.empty()) return std::nullopt;
+  const std::string list = text::to_ascii_lower(codings.front());
+  std::string_view last = std::string_view(list).substr(list.rfind(',') + 1);
+  last.remove_prefix(std::min(last.find_first_not_of(" \t"), last.size()));
+  if (codings.size() > 1 || has_length || last != "chunked") {
+    return Refusal{400, "Bad Request: Invalid Transfer-Encoding header"};
+  }
+  // Chunked last, after codings of the body that are not undone here.
+  if (list != "chunked") return Refusal{501, "Not Implemented: Unsupported Transfer-Encoding"};
+  return std::nullopt;
+}
+
 void refuse(httplib::Response& response, int status, std::string_view text) {
   response.status = status;
   response.set_content(std::string(text), "text/plain; charset=utf-8");
@@ -210,10 +233,10 @@ class Listener final : public httplib::Server {
   // Serves until stopped; waiting connections are closed then, and the
   // requests being handled finish first.
   bool serve(const http::WaitLimits& limits, http::RequestWaiter::GatherFor gather_for) {
-    http::RequestWaiter requests(limits, std::move(gather_for),
-                                 [this](int socket, std::string& received, std::string& answer) {
-                                   return handle(socket, received, answer);
-                                 });
+    http::RequestWaiter requests(
+        limits, std::move(gather_for),
+        [this](int socket, std::string& received, std::optional<std::size_t> decoded,
+               std::string& answer) { return handle(socket, received, decoded, answer); });
     requests_ = &requests;
     const bool served = listen_after_bind();
     requests_ = nullptr;
@@ -230,9 +253,15 @@ class Listener final : public httplib::Server {
   // A connection is kept only when the request was read exactly to its
   // end: an answer given before the body was read, or to a request the
   // library could not read, leaves the next request's start unknown.
-  bool handle(int socket, std::string& received, std::string& answer) {
+  bool handle(int socket, std::string& received, std::optional<std::size_t> decoded,
+              std::string& answer) {
     const std::size_t head = http::head_length(received);
     httplib::Headers sent = http::sent_headers(std::string_view(received).substr(0, head));
+    // The library reads the decoded body by its length, never by chunks.
+    if (decoded) {
+      sent.erase("Transfer-Encoding");
+      sent.emplace("Content-Length", std::to_string(*decoded));
+    }
     const auto length = declared_length(sent);
     // Leave to send the body was given, or not, while it was gathered.
     sent.erase("Expect");
@@ -282,11 +311,11 @@ struct HttpServer::State {
       : server(std::move(served)), token(std::move(secret)), limits(chosen) {}
 
   // What a request gathers before it takes a worker: nothing when it is
-  // refused on its head, so it is answered before any of its body is read
-  // (and a client waiting for leave to send it is never invited), nor when
-  // the head does not tell where its body ends (it is served with what has
-  // arrived); otherwise its body, of declared length or chunked, after
-  // leave to send it where the client waits for that.
+  // refused on its head (one that does not tell where its body ends among
+  // them), so it is answered before any of its body is read (and a client
+  // waiting for leave to send it is never invited); otherwise its body, of
+  // declared length or chunked, after leave to send it where the client
+  // waits for that.
   [[nodiscard]] http::Gather gather_for(std::string_view head) const {
     const auto request = http::sent_request(head);
     httplib::Response refusal;
@@ -296,18 +325,13 @@ struct HttpServer::State {
                             header_values(request->headers, "Expect"), [](std::string_view value) {
                               return text::to_ascii_lower(value) == "100-continue";
                             })};
-    // The library reads a body chunked only when the first coding named is
-    // "chunked", in any case; under any other it reads to the end of the
-    // connection.
-    const auto codings = header_values(request->headers, "Transfer-Encoding");
-    if (codings.empty()) {
-      gather.body = http::Gather::Body::Length;
-      gather.length = static_cast<std::size_t>(declared_length(request->headers)->value_or(0));
-    } else if (text::to_ascii_lower(codings.front()) == "chunked") {
+    // The guard lets a Transfer-Encoding through only as chunked alone.
+    if (request->headers.contains("Transfer-Encoding")) {
       gather.body = http::Gather::Body::Chunked;
       gather.length = max_body_bytes;
     } else {
-      return {};
+      gather.body = http::Gather::Body::Length;
+      gather.length = static_cast<std::size_t>(declared_length(request->headers)->value_or(0));
     }
     return gather;
   }
@@ -431,6 +455,11 @@ struct HttpServer::State {
     const auto length = declared_length(request.headers);
     if (!length) {
       refuse(response, 400, "Bad Request: Invalid Content-Length header");
+      response.set_header("Connection", "close");
+      return Handled::Handled;
+    }
+    if (const auto framing = framing_refusal(request.headers, length->has_value())) {
+      refuse(response, framing->status, framing->text);
       response.set_header("Connection", "close");
       return Handled::Handled;
     }

@@ -1,25 +1,47 @@
-// The end of a chunked request body, found while its bytes arrive: each
-// chunk's size line is read and its data skipped, and the body ends with
-// the line after the last, empty, chunk. Plain value; one per body.
+// A chunked request body, read while its bytes arrive: each chunk's size
+// line (extensions allowed), its data and the line break after it, then the
+// last, empty, chunk, the trailer fields and the blank line that ends the
+// body. The data is kept as it is read; trailer fields are checked and
+// dropped. A line may end in CR LF or a bare LF. Plain value; one per body.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kelvo::mcp::http {
 
 class ChunkedBody {
  public:
-  // Whether the body at the start of `body` (all that has arrived of it)
-  // needs nothing more: it is whole, or what has arrived already decides
-  // its refusal (a size line that is no hexadecimal number, chunks that
-  // declare more than `max_data` bytes, or framing past twice that).
-  [[nodiscard]] bool arrived(std::string_view body, std::size_t max_data);
+  enum class State : std::uint8_t {
+    Partial,    // more must arrive
+    Whole,      // the blank line after the trailer fields is in
+    Malformed,  // a size line that is no hexadecimal number, data not closed by a line break,
+                // or a trailer line that is no header field
+    TooLarge,   // the chunks declare more than the cap, or their framing runs past twice it
+  };
+
+  // Reads on through `body`, all that has arrived of it from its start (each
+  // call sees at least what the last one saw), with chunks declaring at most
+  // `max_data` bytes of data in all. Once not Partial, the answer stays.
+  [[nodiscard]] State read(std::string_view body, std::size_t max_data);
+
+  // The data of the chunks read so far.
+  [[nodiscard]] const std::string& data() const { return data_; }
+
+  // Once Whole: the length of the framing, trailer fields and blank line
+  // included; what follows it in the arrived bytes is not part of the body.
+  [[nodiscard]] std::size_t length() const { return next_; }
 
  private:
-  std::size_t next_line_ = 0;  // where the next size line starts
-  std::size_t data_ = 0;       // the data the chunks so far declare
-  bool last_ = false;          // the empty chunk has been read
+  enum class Expecting : std::uint8_t { SizeLine, Data, TrailerLine };
+
+  State state_ = State::Partial;
+  Expecting expecting_ = Expecting::SizeLine;
+  std::size_t next_ = 0;   // where the next unread byte of the framing starts
+  std::size_t chunk_ = 0;  // the size of the chunk whose data comes next
+  std::string data_;
 };
 
 }  // namespace kelvo::mcp::http

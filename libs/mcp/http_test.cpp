@@ -463,6 +463,93 @@ TEST_F(HttpTest, AChunkedBodyArrivingSlowlyWithinTheDeadlineIsServed) {
   }
 }
 
+TEST_F(HttpTest, BodiesAreFramedAsHttpAllowsOrRefusedForWhatIsWrongWithThem) {
+  const std::string post = "POST /mcp HTTP/1.1\r\n" + mcp_post();
+  const std::string chunked = "Transfer-Encoding: chunked\r\n";
+  const std::string body(initialize);
+  const std::string chunk = hex(body.size()) + "\r\n" + body + "\r\n";
+  const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  struct Case {
+    std::string bytes;
+    int status;
+  };
+  const Case cases[] = {
+      {post + chunked + "\r\n" + chunk + "0\r\nX-Checksum: 1\r\nX-Note: two\r\n\r\n", 200},
+      {post + "Transfer-Encoding: Chunked\r\n\r\n" + hex(body.size()) + ";x=y\r\n" + body +
+           "\r\n0;end\r\nX-Checksum:\r\n\r\n",
+       200},
+      {post + chunked + "\r\nzz\r\n" + body + "\r\n0\r\n\r\n", 400},
+      {post + chunked + "\r\n" + hex(body.size() - 2) + "\r\n" + body + "\r\n0\r\n\r\n", 400},
+      {post + chunked + "\r\n" + chunk + "0\r\nnot a field\r\n\r\n", 400},
+      {post + chunked + "\r\n" + hex(max_body_bytes + 1) + "\r\n" + body, 413},
+      {post + chunked + "\r\n" + chunk + hex(max_body_bytes) + "\r\n" + body, 413},
+      {post + chunked + chunked + "\r\n" + chunk + "0\r\n\r\n", 400},
+      {post + chunked + "Transfer-Encoding: identity\r\n\r\n" + chunk + "0\r\n\r\n", 400},
+      {post + chunked + length + "\r\n" + chunk + "0\r\n\r\n", 400},
+      {post + length + chunked + "\r\n" + chunk + "0\r\n\r\n", 400},
+      {post + "Transfer-Encoding: gzip\r\n\r\n" + body, 400},
+      {post + "Transfer-Encoding: chunked, gzip\r\n\r\n" + chunk + "0\r\n\r\n", 400},
+      {post + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunk + "0\r\n\r\n", 501},
+      // The bearer check still comes first.
+      {"POST /mcp HTTP/1.1\r\n" + host() + chunked + chunked + "\r\n" + chunk + "0\r\n\r\n", 401},
+  };
+  for (const Case& c : cases) {
+    const Reply reply = once(c.bytes);
+    EXPECT_EQ(reply.status, c.status) << c.bytes.substr(0, 400);
+    if (c.status != 200) {
+      EXPECT_EQ(reply.header("connection"), "close") << c.bytes.substr(0, 400);
+    }
+  }
+
+  // A chunked request read to its end keeps its connection for the next.
+  RawConnection pipelined(port_);
+  pipelined.send(post + chunked + "\r\n" + chunk + "0\r\n\r\n" + request("POST", mcp_post(), body));
+  EXPECT_EQ(pipelined.receive().status, 200);
+  EXPECT_EQ(pipelined.receive().status, 200);
+}
+
+TEST_F(HttpTest, AHeadPastTheCapIsAnsweredEveryTimeHoweverItArrives) {
+  const std::size_t cap = http::WaitLimits{}.max_head_bytes;
+  const std::string start = "POST /mcp HTTP/1.1\r\n" + mcp_post() +
+                            "Content-Length: " + std::to_string(initialize.size()) + "\r\n";
+  // Padding lines of at most 4000 bytes each, making the head `size` bytes.
+  const auto head_of = [&](std::size_t size) {
+    std::string head = start;
+    std::size_t left = size - head.size() - 2;
+    while (left > 0) {
+      std::size_t line = std::min<std::size_t>(left, 4000);
+      if (left - line != 0 && left - line < 10) line = left - 10;
+      head += "X-Pad: " + std::string(line - 9, 'p') + "\r\n";
+      left -= line;
+    }
+    return head + "\r\n";
+  };
+  struct Case {
+    std::size_t head;
+    int status;
+  };
+  const Case cases[] = {{cap - 1, 200}, {cap, 200}, {cap + 1, 431}, {4 * cap, 431}};
+  for (int round = 0; round < 4; ++round) {
+    for (const Case& c : cases) {
+      const std::string head = head_of(c.head);
+      ASSERT_EQ(head.size(), c.head);
+      const std::string bytes = head + std::string(initialize);
+      for (const std::size_t piece : {bytes.size(), std::size_t{1500}, cap - 100}) {
+        RawConnection client(port_);
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+          ASSERT_TRUE(client.send(std::string_view(bytes).substr(at, piece)))
+              << c.head << " in pieces of " << piece;
+        }
+        const Reply reply = client.receive();
+        EXPECT_EQ(reply.status, c.status) << c.head << " in pieces of " << piece;
+        if (c.status == 431) {
+          EXPECT_EQ(reply.header("connection"), "close");
+        }
+      }
+    }
+  }
+}
+
 TEST_F(HttpDeadlineTest, ClientsThatNeverReadTheirAnswersHoldNoWorkerAndAreCutOff) {
   // One person's name makes every list of people some 6 MB, more than the
   // socket buffers hold.

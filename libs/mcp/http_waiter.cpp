@@ -21,6 +21,7 @@
 #include <array>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -32,6 +33,15 @@ using Clock = RequestWaiter::Clock;
 
 constexpr std::string_view head_end = "\r\n\r\n";
 constexpr std::string_view go_on = "HTTP/1.1 100 Continue\r\n\r\n";
+// The refusals decided on the framing alone, before any worker sees the
+// request.
+constexpr std::string_view head_too_large =
+    "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\nContent-Length: "
+    "0\r\n\r\n";
+constexpr std::string_view malformed_body =
+    "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+constexpr std::string_view body_too_large =
+    "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 constexpr std::size_t read_chunk = 64 * 1024;
 
 enum class Phase : std::uint8_t { Receiving, Sending, Draining };
@@ -114,7 +124,13 @@ struct RequestWaiter::State {
 
   void dispatch(Waiting connection) {
     workers.enqueue([this, connection = std::move(connection)]() mutable {
-      connection.keep = serve(connection.socket, connection.received, connection.answer);
+      std::optional<std::size_t> decoded;
+      if (connection.gather.body == Gather::Body::Chunked) {
+        const std::string& data = connection.chunked.data();
+        connection.received.replace(connection.head, connection.chunked.length(), data);
+        decoded = data.size();
+      }
+      connection.keep = serve(connection.socket, connection.received, decoded, connection.answer);
       connection.phase = Phase::Sending;
       connection.since = Clock::now();
       // What the socket takes at once goes from here, also when stopping.
@@ -138,17 +154,39 @@ struct RequestWaiter::State {
     return connection.since + (connection.received.empty() ? limits.idle : limits.request);
   }
 
-  // Whether the body the head asks for has arrived, once the head has.
-  [[nodiscard]] static bool body_arrived(Waiting& connection) {
+  // Where the body the head asks for stands, once the head has arrived.
+  [[nodiscard]] static ChunkedBody::State body_state(Waiting& connection) {
     const std::string_view body = std::string_view(connection.received).substr(connection.head);
     switch (connection.gather.body) {
       case Gather::Body::Length:
-        return body.size() >= connection.gather.length;
+        return body.size() >= connection.gather.length ? ChunkedBody::State::Whole
+                                                       : ChunkedBody::State::Partial;
       case Gather::Body::Chunked:
-        return connection.chunked.arrived(body, connection.gather.length);
+        return connection.chunked.read(body, connection.gather.length);
       case Gather::Body::None:
         break;
     }
+    return ChunkedBody::State::Whole;
+  }
+
+  // Answers `refusal` from here; the connection is then closed.
+  static void refuse(Waiting& connection, std::string_view refusal, Clock::time_point now) {
+    connection.answer = refusal;
+    connection.sent = 0;
+    connection.keep = false;
+    connection.phase = Phase::Sending;
+    connection.since = now;
+  }
+
+  // The head's length once it has arrived whole within the cap, else 0;
+  // false when it is past the cap.
+  [[nodiscard]] bool find_head(Waiting& connection) const {
+    const std::size_t head = head_length(connection.received);
+    if (head > limits.max_head_bytes ||
+        (head == 0 && connection.received.size() >= limits.max_head_bytes)) {
+      return false;
+    }
+    connection.head = head;
     return true;
   }
 
@@ -203,25 +241,36 @@ struct RequestWaiter::State {
       return overdue;
     }
     if (connection.head == 0) {
-      connection.head = head_length(connection.received);
-      if (connection.head != 0) {
-        connection.gather =
-            gather_for(std::string_view(connection.received).substr(0, connection.head));
-        std::size_t sent = 0;
-        if (connection.gather.invite &&
-            (!send_some(connection.socket, go_on, sent) || sent != go_on.size())) {
-          ::close(connection.socket);
-          return true;
-        }
+      if (!find_head(connection)) {
+        refuse(connection, head_too_large, now);
+        return false;
+      }
+      if (connection.head == 0) {
+        if (overdue) ::close(connection.socket);
+        return overdue;
+      }
+      connection.gather =
+          gather_for(std::string_view(connection.received).substr(0, connection.head));
+      std::size_t sent = 0;
+      if (connection.gather.invite &&
+          (!send_some(connection.socket, go_on, sent) || sent != go_on.size())) {
+        ::close(connection.socket);
+        return true;
       }
     }
-    if (connection.head != 0 && (overdue || body_arrived(connection))) {
-      dispatch(std::move(connection));
-      return true;
-    }
-    if (connection.head == 0 && (connection.received.size() >= limits.max_head_bytes || overdue)) {
-      ::close(connection.socket);
-      return true;
+    switch (body_state(connection)) {
+      case ChunkedBody::State::Whole:
+        dispatch(std::move(connection));
+        return true;
+      case ChunkedBody::State::Malformed:
+        refuse(connection, malformed_body, now);
+        break;
+      case ChunkedBody::State::TooLarge:
+        refuse(connection, body_too_large, now);
+        break;
+      case ChunkedBody::State::Partial:
+        if (overdue) refuse(connection, body_too_large, now);
+        break;
     }
     return false;
   }

@@ -10,16 +10,18 @@
 // Each request has one deadline: it must arrive whole within `request` of
 // its wait starting. A connection is closed when it sends nothing for
 // `idle` (a kept-alive one between requests too), when its head is not
-// complete by the deadline, when the head grows past max_head_bytes, when
-// the peer ends or fails it, and when more than max_waiting connections
-// wait (the one waiting longest goes). A request whose head has arrived but
-// whose body is overdue is served as it stands, so it is answered without
-// waiting any longer. A client that waits for leave to send its body
-// ("Expect: 100-continue") is told to go on ("100 Continue") once its head
-// has arrived, if its head asks for the body to be gathered.
+// complete by the deadline, when the peer ends or fails it, and when more
+// than max_waiting connections wait (the one waiting longest goes). Some
+// requests are refused here, on their framing alone, then closed as below:
+// a head that has not ended within max_head_bytes (431), a chunked body
+// whose framing is malformed (400) or whose chunks declare more than the
+// gather allows (413), and a body still short at the deadline (413). A
+// client that waits for leave to send its body ("Expect: 100-continue") is
+// told to go on ("100 Continue") once its head has arrived, if its head
+// asks for the body to be gathered.
 //
 // An answer must be sent within `answer` of its start, or the connection is
-// closed. A connection a worker ends is closed the way HTTP servers close:
+// closed. A connection a worker or a refusal here ends is closed the way HTTP servers close:
 // the answer sent, writing shut, then what the peer still sends is read and
 // dropped here (at most max_linger_bytes, for at most `linger`) before the
 // socket closes, so a peer still sending a body it was refused receives the
@@ -34,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,8 +79,10 @@ class RequestWaiter {
   // from those bytes alone, its answer added to `answer`; leaves in
   // `received` what it did not read (the start of a next request) and
   // answers whether the connection may wait for another request once the
-  // answer is sent.
-  using Serve = std::function<bool(int socket, std::string& received, std::string& answer)>;
+  // answer is sent. A chunked body arrives decoded: its data stands in
+  // place of its framing, `decoded` bytes long (none for other bodies).
+  using Serve = std::function<bool(int socket, std::string& received,
+                                   std::optional<std::size_t> decoded, std::string& answer)>;
 
   RequestWaiter(WaitLimits limits, GatherFor gather_for, Serve serve);
   RequestWaiter(const RequestWaiter&) = delete;
