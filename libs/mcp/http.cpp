@@ -256,7 +256,10 @@ class Listener final : public httplib::Server {
   bool handle(int socket, std::string& received, std::optional<std::size_t> decoded,
               std::string& answer) {
     const std::size_t head = http::head_length(received);
-    httplib::Headers sent = http::sent_headers(std::string_view(received).substr(0, head));
+    const std::string_view sent_head = std::string_view(received).substr(0, head);
+    httplib::Headers sent = http::sent_headers(sent_head);
+    const auto line = http::sent_request(sent_head);
+    const bool client_closes = closes(sent, line ? line->version : std::string());
     // The library reads the decoded body by its length, never by chunks.
     if (decoded) {
       sent.erase("Transfer-Encoding");
@@ -265,14 +268,27 @@ class Listener final : public httplib::Server {
     const auto length = declared_length(sent);
     // Leave to send the body was given, or not, while it was gathered.
     sent.erase("Expect");
+    // The library reads the request line alone and works with `sent`: its
+    // own cap on a header line's length never refuses a head within ours.
+    const std::size_t line_end = received.find("\r\n") + 2;
+    received.erase(line_end, head - 2 - line_end);
     http::ConnectionStream stream(socket, received, answer);
     bool closed = false;
     const bool answered =
         process_request(stream, !accepting(), closed,
                         [&sent](httplib::Request& request) { request.headers = sent; });
     const bool read_to_end = length && !sent.contains("Transfer-Encoding") &&
-                             stream.consumed() == head + length->value_or(0);
-    return answered && !closed && read_to_end && accepting();
+                             stream.consumed() == line_end + 2 + length->value_or(0);
+    return answered && !client_closes && read_to_end && accepting();
+  }
+
+  // Whether the client ends the connection after this request: it says so,
+  // or speaks HTTP/1.0 without asking to keep it.
+  [[nodiscard]] static bool closes(const httplib::Headers& sent, const std::string& version) {
+    const auto values = header_values(sent, "Connection");
+    const std::string option =
+        values.empty() ? std::string() : text::to_ascii_lower(values.front());
+    return option == "close" || (version == "HTTP/1.0" && option != "keep-alive");
   }
 
   [[nodiscard]] bool accepting() const { return svr_sock_ != INVALID_SOCKET; }

@@ -529,6 +529,12 @@ TEST_F(HttpTest, AHeadPastTheCapIsAnsweredEveryTimeHoweverItArrives) {
     int status;
   };
   const Case cases[] = {{cap - 1, 200}, {cap, 200}, {cap + 1, 431}, {4 * cap, 431}};
+  // Within the cap, one long line is read like many short ones.
+  const std::string long_line = "X-Long: " + std::string(cap / 2, 'l') + "\r\n";
+  EXPECT_EQ(once("POST /mcp HTTP/1.1\r\n" + mcp_post() + long_line + "Content-Length: " +
+                 std::to_string(initialize.size()) + "\r\n\r\n" + std::string(initialize))
+                .status,
+            200);
   for (int round = 0; round < 4; ++round) {
     for (const Case& c : cases) {
       const std::string head = head_of(c.head);
