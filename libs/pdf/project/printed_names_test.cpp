@@ -51,9 +51,10 @@ std::string copied(std::string text) {
   return text;
 }
 
-// The sample with `names` given, in order, to the production's title, the
-// first cast members (their characters in capitals, in the screenplay's cues
-// as well), the people who play them, and the first location.
+// The sample with `names` given to the production's title, the first cast
+// members (their characters in capitals, in the screenplay's cues as well)
+// and the actors who play them, every person of the crew in turn, and the
+// first location.
 ProjectSnapshot renamed_sample() {
   ProjectSnapshot snapshot = testing::sample_snapshot();
   snapshot.project.title = std::string(names.back().typed);
@@ -72,10 +73,11 @@ ProjectSnapshot renamed_sample() {
           block.text.replace(0, old_cue.size(), element->name);
       }
     }
-    for (auto& [person_id, person] : snapshot.people) {
-      if (person.cast_element_id == id) person.name = std::string(names[i].typed);
-    }
+    if (const auto actor = snapshot.actor_names.find(id); actor != snapshot.actor_names.end())
+      actor->second = std::string(names[i].typed);
   }
+  std::size_t next = 0;
+  for (auto& [id, person] : snapshot.people) person.name = names[next++ % (names.size() - 1)].typed;
   if (!snapshot.locations.empty())
     snapshot.locations.begin()->second.name = std::string(names.front().typed);
   return snapshot;
