@@ -96,7 +96,10 @@ TEST(PrintedNames, EveryScriptPrintsInAFallbackFontAndCopiesAsTyped) {
       {"names-call-sheet",
        request::CallSheet{.shoot_day_id = snapshot.shoot_days.begin()->first, .layout = {}}},
       {"names-dood", request::Dood{}},
+      {"names-stripboard", request::Stripboard{}},
       {"names-full-script", request::FullScript{}},
+      {"names-daily-sides",
+       request::DailySides{.shoot_day_id = snapshot.shoot_days.begin()->first}},
   };
   std::string every_text;
   std::string every_font;
