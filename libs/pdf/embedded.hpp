@@ -12,7 +12,8 @@ namespace kelvo::embedded {
 // Every template source and library, by its file name ("print.typ", ...).
 [[nodiscard]] std::span<const File> document_templates();
 
-// The TrueType fonts, the only ones a document can use.
+// The TrueType fonts every document prints in; a letter they lack comes
+// from the installed fallback fonts (pdf/engine/fallback_font_files.hpp).
 [[nodiscard]] std::span<const File> document_fonts();
 
 }  // namespace kelvo::embedded

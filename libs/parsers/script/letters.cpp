@@ -17,6 +17,11 @@ bool is_lower_letter(char32_t c) {
   return c >= 0xAA && u_isULowercase(static_cast<UChar32>(c));
 }
 
+bool is_caseless_letter(char32_t c) {
+  return c >= 0x80 && u_isUAlphabetic(static_cast<UChar32>(c)) && !is_upper_letter(c) &&
+         !is_lower_letter(c);
+}
+
 std::string_view trim_start(std::string_view value) {
   std::size_t at = 0;
   while (at < value.size()) {

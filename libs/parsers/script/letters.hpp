@@ -12,6 +12,9 @@ namespace kelvo::parsers {
 [[nodiscard]] bool is_upper_letter(char32_t c);
 // a to z, or a character from U+00AA up with the Lowercase property.
 [[nodiscard]] bool is_lower_letter(char32_t c);
+// A letter of a script without case (Arabic, Hebrew, CJK...): alphabetic,
+// neither upper nor lower case.
+[[nodiscard]] bool is_caseless_letter(char32_t c);
 
 // `value` without White_Space at its start, or at its end; views into it.
 [[nodiscard]] std::string_view trim_start(std::string_view value);

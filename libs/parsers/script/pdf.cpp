@@ -3,6 +3,7 @@
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/letters.hpp"
+#include "parsers/script/pdf_bidi.hpp"
 #include "parsers/script/pdf_marks.hpp"
 #include "parsers/script/scene.hpp"
 
@@ -277,13 +278,14 @@ std::optional<Heading> scene_heading(const Line& line) {
   return Heading{.text = std::move(text), .number = std::move(number), .x = x};
 }
 
-// A cue's name: in capitals, or mostly so ("McCLANE", "MacGREGOR").
+// A cue's name: in capitals, or mostly so ("McCLANE", "MacGREGOR"), letters
+// of a script without case ("محمد", "山田") counting as capitals.
 bool cue_name(std::string_view name) {
   if (uppercase(name)) return true;
   std::size_t upper = 0;
   std::size_t lower = 0;
   text::each_character(name, [&](char32_t c) {
-    upper += is_upper_letter(c) ? 1 : 0;
+    upper += is_upper_letter(c) || is_caseless_letter(c) ? 1 : 0;
     lower += is_lower_letter(c) ? 1 : 0;
     return true;
   });
@@ -694,7 +696,7 @@ std::vector<Line> layout(std::vector<TextItem> items) {
       return std::strong_order(a->x, b->x) < 0;
     });
     Line line{.page = page, .y = first->line_y};
-    for (const TextItem* item : members) add_to_line(line.segments, *item);
+    for (const TextItem& item : in_typed_order(members, join_gap)) add_to_line(line.segments, item);
     for (Segment& segment : line.segments) segment.text.resize(trim_end(segment.text).size());
     if (!line.segments.empty()) {
       part_glued_number(line);

@@ -1,5 +1,8 @@
 #include "pdf/engine/engine.hpp"
 
+#include "pdf/engine/copied_text.hpp"
+#include "pdf/engine/variation_selectors.hpp"
+
 #include <utility>
 
 namespace kelvo::pdf {
@@ -18,13 +21,16 @@ std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view 
                                             const PrintOptions& options, ImageFiles images) {
   if (options.company && options.company->logo)
     images[options.company->logo->file_name] = options.company->logo->bytes;
-  TypesetJob job{.main = kind.file(), .input = input, .files = {}};
+  const std::string printed = without_variation_selectors(input);
+  TypesetJob job{.main = kind.file(), .input = printed, .files = {}};
   for (const auto& [name, bytes] : images) {
     job.files.push_back(
         {.name = name,
          .bytes = bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>()});
   }
-  return typeset(job);
+  auto pdf = typeset(job);
+  if (!pdf) return pdf;
+  return with_typed_letters(std::move(*pdf));
 }
 
 }  // namespace kelvo::pdf

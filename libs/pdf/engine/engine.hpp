@@ -3,7 +3,9 @@
 // compiled with the template of its kind into PDF bytes. The company logo
 // and the compile's pictures are served under their virtual file names;
 // the templates set no document date, so the same input always gives the
-// same bytes.
+// same bytes. Variation selectors are left out of the input
+// (variation_selectors.hpp) and the PDF's text maps give the letters typed
+// (copied_text.hpp).
 //
 // Views are written by the JSON codec from their Describe entries; that
 // writer cannot fail, so the only failures are the typesetter's (Render)

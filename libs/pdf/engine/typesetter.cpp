@@ -3,8 +3,9 @@
 //   2. make the private folder (a locked TempFolder, 0700, that the next
 //      clean-up removes should this process be killed) and write into it,
 //      each file created exclusively (0600, never following a link): the
-//      templates, "fonts/" with the fonts, the empty font configuration,
-//      "input.json" and the extra files;
+//      templates, "fonts/" with the embedded fonts and links to the
+//      installed fallback fonts, the empty font configuration, "input.json"
+//      and the extra files;
 //   3. fork; the child asks to be killed when its parent goes, joins a
 //      process group of its own, sets its limits, points its standard
 //      streams at /dev/null and the report pipe, closes every other
@@ -26,6 +27,7 @@
 #include "pdf/embedded.hpp"
 #include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/diagnostics.hpp"
+#include "pdf/engine/fallback_font_files.hpp"
 #include "store/files/temp_file.hpp"
 
 #include <fcntl.h>
@@ -154,6 +156,11 @@ std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder,
   }
   for (const embedded::File& file : embedded::document_fonts()) {
     written = written && write_new(fonts / file.name, file.bytes);
+  }
+  // Linked, not copied: the CJK collections are 40 MB.
+  for (const std::string_view file : fallback_font_files) {
+    const std::filesystem::path target(file);
+    written = written && ::symlink(target.c_str(), (fonts / target.filename()).c_str()) == 0;
   }
   written = written && write_new(folder / font_config_name, empty_font_config);
   written = written && write_new(folder / input_name, job.input);

@@ -1,12 +1,14 @@
 // The typesetting engine: the Typst command line, run once per compile as
 // a child process in a private folder (mode 0700, removed afterwards) that
-// holds the embedded templates and fonts, "input.json" and the compile's
-// pictures, and nothing else. The child ends with the program, however the
+// holds the embedded templates and fonts, links to the installed fallback
+// fonts (fallback_font_files.hpp), "input.json" and the compile's pictures,
+// and nothing else. The child ends with the program, however the
 // program ends; files::remove_system_temp_leftovers clears the folder of a
 // killed program.
 //
 // The child sees only that folder: its environment is built from nothing,
-// FONTCONFIG_FILE names an empty configuration so no system font is found,
+// FONTCONFIG_FILE names an empty configuration so no other system font is
+// found (a fallback font missing from the system prints as the blank box),
 // and it runs under limits of memory, CPU time, output size and wall time
 // (killed with its process group when it overruns). At most half the cores
 // (at least one) compile at once; further callers wait for a slot.
