@@ -1,4 +1,4 @@
-#include "parsers/script/testing.hpp"
+#include "parsers/testing/script.hpp"
 
 #include <fmt/format.h>
 

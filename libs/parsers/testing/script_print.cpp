@@ -1,4 +1,4 @@
-#include "parsers/script/testing_print.hpp"
+#include "parsers/testing/script_print.hpp"
 
 #include <fmt/format.h>
 #include <qpdf/Buffer.hh>
