@@ -57,6 +57,7 @@ struct Line {
   std::vector<Segment> segments = {};  // left to right
   std::uint32_t page = 0;
   float y = 0;  // the line y of its first item
+  float page_height = 0;
   friend bool operator==(const Line&, const Line&) = default;
 };
 

@@ -44,12 +44,17 @@ struct TrailingNumber {
 // "CONTINUED: (2)", "(CONTINUED)".
 [[nodiscard]] bool is_continuation_mark(std::string_view text);
 
-// For each of `lines` (as `layout` gives them), whether it is page
-// furniture rather than script text: a CONTINUED mark anywhere, or, in
-// the page's head or foot, a page number, a revision head ("Blue Rev.
-// (12/28/26)", also beside the page number) or a line printed at the same
-// height of the head or foot of another page too, its numbers aside
-// ("Page 3 of 90", a title, a draft date).
-[[nodiscard]] std::vector<bool> page_furniture(std::span<const Line> lines);
+// For each of `lines` (as `layout` gives them, with the document's line
+// `height`), whether it is page furniture rather than script text: a
+// CONTINUED mark anywhere, or a line of a page's head or foot (above its
+// first body line or below its last, within an inch and a half of the
+// page's own top or bottom edge, apart from the body by more than a line)
+// that is a page number, a revision head ("Blue Rev. (12/28/26)", "Blue
+// (12/28/26)", also beside the page number, or a date alone beside it) or
+// a line printed at the same distance from the edge of another page too,
+// its numbers aside ("Page 3 of 90", a title, a draft date). A scene
+// heading, a transition and a line one line height from the body (a cue
+// over its speech) are never head or foot.
+[[nodiscard]] std::vector<bool> page_furniture(std::span<const Line> lines, float height);
 
 }  // namespace kelvo::parsers::pdf
