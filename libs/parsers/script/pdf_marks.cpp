@@ -119,6 +119,10 @@ bool is_revision_head(const HeadText& head) {
   return (revision && (colour || dates > 0)) || (colour && dates > 0) || date_alone;
 }
 
+bool is_page_mark_or_revision(const HeadText& head) {
+  return head.text.empty() || is_revision_head(head);
+}
+
 // What a page's head or foot never holds: a scene heading, framed by its
 // numbers or not, and a transition.
 bool reads_as_script(std::string_view text) {
@@ -188,41 +192,68 @@ class Repeats {
 // The lines of one page that may be its head or foot: from the top down
 // and from the bottom up, each line within reach of the edge, standing
 // apart from its neighbour towards the body (a paragraph's lines lie one
-// line height apart, so a cue is never taken from above its speech; a
-// mark printed over the margin lies closer) and
-// reading as no heading or transition. The first line that fails is the
-// page's first (or last) body line, and the walk stops there.
+// line height apart; a mark printed over the margin lies closer) and
+// reading as no heading or transition. Lines in the columns of speech and
+// cues are script and are passed over: a cue whose speech the page turn
+// carried over, or speech parted from its cue, stands alone at the edge.
+// The first line that fails is the page's first (or last) body line, and
+// the walk stops there.
 class PageEdges {
  public:
-  PageEdges(std::span<const Line> page, float height) : page_(page), height_(height) {}
+  PageEdges(std::span<const Line> page, float height, float margin)
+      : page_(page), height_(height), margin_(margin) {}
 
   // The index in the page of each head line, then of each foot line.
   [[nodiscard]] std::vector<std::pair<std::size_t, Band>> lines() const {
     std::vector<std::pair<std::size_t, Band>> out;
     std::size_t body = 0;
-    for (; body < page_.size() && edge(body, Band::Head); ++body)
-      out.emplace_back(body, Band::Head);
-    for (std::size_t i = page_.size(); i > body && edge(i - 1, Band::Foot); --i)
-      out.emplace_back(i - 1, Band::Foot);
+    for (Edge edge; body < page_.size() && (edge = at(body, Band::Head)) != Edge::Body; ++body)
+      if (edge == Edge::Furniture) out.emplace_back(body, Band::Head);
+    for (std::size_t i = page_.size(); i > body; --i) {
+      const Edge edge = at(i - 1, Band::Foot);
+      if (edge == Edge::Body) break;
+      if (edge == Edge::Furniture) out.emplace_back(i - 1, Band::Foot);
+    }
     return out;
   }
 
  private:
-  bool edge(std::size_t i, Band band) const {
+  enum class Edge {
+    Furniture,  // may be the page's furniture
+    Script,     // script text between the edge and the body: a cue whose speech went over
+                // the page, or speech parted from its cue
+    Body,       // the first (or last) body line: the walk ends
+  };
+
+  Edge at(std::size_t i, Band band) const {
     const Line& line = page_[i];
-    if (offset(line, band) > furniture_reach) return false;
+    if (offset(line, band) > furniture_reach) return Edge::Body;
     const std::string text = joined(line);
-    if (is_continuation_mark(text)) return true;
-    if (reads_as_script(text)) return false;
+    if (is_continuation_mark(text) || is_page_mark_or_revision(without_page_number(line)))
+      return Edge::Furniture;
+    if (reads_as_script(text)) return Edge::Body;
+    const float indent = line.segments.front().x - margin_;
+    if (indent >= dialogue_indent && indent < transition_indent) return Edge::Script;
     const bool towards_body = band == Band::Head ? i + 1 < page_.size() : i > 0;
-    if (!towards_body) return true;
+    if (!towards_body) return Edge::Furniture;
     const Line& neighbour = band == Band::Head ? page_[i + 1] : page_[i - 1];
-    return std::fabs(std::fabs(line.y - neighbour.y) - height_) > step_tolerance;
+    const bool apart = std::fabs(std::fabs(line.y - neighbour.y) - height_) > step_tolerance;
+    return apart ? Edge::Furniture : Edge::Body;
   }
 
   std::span<const Line> page_;
   float height_;
+  float margin_;
 };
+
+// The x most lines start at, to the point: the heading and action margin.
+float body_margin(std::span<const Line> lines) {
+  std::map<long, std::size_t> starts;
+  for (const Line& line : lines) ++starts[std::lround(line.segments.front().x)];
+  const auto most = std::ranges::max_element(
+      starts, [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == starts.end() ? 0 : static_cast<float>(most->first);
+}
 
 }  // namespace
 
@@ -283,6 +314,7 @@ bool is_continuation_mark(std::string_view text) {
 
 std::vector<bool> page_furniture(std::span<const Line> lines, float height) {
   std::vector<bool> furniture(lines.size());
+  const float margin = body_margin(lines);
   struct Candidate {
     std::size_t index;
     Placement placement;
@@ -293,10 +325,10 @@ std::vector<bool> page_furniture(std::span<const Line> lines, float height) {
     std::size_t end = first;
     while (end < lines.size() && lines[end].page == lines[first].page) ++end;
     const std::span<const Line> page = lines.subspan(first, end - first);
-    for (const auto& [at, band] : PageEdges(page, height).lines()) {
+    for (const auto& [at, band] : PageEdges(page, height, margin).lines()) {
       const std::size_t i = first + at;
       const HeadText head = without_page_number(lines[i]);
-      if (head.text.empty() || is_revision_head(head)) {
+      if (is_page_mark_or_revision(head)) {
         furniture[i] = true;
         continue;
       }

@@ -463,6 +463,14 @@ TEST(PdfReader, DropsTheHeadAndFootOfEachPage) {
              {{margin, row(0), "Three."}})},
        "H:INT. HOUSE - DAY | A:One. | =A:The bell rings twice.\nTwo. | "
        "=A:The bell rings once more.\nThree."},
+      {"a cue at the foot of two pages, its speech over the page, stays",
+       {page({}, {heading, {margin, row(2), "One."}, {margin + 144, 58.5, "MAE"}}),
+        page(
+            {page_number(2)},
+            {{margin + 72, row(0), "Yes."}, {margin, row(2), "Two."}, {margin + 144, 58.5, "MAE"}}),
+        page({page_number(3)}, {{margin + 72, row(0), "No."}})},
+       // Read as action, as a cue with no speech under it is, but not lost.
+       "H:INT. HOUSE - DAY | A:One. | A:MAE | =A:Yes. | A:Two. | A:MAE | =A:No."},
       {"the same head at another height on the next page stays",
        {page({}, {heading, {margin, row(2), "One."}}),
         page({{margin, 760, "LATER"}}, {{margin, row(0), "Two."}}),
