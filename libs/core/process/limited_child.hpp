@@ -22,6 +22,8 @@
 
 namespace kelvo::process {
 
+// Every limit applies as given: a zero CPU time, address space or file
+// size is a limit of zero.
 struct Limits {
   std::chrono::milliseconds wall_time = {};
   std::uint64_t cpu_seconds = 0;    // summed over the child's threads; SIGXCPU, then SIGKILL
