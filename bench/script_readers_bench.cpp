@@ -6,8 +6,8 @@
 // program, for scale: the PDF reader should take at most 1.2 times as
 // long. Figures only.
 #include "parsers/script/parse_script_bytes.hpp"
-#include "parsers/script/testing.hpp"
-#include "parsers/script/testing_print.hpp"
+#include "parsers/testing/script.hpp"
+#include "parsers/testing/script_print.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>

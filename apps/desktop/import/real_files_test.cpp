@@ -13,9 +13,9 @@
 #include "desktop/testing/files.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "parsers/script/parse_script_bytes.hpp"
-#include "parsers/script/testing.hpp"
-#include "parsers/script/testing_print.hpp"
 #include "parsers/testing/libreoffice.hpp"
+#include "parsers/testing/script.hpp"
+#include "parsers/testing/script_print.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

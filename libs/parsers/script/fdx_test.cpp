@@ -1,6 +1,6 @@
 #include "parsers/script/fdx.hpp"
 
-#include "parsers/script/testing.hpp"
+#include "parsers/testing/script.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

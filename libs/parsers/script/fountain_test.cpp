@@ -1,6 +1,6 @@
 #include "parsers/script/fountain.hpp"
 
-#include "parsers/script/testing.hpp"
+#include "parsers/testing/script.hpp"
 
 #include <gtest/gtest.h>
 

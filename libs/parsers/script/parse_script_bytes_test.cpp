@@ -1,7 +1,7 @@
 #include "parsers/script/parse_script_bytes.hpp"
 
-#include "parsers/script/testing.hpp"
-#include "parsers/script/testing_print.hpp"
+#include "parsers/testing/script.hpp"
+#include "parsers/testing/script_print.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -90,60 +90,94 @@ std::string reading(const Script& script) {
   return fields + testing::outline(plain) + "\ncast " + cast;
 }
 
-// A numbered shooting script printed by Typst, one page turned by its
-// /Rotate as a viewer saves it: scene numbers in both margins and framing
-// a forced heading, CONTINUED marks where scenes cross pages, dual
-// dialogues, one of them over a page turn, wrapped parentheticals, a
-// wrapped heading, a dotted prefix and mixed-case cues.
-TEST(ScreenplayFormats, ShootingScriptPrintedByTypstReadsLikeItsFountain) {
-  const std::string source = testdata("shooting_script.fountain");
-  const Script fountain = read(ScriptFormat::Fountain, source);
-  ASSERT_EQ(fountain.scenes.size(), 7u);
-  const std::vector<testing::PdfPage> pages = testing::shooting_script(fountain, dual_cues(source));
-  ASSERT_GE(pages.size(), 3u);
-  const auto printed_times = [&](std::string_view mark) {
-    std::size_t count = 0;
-    for (const testing::PdfPage& page : pages)
-      for (const testing::PdfText& text : page.texts) count += text.text == mark ? 1 : 0;
-    return count;
-  };
-  ASSERT_GE(printed_times("CONTINUED:"), 1u);
-  ASSERT_EQ(printed_times("(MORE)"), 2u);  // under both columns of the dual dialogue
-  const auto printed = testing::typst_document(pages);
-  ASSERT_TRUE(printed) << printed.error();
-  const std::string turned = testing::rotate_page(*printed, 1, 90);
-  const Script pdf = read(ScriptFormat::Pdf, turned);
-  EXPECT_EQ(reading(pdf), reading(fountain));
-  EXPECT_EQ(fountain.cast, (std::vector<std::string>{"ASA", "MULLER", "TOMAS", "MCCLANE"}));
-  EXPECT_EQ(fountain.scenes[2].time_of_day, TimeOfDay::Night);
-  EXPECT_EQ(fountain.scenes[5].int_ext, InteriorExterior::Interior);
+// Each paper with the action that brings the dual dialogue of the
+// shooting script to a page turn on it: A4 holds more lines a page.
+struct Print {
+  std::string_view name;
+  testing::Paper paper;
+  int thunder = 0;  // paragraphs of action added to the first scene
+};
+constexpr Print prints[] = {{"letter", testing::us_letter, 0}, {"A4", testing::a4, 4}};
+
+std::string shooting_source(const Print& print) {
+  std::string source = testdata("shooting_script.fountain");
+  std::string thunder;
+  for (int i = 0; i < print.thunder; ++i) thunder += "Thunder.\n\n";
+  source.insert(source.find("A shape passes the window."), thunder);
+  return source;
 }
 
-// The same shooting script as revised pages print it: scene numbers such
-// as I-3-A as wide as the left margin's column, a revision head beside the
-// page number of the revised pages (the two where the dual dialogue goes
-// on over the page) and the title and draft date in every foot.
-TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain) {
-  std::string source = testdata("shooting_script.fountain");
-  for (int scene = 1; scene <= 7; ++scene) {
-    const std::string number = fmt::format("#{}#", scene);
-    source.replace(source.find(number), number.size(), fmt::format("#I-{}-A#", scene));
+std::size_t printed_times(const std::vector<testing::PdfPage>& pages, std::string_view mark) {
+  std::size_t count = 0;
+  for (const testing::PdfPage& page : pages)
+    for (const testing::PdfText& text : page.texts) count += text.text == mark ? 1 : 0;
+  return count;
+}
+
+// A numbered shooting script printed by Typst on letter and A4 paper, one
+// page turned by its /Rotate as a viewer saves it: scene numbers in both
+// margins and framing a forced heading, CONTINUED marks where scenes cross
+// pages, cues at the top of pages, dual dialogues, one of them over a page
+// turn, wrapped parentheticals, a wrapped heading, a dotted prefix and
+// mixed-case cues.
+TEST(ScreenplayFormats, ShootingScriptPrintedByTypstReadsLikeItsFountain) {
+  for (const Print& print : prints) {
+    const std::string source = shooting_source(print);
+    const Script fountain = read(ScriptFormat::Fountain, source);
+    ASSERT_EQ(fountain.scenes.size(), 7u);
+    EXPECT_EQ(fountain.cast, (std::vector<std::string>{"ASA", "MULLER", "TOMAS", "MCCLANE"}));
+    const std::vector<testing::PdfPage> pages =
+        testing::shooting_script(fountain, dual_cues(source), print.paper);
+    ASSERT_GE(pages.size(), 3u) << print.name;
+    ASSERT_GE(printed_times(pages, "CONTINUED:"), 1u) << print.name;
+    // Under both columns of the dual dialogue.
+    ASSERT_EQ(printed_times(pages, "(MORE)"), 2u) << print.name;
+    const auto printed = testing::typst_document(pages);
+    ASSERT_TRUE(printed) << printed.error();
+    const std::string turned = testing::rotate_page(*printed, 1, 90);
+    EXPECT_EQ(reading(read(ScriptFormat::Pdf, turned)), reading(fountain)) << print.name;
   }
-  const Script fountain = read(ScriptFormat::Fountain, source);
-  ASSERT_EQ(fountain.scenes.size(), 7u);
-  ASSERT_EQ(fountain.scenes[2].number, "I-3-A");
-  std::vector<testing::PdfPage> pages = testing::shooting_script(fountain, dual_cues(source));
-  const auto more = std::ranges::find_if(pages, [](const testing::PdfPage& page) {
-    return std::ranges::any_of(page.texts, [](const auto& text) { return text.text == "(MORE)"; });
-  });
-  ASSERT_LT(more + 1, pages.end());
-  more->texts.push_back({288, 756, "PINK REVISION 1/4/27"});
-  (more + 1)->texts.push_back({345.6, 756, "Blue Rev. (12/28/26)"});
-  for (testing::PdfPage& page : pages)
-    page.texts.push_back({108, 36, "HARBOUR LIGHT - Shooting Draft 12/01/26"});
-  const auto printed = testing::typst_document(pages);
-  ASSERT_TRUE(printed) << printed.error();
-  EXPECT_EQ(reading(read(ScriptFormat::Pdf, *printed)), reading(fountain));
+}
+
+// The same shooting script as revised pages print it, on letter and A4:
+// scene numbers such as I-3-A as wide as the left margin's column,
+// revision heads beside the page number of revised pages (with the word,
+// a colour with a date, a date alone), a title 0.8 inch down and the draft
+// date and page number 0.8 inch up on every page.
+TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain) {
+  const std::string_view revisions[] = {"PINK REVISION 1/4/27", "Blue Rev. (12/28/26)",
+                                        "Blue (12/28/26)", "12/28/26"};
+  for (const Print& print : prints) {
+    std::string source = shooting_source(print);
+    for (int scene = 1; scene <= 7; ++scene) {
+      const std::string number = fmt::format("#{}#", scene);
+      source.replace(source.find(number), number.size(), fmt::format("#I-{}-A#", scene));
+    }
+    const Script fountain = read(ScriptFormat::Fountain, source);
+    ASSERT_EQ(fountain.scenes.size(), 7u);
+    ASSERT_EQ(fountain.scenes[2].number, "I-3-A");
+    const std::vector<testing::PdfPage> pages =
+        testing::shooting_script(fountain, dual_cues(source), print.paper);
+    // Each revised page carries the forms in turn, from the first or the third.
+    for (const std::size_t first : {0u, 2u}) {
+      std::vector<testing::PdfPage> revised = pages;
+      for (std::size_t i = 0; i < revised.size(); ++i) {
+        testing::PdfPage& page = revised[i];
+        if (i > 0) {
+          const std::string_view revision = revisions[(first + i - 1) % std::size(revisions)];
+          // Ending two characters before the page number.
+          const double x = page.width - 108 - 7.2 * static_cast<double>(revision.size() + 2);
+          page.texts.push_back({x, page.height - 36, std::string(revision)});
+        }
+        page.texts.push_back({108, page.height - 57.6, "HARBOUR LIGHT"});
+        page.texts.push_back({108, 57.6, fmt::format("Shooting Draft 12/01/26 - page {}", i + 1)});
+      }
+      const auto printed = testing::typst_document(revised);
+      ASSERT_TRUE(printed) << printed.error();
+      EXPECT_EQ(reading(read(ScriptFormat::Pdf, *printed)), reading(fountain))
+          << print.name << ", revisions from " << first;
+    }
+  }
 }
 
 TEST(ScreenplayFormats, TextFormatsMustBeUtf8) {

@@ -32,9 +32,7 @@ constexpr float right_scene_number = 200;
 constexpr float wide_gap = 10.8F;
 // One Courier character: how far a wrapped parenthetical may hang in.
 constexpr float courier_advance = 7.2F;
-constexpr float transition_indent = 205;
 constexpr float character_indent = 120;
-constexpr float dialogue_indent = 48;
 constexpr float most_rotation = 3;
 constexpr float least_rotation = 357;
 
@@ -112,7 +110,8 @@ void add_to_line(std::vector<Segment>& segments, const TextItem& item) {
 // A scene number as long as "I-1-A" printed in the left margin ends where
 // the heading begins, and the extractor takes both for one word
 // ("I-1-AINT."). They are parted again where the number ends, when what
-// follows opens a heading or, upper case, ends on the same number; the
+// follows opens a heading, is a CONTINUED mark or, upper case, ends on the
+// same number; the
 // heading's piece starts at the number's share of the word's width, as
 // Courier gives every character the same.
 void part_glued_number(Line& line) {
@@ -134,7 +133,7 @@ void part_glued_number(Line& line) {
     const std::string_view rest = std::string_view(first.text).substr(n);
     if (!is_ascii_letter(rest.front())) continue;
     const bool framed = closing && closing->token == *number && is_upper_letter(rest.front());
-    if (!opens_heading(rest) && !framed) continue;
+    if (!opens_heading(rest) && !framed && !is_continuation_mark(rest)) continue;
     const float word_right =
         first.joined.empty() ? first.right : first.joined.front().x - first.joined.front().gap;
     const float share = (word_right - first.x) *
@@ -377,8 +376,8 @@ class Reader {
  public:
   explicit Reader(std::vector<Line> lines)
       : lines_(std::move(lines)),
-        furniture_(page_furniture(lines_)),
         line_height_(line_height(lines_)),
+        furniture_(page_furniture(lines_, line_height_)),
         paragraph_gap_(paragraph_factor * line_height_) {}
 
   Script read() && {
@@ -619,8 +618,8 @@ class Reader {
   }
 
   std::vector<Line> lines_;
-  std::vector<bool> furniture_;  // of each line: print of the page, not of the script
   float line_height_;
+  std::vector<bool> furniture_;  // of each line: print of the page, not of the script
   float paragraph_gap_;
   scene::ScriptBuilder builder_;
   std::optional<float> margin_;       // x of the last accepted heading; none before the first
@@ -695,7 +694,7 @@ std::vector<Line> layout(std::vector<TextItem> items) {
     std::stable_sort(members.begin(), members.end(), [](const TextItem* a, const TextItem* b) {
       return std::strong_order(a->x, b->x) < 0;
     });
-    Line line{.page = page, .y = first->line_y};
+    Line line{.page = page, .y = first->line_y, .page_height = first->page_height};
     for (const TextItem& item : in_typed_order(members, join_gap)) add_to_line(line.segments, item);
     for (Segment& segment : line.segments) segment.text.resize(trim_end(segment.text).size());
     if (!line.segments.empty()) {
@@ -708,8 +707,8 @@ std::vector<Line> layout(std::vector<TextItem> items) {
 }
 
 std::expected<Script, ScriptError> parse(std::string_view bytes) {
-  std::expected<std::vector<TextItem>, std::string> items = extract_text_items(bytes);
-  if (!items) return std::unexpected(ScriptError{ScriptErrorKind::Pdf, std::move(items.error())});
+  std::expected<std::vector<TextItem>, ScriptError> items = extract_text_items(bytes);
+  if (!items) return std::unexpected(std::move(items.error()));
   std::erase_if(*items, [](const TextItem& item) { return text::is_blank(item.text); });
   if (items->empty()) return std::unexpected(ScriptError{ScriptErrorKind::NoText});
   if (const std::optional<std::uint32_t> page = turned_page(*items)) {

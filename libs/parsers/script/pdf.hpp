@@ -57,13 +57,16 @@ struct Line {
   std::vector<Segment> segments = {};  // left to right
   std::uint32_t page = 0;
   float y = 0;  // the line y of its first item
+  float page_height = 0;
   friend bool operator==(const Line&, const Line&) = default;
 };
 
 // The screenplay in the PDF `bytes`. Pdf with the extractor's sentence when
 // the file cannot be read; NoText when it holds no text but blanks;
 // TurnedText naming the first page whose text is all sideways or upside
-// down. Text with no line that can open a scene gives a script with no scenes.
+// down; SlowText when its text takes longer or more memory to read than a
+// screenplay can need. Text with no line that can open a scene gives a
+// script with no scenes.
 [[nodiscard]] std::expected<Script, ScriptError> parse(std::string_view bytes);
 
 // The lines of the items, top of each page first: upright items only

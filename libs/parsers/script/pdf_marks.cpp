@@ -3,9 +3,11 @@
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/letters.hpp"
+#include "parsers/script/scene.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <utility>
@@ -14,11 +16,14 @@ namespace kelvo::parsers::pdf {
 namespace {
 
 constexpr std::size_t longest_number = 8;
-// Points; page numbers stand right of the column, head and foot lines
-// above and below the bands' edges.
+// Points; page numbers stand right of the column.
 constexpr float page_number_column = 440;
-constexpr float head_band = 730;
-constexpr float foot_band = 55;
+// Points from a page's top or bottom edge within which its head or foot
+// lines lie: an inch and a half, past a head printed 0.8 inch down, on any
+// paper.
+constexpr float furniture_reach = 108;
+// Points: lines of one paragraph lie one line height apart, give or take.
+constexpr float step_tolerance = 1;
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -32,22 +37,27 @@ bool is_page_mark(std::string_view word) {
 
 enum class Band { Head, Foot };
 
-std::optional<Band> band_of(const Line& line) {
-  if (line.y >= head_band) return Band::Head;
-  if (line.y <= foot_band) return Band::Foot;
-  return std::nullopt;
+// How far the line lies from its page's top (head) or bottom (foot).
+float offset(const Line& line, Band band) {
+  return band == Band::Head ? line.page_height - line.y : line.y;
 }
 
-// The line's text without the page number at its right end, if it has one.
-std::string without_page_number(const Line& line) {
+// The line's text, the page number at its right end apart.
+struct HeadText {
+  std::string text;
+  bool numbered = false;  // a page number was taken off
+};
+
+HeadText without_page_number(const Line& line) {
   std::string text = joined(line);
   const Segment& last = line.segments.back();
   if (const std::optional<TrailingNumber> number = trailing_number(last);
       number && number->x >= page_number_column) {
     const std::size_t cut = text.size() - last.text.size() + number->offset;
     text.resize(trim_end(std::string_view(text).substr(0, cut)).size());
+    return {std::move(text), true};
   }
-  return text;
+  return {std::move(text), false};
 }
 
 // A word without the brackets and punctuation around it: "(12/28/26)".
@@ -90,17 +100,40 @@ constexpr std::array<std::string_view, 13> revision_colours = {
 constexpr std::array<std::string_view, 5> revision_words = {"rev", "revs", "revision", "revisions",
                                                             "revised"};
 
-// The head a revised page carries: a word for the revision and its colour
-// or date. "Blue Rev. (12/28/26)", "REVISED 12/28/26", "Pink Revisions".
-bool is_revision_head(std::string_view text) {
+// The head a revised page carries: a word for the revision with its
+// colour or date, a colour with a date, or a date alone beside the page
+// number. "Blue Rev. (12/28/26)", "REVISED 12/28/26", "Pink Revisions",
+// "Blue (12/28/26)", "12/28/26  14.".
+bool is_revision_head(const HeadText& head) {
   bool revision = false;
-  bool colour_or_date = false;
-  for (const std::string_view word : words(text)) {
+  bool colour = false;
+  std::size_t dates = 0;
+  const std::vector<std::string_view> all = words(head.text);
+  for (const std::string_view word : all) {
     const std::string_view plain = bare(word);
     revision = revision || is_one_of(plain, revision_words);
-    colour_or_date = colour_or_date || is_one_of(plain, revision_colours) || is_date(plain);
+    colour = colour || is_one_of(plain, revision_colours);
+    dates += is_date(plain) ? 1 : 0;
   }
-  return revision && colour_or_date;
+  const bool date_alone = head.numbered && all.size() == 1 && dates == 1;
+  return (revision && (colour || dates > 0)) || (colour && dates > 0) || date_alone;
+}
+
+bool is_page_mark_or_revision(const HeadText& head) {
+  return head.text.empty() || is_revision_head(head);
+}
+
+// What a page's head or foot never holds: a scene heading, framed by its
+// numbers or not, and a transition.
+bool reads_as_script(std::string_view text) {
+  if (scene::location_prefix(heading_prefix(text).text) || is_omitted(text)) return true;
+  const std::vector<std::string_view> all = words(text);
+  if (all.size() > 2 && number_token(all.front()) &&
+      number_token(all.front()) == number_token(all.back())) {
+    return true;
+  }
+  return text == "FADE IN:" || text == "FADE OUT." || text == "FADE TO BLACK." ||
+         (uppercase(text) && text.ends_with(':'));
 }
 
 // The text with every run of digits as one "#", so the lines of a head or
@@ -117,35 +150,110 @@ std::string numbers_aside(std::string_view text) {
   return out;
 }
 
+// A head or foot line's key: lines of other pages with the same key at
+// the same distance from their page's edge print the same furniture.
+struct Placement {
+  Band band = Band::Head;
+  std::string text;  // numbers aside
+  friend auto operator<=>(const Placement&, const Placement&) = default;
+};
+
 struct Printed {
-  float y = 0;
+  float offset = 0;  // from the page's top (head) or bottom (foot)
   std::uint32_t page = 0;
 };
 
 // The head and foot lines printed on more than one page at one height.
 class Repeats {
  public:
-  void add(Band band, std::string text, const Line& line) {
-    printed_[{band, std::move(text)}].push_back({line.y, line.page});
+  void add(const Placement& placement, float offset, std::uint32_t page) {
+    printed_[placement].push_back({offset, page});
   }
 
   void sort() {
     for (auto& [key, all] : printed_)
-      std::ranges::sort(all, [](const Printed& a, const Printed& b) { return a.y < b.y; });
+      std::ranges::sort(all,
+                        [](const Printed& a, const Printed& b) { return a.offset < b.offset; });
   }
 
-  [[nodiscard]] bool repeated(Band band, const std::string& text, const Line& line) const {
-    const std::vector<Printed>& all = printed_.at({band, text});
-    auto it = std::ranges::lower_bound(all, line.y - line_tolerance, {}, &Printed::y);
-    for (; it != all.end() && it->y <= line.y + line_tolerance; ++it) {
-      if (it->page != line.page) return true;
+  [[nodiscard]] bool repeated(const Placement& placement, float offset, std::uint32_t page) const {
+    const std::vector<Printed>& all = printed_.at(placement);
+    auto it = std::ranges::lower_bound(all, offset - line_tolerance, {}, &Printed::offset);
+    for (; it != all.end() && it->offset <= offset + line_tolerance; ++it) {
+      if (it->page != page) return true;
     }
     return false;
   }
 
  private:
-  std::map<std::pair<Band, std::string>, std::vector<Printed>> printed_;
+  std::map<Placement, std::vector<Printed>> printed_;
 };
+
+// The lines of one page that may be its head or foot: from the top down
+// and from the bottom up, each line within reach of the edge, standing
+// apart from its neighbour towards the body (a paragraph's lines lie one
+// line height apart; a mark printed over the margin lies closer) and
+// reading as no heading or transition. Lines in the columns of speech and
+// cues are script and are passed over: a cue whose speech the page turn
+// carried over, or speech parted from its cue, stands alone at the edge.
+// The first line that fails is the page's first (or last) body line, and
+// the walk stops there.
+class PageEdges {
+ public:
+  PageEdges(std::span<const Line> page, float height, float margin)
+      : page_(page), height_(height), margin_(margin) {}
+
+  // The index in the page of each head line, then of each foot line.
+  [[nodiscard]] std::vector<std::pair<std::size_t, Band>> lines() const {
+    std::vector<std::pair<std::size_t, Band>> out;
+    std::size_t body = 0;
+    for (Edge edge; body < page_.size() && (edge = at(body, Band::Head)) != Edge::Body; ++body)
+      if (edge == Edge::Furniture) out.emplace_back(body, Band::Head);
+    for (std::size_t i = page_.size(); i > body; --i) {
+      const Edge edge = at(i - 1, Band::Foot);
+      if (edge == Edge::Body) break;
+      if (edge == Edge::Furniture) out.emplace_back(i - 1, Band::Foot);
+    }
+    return out;
+  }
+
+ private:
+  enum class Edge {
+    Furniture,  // may be the page's furniture
+    Script,     // script text between the edge and the body: a cue whose speech went over
+                // the page, or speech parted from its cue
+    Body,       // the first (or last) body line: the walk ends
+  };
+
+  Edge at(std::size_t i, Band band) const {
+    const Line& line = page_[i];
+    if (offset(line, band) > furniture_reach) return Edge::Body;
+    const std::string text = joined(line);
+    if (is_continuation_mark(text) || is_page_mark_or_revision(without_page_number(line)))
+      return Edge::Furniture;
+    if (reads_as_script(text)) return Edge::Body;
+    const float indent = line.segments.front().x - margin_;
+    if (indent >= dialogue_indent && indent < transition_indent) return Edge::Script;
+    const bool towards_body = band == Band::Head ? i + 1 < page_.size() : i > 0;
+    if (!towards_body) return Edge::Furniture;
+    const Line& neighbour = band == Band::Head ? page_[i + 1] : page_[i - 1];
+    const bool apart = std::fabs(std::fabs(line.y - neighbour.y) - height_) > step_tolerance;
+    return apart ? Edge::Furniture : Edge::Body;
+  }
+
+  std::span<const Line> page_;
+  float height_;
+  float margin_;
+};
+
+// The x most lines start at, to the point: the heading and action margin.
+float body_margin(std::span<const Line> lines) {
+  std::map<long, std::size_t> starts;
+  for (const Line& line : lines) ++starts[std::lround(line.segments.front().x)];
+  const auto most = std::ranges::max_element(
+      starts, [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == starts.end() ? 0 : static_cast<float>(most->first);
+}
 
 }  // namespace
 
@@ -204,27 +312,40 @@ bool is_continuation_mark(std::string_view text) {
   return word == "(MORE)" || word == "CONTINUED:" || word == "(CONTINUED)";
 }
 
-std::vector<bool> page_furniture(std::span<const Line> lines) {
+std::vector<bool> page_furniture(std::span<const Line> lines, float height) {
   std::vector<bool> furniture(lines.size());
-  std::vector<std::string> head_or_foot(lines.size());
+  const float margin = body_margin(lines);
+  struct Candidate {
+    std::size_t index;
+    Placement placement;
+  };
+  std::vector<Candidate> candidates;
   Repeats repeats;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::optional<Band> band = band_of(lines[i]);
-    if (!band) continue;
-    const std::string text = without_page_number(lines[i]);
-    if (text.empty() || is_revision_head(text)) {
-      furniture[i] = true;
-      continue;
+  for (std::size_t first = 0; first < lines.size();) {
+    std::size_t end = first;
+    while (end < lines.size() && lines[end].page == lines[first].page) ++end;
+    const std::span<const Line> page = lines.subspan(first, end - first);
+    for (const auto& [at, band] : PageEdges(page, height, margin).lines()) {
+      const std::size_t i = first + at;
+      const HeadText head = without_page_number(lines[i]);
+      if (is_page_mark_or_revision(head)) {
+        furniture[i] = true;
+        continue;
+      }
+      Placement placement{band, numbers_aside(head.text)};
+      repeats.add(placement, offset(lines[i], band), lines[i].page);
+      candidates.push_back({i, std::move(placement)});
     }
-    head_or_foot[i] = numbers_aside(text);
-    repeats.add(*band, head_or_foot[i], lines[i]);
+    first = end;
   }
   repeats.sort();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    furniture[i] = furniture[i] || is_continuation_mark(joined(lines[i])) ||
-                   (!head_or_foot[i].empty() &&
-                    repeats.repeated(*band_of(lines[i]), head_or_foot[i], lines[i]));
+  for (const Candidate& candidate : candidates) {
+    const Line& line = lines[candidate.index];
+    furniture[candidate.index] =
+        repeats.repeated(candidate.placement, offset(line, candidate.placement.band), line.page);
   }
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    furniture[i] = furniture[i] || is_continuation_mark(joined(lines[i]));
   return furniture;
 }
 

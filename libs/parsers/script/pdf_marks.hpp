@@ -18,6 +18,10 @@ namespace kelvo::parsers::pdf {
 
 // Points: same line, same print position, a gap calling for a space.
 inline constexpr float line_tolerance = 2.5F;
+// Points from the heading margin: the least indent of dialogue, and of a
+// transition; parentheticals and cues stand between.
+inline constexpr float dialogue_indent = 48;
+inline constexpr float transition_indent = 205;
 
 // A scene or page number: "12", "12A", "A12.", "103", "I-1-A" and "1.2",
 // trimmed and without trailing full stops; not "-12", "ONE" or "123456789".
@@ -44,12 +48,18 @@ struct TrailingNumber {
 // "CONTINUED: (2)", "(CONTINUED)".
 [[nodiscard]] bool is_continuation_mark(std::string_view text);
 
-// For each of `lines` (as `layout` gives them), whether it is page
-// furniture rather than script text: a CONTINUED mark anywhere, or, in
-// the page's head or foot, a page number, a revision head ("Blue Rev.
-// (12/28/26)", also beside the page number) or a line printed at the same
-// height of the head or foot of another page too, its numbers aside
-// ("Page 3 of 90", a title, a draft date).
-[[nodiscard]] std::vector<bool> page_furniture(std::span<const Line> lines);
+// For each of `lines` (as `layout` gives them, with the document's line
+// `height`), whether it is page furniture rather than script text: a
+// CONTINUED mark anywhere, or a line of a page's head or foot (above its
+// first body line or below its last, within an inch and a half of the
+// page's own top or bottom edge, apart from the body by more than a line)
+// that is a page number, a revision head ("Blue Rev. (12/28/26)", "Blue
+// (12/28/26)", also beside the page number, or a date alone beside it) or
+// a line printed at the same distance from the edge of another page too,
+// its numbers aside ("Page 3 of 90", a title, a draft date). A scene
+// heading, a transition, a line in the columns of speech and cues (from
+// the margin most lines start at) and a line one line height from the
+// body are never head or foot.
+[[nodiscard]] std::vector<bool> page_furniture(std::span<const Line> lines, float height);
 
 }  // namespace kelvo::parsers::pdf

@@ -1,7 +1,8 @@
 #include "parsers/script/pdf.hpp"
 
-#include "parsers/script/testing.hpp"
+#include "parsers/testing/script.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -402,6 +403,14 @@ TEST(PdfReader, ReadsHyphenatedSceneNumbersInEitherMargin) {
         {540, row(7), "12-AB"}},
        "H#I-1-A:INT. HOUSE - DAY | C:ASA | D:Rain. / H#I-2-A:FLASHBACK - THE STORM / "
        "H#12-AB:INT./EXT. CAR - DAY"},
+      {"CONTINUED after a number in the left margin only",
+       {{72, row(0), "I-1-A"},
+        {margin, row(0), "INT. HOUSE - DAY"},
+        {margin, row(2), "Rain."},
+        {72, row(4), "I-1-A"},
+        {margin, row(4), "CONTINUED:"},
+        {margin, row(6), "Hail."}},
+       "H#I-1-A:INT. HOUSE - DAY | A:Rain. | A:Hail."},
       {"a number against action stays action",
        {{margin, row(0), "INT. HOUSE - DAY"},
         {72, row(2), "I-1-A"},
@@ -454,6 +463,14 @@ TEST(PdfReader, DropsTheHeadAndFootOfEachPage) {
              {{margin, row(0), "Three."}})},
        "H:INT. HOUSE - DAY | A:One. | =A:The bell rings twice.\nTwo. | "
        "=A:The bell rings once more.\nThree."},
+      {"a cue at the foot of two pages, its speech over the page, stays",
+       {page({}, {heading, {margin, row(2), "One."}, {margin + 144, 58.5, "MAE"}}),
+        page(
+            {page_number(2)},
+            {{margin + 72, row(0), "Yes."}, {margin, row(2), "Two."}, {margin + 144, 58.5, "MAE"}}),
+        page({page_number(3)}, {{margin + 72, row(0), "No."}})},
+       // Read as action, as a cue with no speech under it is, but not lost.
+       "H:INT. HOUSE - DAY | A:One. | A:MAE | =A:Yes. | A:Two. | A:MAE | =A:No."},
       {"the same head at another height on the next page stays",
        {page({}, {heading, {margin, row(2), "One."}}),
         page({{margin, 760, "LATER"}}, {{margin, row(0), "Two."}}),
@@ -461,6 +478,50 @@ TEST(PdfReader, DropsTheHeadAndFootOfEachPage) {
        "H:INT. HOUSE - DAY | A:One. | =A:LATER | A:Two. | =A:LATER | A:Three."},
   };
   for (const Case& c : cases) EXPECT_EQ(outline(read(c.pages)), c.outline) << c.name;
+}
+
+// Heads and feet are found from each page's own edges and its body, so the
+// same pages read alike on letter, A4 and legal paper: cues and a
+// transition that open two pages at one height stay, heads and feet a
+// little inside the body's margins go when they repeat, and a revision
+// head goes however it is written.
+TEST(PdfReader, ReadsTheSamePagesOnAnyPaper) {
+  for (const double height : {792.0, 841.89, 1008.0}) {
+    const double top = height - 72;
+    const auto at = [&](int n) { return top - 12 * n; };
+    const auto page = [&](int number, std::vector<PdfText> texts, std::string revision = "") {
+      texts.push_back({504, height - 36, std::to_string(number) + "."});
+      texts.push_back({margin, height - 57.6, "HARBOUR LIGHT"});   // 0.8 inch down
+      texts.push_back({margin, 57.6, "Shooting Draft 12/01/26"});  // 0.8 inch up
+      texts.push_back({432, 57.6, "Page " + std::to_string(number)});
+      if (!revision.empty())
+        texts.push_back({504 - 7.2 * (revision.size() + 2), height - 36, revision});
+      return PdfPage{.height = height, .texts = std::move(texts)};
+    };
+    const PdfText cue{margin + 144, at(0), "ASA"};
+    const PdfText transition{margin + 324, at(0), "CUT TO:"};
+    const std::vector<PdfPage> pages{
+        {.height = height,
+         .texts = {{margin, at(0), "INT. HOUSE - DAY"},
+                   {margin, at(2), "One."},
+                   {margin, at(3), "Once more."},
+                   {margin + 144, at(5), "ASA"},
+                   {margin + 72, at(6), "Hello."}}},
+        page(2, {cue, {margin + 72, at(1), "Two,"}, {margin + 72, at(2), "and two."}}),
+        page(3, {cue, {margin + 72, at(1), "Three,"}, {margin + 72, at(2), "and three."}},
+             "Blue (12/28/26)"),
+        page(4, {transition, {margin, at(2), "EXT. PIER - DAY"}, {margin, at(4), "Gulls."}},
+             "12/28/26"),
+        page(5, {transition, {margin, at(2), "EXT. PIER - DAY"}, {margin, at(4), "Rain."}},
+             "Pink Rev. 1/4/27"),
+    };
+    EXPECT_EQ(
+        outline(read(pages)),
+        "H:INT. HOUSE - DAY | A:One.\nOnce more. | C:ASA | D:Hello. | =C:ASA | D:Two,\nand two. | "
+        "=C:ASA | D:Three,\nand three. | =T:CUT TO: / H:EXT. PIER - DAY | A:Gulls. | "
+        "=T:CUT TO: / H:EXT. PIER - DAY | A:Rain.")
+        << "page height " << height;
+  }
 }
 
 TEST(PdfReader, ShootingScriptPrintKeepsSceneFieldsAndCast) {
@@ -653,6 +714,47 @@ TEST(PdfReader, RefusesAPageWhoseTextIsAllTurned) {
   EXPECT_EQ(to_string(parse(pdf_document({turned})).error()),
             "Page 1 of this PDF holds only sideways or upside-down text. Turn the page upright, "
             "save the PDF and choose it again.");
+}
+
+// Text printed over itself: a form drawing a line of text, drawn ten times
+// by another form, and so on `levels` deep, a file of a few kilobytes that
+// keeps poppler's text layout at work for minutes.
+std::string overprinted(int levels) {
+  std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                                   "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>", "", ""};
+  const auto form = [](std::string_view resources, std::string_view body) {
+    return fmt::format(
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << {} >> /Length {} "
+        ">>\nstream\n{}endstream",
+        resources, body.size(), body);
+  };
+  objects.push_back(form("/Font << /F1 3 0 R >>", "BT /F1 12 Tf 108 700 Td (INT. HOUSE) Tj ET\n"));
+  std::string repeated;
+  for (int i = 0; i < 10; ++i) repeated += "/X Do\n";
+  for (int level = 0; level < levels; ++level) {
+    objects.push_back(form(fmt::format("/XObject << /X {} 0 R >>", objects.size()), repeated));
+  }
+  objects[3] = fmt::format(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /X {} 0 R "
+      ">> >> /Contents 5 0 R >>",
+      objects.size());
+  objects[4] = "<< /Length 6 >>\nstream\n/X Do\nendstream";
+  return testing::pdf_file(objects);
+}
+
+// The reading is given up, with its own sentence, where it would hold the
+// import for minutes; the same construction a few levels shallower reads.
+TEST(PdfReader, RefusesTextThatTakesTooLongToRead) {
+  const auto shallow = parse(overprinted(1));
+  ASSERT_TRUE(shallow) << to_string(shallow.error());
+  EXPECT_EQ(outline(*shallow), "H:INT. HOUSE");
+  const auto deep = parse(overprinted(5));
+  ASSERT_FALSE(deep);
+  EXPECT_EQ(deep.error(), ScriptError{ScriptErrorKind::SlowText});
+  EXPECT_EQ(to_string(deep.error()),
+            "This PDF takes too long to read: its text may be printed over itself many times. "
+            "Print it to PDF again, or choose its .fdx or .fountain file.");
 }
 
 TEST(PdfReader, NoQualifyingHeadingGivesNoScenes) {

@@ -1,5 +1,7 @@
 #include "parsers/script/pdf_text.hpp"
 
+#include "core/process/limited_child.hpp"
+
 #include <fmt/format.h>
 #include <poppler/Error.h>
 #include <poppler/ErrorCodes.h>
@@ -8,23 +10,41 @@
 #include <poppler/Page.h>
 #include <poppler/Stream.h>
 #include <poppler/TextOutputDev.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace kelvo::parsers::pdf {
 namespace {
+
+using namespace std::chrono_literals;
+
+// A feature-length screenplay reads in well under a second; these are for
+// files that would hold the reader for minutes.
+constexpr auto wall_time_limit = 8s;
+constexpr std::uint64_t cpu_seconds_limit = 8;
+// Beyond what the program maps when the child is forked.
+constexpr std::uint64_t memory_limit = std::uint64_t{1} << 30;
+// The pieces sent back: far past what max_text_items of words can need.
+constexpr std::size_t output_limit = std::size_t{512} << 20;
 
 // poppler reports every oddity of a damaged file on standard error; the
 // reader's own error says what matters.
 void quiet(ErrorCategory, Goffset, const char*) {}
 
 // poppler's settings (text encoding UTF-8, font tables) are one global,
-// made once and kept for the life of the process.
+// made once in the reading child and kept for its life.
 void set_up_poppler() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -102,6 +122,7 @@ void add_page_items(std::vector<TextItem>& items, Page& page, std::uint32_t inde
         .width = narrow(box.width),
         .rotation = static_cast<float>(box.rotation * 90),
         .line_y = narrow(height - (box.y + box.height)),
+        .page_height = narrow(height),
     });
   }
 }
@@ -165,15 +186,147 @@ std::expected<std::vector<TextItem>, std::string> extract(std::string_view bytes
   return items;
 }
 
-}  // namespace
-
-std::expected<std::vector<TextItem>, std::string> extract_text_items(std::string_view bytes) {
+std::expected<std::vector<TextItem>, std::string> extract_here(std::string_view bytes) {
   set_up_poppler();
   try {
     return extract(bytes);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& error) {
     return std::unexpected(fmt::format("The PDF could not be read ({}).", error.what()));
   }
+}
+
+// What the child sends back: one mark, then the pieces or the sentence.
+enum class Reply : char { Items = 'I', Error = 'E', OutOfMemory = 'M' };
+
+template <typename T>
+void put(std::string& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string encoded(const std::vector<TextItem>& items) {
+  std::string out(1, static_cast<char>(Reply::Items));
+  for (const TextItem& item : items) {
+    put(out, item.page);
+    for (const float value : {item.x, item.width, item.rotation, item.line_y, item.page_height})
+      put(out, value);
+    put(out, static_cast<std::uint32_t>(item.text.size()));
+    out += item.text;
+  }
+  return out;
+}
+
+class Decoder {
+ public:
+  explicit Decoder(std::string_view bytes) : bytes_(bytes) {}
+
+  template <typename T>
+  bool get(T& value) {
+    if (bytes_.size() < sizeof value) return false;
+    std::memcpy(&value, bytes_.data(), sizeof value);
+    bytes_.remove_prefix(sizeof value);
+    return true;
+  }
+
+  bool get_text(std::string& text, std::uint32_t size) {
+    if (bytes_.size() < size) return false;
+    text.assign(bytes_.substr(0, size));
+    bytes_.remove_prefix(size);
+    return true;
+  }
+
+  [[nodiscard]] bool done() const { return bytes_.empty(); }
+
+ private:
+  std::string_view bytes_;
+};
+
+std::optional<std::vector<TextItem>> decoded(std::string_view bytes) {
+  std::vector<TextItem> items;
+  Decoder in(bytes);
+  while (!in.done()) {
+    TextItem item;
+    std::uint32_t size = 0;
+    if (!in.get(item.page) || !in.get(item.x) || !in.get(item.width) || !in.get(item.rotation) ||
+        !in.get(item.line_y) || !in.get(item.page_height) || !in.get(size) ||
+        !in.get_text(item.text, size)) {
+      return std::nullopt;
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+}
+
+// The child: its reply on `output`, then its end. No descriptor but its
+// standard ones and the reply stays open, so it holds no other child's pipe.
+[[noreturn]] void read_in_child(std::string_view bytes, int output) {
+  ::dup2(output, 3);
+  ::dup2(STDOUT_FILENO, STDERR_FILENO);  // /dev/null: poppler's "Out of memory"
+  ::syscall(SYS_close_range, 4U, ~0U, 0U);
+  std::string reply;
+  try {
+    std::expected<std::vector<TextItem>, std::string> items = extract_here(bytes);
+    reply = items ? encoded(*items) : static_cast<char>(Reply::Error) + items.error();
+  } catch (const std::bad_alloc&) {
+    reply = std::string(1, static_cast<char>(Reply::OutOfMemory));
+  }
+  write_all(3, reply);
+  ::_exit(0);
+}
+
+ScriptError unreadable(std::string detail) {
+  return {.kind = ScriptErrorKind::Pdf, .detail = std::move(detail)};
+}
+
+}  // namespace
+
+std::expected<std::vector<TextItem>, ScriptError> extract_text_items(std::string_view bytes) {
+  const std::expected<process::Outcome, int> outcome =
+      process::run_limited({.wall_time = wall_time_limit,
+                            .cpu_seconds = cpu_seconds_limit,
+                            .address_space = process::mapped_bytes() + memory_limit,
+                            .file_size = 0,
+                            .output_cap = output_limit},
+                           [bytes](int output) { read_in_child(bytes, output); });
+  if (!outcome) return std::unexpected(unreadable("The PDF text reader could not start."));
+  const ScriptError slow{.kind = ScriptErrorKind::SlowText};
+  if (outcome->timed_out) return std::unexpected(slow);
+  const int status = outcome->status;
+  if (WIFSIGNALED(status)) {
+    // SIGXCPU, then SIGKILL, at the CPU limit; poppler aborts when an
+    // allocation fails at the memory limit.
+    const int signal = WTERMSIG(status);
+    if (signal == SIGXCPU || signal == SIGKILL || signal == SIGABRT) return std::unexpected(slow);
+    return std::unexpected(unreadable("The PDF text reader stopped on this file."));
+  }
+  if (outcome->output_cut) {
+    return std::unexpected(
+        unreadable(fmt::format("The PDF holds more than {} pieces of text.", max_text_items)));
+  }
+  const std::string_view reply = outcome->output;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.empty())
+    return std::unexpected(unreadable("The PDF text reader stopped on this file."));
+  switch (static_cast<Reply>(reply.front())) {
+    case Reply::Items:
+      if (std::optional<std::vector<TextItem>> items = decoded(reply.substr(1)))
+        return std::move(*items);
+      break;
+    case Reply::Error:
+      return std::unexpected(unreadable(std::string(reply.substr(1))));
+    case Reply::OutOfMemory:
+      return std::unexpected(slow);
+  }
+  return std::unexpected(unreadable("The PDF text reader stopped on this file."));
 }
 
 }  // namespace kelvo::parsers::pdf

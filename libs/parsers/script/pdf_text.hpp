@@ -10,9 +10,15 @@
 // The file is untrusted: it is read by poppler from memory, encrypted files
 // that need a password are refused, and the page count and the number of
 // pieces are capped so a hostile file cannot grow the result without
-// bound. An error is one sentence, which the reader puts after its own
-// prefix. Pure; safe from any thread.
+// bound. poppler cannot be stopped once it is at work on a page, and text
+// printed over itself thousands of times keeps it at work for minutes, so
+// the reading runs in a child process (core/process/limited_child.hpp)
+// under limits of wall time, CPU and memory, and sends the pieces back;
+// this process never runs poppler itself, so no lock of poppler's can be
+// held by another thread when the child is forked. Safe from any thread.
 #pragma once
+
+#include "parsers/script/script_error.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -27,17 +33,18 @@ struct TextItem {
   std::uint32_t page = 0;  // from 0, in document order
   float x = 0;             // left edge
   float width = 0;
-  float rotation = 0;  // degrees, counter-clockwise, as extracted (multiples of 90)
-  float line_y = 0;    // the bottom of the item's line box
+  float rotation = 0;     // degrees, counter-clockwise, as extracted (multiples of 90)
+  float line_y = 0;       // the bottom of the item's line box
+  float page_height = 0;  // of its page as shown
   friend bool operator==(const TextItem&, const TextItem&) = default;
 };
 
 inline constexpr std::uint32_t max_pages = 10'000;
 inline constexpr std::size_t max_text_items = 4'000'000;
 
-// The pieces of text of all pages, page by page in extraction order, or the sentence
-// saying why the file cannot be read.
-[[nodiscard]] std::expected<std::vector<TextItem>, std::string> extract_text_items(
+// The pieces of text of all pages, page by page in extraction order. Pdf
+// with the sentence saying why the file cannot be read; SlowText when
+// reading it takes longer or more memory than a screenplay can need.
+[[nodiscard]] std::expected<std::vector<TextItem>, ScriptError> extract_text_items(
     std::string_view bytes);
-
 }  // namespace kelvo::parsers::pdf

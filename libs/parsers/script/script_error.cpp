@@ -17,6 +17,9 @@ std::string to_string(const ScriptError& error) {
     case ScriptErrorKind::NoText:
       return "This PDF has no extractable text. Choose a text-based screenplay PDF, .fdx, or "
              ".fountain file.";
+    case ScriptErrorKind::SlowText:
+      return "This PDF takes too long to read: its text may be printed over itself many times. "
+             "Print it to PDF again, or choose its .fdx or .fountain file.";
     case ScriptErrorKind::TurnedText:
       return "Page " + error.detail +
              " of this PDF holds only sideways or upside-down text. Turn the page upright, save "

@@ -15,6 +15,7 @@ enum class ScriptErrorKind : std::uint8_t {
   UnsupportedDocumentType,  // a foreign document type or a custom entity
   Pdf,                      // the PDF could not be opened; `detail` is the extractor's text
   NoText,                   // the PDF holds no text to read
+  SlowText,     // reading the PDF's text takes longer or more memory than a screenplay needs
   TurnedText,   // a PDF page whose text all stands turned; `detail` is its number from 1
   InvalidUtf8,  // a text format whose bytes are not UTF-8
   Utf16,        // a text format saved as UTF-16 (a byte-order mark or alternating NULs)

@@ -6,17 +6,13 @@
 //      templates, "fonts/" with the embedded fonts and links to the
 //      installed fallback fonts, the empty font configuration, "input.json"
 //      and the extra files;
-//   3. fork; the child asks to be killed when its parent goes, joins a
-//      process group of its own, sets its limits, points its standard
-//      streams at /dev/null and the report pipe, closes every other
-//      descriptor, changes into the folder and executes the program with
-//      the fixed environment (a failed exec reports its errno through a
-//      close-on-exec pipe);
-//   4. the parent reads the report until the child ends, polling the pipe
-//      and a pidfd against the wall-time deadline; at the deadline it kills
-//      the whole group. Whatever happens, the forking thread waits for the
-//      child before it returns: the kernel's parent-death signal follows
-//      that thread, not the process;
+//   3. run the program as a limited child (core/process/limited_child.hpp):
+//      killed when the program goes, in a process group of its own, under
+//      limits of memory, CPU, output size and wall time; its standard error
+//      is the report, every other descriptor closed, a failed exec
+//      reporting its errno through a close-on-exec pipe;
+//   4. the child is waited for on every path, killed with its group at the
+//      deadline;
 //   5. exit status 0: the output file is read back; otherwise the report's
 //      error lines become the Render detail;
 //   6. the folder is removed on every path (RAII), the slot released.
@@ -24,6 +20,7 @@
 // between fork and exec only async-signal-safe calls run.
 #include "pdf/engine/typesetter.hpp"
 
+#include "core/process/limited_child.hpp"
 #include "pdf/embedded.hpp"
 #include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/diagnostics.hpp"
@@ -32,10 +29,6 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -59,12 +52,12 @@ using namespace std::chrono_literals;
 // A 120-page script compiles in a few seconds; a minute means a runaway.
 constexpr auto wall_time_limit = 60s;
 // CPU seconds summed over the engine's threads.
-constexpr rlim_t cpu_seconds_limit = 120;
+constexpr std::uint64_t cpu_seconds_limit = 120;
 // Address space, not resident memory: generous for picture-heavy boards
 // (every picture is capped at 64 MiB decoded before it gets here).
-constexpr rlim_t address_space_limit = rlim_t{2} << 30;
+constexpr std::uint64_t address_space_limit = std::uint64_t{2} << 30;
 // The largest file the child may write: the PDF.
-constexpr rlim_t output_size_limit = rlim_t{256} << 20;
+constexpr std::uint64_t output_size_limit = std::uint64_t{256} << 20;
 // The report is a few lines; anything past this is dropped.
 constexpr std::size_t report_limit = 64 * 1024;
 
@@ -253,121 +246,48 @@ ChildPlan child_plan(const std::filesystem::path& program, const std::filesystem
   return plan;
 }
 
-[[noreturn]] void run_child(const ChildPlan& plan, pid_t parent, int report_fd, int exec_error_fd) {
-  // The engine must not outlive the program however it ends, SIGKILL
-  // included; a parent gone before the request took effect is caught by
-  // the check, since the child then belongs to another process.
-  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
-  ::setpgid(0, 0);
-  const rlimit cpu{cpu_seconds_limit, cpu_seconds_limit};
-  const rlimit address_space{address_space_limit, address_space_limit};
-  const rlimit output{output_size_limit, output_size_limit};
-  const rlimit no_core{0, 0};
-  ::setrlimit(RLIMIT_CPU, &cpu);
-  ::setrlimit(RLIMIT_AS, &address_space);
-  ::setrlimit(RLIMIT_FSIZE, &output);
-  ::setrlimit(RLIMIT_CORE, &no_core);
-  const int null_fd = ::open("/dev/null", O_RDWR);
-  if (null_fd >= 0) {
-    ::dup2(null_fd, STDIN_FILENO);
-    ::dup2(null_fd, STDOUT_FILENO);
-  }
-  ::dup2(report_fd, STDERR_FILENO);
-  ::dup2(exec_error_fd, 3);
-  ::fcntl(3, F_SETFD, FD_CLOEXEC);
-  ::syscall(SYS_close_range, 4U, ~0U, 0U);
-  int error = 0;
-  if (::chdir(plan.folder.c_str()) == 0) {
-    ::execve(plan.program.c_str(), plan.argv.data(), plan.envp.data());
-  }
-  error = errno;
-  [[maybe_unused]] const ssize_t wrote = ::write(3, &error, sizeof error);
-  ::_exit(127);
-}
-
 struct ChildOutcome {
-  bool timed_out = false;
-  int status = 0;      // from waitpid
+  process::Outcome run;
   int exec_error = 0;  // errno of a failed exec, else 0
-  std::string report;  // standard error
 };
 
 std::expected<ChildOutcome, PdfError> run(const ChildPlan& plan) {
-  std::array<int, 2> report{-1, -1};
+  const auto cannot_start = [](int error) {
+    return std::unexpected(
+        render_error(fmt::format("could not start the typesetting engine: {}", errno_text(error))));
+  };
   std::array<int, 2> exec_error{-1, -1};
-  if (::pipe2(report.data(), O_CLOEXEC) != 0) {
-    return std::unexpected(
-        render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
-  }
-  Descriptor report_read(report[0]);
-  Descriptor report_write(report[1]);
-  if (::pipe2(exec_error.data(), O_CLOEXEC) != 0) {
-    return std::unexpected(
-        render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
-  }
+  if (::pipe2(exec_error.data(), O_CLOEXEC) != 0) return cannot_start(errno);
   Descriptor exec_read(exec_error[0]);
   Descriptor exec_write(exec_error[1]);
-
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    return std::unexpected(
-        render_error(fmt::format("could not start the typesetting engine: {}", errno_text(errno))));
-  }
-  if (pid == 0) run_child(plan, parent, report_write.get(), exec_write.get());
-  report_write.reset();
+  // The report is the engine's standard error; a failed exec reports its
+  // errno on descriptor 3, which closes on a successful one.
+  const auto exec_engine = [&](int report) {
+    ::dup2(report, STDERR_FILENO);
+    ::dup2(exec_write.get(), 3);
+    ::fcntl(3, F_SETFD, FD_CLOEXEC);
+    ::syscall(SYS_close_range, 4U, ~0U, 0U);
+    if (::chdir(plan.folder.c_str()) == 0) {
+      ::execve(plan.program.c_str(), plan.argv.data(), plan.envp.data());
+    }
+    const int error = errno;
+    [[maybe_unused]] const ssize_t wrote = ::write(3, &error, sizeof error);
+    ::_exit(127);
+  };
+  std::expected<process::Outcome, int> outcome =
+      process::run_limited({.wall_time = wall_time_limit,
+                            .cpu_seconds = cpu_seconds_limit,
+                            .address_space = address_space_limit,
+                            .file_size = output_size_limit,
+                            .output_cap = report_limit},
+                           exec_engine);
   exec_write.reset();
-  Descriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-
-  ChildOutcome outcome;
-  const auto deadline = std::chrono::steady_clock::now() + wall_time_limit;
-  bool report_open = true;
-  bool exited = false;
-  while (!exited) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left <= 0ms) {
-      outcome.timed_out = true;
-      ::kill(-pid, SIGKILL);
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    std::array<pollfd, 2> watch{
-        pollfd{.fd = report_open ? report_read.get() : -1, .events = POLLIN, .revents = 0},
-        pollfd{.fd = child.get(), .events = POLLIN, .revents = 0}};
-    const int ready =
-        ::poll(watch.data(), watch.size(), static_cast<int>(std::min<long>(left.count(), 1000)));
-    if (ready < 0 && errno != EINTR) break;
-    if (report_open && (watch[0].revents & (POLLIN | POLLHUP)) != 0) {
-      std::array<char, 4096> chunk{};
-      const ssize_t got = ::read(report_read.get(), chunk.data(), chunk.size());
-      if (got > 0) {
-        const std::size_t room = report_limit - std::min(report_limit, outcome.report.size());
-        outcome.report.append(chunk.data(),
-                              std::min<std::size_t>(room, static_cast<std::size_t>(got)));
-      } else if (got == 0 || errno != EINTR) {
-        report_open = false;
-      }
-    }
-    // Without a pidfd (old kernels) the closed report pipe marks the end.
-    exited = child.get() >= 0 ? (watch[1].revents & POLLIN) != 0 : !report_open;
-  }
-  while (::waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
-  }
-  if (!outcome.timed_out) {
-    // Whatever the child wrote before it ended is still in the pipe.
-    std::array<char, 4096> chunk{};
-    ssize_t got = 0;
-    while (report_open && (got = ::read(report_read.get(), chunk.data(), chunk.size())) > 0) {
-      const std::size_t room = report_limit - std::min(report_limit, outcome.report.size());
-      outcome.report.append(chunk.data(),
-                            std::min<std::size_t>(room, static_cast<std::size_t>(got)));
-    }
-  }
+  if (!outcome) return cannot_start(outcome.error());
+  ChildOutcome result{.run = std::move(*outcome), .exec_error = 0};
   int error = 0;
   if (::read(exec_read.get(), &error, sizeof error) == static_cast<ssize_t>(sizeof error))
-    outcome.exec_error = error;
-  return outcome;
+    result.exec_error = error;
+  return result;
 }
 
 }  // namespace
@@ -394,7 +314,7 @@ std::expected<Bytes, PdfError> typeset(const TypesetJob& job) {
   const ChildPlan plan = child_plan(typst_program(), folder->path(), job.main);
   auto outcome = run(plan);
   if (!outcome) return std::unexpected(outcome.error());
-  if (outcome->timed_out) {
+  if (outcome->run.timed_out) {
     return std::unexpected(
         render_error(fmt::format("the typesetting engine took longer than {} seconds",
                                  std::chrono::seconds(wall_time_limit).count())));
@@ -404,10 +324,10 @@ std::expected<Bytes, PdfError> typeset(const TypesetJob& job) {
         render_error(fmt::format("could not start the typesetting engine {}: {}", plan.program,
                                  errno_text(outcome->exec_error))));
   }
-  const int status = outcome->status;
+  const int status = outcome->run.status;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
     return read_output(folder->path() / output_name);
-  std::string text = diagnostics_text(outcome->report, folder->path().string());
+  std::string text = diagnostics_text(outcome->run.output, folder->path().string());
   if (text.empty()) {
     text = WIFSIGNALED(status)
                ? fmt::format("the typesetting engine was stopped by signal {}", WTERMSIG(status))

@@ -34,17 +34,31 @@ struct PdfPage {
 
 [[nodiscard]] std::string pdf_document(const std::vector<PdfPage>& pages);
 
-// `script` printed as a screenplay on letter pages: 12-point lines, the
-// heading and action 1.5 inches from the left edge, dialogue, cues and
-// transitions indented as usual, scene numbers in both margins (the left
-// one 0.75 inch from the edge, clear of the heading's join gap), a blank
-// line before headings, action, cues and transitions, page numbers from
-// the second page on. Lines are not wrapped: a block's lines are its own.
-[[nodiscard]] std::vector<PdfPage> typeset(const Script& script);
+// A PDF of `objects` (object n is objects[n - 1], the first the catalog),
+// each written as "n 0 obj", with its cross-reference table and trailer.
+[[nodiscard]] std::string pdf_file(const std::vector<std::string>& objects);
 
-// `script` as a shooting script on letter pages, 55 lines of 12 points
-// from the top: headings wrapped at 52 characters with the scene number in
-// both margins, action wrapped at 60 characters, speech at 35,
+// Points.
+struct Paper {
+  double width = 0;
+  double height = 0;
+};
+inline constexpr Paper us_letter{612, 792};
+inline constexpr Paper a4{595.28, 841.89};
+
+// `script` printed as a screenplay on `paper`: 12-point lines from an
+// inch below the top to an inch above the bottom, the heading and action
+// 1.5 inches from the left edge, dialogue, cues and transitions indented as
+// usual, scene numbers in both margins (the left one 0.75 inch from the
+// edge, clear of the heading's join gap; the right one an inch from the
+// right edge), a blank line before headings, action, cues and transitions,
+// page numbers half an inch down from the second page on. Lines are not
+// wrapped: a block's lines are its own.
+[[nodiscard]] std::vector<PdfPage> typeset(const Script& script, Paper paper = us_letter);
+
+// `script` as a shooting script on `paper`, 12-point lines from an inch
+// below the top, margins and page numbers as `typeset` prints them: headings wrapped at 52
+// characters with the scene number in both margins, action wrapped at 60 characters, speech at 35,
 // parentheticals at 25 and hung one character in; a cue kept on the page
 // with its speech; a scene that runs onto a new page closes with
 // "(CONTINUED)" and goes on under "n CONTINUED: n"; a cue whose text is in
@@ -52,6 +66,7 @@ struct PdfPage {
 // such a pair that does not fit goes on over the page, "(MORE)" under the
 // columns that run on and their cues repeated with "(CONT'D)".
 [[nodiscard]] std::vector<PdfPage> shooting_script(const Script& script,
-                                                   const std::vector<std::string>& dual_cues);
+                                                   const std::vector<std::string>& dual_cues,
+                                                   Paper paper = us_letter);
 
 }  // namespace kelvo::parsers::testing

@@ -1,11 +1,11 @@
-// Test support: screenplay pages (testing.hpp) printed by the Typst that
+// Test support: screenplay pages (script.hpp) printed by the Typst that
 // the application's documents use, in Courier Prime 12, so the PDF reader
 // meets a real typesetter's output (subset fonts, glyph positioning) and
-// not only the PDF that testing.hpp writes itself; and a page of a PDF
+// not only the PDF that script.hpp writes itself; and a page of a PDF
 // turned by its /Rotate entry, as a viewer's "rotate and save" does.
 #pragma once
 
-#include "parsers/script/testing.hpp"
+#include "parsers/testing/script.hpp"
 
 #include <expected>
 #include <string>

@@ -1,4 +1,4 @@
-#include "parsers/script/testing_print.hpp"
+#include "parsers/testing/script_print.hpp"
 
 #include <fmt/format.h>
 #include <qpdf/Buffer.hh>
@@ -24,18 +24,19 @@ std::string typst_string(std::string_view text) {
 }
 
 // Every piece placed by its baseline: with both text edges at the
-// baseline, a box's top is its baseline.
+// baseline, a box's top is its baseline. Each page at its own size.
 std::string typst_source(const std::vector<PdfPage>& pages) {
   std::string out =
-      "#set page(width: 612pt, height: 792pt, margin: 0pt)\n"
+      "#set page(margin: 0pt)\n"
       "#set text(font: \"Courier Prime\", size: 12pt, top-edge: \"baseline\", "
       "bottom-edge: \"baseline\")\n";
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) out += "#pagebreak()\n";
-    for (const PdfText& text : pages[i].texts) {
+  for (const PdfPage& page : pages) {
+    out += fmt::format("#page(width: {:.2f}pt, height: {:.2f}pt)[\n", page.width, page.height);
+    for (const PdfText& text : page.texts) {
       out += fmt::format("#place(top + left, dx: {:.2f}pt, dy: {:.2f}pt, text({}))\n", text.x,
-                         pages[i].height - text.y, typst_string(text.text));
+                         page.height - text.y, typst_string(text.text));
     }
+    out += "]\n";
   }
   return out;
 }

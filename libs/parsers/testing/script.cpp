@@ -1,4 +1,4 @@
-#include "parsers/script/testing.hpp"
+#include "parsers/testing/script.hpp"
 
 #include <fmt/format.h>
 
@@ -52,6 +52,21 @@ std::string content_stream(const PdfPage& page) {
 
 }  // namespace
 
+std::string pdf_file(const std::vector<std::string>& objects) {
+  std::string out = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += fmt::format("{} 0 obj\n{}\nendobj\n", i + 1, objects[i]);
+  }
+  const std::size_t xref = out.size();
+  out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
+  for (const std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
+  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R >>\nstartxref\n{}\n%%EOF\n",
+                     objects.size() + 1, xref);
+  return out;
+}
+
 std::string pdf_document(const std::vector<PdfPage>& pages) {
   std::vector<std::string> objects;  // object n is objects[n - 1]
   std::string kids;
@@ -74,23 +89,27 @@ std::string pdf_document(const std::vector<PdfPage>& pages) {
     const std::string stream = content_stream(page);
     objects.push_back(fmt::format("<< /Length {} >>\nstream\n{}endstream", stream.size(), stream));
   }
-  std::string out = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += fmt::format("{} 0 obj\n{}\nendobj\n", i + 1, objects[i]);
-  }
-  const std::size_t xref = out.size();
-  out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
-  for (const std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
-  out += fmt::format("trailer\n<< /Size {} /Root 1 0 R >>\nstartxref\n{}\n%%EOF\n",
-                     objects.size() + 1, xref);
-  return out;
+  return pdf_file(objects);
 }
 
-std::vector<PdfPage> typeset(const Script& script) {
-  constexpr double top = 720;
-  constexpr double bottom = 72;
+// Points from the edges of the paper.
+constexpr double body_margin = 72;
+constexpr double page_number_right = 108;
+constexpr double page_number_down = 36;
+constexpr double right_number_right = 72;
+
+PdfPage blank_page(Paper paper) { return {.width = paper.width, .height = paper.height}; }
+
+// A new page, numbered from the second on.
+void add_page(std::vector<PdfPage>& pages, Paper paper) {
+  pages.push_back(blank_page(paper));
+  pages.back().texts.push_back({paper.width - page_number_right, paper.height - page_number_down,
+                                fmt::format("{}.", pages.size())});
+}
+
+std::vector<PdfPage> typeset(const Script& script, Paper paper) {
+  const double top = paper.height - body_margin;
+  constexpr double bottom = body_margin;
   constexpr double line = 12;
   const auto column = [](BlockKind kind) {
     switch (kind) {
@@ -106,13 +125,12 @@ std::vector<PdfPage> typeset(const Script& script) {
         return 108.0;
     }
   };
-  std::vector<PdfPage> pages(1);
+  std::vector<PdfPage> pages{blank_page(paper)};
   double y = top + line;  // the line above the first
   const auto next_line = [&](double step) {
     y -= step;
     if (y >= bottom) return;
-    pages.emplace_back();
-    pages.back().texts.push_back({504, 756, fmt::format("{}.", pages.size())});
+    add_page(pages, paper);
     y = top;
   };
   for (const ScriptScene& scene : script.scenes) {
@@ -129,7 +147,7 @@ std::vector<PdfPage> typeset(const Script& script) {
         texts.push_back({column(block.kind), y, std::string(text.substr(0, end))});
         if (first && block.kind == BlockKind::Heading && scene.number) {
           texts.push_back({54, y, *scene.number});
-          texts.push_back({540, y, *scene.number});
+          texts.push_back({paper.width - right_number_right, y, *scene.number});
         }
         first = false;
         if (end == std::string_view::npos) break;
@@ -142,8 +160,7 @@ std::vector<PdfPage> typeset(const Script& script) {
 
 namespace shooting {
 
-constexpr double top = 720;
-constexpr double bottom = 72;
+constexpr double bottom = body_margin;
 constexpr double line = 12;
 constexpr double margin = 108;
 
@@ -238,6 +255,8 @@ std::vector<PrintedLine> side_by_side(std::vector<PrintedLine> left,
 
 class Pager {
  public:
+  explicit Pager(Paper paper) : paper_(paper), y_(paper.height - body_margin + line) {}
+
   // Places `lines` after a blank line unless at the top of a page, on a new
   // page when they do not fit; `continued` is the scene number of a scene
   // that runs on, empty at a heading.
@@ -276,9 +295,10 @@ class Pager {
     placed_ = true;
   }
 
-  // The lines that fit on the page, after a blank line when asked.
+  // The lines that fit on the page, after a blank line when asked, with
+  // room below them for a blank line and "(CONTINUED)" on the body's last.
   std::size_t room(bool blank_before) const {
-    const double lines = std::floor((y_ - bottom - line) / line) - (blank_before ? 1 : 0);
+    const double lines = std::floor((y_ - bottom) / line) - 2 - (blank_before ? 1 : 0);
     return lines > 0 ? static_cast<std::size_t>(lines) : 0;
   }
 
@@ -287,18 +307,23 @@ class Pager {
   void turn_page(const std::optional<std::string>& continued) {
     if (continued) put({{432, "(CONTINUED)"}}, 2 * line);
     new_page();
-    if (continued) put({{72, *continued}, {margin, "CONTINUED:"}, {540, *continued}}, line);
+    if (continued) {
+      put({{72, *continued},
+           {margin, "CONTINUED:"},
+           {paper_.width - right_number_right, *continued}},
+          line);
+    }
   }
 
   void new_page() {
-    pages_.emplace_back();
-    pages_.back().texts.push_back({504, 756, fmt::format("{}.", pages_.size())});
-    y_ = top + line;
+    add_page(pages_, paper_);
+    y_ = paper_.height - body_margin + line;
     placed_ = false;
   }
 
-  std::vector<PdfPage> pages_ = std::vector<PdfPage>(1);
-  double y_ = top + line;
+  Paper paper_;
+  std::vector<PdfPage> pages_ = {blank_page(paper_)};
+  double y_;
   bool placed_ = false;
 };
 
@@ -309,14 +334,14 @@ bool in_speech(BlockKind kind) {
 }  // namespace shooting
 
 std::vector<PdfPage> shooting_script(const Script& script,
-                                     const std::vector<std::string>& dual_cues) {
+                                     const std::vector<std::string>& dual_cues, Paper paper) {
   using namespace shooting;
   const auto is_dual = [&](const ScriptBlock& block) {
     return block.kind == BlockKind::Character &&
            std::find(dual_cues.begin(), dual_cues.end(), block.text) != dual_cues.end();
   };
   const auto x_of = [](BlockKind kind) { return kind == BlockKind::Transition ? 432.0 : margin; };
-  Pager pager;
+  Pager pager(paper);
   for (const ScriptScene& scene : script.scenes) {
     const std::string number = scene.number.value_or("");
     const std::span<const ScriptBlock> blocks = scene.blocks;
@@ -324,7 +349,7 @@ std::vector<PdfPage> shooting_script(const Script& script,
     for (std::string& text : wrap(blocks[0].text, 52))
       heading.push_back({{margin, std::move(text)}});
     heading[0].insert(heading[0].begin(), {72, number});
-    heading[0].push_back({540, number});
+    heading[0].push_back({paper.width - right_number_right, number});
     pager.place(heading, true, std::nullopt);
     for (std::size_t i = 1; i < blocks.size();) {
       if (blocks[i].kind != BlockKind::Character) {
