@@ -2,13 +2,16 @@
 
 #include "store/bundle/bundle.hpp"
 #include "store/testing/fixtures.hpp"
+#include "store/testing/stopped_writer.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kelvo::store {
 namespace {
@@ -77,6 +80,32 @@ TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWri
   stop = true;
   writer.join();
   EXPECT_EQ(writer_failure, "");
+}
+
+TEST_F(WriteTransaction, WaiterStoppedAtTheLockHoldsUpNoOtherWriter) {
+  const testing::StoppedWriter stopped(folder_);
+  ASSERT_TRUE(stopped.stopped());
+  constexpr int writes_each = 10;
+  std::array<std::vector<std::string>, 2> outcomes;
+  auto write = [&](std::size_t writer) {
+    auto bundle = Bundle::open(folder_);
+    if (!bundle) {
+      outcomes[writer].push_back(to_string(bundle.error()));
+      return;
+    }
+    const std::string id = "e" + std::to_string(writer);
+    for (int n = 0; n < writes_each; ++n) {
+      outcomes[writer].push_back(outcome(
+          bundle->executor().apply(element(id, "Lamp " + std::to_string(n)), HistorySource::Ui)));
+    }
+  };
+  std::thread first(write, 0);
+  std::thread second(write, 1);
+  first.join();
+  second.join();
+  for (const auto& written : outcomes) {
+    EXPECT_EQ(written, std::vector<std::string>(writes_each, "ok"));
+  }
 }
 
 TEST_F(WriteTransaction, LockHeldPastTheWaitIsRefusedAsBusyAndChangesNothing) {
