@@ -29,6 +29,19 @@ std::string outcome(const Result<executor::Events>& applied) {
   return applied ? "ok" : to_string(applied.error());
 }
 
+// One write whose transaction takes a while, as a whole-project read does:
+// "ok", or why it failed.
+std::string write_lengthily(sqlite::Connection& connection) {
+  auto transaction = begin_write(connection);
+  if (!transaction) return to_string(transaction.error());
+  const auto worked = connection.execute_batch(
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+      "WHERE x < 100000) SELECT count(*) FROM n; "
+      "UPDATE projects SET updated_at = CURRENT_TIMESTAMP");
+  if (!worked || !transaction->commit()) return "the write failed";
+  return "ok";
+}
+
 class WriteTransaction : public ::testing::Test {
  protected:
   WriteTransaction() {
@@ -56,15 +69,8 @@ TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWri
     }
     sqlite::Connection& connection = bundle->connection();
     while (!stop) {
-      auto transaction = begin_write(connection);
-      const auto worked =
-          transaction ? connection.execute_batch(
-                            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
-                            "WHERE x < 100000) SELECT count(*) FROM n; "
-                            "UPDATE projects SET updated_at = CURRENT_TIMESTAMP")
-                      : sqlite::Status{};
-      if (!transaction || !worked || !transaction->commit()) {
-        writer_failure = transaction ? "the write failed" : to_string(transaction.error());
+      if (const std::string written = write_lengthily(connection); written != "ok") {
+        writer_failure = written;
         writer_failed = true;
       }
       ++writes;
@@ -82,6 +88,8 @@ TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWri
   EXPECT_EQ(writer_failure, "");
 }
 
+// Two writers each begin their next lengthy write the moment the last one
+// commits, so every write has to wait for one of the other's.
 TEST_F(WriteTransaction, WaiterStoppedAtTheLockHoldsUpNoOtherWriter) {
   const testing::StoppedWriter stopped(folder_);
   ASSERT_TRUE(stopped.stopped());
@@ -93,10 +101,8 @@ TEST_F(WriteTransaction, WaiterStoppedAtTheLockHoldsUpNoOtherWriter) {
       outcomes[writer].push_back(to_string(bundle.error()));
       return;
     }
-    const std::string id = "e" + std::to_string(writer);
     for (int n = 0; n < writes_each; ++n) {
-      outcomes[writer].push_back(outcome(
-          bundle->executor().apply(element(id, "Lamp " + std::to_string(n)), HistorySource::Ui)));
+      outcomes[writer].push_back(write_lengthily(bundle->connection()));
     }
   };
   std::thread first(write, 0);

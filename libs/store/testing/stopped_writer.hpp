@@ -60,7 +60,8 @@ class StoppedWriter {
     sqlite::Connection& connection = bundle->connection();
     for (;;) {
       auto transaction = begin_write(connection);
-      if (transaction && connection.execute_batch("UPDATE projects SET updated_at = CURRENT_TIMESTAMP")) {
+      if (transaction &&
+          connection.execute_batch("UPDATE projects SET updated_at = CURRENT_TIMESTAMP")) {
         (void)transaction->commit();
       }
     }
