@@ -2,13 +2,16 @@
 
 #include "store/bundle/bundle.hpp"
 #include "store/testing/fixtures.hpp"
+#include "store/testing/stopped_writer.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kelvo::store {
 namespace {
@@ -24,6 +27,19 @@ Command element(const std::string& id, const std::string& name) {
 
 std::string outcome(const Result<executor::Events>& applied) {
   return applied ? "ok" : to_string(applied.error());
+}
+
+// One write whose transaction takes a while, as a whole-project read does:
+// "ok", or why it failed.
+std::string write_lengthily(sqlite::Connection& connection) {
+  auto transaction = begin_write(connection);
+  if (!transaction) return to_string(transaction.error());
+  const auto worked = connection.execute_batch(
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+      "WHERE x < 100000) SELECT count(*) FROM n; "
+      "UPDATE projects SET updated_at = CURRENT_TIMESTAMP");
+  if (!worked || !transaction->commit()) return "the write failed";
+  return "ok";
 }
 
 class WriteTransaction : public ::testing::Test {
@@ -53,15 +69,8 @@ TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWri
     }
     sqlite::Connection& connection = bundle->connection();
     while (!stop) {
-      auto transaction = begin_write(connection);
-      const auto worked =
-          transaction ? connection.execute_batch(
-                            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
-                            "WHERE x < 100000) SELECT count(*) FROM n; "
-                            "UPDATE projects SET updated_at = CURRENT_TIMESTAMP")
-                      : sqlite::Status{};
-      if (!transaction || !worked || !transaction->commit()) {
-        writer_failure = transaction ? "the write failed" : to_string(transaction.error());
+      if (const std::string written = write_lengthily(connection); written != "ok") {
+        writer_failure = written;
         writer_failed = true;
       }
       ++writes;
@@ -77,6 +86,32 @@ TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWri
   stop = true;
   writer.join();
   EXPECT_EQ(writer_failure, "");
+}
+
+// Two writers each begin their next lengthy write the moment the last one
+// commits, so every write has to wait for one of the other's.
+TEST_F(WriteTransaction, WaiterStoppedAtTheLockHoldsUpNoOtherWriter) {
+  const testing::StoppedWriter stopped(folder_);
+  ASSERT_TRUE(stopped.stopped());
+  constexpr int writes_each = 10;
+  std::array<std::vector<std::string>, 2> outcomes;
+  auto write = [&](std::size_t writer) {
+    auto bundle = Bundle::open(folder_);
+    if (!bundle) {
+      outcomes[writer].push_back(to_string(bundle.error()));
+      return;
+    }
+    for (int n = 0; n < writes_each; ++n) {
+      outcomes[writer].push_back(write_lengthily(bundle->connection()));
+    }
+  };
+  std::thread first(write, 0);
+  std::thread second(write, 1);
+  first.join();
+  second.join();
+  for (const auto& written : outcomes) {
+    EXPECT_EQ(written, std::vector<std::string>(writes_each, "ok"));
+  }
 }
 
 TEST_F(WriteTransaction, LockHeldPastTheWaitIsRefusedAsBusyAndChangesNothing) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace kelvo::store::sqlite {
@@ -10,13 +11,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One byte of the folder stands for "a connection is waiting to write".
-struct flock mark_byte(short type) {
+// The byte of a mark set now.
+std::int64_t now_byte() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+struct flock folder_bytes(short type, std::int64_t start, std::int64_t length) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 1;
+  lock.l_start = start;
+  lock.l_len = length;
   return lock;
 }
 
@@ -33,11 +40,9 @@ BusyWait::~BusyWait() {
 
 int BusyWait::on_busy(void* self, int attempts) {
   auto& wait = *static_cast<BusyWait*>(self);
-  if (attempts == 0) {
-    // The write's bound began in before_write; any other wait starts its own.
-    if (!wait.writing_) wait.deadline_ = Clock::now() + wait.timeout_;
-    if (wait.writing_) wait.set_mark(true);
-  }
+  // The write's bound began in before_write; any other wait starts its own.
+  if (attempts == 0 && !wait.writing_) wait.deadline_ = Clock::now() + wait.timeout_;
+  if (wait.writing_) wait.mark_attempt();
   if (Clock::now() >= wait.deadline_) return 0;
   std::this_thread::sleep_for(busy_step);
   return 1;
@@ -51,21 +56,35 @@ void BusyWait::before_write() {
 
 void BusyWait::after_write() {
   writing_ = false;
-  if (marked_) set_mark(false);
+  unmark();
 }
 
 bool BusyWait::others_waiting() const {
   if (folder_fd_ < 0) return false;
-  struct flock probe = mark_byte(F_WRLCK);
+  const std::int64_t now = now_byte();
+  const std::int64_t lifetime = mark_lifetime.count();
+  const std::int64_t first = std::max<std::int64_t>(now - lifetime, 0);
+  struct flock probe = folder_bytes(F_WRLCK, first, now + lifetime + 1 - first);
   if (::fcntl(folder_fd_, F_OFD_GETLK, &probe) != 0) return false;
   return probe.l_type != F_UNLCK;
 }
 
-void BusyWait::set_mark(bool waiting) {
+void BusyWait::mark_attempt() {
   if (folder_fd_ < 0) return;
-  struct flock lock = mark_byte(waiting ? F_RDLCK : F_UNLCK);
-  // A mark that cannot be set only costs this connection its turn.
-  marked_ = ::fcntl(folder_fd_, F_OFD_SETLK, &lock) == 0 && waiting;
+  const std::int64_t now = now_byte();
+  if (now == mark_) return;
+  struct flock lock = folder_bytes(F_RDLCK, now, 1);
+  // A mark that cannot be set or moved only costs this connection its turn.
+  if (::fcntl(folder_fd_, F_OFD_SETLK, &lock) != 0) return;
+  unmark();
+  mark_ = now;
+}
+
+void BusyWait::unmark() {
+  if (mark_ < 0) return;
+  struct flock lock = folder_bytes(F_UNLCK, mark_, 1);
+  ::fcntl(folder_fd_, F_OFD_SETLK, &lock);  // a byte left behind stops counting soon
+  mark_ = -1;
 }
 
 }  // namespace kelvo::store::sqlite
