@@ -4,12 +4,14 @@
 // sample offers, each PDF passes `qpdf --check`, its copied text has plain
 // letters where the type would set ligatures, and every word of every page
 // lies inside the page; and with a title, company name and revision label
-// long enough to wrap, every page header grows into the page. The kinds
-// are the printed rows of the declared document kinds, one test each, so
-// ctest spreads them over its jobs; a printed kind this file cannot make
-// requests for fails by name.
+// long enough to wrap, every page header grows into the page; the widest
+// figures and the longest header fields the data allows fit their columns
+// and the sheet. The kinds are the printed rows of the declared document
+// kinds, one test each, so ctest spreads them over its jobs; a printed
+// kind this file cannot make requests for fails by name.
 #include "pdf/project/document_kinds.hpp"
 #include "pdf/project/project.hpp"
+#include "pdf/reports/schedule.hpp"
 #include "pdf/testing/pdf_check.hpp"
 #include "pdf/testing/sample.hpp"
 
@@ -17,9 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -290,11 +297,14 @@ TEST_P(SampleDocument, CompilesForEveryDayLayoutAndFilter) {
 // A title of exactly `length` characters, made of words that nothing else
 // in the sample prints, so each can be looked for on every page.
 std::string long_title(std::size_t length) {
+  constexpr std::array words{"Quillon",     "Marrowby", "Tessaly",    "Ferrowin",  "Dunmarket",
+                             "Halloway",    "Brisken",  "Calderwick", "Wrenfield", "Osterley",
+                             "Pellory",     "Vantrell", "Greymere",   "Solbury",   "Ashcombe",
+                             "Thistlewood", "Kelvarin"};
   std::string title;
-  for (const char* word : {"Quillon", "Marrowby", "Tessaly", "Ferrowin", "Dunmarket", "Halloway",
-                           "Brisken", "Calderwick", "Wrenfield", "Osterley", "Pellory", "Vantrell",
-                           "Greymere", "Solbury", "Ashcombe", "Thistlewood", "Kelvarin"}) {
-    title += title.empty() ? word : std::string(" ") + word;
+  for (std::size_t i = 0; title.size() < length; ++i) {
+    if (!title.empty()) title += ' ';
+    title += words[i % words.size()];
   }
   title.resize(length);
   if (title.back() == ' ') title.back() = 'x';
@@ -328,6 +338,30 @@ std::optional<LogoPicture> sample_logo() {
 // The least room a word keeps from the paper's edge, where a printer would
 // cut it.
 constexpr double edge_gap = 3;
+
+// Every word of the page `edge_gap` inside the paper, none set over another.
+void expect_on_the_sheet(const testing::PageWords& words, const std::string& where) {
+  for (const testing::Word& word : testing::words_off(words, edge_gap)) {
+    ADD_FAILURE() << where << ": \"" << word.text << "\" at (" << word.left << ", " << word.top
+                  << ")–(" << word.right << ", " << word.bottom << ") is not " << edge_gap
+                  << " pt inside the page";
+  }
+  for (const auto& [a, b] : testing::overlapping_words(words, 1.5)) {
+    ADD_FAILURE() << where << ": \"" << a.text << "\" at (" << a.left << ", " << a.top
+                  << ") overlaps \"" << b.text << "\" at (" << b.left << ", " << b.top << ")";
+  }
+}
+
+// A letter set off the paper is not listed at all: each word of a page
+// header's `text` must be there.
+void expect_header_printed(const testing::PageWords& words, const std::string& text,
+                           const std::string& where) {
+  for (const std::string& word : words_of(text)) {
+    EXPECT_TRUE(std::ranges::any_of(
+        words.words, [&](const testing::Word& printed) { return printed.text.starts_with(word); }))
+        << where << ": the header's \"" << word << "\" is not on the page";
+  }
+}
 
 // A long title (and company name, tagline and revision label) wraps in
 // the page headers: every header must grow into the page, so each of its
@@ -405,25 +439,199 @@ TEST_P(SampleDocument, LongHeadersGrowIntoThePage) {
     for (std::size_t page = 0; page < outcome.pages.size(); ++page) {
       const testing::PageWords& words = outcome.pages[page];
       const std::string where = fmt::format("{} page {}", variant.name, page + 1);
-      // A letter set off the paper is not listed at all: each of the
-      // header's words must be there.
       const CompanyHeader& company = variant.letterhead->header;
-      for (const std::string& word :
-           words_of(fmt::format("{} {} {}", variant.title, company.name, company.tagline))) {
-        EXPECT_TRUE(std::ranges::any_of(
-            words.words,
-            [&](const testing::Word& printed) { return printed.text.starts_with(word); }))
-            << where << ": the header's \"" << word << "\" is not on the page";
+      expect_header_printed(
+          words, fmt::format("{} {} {}", variant.title, company.name, company.tagline), where);
+      expect_on_the_sheet(words, where);
+    }
+  }
+}
+
+// ------------------------------------------------------ the longest fields
+
+// What the widest figures may come nearest: the room between two columns.
+constexpr double column_gap = 4;
+
+// Wherever `figure` prints on `pages` (at least once), its words follow one
+// another on one line, at least column_gap from every other word of that
+// line: no figure wraps in its column or runs into the next one.
+void expect_figure_in_its_column(const std::vector<testing::PageWords>& pages,
+                                 const std::string& figure, const std::string& where) {
+  const std::vector<std::string> parts = words_of(figure);
+  int printed = 0;
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    const std::vector<testing::Word>& words = pages[page].words;
+    for (std::size_t at = 0; at + parts.size() <= words.size(); ++at) {
+      const auto run = std::span(words).subspan(at, parts.size());
+      if (!std::ranges::equal(parts, run, {}, {}, &testing::Word::text)) continue;
+      ++printed;
+      const testing::Word& first = run.front();
+      const testing::Word& last = run.back();
+      const std::string place = fmt::format("{} page {}: \"{}\" at ({}, {})", where, page + 1,
+                                            figure, first.left, first.top);
+      EXPECT_LT(std::abs(last.bottom - first.bottom), 1) << place << " breaks across lines";
+      for (std::size_t other = 0; other < words.size(); ++other) {
+        const testing::Word& word = words[other];
+        const bool same_line =
+            std::min(word.bottom, first.bottom) - std::max(word.top, first.top) > 1;
+        const double apart = std::max(word.left - last.right, first.left - word.right);
+        if ((other < at || other >= at + parts.size()) && same_line && apart < column_gap) {
+          ADD_FAILURE() << place << " comes within " << apart << " pt of \"" << word.text
+                        << "\" at (" << word.left << ", " << word.top << ")";
+        }
       }
-      for (const testing::Word& word : testing::words_off(words, edge_gap)) {
-        ADD_FAILURE() << where << ": \"" << word.text << "\" at (" << word.left << ", " << word.top
-                      << ")–(" << word.right << ", " << word.bottom << ") is not " << edge_gap
-                      << " pt inside the page";
-      }
-      for (const auto& [a, b] : testing::overlapping_words(words, 1.5)) {
-        ADD_FAILURE() << where << ": \"" << a.text << "\" at (" << a.left << ", " << a.top
-                      << ") overlaps \"" << b.text << "\" at (" << b.left << ", " << b.top << ")";
-      }
+    }
+  }
+  EXPECT_GT(printed, 0) << where << ": \"" << figure << "\" is not printed whole on one line";
+}
+
+constexpr std::int64_t most_cents = 999'999'999'999'999;
+
+// The sample with a budget at the bounds: a line at the highest rate that
+// reaches the most an estimate may be, and a line of the highest quantity
+// at no rate, ordered and paid in full the most, so that it overruns by
+// all of it.
+ProjectSnapshot budget_at_the_bounds() {
+  ProjectSnapshot snapshot = testing::sample_snapshot();
+  snapshot.budget = {};
+  snapshot.budget.accounts = {{"acc-bounds", {.code = "9000", .name = "Bounds"}}};
+  snapshot.budget.lines = {
+      {"line-rate",
+       {.account_id = "acc-bounds",
+        .description = "Highest rate",
+        .quantity_hundredths = 100,
+        .rate_cents = most_cents}},
+      {"line-quantity",
+       {.account_id = "acc-bounds",
+        .description = "Highest quantity",
+        .quantity_hundredths = std::numeric_limits<std::uint32_t>::max()}},
+  };
+  snapshot.budget.purchase_orders = {{"po-bounds",
+                                      {.line_id = "line-quantity",
+                                       .number = "PO 1",
+                                       .vendor = "Harbour",
+                                       .amount_cents = most_cents}}};
+  snapshot.budget.payments = {{"pay-bounds",
+                               {.line_id = "line-quantity",
+                                .purchase_order_id = "po-bounds",
+                                .description = "In full",
+                                .amount_cents = most_cents}}};
+  return snapshot;
+}
+
+// The sample with the scenes of its first shoot day summing to `total`
+// eighths: an eighth for each scene but the first, which takes the rest.
+// Returns the day's id and the first scene's eighths.
+std::pair<std::string, std::uint32_t> set_day_pages(ProjectSnapshot& snapshot,
+                                                    std::uint32_t total) {
+  const auto day = std::ranges::min_element(snapshot.shoot_days, {},
+                                            [](const auto& entry) { return entry.second.day_num; });
+  std::vector<std::pair<std::uint32_t, std::string>> scenes;  // position, scene id
+  for (const auto& [id, strip] : snapshot.strips) {
+    const auto* scene = std::get_if<strip_kind::Scene>(&strip.kind);
+    if (scene != nullptr && strip.day_id == day->first)
+      scenes.emplace_back(strip.position, scene->scene_id);
+  }
+  std::ranges::sort(scenes);
+  const auto first = static_cast<std::uint32_t>(total - (scenes.size() - 1));
+  for (auto& [id, scene] : snapshot.scenes) {
+    const auto at = std::ranges::find(scenes, id, &std::pair<std::uint32_t, std::string>::second);
+    if (at != scenes.end()) scene.script.length.eighths = at == scenes.begin() ? first : 1;
+  }
+  return {day->first, first};
+}
+
+void set_revision_label(ProjectSnapshot& snapshot, const std::string& label) {
+  ASSERT_TRUE(snapshot.project.active_revision);
+  for (auto& [id, revision] : snapshot.revisions) {
+    if (id == *snapshot.project.active_revision) revision.label = label;
+  }
+}
+
+std::string pages_text(std::uint32_t eighths) { return reports::display_pages(eighths).value(); }
+
+// The widest figures the data allows and every header field at its
+// longest at once: each figure prints whole on one line in its column, every
+// word stays inside the paper and off every other, and the script keeps
+// its pages.
+TEST(SampleDocumentLimits, TheLongestFiguresAndHeadersFitTheirColumnsAndTheSheet) {
+  struct Limit {
+    std::string name;
+    ProjectSnapshot snapshot;
+    Report report;
+    std::vector<std::string> figures = {};
+    CompanyHeader company = {};
+    std::string header = {};  // the text of the page header, on every page
+  };
+  std::vector<Limit> limits;
+  limits.push_back({"budget-at-the-bounds",
+                    budget_at_the_bounds(),
+                    request::Budget{},
+                    {"9,999,999,999,999.99", "-9,999,999,999,999.99", "42,949,672.95"}});
+  // A day holding a 99-page scene; a day of four-digit pages; a day of as
+  // many eighths as a page total may hold.
+  for (const std::uint32_t total : {838U, 79'999U, std::numeric_limits<std::uint32_t>::max()}) {
+    Limit limit{.name = fmt::format("call-sheet-{}-eighths", total),
+                .snapshot = testing::sample_snapshot(),
+                .report = {}};
+    const auto [day_id, first] = set_day_pages(limit.snapshot, total);
+    limit.report = request::CallSheet{.shoot_day_id = day_id, .layout = CallSheetLayout::Standard};
+    limit.figures = {pages_text(first), pages_text(total)};
+    limits.push_back(std::move(limit));
+  }
+  // A revision label that wraps in the footer onto more lines than its
+  // margin holds.
+  const std::pair<std::string_view, Report> footers[] = {
+      {"budget", request::Budget{}},
+      {"call-sheet",
+       request::CallSheet{.shoot_day_id = testing::sample_snapshot().shoot_days.front().first}},
+  };
+  for (const auto& [kind, report] : footers) {
+    Limit limit{.name = fmt::format("{}-longest-revision-label", kind),
+                .snapshot = testing::sample_snapshot(),
+                .report = report,
+                .header = long_title(600)};
+    set_revision_label(limit.snapshot, limit.header);
+    limits.push_back(std::move(limit));
+  }
+  Limit script{.name = "full-script-longest-header",
+               .snapshot = testing::sample_snapshot(),
+               .report = request::FullScript{},
+               .company = {.name = long_title(100), .tagline = long_title(160)}};
+  script.snapshot.project.title = long_title(120);
+  set_revision_label(script.snapshot, long_title(130));
+  script.header = fmt::format("{} {} {} {}", long_title(120), script.company.name,
+                              script.company.tagline, long_title(130));
+  limits.push_back(std::move(script));
+
+  const std::optional<LogoPicture> logo = sample_logo();
+  ASSERT_TRUE(logo);
+  const auto plain_script =
+      Project::make(testing::sample_snapshot()).render(request::FullScript{}, {});
+  ASSERT_TRUE(plain_script) << to_string(plain_script.error());
+  const std::size_t script_pages = testing::pages_words(*plain_script).size();
+
+  for (const Limit& limit : limits) {
+    const bool lettered = !limit.company.name.empty();
+    auto project = Project::with_company_header(Project::make(limit.snapshot), limit.company,
+                                                lettered ? logo : std::nullopt);
+    ASSERT_TRUE(project) << limit.name << ": " << to_string(project.error());
+    const auto pdf = project->render(limit.report, testing::sample_assets());
+    ASSERT_TRUE(pdf) << limit.name << ": " << to_string(pdf.error());
+    const std::vector<testing::PageWords> pages = testing::pages_words(*pdf);
+    ASSERT_FALSE(pages.empty()) << limit.name;
+    // The first page, and the second, where the budget's detail starts.
+    for (int page = 1; page <= std::min<int>(2, static_cast<int>(pages.size())); ++page)
+      testing::draw_page(*pdf, page, fmt::format("limit-{}-page-{}", limit.name, page));
+    for (const std::string& figure : limit.figures)
+      expect_figure_in_its_column(pages, figure, limit.name);
+    if (std::holds_alternative<request::FullScript>(limit.report)) {
+      EXPECT_EQ(pages.size(), script_pages) << limit.name;
+    }
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+      const std::string where = fmt::format("{} page {}", limit.name, page + 1);
+      expect_header_printed(pages[page], limit.header, where);
+      expect_on_the_sheet(pages[page], where);
     }
   }
 }
