@@ -7,8 +7,9 @@
 //   - StdioRoundTrip: one ping answered by `kelvo --mcp-stdio` over its
 //     standard input and output pipes.
 //   - TagWriteTool / BareTagApply: tag_scene_elements with 50 entries through
-//     tools/call, beside the floor of a snapshot read and the executor apply
-//     of the same batch (each undone, untimed, before the next).
+//     tools/call, beside the floor of the read of the part of the project it
+//     builds on and the executor apply of the same batch (each undone,
+//     untimed, before the next).
 //   - PersonWriteTool / InterfacePersonEdit / PersonOnWholeRead, on the
 //     generated feature (series:0) and series (series:1) with their budgets
 //     (production_generator.hpp): upsert_person changing one crew member's
@@ -29,6 +30,7 @@
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/rows/production.hpp"
+#include "store/snapshot/part.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -252,9 +254,9 @@ void BareTagApply(benchmark::State& state) {
   for (auto _ : state) {
     state.SetIterationTime(seconds_of([&] {
       auto guard = built.shared->lock();
-      auto snapshot = (*guard)->project_snapshot();
-      if (!snapshot) std::abort();
-      auto command = writes::tag_command(*snapshot, input);
+      auto part = store::snapshot::read_part((*guard)->connection(), "p1", writes::tag_part(input));
+      if (!part) std::abort();
+      auto command = writes::tag_command(*part, input);
       if (!command || !(*guard)->executor().apply(*command, store::executor::HistorySource::Mcp))
         std::abort();
     }));
