@@ -7,8 +7,16 @@
 //   - StdioRoundTrip: one ping answered by `kelvo --mcp-stdio` over its
 //     standard input and output pipes.
 //   - TagWriteTool / BareTagApply: tag_scene_elements with 50 entries through
-//     tools/call, beside the floor of a snapshot read and the executor apply
-//     of the same batch (each undone, untimed, before the next).
+//     tools/call, beside the floor of the read of the part of the project it
+//     builds on and the executor apply of the same batch (each undone,
+//     untimed, before the next).
+//   - PersonWriteTool / InterfacePersonEdit / PersonOnWholeRead, on the
+//     generated feature (series:0) and series (series:1) with their budgets
+//     (production_generator.hpp): upsert_person changing one crew member's
+//     phone through tools/call, beside the interface's same edit (the whole
+//     record in one SetPerson through the executor) and the same edit built
+//     on the whole project read inside the write; each undone, untimed,
+//     before the next. The first two hold the lock for about as long.
 //   - HttpRoundTrip: one ping over local HTTP on a kept-alive connection.
 //   - HttpReadClients/threads:N: list_scenes over HTTP from N clients at
 //     once, each its own session and connection; items/s is the throughput.
@@ -19,7 +27,10 @@
 #include "mcp/server.hpp"
 #include "mcp/tools/reads.hpp"
 #include "mcp/writes/writes.hpp"
+#include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/rows/production.hpp"
+#include "store/snapshot/part.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -242,9 +254,9 @@ void BareTagApply(benchmark::State& state) {
   for (auto _ : state) {
     state.SetIterationTime(seconds_of([&] {
       auto guard = built.shared->lock();
-      auto snapshot = (*guard)->project_snapshot();
-      if (!snapshot) std::abort();
-      auto command = writes::tag_command(*snapshot, input);
+      auto part = store::snapshot::read_part((*guard)->connection(), "p1", writes::tag_part(input));
+      if (!part) std::abort();
+      auto command = writes::tag_command(*part, input);
       if (!command || !(*guard)->executor().apply(*command, store::executor::HistorySource::Mcp))
         std::abort();
     }));
@@ -252,6 +264,92 @@ void BareTagApply(benchmark::State& state) {
   }
 }
 BENCHMARK(BareTagApply)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A generated production with its budget behind a shared lock, with an
+// MCP editor on it, built once per size for the whole run.
+struct Generated {
+  store::testing::TempDir dir;
+  std::shared_ptr<store::bundle::SharedBundle> shared;
+  std::unique_ptr<McpServer> editor;
+
+  explicit Generated(const bench::ProductionSize& size) {
+    auto bundle = store::bundle::Bundle::create(dir.path() / "film", "p1", "Generated");
+    if (!bundle) std::abort();
+    bench::fill(*bundle, size, bench::WithBudget::Yes);
+    shared = std::make_shared<store::bundle::SharedBundle>(std::move(*bundle));
+    editor = std::make_unique<McpServer>(McpServer::scoped(shared, McpScope::Edit));
+  }
+};
+
+Generated& generated(std::int64_t series) {
+  if (series != 0) {
+    static Generated season(bench::series_size);
+    return season;
+  }
+  static Generated feature(bench::feature_size);
+  return feature;
+}
+
+constexpr std::string_view edited_person = "person1";
+constexpr std::string_view new_phone = "555-9999";
+
+// Times `edit` (which must succeed) and undoes it, untimed, each iteration.
+void time_undone(benchmark::State& state, store::bundle::SharedBundle& shared,
+                 const std::function<void()>& edit) {
+  for (auto _ : state) {
+    state.SetIterationTime(seconds_of(edit));
+    undo_last(shared);
+  }
+}
+
+// The feature (series:0) and the series (series:1), timed by hand.
+void on_both_sizes(benchmark::internal::Benchmark* bench) {
+  bench->ArgName("series")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void PersonWriteTool(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  const json::Value arguments = json::to_value(
+      writes::RecordEdit{.id = std::string(edited_person),
+                         .changes = {{"phone", json::Value(std::string(new_phone))}}});
+  time_undone(state, *built.shared, [&] {
+    auto outcome = built.editor->call_tool("upsert_person", arguments);
+    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+  });
+}
+BENCHMARK(PersonWriteTool)->Apply(on_both_sizes);
+
+void InterfacePersonEdit(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  Person changed = [&built] {
+    auto guard = built.shared->lock();
+    auto stored =
+        store::rows::production::person_rows().get((*guard)->connection(), "p1", edited_person);
+    if (!stored || !*stored) std::abort();
+    return std::move(**stored);
+  }();
+  changed.phone = std::string(new_phone);
+  const Command edit{command::SetPerson{.id = std::string(edited_person), .value = changed}};
+  time_undone(state, *built.shared, [&] {
+    auto guard = built.shared->lock();
+    if (!(*guard)->executor().apply(edit, store::executor::HistorySource::Ui)) std::abort();
+  });
+}
+BENCHMARK(InterfacePersonEdit)->Apply(on_both_sizes);
+
+void PersonOnWholeRead(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  const writes::RecordEdit edit{.id = std::string(edited_person),
+                                .changes = {{"phone", json::Value(std::string(new_phone))}}};
+  time_undone(state, *built.shared, [&] {
+    auto guard = built.shared->lock();
+    const auto applied = (*guard)->executor().apply_checked_from_snapshot(
+        store::executor::HistorySource::Mcp,
+        [&edit](const ProjectSnapshot& project) { return writes::person(project, edit); });
+    if (!applied) std::abort();
+  });
+}
+BENCHMARK(PersonOnWholeRead)->Apply(on_both_sizes);
 
 constexpr std::string_view bench_token =
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";

@@ -162,14 +162,14 @@ CallOutcome McpServer::write_with(const Apply& apply) const {
   return write_result(*outcome);
 }
 
-CallOutcome McpServer::write(const WriteBuild& build) const {
+CallOutcome McpServer::write(const store::snapshot::Part& part, const WriteBuild& build) const {
   // The builder's own error and the range check's sentence do not fit the
   // executor's static refusal texts; they are held here and answered after
   // the executor has rolled the transaction back.
   std::optional<json::Value> refused;
   auto answer = write_with([&](store::executor::CommandExecutor& executor) {
-    return executor.apply_optional_from_snapshot(
-        store::executor::HistorySource::Mcp,
+    return executor.apply_optional_from_part(
+        store::executor::HistorySource::Mcp, part,
         [&](const ProjectSnapshot& project)
             -> std::expected<std::optional<Command>, std::string_view> {
           auto command = build(project);

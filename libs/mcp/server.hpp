@@ -16,6 +16,7 @@
 #include "store/bundle/shared_bundle.hpp"
 #include "store/error.hpp"
 #include "store/executor/mode.hpp"
+#include "store/snapshot/part.hpp"
 
 #include <algorithm>
 #include <array>
@@ -95,7 +96,8 @@ consteval std::array<ToolDef, (N + ...)> join_tools(const std::array<ToolDef, N>
 // Every tool, keyed (and so listed) by name; built once.
 [[nodiscard]] const ToolTable& full_tool_table();
 
-// A write tool's command, built from the project state it is committed on.
+// A write tool's command, built from the part of the project state it is
+// committed on that the tool reads.
 using WriteBuild = std::function<store::Result<Command>(const ProjectSnapshot&)>;
 
 class McpServer {
@@ -139,14 +141,13 @@ class McpServer {
   // "The project could not be read." when the read fails.
   [[nodiscard]] std::expected<ProjectSnapshot, ProtocolError> snapshot() const;
 
-  // One undoable edit with the history source "mcp": `build` runs on the
-  // snapshot read inside the writing transaction and its command is
-  // committed in that transaction. -32600 "The MCP connection is
-  // read-only." outside the edit scope, -32603 "The project is
-  // unavailable." when the lock is poisoned; every other outcome is a tool
-  // result (write_result). A command outside the interface's number ranges
-  // is refused with the range check's sentence and nothing is written.
-  [[nodiscard]] CallOutcome write(const WriteBuild& build) const;
+  // One undoable edit with the history source "mcp": `build` runs on
+  // `part` of the project (store/snapshot/part.hpp), read inside the
+  // writing transaction, and its command is committed in that transaction. -32600 "The MCP
+  // connection is read-only." outside the edit scope, -32603 "The project is unavailable." when the
+  // lock is poisoned; every other outcome is a tool result (write_result). A command outside the
+  // interface's number ranges is refused with the range check's sentence and nothing is written.
+  [[nodiscard]] CallOutcome write(const store::snapshot::Part& part, const WriteBuild& build) const;
   // As write, for a command that needs no project state.
   [[nodiscard]] CallOutcome write(const Command& command) const;
 

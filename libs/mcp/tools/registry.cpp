@@ -1,8 +1,9 @@
 // The tool table: each tool's name, description, hints, input schema and
 // handler, declared once. Read handlers share one shape: read the input,
 // take one snapshot under the bundle lock, build the answer after it. Write
-// handlers share another: read the input, then commit the builder's command
-// through the server's write flow.
+// handlers share another: read the input, then commit the builder's command,
+// built on the part of the project the tool reads, through the server's
+// write flow.
 #include "mcp/schema.hpp"
 #include "mcp/server.hpp"
 #include "mcp/tools/reads.hpp"
@@ -50,20 +51,27 @@ constexpr ToolDef read_tool(std::string_view name, std::string_view description)
           .handler = &read_with_input<Input, Build>};
 }
 
-template <class Input, store::Result<Command> (*Build)(const ProjectSnapshot&, const Input&)>
-CallOutcome write_from_snapshot(const McpServer& server, const json::Value& arguments) {
+// A builder of a command from the part of the project that its Reads names.
+template <class Input>
+using Builder = store::Result<Command> (*)(const ProjectSnapshot&, const Input&);
+template <class Input>
+using Reads = store::snapshot::Part (*)(const Input&);
+
+template <class Input, Builder<Input> Build, Reads<Input> Read>
+CallOutcome write_from_part(const McpServer& server, const json::Value& arguments) {
   auto input = read_arguments<Input>(arguments);
   if (!input) return std::unexpected(std::move(input.error()));
-  return server.write([&input](const ProjectSnapshot& project) { return Build(project, *input); });
+  return server.write(Read(*input),
+                      [&input](const ProjectSnapshot& project) { return Build(project, *input); });
 }
 
-template <class Input, store::Result<Command> (*Build)(const ProjectSnapshot&, const Input&)>
+template <class Input, Builder<Input> Build, Reads<Input> Read>
 constexpr ToolDef write_tool(std::string_view name, ToolKind kind, std::string_view description) {
   return {.name = name,
           .description = description,
           .kind = kind,
           .input_schema = &input_schema<Input>,
-          .handler = &write_from_snapshot<Input, Build>};
+          .handler = &write_from_part<Input, Build, Read>};
 }
 
 template <class Input, Command (*Build)(const Input&)>
@@ -91,43 +99,43 @@ constexpr std::array write_tools{
             .kind = ToolKind::AdditiveWrite,
             .input_schema = &input_schema<LookbookNote>,
             .handler = &write_without_snapshot<LookbookNote, &note>},
-    write_tool<SceneShots, &shots_command>(
+    write_tool<SceneShots, &shots_command, &shots_part>(
         "create_shots_for_scene", ToolKind::AdditiveWrite,
         "Append shots in the supplied order to one scene as an undoable batch."),
-    write_tool<StripboardDraft, &draft_command>(
+    write_tool<StripboardDraft, &draft_command, &draft_part>(
         "suggest_stripboard_order", ToolKind::AdditiveWrite,
         "Save a complete proposed stripboard as a separate undoable draft. The main board is "
         "never modified."),
-    write_tool<CallSheetCalls, &calls>(
+    write_tool<CallSheetCalls, &calls, &calls_part>(
         "set_call_sheet_calls", ToolKind::DestructiveWrite,
         "Patch selected cast, crew, or background calls on the latest sheet for the day, "
         "creating version one if needed. Use local times in the HH:MM:SS.s format returned "
         "by get_call_sheet."),
-    write_tool<DailyEdit, &daily>(
+    write_tool<DailyEdit, &daily, &daily_part>(
         "update_daily_progress", ToolKind::DestructiveWrite,
         "Patch a shoot day's actuals or individual shot statuses as one undoable edit. Use "
         "local timestamps in the YYYY-MM-DD HH:MM:SS.s format returned by "
         "get_daily_progress."),
-    write_tool<SceneTags, &tag_command>(
+    write_tool<SceneTags, &tag_command, &tag_part>(
         "tag_scene_elements", ToolKind::DestructiveWrite,
         "Tag a scene with named elements, creating any missing elements and updating "
         "matching tags as one undoable batch."),
-    write_tool<RecordEdit, &person>(
+    write_tool<RecordEdit, &person, &person_part>(
         "upsert_person", ToolKind::DestructiveWrite,
         "Create or patch a project directory person by ID. To create, provide name and "
         "optionally dept and role. Changes accept fields returned by list_people except "
         "is_global_saved."),
-    write_tool<RecordEdit, &location>(
+    write_tool<RecordEdit, &location, &location_part>(
         "upsert_location", ToolKind::DestructiveWrite,
         "Create or patch a location by ID. To create, provide name. Changes accept the "
         "location fields returned by list_locations."),
-    write_tool<RecordEdit, &line>(
+    write_tool<RecordEdit, &line, &budget_part>(
         "upsert_budget_line", ToolKind::DestructiveWrite,
         "Create or patch a budget line by ID. To create, provide account_id, description and "
         "rate_cents. Quantity is quantity_hundredths (default 100). Changes can also include "
         "unit, locked, schedule_link, day_breakdown, fringe_enabled, fringe_ids, "
         "quantity_variable_id and rate_multiplier_variable_id."),
-    write_tool<RecordEdit, &order>(
+    write_tool<RecordEdit, &order, &budget_part>(
         "record_purchase_order", ToolKind::DestructiveWrite,
         "Create or patch a purchase order by ID. To create, provide line_id, number, vendor "
         "and integer amount_cents."),

@@ -1,13 +1,17 @@
 // The write tools' input records and the builders that turn an input and the
 // project state into one command. Builders read nothing but their arguments,
 // write nothing and refuse with store errors; a refusal sentence travels as
-// InvalidCommand. Pure apart from drawing random ids, safe from any thread.
+// InvalidCommand. Each builder reads only the part of the snapshot that its
+// `*_part` names for the input, so that part alone, read inside the write
+// (store/snapshot/part.hpp), gives the command the whole project would.
+// Pure apart from drawing random ids, safe from any thread.
 #pragma once
 
 #include "core/commands/command.hpp"
 #include "core/json/json.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/error.hpp"
+#include "store/snapshot/part.hpp"
 
 #include <cstdint>
 #include <map>
@@ -48,6 +52,9 @@ struct SceneTags {
 // name, trimmed and lower-cased) followed by its tag on the scene.
 [[nodiscard]] store::Result<Command> tag_command(const ProjectSnapshot& snapshot,
                                                  const SceneTags& input);
+[[nodiscard]] inline store::snapshot::Part tag_part(const SceneTags& input) {
+  return {.scene = input.scene_id, .elements = true};
+}
 
 // One record named by id, with the fields to change; null clears a field
 // that may be absent.
@@ -86,6 +93,16 @@ template <json::NamedRecord Record>
                                               const RecordEdit& edit);
 [[nodiscard]] store::Result<Command> line(const ProjectSnapshot& snapshot, const RecordEdit& edit);
 [[nodiscard]] store::Result<Command> order(const ProjectSnapshot& snapshot, const RecordEdit& edit);
+[[nodiscard]] inline store::snapshot::Part person_part(const RecordEdit& edit) {
+  return {.person = edit.id};
+}
+[[nodiscard]] inline store::snapshot::Part location_part(const RecordEdit& edit) {
+  return {.location = edit.id};
+}
+// The line's and the order's.
+[[nodiscard]] inline store::snapshot::Part budget_part(const RecordEdit&) {
+  return {.budget = true};
+}
 
 // One planned shot; everything but the code may be left out.
 struct NewShot {
@@ -114,6 +131,9 @@ struct SceneShots {
 // order given) followed by its details when it has a subject or lens text.
 [[nodiscard]] store::Result<Command> shots_command(const ProjectSnapshot& snapshot,
                                                    const SceneShots& input);
+[[nodiscard]] inline store::snapshot::Part shots_part(const SceneShots& input) {
+  return {.scene = input.scene_id, .scene_shots = true};
+}
 
 // One main-board strip in its proposed place; no day: the boneyard.
 struct Placement {
@@ -134,6 +154,9 @@ struct StripboardDraft {
 // keeping its main-board kind. Checked against the main board as it is now.
 [[nodiscard]] store::Result<Command> draft_command(const ProjectSnapshot& snapshot,
                                                    const StripboardDraft& input);
+[[nodiscard]] inline store::snapshot::Part draft_part(const StripboardDraft&) {
+  return {.strips = true};
+}
 
 // The fields a call-time entry may name, for clients to read in the
 // published schema; entries themselves are read as free objects and checked
@@ -173,6 +196,9 @@ struct CallSheetCalls {
 // in place: cast, then background, then crew, each in ascending id order.
 [[nodiscard]] store::Result<Command> calls(const ProjectSnapshot& snapshot,
                                            const CallSheetCalls& input);
+[[nodiscard]] inline store::snapshot::Part calls_part(const CallSheetCalls& input) {
+  return {.shoot_day = input.shoot_day_id};
+}
 
 // A shoot day's actuals patch and shot statuses (null clears one).
 struct DailyEdit {
@@ -185,6 +211,10 @@ struct DailyEdit {
 // One batch: the patched actuals first (when asked for), then each status
 // in ascending shot id order. The day and shots are checked when applied.
 [[nodiscard]] store::Result<Command> daily(const ProjectSnapshot& snapshot, const DailyEdit& input);
+// Without an actuals patch nothing is read.
+[[nodiscard]] inline store::snapshot::Part daily_part(const DailyEdit& input) {
+  return {.daily = input.actuals.has_value()};
+}
 
 // A text note to pin on a lookbook board, optionally linked to scenes.
 struct LookbookNote {

@@ -2,15 +2,19 @@
 
 #include "mcp/server.hpp"
 #include "mcp/testing/fixture.hpp"
+#include "store/snapshot/part.hpp"
+#include "store/snapshot/snapshot.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -851,6 +855,101 @@ TEST_F(WriteFlowTest, CallAndDailyEditsCommitOneUndoableEditEach) {
   EXPECT_EQ(undo_depth(), before + 2);
 }
 
+// A command's JSON with each id drawn in the build as "drawn": two builds
+// draw different ones.
+std::string with_drawn_ids_blanked(const store::Result<Command>& built) {
+  if (!built) return "refused: " + store::debug_string(built.error());
+  static const std::regex drawn(
+      "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  return std::regex_replace(json::to_text(built.value()), drawn, "drawn");
+}
+
+template <class Input, store::Result<Command> (*Build)(const ProjectSnapshot&, const Input&),
+          store::snapshot::Part (*Reads)(const Input&)>
+auto on_part_and_whole(std::string_view arguments) {
+  return [arguments](store::sqlite::Connection& connection) {
+    const auto input = json::from_text<Input>(arguments);
+    EXPECT_TRUE(input) << arguments;
+    const auto whole = store::snapshot::read(connection, "p1");
+    const auto part = store::snapshot::read_part(connection, "p1", Reads(*input));
+    EXPECT_TRUE(whole && part) << arguments;
+    return std::pair{with_drawn_ids_blanked(Build(*part, *input)),
+                     with_drawn_ids_blanked(Build(*whole, *input))};
+  };
+}
+
+TEST_F(WriteFlowTest, EachBuilderGivesOnItsPartWhatItGivesOnTheWholeProject) {
+  using namespace writes;
+  {
+    // What the fixture lacks for every builder to find a stored record.
+    using namespace command;
+    std::vector<Command> records{
+        Command{SetElement{.id = "e1", .value = element("Cast", "Ann", 4)}},
+        Command{SetElement{.id = "e2", .value = element("Props", "Lamp")}},
+        Command{SetLocation{.id = "lo1", .value = Location{.name = "Flat", .address = "1 Quay"}}},
+        Command{EditBudget{
+            .edit = budget_edit::Account{{.id = "a1",
+                                          .value = BudgetAccount{.code = "100", .name = "Cast"}}}}},
+        Command{EditBudget{.edit = budget_edit::Line{{.id = "l1",
+                                                      .value = BudgetLine{.account_id = "a1",
+                                                                          .description = "Van",
+                                                                          .rate_cents = 100}}}}},
+        Command{EditBudget{
+            .edit = budget_edit::PurchaseOrder{{.id = "po1",
+                                                .value = PurchaseOrder{.line_id = "l1",
+                                                                       .number = "7",
+                                                                       .vendor = "Vans",
+                                                                       .amount_cents = 50}}}}},
+        Command{SetDailyActuals{.shoot_day_id = "d1", .value = DailyActuals{.notes = "Fog"}}},
+    };
+    auto guard = shared_->lock();
+    ASSERT_TRUE(guard);
+    const auto applied = (*guard)->executor().apply(Command{Batch{std::move(records)}},
+                                                    store::executor::HistorySource::Ui);
+    ASSERT_TRUE(applied) << store::debug_string(applied.error());
+  }
+  using Both = std::function<std::pair<std::string, std::string>(store::sqlite::Connection&)>;
+  const Both cases[] = {
+      on_part_and_whole<SceneTags, &tag_command, &tag_part>(
+          R"({"scene_id":"s1","elements":[{"category":" cast","name":"ANN","quantity":1},)"
+          R"({"category":"Cast","name":"Bo","quantity":1},{"category":"props","name":"lamp",)"
+          R"("quantity":2}]})"),
+      on_part_and_whole<SceneTags, &tag_command, &tag_part>(
+          R"({"scene_id":"S1","elements":[{"category":"Cast","name":"Bo","quantity":1}]})"),
+      on_part_and_whole<RecordEdit, &person, &person_part>(
+          R"({"id":"pe1","changes":{"phone":"555"}})"),
+      on_part_and_whole<RecordEdit, &person, &person_part>(
+          R"({"id":"pe2","changes":{"name":"Bo"}})"),
+      on_part_and_whole<RecordEdit, &location, &location_part>(
+          R"({"id":"lo1","changes":{"lat":51.5}})"),
+      on_part_and_whole<RecordEdit, &line, &budget_part>(
+          R"({"id":"l1","changes":{"quantity_hundredths":300}})"),
+      on_part_and_whole<RecordEdit, &order, &budget_part>(
+          R"({"id":"po1","changes":{"vendor":"Carts"}})"),
+      on_part_and_whole<SceneShots, &shots_command, &shots_part>(
+          R"({"scene_id":"s1","shots":[{"code":"1B"},{"code":"1C","subject":"Mara"}]})"),
+      on_part_and_whole<StripboardDraft, &draft_command, &draft_part>(
+          R"({"name":"Rain","strips":[{"strip_id":"st0","day_id":"d2"},{"strip_id":"st1"}]})"),
+      on_part_and_whole<StripboardDraft, &draft_command, &draft_part>(
+          R"({"name":"Rain","strips":[{"strip_id":"st1"}]})"),
+      on_part_and_whole<CallSheetCalls, &calls, &calls_part>(
+          R"({"shoot_day_id":"d1","cast_calls":{"e1":{"call":"07:00:00.0"}}})"),
+      on_part_and_whole<CallSheetCalls, &calls, &calls_part>(
+          R"({"shoot_day_id":"d2","crew_calls":{"pe1":{"wrap":"19:00:00.0"}}})"),
+      on_part_and_whole<DailyEdit, &daily, &daily_part>(
+          R"({"shoot_day_id":"d1","actuals":{"wrap":"2025-03-14 19:00:00.0"},)"
+          R"("shot_statuses":{"h2":"Shot"}})"),
+      on_part_and_whole<DailyEdit, &daily, &daily_part>(
+          R"({"shoot_day_id":"d1","shot_statuses":{"h1":null}})"),
+  };
+  auto guard = shared_->lock();
+  ASSERT_TRUE(guard);
+  for (const Both& both : cases) {
+    const auto [on_part, on_whole] = both((*guard)->connection());
+    EXPECT_EQ(on_part, on_whole);
+  }
+}
+
 TEST_F(WriteFlowTest, NumbersBeyondTheInterfacesRangeAreRefusedBeforeAnyWrite) {
   const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
   Person person{.name = "Rich"};
@@ -859,7 +958,7 @@ TEST_F(WriteFlowTest, NumbersBeyondTheInterfacesRangeAreRefusedBeforeAnyWrite) {
   EXPECT_EQ(server.write(command),
             error_result("The rate exceeds the supported JavaScript integer range."));
   const auto built = server.write(
-      [&command](const ProjectSnapshot&) -> store::Result<Command> { return command; });
+      {}, [&command](const ProjectSnapshot&) -> store::Result<Command> { return command; });
   EXPECT_EQ(built, error_result("The rate exceeds the supported JavaScript integer range."));
   const ProjectSnapshot after = read();
   EXPECT_EQ(after.people.size(), 1U);  // the fixture's one person

@@ -40,16 +40,6 @@ std::string free_code(std::string_view number, const json::Keyed<Shot>& scene_sh
   }
 }
 
-// The scene's shots by sort key, then id: their order in the project's list.
-Result<json::Keyed<Shot>> scene_shots(sqlite::Connection& connection, std::string_view project_id,
-                                      std::string_view scene_id) {
-  const auto& shots = rows::visuals::shot_rows();
-  static const std::string sql =
-      fmt::format("SELECT id, {} FROM shots WHERE {} AND scene_id = ?2 ORDER BY sort_key, id",
-                  shots.columns(), shots.scope());
-  return shots.select(connection, sql, project_id, scene_id);
-}
-
 }  // namespace
 
 Result<Applied> upsert(sqlite::Connection& connection, std::string_view project_id,
@@ -130,7 +120,7 @@ Result<Command> create_shot(sqlite::Connection& connection, std::string_view pro
   if (!scene) return std::unexpected(scene.error());
   if (!*scene) return std::unexpected(Error{Error::Missing{"Scene", row->scene_id}});
 
-  auto shots = scene_shots(connection, project_id, row->scene_id);
+  auto shots = rows::visuals::scene_shots(connection, project_id, row->scene_id);
   if (!shots) return std::unexpected(shots.error());
   const Shot* last = shots->empty() ? nullptr : &shots->back().second;
   if (last != nullptr && last->sort_key == std::numeric_limits<std::uint32_t>::max()) {

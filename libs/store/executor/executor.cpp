@@ -27,6 +27,7 @@
 #include "store/rows/codec.hpp"
 #include "store/rows/described.hpp"
 #include "store/rows/history.hpp"
+#include "store/snapshot/part.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/write_transaction.hpp"
 
@@ -52,6 +53,15 @@ std::string exact_text(const Command& command) {
   std::string text = json::to_text(command);
   text.shrink_to_fit();
   return text;
+}
+
+// An optional build's answer as the body of the snapshot entries takes it.
+auto refusing(const BuildOptional& build) {
+  return [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
+    auto built = build(project);
+    if (!built) return refuse(built.error());
+    return std::move(*built);
+  };
 }
 
 using rows::history::history_table;
@@ -222,11 +232,12 @@ Result<std::pair<std::string, Events>> CommandExecutor::register_asset(const Pro
 }
 
 Result<Events> CommandExecutor::apply_built(
-    HistorySource source,
+    HistorySource source, const snapshot::Part* part,
     const std::function<Result<std::optional<Command>>(const ProjectSnapshot&)>& build) {
   auto transaction = begin_write();
   if (!transaction) return std::unexpected(transaction.error());
-  auto project = snapshot::read(*connection_, project_id_);
+  auto project = part != nullptr ? snapshot::read_part(*connection_, project_id_, *part)
+                                 : snapshot::read(*connection_, project_id_);
   if (!project) return std::unexpected(project.error());
   auto built = build(*project);
   if (!built) return std::unexpected(std::move(built.error()));
@@ -236,16 +247,17 @@ Result<Events> CommandExecutor::apply_built(
 
 Result<Events> CommandExecutor::apply_optional_from_snapshot(HistorySource source,
                                                              const BuildOptional& build) {
-  return apply_built(source,
-                     [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
-                       auto built = build(project);
-                       if (!built) return refuse(built.error());
-                       return std::move(*built);
-                     });
+  return apply_built(source, nullptr, refusing(build));
+}
+
+Result<Events> CommandExecutor::apply_optional_from_part(HistorySource source,
+                                                         const snapshot::Part& part,
+                                                         const BuildOptional& build) {
+  return apply_built(source, &part, refusing(build));
 }
 
 Result<Events> CommandExecutor::apply_from_snapshot(HistorySource source, const Build& build) {
-  return apply_built(source,
+  return apply_built(source, nullptr,
                      [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
                        auto built = build(project);
                        if (!built) return refuse(built.error());
@@ -255,7 +267,7 @@ Result<Events> CommandExecutor::apply_from_snapshot(HistorySource source, const 
 
 Result<Events> CommandExecutor::apply_checked_from_snapshot(HistorySource source,
                                                             const BuildChecked& build) {
-  return apply_built(source,
+  return apply_built(source, nullptr,
                      [&build](const ProjectSnapshot& project) -> Result<std::optional<Command>> {
                        auto built = build(project);
                        if (!built) return std::unexpected(std::move(built.error()));

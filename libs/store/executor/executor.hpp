@@ -22,6 +22,7 @@
 #include "store/error.hpp"
 #include "store/executor/budget_check.hpp"
 #include "store/executor/mode.hpp"
+#include "store/snapshot/part.hpp"
 #include "store/sqlite/connection.hpp"
 #include "store/sqlite/transaction.hpp"
 
@@ -102,14 +103,21 @@ class CommandExecutor {
                                                             const BuildOptional& build);
   [[nodiscard]] Result<Events> apply_checked_from_snapshot(HistorySource source,
                                                            const BuildChecked& build);
+  // As apply_optional_from_snapshot, reading only `part` of the project
+  // (snapshot/part.hpp): for a command built from a few records, so that
+  // the write costs about what the command's own apply costs.
+  [[nodiscard]] Result<Events> apply_optional_from_part(HistorySource source,
+                                                        const snapshot::Part& part,
+                                                        const BuildOptional& build);
 
  private:
   enum class Direction : std::uint8_t { Undo, Redo };
   [[nodiscard]] Result<Events> replay(Direction direction);
   [[nodiscard]] Result<sqlite::Transaction> begin_write();
-  // The one body of the three snapshot entries; none: nothing to do.
+  // The one body of the snapshot entries: `part` of the project, or the
+  // whole of it without one, handed to `build`; none: nothing to do.
   [[nodiscard]] Result<Events> apply_built(
-      HistorySource source,
+      HistorySource source, const snapshot::Part* part,
       const std::function<Result<std::optional<Command>>(const ProjectSnapshot&)>& build);
 
   sqlite::Connection* connection_;  // not owned

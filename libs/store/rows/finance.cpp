@@ -94,15 +94,30 @@ Result<Finance> decode(const std::optional<Texts>& texts) {
   return finance;
 }
 
-Result<DailyRecords> read_daily(sqlite::Connection& connection, std::string_view project_id) {
-  static const std::string sql = select_of(column_of("daily"));
+namespace {
+
+// One document of the row, the other left unread; empty without the row.
+template <class Document>
+Result<Document> read_document(sqlite::Connection& connection, std::string_view project_id,
+                               std::string_view field) {
+  static const std::string sql = select_of(column_of(field));
   auto found = first(
       connection, sql,
-      [](const sqlite::Statement& row) { return detail::decode_column<DailyRecords>(row, 0); },
+      [](const sqlite::Statement& row) { return detail::decode_column<Document>(row, 0); },
       project_id);
   if (!found) return std::unexpected(found.error());
-  if (!*found) return DailyRecords{};
+  if (!*found) return Document{};
   return std::move(**found);
+}
+
+}  // namespace
+
+Result<Budget> read_budget(sqlite::Connection& connection, std::string_view project_id) {
+  return read_document<Budget>(connection, project_id, "budget");
+}
+
+Result<DailyRecords> read_daily(sqlite::Connection& connection, std::string_view project_id) {
+  return read_document<DailyRecords>(connection, project_id, "daily");
 }
 
 Status write_raw(sqlite::Connection& connection, std::string_view project_id, const Budget& budget,

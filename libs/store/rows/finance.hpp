@@ -86,6 +86,10 @@ struct Texts {
 [[nodiscard]] Result<std::optional<Texts>> read_texts(sqlite::Connection& connection,
                                                       std::string_view project_id);
 [[nodiscard]] Result<Finance> decode(const std::optional<Texts>& texts);
+// The budget alone as stored (no groups assigned), the daily records left
+// unread; empty without the row.
+[[nodiscard]] Result<Budget> read_budget(sqlite::Connection& connection,
+                                         std::string_view project_id);
 // The daily records alone, the budget left unread; empty without the row.
 [[nodiscard]] Result<DailyRecords> read_daily(sqlite::Connection& connection,
                                               std::string_view project_id);

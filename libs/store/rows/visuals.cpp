@@ -3,6 +3,8 @@
 #include "core/json/keyed_positions.hpp"
 #include "store/rows/listing_order.hpp"
 
+#include <fmt/format.h>
+
 #include <tuple>
 
 namespace kelvo::store::rows::visuals {
@@ -22,6 +24,15 @@ Result<json::Keyed<Shot>> shots(sqlite::Connection& connection, std::string_view
                       record.sort_key, BinaryText(shot.first));
   });
   return listed;
+}
+
+Result<json::Keyed<Shot>> scene_shots(sqlite::Connection& connection, std::string_view project_id,
+                                      std::string_view scene_id) {
+  const auto& shots = shot_rows();
+  static const std::string sql =
+      fmt::format("SELECT id, {} FROM shots WHERE {} AND scene_id = ?2 ORDER BY sort_key, id",
+                  shots.columns(), shots.scope());
+  return shots.select(connection, sql, project_id, scene_id);
 }
 
 }  // namespace kelvo::store::rows::visuals

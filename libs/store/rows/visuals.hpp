@@ -73,4 +73,9 @@ inline const Rows<Overhead>& overhead_rows() {
                                               std::string_view project_id,
                                               const json::Keyed<Scene>& scenes);
 
+// The shots of one scene by sort key, then id: their order in shots().
+[[nodiscard]] Result<json::Keyed<Shot>> scene_shots(sqlite::Connection& connection,
+                                                    std::string_view project_id,
+                                                    std::string_view scene_id);
+
 }  // namespace kelvo::store::rows::visuals
