@@ -4,6 +4,7 @@
 #include "store/bundle/backup.hpp"
 #include "store/bundle/database_files.hpp"
 #include "store/bundle/memory.hpp"
+#include "store/bundle/open_check.hpp"
 #include "store/bundle/project.hpp"
 #include "store/bundle/schema.hpp"
 #include "store/bundle/schema_copy.hpp"
@@ -32,15 +33,26 @@ Status make_folder(const fs::path& folder) {
   return {};
 }
 
-// Made when missing; refused when it is a link or anything but a folder, as
-// assets/ is, so no copy of the database is written outside the bundle.
+// A snapshots entry that is a link or anything but a folder is refused, as
+// assets/ is, so no copy of the database is written outside the bundle; a
+// missing one passes.
+Status check_snapshot_folder(const fs::path& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return std::unexpected(last_io_error());
+  }
+  if (!S_ISDIR(info.st_mode)) return refuse(Refusal::SnapshotsFolderNotDirectory);
+  return {};
+}
+
+// Made when missing; refused as check_snapshot_folder.
 Result<fs::path> snapshot_folder(const fs::path& bundle_folder) {
   fs::path folder = bundle_folder / snapshots_folder;
   if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
     return std::unexpected(last_io_error());
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) return std::unexpected(last_io_error());
-  if (!S_ISDIR(info.st_mode)) return refuse(Refusal::SnapshotsFolderNotDirectory);
+  if (auto checked = check_snapshot_folder(folder); !checked)
+    return std::unexpected(checked.error());
   return folder;
 }
 
@@ -200,12 +212,23 @@ Result<Bundle> Bundle::create_in_memory(std::string_view project_id, std::string
 Result<Bundle> Bundle::open(const fs::path& folder) {
   auto canonical = checked_folder(folder);
   if (!canonical) return std::unexpected(canonical.error());
+  if (auto checked = check_before_writing(*canonical); !checked)
+    return std::unexpected(checked.error());
   auto connection = open_waiting(*canonical, read_write_no_links);
   if (!connection) return std::unexpected(connection.error());
+  // Until the open succeeds, closing leaves the log and the database as
+  // they are: a refused open never folds a log it has not accepted.
+  if (auto kept = connection->set_log_at_close(sqlite::Connection::LogAtClose::Keep); !kept)
+    return std::unexpected(kept.error());
   const auto version = readable_version(*connection);
   if (!version) return std::unexpected(version.error());
   auto project_id = find_project(*connection);
   if (!project_id) return std::unexpected(project_id.error());
+  // Refused before configure switches the file to write-ahead-log mode.
+  if (*version != schema_version) {
+    if (auto usable = check_snapshot_folder(*canonical / snapshots_folder); !usable)
+      return std::unexpected(usable.error());
+  }
   if (auto configured = configure(*connection); !configured) {
     return std::unexpected(configured.error());
   }
@@ -220,6 +243,8 @@ Result<Bundle> Bundle::open(const fs::path& folder) {
   if (auto filled = assets::backfill_sizes(*connection, *canonical); !filled) {
     return std::unexpected(filled.error());
   }
+  if (auto folds = connection->set_log_at_close(sqlite::Connection::LogAtClose::Fold); !folds)
+    return std::unexpected(folds.error());
   remove_leftovers_of(*canonical);
   return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), false);
 }

@@ -94,8 +94,13 @@ class Bundle {
   // Refusal::DatabaseNotRegular; for a
   // -wal or -shm side file that is a link, folder or other non-regular
   // entry, Refusal::DatabaseFilesNotRegular;
-  // SchemaVersion for what readable_version() refuses (schema.hpp) and
-  // ProjectCount, both before anything in the file changes.
+  // SchemaVersion for what readable_version() refuses (schema.hpp),
+  // ProjectCount, a production that reads as damaged or out of range
+  // (checked_snapshot.hpp) and a write-ahead log that is not the database's
+  // own (open_check.hpp) are all refused from a private copy, before SQLite
+  // opens the folder's files: every file in the folder stays byte for byte as
+  // it was. A refusal after that (another program holding the write lock
+  // through the busy wait) closes without folding the log into the database.
   [[nodiscard]] static Result<Bundle> open(const std::filesystem::path& folder);
 
   // Opens without write access; nothing is configured, migrated or filled
@@ -107,8 +112,13 @@ class Bundle {
 
   // A private read-only copy of the bundle's database in memory, upgraded in
   // memory when older and given the speed indexes; no lock on the bundle's files is kept and
-  // nothing on disk changes. Defined in read_copy.cpp.
+  // nothing on disk changes. Defined in read_copy.cpp, as is open_database_alone.
   [[nodiscard]] static Result<Bundle> open_reader(const std::filesystem::path& folder);
+
+  // As open_reader, of `project.sqlite` alone: a write-ahead log or journal beside it is neither
+  // read nor touched. What the database holds without its log, as a restore of that one file
+  // would leave it.
+  [[nodiscard]] static Result<Bundle> open_database_alone(const std::filesystem::path& folder);
 
   Bundle(Bundle&&) noexcept = default;
   Bundle& operator=(Bundle&&) = delete;
@@ -325,6 +335,10 @@ class Bundle {
   [[nodiscard]] sqlite::Connection& connection() { return connection_; }
 
  private:
+  enum class ReadCopyFiles : std::uint8_t { WithSideFiles, DatabaseAlone };
+  [[nodiscard]] static Result<Bundle> read_copy(const std::filesystem::path& folder,
+                                                ReadCopyFiles files);
+
   Bundle(BundleFiles files, std::string project_id, sqlite::Connection connection, bool read_only)
       : files_(std::move(files)),
         project_id_(std::move(project_id)),

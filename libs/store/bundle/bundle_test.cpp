@@ -108,10 +108,12 @@ TEST_P(OldBundle, OpensUpgradedAfterOneVerifiedBackup) {
   write_bundle(folder, version);
   {
     auto old = raw_connection(folder / "project.sqlite");
-    run_sql(old,
-            "INSERT INTO script_revisions (id, project_id, label, color, imported_at, "
-            "source_format) VALUES ('r1', 'p1', 'White', '#FFF', '2023-05-01T10:00:00Z', 'Fdx');"
-            "UPDATE projects SET active_rev_id = 'r1'");
+    run_sql(
+        old,
+        "INSERT INTO script_revisions (id, project_id, label, color, imported_at, "
+        "source_format) VALUES ('r1', 'p1', 'White', '#FFF', '2023-05-01 10:00:00.0 +00:00:00', "
+        "'Fdx');"
+        "UPDATE projects SET active_rev_id = 'r1'");
   }
   {
     auto opened = Bundle::open(folder);

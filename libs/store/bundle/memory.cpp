@@ -6,13 +6,16 @@
 #include "store/files/temp_file.hpp"
 #include "store/sqlite/backup.hpp"
 #include "store/sqlite/transaction.hpp"
+#include "url/percent.hpp"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace kelvo::store::bundle::memory {
 namespace {
@@ -67,13 +70,104 @@ Status copy_plain_file(const fs::path& from, const fs::path& to) {
   return {};
 }
 
-Status open_and_copy(const fs::path& database, sqlite::Connection& target) {
-  auto source = sqlite::Connection::open(database.string(), read_only_no_links);
+// The log is read through its index without writing to it: SQLite takes no
+// lock that needs a write there, and builds a private index in memory when
+// no program has the shared one in use.
+Status read_through_index(const fs::path& database, sqlite::Connection& target) {
+  const auto uri = database_uri(database, "mode=ro&readonly_shm=1");
+  if (!uri) return std::unexpected(uri.error());
+  auto source = sqlite::Connection::open(*uri, read_only_no_links | SQLITE_OPEN_URI);
+  if (!source) return std::unexpected(source.error());
+  return copy_reader(std::move(*source), target);
+}
+
+bool index_unusable(const Error& error) {
+  const auto* failed = std::get_if<sqlite::Error>(&error.value);
+  if (failed == nullptr) return false;
+  const int primary = failed->code & 0xFF;
+  // An index a killed writer left half-written needs the recovery that only
+  // a writer of the index may run: SQLITE_PROTOCOL for a read-only one.
+  return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PROTOCOL;
+}
+
+// Each side file that SQLite reads with the database, none when absent.
+struct FilesState {
+  FileStamp database = {};
+  std::optional<FileStamp> log = {};
+  std::optional<FileStamp> index = {};
+  std::optional<FileStamp> journal = {};
+  friend bool operator==(const FilesState&, const FilesState&) = default;
+};
+
+Result<std::optional<FileStamp>> optional_stamp(const fs::path& file) {
+  const auto exists = sidecar_exists(file);
+  if (!exists) return std::unexpected(exists.error());
+  if (!*exists) return std::optional<FileStamp>{};
+  const auto stamp = file_stamp(file);
+  if (!stamp) return std::unexpected(stamp.error());
+  return std::optional<FileStamp>{*stamp};
+}
+
+Result<FilesState> files_state(const fs::path& folder, const fs::path& database) {
+  FilesState state;
+  const auto database_stamp = file_stamp(database);
+  if (!database_stamp) return std::unexpected(database_stamp.error());
+  state.database = *database_stamp;
+  for (const auto& [name, slot] :
+       {std::pair{wal_file, &state.log}, std::pair{shm_file, &state.index},
+        std::pair{journal_file, &state.journal}}) {
+    auto stamp = optional_stamp(folder / name);
+    if (!stamp) return std::unexpected(stamp.error());
+    *slot = *stamp;
+  }
+  return state;
+}
+
+// SQLite reading the bundle's own files would write beside them (an index
+// for the log, an empty log, a journal rolled back), so the database and the
+// log or journal it needs are copied to a private folder and read there.
+Status copy_privately(const fs::path& folder, const fs::path& database,
+                      sqlite::Connection& target) {
+  const auto before = files_state(folder, database);
+  if (!before) return std::unexpected(before.error());
+  auto scratch = files::TempFolder::create_in_system_temp();
+  if (!scratch) return std::unexpected(scratch.error());
+  const fs::path copy = scratch->path() / database_file;
+  if (auto copied = copy_plain_file(database, copy); !copied) return copied;
+  for (const auto& [name, present] : {std::pair{wal_file, before->log.has_value()},
+                                      std::pair{journal_file, before->journal.has_value()}}) {
+    if (!present) continue;
+    if (auto copied = copy_plain_file(folder / name, scratch->path() / name); !copied)
+      return copied;
+  }
+  const auto after = files_state(folder, database);
+  if (!after) return std::unexpected(after.error());
+  if (*after != *before) return refuse(Refusal::ChangedDuringRecovery);
+
+  // The private copy may be written: a journal there is rolled back, a log
+  // folded in, and the folder goes with the copy.
+  auto source =
+      sqlite::Connection::open(copy.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
   if (!source) return std::unexpected(source.error());
   return copy_reader(std::move(*source), target);
 }
 
 }  // namespace
+
+Result<std::string> database_uri(const fs::path& database, std::string_view parameters) {
+  const std::string& path = database.native();
+  if (path.empty() || path.front() != '/') return refuse(Refusal::DatabasePath);
+  std::string uri = "file://";
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    url::percent_encode(std::string_view(path).substr(start, slash - start),
+                        url::EncodeSet::Component, uri);
+    if (slash == std::string::npos) break;
+    uri += '/';
+    start = slash + 1;
+  }
+  return uri + "?" + std::string(parameters);
+}
 
 Result<sqlite::Connection> memory_connection() {
   auto connection =
@@ -118,43 +212,15 @@ Status copy_reader(sqlite::Connection source, sqlite::Connection& target) {
 
 Status copy_disk_reader(const fs::path& folder, const fs::path& database,
                         sqlite::Connection& target) {
-  const fs::path wal = folder / wal_file;
-  const fs::path shm = folder / shm_file;
-  const auto has_log = sidecar_exists(wal);
+  const auto has_log = sidecar_exists(folder / wal_file);
   if (!has_log) return std::unexpected(has_log.error());
-  bool has_index = false;
-  if (*has_log) {
-    const auto index = sidecar_exists(shm);
-    if (!index) return std::unexpected(index.error());
-    has_index = *index;
+  const auto has_index = sidecar_exists(folder / shm_file);
+  if (!has_index) return std::unexpected(has_index.error());
+  if (*has_log && *has_index) {
+    auto shared = read_through_index(database, target);
+    if (shared || !index_unusable(shared.error())) return shared;
   }
-  if (!*has_log || has_index) return open_and_copy(database, target);
-
-  // A log without its index: SQLite would have to write an index beside the
-  // bundle's files to read the log, so read a private copy of both instead.
-  const auto database_stamp = file_stamp(database);
-  if (!database_stamp) return std::unexpected(database_stamp.error());
-  const auto log_stamp = file_stamp(wal);
-  if (!log_stamp) return std::unexpected(log_stamp.error());
-
-  auto scratch = files::TempFolder::create_in_system_temp();
-  if (!scratch) return std::unexpected(scratch.error());
-  const fs::path copy = scratch->path() / database_file;
-  if (auto copied = copy_plain_file(database, copy); !copied) return copied;
-  if (auto copied = copy_plain_file(wal, scratch->path() / wal_file); !copied) return copied;
-
-  const auto database_after = file_stamp(database);
-  if (!database_after) return std::unexpected(database_after.error());
-  const auto log_after = file_stamp(wal);
-  if (!log_after) return std::unexpected(log_after.error());
-  if (*database_after != *database_stamp || *log_after != *log_stamp) {
-    return refuse(Refusal::ChangedDuringRecovery);
-  }
-  const auto index_now = sidecar_exists(shm);
-  if (!index_now) return std::unexpected(index_now.error());
-  if (*index_now) return refuse(Refusal::ChangedDuringRecovery);
-
-  return open_and_copy(copy, target);
+  return copy_privately(folder, database, target);
 }
 
 }  // namespace kelvo::store::bundle::memory

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace kelvo::store::bundle::memory {
 
@@ -40,14 +42,24 @@ struct FileStamp {
 // order; the first true or the first error ends the check.
 [[nodiscard]] Result<bool> has_sidecars(const std::filesystem::path& folder);
 
+// A file URI for SQLite naming `database` (an absolute path) with the query `parameters`
+// ("immutable=1"): every byte but the unreserved characters and "/" percent-encoded, so no "?",
+// "#" or "%" in a folder name can add parameters or cut the path short. Refusal::DatabasePath for
+// a relative path.
+[[nodiscard]] Result<std::string> database_uri(const std::filesystem::path& database,
+                                               std::string_view parameters);
+
 // Copies `source` (taken over and closed in every case) into `target` within
 // one read transaction of the source: SchemaVersion for what readable_version() refuses, Sql for
 // any SQLite failure.
 [[nodiscard]] Status copy_reader(sqlite::Connection source, sqlite::Connection& target);
 
-// Copies the bundle's database into `target` whatever side files lie beside it. A log without its
-// index is read from a private copy of the two files; a change to either while they are copied, or
-// an index appearing meanwhile, fails with Refusal::ChangedDuringRecovery.
+// Copies the bundle's database into `target` whatever side files lie beside it, without writing,
+// creating or removing any file of the bundle. A log with its index is read in place through an
+// index opened read-only; anything else (a log without its index, a database in write-ahead-log
+// mode without either, a rollback journal) is read from a private copy of the files present. A
+// change to any of them while they are copied, or an index appearing meanwhile, fails with
+// Refusal::ChangedDuringRecovery.
 [[nodiscard]] Status copy_disk_reader(const std::filesystem::path& folder,
                                       const std::filesystem::path& database,
                                       sqlite::Connection& target);

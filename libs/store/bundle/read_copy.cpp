@@ -5,8 +5,10 @@
 // "immutable" URI, which takes no lock at all; that read is trusted only when
 // the file's size and modification time are unchanged before and after, no
 // side file appeared and the copy passes a quick check. Otherwise, or when
-// side files exist, the copy falls back to an ordinary locking read
-// (memory::copy_disk_reader), and only that read's failure is reported.
+// side files exist, the copy falls back to memory::copy_disk_reader, which
+// writes nothing beside the bundle's files either, and only that read's
+// failure is reported. The read of the database alone (open_database_alone)
+// is the immutable read, whatever lies beside the file.
 #include "store/assets/backfill.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/bundle/database_files.hpp"
@@ -14,7 +16,6 @@
 #include "store/bundle/project.hpp"
 #include "store/bundle/schema.hpp"
 #include "store/sqlite/transaction.hpp"
-#include "url/percent.hpp"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -23,24 +24,6 @@ namespace kelvo::store::bundle {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file URI for SQLite: every byte but the unreserved characters and "/"
-// percent-encoded, so no "?", "#" or "%" in a folder name can add query
-// parameters or cut the path short.
-Result<std::string> immutable_uri(const fs::path& database) {
-  const std::string& path = database.native();
-  if (path.empty() || path.front() != '/') return refuse(Refusal::DatabasePath);
-  std::string uri = "file://";
-  for (std::size_t start = 0;;) {
-    const std::size_t slash = path.find('/', start);
-    url::percent_encode(std::string_view(path).substr(start, slash - start),
-                        url::EncodeSet::Component, uri);
-    if (slash == std::string::npos) break;
-    uri += '/';
-    start = slash + 1;
-  }
-  return uri + "?immutable=1";
-}
 
 Result<memory::FileStamp> followed_stamp(const fs::path& file) {
   struct stat info {};
@@ -54,28 +37,36 @@ bool passes_quick_check(sqlite::Connection& copy) {
   return report && *report == "ok";
 }
 
-// The lock-free read; none when the copy cannot be trusted and the locking
-// read must run instead.
-Result<std::optional<sqlite::Connection>> read_in_place(const fs::path& database,
-                                                        const fs::path& folder) {
+// The database file alone, through a read that takes no lock and never looks
+// at a side file.
+Result<sqlite::Connection> immutable_copy(const fs::path& database) {
   auto target = memory::memory_connection();
   if (!target) return std::unexpected(target.error());
-  const auto first = followed_stamp(database);
-  if (!first) return std::unexpected(first.error());
-  const auto uri = immutable_uri(database);
+  const auto uri = memory::database_uri(database, "immutable=1");
   if (!uri) return std::unexpected(uri.error());
   auto source =
       sqlite::Connection::open(*uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW);
   if (!source) return std::unexpected(source.error());
-  const auto copied = memory::copy_reader(std::move(*source), *target);
+  if (auto copied = memory::copy_reader(std::move(*source), *target); !copied)
+    return std::unexpected(copied.error());
+  return target;
+}
+
+// The lock-free read; none when the copy cannot be trusted and the locking
+// read must run instead.
+Result<std::optional<sqlite::Connection>> read_in_place(const fs::path& database,
+                                                        const fs::path& folder) {
+  const auto first = followed_stamp(database);
+  if (!first) return std::unexpected(first.error());
+  auto copied = immutable_copy(database);
   const auto second = followed_stamp(database);
   if (!second) return std::unexpected(second.error());
-  const bool doubtful = !copied || !passes_quick_check(*target);
+  const bool doubtful = !copied || !passes_quick_check(*copied);
   if (*first != *second || doubtful) return std::optional<sqlite::Connection>{};
   const auto sidecars = memory::has_sidecars(folder);
   if (!sidecars) return std::unexpected(sidecars.error());
   if (*sidecars) return std::optional<sqlite::Connection>{};
-  return std::optional<sqlite::Connection>{std::move(*target)};
+  return std::optional<sqlite::Connection>{std::move(*copied)};
 }
 
 Result<sqlite::Connection> locking_read(const fs::path& folder, const fs::path& database) {
@@ -100,12 +91,13 @@ Result<sqlite::Connection> copy_database(const fs::path& folder) {
 
 }  // namespace
 
-Result<Bundle> Bundle::open_reader(const fs::path& folder) {
+Result<Bundle> Bundle::read_copy(const fs::path& folder, ReadCopyFiles files) {
   auto canonical = canonical_folder(folder);
   if (!canonical) return std::unexpected(canonical.error());
   if (auto checked = check_database_file(*canonical); !checked)
     return std::unexpected(checked.error());
-  auto copy = copy_database(*canonical);
+  auto copy = files == ReadCopyFiles::DatabaseAlone ? immutable_copy(*canonical / database_file)
+                                                    : copy_database(*canonical);
   if (!copy) return std::unexpected(copy.error());
 
   const auto version = copy->query_integer("PRAGMA user_version");
@@ -128,6 +120,14 @@ Result<Bundle> Bundle::open_reader(const fs::path& folder) {
     return std::unexpected(locked.error());
   }
   return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*copy), true);
+}
+
+Result<Bundle> Bundle::open_reader(const fs::path& folder) {
+  return read_copy(folder, ReadCopyFiles::WithSideFiles);
+}
+
+Result<Bundle> Bundle::open_database_alone(const fs::path& folder) {
+  return read_copy(folder, ReadCopyFiles::DatabaseAlone);
 }
 
 }  // namespace kelvo::store::bundle

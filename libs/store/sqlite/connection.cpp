@@ -43,6 +43,14 @@ Status Connection::set_busy_timeout(std::chrono::milliseconds timeout) {
   return {};
 }
 
+Status Connection::set_log_at_close(LogAtClose choice) {
+  const int keep = choice == LogAtClose::Keep ? 1 : 0;
+  const int code = sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep,
+                                     static_cast<int*>(nullptr));
+  if (code != SQLITE_OK) return std::unexpected(last_error(code));
+  return {};
+}
+
 Status Connection::begin_immediate() {
   if (busy_) busy_->before_write();
   auto begun = execute("BEGIN IMMEDIATE");

@@ -34,6 +34,12 @@ class Connection {
   // takes its turn at the write lock (begin_immediate).
   [[nodiscard]] Status set_busy_timeout(std::chrono::milliseconds timeout);
 
+  // Whether closing the last connection to the database folds its
+  // write-ahead log into the database file (SQLite's default, Fold) or
+  // leaves the log and the database exactly as they are (Keep).
+  enum class LogAtClose : std::uint8_t { Fold, Keep };
+  [[nodiscard]] Status set_log_at_close(LogAtClose choice);
+
   // "BEGIN IMMEDIATE": the write lock now. With a busy timeout set, the
   // connections already waiting for it go first and the whole wait stays
   // within the timeout; SQLITE_BUSY when the lock is still held after it.

@@ -1,0 +1,35 @@
+// The read a read-write open makes before SQLite may write anything in the
+// bundle folder: the production as the open would serve it, read from a
+// private copy (Bundle::open_reader), so a refusal leaves every file of the
+// folder as it was: no checkpoint, no log reset, no side file made.
+//
+// A write-ahead log beside the database is trusted only as far as its
+// contents can be checked. SQLite applies any log whose checksums hold,
+// whichever database it was written for; nothing in the two files ties one to
+// the other. So the log is judged by its outcome: with it, the copy must pass
+// a full integrity check and have no row whose referenced row is missing.
+// When it does not, or reads as damaged, while the database file alone passes
+// all of this, the log is not the database's own and the open is refused
+// with Refusal::LogOfAnotherDatabase. When the database alone fails too, the
+// log is not what breaks it and the project is served or refused as it reads
+// with the log, as before. A log of a diverged copy of the same production
+// whose pages happen to fit the database, or one written by a session killed
+// before a restore that left only pages the log rewrites, cannot be told
+// from the database's own and is accepted.
+//
+// File-system and SQLite reads only; one thread at a time, as the bundle.
+#pragma once
+
+#include "store/error.hpp"
+
+#include <filesystem>
+
+namespace kelvo::store::bundle {
+
+// Succeeds when the open may go on. Otherwise the errors of open_reader and
+// checked_snapshot (damage, range, version, project count) for the
+// production with its log, or Refusal::LogOfAnotherDatabase as above.
+// `folder` is canonical and its database file checked.
+[[nodiscard]] Status check_before_writing(const std::filesystem::path& folder);
+
+}  // namespace kelvo::store::bundle
