@@ -133,7 +133,7 @@ class Session {
   // The shared bundle itself, for work that must outlive the session lock.
   [[nodiscard]] std::shared_ptr<SharedBundle> shared_bundle() const { return bundle_; }
   // The background sync's credentials; change them only under the session lock.
-  [[nodiscard]] live::Background& background() { return background_; }
+  [[nodiscard]] Background& background() { return background_; }
   // The discard token of the current state (in-memory projects).
   [[nodiscard]] std::string discard_token(std::optional<std::int64_t> head) const;
 
@@ -150,7 +150,7 @@ class Session {
   std::optional<McpTask> mcp_;
   std::optional<std::string> mcp_error_;
   std::shared_ptr<PublishGate> gate_;
-  live::Background background_;
+  Background background_;
 };
 
 using store::random_uuid;

@@ -429,19 +429,19 @@ TEST(Open, StartsTheCredentialDownloadedForTheOpenedBundleAndWakesTheOldOne) {
   const fs::path downloaded = dir.path() / "downloaded.kelvo";
   const store::live::LiveStatus status = enrolled_bundle(downloaded);
   Session session = sandbox();
-  live::Background& background = session.background();
-  background.issued(status.live_id, status.endpoint, status.client_id, "t1",
-                    live::unix_now() + 3'600, std::nullopt);
+  Background& background = session.background();
+  background.issued(status.live_id, status.endpoint, status.client_id, "t1", unix_now() + 3'600,
+                    std::nullopt);
   background.downloaded(downloaded / ".", status, "t1");
 
   ASSERT_TRUE(session.open(downloaded, true));
-  const auto first = background.attempt(status, live::unix_now());
+  const auto first = background.attempt(status, unix_now());
   ASSERT_TRUE(first) << "opening the downloaded bundle starts its credential";
 
   testing::make_bundle(dir.path() / "other.kelvo");
   ASSERT_TRUE(session.open(dir.path() / "other.kelvo", true));
   EXPECT_TRUE(first->wake.stop_requested()) << "the exchange of the old project is woken";
-  EXPECT_EQ(background.attempt(status, live::unix_now()), std::nullopt);
+  EXPECT_EQ(background.attempt(status, unix_now()), std::nullopt);
 }
 
 TEST(Open, ALinkedDatabaseIsRefusedInBothModes) {
