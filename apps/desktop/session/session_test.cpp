@@ -391,7 +391,9 @@ TEST(Open, AMissingFolderFailsBeforeAnythingIsStopped) {
   auto state = std::make_shared<FakeServer::State>();
   session.install_mcp(fake_task(state, std::nullopt));
   const store::testing::TempDir dir;
-  EXPECT_EQ(session.open(dir.path() / "missing.kelvo", true).error(), "No such file or directory");
+  const fs::path missing = dir.path() / "missing.kelvo";
+  EXPECT_EQ(session.open(missing, true).error(),
+            "Could not open " + missing.string() + ": No such file or directory");
   EXPECT_FALSE(state->shut_down);
 }
 
@@ -452,7 +454,8 @@ TEST(Open, ALinkedDatabaseIsRefusedInBothModes) {
                      dir.path() / "linked.kelvo" / "project.sqlite");
   for (const bool writable : {true, false}) {
     EXPECT_EQ(open_disk(dir.path() / "linked.kelvo", writable).error(),
-              "Invalid command: The project database must be a regular file.")
+              "Could not open " + (dir.path() / "linked.kelvo").string() +
+                  ": Invalid command: The project database must be a regular file.")
         << (writable ? "writable" : "read-only");
   }
 }
