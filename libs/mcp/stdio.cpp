@@ -1,6 +1,7 @@
 #include "mcp/stdio.hpp"
 
 #include "mcp/protocol.hpp"
+#include "store/open_failure.hpp"
 
 #include <cerrno>
 #include <csignal>

@@ -75,10 +75,6 @@ std::string to_string(const Error& error) {
       error.value);
 }
 
-std::string open_failure(const std::filesystem::path& folder, const Error& error) {
-  return fmt::format("Could not open {}: {}", folder.native(), to_string(error));
-}
-
 std::string debug_string(const Error& error) {
   return std::visit(
       Overloaded{

@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -117,11 +116,6 @@ struct Error {
 
 // The sentence shown to the user, exactly.
 [[nodiscard]] std::string to_string(const Error& error);
-
-// The sentence for a project folder that could not be opened: "Could not
-// open " and the path tried, then ": " and the error's own sentence, so a
-// wrong path shows which one was tried.
-[[nodiscard]] std::string open_failure(const std::filesystem::path& folder, const Error& error);
 
 // The kind and its payload: `Missing { record: "Asset", id: "a1" }`.
 [[nodiscard]] std::string debug_string(const Error& error);

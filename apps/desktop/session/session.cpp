@@ -19,6 +19,7 @@
 #include "desktop/runtime/report.hpp"
 #include "desktop/session/events.hpp"
 #include "store/bundle/checked_snapshot.hpp"
+#include "store/open_failure.hpp"
 
 #include <fmt/format.h>
 

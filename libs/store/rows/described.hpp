@@ -22,6 +22,7 @@
 #include "store/error.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/column_values.hpp"
+#include "store/rows/described_table.hpp"
 #include "store/rows/row_reader.hpp"
 #include "store/rows/table.hpp"
 #include "store/sqlite/connection.hpp"

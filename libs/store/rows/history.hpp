@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/json/record.hpp"
+#include "store/rows/described_table.hpp"
 #include "store/rows/table.hpp"
 
 #include <cstdint>

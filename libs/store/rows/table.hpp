@@ -105,11 +105,6 @@ struct Table {
   bool within = false;
 };
 
-// The table of a row that the statements of rows/described.hpp read and
-// write, declared beside that table; none for any other type.
-template <class Row>
-inline constexpr const Table* described_table = nullptr;
-
 // The statements derived from one description.
 struct Statements {
   ReadLayout read = {};         // the columns a read selects and how they make the record
