@@ -198,14 +198,13 @@ void BM_FloorFountainHistoryRow(benchmark::State& state) {
   if (!TestApp(beside.project, true).invoke("import_script", beside.args).ok) std::abort();
   auto imported = store::bundle::Bundle::open(beside.project);
   if (!imported) std::abort();
-  using store::rows::history::history_table;
   using store::rows::history::HistoryRow;
   const store::rows::described::Select<HistoryRow> stored(
-      history_table, {"command_json", "inverse_json", "source"}, "");
+      {"command_json", "inverse_json", "source"}, "");
   auto row = stored.first(imported->connection());
   if (!row || !*row) std::abort();
   const HistoryRow& history = **row;
-  const store::rows::described::Insert<HistoryRow> append(history_table, {"seq"});
+  const store::rows::described::Insert<HistoryRow> append({"seq"});
   std::size_t insert_peak = 0;
   for (auto _ : state) {
     store::testing::TempDir dir;

@@ -23,8 +23,8 @@ namespace kelvo::desktop::live::distribution {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeDistribution;
-using testing::FakeLive;
+using live_fake::FakeDistribution;
+using live_fake::FakeLive;
 
 std::string pulse_reply(int projects) {
   std::string out = "[";

@@ -23,8 +23,8 @@ namespace {
 namespace controls = kelvo::desktop::live::controls;
 using kelvo::desktop::live::LiveHttp;
 using kelvo::desktop::live::Method;
-using kelvo::desktop::live::testing::FakeControls;
-using kelvo::desktop::live::testing::FakeLive;
+using kelvo::desktop::live_fake::FakeControls;
+using kelvo::desktop::live_fake::FakeLive;
 
 // The fake with a project "p1" of twelve editors and forty recipients, and
 // a saved project attached to it.

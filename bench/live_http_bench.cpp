@@ -19,15 +19,15 @@ namespace {
 using kelvo::desktop::live::LiveHttp;
 using kelvo::desktop::live::Method;
 using kelvo::desktop::live::ServicePath;
-using kelvo::desktop::live::testing::Answer;
-using kelvo::desktop::live::testing::FakeLive;
-using kelvo::desktop::live::testing::ProjectCall;
+using kelvo::desktop::live_fake::Answer;
+using kelvo::desktop::live_fake::FakeLive;
+using kelvo::desktop::live_fake::ProjectCall;
 
 constexpr std::size_t big_body = 48 * 1024 * 1024;
 
 // A service whose "blob/small" and "blob/big" answer 2 bytes and 48 MiB.
 struct Service {
-  explicit Service(std::optional<kelvo::desktop::live::testing::Tls> tls = std::nullopt)
+  explicit Service(std::optional<kelvo::desktop::live_fake::Tls> tls = std::nullopt)
       : fake(std::move(tls)) {
     token = fake.issue_editor_token("p1");
     fake.route(ServicePath{Method::Get, "v1/projects/{project}/blob/{size}"},
@@ -111,7 +111,7 @@ void first_request(benchmark::State& state, bool tls) {
   authority.write_certificate(dir.path() / "ca.pem");
   leaf.write_certificate(dir.path() / "leaf.pem");
   leaf.write_key(dir.path() / "key.pem");
-  std::optional<kelvo::desktop::live::testing::Tls> served;
+  std::optional<kelvo::desktop::live_fake::Tls> served;
   if (tls) served = {{.certificate = dir.path() / "leaf.pem", .key = dir.path() / "key.pem"}};
   const Service service(served);
   const std::array<std::string_view, 5> segments{"v1", "projects", "p1", "blob", "small"};

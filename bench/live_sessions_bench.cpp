@@ -41,9 +41,9 @@ namespace kelvo::desktop::live {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeLive;
-using testing::ProjectCall;
-using Served = testing::Answer;
+using live_fake::FakeLive;
+using live_fake::ProjectCall;
+using Served = live_fake::Answer;
 
 constexpr int picture_count = 50;
 constexpr std::uint32_t picture_side = 840;  // 840 × 840 of RGB noise: about 2 MiB as PNG

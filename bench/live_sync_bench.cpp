@@ -54,8 +54,8 @@ T checked(std::expected<T, E> value, std::string_view what) {
 
 // The fake service holding project "p1", and an editor token for it.
 struct Service {
-  testing::FakeLive fake;
-  testing::FakeSync sync{fake, page_size};
+  live_fake::FakeLive fake;
+  live_fake::FakeSync sync{fake, page_size};
   std::string token = fake.issue_editor_token("p1");
 };
 

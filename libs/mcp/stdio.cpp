@@ -1,6 +1,7 @@
 #include "mcp/stdio.hpp"
 
 #include "mcp/protocol.hpp"
+#include "store/open_failure.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -86,7 +87,7 @@ std::expected<void, std::string> serve_stdio(const std::filesystem::path& bundle
                                              std::istream& in, std::ostream& out) {
   std::signal(SIGPIPE, SIG_IGN);
   auto server = McpServer::for_path(bundle, scope);
-  if (!server) return std::unexpected(store::to_string(server.error()));
+  if (!server) return std::unexpected(store::open_failure(bundle, server.error()));
   return serve_stream(std::move(*server), in, out);
 }
 

@@ -29,8 +29,8 @@ inline constexpr std::size_t max_line_bytes = std::size_t{4} * 1024 * 1024;
 
 // Opens the bundle folder for `scope` (McpServer::for_path), ignores SIGPIPE
 // so that a closed output is an error rather than the end of the process,
-// and serves it. Fails with the store error's text when the bundle cannot
-// be opened, else as serve_stream.
+// and serves it. Fails with store::open_failure's sentence, naming `bundle`,
+// when the bundle cannot be opened, else as serve_stream.
 [[nodiscard]] std::expected<void, std::string> serve_stdio(const std::filesystem::path& bundle,
                                                            McpScope scope, std::istream& in,
                                                            std::ostream& out);

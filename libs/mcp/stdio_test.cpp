@@ -104,13 +104,12 @@ TEST_F(StdioTest, ClosedOutputEndsServingWithAnError) {
   EXPECT_TRUE(served.error().starts_with("Could not write to the MCP client: ")) << served.error();
 }
 
-TEST_F(StdioTest, UnopenableBundleFailsWithTheStoreSentence) {
+TEST_F(StdioTest, UnopenableBundleFailsNamingThePathItTried) {
   std::istringstream in(std::string(initialize) + "\n");
   std::ostringstream out;
-  const auto served = serve_stdio(dir_.path() / "absent", McpScope::Edit, in, out);
-  const auto expected = store::bundle::Bundle::open(dir_.path() / "absent");
-  ASSERT_FALSE(expected.has_value());
-  EXPECT_EQ(served, std::unexpected(store::to_string(expected.error())));
+  const std::filesystem::path absent = dir_.path() / "absent";
+  EXPECT_EQ(serve_stdio(absent, McpScope::Edit, in, out),
+            std::unexpected("Could not open " + absent.string() + ": No such file or directory"));
   EXPECT_EQ(out.str(), "");
 }
 
@@ -125,7 +124,8 @@ TEST_F(StdioTest, DamagedBundleIsRefusedAtOpenWithItsCauseInBothScopes) {
     std::istringstream in(std::string(initialize) + "\n");
     std::ostringstream out;
     EXPECT_EQ(serve_stdio(dir_.path() / "film", scope, in, out),
-              std::unexpected(std::string("no such table: people")))
+              std::unexpected("Could not open " + (dir_.path() / "film").string() +
+                              ": no such table: people"))
         << (scope == McpScope::Edit ? "edit" : "read-only");
     EXPECT_EQ(out.str(), "") << "nothing is served";
   }

@@ -71,7 +71,6 @@ Ran run_kelvo(const std::vector<std::string>& arguments) {
 constexpr std::string_view no_path = "Expected an absolute bundle path after --mcp-stdio.\n";
 constexpr std::string_view no_scope = "Expected read-only or edit scope.\n";
 constexpr std::string_view extra = "Unexpected argument after the MCP scope.\n";
-constexpr std::string_view no_bundle = "No such file or directory\n";  // the store's sentence
 constexpr std::string_view no_display = "Failed to setup app: The display cannot be opened.\n";
 
 TEST(Executable, ChecksTheMcpArgumentsInOrder) {
@@ -91,8 +90,10 @@ TEST(Executable, ChecksTheMcpArgumentsInOrder) {
       {{"--mcp-stdio", "/films/film.kelvo", "\xff"}, no_scope},
       {{"--mcp-stdio", "/films/film.kelvo", "edit", "--verbose"}, extra},
       // Checked arguments reach the server, whatever bytes the path holds.
-      {{"--mcp-stdio", "/films/\xfe/film.kelvo", "edit"}, no_bundle},
-      {{"--mcp-stdio", "/nowhere/film.kelvo", "read-only"}, no_bundle},
+      {{"--mcp-stdio", "/films/\xfe/film.kelvo", "edit"},
+       "Could not open /films/\xfe/film.kelvo: No such file or directory\n"},
+      {{"--mcp-stdio", "/nowhere/film.kelvo", "read-only"},
+       "Could not open /nowhere/film.kelvo: No such file or directory\n"},
       // Only the first argument picks the mode.
       {{"/films/film.kelvo", "--mcp-stdio", "/films/film.kelvo", "edit"}, no_display, 101},
       {{"--MCP-STDIO", "/films/film.kelvo", "edit"}, no_display, 101},

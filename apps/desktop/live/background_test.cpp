@@ -24,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using background::outcome;
 using background::tick;
-using live::testing::Delivery;
-using live::testing::FakeLive;
-using live::testing::Fault;
+using live_fake::Delivery;
+using live_fake::FakeLive;
+using live_fake::Fault;
 using std::chrono::milliseconds;
 
 constexpr std::string_view project = "p1";  // the test bundles' project id
@@ -37,7 +37,7 @@ const std::string sync_path = "/v1/projects/p1/sync";
 // and the editor token the fake issued for it.
 struct Attached {
   FakeLive fake;
-  testing::FakeSync service{fake, 50};
+  live_fake::FakeSync service{fake, 50};
   desktop::testing::DiskProject project;
   std::optional<desktop::testing::TestApp> core;
   std::string token;

@@ -36,11 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Served = live::testing::Answer;
-using live::testing::FakeLive;
-using live::testing::Fault;
-using live::testing::ProjectCall;
-using live::testing::Recorded;
+using Served = live_fake::Answer;
+using live_fake::FakeLive;
+using live_fake::Fault;
+using live_fake::ProjectCall;
+using live_fake::Recorded;
 
 std::string text_bytes(const store::Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
@@ -437,7 +437,7 @@ class Collaborators : public Live {
     return app;
   }
 
-  live::testing::FakeSync service_{fake_, 4};
+  live_fake::FakeSync service_{fake_, 4};
   std::unique_ptr<desktop::testing::TestApp> office_;
   desktop::testing::DiskProject elsewhere_;  // what the collaborator has open before
   store::testing::TempDir place_;

@@ -1,7 +1,6 @@
 #include "desktop/live/exchange.hpp"
 
 #include "desktop/app/app.hpp"
-#include "desktop/live/exchange_testing.hpp"
 #include "desktop/live/network.hpp"
 #include "desktop/live/transport/assets.hpp"
 #include "desktop/live/transport/transport.hpp"
@@ -206,31 +205,12 @@ Outcome<std::optional<sync::Bootstrap>> open(Run& run, const Handle& expected) {
   return std::move(*baseline);
 }
 
-}  // namespace
-
-std::expected<DesktopLiveStatus, std::string> status(store::bundle::Bundle& bundle) {
-  auto read = bundle.live_status();
-  if (!read) return fail(read.error());
-  if (!*read) return fail(not_attached);
-  return DesktopLiveStatus{std::move(**read)};
-}
-
-std::expected<DesktopLiveStatus, std::string> exchange(App& app, std::string editor_token,
-                                                       ExchangeMode mode) {
-  return exchange_on(app, editor_token, nullptr, mode, std::stop_token{});
-}
-
-std::expected<DesktopLiveStatus, std::string> exchange_on(App& app, std::string_view editor_token,
-                                                          std::shared_ptr<SharedBundle> expected,
-                                                          ExchangeMode mode,
-                                                          std::stop_token cancel) {
-  return exchange_with_transport(app, editor_token, std::move(expected), mode, std::move(cancel),
-                                 nullptr);
-}
-
-std::expected<DesktopLiveStatus, std::string> exchange_with_transport(
-    App& app, std::string_view editor_token, std::shared_ptr<SharedBundle> expected,
-    ExchangeMode mode, std::stop_token cancel, const TestTransport* transport) {
+// The exchange over the product's HTTP client, or one with `transport`'s settings.
+std::expected<DesktopLiveStatus, std::string> exchange_over(App& app, std::string_view editor_token,
+                                                            std::shared_ptr<SharedBundle> expected,
+                                                            ExchangeMode mode,
+                                                            std::stop_token cancel,
+                                                            const TestTransport* transport) {
   auto turn = NetworkTurn::wait(cancel);
   if (!turn) return fail(turn.error());
   Run run{.app = app,
@@ -280,6 +260,34 @@ std::expected<DesktopLiveStatus, std::string> exchange_with_transport(
     if (!merged) return std::unexpected(std::move(merged.error()));
     if (!merged->again) return std::move(merged->status);
   }
+}
+
+}  // namespace
+
+std::expected<DesktopLiveStatus, std::string> status(store::bundle::Bundle& bundle) {
+  auto read = bundle.live_status();
+  if (!read) return fail(read.error());
+  if (!*read) return fail(not_attached);
+  return DesktopLiveStatus{std::move(**read)};
+}
+
+std::expected<DesktopLiveStatus, std::string> exchange(App& app, std::string editor_token,
+                                                       ExchangeMode mode) {
+  return exchange_on(app, editor_token, nullptr, mode, std::stop_token{});
+}
+
+std::expected<DesktopLiveStatus, std::string> exchange_on(App& app, std::string_view editor_token,
+                                                          std::shared_ptr<SharedBundle> expected,
+                                                          ExchangeMode mode,
+                                                          std::stop_token cancel) {
+  return exchange_over(app, editor_token, std::move(expected), mode, std::move(cancel), nullptr);
+}
+
+std::expected<DesktopLiveStatus, std::string> exchange_on(App& app, std::string_view editor_token,
+                                                          std::shared_ptr<SharedBundle> expected,
+                                                          ExchangeMode mode, std::stop_token cancel,
+                                                          const TestTransport& transport) {
+  return exchange_over(app, editor_token, std::move(expected), mode, std::move(cancel), &transport);
 }
 
 }  // namespace kelvo::desktop::live

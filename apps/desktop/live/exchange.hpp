@@ -31,6 +31,8 @@ class App;
 
 namespace kelvo::desktop::live {
 
+struct TestTransport;
+
 enum class ExchangeMode : std::uint8_t {
   Pull = 0,   // sends no local operations; refuses while a baseline waits
   Flush = 1,  // publishes a waiting baseline, then sends until nothing is pending
@@ -52,5 +54,12 @@ enum class ExchangeMode : std::uint8_t {
     App& app, std::string_view editor_token,
     std::shared_ptr<store::bundle::SharedBundle> expected /* null: none */, ExchangeMode mode,
     std::stop_token cancel);
+// As above over an HTTP client built with test transport settings (short
+// time-outs, a CA file), so that a fault such as a stalled reply ends
+// quickly; the product uses the overload above.
+[[nodiscard]] std::expected<DesktopLiveStatus, std::string> exchange_on(
+    App& app, std::string_view editor_token,
+    std::shared_ptr<store::bundle::SharedBundle> expected /* null: none */, ExchangeMode mode,
+    std::stop_token cancel, const TestTransport& transport);
 
 }  // namespace kelvo::desktop::live

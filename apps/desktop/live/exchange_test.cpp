@@ -1,7 +1,7 @@
 #include "desktop/live/exchange.hpp"
 
 #include "core/json/json.hpp"
-#include "desktop/live/exchange_testing.hpp"
+#include "desktop/live/transport/transport.hpp"
 #include "desktop/live_fake/fake_live.hpp"
 #include "desktop/live_fake/fake_sync.hpp"
 #include "desktop/testing/test_app.hpp"
@@ -82,14 +82,14 @@ class LiveExchange : public ::testing::Test {
   // A new service with nothing kept, for a case that needs one.
   void reset_service() {
     service_.reset();
-    fake_ = std::make_unique<testing::FakeLive>();
-    service_ = std::make_unique<testing::FakeSync>(*fake_, 4);
+    fake_ = std::make_unique<live_fake::FakeLive>();
+    service_ = std::make_unique<live_fake::FakeSync>(*fake_, 4);
     token_ = fake_->issue_editor_token("p1");
   }
 
   store::testing::TempDir dir_;
-  std::unique_ptr<testing::FakeLive> fake_ = std::make_unique<testing::FakeLive>();
-  std::unique_ptr<testing::FakeSync> service_ = std::make_unique<testing::FakeSync>(*fake_, 4);
+  std::unique_ptr<live_fake::FakeLive> fake_ = std::make_unique<live_fake::FakeLive>();
+  std::unique_ptr<live_fake::FakeSync> service_ = std::make_unique<live_fake::FakeSync>(*fake_, 4);
   std::string token_ = fake_->issue_editor_token("p1");
 };
 
@@ -221,7 +221,7 @@ TEST_F(LiveExchange, EachFaultEndsTheExchangeWithItsSentenceAndLosesNothing) {
                                    .command = scene_edit("late")};
   struct Case {
     std::string_view name;
-    testing::Fault fault;
+    live_fake::Fault fault;
     std::string sentence;
   };
   const Case cases[] = {
@@ -230,11 +230,11 @@ TEST_F(LiveExchange, EachFaultEndsTheExchangeWithItsSentenceAndLosesNothing) {
        "Live could not be reached. Your local project remains available offline."},
       {"5xx", {.status = 503}, "The Live service could not complete this request."},
       {"dropped mid-body",
-       {.body = R"({"operations":[)", .delivery = testing::Delivery::ShortBody, .length = 500},
+       {.body = R"({"operations":[)", .delivery = live_fake::Delivery::ShortBody, .length = 500},
        "Live response was interrupted."},
       {"malformed", {.body = "{]"}, "Live returned an invalid response."},
       {"oversize",
-       {.delivery = testing::Delivery::Chunked, .length = sync_payload_limit + 1},
+       {.delivery = live_fake::Delivery::Chunked, .length = sync_payload_limit + 1},
        "Live response exceeds the sync payload limit."},
       {"cursor stays",
        {.body = R"({"operations":[],"has_more":true})"},
@@ -256,8 +256,8 @@ TEST_F(LiveExchange, EachFaultEndsTheExchangeWithItsSentenceAndLosesNothing) {
     SCOPED_TRACE(c.name);
     fake_->script("POST", sync_path, {c.fault});
     const TestTransport& transport = c.fault.delay > std::chrono::milliseconds(0) ? quick : roomy;
-    const auto failed = exchange_with_transport(a->app(), token_, nullptr, ExchangeMode::Flush,
-                                                std::stop_token{}, &transport);
+    const auto failed =
+        exchange_on(a->app(), token_, nullptr, ExchangeMode::Flush, std::stop_token{}, transport);
     EXPECT_EQ(result(failed), c.sentence);
     EXPECT_EQ(local(*a), before);
   }
@@ -382,9 +382,9 @@ TEST_F(LiveExchange, AFlushKilledAtAnyMomentLosesNothingAndSendsNothingTwice) {
   constexpr int edits = 18;  // five pages of four, the last of two
   struct Moment {
     std::string_view name;
-    std::vector<testing::Fault> faults;  // for the first sync request
-    MergeStop stop;                      // none: killed once the first request arrived
-    std::int64_t acknowledged;           // echoes of the pages committed before the kill
+    std::vector<live_fake::Fault> faults;  // for the first sync request
+    MergeStop stop;                        // none: killed once the first request arrived
+    std::int64_t acknowledged;             // echoes of the pages committed before the kill
   };
   const Moment moments[] = {
       {"request sent", {{.delay = std::chrono::seconds(60)}}, {}, 0},

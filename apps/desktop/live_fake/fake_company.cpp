@@ -10,7 +10,10 @@
 #include <optional>
 #include <set>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
+
+// The fake answers the client's own paths and records.
+using namespace live;
 
 namespace {
 using Object = json::Value::Object;
@@ -306,4 +309,4 @@ std::string FakeCompanies::status(std::string_view company) const {
   return found == state_->companies.end() ? std::string() : found->second.status;
 }
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
 
 struct FakeCompanyState;
 
@@ -34,4 +34,4 @@ class FakeCompanies {
   std::shared_ptr<FakeCompanyState> state_;
 };
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <functional>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
+
+// The fake answers the client's own paths and records.
+using namespace live;
 namespace {
 
 using Object = json::Value::Object;
@@ -263,4 +266,4 @@ std::optional<Answer> FakeLive::control_read(std::span<const std::string> segmen
   return std::nullopt;
 }
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

@@ -5,7 +5,10 @@
 #include <functional>
 #include <utility>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
+
+// The fake answers the client's own paths and records.
+using namespace live;
 namespace {
 
 Answer status(int code) { return {.status = code, .body = {}, .content_type = "text/plain"}; }
@@ -134,4 +137,4 @@ std::vector<std::string> FakeDistribution::branding_revisions(std::string_view c
                                           : found->second.revisions;
 }
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
 
 class FakeDistribution {
  public:
@@ -54,4 +54,4 @@ class FakeDistribution {
   std::shared_ptr<State> state_;  // shared with the routes
 };
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

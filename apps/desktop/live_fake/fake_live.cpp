@@ -15,7 +15,10 @@
 #include <cctype>
 #include <csignal>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
+
+// The fake answers the client's own paths and records.
+using namespace live;
 namespace {
 
 constexpr std::string_view bearer = "Bearer ";
@@ -439,4 +442,4 @@ std::string FakeLive::session_json(std::string_view project) {
   return json::Value(std::move(session)).to_text();
 }
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

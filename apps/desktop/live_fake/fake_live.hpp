@@ -41,7 +41,9 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
+
+using live::ServicePath;
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -246,4 +248,4 @@ class FakeLive {
   std::uint64_t issued_ = 0;
 };
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

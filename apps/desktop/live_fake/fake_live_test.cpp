@@ -14,7 +14,10 @@
 #include <thread>
 #include <vector>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
+
+// The fake answers the client's own paths and records.
+using namespace live;
 namespace {
 
 using namespace std::chrono_literals;
@@ -150,4 +153,4 @@ TEST(FakePort, AGivenPortIsHeldAloneAndFreedWithTheFake) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

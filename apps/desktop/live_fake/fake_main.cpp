@@ -16,8 +16,8 @@
 
 namespace {
 
-using kelvo::desktop::live::testing::any_port;
-using kelvo::desktop::live::testing::FakeLive;
+using kelvo::desktop::live_fake::any_port;
+using kelvo::desktop::live_fake::FakeLive;
 
 // The port number `text` spells in decimal digits, from 1 to 65535.
 std::optional<std::uint16_t> port_number(std::string_view text) {

@@ -4,7 +4,10 @@
 
 #include <utility>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
+
+// The fake answers the client's own paths and records.
+using namespace live;
 
 FakeSync::FakeSync(FakeLive& live, std::size_t page_size) : state_(std::make_shared<State>()) {
   state_->page_size = page_size;
@@ -38,4 +41,4 @@ std::optional<std::string> FakeSync::baseline() const {
   return state_->baseline;
 }
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

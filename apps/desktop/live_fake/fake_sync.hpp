@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::live_fake {
 
 class FakeSync {
  public:
@@ -40,4 +40,4 @@ class FakeSync {
   std::shared_ptr<State> state_;  // shared with the routes
 };
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::live_fake

@@ -155,25 +155,5 @@ TEST_F(RecentProjectsTest, TheSampleIsListedOnlyOnAnEmptyList) {
       << "a second start changes nothing";
 }
 
-TEST(RecentProjectCommands, ListTheOpenInMemoryProjectFirstAndRefuseRelativePaths) {
-  testing::TestApp app;
-  for (int n = 1; n <= 24; ++n)
-    ASSERT_TRUE(app.preferences->note_summary("/f/" + std::to_string(n), figures("t")));
-  const Reply listed = app.invoke("get_recent_projects");
-  ASSERT_TRUE(listed.ok) << listed.json;
-  const auto read = json::from_text<std::vector<RecentProject>>(listed.json);
-  ASSERT_TRUE(read);
-  ASSERT_EQ(read->size(), 25u) << "not cut to 24";
-  EXPECT_EQ(read->front().bundle_path, "");
-  EXPECT_EQ(read->front().title, "Night Shift");
-  EXPECT_FALSE(read->front().last_opened_at.has_value());
-
-  EXPECT_EQ(app.invoke("remove_recent_project", R"({"path":"f/1"})"),
-            (Reply{.ok = false, .json = R"("Choose an absolute file or project path.")"}));
-  EXPECT_EQ(app.invoke("remove_recent_project", R"({"path":"/f/1"})"),
-            (Reply{.ok = true, .json = "null"}));
-  EXPECT_EQ(paths(*app.preferences).size(), 23u);
-}
-
 }  // namespace
 }  // namespace kelvo::desktop::preferences

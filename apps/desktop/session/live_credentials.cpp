@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvo::desktop::live {
+namespace kelvo::desktop {
 namespace fs = std::filesystem;
 
 namespace {
@@ -145,4 +145,4 @@ void Background::finish(const Attempt& attempt, CredentialOutcome outcome) {
   if (running_ && running_->wake.token() == attempt.wake) running_.reset();
 }
 
-}  // namespace kelvo::desktop::live
+}  // namespace kelvo::desktop

@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live {
+namespace kelvo::desktop {
 
 // Seconds since the Unix epoch, UTC.
 using UnixClock = std::function<std::int64_t()>;
@@ -162,4 +162,4 @@ class Background {
   std::optional<Stored> stored_;
 };
 
-}  // namespace kelvo::desktop::live
+}  // namespace kelvo::desktop

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::desktop::live {
+namespace kelvo::desktop {
 namespace {
 
 using store::live::LiveStatus;
@@ -308,4 +308,4 @@ TEST(BackgroundCredentials, AnAttemptCarriesTheRunningCredential) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::live
+}  // namespace kelvo::desktop

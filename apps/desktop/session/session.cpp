@@ -19,6 +19,7 @@
 #include "desktop/runtime/report.hpp"
 #include "desktop/session/events.hpp"
 #include "store/bundle/checked_snapshot.hpp"
+#include "store/open_failure.hpp"
 
 #include <fmt/format.h>
 
@@ -223,16 +224,16 @@ std::function<void(const Events&)> Session::mcp_events_callback(const Services& 
 std::expected<Bundle, std::string> open_disk(const fs::path& path, bool writable) {
   std::error_code error;
   const fs::path canonical = fs::canonical(path, error);
-  if (error) return std::unexpected(system_text(error));
+  if (error) return std::unexpected(store::open_failure(path, store::io_error(error)));
   auto bundle = writable ? Bundle::open(canonical) : Bundle::open_reader(canonical);
-  if (!bundle) return std::unexpected(store::to_string(bundle.error()));
+  if (!bundle) return std::unexpected(store::open_failure(path, bundle.error()));
   return std::move(*bundle);
 }
 
 std::expected<ProjectSnapshot, std::string> Session::open(const fs::path& path, bool writable) {
   std::error_code error;
   fs::path canonical = fs::canonical(path, error);
-  if (error) return std::unexpected(system_text(error));
+  if (error) return std::unexpected(store::open_failure(path, store::io_error(error)));
   auto bundle = open_disk(canonical, writable);
   if (!bundle) return std::unexpected(std::move(bundle.error()));
   return replace(std::move(*bundle), std::move(canonical), !writable, writable);

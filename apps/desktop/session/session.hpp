@@ -58,7 +58,7 @@ void publish(const Services& services, const std::filesystem::path& path, Bundle
 
 // Opens the bundle folder at `path`: writable (an older schema upgraded in
 // place after a verified backup) or as a checked read-only copy in memory.
-// The failure is the store error's text, or the system's for a missing folder.
+// The failure is store::open_failure's sentence, naming `path`.
 [[nodiscard]] std::expected<Bundle, std::string> open_disk(const std::filesystem::path& path,
                                                            bool writable);
 
@@ -101,7 +101,8 @@ class Session {
   [[nodiscard]] std::expected<McpStdioConfig, std::string> stdio_config(McpScope scope) const;
 
   // Opens the folder (canonicalised) and installs it; saves the current
-  // project first when opening writable.
+  // project first when opening writable. A folder that cannot be opened
+  // fails with store::open_failure's sentence, naming the path tried.
   [[nodiscard]] std::expected<ProjectSnapshot, std::string> open(const std::filesystem::path& path,
                                                                  bool writable);
   // Installs `bundle` as the open project after checking it; stops the MCP
@@ -133,7 +134,7 @@ class Session {
   // The shared bundle itself, for work that must outlive the session lock.
   [[nodiscard]] std::shared_ptr<SharedBundle> shared_bundle() const { return bundle_; }
   // The background sync's credentials; change them only under the session lock.
-  [[nodiscard]] live::Background& background() { return background_; }
+  [[nodiscard]] Background& background() { return background_; }
   // The discard token of the current state (in-memory projects).
   [[nodiscard]] std::string discard_token(std::optional<std::int64_t> head) const;
 
@@ -150,7 +151,7 @@ class Session {
   std::optional<McpTask> mcp_;
   std::optional<std::string> mcp_error_;
   std::shared_ptr<PublishGate> gate_;
-  live::Background background_;
+  Background background_;
 };
 
 using store::random_uuid;

@@ -391,7 +391,9 @@ TEST(Open, AMissingFolderFailsBeforeAnythingIsStopped) {
   auto state = std::make_shared<FakeServer::State>();
   session.install_mcp(fake_task(state, std::nullopt));
   const store::testing::TempDir dir;
-  EXPECT_EQ(session.open(dir.path() / "missing.kelvo", true).error(), "No such file or directory");
+  const fs::path missing = dir.path() / "missing.kelvo";
+  EXPECT_EQ(session.open(missing, true).error(),
+            "Could not open " + missing.string() + ": No such file or directory");
   EXPECT_FALSE(state->shut_down);
 }
 
@@ -429,19 +431,19 @@ TEST(Open, StartsTheCredentialDownloadedForTheOpenedBundleAndWakesTheOldOne) {
   const fs::path downloaded = dir.path() / "downloaded.kelvo";
   const store::live::LiveStatus status = enrolled_bundle(downloaded);
   Session session = sandbox();
-  live::Background& background = session.background();
-  background.issued(status.live_id, status.endpoint, status.client_id, "t1",
-                    live::unix_now() + 3'600, std::nullopt);
+  Background& background = session.background();
+  background.issued(status.live_id, status.endpoint, status.client_id, "t1", unix_now() + 3'600,
+                    std::nullopt);
   background.downloaded(downloaded / ".", status, "t1");
 
   ASSERT_TRUE(session.open(downloaded, true));
-  const auto first = background.attempt(status, live::unix_now());
+  const auto first = background.attempt(status, unix_now());
   ASSERT_TRUE(first) << "opening the downloaded bundle starts its credential";
 
   testing::make_bundle(dir.path() / "other.kelvo");
   ASSERT_TRUE(session.open(dir.path() / "other.kelvo", true));
   EXPECT_TRUE(first->wake.stop_requested()) << "the exchange of the old project is woken";
-  EXPECT_EQ(background.attempt(status, live::unix_now()), std::nullopt);
+  EXPECT_EQ(background.attempt(status, unix_now()), std::nullopt);
 }
 
 TEST(Open, ALinkedDatabaseIsRefusedInBothModes) {
@@ -452,7 +454,8 @@ TEST(Open, ALinkedDatabaseIsRefusedInBothModes) {
                      dir.path() / "linked.kelvo" / "project.sqlite");
   for (const bool writable : {true, false}) {
     EXPECT_EQ(open_disk(dir.path() / "linked.kelvo", writable).error(),
-              "Invalid command: The project database must be a regular file.")
+              "Could not open " + (dir.path() / "linked.kelvo").string() +
+                  ": Invalid command: The project database must be a regular file.")
         << (writable ? "writable" : "read-only");
   }
 }

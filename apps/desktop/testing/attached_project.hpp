@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::desktop::live::testing {
+namespace kelvo::desktop::testing {
 
 // A command's failure as the interface receives it.
 inline std::string message(std::string_view sentence) {
@@ -36,7 +36,7 @@ struct Wire {
   }
 };
 
-inline Wire wire_of(const Recorded& request) {
+inline Wire wire_of(const live_fake::Recorded& request) {
   return {.method = request.method,
           .target = request.target,
           .body = request.body,
@@ -54,10 +54,10 @@ inline void attach(const std::filesystem::path& folder, std::string_view live_id
 }
 
 struct AttachedProject {
-  FakeLive live;
-  desktop::testing::DiskProject project;
+  live_fake::FakeLive live;
+  DiskProject project;
   std::string token = live.issue_editor_token("p1");
-  std::unique_ptr<desktop::testing::TestApp> app;
+  std::unique_ptr<TestApp> app;
 
   struct Options {
     bool writable = true;         // false: opened read-only
@@ -70,7 +70,7 @@ struct AttachedProject {
     if (options.attached) {
       attach(project.folder, "p1", options.endpoint.empty() ? live.origin() : options.endpoint);
     }
-    app = std::make_unique<desktop::testing::TestApp>(project.folder, options.writable);
+    app = std::make_unique<TestApp>(project.folder, options.writable);
   }
 
   // The "access" argument for Live id `live_id` with `token`.
@@ -92,4 +92,4 @@ struct AttachedProject {
   std::size_t seen_ = 0;
 };
 
-}  // namespace kelvo::desktop::live::testing
+}  // namespace kelvo::desktop::testing

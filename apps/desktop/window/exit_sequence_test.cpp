@@ -50,12 +50,12 @@ TEST(ExitSequence, EndsTheBackgroundSyncCredentialAndWakesItsExchange) {
   testing::TestApp core(project.folder, true);
   const store::live::LiveStatus status{
       .live_id = "p1", .endpoint = "https://live.test/", .client_id = "desk-1"};
-  std::optional<live::Attempt> running;
+  std::optional<Attempt> running;
   {
     auto session = core.app().lock_session();
     session->background().issued(status.live_id, status.endpoint, status.client_id, "t1",
-                                 live::unix_now() + 3'600, status);
-    running = session->background().attempt(status, live::unix_now());
+                                 unix_now() + 3'600, status);
+    running = session->background().attempt(status, unix_now());
   }
   ASSERT_TRUE(running);
   EXPECT_TRUE(close_project(core.app()));

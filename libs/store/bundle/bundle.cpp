@@ -307,8 +307,8 @@ Result<std::uint32_t> Bundle::data_version() {
 }
 
 Result<HistoryDepths> Bundle::history_depths() {
-  static const rows::described::Select<rows::history::HistoryRow> depths(
-      rows::history::history_table, {"applied", "undone_rows"}, "WHERE project_id = ?1");
+  static const rows::described::Select<rows::history::HistoryRow> depths({"applied", "undone_rows"},
+                                                                         "WHERE project_id = ?1");
   const auto row = depths.first(connection_, project_id_);
   if (!row) return std::unexpected(row.error());
   // An aggregate read has its row even for an empty history.
@@ -318,7 +318,7 @@ Result<HistoryDepths> Bundle::history_depths() {
 
 Result<std::optional<std::int64_t>> Bundle::applied_history_head() {
   static const rows::described::Select<rows::history::HistoryRow> head(
-      rows::history::history_table, {"newest_seq"}, "WHERE project_id = ?1 AND undone = 0");
+      {"newest_seq"}, "WHERE project_id = ?1 AND undone = 0");
   const auto row = head.first(connection_, project_id_);
   if (!row) return std::unexpected(row.error());
   return *row ? (*row)->newest_seq : std::nullopt;

@@ -32,8 +32,7 @@ Result<std::string> active_client(Result<std::optional<live::LiveStatus>> status
 Result<std::map<std::string, std::uint64_t>> known_times(sqlite::Connection& connection,
                                                          std::string_view project_id) {
   static const rows::described::Select<live::tables::LogRow> select(
-      live::tables::log_table, {"client_id", "newest_lamport"},
-      "WHERE project_id=?1 AND acknowledged=1 GROUP BY client_id");
+      {"client_id", "newest_lamport"}, "WHERE project_id=?1 AND acknowledged=1 GROUP BY client_id");
   auto known = select.all(connection, project_id);
   if (!known) return std::unexpected(known.error());
   std::map<std::string, std::uint64_t> out;
@@ -141,7 +140,7 @@ Status Bundle::merge_live_response(const sync::SyncResponse& response) {
 
 Result<std::vector<live::LiveConflict>> Bundle::live_conflicts() {
   static const rows::described::Select<live::tables::LogRow> select(
-      live::tables::log_table, {"client_id", "lamport"},
+      {"client_id", "lamport"},
       "WHERE project_id=?1 AND inverse_json IS NULL ORDER BY lamport,client_id");
   auto conflicted = select.all(connection_, project_id_);
   if (!conflicted) return std::unexpected(conflicted.error());
@@ -179,8 +178,7 @@ Result<std::vector<sync::ConfirmationReceipt>> Bundle::confirmation_receipts() {
 
 Result<std::optional<sync::Bootstrap>> Bundle::pending_live_manifest() {
   static const rows::described::Select<live::tables::EnrollmentRow> select(
-      live::tables::enrollment_table, {"bootstrap_json"},
-      "WHERE project_id=?1 AND attached=1 AND archived=0");
+      {"bootstrap_json"}, "WHERE project_id=?1 AND attached=1 AND archived=0");
   auto row = select.first(connection_, project_id_);
   if (!row) return std::unexpected(row.error());
   if (!*row || !(*row)->bootstrap_json) return std::optional<sync::Bootstrap>{};
@@ -192,8 +190,8 @@ Result<std::optional<sync::Bootstrap>> Bundle::pending_live_manifest() {
 
 Status Bundle::acknowledge_live_bootstrap() {
   if (read_only_) return refuse(Refusal::BundleReadOnly);
-  static const rows::described::Update<live::tables::EnrollmentRow> clear(
-      live::tables::enrollment_table, {"bootstrap_json"}, "project_id=?1", 1);
+  static const rows::described::Update<live::tables::EnrollmentRow> clear({"bootstrap_json"},
+                                                                          "project_id=?1", 1);
   return clear.run(connection_, live::tables::EnrollmentRow{.bootstrap_json = std::nullopt},
                    project_id_);
 }

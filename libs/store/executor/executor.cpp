@@ -72,11 +72,9 @@ using rows::history::HistoryRow;
 Result<std::optional<HistoryRow>> history_row(sqlite::Connection& connection,
                                               std::string_view project_id, bool undo) {
   static const rows::described::Select<HistoryRow> newest_applied(
-      history_table, {"seq", "inverse_json"},
-      "WHERE project_id = ?1 AND undone = 0 ORDER BY seq DESC LIMIT 1");
+      {"seq", "inverse_json"}, "WHERE project_id = ?1 AND undone = 0 ORDER BY seq DESC LIMIT 1");
   static const rows::described::Select<HistoryRow> oldest_undone(
-      history_table, {"seq", "command_json"},
-      "WHERE project_id = ?1 AND undone = 1 ORDER BY seq ASC LIMIT 1");
+      {"seq", "command_json"}, "WHERE project_id = ?1 AND undone = 1 ORDER BY seq ASC LIMIT 1");
   return (undo ? newest_applied : oldest_undone).first(connection, project_id);
 }
 
@@ -128,7 +126,7 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
   if (auto dropped = drop_redo.run(*connection_, project_id_); !dropped) {
     return std::unexpected(dropped.error());
   }
-  static const rows::described::Insert<HistoryRow> append(history_table, {"seq"});
+  static const rows::described::Insert<HistoryRow> append({"seq"});
   entry.inverse_json = exact_text(*inverse);
   auto appended = append.run_returning(*connection_, project_id_, entry);
   if (!appended) return std::unexpected(appended.error());
@@ -193,10 +191,9 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   if (auto touched = touch_project(*connection_, project_id_); !touched) {
     return std::unexpected(touched.error());
   }
-  static const rows::described::Update<HistoryRow> mark_undone(history_table, {"undone"},
+  static const rows::described::Update<HistoryRow> mark_undone({"undone"}, "seq = ?1", 1);
+  static const rows::described::Update<HistoryRow> mark_redone({"undone", "inverse_json"},
                                                                "seq = ?1", 1);
-  static const rows::described::Update<HistoryRow> mark_redone(
-      history_table, {"undone", "inverse_json"}, "seq = ?1", 1);
   const auto flipped =
       undo ? mark_undone.run(*connection_, HistoryRow{.undone = true}, (*row)->seq)
            : mark_redone.run(*connection_,

@@ -17,7 +17,7 @@ namespace {
 Result<std::optional<tables::EnrollmentRow>> stored_ids(sqlite::Connection& connection,
                                                         std::string_view project_id) {
   static const rows::described::Select<tables::EnrollmentRow> select(
-      tables::enrollment_table, {"live_id", "endpoint", "client_id"}, "WHERE project_id=?1");
+      {"live_id", "endpoint", "client_id"}, "WHERE project_id=?1");
   return select.first(connection, project_id);
 }
 
@@ -51,7 +51,6 @@ Status check_ids(std::string_view live_id, std::string_view client_id) {
 Result<std::optional<LiveEnrollment>> read(sqlite::Connection& connection,
                                            std::string_view project_id) {
   static const rows::described::Select<tables::EnrollmentRow> select(
-      tables::enrollment_table,
       {"live_id", "endpoint", "client_id", "archived", "bootstrap_waiting"},
       "WHERE project_id=?1 AND attached=1");
   auto row = select.first(connection, project_id);
@@ -70,8 +69,8 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
   auto previous = read(connection, project_id);
   if (!previous) return previous;
   if (!value) {
-    static const rows::described::Update<tables::EnrollmentRow> detach(
-        tables::enrollment_table, {"attached"}, "project_id=?1", 1);
+    static const rows::described::Update<tables::EnrollmentRow> detach({"attached"},
+                                                                       "project_id=?1", 1);
     if (auto detached =
             detach.run(connection, tables::EnrollmentRow{.attached = false}, project_id);
         !detached) {
@@ -83,8 +82,8 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
   if (!ids) return std::unexpected(ids.error());
   if (*ids) {
     if (!same_ids(**ids, *value)) return refuse(Refusal::OtherLiveEnrollment);
-    static const rows::described::Update<tables::EnrollmentRow> reattach(
-        tables::enrollment_table, {"attached", "archived"}, "project_id=?1", 1);
+    static const rows::described::Update<tables::EnrollmentRow> reattach({"attached", "archived"},
+                                                                         "project_id=?1", 1);
     if (auto attached = reattach.run(
             connection, tables::EnrollmentRow{.archived = value->archive_local, .attached = true},
             project_id);
@@ -95,7 +94,7 @@ Result<std::optional<LiveEnrollment>> set(sqlite::Connection& connection,
   }
   auto baseline = bootstrap(connection, project_id, value->seed);
   if (!baseline) return std::unexpected(baseline.error());
-  static const rows::described::Insert<tables::EnrollmentRow> insert(tables::enrollment_table);
+  static const rows::described::Insert<tables::EnrollmentRow> insert;
   if (auto inserted = insert.run(connection, project_id,
                                  tables::EnrollmentRow{.live_id = value->live_id,
                                                        .endpoint = value->endpoint,

@@ -19,8 +19,7 @@ Result<std::optional<tables::LogRow>> target_row(sqlite::Connection& connection,
                                                  std::string_view project_id,
                                                  std::string_view client_id, std::int64_t target) {
   static const rows::described::Select<tables::LogRow> select(
-      tables::log_table, {"kind", "inverse_json"},
-      "WHERE project_id=?1 AND client_id=?2 AND lamport=?3");
+      {"kind", "inverse_json"}, "WHERE project_id=?1 AND client_id=?2 AND lamport=?3");
   return select.first(connection, project_id, client_id, target);
 }
 
@@ -34,7 +33,7 @@ Status no_newer_edit_of(sqlite::Connection& connection, std::string_view project
                         std::string_view client_id, std::int64_t target, std::int64_t lamport,
                         const RecordScope& touched) {
   static const rows::described::Select<tables::LogRow> select(
-      tables::log_table, {"inverse_json"},
+      {"inverse_json"},
       "WHERE project_id=?1 AND lamport>=?2 AND lamport<=?3 AND (lamport,client_id)>(?2,?4) AND "
       "(lamport,client_id)<(?3,?4) AND client_id<>?4 AND inverse_json IS NOT NULL");
   auto statement =
@@ -136,7 +135,7 @@ Result<std::optional<Replay>> replay(sqlite::Connection& connection, std::string
   if (!active) return std::unexpected(active.error());
   if (!*active) return std::optional<Replay>{};
   static const rows::described::Select<tables::LogRow> newest_of_entry(
-      tables::log_table, {"lamport", "kind"},
+      {"lamport", "kind"},
       "WHERE project_id=?1 AND client_id=?2 AND local_history_seq=?3 ORDER BY lamport DESC "
       "LIMIT 1");
   auto newest = newest_of_entry.first(connection, project_id, (*active)->client_id, history_seq);

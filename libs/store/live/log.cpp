@@ -25,9 +25,9 @@ std::string stored_text(const Written& written) {
 }
 
 // What a Stored holds: every column but the acknowledgement.
-constexpr std::string_view stored_fields[] = {"client_id",     "lamport",      "kind",
-                                              "command_json",  "inverse_json", "local_history_seq",
-                                              "history_target"};
+constexpr rows::described::Field<tables::LogRow> stored_fields[] = {
+    "client_id",    "lamport",           "kind",          "command_json",
+    "inverse_json", "local_history_seq", "history_target"};
 
 bool logged(const Command& command) {
   if (std::holds_alternative<command::SetLiveEnrollment>(command)) return false;
@@ -77,11 +77,10 @@ Result<std::vector<Stored>> stored_rows(sqlite::Connection& connection,
 
 Result<std::optional<Clock>> clock(sqlite::Connection& connection, std::string_view project_id,
                                    bool attached_or_not) {
-  static const rows::described::Select<tables::EnrollmentRow> any(
-      tables::enrollment_table, {"client_id", "lamport"}, "WHERE project_id=?1");
+  static const rows::described::Select<tables::EnrollmentRow> any({"client_id", "lamport"},
+                                                                  "WHERE project_id=?1");
   static const rows::described::Select<tables::EnrollmentRow> active(
-      tables::enrollment_table, {"client_id", "lamport"},
-      "WHERE project_id=?1 AND attached=1 AND archived=0");
+      {"client_id", "lamport"}, "WHERE project_id=?1 AND attached=1 AND archived=0");
   auto row = (attached_or_not ? any : active).first(connection, project_id);
   if (!row) return std::unexpected(row.error());
   if (!*row) return std::optional<Clock>{};
@@ -109,7 +108,7 @@ Status record(sqlite::Connection& connection, std::string_view project_id, sync:
     return refuse(Refusal::LiveClockExhausted);
   }
   const std::int64_t lamport = (*active)->lamport + 1;
-  static const rows::described::Insert<tables::LogRow> insert(tables::log_table);
+  static const rows::described::Insert<tables::LogRow> insert;
   if (auto inserted = insert.run(connection, project_id,
                                  tables::LogRow{.client_id = std::move((*active)->client_id),
                                                 .lamport = static_cast<std::uint64_t>(lamport),
@@ -122,8 +121,8 @@ Status record(sqlite::Connection& connection, std::string_view project_id, sync:
       !inserted) {
     return inserted;
   }
-  static const rows::described::Update<tables::EnrollmentRow> move_clock(
-      tables::enrollment_table, {"lamport"}, "project_id=?1", 1);
+  static const rows::described::Update<tables::EnrollmentRow> move_clock({"lamport"},
+                                                                         "project_id=?1", 1);
   return move_clock.run(connection, tables::EnrollmentRow{.lamport = lamport}, project_id);
 }
 
@@ -138,14 +137,14 @@ Result<std::vector<Stored>> operations(sqlite::Connection& connection, std::stri
   // op_log_unacknowledged instead of walking every acknowledged row of op_log_order.
   if (only_unacknowledged) {
     static const rows::described::Select<tables::LogRow> page(
-        tables::log_table, stored_fields,
+        stored_fields,
         "WHERE project_id=?1 AND acknowledged=0 AND (lamport,client_id)>=(?2,?3) "
         "ORDER BY lamport,client_id LIMIT ?4");
     return stored_rows(connection, page, static_cast<std::size_t>(unacknowledged_page), project_id,
                        from, from_client, unacknowledged_page);
   }
   static const rows::described::Select<tables::LogRow> every(
-      tables::log_table, stored_fields,
+      stored_fields,
       "WHERE project_id=?1 AND (lamport,client_id)>=(?2,?3) ORDER BY lamport,client_id");
   return stored_rows(connection, every, 0, project_id, from, from_client);
 }

@@ -10,7 +10,6 @@ namespace kelvo::store::live {
 Result<std::optional<LiveStatus>> read_status(sqlite::Connection& connection,
                                               std::string_view project_id) {
   static const rows::described::Select<tables::EnrollmentRow> select(
-      tables::enrollment_table,
       {"live_id", "endpoint", "client_id", "archived", "unacknowledged", "conflicted"},
       "WHERE project_id=?1 AND attached=1");
   auto row = select.first(connection, project_id);

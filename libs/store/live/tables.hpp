@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/json/record.hpp"
+#include "store/rows/described_table.hpp"
 #include "store/rows/table.hpp"
 
 #include <cstdint>
@@ -136,3 +137,12 @@ inline constexpr rows::Table enrollment_table{
     .name = "sync_state", .id = {}, .columns = enrollment_columns};
 
 }  // namespace kelvo::store::live::tables
+
+template <>
+inline constexpr const kelvo::store::rows::Table*
+    kelvo::store::rows::described_table<kelvo::store::live::tables::LogRow> =
+        &kelvo::store::live::tables::log_table;
+template <>
+inline constexpr const kelvo::store::rows::Table*
+    kelvo::store::rows::described_table<kelvo::store::live::tables::EnrollmentRow> =
+        &kelvo::store::live::tables::enrollment_table;

@@ -37,9 +37,8 @@ TEST_F(LiveTables, LogRowRoundTripsEveryColumn) {
        .local_history_seq = std::nullopt,
        .history_target = std::nullopt},
   };
-  const Insert<LogRow> insert(log_table);
-  const Select<LogRow> select(log_table,
-                              {"client_id", "lamport", "kind", "command_json", "inverse_json",
+  const Insert<LogRow> insert;
+  const Select<LogRow> select({"client_id", "lamport", "kind", "command_json", "inverse_json",
                                "acknowledged", "local_history_seq", "history_target"},
                               "WHERE project_id=?1 AND client_id=?2");
   for (const LogRow& row : rows) {
@@ -63,16 +62,15 @@ TEST_F(LiveTables, EnrollmentRowRoundTripsEveryColumn) {
                           .archived = true,
                           .attached = false,
                           .bootstrap_json = R"({"x":1})"};
-  ASSERT_EQ(outcome(Insert<EnrollmentRow>(enrollment_table).run(connection(), "p1", row)), "ok");
+  ASSERT_EQ(outcome(Insert<EnrollmentRow>().run(connection(), "p1", row)), "ok");
   const Select<EnrollmentRow> select(
-      enrollment_table,
       {"live_id", "endpoint", "client_id", "lamport", "archived", "attached", "bootstrap_json"},
       "WHERE project_id=?1");
   auto read = select.first(connection(), "p1");
   ASSERT_TRUE(read && *read) << outcome(read);
   EXPECT_EQ(**read, row);
 
-  const Update<EnrollmentRow> clear(enrollment_table, {"bootstrap_json"}, "project_id=?1", 1);
+  const Update<EnrollmentRow> clear({"bootstrap_json"}, "project_id=?1", 1);
   ASSERT_EQ(outcome(clear.run(connection(), EnrollmentRow{}, "p1")), "ok");
   EXPECT_EQ(text("SELECT typeof(bootstrap_json) || ' ' || lamport FROM sync_state"), "null 12");
 }

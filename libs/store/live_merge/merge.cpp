@@ -117,7 +117,7 @@ Result<std::optional<tables::LogRow>> logged_row(sqlite::Connection& connection,
                                                  std::string_view project_id,
                                                  const sync::Operation& operation) {
   static const rows::described::Select<tables::LogRow> select(
-      tables::log_table, {"kind", "command_json", "history_target"},
+      {"kind", "command_json", "history_target"},
       "WHERE project_id=?1 AND client_id=?2 AND lamport=?3");
   return select.first(connection, project_id, operation.client_id,
                       static_cast<std::int64_t>(operation.lamport));
@@ -135,7 +135,7 @@ Status acknowledge_echo(sqlite::Connection& connection, std::string_view project
   if (!stored) return std::unexpected(stored.error());
   if (*stored != operation.command) return refuse(Refusal::LiveOperationDiffers);
   static const rows::described::Update<tables::LogRow> acknowledge(
-      tables::log_table, {"acknowledged"}, "project_id=?1 AND client_id=?2 AND lamport=?3", 3);
+      {"acknowledged"}, "project_id=?1 AND client_id=?2 AND lamport=?3", 3);
   return acknowledge.run(connection, tables::LogRow{.acknowledged = true}, project_id,
                          operation.client_id, static_cast<std::int64_t>(operation.lamport));
 }
@@ -151,7 +151,7 @@ Status insert_new(sqlite::Connection& connection, std::string_view project_id,
       !ordered) {
     return ordered;
   }
-  static const rows::described::Insert<tables::LogRow> insert(tables::log_table);
+  static const rows::described::Insert<tables::LogRow> insert;
   // As it came, not in stored form: it is what every other client holds.
   return insert.run(connection, project_id,
                     tables::LogRow{.client_id = operation.client_id,
@@ -289,7 +289,7 @@ Status merge(sqlite::Connection& connection, std::string_view project_id,
   }
   // The clock only rises.
   static const rows::described::Update<tables::EnrollmentRow> raise_clock(
-      tables::enrollment_table, {"lamport"}, "project_id=?1 AND lamport<?2", 1);
+      {"lamport"}, "project_id=?1 AND lamport<?2", 1);
   return raise_clock.run(
       connection,
       tables::EnrollmentRow{.lamport = static_cast<std::int64_t>(order.back()->lamport)},
@@ -302,9 +302,9 @@ Status rebase(sqlite::Connection& connection, std::string_view project_id, const
   if (auto undone = undo_from_newest(connection, project_id, *rows); !undone) return undone;
 
   static const rows::described::Update<tables::LogRow> store_inverse(
-      tables::log_table, {"inverse_json"}, "project_id=?1 AND client_id=?2 AND lamport=?3", 3);
+      {"inverse_json"}, "project_id=?1 AND client_id=?2 AND lamport=?3", 3);
   static const rows::described::Update<rows::history::HistoryRow> store_history_inverse(
-      rows::history::history_table, {"inverse_json"}, "project_id=?1 AND seq=?2", 2);
+      {"inverse_json"}, "project_id=?1 AND seq=?2", 2);
   executor::finance::CheckState budget;
   for (const Stored& row : *rows) {
     auto inverse = reapply(connection, project_id, row, budget);

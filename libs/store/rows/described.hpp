@@ -6,6 +6,11 @@
 // values from the row's JSON form (rows/column_values.hpp). The caller's text
 // adds only what is special to one query: its WHERE, ORDER and LIMIT.
 //
+// Each row type has one table (rows::described_table, declared beside it),
+// and the fields a statement names are checked against that table's columns
+// while compiling: a misspelt field, or an update of a column that is only
+// read, does not build.
+//
 // Callers: the undo history (the executor, the bundle's history reads and
 // copies, the Live merge's rebase) and the Live log, history, enrollment and
 // status code, the merge and the bundle's sync exchange. A statement object is
@@ -17,6 +22,7 @@
 #include "store/error.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/column_values.hpp"
+#include "store/rows/described_table.hpp"
 #include "store/rows/row_reader.hpp"
 #include "store/rows/table.hpp"
 #include "store/sqlite/connection.hpp"
@@ -31,9 +37,53 @@
 
 namespace kelvo::store::rows::described {
 
+// Not constant, so never reached while building: a call to one names the
+// fault that stopped the build.
+void field_is_not_a_column_of_its_rows_table();
+void field_is_only_read_in_its_rows_table();
+
+// The column of `table` holding `field`, or null.
+[[nodiscard]] consteval const rows::Column* column_named(const rows::Table& table,
+                                                         std::string_view field) {
+  for (const rows::Column& column : table.columns) {
+    if (column.field == field) return &column;
+  }
+  return nullptr;
+}
+
+// Whether the statements of this file may write a field.
+enum class Access : std::uint8_t { Read, Write };
+
+// A field of Row named by its Describe key, checked while compiling: a name
+// that no column of Row's table holds does not build, nor does one written
+// where its column is only read.
+template <class Row, Access access>
+class CheckedField {
+ public:
+  // Implicit, so that a statement takes a braced list of names.
+  consteval CheckedField(const char* key)  // NOLINT(google-explicit-constructor)
+      : name_(key) {
+    static_assert(rows::described_table<Row> != nullptr, "the row declares its described_table");
+    const rows::Column* column = column_named(*rows::described_table<Row>, name_);
+    if (column == nullptr) field_is_not_a_column_of_its_rows_table();
+    if (access == Access::Write && column->use == rows::Use::Read) {
+      field_is_only_read_in_its_rows_table();
+    }
+  }
+  [[nodiscard]] constexpr std::string_view name() const { return name_; }
+
+ private:
+  std::string_view name_;
+};
+
+template <class Row>
+using Field = CheckedField<Row, Access::Read>;
+template <class Row>
+using WrittenField = CheckedField<Row, Access::Write>;
+
 // The columns of `table` that hold `fields`, in the order of `fields`; every
-// column of the table for no fields. Each field must be described.
-// Fields are named by their Describe keys.
+// column of the table for no fields. Fields are named by their Describe keys,
+// each one a column's.
 using Fields = std::span<const std::string_view>;
 
 [[nodiscard]] std::vector<rows::Column> columns_of(const rows::Table& table, Fields fields);
@@ -61,18 +111,40 @@ using Fields = std::span<const std::string_view>;
                               std::span<const rows::Column> columns,
                               std::span<const rows::ColumnValue> values);
 
+// The names of checked fields.
+template <class Row, Access access>
+[[nodiscard]] std::vector<std::string_view> names(
+    std::span<const CheckedField<Row, access>> fields) {
+  std::vector<std::string_view> out;
+  out.reserve(fields.size());
+  for (const auto& field : fields) out.push_back(field.name());
+  return out;
+}
+template <class Row, Access access>
+[[nodiscard]] std::vector<std::string_view> names(
+    std::initializer_list<CheckedField<Row, access>> fields) {
+  return names(std::span<const CheckedField<Row, access>>(fields.begin(), fields.size()));
+}
+
+// The table of Row's statements.
+template <class Row>
+[[nodiscard]] constexpr const rows::Table& table_of() {
+  static_assert(rows::described_table<Row> != nullptr, "the row declares its described_table");
+  return *rows::described_table<Row>;
+}
+
 // A read of some fields of a row; the fields it leaves out keep their
 // defaults, so the row's Describe gives every field a default.
 template <class Row>
 class Select {
  public:
-  // "SELECT <the fields' columns> FROM <table> <tail>"; `tail` binds ?1 on. `fields` names at
-  // least one field.
-  Select(const rows::Table& table, Fields fields, std::string_view tail)
-      : layout_(select_layout(table, fields)), sql_(select_text(table, layout_, tail)) {}
-  Select(const rows::Table& table, std::initializer_list<std::string_view> fields,
-         std::string_view tail)
-      : Select(table, Fields(fields.begin(), fields.size()), tail) {}
+  // "SELECT <the fields' columns> FROM <Row's table> <tail>"; `tail` binds ?1 on. `fields`
+  // names at least one field.
+  Select(std::span<const Field<Row>> fields, std::string_view tail)
+      : layout_(select_layout(table_of<Row>(), names(fields))),
+        sql_(select_text(table_of<Row>(), layout_, tail)) {}
+  Select(std::initializer_list<Field<Row>> fields, std::string_view tail)
+      : Select(std::span<const Field<Row>>(fields.begin(), fields.size()), tail) {}
 
   [[nodiscard]] std::string_view sql() const { return sql_; }
   // The row whose select list is this statement's, as far as it selects.
@@ -106,14 +178,15 @@ class Select {
 template <class Row>
 class Insert {
  public:
-  explicit Insert(const rows::Table& table)
-      : columns_(columns_of(table, {})), sql_(insert_text(table, columns_, {})) {}
+  Insert()
+      : columns_(columns_of(table_of<Row>(), {})),
+        sql_(insert_text(table_of<Row>(), columns_, {})) {}
   // As above, returning the columns of `returning`: those the database
   // assigns on insert, such as a key or a default.
-  Insert(const rows::Table& table, std::initializer_list<std::string_view> returning)
-      : columns_(columns_of(table, {})),
-        returning_(select_layout(table, Fields(returning.begin(), returning.size()))),
-        sql_(insert_text(table, columns_, returning_->columns)) {}
+  explicit Insert(std::initializer_list<Field<Row>> returning)
+      : columns_(columns_of(table_of<Row>(), {})),
+        returning_(select_layout(table_of<Row>(), names(returning))),
+        sql_(insert_text(table_of<Row>(), columns_, returning_->columns)) {}
 
   [[nodiscard]] Status run(sqlite::Connection& connection, std::string_view project_id,
                            const Row& row) const {
@@ -150,13 +223,12 @@ class Insert {
 template <class Row>
 class Update {
  public:
-  // "UPDATE <table> SET <column>=?<keys + 1>, ... WHERE <where>": `where`
+  // "UPDATE <Row's table> SET <column>=?<keys + 1>, ... WHERE <where>": `where`
   // binds ?1 to ?keys, and may compare with the values after them.
-  Update(const rows::Table& table, std::initializer_list<std::string_view> fields,
-         std::string_view where, int keys)
-      : columns_(columns_of(table, Fields(fields.begin(), fields.size()))),
+  Update(std::initializer_list<WrittenField<Row>> fields, std::string_view where, int keys)
+      : columns_(columns_of(table_of<Row>(), names(fields))),
         keys_(keys),
-        sql_(update_text(table, columns_, where, keys)) {}
+        sql_(update_text(table_of<Row>(), columns_, where, keys)) {}
 
   // `keys` bind ?1 on; each field's value in `values` the parameter after.
   template <class... Keys>

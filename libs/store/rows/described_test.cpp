@@ -56,7 +56,7 @@ TEST_F(DescribedTables, DescriptionsCoverEveryColumnOfTheSchema) {
 // The history's statements as the executor and the bundle run them, checked against the stored
 // row itself.
 TEST_F(DescribedTables, HistoryRowsKeepEveryColumnAndTheDatabaseAssignsKeyAndTime) {
-  const Insert<HistoryRow> append(history_table, {"seq", "created_at"});
+  const Insert<HistoryRow> append({"seq", "created_at"});
   const HistoryRow edits[] = {
       {.command_json = R"({"Batch":[]})",
        .inverse_json = R"({"SetElement":{"id":"e1","value":null}})",
@@ -81,20 +81,18 @@ TEST_F(DescribedTables, HistoryRowsKeepEveryColumnAndTheDatabaseAssignsKeyAndTim
                  "FROM undo_log"),
             "integer 0 mcp, integer 0 keyboard");
 
-  const Update<HistoryRow> mark(history_table, {"undone"}, "seq = ?1", 1);
+  const Update<HistoryRow> mark({"undone"}, "seq = ?1", 1);
   ASSERT_EQ(outcome(mark.run(connection(), HistoryRow{.undone = true}, stored[1].seq)), "ok");
   stored[1].undone = true;
   const Select<HistoryRow> whole(
-      history_table, {"seq", "command_json", "inverse_json", "source", "created_at", "undone"},
+      {"seq", "command_json", "inverse_json", "source", "created_at", "undone"},
       "WHERE project_id = ?1 ORDER BY seq");
   auto read = whole.all(connection(), "p1");
   ASSERT_TRUE(read) << outcome(read);
   EXPECT_EQ(*read, stored);
 
-  const Select<HistoryRow> depths(history_table, {"applied", "undone_rows"},
-                                  "WHERE project_id = ?1");
-  const Select<HistoryRow> head(history_table, {"newest_seq"},
-                                "WHERE project_id = ?1 AND undone = 0");
+  const Select<HistoryRow> depths({"applied", "undone_rows"}, "WHERE project_id = ?1");
+  const Select<HistoryRow> head({"newest_seq"}, "WHERE project_id = ?1 AND undone = 0");
   auto depth = depths.first(connection(), "p1");
   auto newest = head.first(connection(), "p1");
   ASSERT_TRUE(depth && *depth && newest && *newest) << outcome(depth) << outcome(newest);

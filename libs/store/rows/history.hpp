@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/json/record.hpp"
+#include "store/rows/described_table.hpp"
 #include "store/rows/table.hpp"
 
 #include <cstdint>
@@ -76,3 +77,8 @@ inline constexpr Column history_columns[] = {
 inline constexpr Table history_table{.name = "undo_log", .id = {}, .columns = history_columns};
 
 }  // namespace kelvo::store::rows::history
+
+template <>
+inline constexpr const kelvo::store::rows::Table*
+    kelvo::store::rows::described_table<kelvo::store::rows::history::HistoryRow> =
+        &kelvo::store::rows::history::history_table;

@@ -21,10 +21,10 @@
 namespace kelvo::desktop::live::company {
 namespace {
 
-using live::testing::FakeCompanies;
-using live::testing::FakeLive;
-using live::testing::Fault;
-using live::testing::Recorded;
+using live_fake::FakeCompanies;
+using live_fake::FakeLive;
+using live_fake::Fault;
+using live_fake::Recorded;
 namespace fs = std::filesystem;
 
 constexpr std::string_view no_trusted =

@@ -13,8 +13,8 @@
 namespace kelvo::desktop::live::controls {
 namespace {
 
+using live_fake::Fault;
 using testing::AttachedProject;
-using testing::Fault;
 using testing::message;
 using testing::Wire;
 

@@ -19,10 +19,10 @@ namespace kelvo::desktop::live::controls {
 namespace {
 
 using desktop::testing::TestApp;
-using live::testing::Delivery;
-using live::testing::FakeControls;
-using live::testing::FakeLive;
-using live::testing::Fault;
+using live_fake::Delivery;
+using live_fake::FakeControls;
+using live_fake::FakeLive;
+using live_fake::Fault;
 namespace fs = std::filesystem;
 
 desktop::Reply message(std::string_view sentence) {

@@ -23,10 +23,10 @@
 namespace kelvo::desktop::live::distribution {
 namespace {
 
-using live::testing::Delivery;
-using live::testing::FakeDistribution;
-using live::testing::FakeLive;
-using live::testing::Fault;
+using live_fake::Delivery;
+using live_fake::FakeDistribution;
+using live_fake::FakeLive;
+using live_fake::Fault;
 namespace fs = std::filesystem;
 
 constexpr std::string_view bad_id = "Invalid Live project, member, or shoot day identifier.";

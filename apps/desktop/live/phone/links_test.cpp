@@ -21,9 +21,9 @@
 namespace kelvo::desktop::live::phone {
 namespace {
 
-using live::testing::FakeDistribution;
-using live::testing::FakeLive;
-using live::testing::Fault;
+using live_fake::FakeDistribution;
+using live_fake::FakeLive;
+using live_fake::Fault;
 namespace fs = std::filesystem;
 
 constexpr std::string_view invalid_link = "Live returned an invalid phone link.";

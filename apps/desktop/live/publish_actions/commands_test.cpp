@@ -14,9 +14,9 @@ namespace kelvo::desktop::live::publish_actions {
 namespace {
 
 using desktop::Reply;
+using live_fake::Delivery;
+using live_fake::Fault;
 using testing::AttachedProject;
-using testing::Delivery;
-using testing::Fault;
 using testing::message;
 using testing::Wire;
 

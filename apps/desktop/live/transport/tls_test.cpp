@@ -42,8 +42,8 @@ TEST(LiveTls, TrustsOnlyAValidLeafFromTheInjectedAuthority) {
     const auto key_file = dir.path() / "key.pem";
     c.leaf.write_certificate(leaf_file);
     c.leaf.write_key(key_file);
-    testing::FakeLive fake(testing::Tls{.certificate = leaf_file, .key = key_file});
-    fake.script("GET", "/v1/x", {testing::Fault{.body = "{}"}});
+    live_fake::FakeLive fake(live_fake::Tls{.certificate = leaf_file, .key = key_file});
+    fake.script("GET", "/v1/x", {live_fake::Fault{.body = "{}"}});
     TestTransport options;
     if (c.inject_ca) options.ca_file = ca_file;
     auto live = LiveHttp::create(fake.origin(), options);

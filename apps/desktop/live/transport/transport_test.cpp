@@ -21,9 +21,9 @@
 namespace kelvo::desktop::live {
 namespace {
 
+using live_fake::Delivery;
+using live_fake::Fault;
 using std::chrono::milliseconds;
-using testing::Delivery;
-using testing::Fault;
 
 constexpr std::string_view token = "editor-token";
 constexpr milliseconds bounded{10'000};  // no test waits longer for anything
@@ -63,7 +63,7 @@ class Transport : public ::testing::Test {
     return "ok " + std::to_string(bytes->size());
   }
 
-  testing::FakeLive fake_;
+  live_fake::FakeLive fake_;
 };
 
 TEST_F(Transport, ScreensTheTokenBeforeAnythingIsSent) {
@@ -196,7 +196,7 @@ TEST_F(Transport, WritesTheWireFormsOfEachMethod) {
       request = std::move(with);
     }
     static_cast<void>(send(std::move(*request), {}));
-    const testing::Recorded sent = fake_.requests().back();
+    const live_fake::Recorded sent = fake_.requests().back();
     EXPECT_EQ(sent.method, c.method_name);
     EXPECT_EQ(sent.header("Content-Type"), c.content_type) << c.method_name;
     EXPECT_EQ(sent.header("Content-Length"), c.content_length) << c.method_name;

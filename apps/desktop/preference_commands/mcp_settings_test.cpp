@@ -1,4 +1,4 @@
-#include "desktop/preferences/mcp_settings.hpp"
+#include "desktop/preference_commands/mcp_settings.hpp"
 
 #include "desktop/preferences/preferences.hpp"
 #include "desktop/testing/files.hpp"
@@ -9,11 +9,14 @@
 #include <atomic>
 #include <regex>
 
-namespace kelvo::desktop::preferences {
+namespace kelvo::desktop {
 namespace {
 
 namespace fs = std::filesystem;
 using desktop::testing::TestApp;
+using preferences::default_mcp_port;
+using preferences::Preferences;
+using preferences::Settings;
 
 // A server task that ends when told to, with `ending` as its outcome.
 class FakeServer final : public McpServerTask {
@@ -125,4 +128,4 @@ TEST_F(McpSettingsTest, AFailedSaveHandsOutNoNewToken) {
 }
 
 }  // namespace
-}  // namespace kelvo::desktop::preferences
+}  // namespace kelvo::desktop
