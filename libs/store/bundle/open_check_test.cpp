@@ -51,9 +51,9 @@ std::map<std::string, std::string> digests(const fs::path& folder) {
 // pages: two sessions that add to different tables from the same start
 // place different tables' pages at the same page numbers.
 std::string add_rows(std::string_view table) {
-  const std::string columns = table == "locations"
-                                  ? "locations(id, project_id, address, name)"
-                                  : "elements(id, project_id, category, metadata_json, notes, name)";
+  const std::string columns =
+      table == "locations" ? "locations(id, project_id, address, name)"
+                           : "elements(id, project_id, category, metadata_json, notes, name)";
   const std::string extra = table == "locations" ? ", 'Main Street'" : ", 'Props', '{}', ''";
   return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
          "INSERT INTO " +
@@ -114,8 +114,8 @@ class OtherWriter {
     child_ = ::fork();
     if (child_ == 0) {
       ::close(release_[1]);  // the parent's end alone: its close ends the wait below
-      auto connection = sqlite::Connection::open((folder / "project.sqlite").string(),
-                                                 SQLITE_OPEN_READWRITE);
+      auto connection =
+          sqlite::Connection::open((folder / "project.sqlite").string(), SQLITE_OPEN_READWRITE);
       if (!connection || !connection->execute_batch("BEGIN IMMEDIATE")) ::_exit(1);
       if (::write(ready[1], "x", 1) != 1) ::_exit(2);
       char byte = 0;
@@ -187,9 +187,7 @@ TEST(BundleOpenRefusal, LeavesEveryFileOfTheFolderByteForByte) {
        [](const fs::path& d, const fs::path& f) { other_productions_log(d, f, Index::Moved); },
        stray, true},
       {"another production's log alone",
-       [](const fs::path& d, const fs::path& f) {
-         other_productions_log(d, f, Index::LeftBehind);
-       },
+       [](const fs::path& d, const fs::path& f) { other_productions_log(d, f, Index::LeftBehind); },
        stray, true},
       {"the log of a copy that has since diverged",
        [](const fs::path& d, const fs::path& f) {
@@ -253,8 +251,7 @@ TEST(BundleOpen, AKilledSessionsOwnLogIsRecovered) {
   ASSERT_TRUE(opened) << error_text(opened);
   EXPECT_EQ(opened->connection().query_text("SELECT title FROM projects").value_or(""),
             "Only in the log");
-  EXPECT_EQ(opened->connection().query_integer("SELECT count(*) FROM locations").value_or(-1),
-            300);
+  EXPECT_EQ(opened->connection().query_integer("SELECT count(*) FROM locations").value_or(-1), 300);
 }
 
 }  // namespace
