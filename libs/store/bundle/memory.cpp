@@ -8,8 +8,10 @@
 #include "store/sqlite/transaction.hpp"
 #include "url/percent.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -79,6 +81,32 @@ Status read_through_index(const fs::path& database, sqlite::Connection& target) 
   auto source = sqlite::Connection::open(*uri, read_only_no_links | SQLITE_OPEN_URI);
   if (!source) return std::unexpected(source.error());
   return copy_reader(std::move(*source), target);
+}
+
+// The byte of a log's index that every SQLite connection using the index
+// holds a read lock on for as long as it is open (the "dead man switch" of
+// SQLite's Unix file system layer); a killed program's lock goes with it.
+constexpr off_t index_in_use_byte = 128;
+
+// Whether some connection, of this program or another, has the index open
+// now. An index nobody has open may be one a killed writer left
+// half-written, which a read-only reader can only wait on and never repair.
+Result<bool> index_in_use(const fs::path& index) {
+  const auto exists = sidecar_exists(index);
+  if (!exists || !*exists) return exists;
+  const int descriptor = ::open(index.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return std::unexpected(last_io_error());
+  // An open-file-description probe sees this program's own SQLite locks too.
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = index_in_use_byte;
+  probe.l_len = 1;
+  const int probed = ::fcntl(descriptor, F_OFD_GETLK, &probe);
+  const auto probe_error = last_io_error();
+  ::close(descriptor);
+  if (probed != 0) return std::unexpected(probe_error);
+  return probe.l_type != F_UNLCK;
 }
 
 bool index_unusable(const Error& error) {
@@ -214,9 +242,9 @@ Status copy_disk_reader(const fs::path& folder, const fs::path& database,
                         sqlite::Connection& target) {
   const auto has_log = sidecar_exists(folder / wal_file);
   if (!has_log) return std::unexpected(has_log.error());
-  const auto has_index = sidecar_exists(folder / shm_file);
-  if (!has_index) return std::unexpected(has_index.error());
-  if (*has_log && *has_index) {
+  const auto index_open = index_in_use(folder / shm_file);
+  if (!index_open) return std::unexpected(index_open.error());
+  if (*has_log && *index_open) {
     auto shared = read_through_index(database, target);
     if (shared || !index_unusable(shared.error())) return shared;
   }

@@ -55,9 +55,10 @@ struct FileStamp {
 [[nodiscard]] Status copy_reader(sqlite::Connection source, sqlite::Connection& target);
 
 // Copies the bundle's database into `target` whatever side files lie beside it, without writing,
-// creating or removing any file of the bundle. A log with its index is read in place through an
-// index opened read-only; anything else (a log without its index, a database in write-ahead-log
-// mode without either, a rollback journal) is read from a private copy of the files present. A
+// creating or removing any file of the bundle. A log whose index a connection has open is read in
+// place through the index opened read-only; anything else (a log without its index or with one
+// a killed program left, a database in write-ahead-log mode without either, a rollback journal)
+// is read from a private copy of the files present. A
 // change to any of them while they are copied, or an index appearing meanwhile, fails with
 // Refusal::ChangedDuringRecovery.
 [[nodiscard]] Status copy_disk_reader(const std::filesystem::path& folder,
