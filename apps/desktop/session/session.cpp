@@ -242,7 +242,11 @@ std::expected<ProjectSnapshot, std::string> Session::open(const fs::path& path, 
 std::expected<ProjectSnapshot, std::string> Session::replace(Bundle bundle, fs::path path,
                                                              bool read_only, bool save_current) {
   auto snapshot = store::bundle::checked_snapshot(bundle);
-  if (!snapshot) return std::unexpected(store::to_string(snapshot.error()));
+  // A project from a folder names the folder, as one that cannot be opened does.
+  if (!snapshot) {
+    return std::unexpected(path.empty() ? store::to_string(snapshot.error())
+                                        : store::open_failure(path, snapshot.error()));
+  }
   auto version = bundle.data_version();
   if (!version) return std::unexpected(store::to_string(version.error()));
   // An enrollment that cannot be read counts as none: no credential starts.

@@ -105,7 +105,8 @@ class Session {
   // fails with store::open_failure's sentence, naming the path tried.
   [[nodiscard]] std::expected<ProjectSnapshot, std::string> open(const std::filesystem::path& path,
                                                                  bool writable);
-  // Installs `bundle` as the open project after checking it; stops the MCP
+  // Installs `bundle` as the open project after checking it (a check that
+  // fails names `path` as store::open_failure does, when there is one); stops the MCP
   // server and (with `save_current`) saves a writable on-disk current
   // project first. Any failure before the MCP server is stopped leaves
   // everything as it was. Once installed, the background sync's credentials

@@ -471,7 +471,8 @@ TEST(Open, ADamagedBundleIsRefusedWithItsCauseInBothModes) {
   }
   Session session = sandbox();
   for (const bool writable : {true, false}) {
-    EXPECT_EQ(session.open(folder, writable).error(), "no such table: people")
+    EXPECT_EQ(session.open(folder, writable).error(),
+              "Could not open " + folder.string() + ": no such table: people")
         << (writable ? "writable" : "read-only");
   }
   EXPECT_EQ(session.snapshot()->project.title, "Night Shift") << "the open project stays";

@@ -159,8 +159,10 @@ TEST_F(Copies, AKilledCreateOrCopyLeavesNoStagingFolderPastTheNextOneBesideIt) {
       {"a duplicate", [&] { (void)Bundle::duplicate(source, in_dir("next")); }},
       {"an open", [&] { (void)Bundle::open(source); }},
   };
-  const auto staging = [](const fs::path& entry) {
-    return files::is_temp_name(entry.filename().string(), files::TempKind::Folder);
+  // The staging folder beside the target, not the private copy an open reads.
+  const auto staging = [&](const fs::path& entry) {
+    return entry.parent_path() == dir.path() &&
+           files::is_temp_name(entry.filename().string(), files::TempKind::Folder);
   };
   for (const Work& cut : killed) {
     for (const Work& then : next) {

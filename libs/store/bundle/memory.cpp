@@ -158,7 +158,8 @@ Status copy_privately(const fs::path& folder, const fs::path& database,
                       sqlite::Connection& target) {
   const auto before = files_state(folder, database);
   if (!before) return std::unexpected(before.error());
-  auto scratch = files::TempFolder::create_in_system_temp();
+  // The owner's alone: it holds the whole project.
+  auto scratch = files::TempFolder::create_private_in_system_temp();
   if (!scratch) return std::unexpected(scratch.error());
   const fs::path copy = scratch->path() / database_file;
   if (auto copied = copy_plain_file(database, copy); !copied) return copied;
