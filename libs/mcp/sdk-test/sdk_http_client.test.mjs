@@ -7,6 +7,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import { request } from "node:http";
 import { randomBytes } from "node:crypto";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -56,15 +57,12 @@ test("the token connects; the edit scope lists every tool", async () => {
   }
 });
 
-test("without the token, with another, with an Origin or another Host every request is refused", async () => {
-  const localhost = new URL(url);
-  localhost.hostname = "localhost";
+test("without the token, with another or with an Origin every request is refused", async () => {
   const cases = [
     [{}, url, 401, ""],
     [bearer("0".repeat(64)), url, 401, ""],
     [{ Authorization: `bearer ${token}` }, url, 401, ""],
     [{ ...bearer(token), Origin: "http://example.com" }, url, 403, "Forbidden: Origin header is not allowed"],
-    [bearer(token), localhost, 403, "Forbidden: Host header is not allowed"],
   ];
   for (const [headers, address, status, text] of cases) {
     await assert.rejects(connect(headers, address), (error) => {
@@ -73,6 +71,37 @@ test("without the token, with another, with an Origin or another Host every requ
       return true;
     });
   }
+});
+
+// fetch cannot set Host, and "localhost" may resolve to ::1 where the server
+// does not listen: the request goes to the server's own address and names
+// another host.
+test("a request naming another Host is refused", async () => {
+  const answer = await new Promise((resolve, reject) => {
+    const sent = request(
+      url,
+      {
+        method: "POST",
+        headers: {
+          ...bearer(token),
+          Host: `localhost:${url.port}`,
+          "Content-Type": "application/json",
+          Accept: "application/json, text/event-stream",
+        },
+        timeout: 10000,
+      },
+      (response) => {
+        let body = "";
+        response.setEncoding("utf8");
+        response.on("data", (chunk) => (body += chunk));
+        response.on("end", () => resolve({ status: response.statusCode, body }));
+      },
+    );
+    sent.on("timeout", () => sent.destroy(new Error("no answer to the request naming another Host")));
+    sent.on("error", reject);
+    sent.end(JSON.stringify({ jsonrpc: "2.0", id: 1, method: "ping" }));
+  });
+  assert.deepEqual(answer, { status: 403, body: "Forbidden: Host header is not allowed" });
 });
 
 test("a refusal made before the body is read reaches fetch while it still sends the body", async () => {
