@@ -70,7 +70,7 @@ struct Leaf {
   friend bool operator==(const Leaf&, const Leaf&) = default;
 };
 struct Group {
-  std::vector<Node> children = {};
+  std::vector<Node> children;  // no initialiser: Node is incomplete here
   friend bool operator==(const Group&, const Group&) = default;
 };
 }  // namespace node
