@@ -7,6 +7,11 @@
 // count. Each edit's floor, floor_us, is its own writes run bare (see
 // own_writes.hpp); the general floor is one bare INSERT transaction on the
 // same disk, run in the same program so the figures sit side by side.
+// PersonEditBesideSession and FourNonstopWriters open one production as
+// several sessions, each its own connection and kept budget check: a
+// session's edit right after another's, beside one after its own (the
+// first should cost at most about twice the second), and four sessions
+// writing without pause for 30 s, none of whose writes should be refused.
 #include "core/json/json.hpp"
 #include "core/planners/rain_swap.hpp"
 #include "core/reports/budget_input.hpp"
@@ -17,6 +22,7 @@
 #include "store/executor/executor.hpp"
 #include "store/executor/finance_commands.hpp"
 #include "store/rows/finance.hpp"
+#include "store/rows/production.hpp"
 #include "store/rows/script.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/sqlite/transaction.hpp"
@@ -28,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +44,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 namespace kelvo::store {
@@ -726,6 +735,125 @@ BENCHMARK(BareInsertTransaction)
     ->Unit(benchmark::kMicrosecond)
     ->ReportAggregatesOnly();
 BENCHMARK(BudgetCheck)->UseManualTime()->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly();
+// Sessions beside sessions: several connections, each its own bundle open
+// on one production, as the window beside assistants. The series, and the
+// series grown to 159,000 elements.
+constexpr bench::ProductionSize grown_size = [] {
+  bench::ProductionSize size = bench::series_size;
+  size.elements = 159'000;
+  return size;
+}();
+
+// A production of `size` on disk, filled once, for sessions to open.
+class SharedFilm {
+ public:
+  explicit SharedFilm(const bench::ProductionSize& size) {
+    auto created = bundle::Bundle::create(folder(), "p1", "Shared");
+    if (!created) std::abort();
+    bench::fill(*created, size, bench::WithBudget::Yes);
+    must(std::move(*created).close(), "close");
+  }
+  SharedFilm(const SharedFilm&) = delete;
+  SharedFilm& operator=(const SharedFilm&) = delete;
+
+  [[nodiscard]] std::filesystem::path folder() const { return dir_.path() / "shared.kelvo"; }
+  [[nodiscard]] bundle::Bundle session() const {
+    auto opened = bundle::Bundle::open(folder());
+    if (!opened) std::abort();
+    return std::move(*opened);
+  }
+
+ private:
+  testing::TempDir dir_;
+};
+
+SharedFilm& shared_film(std::int64_t grown) {
+  if (grown != 0) {
+    static SharedFilm large(grown_size);
+    return large;
+  }
+  static SharedFilm season(bench::series_size);
+  return season;
+}
+
+// The interface's edit of one crew member's phone: a budget-checked SetPerson
+// (the series' crew lines are linked to people).
+Command phone_edit(bundle::Bundle& session, const std::string& person_id, int n) {
+  auto stored = rows::production::person_rows().get(session.connection(), "p1", person_id);
+  if (!stored || !*stored) std::abort();
+  Person person = std::move(**stored);
+  person.phone = fmt::format("555-{:04}", n % 10'000);
+  return Command{command::SetPerson{.id = person_id, .value = std::move(person)}};
+}
+
+// One session's edit of its crew member after an edit of the other session
+// (after:1), or after its own (after:0): the write lock is held for about
+// the edit's own work either way. Each session has edited once, untimed.
+void PersonEditBesideSession(benchmark::State& state) {
+  SharedFilm& film = shared_film(state.range(0));
+  const bool after_other = state.range(1) != 0;
+  bundle::Bundle first = film.session();
+  bundle::Bundle second = film.session();
+  int n = 0;
+  const auto edit = [&n](bundle::Bundle& session, const char* person_id) {
+    const Command command = phone_edit(session, person_id, ++n);
+    must(session.executor().apply(command, executor::HistorySource::Mcp), "person edit");
+  };
+  edit(first, "person1");
+  edit(second, "person2");
+  for (auto _ : state) {
+    edit(after_other ? first : second, "person1");
+    state.SetIterationTime(seconds_of([&] { edit(second, "person2"); }));
+  }
+}
+BENCHMARK(PersonEditBesideSession)
+    ->ArgNames({"grown", "after"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// Four sessions, each editing its own crew member without pause for 30 s:
+// writes done and refused as busy.
+void FourNonstopWriters(benchmark::State& state) {
+  SharedFilm& film = shared_film(state.range(0));
+  constexpr int writers = 4;
+  for (auto _ : state) {
+    std::atomic<int> written = 0;
+    std::atomic<int> refused = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+      threads.emplace_back([&, w] {
+        bundle::Bundle session = film.session();
+        const std::string person_id = fmt::format("person{}", 10 + w);
+        for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+          const auto applied = session.executor().apply(phone_edit(session, person_id, n),
+                                                        executor::HistorySource::Mcp);
+          if (applied) {
+            ++written;
+          } else if (const auto* refusal = std::get_if<Refusal>(&applied.error().value);
+                     refusal != nullptr && *refusal == Refusal::ProjectBusy) {
+            ++refused;
+          } else {
+            must(applied, "nonstop write");
+          }
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    state.counters["writes"] = written.load();
+    state.counters["refused"] = refused.load();
+  }
+}
+BENCHMARK(FourNonstopWriters)
+    ->ArgName("grown")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
 // The least of the repetitions beside their median: what a busy host's
 // interference cannot inflate.
 void snapshots(benchmark::internal::Benchmark* bench) {

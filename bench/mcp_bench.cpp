@@ -17,6 +17,12 @@
 //     record in one SetPerson through the executor) and the same edit built
 //     on the whole project read inside the write; each undone, untimed,
 //     before the next. The first two hold the lock for about as long.
+//   - BudgetLineWriteTool / InterfaceBudgetLineEdit and PurchaseOrderWriteTool
+//     / InterfacePurchaseOrderEdit, on both sizes: upsert_budget_line changing
+//     one line's rate and record_purchase_order adding an order on it through
+//     tools/call, beside the interface's same edits (the whole record in one
+//     EditBudget through the executor); each undone, untimed, before the next.
+//     Each tool should cost at most about twice its interface edit.
 //   - HttpRoundTrip: one ping over local HTTP on a kept-alive connection.
 //   - HttpReadClients/threads:N: list_scenes over HTTP from N clients at
 //     once, each its own session and connection; items/s is the throughput.
@@ -29,6 +35,7 @@
 #include "mcp/writes/writes.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/rows/finance.hpp"
 #include "store/rows/production.hpp"
 #include "store/snapshot/part.hpp"
 #include "store/testing/temp_dir.hpp"
@@ -302,6 +309,23 @@ void time_undone(benchmark::State& state, store::bundle::SharedBundle& shared,
   }
 }
 
+// Times tools/call of `tool` with `arguments`, which must succeed.
+void time_tool(benchmark::State& state, Generated& built, std::string_view tool,
+               const json::Value& arguments) {
+  time_undone(state, *built.shared, [&] {
+    auto outcome = built.editor->call_tool(tool, arguments);
+    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+  });
+}
+
+// Times the interface's `edit` through the executor, which must succeed.
+void time_interface_edit(benchmark::State& state, Generated& built, const Command& edit) {
+  time_undone(state, *built.shared, [&] {
+    auto guard = built.shared->lock();
+    if (!(*guard)->executor().apply(edit, store::executor::HistorySource::Ui)) std::abort();
+  });
+}
+
 // The feature (series:0) and the series (series:1), timed by hand.
 void on_both_sizes(benchmark::internal::Benchmark* bench) {
   bench->ArgName("series")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -312,10 +336,7 @@ void PersonWriteTool(benchmark::State& state) {
   const json::Value arguments = json::to_value(
       writes::RecordEdit{.id = std::string(edited_person),
                          .changes = {{"phone", json::Value(std::string(new_phone))}}});
-  time_undone(state, *built.shared, [&] {
-    auto outcome = built.editor->call_tool("upsert_person", arguments);
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
-  });
+  time_tool(state, built, "upsert_person", arguments);
 }
 BENCHMARK(PersonWriteTool)->Apply(on_both_sizes);
 
@@ -330,10 +351,7 @@ void InterfacePersonEdit(benchmark::State& state) {
   }();
   changed.phone = std::string(new_phone);
   const Command edit{command::SetPerson{.id = std::string(edited_person), .value = changed}};
-  time_undone(state, *built.shared, [&] {
-    auto guard = built.shared->lock();
-    if (!(*guard)->executor().apply(edit, store::executor::HistorySource::Ui)) std::abort();
-  });
+  time_interface_edit(state, built, edit);
 }
 BENCHMARK(InterfacePersonEdit)->Apply(on_both_sizes);
 
@@ -350,6 +368,59 @@ void PersonOnWholeRead(benchmark::State& state) {
   });
 }
 BENCHMARK(PersonOnWholeRead)->Apply(on_both_sizes);
+
+// A budget line's rate through upsert_budget_line, beside the interface's
+// same edit: the whole line in one EditBudget through the executor.
+constexpr std::string_view edited_line = "line7";
+constexpr std::int64_t new_rate = 12'345;
+
+void BudgetLineWriteTool(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  const json::Value arguments = json::to_value(writes::RecordEdit{
+      .id = std::string(edited_line), .changes = {{"rate_cents", json::Value(new_rate)}}});
+  time_tool(state, built, "upsert_budget_line", arguments);
+}
+BENCHMARK(BudgetLineWriteTool)->Apply(on_both_sizes);
+
+void InterfaceBudgetLineEdit(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  BudgetLine changed = [&built] {
+    auto guard = built.shared->lock();
+    auto stored = store::rows::finance::read_budget((*guard)->connection(), "p1");
+    if (!stored) std::abort();
+    return stored->lines.at(std::string(edited_line));
+  }();
+  changed.rate_cents = new_rate;
+  const Command edit{command::EditBudget{
+      .edit = budget_edit::Line{{.id = std::string(edited_line), .value = changed}}}};
+  time_interface_edit(state, built, edit);
+}
+BENCHMARK(InterfaceBudgetLineEdit)->Apply(on_both_sizes);
+
+// A new purchase order on that line through record_purchase_order, beside the
+// interface's same edit.
+const PurchaseOrder new_order{
+    .line_id = std::string(edited_line), .number = "77", .vendor = "Vans", .amount_cents = 5'000};
+
+void PurchaseOrderWriteTool(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  const json::Value arguments = json::to_value(
+      writes::RecordEdit{.id = "po-bench",
+                         .changes = {{"line_id", json::Value(new_order.line_id)},
+                                     {"number", json::Value(new_order.number)},
+                                     {"vendor", json::Value(new_order.vendor)},
+                                     {"amount_cents", json::Value(new_order.amount_cents)}}});
+  time_tool(state, built, "record_purchase_order", arguments);
+}
+BENCHMARK(PurchaseOrderWriteTool)->Apply(on_both_sizes);
+
+void InterfacePurchaseOrderEdit(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  const Command edit{command::EditBudget{
+      .edit = budget_edit::PurchaseOrder{{.id = "po-bench", .value = new_order}}}};
+  time_interface_edit(state, built, edit);
+}
+BENCHMARK(InterfacePurchaseOrderEdit)->Apply(on_both_sizes);
 
 constexpr std::string_view bench_token =
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";

@@ -129,13 +129,13 @@ constexpr std::array write_tools{
         "upsert_location", ToolKind::DestructiveWrite,
         "Create or patch a location by ID. To create, provide name. Changes accept the "
         "location fields returned by list_locations."),
-    write_tool<RecordEdit, &line, &budget_part>(
+    write_tool<RecordEdit, &line, &line_part>(
         "upsert_budget_line", ToolKind::DestructiveWrite,
         "Create or patch a budget line by ID. To create, provide account_id, description and "
         "rate_cents. Quantity is quantity_hundredths (default 100). Changes can also include "
         "unit, locked, schedule_link, day_breakdown, fringe_enabled, fringe_ids, "
         "quantity_variable_id and rate_multiplier_variable_id."),
-    write_tool<RecordEdit, &order, &budget_part>(
+    write_tool<RecordEdit, &order, &order_part>(
         "record_purchase_order", ToolKind::DestructiveWrite,
         "Create or patch a purchase order by ID. To create, provide line_id, number, vendor "
         "and integer amount_cents."),

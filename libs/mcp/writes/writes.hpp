@@ -99,9 +99,11 @@ template <json::NamedRecord Record>
 [[nodiscard]] inline store::snapshot::Part location_part(const RecordEdit& edit) {
   return {.location = edit.id};
 }
-// The line's and the order's.
-[[nodiscard]] inline store::snapshot::Part budget_part(const RecordEdit&) {
-  return {.budget = true};
+[[nodiscard]] inline store::snapshot::Part line_part(const RecordEdit& edit) {
+  return {.budget_line = edit.id};
+}
+[[nodiscard]] inline store::snapshot::Part order_part(const RecordEdit& edit) {
+  return {.purchase_order = edit.id};
 }
 
 // One planned shot; everything but the code may be left out.

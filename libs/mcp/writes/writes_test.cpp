@@ -922,10 +922,15 @@ TEST_F(WriteFlowTest, EachBuilderGivesOnItsPartWhatItGivesOnTheWholeProject) {
           R"({"id":"pe2","changes":{"name":"Bo"}})"),
       on_part_and_whole<RecordEdit, &location, &location_part>(
           R"({"id":"lo1","changes":{"lat":51.5}})"),
-      on_part_and_whole<RecordEdit, &line, &budget_part>(
+      on_part_and_whole<RecordEdit, &line, &line_part>(
           R"({"id":"l1","changes":{"quantity_hundredths":300}})"),
-      on_part_and_whole<RecordEdit, &order, &budget_part>(
+      on_part_and_whole<RecordEdit, &line, &line_part>(
+          R"({"id":"l9","changes":{"account_id":"a1","description":"Grip","rate_cents":900}})"),
+      on_part_and_whole<RecordEdit, &order, &order_part>(
           R"({"id":"po1","changes":{"vendor":"Carts"}})"),
+      on_part_and_whole<RecordEdit, &order, &order_part>(
+          R"({"id":"po9","changes":{"line_id":"l1","number":"9","vendor":"Vans",)"
+          R"("amount_cents":70}})"),
       on_part_and_whole<SceneShots, &shots_command, &shots_part>(
           R"({"scene_id":"s1","shots":[{"code":"1B"},{"code":"1C","subject":"Mara"}]})"),
       on_part_and_whole<StripboardDraft, &draft_command, &draft_part>(

@@ -17,17 +17,21 @@
 #include "core/budget/evaluate/evaluate.hpp"
 #include "core/budget/groups/groups.hpp"
 #include "core/json/codec.hpp"
+#include "core/json/json.hpp"
 #include "core/reports/budget_input.hpp"
 #include "core/reports/crew_calls.hpp"
 #include "store/assets/rows.hpp"
 #include "store/executor/finance_commands.hpp"
 #include "store/rows/codec.hpp"
+#include "store/rows/described.hpp"
 #include "store/rows/finance.hpp"
+#include "store/rows/history.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
 #include "store/rows/visuals.hpp"
 #include "store/snapshot/snapshot.hpp"
+#include "store/sqlite/transaction.hpp"
 
 #include <sqlite3.h>
 
@@ -43,6 +47,29 @@
 
 namespace kelvo::store::executor::finance {
 
+namespace {
+
+template <class T, class... Ts>
+constexpr bool one_of = (std::is_same_v<T, Ts> || ...);
+
+// What a command can have changed of the lists the check reads.
+struct Scope {
+  bool all = false;
+  bool finance = false;
+  bool assets = false;
+  std::set<std::string> people;
+  std::set<std::string> call_sheets;
+  bool from_inverse = false;  // what it changed is what its inverse restores
+  std::set<std::string> strips;
+  std::set<std::string> scenes;
+  std::set<std::string> elements;
+  std::set<std::string> days;
+  std::set<std::string> shots;
+  std::set<std::pair<std::string, std::string>> tags;
+};
+
+}  // namespace
+
 struct CheckState::Kept final : InputIndex {
   ProjectSnapshot project;
   std::optional<reports::ScheduleIndex> index;
@@ -51,6 +78,10 @@ struct CheckState::Kept final : InputIndex {
   std::expected<EvaluatedBudget, BudgetError> evaluated;
   Status references;
   std::optional<KeptRow> row = {};
+
+  // Brings the state up to what `scope` names, the row to its notes.
+  [[nodiscard]] Status follow(sqlite::Connection& connection, std::string_view project_id,
+                              const Scope& scope);
 
   // The evaluation input, its look-ups through the kept indexes.
   [[nodiscard]] EvaluationInput input() const {
@@ -77,25 +108,6 @@ struct CheckState::Kept final : InputIndex {
 };
 
 namespace {
-
-template <class T, class... Ts>
-constexpr bool one_of = (std::is_same_v<T, Ts> || ...);
-
-// What a command can have changed of the lists the check reads.
-struct Scope {
-  bool all = false;
-  bool finance = false;
-  bool assets = false;
-  std::set<std::string> people;
-  std::set<std::string> call_sheets;
-  bool from_inverse = false;  // what it changed is what its inverse restores
-  std::set<std::string> strips;
-  std::set<std::string> scenes;
-  std::set<std::string> elements;
-  std::set<std::string> days;
-  std::set<std::string> shots;
-  std::set<std::pair<std::string, std::string>> tags;
-};
 
 void widen(Scope& scope, const Command& command) {
   if (!needs_validation(command)) return;
@@ -459,6 +471,38 @@ bool follow_production(const ProjectSnapshot& project, const reports::ScheduleIn
 
 }  // namespace
 
+Status CheckState::Kept::follow(sqlite::Connection& connection, std::string_view project_id,
+                                const Scope& scope) {
+  const Followed followed = scope.finance ? follow_row(*row, project, *production) : Followed{};
+  Moved moved;
+  if (auto refreshed = refresh(connection, project_id, scope, project, *index, *calls, moved);
+      !refreshed) {
+    return refreshed;
+  }
+  Budget& budget = project.budget;
+  std::set<std::string> lines = followed.lines.value_or(std::set<std::string>{});
+  bool whole = !followed.lines;
+  if (!follow_production(project, *index, *calls, budget, moved, followed, *production, lines)) {
+    whole = true;
+  }
+  // A failed evaluation is never moved by differences, only redone.
+  if (whole || (!evaluated && !lines.empty())) {
+    evaluated = evaluate(budget, input());
+  } else if (evaluated) {
+    if (auto moved_lines = reevaluate_lines(budget, input(), lines, *evaluated); !moved_lines) {
+      evaluated = std::unexpected(moved_lines.error());
+    }
+  }
+  // Only the changed days' records can fail when nothing they name
+  // came or went and the rest passed.
+  if (followed.references || scope.assets || moved.references || !references) {
+    references = check_references(project);
+  } else if (!followed.days.empty()) {
+    references = check_daily_references(project.daily, *index, followed.days);
+  }
+  return {};
+}
+
 CheckState::CheckState() = default;
 CheckState::~CheckState() = default;
 CheckState::CheckState(CheckState&&) noexcept = default;
@@ -470,9 +514,166 @@ std::optional<CheckState::Mark> CheckState::mark(sqlite::Connection& connection)
   return Mark{.data_version = *version, .changes = sqlite3_total_changes64(connection.handle())};
 }
 
-void CheckState::begin(sqlite::Connection& connection) {
-  if (kept_ && (touched_since_settled_ || mark(connection) != settled_)) kept_.reset();
+Result<CheckState::Tip> CheckState::tip(sqlite::Connection& connection,
+                                        std::string_view project_id) {
+  auto applied = connection.query_integer(
+      "SELECT coalesce(max(seq), 0) FROM undo_log WHERE project_id = ?1 AND undone = 0",
+      project_id);
+  if (!applied) return std::unexpected(applied.error());
+  // Log rows are never deleted from an open bundle, so a new one has a greater rowid.
+  auto logged = connection.query_integer("SELECT coalesce(max(rowid), 0) FROM op_log");
+  if (!logged) return std::unexpected(logged.error());
+  return Tip{.applied = *applied, .logged = *logged};
+}
+
+void CheckState::begin(sqlite::Connection& connection, std::string_view project_id) {
+  if (kept_ && (touched_since_settled_ || sealed_)) kept_.reset();
   touched_since_settled_ = false;
+  sealed_.reset();
+  if (!kept_) return;
+  const auto now = mark(connection);
+  if (!now || now->changes != settled_.changes) {
+    kept_.reset();
+    return;
+  }
+  if (now->data_version == settled_.data_version) return;
+  if (auto followed = follow_others(connection, project_id); !followed || !*followed) {
+    kept_.reset();
+    return;
+  }
+  settled_.data_version = now->data_version;
+}
+
+namespace {
+
+// Whether what `command` changed of the finance row is told by the command
+// itself: not when a command planned into others changed it.
+bool row_change_told(const Command& command, const Command& inverse) {
+  Scope planned;
+  widen(planned, command);
+  if (!planned.from_inverse) return true;
+  Scope restored;
+  widen(restored, inverse);
+  return !restored.finance;
+}
+
+void add_days(const DailyRecords& daily, std::set<std::string>& days) {
+  const auto add = [&days](const auto& map) {
+    for (const auto& entry : map) days.insert(entry.first);
+  };
+  add(daily.actuals);
+  add(daily.shot_statuses);
+  add(daily.shot_captures);
+  add(daily.shot_elapsed_seconds);
+}
+
+}  // namespace
+
+Result<bool> CheckState::follow_others(sqlite::Connection& connection,
+                                       std::string_view project_id) {
+  // An applied edit the state saw was undone when the newest of them was:
+  // undo goes newest first. An undo and its redo in between leave no trace.
+  if (tip_.applied > 0) {
+    auto kept_applied = rows::exists(
+        connection,
+        "SELECT EXISTS (SELECT 1 FROM undo_log WHERE seq = ?1 AND project_id = ?2 AND undone = 0)",
+        tip_.applied, project_id);
+    if (!kept_applied) return std::unexpected(kept_applied.error());
+    if (!*kept_applied) return false;
+  }
+  // A local edit of another connection logs an applied row with its history
+  // entry; a merged, compensating or replayed row changes what the history
+  // does not tell.
+  auto untold = rows::exists(connection,
+                             "SELECT EXISTS (SELECT 1 FROM op_log WHERE rowid > ?1 AND "
+                             "project_id = ?2 AND (kind <> 'apply' OR local_history_seq IS NULL))",
+                             tip_.logged, project_id);
+  if (!untold) return std::unexpected(untold.error());
+  if (*untold) return false;
+  // Every edit applied now past the newest the state saw ran since: new, or
+  // redone.
+  static const rows::described::Select<rows::history::HistoryRow> applied_since(
+      {"seq", "command_json", "inverse_json"},
+      "WHERE project_id = ?1 AND undone = 0 AND seq > ?2 ORDER BY seq");
+  auto entries = applied_since.all(connection, project_id, tip_.applied);
+  if (!entries) return std::unexpected(entries.error());
+  command::Batch commands;
+  command::Batch inverses;
+  for (const rows::history::HistoryRow& entry : *entries) {
+    auto command = json::from_text<Command>(entry.command_json);
+    if (!command) return std::unexpected(command.error());
+    auto inverse = json::from_text<Command>(entry.inverse_json);
+    if (!inverse) return std::unexpected(inverse.error());
+    if (!row_change_told(*command, *inverse)) return false;
+    commands.commands.push_back(std::move(*command));
+    inverses.commands.push_back(std::move(*inverse));
+  }
+  const Command edits{std::move(commands)};
+  const Scope scope = scope_of(edits, Command{std::move(inverses)});
+  if (scope.all) return false;
+  Kept& kept = *kept_;
+  if (scope.finance) {
+    if (kept.row) {
+      replay(*kept.row, edits);
+      const rows::finance::Finance& finance = kept.row->stored.finance;
+      // A row left empty is deleted, and with no row no state is kept.
+      if (rows::finance::is_empty(finance.budget) && rows::finance::is_empty(finance.daily)) {
+        return false;
+      }
+      kept.row->stored.row = true;
+    } else {
+      auto stored = rows::finance::read_stored(connection, project_id);
+      if (!stored) return std::unexpected(stored.error());
+      KeptRow& row = kept.row.emplace(KeptRow{.stored = std::move(*stored), .budget = true});
+      add_days(kept.project.daily, row.days);
+      add_days(row.stored.finance.daily, row.days);
+    }
+  }
+  if (auto followed = kept.follow(connection, project_id, scope); !followed) {
+    return std::unexpected(followed.error());
+  }
+  if (!entries->empty()) tip_.applied = entries->back().seq;
+  auto now = tip(connection, project_id);
+  if (!now) return std::unexpected(now.error());
+  tip_.logged = now->logged;
+  return true;
+}
+
+Status CheckState::build(sqlite::Connection& connection, std::string_view project_id) {
+  kept_.reset();
+  auto project = snapshot::read(connection, project_id);
+  if (!project) return std::unexpected(project.error());
+  auto history = tip(connection, project_id);
+  if (!history) return std::unexpected(history.error());
+  auto kept = std::make_unique<Kept>();
+  kept->project = std::move(*project);
+  kept->index.emplace(kept->project);
+  kept->calls.emplace(kept->project.call_sheets);
+  kept->production.emplace(kept->project, kept->project.budget);
+  kept->evaluated = evaluate(kept->project.budget, kept->input());
+  kept->references = check_references(kept->project);
+  kept_ = std::move(kept);
+  tip_ = *history;
+  return {};
+}
+
+void CheckState::prepare(sqlite::Connection& connection, std::string_view project_id) {
+  auto reading = sqlite::Transaction::begin(connection, sqlite::Transaction::Behaviour::Deferred);
+  if (!reading) return;
+  // The first read starts the transaction's view, which the marks then describe.
+  const auto stored = rows::exists(
+      connection, "SELECT EXISTS (SELECT 1 FROM finance WHERE project_id = ?1)", project_id);
+  if (!stored || !*stored) return;
+  begin(connection, project_id);
+  if (!kept_) {
+    const auto now = mark(connection);
+    if (!now || !build(connection, project_id)) {
+      kept_.reset();
+      return;
+    }
+    settled_ = *now;
+  }
+  if (!reading->commit()) kept_.reset();
 }
 
 Result<KeptRow*> CheckState::finance_row(sqlite::Connection& connection,
@@ -487,14 +688,26 @@ Result<KeptRow*> CheckState::finance_row(sqlite::Connection& connection,
   return &*kept_->row;
 }
 
-void CheckState::settle(sqlite::Connection& connection) {
-  touched_since_settled_ = false;
+void CheckState::seal(sqlite::Connection& connection, std::string_view project_id) {
   if (!kept_) return;
-  if (auto now = mark(connection)) {
-    settled_ = *now;
+  auto now = mark(connection);
+  auto history = tip(connection, project_id);
+  if (now && history) {
+    sealed_.emplace(*now, *history);
   } else {
     kept_.reset();
   }
+}
+
+void CheckState::settle() {
+  if (kept_ && sealed_) {
+    settled_ = sealed_->first;
+    tip_ = sealed_->second;
+    touched_since_settled_ = false;
+  } else {
+    kept_.reset();
+  }
+  sealed_.reset();
 }
 
 const EvaluatedBudget* CheckState::kept_evaluation() const {
@@ -516,51 +729,10 @@ Status CheckState::check(sqlite::Connection& connection, std::string_view projec
   // The finance commands change the kept row; one that did not (no state
   // was handed to it) leaves nothing to follow but a fresh read.
   if (!kept_ || scope.all || (scope.finance && !kept_->row)) {
+    if (auto built = build(connection, project_id); !built) return built;
+  } else if (auto followed = kept_->follow(connection, project_id, scope); !followed) {
     kept_.reset();
-    auto project = snapshot::read(connection, project_id);
-    if (!project) return std::unexpected(project.error());
-    auto kept = std::make_unique<Kept>();
-    kept->project = std::move(*project);
-    kept->index.emplace(kept->project);
-    kept->calls.emplace(kept->project.call_sheets);
-    kept->production.emplace(kept->project, kept->project.budget);
-    kept->evaluated = evaluate(kept->project.budget, kept->input());
-    kept->references = check_references(kept->project);
-    kept_ = std::move(kept);
-  } else {
-    Kept& kept = *kept_;
-    const Followed followed =
-        scope.finance ? follow_row(*kept.row, kept.project, *kept.production) : Followed{};
-    Moved moved;
-    if (auto refreshed =
-            refresh(connection, project_id, scope, kept.project, *kept.index, *kept.calls, moved);
-        !refreshed) {
-      kept_.reset();
-      return refreshed;
-    }
-    Budget& budget = kept.project.budget;
-    std::set<std::string> lines = followed.lines.value_or(std::set<std::string>{});
-    bool whole = !followed.lines;
-    if (!follow_production(kept.project, *kept.index, *kept.calls, budget, moved, followed,
-                           *kept.production, lines)) {
-      whole = true;
-    }
-    // A failed evaluation is never moved by differences, only redone.
-    if (whole || (!kept.evaluated && !lines.empty())) {
-      kept.evaluated = evaluate(budget, kept.input());
-    } else if (kept.evaluated) {
-      if (auto moved_lines = reevaluate_lines(budget, kept.input(), lines, *kept.evaluated);
-          !moved_lines) {
-        kept.evaluated = std::unexpected(moved_lines.error());
-      }
-    }
-    // Only the changed days' records can fail when nothing they name
-    // came or went and the rest passed.
-    if (followed.references || scope.assets || moved.references || !kept.references) {
-      kept.references = check_references(kept.project);
-    } else if (!followed.days.empty()) {
-      kept.references = check_daily_references(kept.project.daily, *kept.index, followed.days);
-    }
+    return followed;
   }
   if (!kept_->evaluated) return std::unexpected(kept_->evaluated.error());
   return kept_->references;

@@ -11,11 +11,17 @@
 // through, saying what they changed, so a budget edit neither reads nor
 // decodes the row and the check re-evaluates only the lines it changed.
 //
-// The kept state is trusted only while this connection alone has written
-// since it was settled: `begin` drops it when another connection committed
-// (`PRAGMA data_version`), when this connection wrote outside the executor
-// (its change count moved) or when the last checked or finance edit did not
-// commit. One thread at a time, like the connection.
+// The kept state is trusted only while every write since it was settled is
+// one it can follow: `begin` drops it when this connection wrote outside the
+// executor (its change count moved) or when the last checked or finance edit
+// did not commit. When another connection committed (`PRAGMA data_version`),
+// `begin` follows that connection's edits from the undo history: the edits
+// applied since the newest one the state saw, each re-read as its own check
+// would, the finance commands among them replayed on the kept row. It drops
+// the state instead when the history does not tell everything that changed:
+// an edit the state saw was undone, a Live operation came from elsewhere or
+// was replayed as a compensation, or an edit read the whole project. One
+// thread at a time, like the connection.
 #pragma once
 
 #include "core/budget/evaluate/evaluate.hpp"
@@ -30,6 +36,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kelvo::store::executor::finance {
 
@@ -51,10 +58,18 @@ class CheckState {
   CheckState(const CheckState&) = delete;
   CheckState& operator=(const CheckState&) = delete;
 
+  // Before an edit takes the write lock, outside any transaction: in a read
+  // transaction of its own, follows what other connections committed, or
+  // builds the state afresh when none is kept and the project has a budget,
+  // so that the edit's begin follows only what committed since and the
+  // lock is held for the edit's own work. A failing look leaves it to the
+  // edit's check.
+  void prepare(sqlite::Connection& connection, std::string_view project_id);
+
   // At the start of an edit, inside its write transaction, before any of
   // the edit's own writes. A failing look drops the state, as does a
-  // failing look in settle: the next check reads afresh.
-  void begin(sqlite::Connection& connection);
+  // failing look in seal: the next check reads afresh.
+  void begin(sqlite::Connection& connection, std::string_view project_id);
 
   // What validate returns after `command` was applied, run only when
   // needs_validation says so (no I/O otherwise). `inverse` is what the
@@ -71,8 +86,11 @@ class CheckState {
   [[nodiscard]] Result<KeptRow*> finance_row(sqlite::Connection& connection,
                                              std::string_view project_id);
 
-  // After the edit committed.
-  void settle(sqlite::Connection& connection);
+  // Inside the edit's transaction, after its last write: what the state is
+  // trusted by once the edit commits.
+  void seal(sqlite::Connection& connection, std::string_view project_id);
+  // After the edit committed. Without it the next begin drops the state.
+  void settle();
 
   // The budget's evaluation as the kept state holds it, to set against a
   // fresh one: none while no state is kept or when the evaluation failed.
@@ -85,11 +103,27 @@ class CheckState {
     std::int64_t changes = -1;
     friend bool operator==(const Mark&, const Mark&) = default;
   };
+  // Where the shared history stood: the newest applied edit, the newest Live
+  // log row.
+  struct Tip {
+    std::int64_t applied = 0;
+    std::int64_t logged = 0;
+  };
   [[nodiscard]] static std::optional<Mark> mark(sqlite::Connection& connection);
+  // Reads the whole project and evaluates it, trusted from the mark taken
+  // in the same transaction.
+  [[nodiscard]] Status build(sqlite::Connection& connection, std::string_view project_id);
+  [[nodiscard]] static Result<Tip> tip(sqlite::Connection& connection, std::string_view project_id);
+  // Brings the kept state up to the edits other connections committed since
+  // `tip_`; false when the history does not tell them all.
+  [[nodiscard]] Result<bool> follow_others(sqlite::Connection& connection,
+                                           std::string_view project_id);
 
   std::unique_ptr<Kept> kept_;
   Mark settled_ = {};
-  bool touched_since_settled_ = false;  // checked, or its row handed out
+  Tip tip_ = {};
+  std::optional<std::pair<Mark, Tip>> sealed_;  // by the open edit, until it settles
+  bool touched_since_settled_ = false;          // checked, or its row handed out
 };
 
 }  // namespace kelvo::store::executor::finance

@@ -94,6 +94,7 @@ std::string_view source_text(HistorySource source) {
 
 Result<sqlite::Transaction> CommandExecutor::begin_write() {
   if (read_only_) return refuse(Refusal::BundleReadOnly);
+  if (budget_state_ != nullptr) budget_state_->prepare(*connection_, project_id_);
   return store::begin_write(*connection_);
 }
 
@@ -111,7 +112,7 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
     return std::unexpected(storable.error());
   finance::CheckState fresh;
   finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;
-  budget.begin(*connection_);
+  budget.begin(*connection_, project_id_);
   Events events;
   auto inverse =
       mutation::execute(*connection_, project_id_, command, events, MutationMode::Edit, &budget);
@@ -137,10 +138,11 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
       !logged) {
     return std::unexpected(logged.error());
   }
+  budget.seal(*connection_, project_id_);
   if (auto committed = transaction.commit(); !committed) {
     return std::unexpected(committed.error());
   }
-  budget.settle(*connection_);
+  budget.settle();
   return events;
 }
 
@@ -168,7 +170,7 @@ Result<Events> CommandExecutor::replay(Direction direction) {
   const Command& command = *compensated ? (*compensated)->command : *stored;
   finance::CheckState fresh;
   finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;
-  budget.begin(*connection_);
+  budget.begin(*connection_, project_id_);
   const MutationMode mode = undo ? MutationMode::Undo : MutationMode::Redo;
   Events events;
   auto inverse = mutation::execute(*connection_, project_id_, command, events, mode, &budget);
@@ -201,10 +203,11 @@ Result<Events> CommandExecutor::replay(Direction direction) {
                              (*row)->seq);
   if (!flipped) return std::unexpected(flipped.error());
   if (events.empty()) events.push_back(domain_event::ProjectChanged{});
+  budget.seal(*connection_, project_id_);
   if (auto committed = transaction->commit(); !committed) {
     return std::unexpected(committed.error());
   }
-  budget.settle(*connection_);
+  budget.settle();
   return events;
 }
 

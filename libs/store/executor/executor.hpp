@@ -54,7 +54,8 @@ using BuildOptional =
 class CommandExecutor {
  public:
   // `connection` and `project_id` must outlive the executor. `budget_state`, when given, is the
-  // budget check's state kept with the open bundle; without it every check reads afresh.
+  // budget check's state kept with the open bundle, brought up to date before each write takes
+  // the lock; without it every check reads afresh.
   CommandExecutor(sqlite::Connection& connection, std::string_view project_id, bool read_only,
                   finance::CheckState* budget_state = nullptr)
       : connection_(&connection),

@@ -318,6 +318,15 @@ bool is_finance_command(const Command& command) {
       static_cast<const CommandVariant&>(command));
 }
 
+void replay(KeptRow& row, const Command& command) {
+  if (const auto* batch =
+          std::get_if<command::Batch>(&static_cast<const CommandVariant&>(command))) {
+    for (const Command& member : batch->commands) replay(row, member);
+  } else {
+    (void)change(row, command);
+  }
+}
+
 Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
                         const Command& command, CheckState* state) {
   auto applied = execute_all(connection, project_id, std::span(&command, 1), state);

@@ -43,6 +43,12 @@ namespace kelvo::store::executor::finance {
 [[nodiscard]] Result<Applied> execute(sqlite::Connection& connection, std::string_view project_id,
                                       const Command& command, CheckState* state = nullptr);
 
+// Changes `row` in memory as the finance commands among `command` (itself,
+// or its members in order) changed the stored row when it was applied on
+// what `row` holds, and notes it: what another connection's committed edit
+// did to the row. Commands planned into others are not followed.
+void replay(KeptRow& row, const Command& command);
+
 // Whether `command` is one of the five commands above.
 [[nodiscard]] bool is_finance_command(const Command& command);
 

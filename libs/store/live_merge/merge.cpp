@@ -202,7 +202,7 @@ Result<std::optional<std::string>> reapply(sqlite::Connection& connection,
   if (auto opened = rows::execute(connection, "SAVEPOINT live_rebase_row"); !opened) {
     return std::unexpected(opened.error());
   }
-  budget.begin(connection);
+  budget.begin(connection, project_id);
   const auto run = [&]() -> Result<Command> {
     if (!compensation) return std::unexpected(compensation.error());
     const Command& command = *compensation ? **compensation : operation.command;
@@ -326,8 +326,12 @@ Status rebase(sqlite::Connection& connection, std::string_view project_id, const
       }
     }
     // Only a row that applied leaves the kept check state true; after a conflict the next
-    // begin finds it touched or the database moved, and drops it.
-    if (*inverse) budget.settle(connection);
+    // begin finds it touched, and drops it. The rows share one transaction, which no
+    // other connection can write into.
+    if (*inverse) {
+      budget.seal(connection, project_id);
+      budget.settle();
+    }
   }
   return {};
 }

@@ -116,6 +116,36 @@ Result<Budget> read_budget(sqlite::Connection& connection, std::string_view proj
   return read_document<Budget>(connection, project_id, "budget");
 }
 
+namespace {
+
+// The entry under `id` of the budget's map at `path`.
+template <class T>
+Result<std::optional<T>> read_budget_entry(sqlite::Connection& connection,
+                                           std::string_view project_id, std::string_view path,
+                                           std::string_view id) {
+  static const std::string sql = fmt::format(
+      "SELECT entry.value FROM {0}, json_each({0}.{1}, ?3) AS entry "
+      "WHERE {0}.{2} = ?1 AND entry.key = ?2",
+      finance_table.name, column_of("budget"), finance_table.project);
+  return first(
+      connection, sql,
+      [](const sqlite::Statement& row) { return detail::decode_column<T>(row, 0); }, project_id, id,
+      path);
+}
+
+}  // namespace
+
+Result<std::optional<BudgetLine>> read_line(sqlite::Connection& connection,
+                                            std::string_view project_id, std::string_view id) {
+  return read_budget_entry<BudgetLine>(connection, project_id, "$.lines", id);
+}
+
+Result<std::optional<PurchaseOrder>> read_purchase_order(sqlite::Connection& connection,
+                                                         std::string_view project_id,
+                                                         std::string_view id) {
+  return read_budget_entry<PurchaseOrder>(connection, project_id, "$.purchase_orders", id);
+}
+
 Result<DailyRecords> read_daily(sqlite::Connection& connection, std::string_view project_id) {
   return read_document<DailyRecords>(connection, project_id, "daily");
 }

@@ -90,6 +90,13 @@ struct Texts {
 // unread; empty without the row.
 [[nodiscard]] Result<Budget> read_budget(sqlite::Connection& connection,
                                          std::string_view project_id);
+// One budget line or purchase order as stored, found by its id in the
+// stored text without decoding the rest; none without it or the row.
+[[nodiscard]] Result<std::optional<BudgetLine>> read_line(sqlite::Connection& connection,
+                                                          std::string_view project_id,
+                                                          std::string_view id);
+[[nodiscard]] Result<std::optional<PurchaseOrder>> read_purchase_order(
+    sqlite::Connection& connection, std::string_view project_id, std::string_view id);
 // The daily records alone, the budget left unread; empty without the row.
 [[nodiscard]] Result<DailyRecords> read_daily(sqlite::Connection& connection,
                                               std::string_view project_id);

@@ -9,6 +9,7 @@
 #include "store/executor/executor.hpp"
 #include "store/sample/sample.hpp"
 #include "store/testing/records.hpp"
+#include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,19 @@ const Edit edits[] = {
        return Command{command::EditBudget{
            .edit = budget_edit::Line{{.id = p.crew_line, .value = std::move(line)}}}};
      }},
+    {"a new crew line",
+     [](const ProjectSnapshot& project, const Picks& p) {
+       BudgetLine line = project.budget.lines.at(p.crew_line);
+       line.description += " (second unit)";
+       return Command{command::EditBudget{
+           .edit = budget_edit::Line{{.id = "test-line", .value = std::move(line)}}}};
+     }},
+    {"a day's actuals",
+     [](const ProjectSnapshot&, const Picks& p) {
+       return Command{command::SetDailyActuals{
+           .shoot_day_id = p.first_day,
+           .value = DailyActuals{.completed_scene_ids = {p.tagged_scene}, .notes = "Rain"}}};
+     }},
     {"a cast line linked to another cast member",
      [](const ProjectSnapshot& project, const Picks& p) {
        BudgetLine line = project.budget.lines.at(p.cast_line);
@@ -229,6 +243,53 @@ TEST(SampleKeptBudgetCheck, EveryKindOfEditEndsWhereAFreshEvaluationDoes) {
     agrees("redone");
     ASSERT_EQ(outcome(executor.undo()), "ok") << edit.name;
     agrees("undone again");
+  }
+}
+
+// Two sessions on one bundle, each with its kept state: after each edit of
+// the first, a checked edit of the second (a line's note, which moves
+// nothing the edits move) follows it from the history, as the first follows
+// the second's; both evaluations stay the fresh one. Then the first undoes
+// both, which the second's next edit follows too.
+TEST(SampleKeptBudgetCheck, AnotherSessionsEditsAreFollowed) {
+  const testing::TempDir dir;
+  auto first = open_or_create_sample(dir.path() / "sample");
+  ASSERT_TRUE(first) << debug_string(first.error());
+  auto second = Bundle::open(dir.path() / "sample");
+  ASSERT_TRUE(second) << debug_string(second.error());
+  auto project = first->project_snapshot();
+  ASSERT_TRUE(project);
+  const Picks picked = picks(*project);
+  executor::finance::CheckState first_state;
+  executor::finance::CheckState second_state;
+  executor::CommandExecutor editor(first->connection(), first->project_id(), false, &first_state);
+  executor::CommandExecutor other(second->connection(), second->project_id(), false, &second_state);
+  int notes = 0;
+  const auto note_line = [&]() {
+    BudgetLine line = project->budget.lines.at(picked.cast_line);
+    line.description += " #" + std::to_string(++notes);
+    return outcome(other.apply(
+        Command{command::EditBudget{
+            .edit = budget_edit::Line{{.id = picked.cast_line, .value = std::move(line)}}}},
+        executor::HistorySource::Mcp));
+  };
+  const auto agrees = [&](const executor::finance::CheckState& state, std::string_view edit,
+                          std::string_view step) {
+    const EvaluatedBudget* kept = state.kept_evaluation();
+    ASSERT_NE(kept, nullptr) << edit << ", " << step;
+    EXPECT_EQ(differences(*kept, fresh_evaluation(*second)), "") << edit << ", " << step;
+  };
+  ASSERT_EQ(note_line(), "ok");
+  for (const Edit& edit : edits) {
+    ASSERT_EQ(outcome(editor.apply(edit.make(*project, picked), executor::HistorySource::Ui)), "ok")
+        << edit.name;
+    agrees(first_state, edit.name, "applied after the other's note");
+    ASSERT_EQ(note_line(), "ok") << edit.name;
+    agrees(second_state, edit.name, "noted after the other's edit");
+    ASSERT_EQ(outcome(editor.undo()), "ok") << edit.name;
+    ASSERT_EQ(outcome(editor.undo()), "ok") << edit.name;
+    ASSERT_EQ(note_line(), "ok") << edit.name;
+    agrees(second_state, edit.name, "noted after the other undid both");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "store/rows/script.hpp"
 #include "store/rows/visuals.hpp"
 
+#include <map>
 #include <utility>
 
 namespace kelvo::store::snapshot {
@@ -26,6 +27,14 @@ Status one(const rows::Rows<T>& table, sqlite::Connection& connection, std::stri
   auto found = table.get(connection, project_id, id);
   if (!found) return std::unexpected(found.error());
   if (*found) out.emplace_back(id, std::move(**found));
+  return {};
+}
+
+// The entry read under `id` into `out`, none when not stored.
+template <class T>
+Status entry(Result<std::optional<T>> read, const std::string& id, std::map<std::string, T>& out) {
+  if (!read) return std::unexpected(read.error());
+  if (*read) out.insert_or_assign(id, std::move(**read));
   return {};
 }
 
@@ -75,6 +84,14 @@ Result<ProjectSnapshot> read_part(sqlite::Connection& connection, std::string_vi
   if (status && part.strips) status = strips(connection, project_id, out);
   if (status && part.budget)
     status = into(rows::finance::read_budget(connection, project_id), out.budget);
+  if (status && part.budget_line) {
+    status = entry(rows::finance::read_line(connection, project_id, *part.budget_line),
+                   *part.budget_line, out.budget.lines);
+  }
+  if (status && part.purchase_order) {
+    status = entry(rows::finance::read_purchase_order(connection, project_id, *part.purchase_order),
+                   *part.purchase_order, out.budget.purchase_orders);
+  }
   if (status && part.daily)
     status = into(rows::finance::read_daily(connection, project_id), out.daily);
   if (!status) return std::unexpected(status.error());

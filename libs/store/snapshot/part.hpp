@@ -28,7 +28,11 @@ struct Part {
   bool elements = false;  // every element
   bool strips = false;    // every strip of the main board and the boneyard
   bool budget = false;    // the budget as stored: no groups assigned, no shoot-day variables
-  bool daily = false;     // the daily records
+  // budget.lines, budget.purchase_orders: that line, that order, when stored
+  // (the rest of the budget left unread).
+  std::optional<std::string> budget_line = {};
+  std::optional<std::string> purchase_order = {};
+  bool daily = false;  // the daily records
   friend bool operator==(const Part&, const Part&) = default;
 };
 

@@ -134,6 +134,20 @@ TEST_F(SnapshotPart, EachPartIsTheWholeReadNarrowedToIt) {
       {"every strip, boneyard last",
        {.strips = true},
        [](const auto& whole, auto& out) { out.strips = whole.strips; }},
+      {"a budget line",
+       {.budget_line = "line4"},
+       [](const auto& whole, auto& out) {
+         out.budget.lines.emplace("line4", whole.budget.lines.at("line4"));
+       }},
+      {"a budget line not stored", {.budget_line = "LINE4"}, [](const auto&, auto&) {}},
+      {"a purchase order",
+       {.purchase_order = "po1"},
+       [](const auto& whole, auto& out) {
+         out.budget.purchase_orders.emplace("po1", whole.budget.purchase_orders.at("po1"));
+       }},
+      {"a purchase order under a line's id",
+       {.purchase_order = "line4"},
+       [](const auto&, auto&) {}},
       {"the daily records",
        {.daily = true},
        [](const auto& whole, auto& out) { out.daily = whole.daily; }},
