@@ -48,7 +48,13 @@
 // BareTypstCompile/SeriesStripboardParts and .../SeriesBudgetParts, the
 // same parts' inputs compiled one after another (target: at most 1.2 times
 // that sum; every part's child under 1 GB).
+// Names in other scripts: the sample production as shipped (Latin) and with
+// every person, cast member and actor given a Japanese name, its first
+// day's call sheet (NamesCallSheet) and its production bible (NamesBible),
+// each with its size in KB (target: the Japanese document within 100 KB of
+// its Latin twin, and no slower).
 #include "core/time/date_time.hpp"
+#include "desktop/finance/bible/render.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "pdf/dood/dood.hpp"
 #include "pdf/embedded.hpp"
@@ -74,10 +80,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -845,5 +854,77 @@ BENCHMARK_CAPTURE(BareTypstCompile, SeriesBudgetParts, series_budget_parts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// The sample with its pictures, as shipped or with Japanese names.
+struct NamedSample {
+  std::optional<store::bundle::Bundle> bundle;
+  ProjectSnapshot snapshot;
+};
+
+NamedSample named_sample(bool japanese) {
+  auto bundle = store::sample::sample_in_memory();
+  must(bundle.has_value(), "sample");
+  auto read = bundle->project_snapshot();
+  must(read.has_value(), "sample snapshot");
+  NamedSample out{.bundle = std::move(*bundle), .snapshot = std::move(*read)};
+  if (!japanese) return out;
+  constexpr std::array<std::string_view, 12> names{
+      "山田さくら", "佐藤健",   "鈴木一郎", "高橋美咲", "田中陽子",   "伊藤大輔",
+      "渡辺結衣",   "中村翔太", "小林優子", "加藤誠",   "吉田あおい", "山本直樹"};
+  std::size_t next = 0;
+  for (auto& [id, element] : out.snapshot.elements) {
+    if (element.cast_num) element.name = names[next++ % names.size()];
+  }
+  for (auto& [id, actor] : out.snapshot.actor_names) actor = names[next++ % names.size()];
+  for (auto& [id, person] : out.snapshot.people) person.name = names[next++ % names.size()];
+  return out;
+}
+
+void NamesCallSheet(benchmark::State& state, bool japanese) {
+  const NamedSample sample = named_sample(japanese);
+  const auto first = std::ranges::min_element(
+      sample.snapshot.shoot_days, {}, [](const auto& entry) { return entry.second.day_num; });
+  must(first != sample.snapshot.shoot_days.end(), "a shoot day");
+  const pdf::Project project = pdf::Project::make(sample.snapshot);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto pdf = project.render(pdf::request::CallSheet{.shoot_day_id = first->first,
+                                                      .layout = pdf::CallSheetLayout::Standard},
+                              {});
+    must(pdf.has_value(), "call sheet");
+    bytes = pdf->size();
+  }
+  state.counters["KB"] = static_cast<double>(bytes) / 1000.0;
+}
+BENCHMARK_CAPTURE(NamesCallSheet, Latin, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(NamesCallSheet, Japanese, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void NamesBible(benchmark::State& state, bool japanese) {
+  NamedSample sample = named_sample(japanese);
+  std::mutex reading;
+  const pdf::AssetReader images =
+      [&](std::string_view id) -> std::expected<pdf::Bytes, std::string> {
+    const std::scoped_lock lock(reading);
+    auto bytes = sample.bundle->read_asset(id);
+    if (!bytes) return std::unexpected(store::to_string(bytes.error()));
+    return std::move(*bytes);
+  };
+  const pdf::Project documents = pdf::Project::make(sample.snapshot);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto archive = desktop::finance::bible::render(sample.snapshot, {}, documents, images);
+    if (!archive) {
+      state.SkipWithError(archive.error().c_str());
+      return;
+    }
+    bytes = archive->size();
+  }
+  state.counters["KB"] = static_cast<double>(bytes) / 1000.0;
+}
+BENCHMARK_CAPTURE(NamesBible, Latin, false)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(NamesBible, Japanese, true)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -3,9 +3,9 @@
 //   2. make the private folder (a locked TempFolder, 0700, that the next
 //      clean-up removes should this process be killed) and write into it,
 //      each file created exclusively (0600, never following a link): the
-//      templates, "fonts/" with the embedded fonts and links to the
-//      installed fallback fonts, the empty font configuration, "input.json"
-//      and the extra files;
+//      templates, "fonts/" with the embedded fonts and the fallback fonts
+//      the document's letters need, cut down to them (fallback_fonts.hpp),
+//      the empty font configuration, "input.json" and the extra files;
 //   3. run the program as a limited child (core/process/limited_child.hpp):
 //      killed when the program goes, in a process group of its own, under
 //      limits of memory, CPU, output size and wall time; its standard error
@@ -24,7 +24,7 @@
 #include "pdf/embedded.hpp"
 #include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/diagnostics.hpp"
-#include "pdf/engine/fallback_font_files.hpp"
+#include "pdf/engine/fallback_fonts.hpp"
 #include "store/files/temp_file.hpp"
 
 #include <fcntl.h>
@@ -150,10 +150,14 @@ std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder,
   for (const embedded::File& file : embedded::document_fonts()) {
     written = written && write_new(fonts / file.name, file.bytes);
   }
-  // Linked, not copied: the CJK collections are 40 MB.
-  for (const std::string_view file : fallback_font_files) {
-    const std::filesystem::path target(file);
-    written = written && ::symlink(target.c_str(), (fonts / target.filename()).c_str()) == 0;
+  // The engine reads a font directory's files by content, so a cut face
+  // keeps its installed file's name; a font used whole is linked, not
+  // copied (the CJK collections are 40 MB).
+  for (const FallbackFont& font : fallback_fonts_for(job.main, job.input)) {
+    const std::filesystem::path installed(font.installed);
+    const auto file = fonts / installed.filename();
+    written = written && (font.subset.empty() ? ::symlink(installed.c_str(), file.c_str()) == 0
+                                              : write_new(file, font.subset));
   }
   written = written && write_new(folder / font_config_name, empty_font_config);
   written = written && write_new(folder / input_name, job.input);

@@ -1,8 +1,9 @@
 // The typesetting engine: the Typst command line, run once per compile as
 // a child process in a private folder (mode 0700, removed afterwards) that
-// holds the embedded templates and fonts, links to the installed fallback
-// fonts (fallback_font_files.hpp), "input.json" and the compile's pictures,
-// and nothing else. The child ends with the program, however the
+// holds the embedded templates and fonts, the installed fallback fonts the
+// document's letters need, each cut down to those letters
+// (fallback_fonts.hpp), "input.json" and the compile's pictures, and
+// nothing else. The child ends with the program, however the
 // program ends; files::remove_system_temp_leftovers clears the folder of a
 // killed program.
 //

@@ -82,6 +82,33 @@ TEST(Typeset, ThePdfIsReadBackFromTheFolder) {
                               '-', 'i', 'n'}));
 }
 
+// The embedded fonts always; a fallback font only when the document's
+// letters need it: a CJK face as a cut file of its own, another linked
+// whole (shown with "@").
+TEST(Typeset, TheFontsFolderHoldsOnlyTheFallbackFontsTheLettersNeed) {
+  const StandIn stand_in{
+      "echo \"error: $(/usr/bin/ls -F fonts | /usr/bin/tr '\\n' ' ')\" >&2; exit 1"};
+  constexpr std::string_view embedded =
+      "CourierPrime-Regular.ttf HankenGrotesk-Medium.ttf HankenGrotesk-Regular.ttf "
+      "HankenGrotesk-SemiBold.ttf";
+  struct Case {
+    std::string_view input;
+    std::string fonts;
+  };
+  const Case cases[] = {
+      {R"({"name":"Zoë Núñez"})", std::string(embedded)},
+      {R"({"name":"山田さくら"})",
+       std::string(embedded) + " NotoSansCJK-Bold.ttc NotoSansCJK-Regular.ttc"},
+      {R"({"name":"محمد الأحمد"})",
+       std::string(embedded) + " NotoSansArabic-Bold.ttf@ NotoSansArabic-Regular.ttf@"},
+  };
+  for (const Case& c : cases) {
+    const auto result = typeset({.main = "call_sheet.typ", .input = c.input, .files = {}});
+    ASSERT_FALSE(result) << c.input;
+    EXPECT_EQ(result.error().detail, c.fonts) << c.input;
+  }
+}
+
 // Whether `fd` becomes readable within `timeout_ms`.
 bool readable_within(int fd, int timeout_ms) {
   pollfd watch{.fd = fd, .events = POLLIN, .revents = 0};

@@ -122,6 +122,25 @@ TEST(PrintedNames, EveryScriptPrintsInAFallbackFontAndCopiesAsTyped) {
   }
 }
 
+// The fallback fonts carry only the letters printed: a document with names
+// in every script weighs about what its Latin twin does.
+TEST(PrintedNames, NamesInOtherScriptsAddLittleToADocument) {
+  const ProjectSnapshot& latin = testing::sample_snapshot();
+  const ProjectSnapshot renamed = renamed_sample();
+  const AssetReader assets = testing::sample_assets();
+  const std::vector<Report> requests{
+      request::CallSheet{.shoot_day_id = latin.shoot_days.begin()->first, .layout = {}},
+      request::FullScript{},
+  };
+  for (const Report& request : requests) {
+    const auto latin_pdf = Project::make(latin).render(request, assets);
+    const auto renamed_pdf = Project::make(renamed).render(request, assets);
+    ASSERT_TRUE(latin_pdf && renamed_pdf);
+    EXPECT_LT(renamed_pdf->size(), latin_pdf->size() + 100'000)
+        << latin_pdf->size() << " bytes in Latin";
+  }
+}
+
 // A scene whose cues and speeches are in every script.
 ProjectSnapshot screenplay() {
   ProjectSnapshot snapshot;
