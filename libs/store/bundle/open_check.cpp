@@ -3,6 +3,7 @@
 #include "store/bundle/bundle.hpp"
 #include "store/bundle/checked_snapshot.hpp"
 #include "store/bundle/database_files.hpp"
+#include "store/bundle/memory.hpp"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -31,12 +32,30 @@ bool is_damage(const Error& error) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// The copy when it passes the checks the open's callers make before serving
-// the production.
-Result<Bundle> served(Result<Bundle> copy) {
-  if (!copy) return copy;
-  if (auto snapshot = checked_snapshot(*copy); !snapshot) return std::unexpected(snapshot.error());
-  return copy;
+// A reader that passed the checks the open's callers make before serving the
+// production, with what they read.
+struct Served {
+  Bundle reader;
+  ProjectSnapshot snapshot;
+};
+
+Result<Served> served(Result<Bundle> reader) {
+  if (!reader) return std::unexpected(reader.error());
+  auto snapshot = checked_snapshot(*reader);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  return Served{std::move(*reader), std::move(*snapshot)};
+}
+
+// `outcome` of reads through `reader`, unless its files changed meanwhile.
+template <class T>
+Result<T> as_read(Bundle& reader, Result<T> outcome) {
+  if (auto unchanged = memory::still_as_read(reader.connection()); !unchanged)
+    return std::unexpected(unchanged.error());
+  return outcome;
+}
+
+Result<ProjectSnapshot> as_read(Served& read) {
+  return as_read(read.reader, Result<ProjectSnapshot>(std::move(read.snapshot)));
 }
 
 // Whether every page and every reference between rows holds together, which
@@ -58,27 +77,30 @@ Result<bool> holds_together(Bundle& copy) {
 
 }  // namespace
 
-Status check_before_writing(const fs::path& folder) {
+Result<ProjectSnapshot> check_before_writing(const fs::path& folder, OpenScope scope) {
   const auto has_log = has_log_contents(folder);
   if (!has_log) return std::unexpected(has_log.error());
-  auto with_log = served(Bundle::open_reader(folder));
-  if (!*has_log) return with_log ? Status{} : std::unexpected(with_log.error());
+  auto with_log =
+      served(Bundle::open_check_reader(folder, sqlite::ViewFiles::WithSideFiles, scope));
+  if (!*has_log) return with_log ? as_read(*with_log) : std::unexpected(with_log.error());
   if (with_log) {
-    const auto fits = holds_together(*with_log);
+    const auto fits = holds_together(with_log->reader);
     if (!fits) return std::unexpected(fits.error());
-    if (*fits) return {};
+    if (*fits) return as_read(*with_log);
   } else if (!is_damage(with_log.error())) {
     return std::unexpected(with_log.error());
   }
-  auto alone = served(Bundle::open_database_alone(folder));
+  auto alone = served(Bundle::open_check_reader(folder, sqlite::ViewFiles::DatabaseAlone, scope));
   if (alone) {
-    const auto fits = holds_together(*alone);
-    if (fits && *fits) return refuse(Refusal::LogOfAnotherDatabase);
+    const auto fits = holds_together(alone->reader);
+    if (fits && *fits) {
+      return as_read(alone->reader, Result<ProjectSnapshot>(refuse(Refusal::LogOfAnotherDatabase)));
+    }
   }
   // Without the log the database does not hold together either, so the log
   // is not what breaks it: the project is served or refused as it reads.
   if (!with_log) return std::unexpected(with_log.error());
-  return {};
+  return as_read(*with_log);
 }
 
 }  // namespace kelvo::store::bundle
