@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -75,9 +77,7 @@ Result<bool> holds_together(Bundle& copy) {
   return !*orphan;
 }
 
-}  // namespace
-
-Result<ProjectSnapshot> check_before_writing(const fs::path& folder, OpenScope scope) {
+Result<ProjectSnapshot> check_once(const fs::path& folder, OpenScope scope) {
   const auto has_log = has_log_contents(folder);
   if (!has_log) return std::unexpected(has_log.error());
   auto with_log =
@@ -101,6 +101,24 @@ Result<ProjectSnapshot> check_before_writing(const fs::path& folder, OpenScope s
   // is not what breaks it: the project is served or refused as it reads.
   if (!with_log) return std::unexpected(with_log.error());
   return as_read(*with_log);
+}
+
+// Files that changed while read in place are another program's open or
+// commit: by a later read it has the log's index open, and the files are read
+// through that.
+constexpr int reads_while_changing = 5;
+constexpr std::chrono::milliseconds pause_per_read{20};
+
+}  // namespace
+
+Result<ProjectSnapshot> check_before_writing(const fs::path& folder, OpenScope scope) {
+  for (int read = 1;; ++read) {
+    auto checked = check_once(folder, scope);
+    if (checked || read == reads_while_changing ||
+        checked.error() != Error{Refusal::ChangedDuringRecovery})
+      return checked;
+    std::this_thread::sleep_for(pause_per_read * read);
+  }
 }
 
 }  // namespace kelvo::store::bundle
