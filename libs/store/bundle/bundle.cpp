@@ -33,25 +33,12 @@ Status make_folder(const fs::path& folder) {
   return {};
 }
 
-// A snapshots entry that is a link or anything but a folder is refused, as
-// assets/ is, so no copy of the database is written outside the bundle; a
-// missing one passes.
-Status check_snapshot_folder(const fs::path& folder) {
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) {
-    if (errno == ENOENT) return {};
-    return std::unexpected(last_io_error());
-  }
-  if (!S_ISDIR(info.st_mode)) return refuse(Refusal::SnapshotsFolderNotDirectory);
-  return {};
-}
-
-// Made when missing; refused as check_snapshot_folder.
+// Made when missing; refused as check_snapshots_folder.
 Result<fs::path> snapshot_folder(const fs::path& bundle_folder) {
   fs::path folder = bundle_folder / snapshots_folder;
   if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
     return std::unexpected(last_io_error());
-  if (auto checked = check_snapshot_folder(folder); !checked)
+  if (auto checked = check_snapshots_folder(bundle_folder); !checked)
     return std::unexpected(checked.error());
   return folder;
 }
@@ -162,6 +149,11 @@ bool side_files_unmakeable(const Error& error) {
          failed->code == SQLITE_READONLY_DIRECTORY;
 }
 
+LogStamps log_stamps(const fs::path& folder) {
+  return LogStamps{sqlite::file_stamp(folder / database_file),
+                   sqlite::file_stamp(folder / wal_file)};
+}
+
 bool is_plain_snapshot_name(std::string_view name) {
   return !name.empty() && name.front() != '.' &&
          name.find_first_of("/\\") == std::string_view::npos &&
@@ -212,8 +204,9 @@ Result<Bundle> Bundle::create_in_memory(std::string_view project_id, std::string
 Result<Bundle> Bundle::open(const fs::path& folder) {
   auto canonical = checked_folder(folder);
   if (!canonical) return std::unexpected(canonical.error());
-  if (auto checked = check_before_writing(*canonical); !checked)
-    return std::unexpected(checked.error());
+  const LogStamps before = log_stamps(*canonical);
+  auto checked = check_before_writing(*canonical, OpenScope::Edit);
+  if (!checked) return std::unexpected(checked.error());
   auto connection = open_waiting(*canonical, read_write_no_links);
   if (!connection) return std::unexpected(connection.error());
   // Until the open succeeds, closing leaves the log and the database as
@@ -224,11 +217,6 @@ Result<Bundle> Bundle::open(const fs::path& folder) {
   if (!version) return std::unexpected(version.error());
   auto project_id = find_project(*connection);
   if (!project_id) return std::unexpected(project_id.error());
-  // Refused before configure switches the file to write-ahead-log mode.
-  if (*version != schema_version) {
-    if (auto usable = check_snapshot_folder(*canonical / snapshots_folder); !usable)
-      return std::unexpected(usable.error());
-  }
   if (auto configured = configure(*connection); !configured) {
     return std::unexpected(configured.error());
   }
@@ -246,12 +234,17 @@ Result<Bundle> Bundle::open(const fs::path& folder) {
   if (auto folds = connection->set_log_at_close(sqlite::Connection::LogAtClose::Fold); !folds)
     return std::unexpected(folds.error());
   remove_leftovers_of(*canonical);
-  return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), false);
+  Bundle opened(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), false);
+  opened.keep_read_at_open(std::move(*checked), before);
+  return opened;
 }
 
 Result<Bundle> Bundle::open_read_only(const fs::path& folder) {
   auto canonical = checked_folder(folder);
   if (!canonical) return std::unexpected(canonical.error());
+  const LogStamps before = log_stamps(*canonical);
+  auto checked = check_before_writing(*canonical, OpenScope::ReadOnly);
+  if (!checked) return std::unexpected(checked.error());
   auto connection = open_waiting(*canonical, read_only_no_links);
   if (!connection) return std::unexpected(connection.error());
   const auto version = readable_version(*connection);
@@ -262,7 +255,29 @@ Result<Bundle> Bundle::open_read_only(const fs::path& folder) {
   if (*version != schema_version) return std::unexpected(Error::ReadOnlyUpgrade{*version});
   auto project_id = find_project(*connection);
   if (!project_id) return std::unexpected(project_id.error());
-  return Bundle(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), true);
+  Bundle opened(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), true);
+  opened.keep_read_at_open(std::move(*checked), before);
+  return opened;
+}
+
+void Bundle::keep_read_at_open(ProjectSnapshot snapshot, const LogStamps& before) {
+  // Every commit grows or rewrites the log, or the database when folded in;
+  // a log made empty since is only this open's.
+  const LogStamps now = log_stamps(std::get<Disk>(files_).folder);
+  const bool log_kept = now.log == before.log || (!before.log.present && now.log.size == 0);
+  if (now.database != before.database || !log_kept ||
+      sqlite3_total_changes64(connection_.handle()) != 0)
+    return;
+  const auto version = connection_.query_integer("PRAGMA data_version");
+  if (version) read_at_open_ = ReadAtOpen{std::move(snapshot), *version};
+}
+
+std::optional<ProjectSnapshot> Bundle::take_read_at_open() {
+  std::optional<ReadAtOpen> kept = std::exchange(read_at_open_, std::nullopt);
+  if (!kept || sqlite3_total_changes64(connection_.handle()) != 0) return std::nullopt;
+  const auto version = connection_.query_integer("PRAGMA data_version");
+  if (!version || *version != kept->data_version) return std::nullopt;
+  return std::move(kept->snapshot);
 }
 
 Bundle::~Bundle() {

@@ -27,6 +27,7 @@
 #include "store/live/status.hpp"
 #include "store/snapshot/summary.hpp"
 #include "store/sqlite/connection.hpp"
+#include "store/sqlite/private_view.hpp"
 #include "sync/bootstrap.hpp"
 #include "sync/operation.hpp"
 #include "sync/sync_page.hpp"
@@ -46,6 +47,10 @@
 
 namespace kelvo::store::bundle {
 
+namespace memory {
+enum class ReaderUse : std::uint8_t;  // memory.hpp
+}  // namespace memory
+
 using store::Bytes;
 
 // Where a bundle's asset contents live.
@@ -63,6 +68,17 @@ using BundleFiles = std::variant<Disk, Memory>;
 
 // The longest compact JSON a Live sync request may have.
 inline constexpr std::size_t max_live_request_bytes = 50'331'648;
+
+// A bundle's database file and its log as they stood at one moment
+// (bundle.cpp).
+struct LogStamps {
+  sqlite::FileStamp database;
+  sqlite::FileStamp log;
+};
+
+// What an open of a bundle folder may do: write (the window, the MCP edit
+// scope) or only read (the MCP read-only scope).
+enum class OpenScope : std::uint8_t { Edit, ReadOnly };
 
 struct HistoryDepths {
   std::uint32_t undo = 0;  // history rows in effect
@@ -105,20 +121,29 @@ class Bundle {
 
   // Opens without write access; nothing is configured, migrated or filled
   // in. As open, and ReadOnlyUpgrade for any readable version but the
-  // current one. Where SQLite cannot make the side files a shared read
-  // needs (read-only media), the bundle is the private copy of open_reader
-  // instead: readable wherever the files are, without later changes.
+  // current one; every refusal of open's check, from the same private read,
+  // leaves every file of the folder as it was. Where SQLite cannot make the
+  // side files a shared read needs (read-only media), the bundle is the
+  // private copy of open_reader instead: readable wherever the files are,
+  // without later changes.
   [[nodiscard]] static Result<Bundle> open_read_only(const std::filesystem::path& folder);
 
   // A private read-only copy of the bundle's database in memory, upgraded in
   // memory when older and given the speed indexes; no lock on the bundle's files is kept and
-  // nothing on disk changes. Defined in read_copy.cpp, as is open_database_alone.
+  // nothing on disk changes (memory::private_reader). Defined in read_copy.cpp, as is
+  // open_check_reader.
   [[nodiscard]] static Result<Bundle> open_reader(const std::filesystem::path& folder);
 
-  // As open_reader, of `project.sqlite` alone: a write-ahead log or journal beside it is neither
-  // read nor touched. What the database holds without its log, as a restore of that one file
-  // would leave it.
-  [[nodiscard]] static Result<Bundle> open_database_alone(const std::filesystem::path& folder);
+  // As open_reader, for one read now (the check an open makes before SQLite may write): the
+  // files may be read where they lie instead of copied, so the caller asks
+  // memory::still_as_read of its connection once done. With ViewFiles::DatabaseAlone,
+  // `project.sqlite` alone: a log or journal beside it is neither read nor touched, as a restore
+  // of that one file would leave it. An older version is upgraded in memory for OpenScope::Edit,
+  // once the snapshots folder the open's upgrade backs up into passes
+  // (Refusal::SnapshotsFolderNotDirectory), and refused with ReadOnlyUpgrade for
+  // OpenScope::ReadOnly.
+  [[nodiscard]] static Result<Bundle> open_check_reader(const std::filesystem::path& folder,
+                                                        sqlite::ViewFiles files, OpenScope scope);
 
   Bundle(Bundle&&) noexcept = default;
   Bundle& operator=(Bundle&&) = delete;
@@ -328,6 +353,11 @@ class Bundle {
     return executor::CommandExecutor(connection_, project_id_, read_only_, &budget_check_);
   }
 
+  // The production as the check of open or open_read_only read it, once, while no program has
+  // written to the database since; none otherwise, when it is to be read again. So the caller's
+  // checked_snapshot does not read the whole production a second time.
+  [[nodiscard]] std::optional<ProjectSnapshot> take_read_at_open();
+
   [[nodiscard]] const BundleFiles& files() const { return files_; }
   [[nodiscard]] BundleFiles& files() { return files_; }
   [[nodiscard]] const std::string& project_id() const { return project_id_; }
@@ -335,9 +365,11 @@ class Bundle {
   [[nodiscard]] sqlite::Connection& connection() { return connection_; }
 
  private:
-  enum class ReadCopyFiles : std::uint8_t { WithSideFiles, DatabaseAlone };
+  // What a private copy does with an older version.
+  enum class OlderVersion : std::uint8_t { Upgrade, UpgradeWithBackupFolder, Refuse };
   [[nodiscard]] static Result<Bundle> read_copy(const std::filesystem::path& folder,
-                                                ReadCopyFiles files);
+                                                sqlite::ViewFiles files, memory::ReaderUse use,
+                                                OlderVersion older);
 
   Bundle(BundleFiles files, std::string project_id, sqlite::Connection connection, bool read_only)
       : files_(std::move(files)),
@@ -345,7 +377,17 @@ class Bundle {
         connection_(std::move(connection)),
         read_only_(read_only) {}
 
+  // Keeps `snapshot`, read by the open's check, unless a program committed to
+  // the database since its files stood as `before`.
+  void keep_read_at_open(ProjectSnapshot snapshot, const LogStamps& before);
+
+  struct ReadAtOpen {
+    ProjectSnapshot snapshot;
+    std::int64_t data_version = 0;  // this connection's, when kept
+  };
+
   BundleFiles files_;
+  std::optional<ReadAtOpen> read_at_open_;
   std::string project_id_;  // the one `projects` row
   sqlite::Connection connection_;
   bool read_only_ = false;                      // no write may go through this bundle

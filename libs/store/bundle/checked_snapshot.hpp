@@ -12,7 +12,9 @@
 namespace kelvo::store::bundle {
 
 // The production as Bundle::project_snapshot reads it (its errors pass
-// through unchanged), then the Validation error of wire::check_snapshot_bounds.
+// through unchanged), then the Validation error of wire::check_snapshot_bounds;
+// or, the first time, what the open's own check read and found so
+// (Bundle::take_read_at_open).
 [[nodiscard]] Result<ProjectSnapshot> checked_snapshot(Bundle& bundle);
 
 }  // namespace kelvo::store::bundle

@@ -36,4 +36,14 @@ Status check_side_files(const fs::path& folder) {
   return {};
 }
 
+Status check_snapshots_folder(const fs::path& folder) {
+  struct stat info {};
+  if (::lstat((folder / snapshots_folder).c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return std::unexpected(last_io_error());
+  }
+  if (!S_ISDIR(info.st_mode)) return refuse(Refusal::SnapshotsFolderNotDirectory);
+  return {};
+}
+
 }  // namespace kelvo::store::bundle

@@ -29,4 +29,10 @@ inline constexpr std::string_view snapshots_folder = "snapshots";
 // one cannot be examined for another reason than its absence.
 [[nodiscard]] Status check_side_files(const std::filesystem::path& folder);
 
+// The `snapshots` entry of the bundle `folder`: a link or anything but a
+// folder is refused with Refusal::SnapshotsFolderNotDirectory, as assets/
+// is, so no copy of the database is written outside the bundle; a missing
+// one passes.
+[[nodiscard]] Status check_snapshots_folder(const std::filesystem::path& folder);
+
 }  // namespace kelvo::store::bundle

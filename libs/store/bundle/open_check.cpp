@@ -3,11 +3,14 @@
 #include "store/bundle/bundle.hpp"
 #include "store/bundle/checked_snapshot.hpp"
 #include "store/bundle/database_files.hpp"
+#include "store/bundle/memory.hpp"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -31,12 +34,30 @@ bool is_damage(const Error& error) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// The copy when it passes the checks the open's callers make before serving
-// the production.
-Result<Bundle> served(Result<Bundle> copy) {
-  if (!copy) return copy;
-  if (auto snapshot = checked_snapshot(*copy); !snapshot) return std::unexpected(snapshot.error());
-  return copy;
+// A reader that passed the checks the open's callers make before serving the
+// production, with what they read.
+struct Served {
+  Bundle reader;
+  ProjectSnapshot snapshot;
+};
+
+Result<Served> served(Result<Bundle> reader) {
+  if (!reader) return std::unexpected(reader.error());
+  auto snapshot = checked_snapshot(*reader);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  return Served{std::move(*reader), std::move(*snapshot)};
+}
+
+// `outcome` of reads through `reader`, unless its files changed meanwhile.
+template <class T>
+Result<T> as_read(Bundle& reader, Result<T> outcome) {
+  if (auto unchanged = memory::still_as_read(reader.connection()); !unchanged)
+    return std::unexpected(unchanged.error());
+  return outcome;
+}
+
+Result<ProjectSnapshot> as_read(Served& read) {
+  return as_read(read.reader, Result<ProjectSnapshot>(std::move(read.snapshot)));
 }
 
 // Whether every page and every reference between rows holds together, which
@@ -56,29 +77,48 @@ Result<bool> holds_together(Bundle& copy) {
   return !*orphan;
 }
 
-}  // namespace
-
-Status check_before_writing(const fs::path& folder) {
+Result<ProjectSnapshot> check_once(const fs::path& folder, OpenScope scope) {
   const auto has_log = has_log_contents(folder);
   if (!has_log) return std::unexpected(has_log.error());
-  auto with_log = served(Bundle::open_reader(folder));
-  if (!*has_log) return with_log ? Status{} : std::unexpected(with_log.error());
+  auto with_log =
+      served(Bundle::open_check_reader(folder, sqlite::ViewFiles::WithSideFiles, scope));
+  if (!*has_log) return with_log ? as_read(*with_log) : std::unexpected(with_log.error());
   if (with_log) {
-    const auto fits = holds_together(*with_log);
+    const auto fits = holds_together(with_log->reader);
     if (!fits) return std::unexpected(fits.error());
-    if (*fits) return {};
+    if (*fits) return as_read(*with_log);
   } else if (!is_damage(with_log.error())) {
     return std::unexpected(with_log.error());
   }
-  auto alone = served(Bundle::open_database_alone(folder));
+  auto alone = served(Bundle::open_check_reader(folder, sqlite::ViewFiles::DatabaseAlone, scope));
   if (alone) {
-    const auto fits = holds_together(*alone);
-    if (fits && *fits) return refuse(Refusal::LogOfAnotherDatabase);
+    const auto fits = holds_together(alone->reader);
+    if (fits && *fits) {
+      return as_read(alone->reader, Result<ProjectSnapshot>(refuse(Refusal::LogOfAnotherDatabase)));
+    }
   }
   // Without the log the database does not hold together either, so the log
   // is not what breaks it: the project is served or refused as it reads.
   if (!with_log) return std::unexpected(with_log.error());
-  return {};
+  return as_read(*with_log);
+}
+
+// Files that changed while read in place are another program's open or
+// commit: by a later read it has the log's index open, and the files are read
+// through that.
+constexpr int reads_while_changing = 5;
+constexpr std::chrono::milliseconds pause_per_read{20};
+
+}  // namespace
+
+Result<ProjectSnapshot> check_before_writing(const fs::path& folder, OpenScope scope) {
+  for (int read = 1;; ++read) {
+    auto checked = check_once(folder, scope);
+    if (checked || read == reads_while_changing ||
+        checked.error() != Error{Refusal::ChangedDuringRecovery})
+      return checked;
+    std::this_thread::sleep_for(pause_per_read * read);
+  }
 }
 
 }  // namespace kelvo::store::bundle

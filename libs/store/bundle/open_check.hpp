@@ -1,7 +1,9 @@
-// The read a read-write open makes before SQLite may write anything in the
-// bundle folder: the production as the open would serve it, read from a
-// private copy (Bundle::open_reader), so a refusal leaves every file of the
-// folder as it was: no checkpoint, no log reset, no side file made.
+// The read an open of either scope makes before SQLite may write anything in
+// the bundle folder: the production as the open would serve it, read through
+// a private reader (Bundle::open_check_reader) that reads the files where
+// they lie and keeps what SQLite writes in memory, so a refusal leaves every
+// file of the folder as it was: no checkpoint, no log reset, no side file
+// made, nothing in the temporary folder.
 //
 // A write-ahead log beside the database is trusted only as far as its
 // contents can be checked. SQLite applies any log whose checksums hold,
@@ -12,7 +14,8 @@
 // all of this, the log is not the database's own and the open is refused
 // with Refusal::LogOfAnotherDatabase. When the database alone fails too, the
 // log is not what breaks it and the project is served or refused as it reads
-// with the log, as before. A log of a diverged copy of the same production
+// with the log, as before. Without a log nothing is checked beyond what the
+// open's callers read anyway. A log of a diverged copy of the same production
 // whose pages happen to fit the database, or one written by a session killed
 // before a restore that left only pages the log rewrites, cannot be told
 // from the database's own and is accepted.
@@ -20,16 +23,21 @@
 // File-system and SQLite reads only; one thread at a time, as the bundle.
 #pragma once
 
+#include "store/bundle/bundle.hpp"
 #include "store/error.hpp"
 
 #include <filesystem>
 
 namespace kelvo::store::bundle {
 
-// Succeeds when the open may go on. Otherwise the errors of open_reader and
-// checked_snapshot (damage, range, version, project count) for the
-// production with its log, or Refusal::LogOfAnotherDatabase as above.
-// `folder` is canonical and its database file checked.
-[[nodiscard]] Status check_before_writing(const std::filesystem::path& folder);
+// The production as the open will serve it, checked, when an open of
+// `scope` may go on. Otherwise the errors of
+// open_check_reader and checked_snapshot (damage, range, version, project
+// count, a snapshots folder an upgrade cannot use) for the production with
+// its log, Refusal::LogOfAnotherDatabase as above, or
+// Refusal::ChangedDuringRecovery when another program changed the files
+// while they were read. `folder` is canonical and its database file checked.
+[[nodiscard]] Result<ProjectSnapshot> check_before_writing(const std::filesystem::path& folder,
+                                                           OpenScope scope);
 
 }  // namespace kelvo::store::bundle

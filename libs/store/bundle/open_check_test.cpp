@@ -4,17 +4,29 @@
 #include "store/bundle/bundle.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
+#include "store/testing/system_temp.hpp"
 #include "store/testing/temp_dir.hpp"
+#include "store/write_transaction.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <latch>
 #include <map>
+#include <mutex>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -105,22 +117,39 @@ void other_productions_log(const fs::path& dir, const fs::path& folder, Index in
   move_log_here(dir / "other.kelvo", folder, index);
 }
 
-// Another program holding the write lock of `folder` until it goes.
-class OtherWriter {
+using Clock = std::chrono::steady_clock;
+
+// The child's exit status once it ends within `deadline` of `started`;
+// otherwise it is killed and -1 returned.
+int reaped(pid_t child, Clock::time_point started, std::chrono::milliseconds deadline) {
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (Clock::now() - started > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Another program that runs `hold` and keeps what it holds until the
+// AnotherProgram goes: `hold` calls its argument once it holds it.
+class AnotherProgram {
  public:
-  explicit OtherWriter(const fs::path& folder) {
+  explicit AnotherProgram(const std::function<bool(const std::function<void()>& held)>& hold) {
     std::array<int, 2> ready{};
     if (::pipe(ready.data()) != 0 || ::pipe(release_.data()) != 0) return;
     child_ = ::fork();
     if (child_ == 0) {
       ::close(release_[1]);  // the parent's end alone: its close ends the wait below
-      auto connection =
-          sqlite::Connection::open((folder / "project.sqlite").string(), SQLITE_OPEN_READWRITE);
-      if (!connection || !connection->execute_batch("BEGIN IMMEDIATE")) ::_exit(1);
-      if (::write(ready[1], "x", 1) != 1) ::_exit(2);
-      char byte = 0;
-      static_cast<void>(::read(release_[0], &byte, 1));
-      ::_exit(0);
+      const bool held = hold([&] {
+        if (::write(ready[1], "x", 1) != 1) ::_exit(2);
+        char byte = 0;
+        static_cast<void>(::read(release_[0], &byte, 1));
+      });
+      ::_exit(held ? 0 : 1);
     }
     ::close(ready[1]);
     ::close(release_[0]);
@@ -128,11 +157,11 @@ class OtherWriter {
     holding_ = ::read(ready[0], &byte, 1) == 1;
     ::close(ready[0]);
   }
-  OtherWriter(const OtherWriter&) = delete;
-  OtherWriter& operator=(const OtherWriter&) = delete;
-  ~OtherWriter() {
+  AnotherProgram(const AnotherProgram&) = delete;
+  AnotherProgram& operator=(const AnotherProgram&) = delete;
+  ~AnotherProgram() {
     ::close(release_[1]);
-    ::waitpid(child_, nullptr, 0);
+    static_cast<void>(reaped(child_, Clock::now(), std::chrono::seconds(30)));
   }
   [[nodiscard]] bool holding() const { return holding_; }
 
@@ -142,6 +171,37 @@ class OtherWriter {
   bool holding_ = false;
 };
 
+// Another program holding the write lock of `folder`.
+bool hold_write_lock(const fs::path& folder, const std::function<void()>& held) {
+  auto connection =
+      sqlite::Connection::open((folder / "project.sqlite").string(), SQLITE_OPEN_READWRITE);
+  if (!connection || !connection->execute_batch("BEGIN IMMEDIATE")) return false;
+  held();
+  return true;
+}
+
+// Another program that has `folder` open after a write, so its log's index is in use.
+bool hold_open(const fs::path& folder, const std::function<void()>& held) {
+  auto bundle = Bundle::open(folder);
+  if (!bundle || !bundle->connection().execute("UPDATE projects SET title = 'Held'")) return false;
+  held();
+  return true;
+}
+
+// A version-11 bundle in write-ahead-log mode whose `snapshots` entry is a
+// plain file, where the upgrade's backup cannot go.
+void old_bundle_without_snapshots_folder(const fs::path&, const fs::path& folder) {
+  testing::write_old_bundle(folder, 11);
+  {
+    auto c = raw_connection(folder / "project.sqlite");
+    run_sql(c, "PRAGMA journal_mode = WAL");
+  }
+  fs::remove_all(folder / "snapshots");
+  std::ofstream(folder / "snapshots") << "not a folder";
+}
+
+// Each refusal in both scopes: the same sentence, unless the read-only one
+// is given, and every file of the folder as it was.
 TEST(BundleOpenRefusal, LeavesEveryFileOfTheFolderByteForByte) {
   const TempDir dir;
   const std::string stray = testing::refused(Refusal::LogOfAnotherDatabase);
@@ -150,6 +210,7 @@ TEST(BundleOpenRefusal, LeavesEveryFileOfTheFolderByteForByte) {
     void (*prepare)(const fs::path& dir, const fs::path& folder);
     std::string error;
     bool log_is_stray;  // removing the log gives back the database as it was
+    std::string read_only_error = {};
   };
   const Case cases[] = {
       {"a table is missing",
@@ -208,6 +269,9 @@ TEST(BundleOpenRefusal, LeavesEveryFileOfTheFolderByteForByte) {
                        fs::copy_options::overwrite_existing);
        },
        stray, true},
+      {"an upgrade with a plain file for its snapshots folder", old_bundle_without_snapshots_folder,
+       testing::refused(Refusal::SnapshotsFolderNotDirectory), false,
+       to_string(Error{Error::ReadOnlyUpgrade{11}})},
   };
   int round = 0;
   for (const Case& c : cases) {
@@ -217,6 +281,10 @@ TEST(BundleOpenRefusal, LeavesEveryFileOfTheFolderByteForByte) {
     const auto before = digests(folder);
     EXPECT_EQ(error_text(Bundle::open(folder)), c.error) << c.name;
     EXPECT_EQ(digests(folder), before) << c.name;
+    EXPECT_EQ(error_text(Bundle::open_read_only(folder)),
+              c.read_only_error.empty() ? c.error : c.read_only_error)
+        << c.name << ", read-only";
+    EXPECT_EQ(digests(folder), before) << c.name << ", read-only";
     if (!c.log_is_stray) continue;
     fs::remove(folder / "project.sqlite-wal");
     fs::remove(folder / "project.sqlite-shm");
@@ -235,7 +303,7 @@ TEST(BundleOpenRefusal, BusyUpgradeLeavesTheFilesAsTheOtherProgramHasThem) {
     auto c = raw_connection(folder / "project.sqlite");
     run_sql(c, "PRAGMA journal_mode = WAL");
   }
-  const OtherWriter writer(folder);
+  const AnotherProgram writer([&](const auto& held) { return hold_write_lock(folder, held); });
   ASSERT_TRUE(writer.holding());
   const auto before = digests(folder);
   EXPECT_EQ(error_text(Bundle::open(folder)), testing::refused(Refusal::ProjectBusy));
@@ -252,6 +320,122 @@ TEST(BundleOpen, AKilledSessionsOwnLogIsRecovered) {
   EXPECT_EQ(opened->connection().query_text("SELECT title FROM projects").value_or(""),
             "Only in the log");
   EXPECT_EQ(opened->connection().query_integer("SELECT count(*) FROM locations").value_or(-1), 300);
+}
+
+// `run` in a child process, its result the exit status (-1 past 30 s).
+int in_child(const std::function<int()>& run) {
+  const auto started = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(run());
+  return reaped(child, started, std::chrono::seconds(30));
+}
+
+// 0 when every way of opening `folder` serves `title`, otherwise which failed.
+int opens_with_title(const fs::path& folder, const std::string& title) {
+  const auto title_of = [](Result<Bundle> bundle) {
+    return bundle ? bundle->connection().query_text("SELECT title FROM projects").value_or("")
+                  : to_string(bundle.error());
+  };
+  if (title_of(Bundle::open_read_only(folder)) != title) return 1;
+  if (title_of(Bundle::open_reader(folder)) != title) return 2;
+  if (title_of(Bundle::open(folder)) != title) return 3;
+  return 0;
+}
+
+TEST(BundleOpen, NeedsNothingFromTheTemporaryFolder) {
+  const TempDir dir;
+  const fs::path made = dir.path() / "made.kelvo";
+  make_bundle(made, "p1", "Film");
+  killed_session(made, "UPDATE projects SET title = 'Only in the log';");
+  const fs::path file = dir.path() / "a file";
+  std::ofstream(file) << "x";
+  int round = 0;
+  // Missing, not a folder, a folder nothing can be made in.
+  for (const fs::path& temp : {dir.path() / "missing", file, fs::path("/proc")}) {
+    const fs::path folder = dir.path() / ("film-" + std::to_string(++round));
+    fs::copy(made, folder, fs::copy_options::recursive);
+    EXPECT_EQ(in_child([&] {
+                ::setenv("TMPDIR", temp.c_str(), 1);
+                return opens_with_title(folder, "Only in the log");
+              }),
+              0)
+        << temp;
+  }
+}
+
+TEST(BundleOpen, AKillAtAnyMomentOfAnOpenLeavesNothingOutsideTheBundle) {
+  const TempDir made;
+  const fs::path pristine = made.path() / "film.kelvo";
+  make_bundle(pristine, "p1", "Film");
+  killed_session(pristine,
+                 add_rows("locations") + "UPDATE projects SET title = 'Only in the log';");
+  const TempDir dir;
+  const testing::SystemTemp temp;  // after the folders above, which are not to be inside it
+  const fs::path folder = dir.path() / "film.kelvo";
+  fs::copy(pristine, folder, fs::copy_options::recursive);
+  const auto one_open = [&] { return opens_with_title(folder, "Only in the log"); };
+  const auto started = Clock::now();
+  ASSERT_EQ(in_child(one_open), 0);
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+  std::mt19937 random(80);
+  std::uniform_int_distribution<std::int64_t> moment(0, span.count());
+  for (int round = 0; round < 100; ++round) {
+    const auto forked = Clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(one_open());
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(child, SIGKILL);
+    const int status = reaped(child, forked, std::chrono::seconds(30));
+    ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << round << ": " << status;
+    ASSERT_TRUE(temp.empty()) << round;
+    ASSERT_EQ(testing::entries(dir.path()).size(), 1U) << round << ": only the bundle";
+    fs::remove_all(folder);
+    fs::copy(pristine, folder, fs::copy_options::recursive);
+  }
+  EXPECT_EQ(in_child(one_open), 0);
+}
+
+TEST(BundleOpen, OpensAtOnceInOneProcessBesideAnotherProgramCanAllWrite) {
+  const TempDir dir;
+  const fs::path folder = dir.path() / "film.kelvo";
+  make_bundle(folder, "p1", "Film");
+  const AnotherProgram other([&](const auto& held) { return hold_open(folder, held); });
+  ASSERT_TRUE(other.holding());
+  constexpr int threads = 6;
+  std::mutex failures_mutex;
+  std::vector<std::string> failures;
+  for (int round = 0; round < 200 && failures.empty(); ++round) {
+    std::latch start(threads);
+    std::vector<std::jthread> opens;
+    for (int n = 0; n < threads; ++n) {
+      opens.emplace_back([&, n] {
+        start.arrive_and_wait();
+        // Every third a reader, the others writers.
+        auto bundle = n % 3 == 0 ? Bundle::open_read_only(folder) : Bundle::open(folder);
+        std::string failed = bundle ? "" : to_string(bundle.error());
+        if (bundle && n % 3 != 0) {
+          auto transaction = begin_write(bundle->connection());
+          const auto written = transaction
+                                   ? bundle->connection().execute("UPDATE projects SET title = ?1",
+                                                                  "Round " + std::to_string(round))
+                                   : sqlite::Status{};
+          const auto committed = transaction && written ? transaction->commit() : Status{};
+          if (!transaction) failed = to_string(transaction.error());
+          if (!written) failed = written.error().message;
+          if (!committed) failed = to_string(committed.error());
+        } else if (bundle) {
+          const auto title = bundle->connection().query_text("SELECT title FROM projects");
+          if (!title) failed = title.error().message;
+        }
+        if (!failed.empty()) {
+          const std::lock_guard lock(failures_mutex);
+          failures.push_back("round " + std::to_string(round) + ", open " + std::to_string(n) +
+                             ": " + failed);
+        }
+      });
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 }  // namespace

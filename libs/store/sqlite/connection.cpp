@@ -8,11 +8,11 @@ namespace kelvo::store::sqlite {
 
 void Connection::Close::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 
-Result<Connection> Connection::open(const std::string& name, int flags) {
+Result<Connection> Connection::open(const std::string& name, int flags, const char* vfs) {
   sqlite3* raw = nullptr;
   // One thread at a time: SQLite need not lock the connection on every call.
-  const int code = sqlite3_open_v2(name.c_str(), &raw,
-                                   flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int code =
+      sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, vfs);
   Connection connection(raw);  // owned even when the open failed
   if (code != SQLITE_OK) {
     return std::unexpected(Error{code, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code)});

@@ -23,9 +23,11 @@ namespace kelvo::store::sqlite {
 class Connection {
  public:
   // Opens `name` with SQLITE_OPEN_* `flags` (SQLITE_OPEN_EXRESCODE and
-  // SQLITE_OPEN_NOMUTEX are added).
+  // SQLITE_OPEN_NOMUTEX are added), through the file layer named `vfs`
+  // (SQLite's default when none).
   // The failure carries SQLite's message for the attempted open.
-  [[nodiscard]] static Result<Connection> open(const std::string& name, int flags);
+  [[nodiscard]] static Result<Connection> open(const std::string& name, int flags,
+                                               const char* vfs = nullptr);
 
   [[nodiscard]] sqlite3* handle() const { return db_.get(); }
 
