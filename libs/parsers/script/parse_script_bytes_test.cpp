@@ -143,7 +143,8 @@ TEST(ScreenplayFormats, ShootingScriptPrintedByTypstReadsLikeItsFountain) {
 // scene numbers such as I-3-A as wide as the left margin's column,
 // revision heads beside the page number of revised pages (with the word,
 // a colour with a date, a date alone), a title 0.8 inch down and the draft
-// date and page number 0.8 inch up on every page.
+// date and page number 0.8 inch up on every page, from the margin or
+// centred over the columns of cues and speech.
 TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain) {
   const std::string_view revisions[] = {"PINK REVISION 1/4/27", "Blue Rev. (12/28/26)",
                                         "Blue (12/28/26)", "12/28/26"};
@@ -159,7 +160,7 @@ TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain)
     const std::vector<testing::PdfPage> pages =
         testing::shooting_script(fountain, dual_cues(source), print.paper);
     // Each revised page carries the forms in turn, from the first or the third.
-    for (const std::size_t first : {0u, 2u}) {
+    for (const auto& [first, centred] : {std::pair{0u, false}, {2u, false}, {0u, true}}) {
       std::vector<testing::PdfPage> revised = pages;
       for (std::size_t i = 0; i < revised.size(); ++i) {
         testing::PdfPage& page = revised[i];
@@ -169,13 +170,17 @@ TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain)
           const double x = page.width - 108 - 7.2 * static_cast<double>(revision.size() + 2);
           page.texts.push_back({x, page.height - 36, std::string(revision)});
         }
-        page.texts.push_back({108, page.height - 57.6, "HARBOUR LIGHT"});
-        page.texts.push_back({108, 57.6, fmt::format("Shooting Draft 12/01/26 - page {}", i + 1)});
+        const auto put = [&](double y, std::string text) {
+          const double width = 7.2 * static_cast<double>(text.size());
+          page.texts.push_back({centred ? (page.width - width) / 2 : 108, y, std::move(text)});
+        };
+        put(page.height - 57.6, "HARBOUR LIGHT");
+        put(57.6, fmt::format("Shooting Draft 12/01/26 - page {}", i + 1));
       }
       const auto printed = testing::typst_document(revised);
       ASSERT_TRUE(printed) << printed.error();
       EXPECT_EQ(reading(read(ScriptFormat::Pdf, *printed)), reading(fountain))
-          << print.name << ", revisions from " << first;
+          << print.name << ", revisions from " << first << (centred ? ", centred" : "");
     }
   }
 }
