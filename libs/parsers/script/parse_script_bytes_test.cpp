@@ -143,7 +143,8 @@ TEST(ScreenplayFormats, ShootingScriptPrintedByTypstReadsLikeItsFountain) {
 // scene numbers such as I-3-A as wide as the left margin's column,
 // revision heads beside the page number of revised pages (with the word,
 // a colour with a date, a date alone), a title 0.8 inch down and the draft
-// date and page number 0.8 inch up on every page.
+// date and page number 0.8 inch up on every page, from the margin or
+// centred over the columns of cues and speech.
 TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain) {
   const std::string_view revisions[] = {"PINK REVISION 1/4/27", "Blue Rev. (12/28/26)",
                                         "Blue (12/28/26)", "12/28/26"};
@@ -159,7 +160,7 @@ TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain)
     const std::vector<testing::PdfPage> pages =
         testing::shooting_script(fountain, dual_cues(source), print.paper);
     // Each revised page carries the forms in turn, from the first or the third.
-    for (const std::size_t first : {0u, 2u}) {
+    for (const auto& [first, centred] : {std::pair{0u, false}, {2u, false}, {0u, true}}) {
       std::vector<testing::PdfPage> revised = pages;
       for (std::size_t i = 0; i < revised.size(); ++i) {
         testing::PdfPage& page = revised[i];
@@ -169,14 +170,94 @@ TEST(ScreenplayFormats, RevisedShootingScriptPrintedByTypstReadsLikeItsFountain)
           const double x = page.width - 108 - 7.2 * static_cast<double>(revision.size() + 2);
           page.texts.push_back({x, page.height - 36, std::string(revision)});
         }
-        page.texts.push_back({108, page.height - 57.6, "HARBOUR LIGHT"});
-        page.texts.push_back({108, 57.6, fmt::format("Shooting Draft 12/01/26 - page {}", i + 1)});
+        const auto put = [&](double y, std::string text) {
+          const double width = 7.2 * static_cast<double>(text.size());
+          page.texts.push_back({centred ? (page.width - width) / 2 : 108, y, std::move(text)});
+        };
+        put(page.height - 57.6, "HARBOUR LIGHT");
+        put(57.6, fmt::format("Shooting Draft 12/01/26 - page {}", i + 1));
       }
       const auto printed = testing::typst_document(revised);
       ASSERT_TRUE(printed) << printed.error();
       EXPECT_EQ(reading(read(ScriptFormat::Pdf, *printed)), reading(fountain))
-          << print.name << ", revisions from " << first;
+          << print.name << ", revisions from " << first << (centred ? ", centred" : "");
     }
+  }
+}
+
+// A script paginated as a screenwriting program does, printed by Typst on
+// letter, A4 and legal paper with a running head and foot on every page,
+// centred or from the margin: forced page turns with one-line paragraphs
+// opening or ending two pages each ("Silence.", "They wait.", the clock at
+// 3:15 and 4:40), a cue opening a page. Every page turn and every line of
+// the script reads back; only the heads and feet go.
+TEST(ScreenplayFormats, PagesTurnedByTheWriterReadLikeTheirFountain) {
+  using Mark = testing::PageMark;
+  struct Furniture {
+    std::string_view name;
+    std::vector<Mark> marks;
+  };
+  const Furniture furniture[] = {
+      {"centred",
+       {{.edge = Mark::Edge::Head, .centred = true, .text = "HARBOUR LIGHT"},
+        {.edge = Mark::Edge::Head, .centred = true, .text = "12/01/26", .from_edge = 50.4},
+        {.edge = Mark::Edge::Foot, .centred = true, .text = "Page {page} of {pages}"}}},
+      {"from the margin",
+       {{.edge = Mark::Edge::Head, .text = "HARBOUR LIGHT - Shooting Draft"},
+        {.edge = Mark::Edge::Foot, .text = "12/01/26", .from_edge = 50.4},
+        {.edge = Mark::Edge::Foot, .centred = true, .text = "- {page} -"}}},
+  };
+  const Print papers[] = {
+      {"letter", testing::us_letter}, {"A4", testing::a4}, {"legal", testing::us_legal}};
+  const Script fountain = read(ScriptFormat::Fountain, testdata("page_turns.fountain"));
+  const std::string expected = testing::outline(fountain);
+  ASSERT_EQ(std::ranges::count(expected, '='), 4) << expected;
+  for (const Print& paper : papers) {
+    for (const Furniture& f : furniture) {
+      const std::vector<testing::PdfPage> pages =
+          testing::typeset(fountain, paper.paper, {.marks = f.marks});
+      ASSERT_EQ(pages.size(), 5u) << paper.name;
+      const auto printed = testing::typst_document(pages);
+      ASSERT_TRUE(printed) << printed.error();
+      const Script pdf = read(ScriptFormat::Pdf, *printed);
+      EXPECT_EQ(testing::outline(pdf), expected) << paper.name << ", " << f.name;
+      EXPECT_EQ(pdf.cast, fountain.cast) << paper.name << ", " << f.name;
+    }
+  }
+}
+
+// A heading, action, cues and speeches in Hebrew and Arabic and lines
+// mixing them with Greek, Cyrillic, Chinese and Latin, printed by Typst with
+// every line set left to right and with each line's direction taken from
+// its first letter: read back in the order typed, full stops, brackets and
+// all.
+TEST(ScreenplayFormats, RightToLeftPrintReadsAsTyped) {
+  constexpr std::string_view source = R"(INT. בית הקפה - DAY
+
+דוד מחכה ליד החלון.
+
+@דוד
+שלום עולם.
+
+@مريم
+مرحبا بالعالم، (لا) كيف حالك؟
+
+MAYA
+Café חיים 12 שנים, and more.
+
+הוא אמר "hello world" ויצא.
+
+Ζωή · Жизнь · 生命 · حياة · חיים 🎬 Café
+)";
+  const Script fountain = read(ScriptFormat::Fountain, source);
+  ASSERT_EQ(fountain.cast.size(), 3u);
+  for (const bool direction_from_text : {false, true}) {
+    const auto printed = testing::typst_document(testing::typeset(
+        fountain, testing::us_letter, {.direction_from_text = direction_from_text}));
+    ASSERT_TRUE(printed) << printed.error();
+    const Script pdf = read(ScriptFormat::Pdf, *printed);
+    EXPECT_EQ(testing::outline(pdf), testing::outline(fountain)) << direction_from_text;
+    EXPECT_EQ(pdf.cast, fountain.cast) << direction_from_text;
   }
 }
 

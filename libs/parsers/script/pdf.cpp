@@ -32,7 +32,11 @@ constexpr float right_scene_number = 200;
 constexpr float wide_gap = 10.8F;
 // One Courier character: how far a wrapped parenthetical may hang in.
 constexpr float courier_advance = 7.2F;
+// Points from the heading margin: the least indent of dialogue, of a cue
+// and of a transition; parentheticals stand between dialogue and cues.
+constexpr float dialogue_indent = 48;
 constexpr float character_indent = 120;
+constexpr float transition_indent = 205;
 constexpr float most_rotation = 3;
 constexpr float least_rotation = 357;
 

@@ -10,10 +10,12 @@
 // in two columns under two cues on one line, going on over a page turn
 // that repeats the cues (the pair stays whole; the turn falls before the
 // block after it).
-// Page numbers, "(MORE)" and "CONTINUED" lines (with their scene and page
-// numbers), revision asterisks in the right margin and text printed twice
-// over are dropped; a new page is a page break before the next block.
-// Blocks carry no revision marks.
+// Page numbers and the other lines of a page's head and foot that repeat as
+// page furniture does (pdf_marks.hpp), "(MORE)" and "CONTINUED" lines (with
+// their scene and page numbers), revision asterisks in the right margin and
+// text printed twice over are dropped; a new page is a page break before
+// the next block. Right-to-left text reads in the order typed
+// (pdf_bidi.hpp). Blocks carry no revision marks.
 //
 // Positions are points on the page as shown, y growing upward from the
 // crop box's lower left (see pdf_text.hpp), in single precision.

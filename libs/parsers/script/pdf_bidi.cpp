@@ -1,78 +1,158 @@
 #include "parsers/script/pdf_bidi.hpp"
 
-#include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/pdf_marks.hpp"
 
+#include <unicode/normalizer2.h>
+#include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace kelvo::parsers::pdf {
 namespace {
 
-enum class Direction : std::uint8_t { LeftToRight, RightToLeft, Neutral };
-
-// The direction of the first letter with one.
-Direction direction_of(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const text::Decoded d = text::decode_at(text, at);
-    at += d.length;
-    switch (u_charDirection(static_cast<UChar32>(d.character))) {
-      case U_LEFT_TO_RIGHT:
-        return Direction::LeftToRight;
-      case U_RIGHT_TO_LEFT:
-      case U_RIGHT_TO_LEFT_ARABIC:
-        return Direction::RightToLeft;
-      default:
-        break;
-    }
-  }
-  return Direction::Neutral;
+bool right_to_left(UChar32 c) {
+  const UCharDirection direction = u_charDirection(c);
+  return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
 }
 
-std::string reversed_characters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t end = text.size(); end > 0;) {
-    const std::size_t start = text::previous_character_start(text, end);
-    out.append(text.substr(start, end - start));
-    end = start;
+bool holds_right_to_left(std::string_view text) {
+  return !text::each_character(
+      text, [](char32_t c) { return c < 0x80 || !right_to_left(static_cast<UChar32>(c)); });
+}
+
+// The text in typed order when `visual` was set as a paragraph of `level`
+// (UBIDI_LTR or UBIDI_RTL), brackets of right-to-left runs mirrored back.
+std::optional<icu::UnicodeString> reordered(const icu::UnicodeString& visual, UBiDiLevel level) {
+  const std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), ubidi_close);
+  if (!bidi) return std::nullopt;
+  ubidi_setReorderingMode(bidi.get(), UBIDI_REORDER_INVERSE_LIKE_DIRECT);
+  UErrorCode status = U_ZERO_ERROR;
+  ubidi_setPara(bidi.get(), visual.getBuffer(), visual.length(), level, nullptr, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  icu::UnicodeString typed;
+  // Mirroring keeps the length; the room past it is the writer's margin.
+  const int32_t capacity = visual.length() + 1;
+  const int32_t length = ubidi_writeReordered(bidi.get(), typed.getBuffer(capacity), capacity,
+                                              UBIDI_DO_MIRRORING, &status);
+  typed.releaseBuffer(U_SUCCESS(status) ? length : 0);
+  if (U_FAILURE(status) || typed.length() != visual.length()) return std::nullopt;
+  return typed;
+}
+
+// Typed text never opens on a full stop, comma, question mark and the like.
+bool opens_on_terminal_mark(const icu::UnicodeString& text) {
+  for (int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1)) {
+    const UChar32 c = text.char32At(at);
+    if (u_isUWhiteSpace(c)) continue;
+    return u_hasBinaryProperty(c, UCHAR_TERMINAL_PUNCTUATION) != 0;
   }
+  return false;
+}
+
+// Whether the first letter with a direction has the one of `level`.
+bool opens_in_direction(const icu::UnicodeString& text, UBiDiLevel level) {
+  for (int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1)) {
+    const UChar32 c = text.char32At(at);
+    if (right_to_left(c)) return level == UBIDI_RTL;
+    if (u_charDirection(c) == U_LEFT_TO_RIGHT) return level == UBIDI_LTR;
+  }
+  return false;
+}
+
+icu::UnicodeString typed_text(const icu::UnicodeString& visual) {
+  const std::optional<icu::UnicodeString> ltr = reordered(visual, UBIDI_LTR);
+  const std::optional<icu::UnicodeString> rtl = reordered(visual, UBIDI_RTL);
+  if (!ltr || !rtl) return ltr ? *ltr : visual;
+  const bool ltr_opens_badly = opens_on_terminal_mark(*ltr);
+  if (ltr_opens_badly != opens_on_terminal_mark(*rtl)) return ltr_opens_badly ? *rtl : *ltr;
+  const bool only_rtl_agrees =
+      opens_in_direction(*rtl, UBIDI_RTL) && !opens_in_direction(*ltr, UBIDI_LTR);
+  return only_rtl_agrees ? *rtl : *ltr;
+}
+
+bool is_presentation_form(char16_t unit) {
+  return (unit >= 0xFB50 && unit <= 0xFDFF) || (unit >= 0xFE70 && unit <= 0xFEFF);
+}
+
+// `text` with the Arabic presentation forms some fonts map their shaped
+// glyphs to ("ﻣ", "ﻻ") replaced by the letters they stand for ("م", "لا").
+std::string with_letters(const icu::UnicodeString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  icu::UnicodeString letters;
+  for (int32_t at = 0; at < text.length() && U_SUCCESS(status); ++at) {
+    const icu::UnicodeString unit(text.charAt(at));
+    letters += is_presentation_form(text.charAt(at)) ? nfkc->normalize(unit, status) : unit;
+  }
+  std::string out;
+  (U_SUCCESS(status) ? letters : text).toUTF8String(out);
   return out;
 }
 
-// The end of the run of right-to-left words that starts at `first`: past
-// its last right-to-left word.
-std::size_t run_end(std::span<const TextItem* const> line, std::size_t first, float join_gap) {
-  std::size_t end = first + 1;
-  for (std::size_t next = first + 1; next < line.size(); ++next) {
-    const TextItem& before = *line[next - 1];
-    if (line[next]->x - (before.x + before.width) > join_gap) break;
-    const Direction direction = direction_of(line[next]->text);
-    if (direction == Direction::LeftToRight) break;
-    if (direction == Direction::RightToLeft) end = next + 1;
-  }
-  return end;
+bool holds_presentation_form(const icu::UnicodeString& text) {
+  for (int32_t at = 0; at < text.length(); ++at)
+    if (is_presentation_form(text.charAt(at))) return true;
+  return false;
 }
 
-TextItem typed_run(std::span<const TextItem* const> run) {
-  TextItem merged = *run.front();
-  merged.text.clear();
-  float right = merged.x + merged.width;
-  for (std::size_t i = run.size(); i-- > 0;) {
-    const TextItem& word = *run[i];
-    right = std::max(right, word.x + word.width);
-    merged.text += direction_of(word.text) == Direction::RightToLeft
-                       ? reversed_characters(word.text)
-                       : word.text;
-    if (i > 0 && word.x - (run[i - 1]->x + run[i - 1]->width) > line_tolerance) merged.text += ' ';
+// The items of one run, none more than the join gap from the next, into
+// `out` in typed order.
+void add_typed(std::vector<TextItem>& out, std::span<const TextItem* const> run) {
+  if (std::ranges::none_of(run,
+                           [](const TextItem* item) { return holds_right_to_left(item->text); })) {
+    for (const TextItem* item : run) out.push_back(*item);
+    return;
   }
-  merged.width = right - merged.x;
-  return merged;
+  // The run as printed, a space where a gap parts two pieces, and where
+  // each piece lies in it.
+  icu::UnicodeString visual;
+  std::vector<int32_t> starts;
+  std::vector<int32_t> ends;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (i > 0 && run[i]->x - (run[i - 1]->x + run[i - 1]->width) > line_tolerance) visual += u' ';
+    starts.push_back(visual.length());
+    visual += icu::UnicodeString::fromUTF8(run[i]->text);
+    ends.push_back(visual.length());
+  }
+  const icu::UnicodeString typed = typed_text(visual);
+  const int32_t length = visual.length();
+  int32_t same_front = 0;
+  while (same_front < length && visual[same_front] == typed[same_front]) ++same_front;
+  int32_t same_back = 0;
+  while (same_back < length - same_front &&
+         visual[length - 1 - same_back] == typed[length - 1 - same_back]) {
+    ++same_back;
+  }
+  // Pieces that read the same either way stay pieces: a scene number, a
+  // cue's extension.
+  std::size_t front = 0;
+  while (front < run.size() && ends[front] <= same_front) ++front;
+  std::size_t back = run.size();
+  while (back > front && starts[back - 1] >= length - same_back) --back;
+  const auto kept = [&](std::size_t i) {
+    out.push_back(*run[i]);
+    const icu::UnicodeString text(visual, starts[i], ends[i] - starts[i]);
+    if (holds_presentation_form(text)) out.back().text = with_letters(text);
+  };
+  for (std::size_t i = 0; i < front; ++i) kept(i);
+  if (front < back) {
+    const int32_t from = front == 0 ? 0 : ends[front - 1];
+    const int32_t to = back == run.size() ? length : starts[back];
+    TextItem merged = *run[front];
+    merged.text = with_letters(icu::UnicodeString(typed, from, to - from).trim());
+    float right = merged.x + merged.width;
+    for (std::size_t i = front; i < back; ++i) right = std::max(right, run[i]->x + run[i]->width);
+    merged.width = right - merged.x;
+    out.push_back(std::move(merged));
+  }
+  for (std::size_t i = back; i < run.size(); ++i) kept(i);
 }
 
 }  // namespace
@@ -81,12 +161,11 @@ std::vector<TextItem> in_typed_order(std::span<const TextItem* const> line, floa
   std::vector<TextItem> out;
   out.reserve(line.size());
   for (std::size_t first = 0; first < line.size();) {
-    if (direction_of(line[first]->text) != Direction::RightToLeft) {
-      out.push_back(*line[first++]);
-      continue;
-    }
-    const std::size_t end = run_end(line, first, join_gap);
-    out.push_back(typed_run(line.subspan(first, end - first)));
+    std::size_t end = first + 1;
+    while (end < line.size() &&
+           line[end]->x - (line[end - 1]->x + line[end - 1]->width) <= join_gap)
+      ++end;
+    add_typed(out, line.subspan(first, end - first));
     first = end;
   }
   return out;

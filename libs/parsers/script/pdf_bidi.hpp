@@ -1,12 +1,16 @@
-// Right-to-left words as the screenplay PDF reader takes them. A PDF draws
-// a line's words where they stand on the page, and the extractor gives
-// each word's letters left to right as well, so Arabic and Hebrew come out
-// backwards: "محمد الأحمد" as "دمحألا دمحم". The lines are taken to be set
-// left to right, as screenplays in Latin letters are, so the order the
-// words were typed in comes back by reversing the letters of each
-// right-to-left word and the order of each run of such words (with the
-// numbers and punctuation between them) printed close enough to be read
-// together.
+// Right-to-left text as the screenplay PDF reader takes it. A PDF draws a
+// line's letters where they stand on the page, and the extractor gives
+// them left to right, so Arabic and Hebrew come out in visual order:
+// "محمد الأحمد" as "دمحألا دمحم", and "שלום." set left to right as
+// "םולש.", right to left as ".םולש". Each run of pieces printed close
+// enough to be read together is put back in the order typed by the
+// inverse of the Unicode bidirectional algorithm, brackets mirrored back.
+// The paragraph direction it was set in is not printed: the reading taken
+// is the one that does not open on a full stop, comma, question mark or
+// other terminal punctuation (typed text ends on those); when both or
+// neither do, left to right, unless only the right-to-left reading opens
+// on a letter of its own direction. Arabic presentation forms, which some
+// fonts map their shaped glyphs to, are read as the letters they stand for.
 // Pure functions, safe from any thread.
 #pragma once
 
@@ -17,10 +21,11 @@
 
 namespace kelvo::parsers::pdf {
 
-// The items of one line, sorted left to right, with each run of
-// right-to-left words, each less than `join_gap` from the next, made one
-// item in the typed order: its words joined by a space where a gap parts
-// them on the page, its box spanning theirs.
+// The items of one line, sorted left to right, with the pieces of each run
+// of items less than `join_gap` apart that holds right-to-left letters
+// made one item in the typed order (its words joined by a space where a
+// gap parts them on the page, its box spanning theirs); the run's pieces
+// before and after it that read the same either way stay as they are.
 [[nodiscard]] std::vector<TextItem> in_typed_order(std::span<const TextItem* const> line,
                                                    float join_gap);
 

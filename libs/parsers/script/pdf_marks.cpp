@@ -158,102 +158,107 @@ struct Placement {
   friend auto operator<=>(const Placement&, const Placement&) = default;
 };
 
+// Furniture repeats as furniture does: the same line, numbers aside, at
+// the same distance from the edge on most pages, or on every page of a run
+// of pages, on this many pages at least. Two pages sharing a line say
+// nothing: a one-line paragraph ("Silence.") opens or ends pages of a
+// script, at the body's edge, as often as it likes.
+constexpr std::size_t least_repeats = 3;
+
 struct Printed {
   float offset = 0;  // from the page's top (head) or bottom (foot)
   std::uint32_t page = 0;
+  std::size_t line = 0;  // its index among all lines
 };
 
-// The head and foot lines printed on more than one page at one height.
+// The head and foot lines of a document of `page_count` pages, by text;
+// lines of one text whose offsets lie within the line tolerance of the
+// next stand at one height.
 class Repeats {
  public:
-  void add(const Placement& placement, float offset, std::uint32_t page) {
-    printed_[placement].push_back({offset, page});
+  explicit Repeats(std::size_t page_count) : page_count_(page_count) {}
+
+  void add(Placement placement, float offset, std::uint32_t page, std::size_t line) {
+    printed_[std::move(placement)].push_back({offset, page, line});
   }
 
-  void sort() {
-    for (auto& [key, all] : printed_)
-      std::ranges::sort(all,
-                        [](const Printed& a, const Printed& b) { return a.offset < b.offset; });
-  }
-
-  [[nodiscard]] bool repeated(const Placement& placement, float offset, std::uint32_t page) const {
-    const std::vector<Printed>& all = printed_.at(placement);
-    auto it = std::ranges::lower_bound(all, offset - line_tolerance, {}, &Printed::offset);
-    for (; it != all.end() && it->offset <= offset + line_tolerance; ++it) {
-      if (it->page != page) return true;
+  // Marks the furniture among the lines added.
+  void mark(std::vector<bool>& furniture) {
+    for (auto& [key, all] : printed_) {
+      std::ranges::sort(all, {}, &Printed::offset);
+      for (std::size_t first = 0; first < all.size();) {
+        std::size_t end = first + 1;
+        while (end < all.size() && all[end].offset - all[end - 1].offset <= line_tolerance) ++end;
+        mark_placement(std::span(all).subspan(first, end - first), furniture);
+        first = end;
+      }
     }
-    return false;
   }
 
  private:
+  // The lines of one text at one height.
+  void mark_placement(std::span<Printed> placed, std::vector<bool>& furniture) const {
+    std::ranges::sort(placed, {}, &Printed::page);
+    std::size_t pages = 0;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+      pages += i == 0 || placed[i].page != placed[i - 1].page ? 1 : 0;
+    if (pages < least_repeats) return;
+    const bool most = 2 * pages > page_count_;
+    // Runs of consecutive pages.
+    for (std::size_t first = 0; first < placed.size();) {
+      std::size_t end = first + 1;
+      std::size_t run = 1;
+      for (; end < placed.size() && placed[end].page <= placed[end - 1].page + 1; ++end)
+        run += placed[end].page != placed[end - 1].page ? 1 : 0;
+      if (most || run >= least_repeats)
+        for (const Printed& p : placed.subspan(first, end - first)) furniture[p.line] = true;
+      first = end;
+    }
+  }
+
+  std::size_t page_count_;
   std::map<Placement, std::vector<Printed>> printed_;
 };
 
 // The lines of one page that may be its head or foot: from the top down
 // and from the bottom up, each line within reach of the edge, standing
 // apart from its neighbour towards the body (a paragraph's lines lie one
-// line height apart; a mark printed over the margin lies closer) and
-// reading as no heading or transition. Lines in the columns of speech and
-// cues are script and are passed over: a cue whose speech the page turn
-// carried over, or speech parted from its cue, stands alone at the edge.
-// The first line that fails is the page's first (or last) body line, and
-// the walk stops there.
+// line height apart, so a cue is never taken from above its speech; a
+// mark printed over the margin lies closer) and reading as no heading or
+// transition. The first line that fails is the page's first (or last)
+// body line, and the walk stops there.
 class PageEdges {
  public:
-  PageEdges(std::span<const Line> page, float height, float margin)
-      : page_(page), height_(height), margin_(margin) {}
+  PageEdges(std::span<const Line> page, float height) : page_(page), height_(height) {}
 
   // The index in the page of each head line, then of each foot line.
   [[nodiscard]] std::vector<std::pair<std::size_t, Band>> lines() const {
     std::vector<std::pair<std::size_t, Band>> out;
     std::size_t body = 0;
-    for (Edge edge; body < page_.size() && (edge = at(body, Band::Head)) != Edge::Body; ++body)
-      if (edge == Edge::Furniture) out.emplace_back(body, Band::Head);
-    for (std::size_t i = page_.size(); i > body; --i) {
-      const Edge edge = at(i - 1, Band::Foot);
-      if (edge == Edge::Body) break;
-      if (edge == Edge::Furniture) out.emplace_back(i - 1, Band::Foot);
-    }
+    for (; body < page_.size() && at_edge(body, Band::Head); ++body)
+      out.emplace_back(body, Band::Head);
+    for (std::size_t i = page_.size(); i > body && at_edge(i - 1, Band::Foot); --i)
+      out.emplace_back(i - 1, Band::Foot);
     return out;
   }
 
  private:
-  enum class Edge {
-    Furniture,  // may be the page's furniture
-    Script,     // script text between the edge and the body: a cue whose speech went over
-                // the page, or speech parted from its cue
-    Body,       // the first (or last) body line: the walk ends
-  };
-
-  Edge at(std::size_t i, Band band) const {
+  bool at_edge(std::size_t i, Band band) const {
     const Line& line = page_[i];
-    if (offset(line, band) > furniture_reach) return Edge::Body;
+    if (offset(line, band) > furniture_reach) return false;
     const std::string text = joined(line);
     if (is_continuation_mark(text) || is_page_mark_or_revision(without_page_number(line)))
-      return Edge::Furniture;
-    if (reads_as_script(text)) return Edge::Body;
-    const float indent = line.segments.front().x - margin_;
-    if (indent >= dialogue_indent && indent < transition_indent) return Edge::Script;
+      return true;
+    if (reads_as_script(text)) return false;
     const bool towards_body = band == Band::Head ? i + 1 < page_.size() : i > 0;
-    if (!towards_body) return Edge::Furniture;
+    if (!towards_body) return true;
     const Line& neighbour = band == Band::Head ? page_[i + 1] : page_[i - 1];
-    const bool apart = std::fabs(std::fabs(line.y - neighbour.y) - height_) > step_tolerance;
-    return apart ? Edge::Furniture : Edge::Body;
+    return std::fabs(std::fabs(line.y - neighbour.y) - height_) > step_tolerance;
   }
 
   std::span<const Line> page_;
   float height_;
-  float margin_;
 };
-
-// The x most lines start at, to the point: the heading and action margin.
-float body_margin(std::span<const Line> lines) {
-  std::map<long, std::size_t> starts;
-  for (const Line& line : lines) ++starts[std::lround(line.segments.front().x)];
-  const auto most = std::ranges::max_element(
-      starts, [](const auto& a, const auto& b) { return a.second < b.second; });
-  return most == starts.end() ? 0 : static_cast<float>(most->first);
-}
 
 }  // namespace
 
@@ -314,36 +319,27 @@ bool is_continuation_mark(std::string_view text) {
 
 std::vector<bool> page_furniture(std::span<const Line> lines, float height) {
   std::vector<bool> furniture(lines.size());
-  const float margin = body_margin(lines);
-  struct Candidate {
-    std::size_t index;
-    Placement placement;
-  };
-  std::vector<Candidate> candidates;
-  Repeats repeats;
+  std::vector<std::span<const Line>> pages;
   for (std::size_t first = 0; first < lines.size();) {
     std::size_t end = first;
     while (end < lines.size() && lines[end].page == lines[first].page) ++end;
-    const std::span<const Line> page = lines.subspan(first, end - first);
-    for (const auto& [at, band] : PageEdges(page, height, margin).lines()) {
+    pages.push_back(lines.subspan(first, end - first));
+    first = end;
+  }
+  Repeats repeats(pages.size());
+  for (const std::span<const Line> page : pages) {
+    const auto first = static_cast<std::size_t>(page.data() - lines.data());
+    for (const auto& [at, band] : PageEdges(page, height).lines()) {
       const std::size_t i = first + at;
       const HeadText head = without_page_number(lines[i]);
       if (is_page_mark_or_revision(head)) {
         furniture[i] = true;
         continue;
       }
-      Placement placement{band, numbers_aside(head.text)};
-      repeats.add(placement, offset(lines[i], band), lines[i].page);
-      candidates.push_back({i, std::move(placement)});
+      repeats.add({band, numbers_aside(head.text)}, offset(lines[i], band), lines[i].page, i);
     }
-    first = end;
   }
-  repeats.sort();
-  for (const Candidate& candidate : candidates) {
-    const Line& line = lines[candidate.index];
-    furniture[candidate.index] =
-        repeats.repeated(candidate.placement, offset(line, candidate.placement.band), line.page);
-  }
+  repeats.mark(furniture);
   for (std::size_t i = 0; i < lines.size(); ++i)
     furniture[i] = furniture[i] || is_continuation_mark(joined(lines[i]));
   return furniture;

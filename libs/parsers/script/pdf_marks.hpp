@@ -18,10 +18,6 @@ namespace kelvo::parsers::pdf {
 
 // Points: same line, same print position, a gap calling for a space.
 inline constexpr float line_tolerance = 2.5F;
-// Points from the heading margin: the least indent of dialogue, and of a
-// transition; parentheticals and cues stand between.
-inline constexpr float dialogue_indent = 48;
-inline constexpr float transition_indent = 205;
 
 // A scene or page number: "12", "12A", "A12.", "103", "I-1-A" and "1.2",
 // trimmed and without trailing full stops; not "-12", "ONE" or "123456789".
@@ -55,11 +51,12 @@ struct TrailingNumber {
 // page's own top or bottom edge, apart from the body by more than a line)
 // that is a page number, a revision head ("Blue Rev. (12/28/26)", "Blue
 // (12/28/26)", also beside the page number, or a date alone beside it) or
-// a line printed at the same distance from the edge of another page too,
-// its numbers aside ("Page 3 of 90", a title, a draft date). A scene
-// heading, a transition, a line in the columns of speech and cues (from
-// the margin most lines start at) and a line one line height from the
-// body are never head or foot.
+// a line printed as furniture repeats, at the same distance from the edge
+// on at least three pages, most pages or every page of a run, its numbers
+// aside ("Page 3 of 90", a title, a draft date, left or centred). A scene
+// heading, a transition and a line one line height from the body (a cue
+// over its speech) are never head or foot; a line two pages share, such
+// as a one-line paragraph opening both, is script.
 [[nodiscard]] std::vector<bool> page_furniture(std::span<const Line> lines, float height);
 
 }  // namespace kelvo::parsers::pdf

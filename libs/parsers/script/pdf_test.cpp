@@ -429,6 +429,9 @@ TEST(PdfReader, DropsTheHeadAndFootOfEachPage) {
   const auto page_number = [](int page) { return PdfText{504, 756, std::to_string(page) + "."}; };
   const PdfText blue_joined{345.6, 756, "Blue Rev. (12/28/26)"};  // a space before the number
   const PdfText pink_apart{288, 756, "PINK REVISION 1/4/27"};
+  const auto centred = [](double y, std::string text) {
+    return PdfText{(612 - 7.2 * static_cast<double>(text.size())) / 2, y, std::move(text)};
+  };
   const auto foot = [](int page) {
     return std::vector<PdfText>{{margin, 36, "MARTINI SHOT - Shooting Draft 12/01/26"},
                                 {432, 36, "Page " + std::to_string(page) + " of 4"}};
@@ -471,6 +474,33 @@ TEST(PdfReader, DropsTheHeadAndFootOfEachPage) {
         page({page_number(3)}, {{margin + 72, row(0), "No."}})},
        // Read as action, as a cue with no speech under it is, but not lost.
        "H:INT. HOUSE - DAY | A:One. | A:MAE | =A:Yes. | A:Two. | A:MAE | =A:No."},
+      {"one-line paragraphs opening and ending two pages stay",
+       {page({}, {heading, {margin, row(2), "One."}, {margin, 96, "They wait."}}),
+        page({page_number(2)},
+             {{margin, row(0), "Silence."}, {margin, row(2), "Two."}, {margin, 96, "It is 3:15."}}),
+        page(
+            {page_number(3)},
+            {{margin, row(0), "Silence."}, {margin, row(2), "Three."}, {margin, 96, "They wait."}}),
+        page({page_number(4)}, {{margin, row(0), "Four."}, {margin, 96, "It is 4:40."}})},
+       "H:INT. HOUSE - DAY | A:One. | A:They wait. | =A:Silence. | A:Two. | A:It is 3:15. | "
+       "=A:Silence. | A:Three. | A:They wait. | =A:Four. | A:It is 4:40."},
+      {"a centred title and page count go, and a speech runs on over the page",
+       {page({centred(756, "HARBOUR LIGHT")},
+             {heading,
+              {margin, row(2), "One."},
+              {margin + 144, row(4), "MAE"},
+              {margin + 72, row(5), "Stay"},
+              {margin + 144, row(6), "(MORE)"}},
+             {centred(36, "Page 1 of 3")}),
+        page({page_number(2), centred(756, "HARBOUR LIGHT")},
+             {{margin + 144, row(0), "MAE (CONT'D)"},
+              {margin + 72, row(1), "here."},
+              {margin, row(3), "Two."}},
+             {centred(36, "Page 2 of 3")}),
+        page({page_number(3), centred(756, "HARBOUR LIGHT")}, {{margin, row(0), "Three."}},
+             {centred(36, "Page 3 of 3")})},
+       "H:INT. HOUSE - DAY | A:One. | C:MAE | D:Stay | =C:MAE (CONT'D) | D:here. | A:Two. | "
+       "=A:Three."},
       {"the same head at another height on the next page stays",
        {page({}, {heading, {margin, row(2), "One."}}),
         page({{margin, 760, "LATER"}}, {{margin, row(0), "Two."}}),

@@ -61,8 +61,8 @@ float narrow(double value) {
   return static_cast<float>(value);
 }
 
-// One word as the text device finds it: top-down points on the page as
-// shown, its rotation in quarter turns.
+// One word as the text device finds it, its box cut at the baseline:
+// top-down points on the page as shown, its rotation in quarter turns.
 struct Box {
   std::string text;
   double x = 0;
@@ -140,6 +140,23 @@ std::vector<Box> words_of(TextOutputDev& device) {
     double x_max = 0;
     double y_max = 0;
     word->getBBox(&x_min, &y_min, &x_max, &y_max);
+    // Up to the baseline: the words of one line share it whatever their
+    // fonts, where a fallback font's box reaches further below.
+    const double base = word->getBaseline();
+    switch (word->getRotation()) {
+      case 0:
+        y_max = std::clamp(base, y_min, y_max);
+        break;
+      case 1:
+        x_min = std::clamp(base, x_min, x_max);
+        break;
+      case 2:
+        y_min = std::clamp(base, y_min, y_max);
+        break;
+      default:
+        x_max = std::clamp(base, x_min, x_max);
+        break;
+    }
     boxes.push_back({.text = text ? text->toStr() : std::string(),
                      .x = x_min,
                      .y = y_min,

@@ -1,6 +1,6 @@
 // Positioned text of a PDF, as the screenplay PDF reader needs it: every
 // piece of text of every page with its left edge, width, rotation and the
-// height of its line. Positions are in points on the page as it is shown
+// height of its baseline. Positions are in points on the page as it is shown
 // (its rotation applied), y growing upward from the lower left corner of
 // the crop box, so offset and rotated pages measure like plain ones. A page
 // whose text stands upright mostly with its /Rotate undone (what a viewer's
@@ -34,7 +34,7 @@ struct TextItem {
   float x = 0;             // left edge
   float width = 0;
   float rotation = 0;     // degrees, counter-clockwise, as extracted (multiples of 90)
-  float line_y = 0;       // the bottom of the item's line box
+  float line_y = 0;       // the item's baseline
   float page_height = 0;  // of its page as shown
   friend bool operator==(const TextItem&, const TextItem&) = default;
 };

@@ -1,12 +1,17 @@
 #include "parsers/testing/script.hpp"
 
+#include "core/text/utf8.hpp"
+
 #include <fmt/format.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <variant>
 
 namespace kelvo::parsers::testing {
@@ -107,7 +112,51 @@ void add_page(std::vector<PdfPage>& pages, Paper paper) {
                                 fmt::format("{}.", pages.size())});
 }
 
-std::vector<PdfPage> typeset(const Script& script, Paper paper) {
+std::string with_page(std::string_view text, std::size_t page, std::size_t pages) {
+  std::string out(text);
+  for (const auto& [field, value] :
+       {std::pair{std::string_view("{page}"), page}, {std::string_view("{pages}"), pages}}) {
+    for (std::size_t at = out.find(field); at != std::string::npos; at = out.find(field))
+      out.replace(at, field.size(), std::to_string(value));
+  }
+  return out;
+}
+
+void add_marks(std::vector<PdfPage>& pages, const std::vector<PageMark>& marks) {
+  constexpr double character_width = 7.2;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    PdfPage& page = pages[i];
+    for (const PageMark& mark : marks) {
+      std::string text = with_page(mark.text, i + 1, pages.size());
+      const double x = mark.centred
+                           ? (page.width - character_width * static_cast<double>(text.size())) / 2
+                           : 108;
+      const double y =
+          mark.edge == PageMark::Edge::Head ? page.height - mark.from_edge : mark.from_edge;
+      page.texts.push_back({x, y, std::move(text)});
+    }
+  }
+}
+
+// Whether the first letter of `text` with a direction is right to left.
+bool opens_right_to_left(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const text::Decoded d = text::decode_at(text, at);
+    at += d.length;
+    switch (u_charDirection(static_cast<UChar32>(d.character))) {
+      case U_LEFT_TO_RIGHT:
+        return false;
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+std::vector<PdfPage> typeset(const Script& script, Paper paper, const PrintStyle& style) {
   const double top = paper.height - body_margin;
   constexpr double bottom = body_margin;
   constexpr double line = 12;
@@ -127,14 +176,19 @@ std::vector<PdfPage> typeset(const Script& script, Paper paper) {
   };
   std::vector<PdfPage> pages{blank_page(paper)};
   double y = top + line;  // the line above the first
+  const auto new_page = [&] {
+    add_page(pages, paper);
+    y = top + line;
+  };
   const auto next_line = [&](double step) {
     y -= step;
     if (y >= bottom) return;
-    add_page(pages, paper);
+    new_page();
     y = top;
   };
   for (const ScriptScene& scene : script.scenes) {
     for (const ScriptBlock& block : scene.blocks) {
+      if (block.page_start && y <= top) new_page();
       const bool spaced =
           block.kind != BlockKind::Dialogue && block.kind != BlockKind::Parenthetical;
       bool first = true;
@@ -144,7 +198,12 @@ std::vector<PdfPage> typeset(const Script& script, Paper paper) {
         const bool at_top = y > top;
         next_line(first && spaced && !at_top ? 2 * line : line);
         std::vector<PdfText>& texts = pages.back().texts;
-        texts.push_back({column(block.kind), y, std::string(text.substr(0, end))});
+        const std::string_view printed = text.substr(0, end);
+        texts.push_back(
+            {.x = column(block.kind),
+             .y = y,
+             .text = std::string(printed),
+             .right_to_left = style.direction_from_text && opens_right_to_left(printed)});
         if (first && block.kind == BlockKind::Heading && scene.number) {
           texts.push_back({54, y, *scene.number});
           texts.push_back({paper.width - right_number_right, y, *scene.number});
@@ -155,6 +214,7 @@ std::vector<PdfPage> typeset(const Script& script, Paper paper) {
       }
     }
   }
+  add_marks(pages, style.marks);
   return pages;
 }
 

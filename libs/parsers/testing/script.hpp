@@ -7,6 +7,7 @@
 
 #include "core/script/script_scene.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct PdfText {
   double x = 0;  // the text origin in the page's own space, before any rotation
   double y = 0;
   std::string text = {};
-  double rotation = 0;  // degrees, counter-clockwise
+  double rotation = 0;         // degrees, counter-clockwise
+  bool right_to_left = false;  // set as a right-to-left paragraph (by Typst only)
 };
 
 struct PdfPage {
@@ -45,6 +47,18 @@ struct Paper {
 };
 inline constexpr Paper us_letter{612, 792};
 inline constexpr Paper a4{595.28, 841.89};
+inline constexpr Paper us_legal{612, 1008};
+
+// A line a page prints in its head or foot besides its number, as a
+// screenwriting program's header and footer do: "{page}" and "{pages}" in
+// its text stand for the page's number and the page count.
+struct PageMark {
+  enum class Edge : std::uint8_t { Head, Foot };
+  Edge edge = Edge::Head;
+  bool centred = false;  // on the page; else from the heading margin
+  std::string text = {};
+  double from_edge = 36;  // points from the paper's top or bottom edge to the baseline
+};
 
 // `script` printed as a screenplay on `paper`: 12-point lines from an
 // inch below the top to an inch above the bottom, the heading and action
@@ -52,9 +66,18 @@ inline constexpr Paper a4{595.28, 841.89};
 // usual, scene numbers in both margins (the left one 0.75 inch from the
 // edge, clear of the heading's join gap; the right one an inch from the
 // right edge), a blank line before headings, action, cues and transitions,
-// page numbers half an inch down from the second page on. Lines are not
-// wrapped: a block's lines are its own.
-[[nodiscard]] std::vector<PdfPage> typeset(const Script& script, Paper paper = us_letter);
+// page numbers half an inch down from the second page on, and the style's
+// marks on every page. A block that starts a page (a forced page turn) starts a new
+// one. Lines are not wrapped: a block's lines are its own; with
+// `direction_from_text`, one whose first letter with a direction is right
+// to left is set as a right-to-left paragraph, as word processors do, else
+// every line left to right.
+struct PrintStyle {
+  std::vector<PageMark> marks = {};
+  bool direction_from_text = false;
+};
+[[nodiscard]] std::vector<PdfPage> typeset(const Script& script, Paper paper = us_letter,
+                                           const PrintStyle& style = {});
 
 // `script` as a shooting script on `paper`, 12-point lines from an inch
 // below the top, margins and page numbers as `typeset` prints them: headings wrapped at 52

@@ -28,13 +28,14 @@ std::string typst_string(std::string_view text) {
 std::string typst_source(const std::vector<PdfPage>& pages) {
   std::string out =
       "#set page(margin: 0pt)\n"
-      "#set text(font: \"Courier Prime\", size: 12pt, top-edge: \"baseline\", "
-      "bottom-edge: \"baseline\")\n";
+      "#set text(font: (\"Courier Prime\", \"Noto Sans Hebrew\", \"Noto Sans Arabic\"), "
+      "size: 12pt, top-edge: \"baseline\", bottom-edge: \"baseline\")\n";
   for (const PdfPage& page : pages) {
     out += fmt::format("#page(width: {:.2f}pt, height: {:.2f}pt)[\n", page.width, page.height);
     for (const PdfText& text : page.texts) {
-      out += fmt::format("#place(top + left, dx: {:.2f}pt, dy: {:.2f}pt, text({}))\n", text.x,
-                         page.height - text.y, typst_string(text.text));
+      out += fmt::format("#place(top + left, dx: {:.2f}pt, dy: {:.2f}pt, text(dir: {}, {}))\n",
+                         text.x, page.height - text.y, text.right_to_left ? "rtl" : "ltr",
+                         typst_string(text.text));
     }
     out += "]\n";
   }
