@@ -1,5 +1,7 @@
 #include "core/text/character_class.hpp"
 
+#include "core/text/utf8.hpp"
+
 #include <unicode/uchar.h>
 
 namespace kelvo::text {
@@ -15,5 +17,22 @@ bool is_alphanumeric(char32_t c) {
 }
 
 bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+bool starts_right_to_left(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Decoded d = decode_at(text, at);
+    at += d.length;
+    switch (u_charDirection(static_cast<UChar32>(d.character))) {
+      case U_LEFT_TO_RIGHT:
+        return false;
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
 
 }  // namespace kelvo::text

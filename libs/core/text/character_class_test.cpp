@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace kelvo::text {
 namespace {
 
@@ -40,6 +42,28 @@ TEST(CharacterClass, LettersAndNumbersOfEveryScriptAreAlphanumeric) {
   for (const Case& c : cases) {
     EXPECT_EQ(is_alphanumeric(c.character), c.alphanumeric) << static_cast<unsigned>(c.character);
   }
+}
+
+TEST(CharacterClass, AParagraphRunsInTheDirectionOfItsFirstStrongLetter) {
+  struct Case {
+    std::string_view text;
+    bool right_to_left;
+  };
+  const Case cases[] = {
+      {"שלום לכולם.", true},
+      {"محمد الأحمد", true},
+      // Digits, punctuation and spaces have no direction of their own.
+      {"12, \"(שלום)\"", true},
+      {"... مرحبا Pip", true},
+      {"Pip מרחבא", false},
+      {"Ζωή · Жизнь · 生命 · حياة · חיים 🎬 Café", false},
+      {"丸の内1丁目", false},
+      {"(12) — ...", false},
+      {"", false},
+      // An ill-formed byte reads as the replacement character, which has none.
+      {"\xFF\xFEשלום", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(starts_right_to_left(c.text), c.right_to_left) << c.text;
 }
 
 }  // namespace

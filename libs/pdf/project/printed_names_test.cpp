@@ -3,9 +3,11 @@
 // its title, some people, characters and a location renamed, printed as the
 // documents that show them; and a screenplay with such cues read back by
 // the screenplay PDF reader.
+#include "core/rules/pagination.hpp"
 #include "core/text/case_folding.hpp"
 #include "parsers/script/pdf.hpp"
 #include "pdf/project/project.hpp"
+#include "pdf/project/script/printed_script.hpp"
 #include "pdf/testing/pdf_check.hpp"
 #include "pdf/testing/sample.hpp"
 
@@ -13,6 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +42,9 @@ constexpr std::array<Name, 8> names{{
     {"יעל כהן", "יעל כהן"},
     {"Café ☕️", "Café ☕"},
 }};
+
+// Digits between Japanese words: set, and copied, with no gap around them.
+constexpr std::string_view cjk_address = "東京都千代田区丸の内1丁目9-1";
 
 // The fonts that print them, as `pdffonts` names them.
 constexpr std::array<std::string_view, 6> fallback_fonts{
@@ -80,6 +89,7 @@ ProjectSnapshot renamed_sample() {
   for (auto& [id, person] : snapshot.people) person.name = names[next++ % (names.size() - 1)].typed;
   if (!snapshot.locations.empty())
     snapshot.locations.begin()->second.name = std::string(names.front().typed);
+  for (auto& [id, location] : snapshot.locations) location.address = std::string(cjk_address);
   return snapshot;
 }
 
@@ -112,6 +122,8 @@ TEST(PrintedNames, EveryScriptPrintsInAFallbackFontAndCopiesAsTyped) {
     every_text += text;
     every_font += checked.fonts;
   }
+  EXPECT_NE(every_text.find(cjk_address), std::string::npos)
+      << "the address is not copied as typed";
   for (const std::string_view font : fallback_fonts)
     EXPECT_NE(every_font.find(font), std::string::npos) << font << " is not used:\n" << every_font;
   for (const Name& name : names) {
@@ -141,7 +153,8 @@ TEST(PrintedNames, NamesInOtherScriptsAddLittleToADocument) {
   }
 }
 
-// A scene whose cues and speeches are in every script.
+// A scene whose cues and speeches are in every script, the Arabic cue over
+// a parenthetical.
 ProjectSnapshot screenplay() {
   ProjectSnapshot snapshot;
   snapshot.project.title = "Пором";
@@ -152,11 +165,109 @@ ProjectSnapshot screenplay() {
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     scene.script.blocks.push_back(
         {.kind = BlockKind::Character, .text = text::to_upper(names[i].typed)});
+    if (names[i].typed.starts_with("محمد"))
+      scene.script.blocks.push_back({.kind = BlockKind::Parenthetical, .text = "(to Pip)"});
     scene.script.blocks.push_back(
         {.kind = BlockKind::Dialogue, .text = std::string(names[i].typed)});
   }
   snapshot.scenes.emplace_back("scene-1", std::move(scene));
   return snapshot;
+}
+
+// The screenplay with a speech of Arabic, Hebrew and Chinese that wraps
+// over two lines, and speeches wholly in Hebrew and in Arabic that end in
+// punctuation.
+ProjectSnapshot mixed_screenplay() {
+  ProjectSnapshot snapshot = screenplay();
+  auto& blocks = snapshot.scenes.front().second.script.blocks;
+  for (const std::string_view speech : {"مرحبا يا صديقي، שלום לך חבר יקר, 你好朋友 مرحبا 你好 שוב.",
+                                        "שלום לכולם.", "مرحبا بكم!", "Pip says שלום."}) {
+    blocks.push_back({.kind = BlockKind::Character, .text = "PIP"});
+    blocks.push_back({.kind = BlockKind::Dialogue, .text = std::string(speech)});
+  }
+  return snapshot;
+}
+
+// The 12 pt lines of a page: the runs of text at the script's size.
+std::vector<testing::TextRun> script_runs(const std::vector<testing::TextRun>& page) {
+  std::vector<testing::TextRun> out;
+  std::ranges::copy_if(page, std::back_inserter(out),
+                       [](const testing::TextRun& run) { return std::abs(run.size - 12) < 0.01; });
+  return out;
+}
+
+TEST(PrintedNames, EveryScriptLineStandsOnItsGridLineWhateverFontSetsIt) {
+  const ProjectSnapshot snapshot = mixed_screenplay();
+  const Project project = Project::make(snapshot);
+  const auto pdf = project.render(request::FullScript{}, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  testing::check_pdf(*pdf, "names-screenplay-grid");
+  // The rows, from the first, that the pagination gave the printed lines.
+  const auto scenes = paginate(printed_script(project));
+  ASSERT_EQ(scenes.size(), 1U);
+  std::set<long> rows;
+  long row = -1;
+  std::optional<std::uint32_t> previous;
+  std::size_t wrapped = 0;
+  for (const ScriptLine& line : scenes.front()) {
+    const bool first = row < 0 || line.block_index != previous;
+    if (!first) ++wrapped;
+    previous = line.block_index;
+    row += 1 + (first && row >= 0 ? static_cast<long>(blank_lines_before(line.kind)) : 0);
+    if (!line.text.empty()) rows.insert(row);
+  }
+  ASSERT_GE(wrapped, 1U) << "the mixed speech should wrap";
+
+  const auto pages = testing::text_runs(*pdf);
+  ASSERT_EQ(pages.size(), 1U);
+  const auto runs = script_runs(pages.front());
+  ASSERT_FALSE(runs.empty());
+  const double top = std::ranges::min(runs, {}, &testing::TextRun::baseline).baseline;
+  std::set<long> printed;
+  for (const testing::TextRun& run : runs) {
+    const double at = (run.baseline - top) / 12;
+    EXPECT_NEAR(at, std::round(at), 0.001) << "a run at x " << run.x << " is off the grid";
+    printed.insert(std::lround(at));
+  }
+  EXPECT_EQ(printed, rows);
+}
+
+TEST(PrintedNames, AParagraphTakesTheDirectionOfItsFirstStrongLetter) {
+  const auto pdf = Project::make(mixed_screenplay()).render(request::FullScript{}, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto pages = testing::pages_words(*pdf);
+  ASSERT_EQ(pages.size(), 1U);
+  // The words of the line whose words include `word`, left to right, as
+  // `pdftotext -bbox` gives them: each word's letters as drawn, left to right.
+  const auto line_of = [&](std::string_view word) {
+    const auto found = std::ranges::find_if(pages.front().words, [&](const testing::Word& w) {
+      return w.text.find(word) != std::string::npos;
+    });
+    std::vector<testing::Word> out;
+    if (found == pages.front().words.end()) return out;
+    std::ranges::copy_if(pages.front().words, std::back_inserter(out), [&](const testing::Word& w) {
+      // By the middle of their boxes: an Arabic face's box is twice a line.
+      return std::abs(w.top + w.bottom - found->top - found->bottom) < 6;
+    });
+    std::ranges::sort(out, {}, &testing::Word::left);
+    return out;
+  };
+  constexpr double dialogue_column = 180;  // 1.5 in margin and 1 in indent
+  struct Case {
+    std::string_view word;  // as drawn
+    std::string_view left_end;
+    std::string_view right_end;
+  };
+  // Right to left, the closing punctuation stands at the line's left end,
+  // which keeps the column's edge; left to right, at its right end.
+  for (const Case& c :
+       {Case{"םלוכל", ".", "םולש"}, Case{"مكب", "!", "ابحرم"}, Case{"says", "Pip", "םולש."}}) {
+    const auto words = line_of(c.word);
+    ASSERT_FALSE(words.empty()) << c.word;
+    EXPECT_TRUE(words.front().text.starts_with(c.left_end)) << words.front().text;
+    EXPECT_TRUE(words.back().text.ends_with(c.right_end)) << words.back().text;
+    EXPECT_NEAR(words.front().left, dialogue_column, 0.5) << c.word;
+  }
 }
 
 TEST(PrintedNames, TheScreenplayReaderReadsThePrintedCuesAsTyped) {
@@ -170,10 +281,17 @@ TEST(PrintedNames, TheScreenplayReaderReadsThePrintedCuesAsTyped) {
   EXPECT_EQ(script->scenes[0].location, "ПРИСТАНЬ");
   std::vector<std::string> cues;
   std::vector<std::string> speeches;
-  for (const ScriptBlock& block : script->scenes[0].blocks) {
-    if (block.kind == BlockKind::Character) cues.push_back(block.text);
-    if (block.kind == BlockKind::Dialogue) speeches.push_back(block.text);
+  std::string before_parenthetical;
+  const auto& blocks = script->scenes[0].blocks;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].kind == BlockKind::Character) cues.push_back(blocks[i].text);
+    if (blocks[i].kind == BlockKind::Dialogue) speeches.push_back(blocks[i].text);
+    if (blocks[i].kind == BlockKind::Parenthetical && i > 0) {
+      EXPECT_EQ(blocks[i].text, "(to Pip)");
+      before_parenthetical = blocks[i - 1].text;
+    }
   }
+  EXPECT_EQ(before_parenthetical, "محمد الأحمد");
   std::vector<std::string> typed_cues;
   std::vector<std::string> typed_speeches;
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {

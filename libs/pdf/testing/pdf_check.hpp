@@ -10,17 +10,24 @@
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -191,6 +198,96 @@ inline std::vector<std::pair<Word, Word>> overlapping_words(const PageWords& pag
 inline std::vector<Word> page_words(const Bytes& pdf, int page) {
   auto pages = pages_words(pdf, page, page);
   return pages.empty() ? std::vector<Word>{} : std::move(pages.front().words);
+}
+
+// Where a page starts a run of text (a `Tm` of its content): the start of
+// the run's baseline, in points from the page's top left corner, and the
+// size its font is drawn at.
+struct TextRun {
+  double x = 0;
+  double baseline = 0;
+  double size = 0;
+};
+
+// The text runs of every page, in the order its content draws them. Reads
+// the graphics state operators the typesetter writes (q, Q, cm, Tf, Tm).
+inline std::vector<std::vector<TextRun>> text_runs(const Bytes& pdf) {
+  struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    // This matrix applied first, then `then`.
+    [[nodiscard]] Matrix times(const Matrix& then) const {
+      return {a * then.a + b * then.c,          a * then.b + b * then.d,
+              c * then.a + d * then.c,          c * then.b + d * then.d,
+              e * then.a + f * then.c + then.e, e * then.b + f * then.d + then.f};
+    }
+  };
+  QPDF reader;
+  reader.processMemoryFile("document.pdf", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  std::vector<std::vector<TextRun>> out;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(reader).getAllPages()) {
+    Pl_Buffer buffer("contents");
+    page.pipeContents(&buffer);
+    const std::unique_ptr<Buffer> bytes(buffer.getBuffer());
+    const std::string_view content(reinterpret_cast<const char*>(bytes->getBuffer()),
+                                   bytes->getSize());
+    const double height = page.getMediaBox().getArrayItem(3).getNumericValue();
+    std::vector<TextRun>& runs = out.emplace_back();
+    std::vector<Matrix> saved;
+    Matrix ctm;
+    double font_size = 0;
+    std::vector<double> operands;
+    for (std::size_t at = 0; at < content.size();) {
+      const char c = content[at];
+      if (std::isspace(static_cast<unsigned char>(c)) != 0 || c == '[' || c == ']' || c == '>') {
+        ++at;
+      } else if (c == '(') {  // a string, its parentheses balanced or escaped
+        int depth = 0;
+        for (; at < content.size(); ++at) {
+          if (content[at] == '\\')
+            ++at;
+          else if (content[at] == '(')
+            ++depth;
+          else if (content[at] == ')' && --depth == 0)
+            break;
+        }
+        ++at;
+      } else if (c == '<' || c == '/') {  // hex strings, dictionaries, names
+        const std::size_t end = content.find_first_of(c == '/' ? " \t\r\n/[]<>()" : ">", at + 1);
+        at = end == std::string_view::npos ? content.size() : end + (c == '/' ? 0 : 1);
+      } else {
+        const std::size_t end = content.find_first_of(" \t\r\n/[]<>()", at);
+        const std::string token(content.substr(at, end - at));
+        at = end == std::string_view::npos ? content.size() : end;
+        if (std::isdigit(static_cast<unsigned char>(token.front())) != 0 || token.front() == '-' ||
+            token.front() == '.') {
+          operands.push_back(std::stod(token));
+          continue;
+        }
+        const auto matrix = [&] {
+          const auto n = operands.size();
+          return Matrix{operands[n - 6], operands[n - 5], operands[n - 4],
+                        operands[n - 3], operands[n - 2], operands[n - 1]};
+        };
+        if (token == "q") {
+          saved.push_back(ctm);
+        } else if (token == "Q" && !saved.empty()) {
+          ctm = saved.back();
+          saved.pop_back();
+        } else if (token == "cm" && operands.size() >= 6) {
+          ctm = matrix().times(ctm);
+        } else if (token == "Tf" && !operands.empty()) {
+          font_size = operands.back();
+        } else if (token == "Tm" && operands.size() >= 6) {
+          const Matrix text = matrix().times(ctm);
+          runs.push_back({.x = text.e,
+                          .baseline = height - text.f,
+                          .size = font_size * std::hypot(text.c, text.d)});
+        }
+        operands.clear();
+      }
+    }
+  }
+  return out;
 }
 
 // The top and bottom, in points, of the first rule at least 1 pt thick that

@@ -2,14 +2,17 @@
 // on the pages the pagination found (55 lines of 12 pt Courier a page,
 // scene numbers in both margins, revision asterisks). The template breaks
 // a page exactly where the pagination's page label changes and places
-// each line as it was wrapped, never wrapping it again.
+// each line as it was wrapped, never wrapping it again, in the direction
+// its paragraph's first strong letter gives.
 // Pure of the project; safe from any thread.
 #pragma once
 
 #include "core/json/json.hpp"
 #include "core/rules/pagination.hpp"
+#include "core/script/script_scene.hpp"
 #include "pdf/reports/schedule.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,13 @@ namespace kelvo::pdf::script {
 struct Scene {
   std::string number = {};  // the script's number, or "S" and the position from 1
   std::vector<ScriptLine> lines = {};
+  std::vector<std::uint32_t> right_to_left = {};  // the blocks set right to left, in order
 };
+
+// A scene as printed: numbered `number`, with `lines`, the paginated lines
+// of `script`, and the blocks of them whose paragraph starts right to left.
+[[nodiscard]] Scene printed_scene(std::string number, std::vector<ScriptLine> lines,
+                                  const ScriptScene& script);
 
 struct FullScript {
   std::string production = {};
@@ -41,6 +50,7 @@ struct kelvo::json::Describe<kelvo::pdf::script::Scene> {
   static constexpr auto fields = std::tuple{
       field("number", &pdf::script::Scene::number),
       field("lines", &pdf::script::Scene::lines),
+      field("right_to_left", &pdf::script::Scene::right_to_left),
   };
 };
 

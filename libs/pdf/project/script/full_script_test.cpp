@@ -79,7 +79,7 @@ bool has_word(const std::string& text, const std::string& word) {
 TEST(FullScript, EveryPageHoldsTheLinesThePaginationPutThere) {
   const ProjectSnapshot snapshot = feature();
   const Project project = Project::make(snapshot);
-  const auto pages = paginated_script(project);
+  const auto pages = paginate(printed_script(project));
   std::map<std::string, std::vector<const ScriptLine*>> by_label;
   std::vector<std::string> order;
   for (const auto& scene : pages) {

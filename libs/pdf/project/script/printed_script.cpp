@@ -14,8 +14,4 @@ std::vector<ScriptScene> printed_script(const Project& project) {
   return out;
 }
 
-std::vector<std::vector<ScriptLine>> paginated_script(const Project& project) {
-  return paginate(printed_script(project));
-}
-
 }  // namespace kelvo::pdf

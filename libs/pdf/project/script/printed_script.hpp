@@ -6,7 +6,6 @@
 // Pure of the project; safe from any thread.
 #pragma once
 
-#include "core/rules/pagination.hpp"
 #include "core/script/script_scene.hpp"
 
 #include <vector>
@@ -16,8 +15,5 @@ namespace kelvo::pdf {
 class Project;
 
 [[nodiscard]] std::vector<ScriptScene> printed_script(const Project& project);
-
-// The printed lines of `printed_script`, one list per scene in scene order.
-[[nodiscard]] std::vector<std::vector<ScriptLine>> paginated_script(const Project& project);
 
 }  // namespace kelvo::pdf

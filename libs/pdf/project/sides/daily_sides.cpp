@@ -35,8 +35,8 @@ std::expected<Bytes, PdfError> render_daily_sides_with_options(TemplateKind kind
   SidesView view{.sheet = std::cref(sides), .scene_list = {}, .scenes = {}};
   for (const std::size_t position : positions) {
     const auto& number = script[position].number;
-    view.scenes.push_back({.number = number ? *number : fmt::format("S{}", position + 1),
-                           .lines = std::move(pages[position])});
+    view.scenes.push_back(script::printed_scene(number ? *number : fmt::format("S{}", position + 1),
+                                                std::move(pages[position]), script[position]));
     if (!view.scene_list.empty()) view.scene_list += ", ";
     view.scene_list += view.scenes.back().number;
   }

@@ -225,7 +225,7 @@ TEST(DailySides, ScriptPageLabelsAreTheFullScriptsWithOmittedScenesMarked) {
   }
   snapshot.strips = {{"t1", scene_strip(0, "s02")}};
   const Project project = Project::make(snapshot);
-  const auto full = paginated_script(project);
+  const auto full = paginate(printed_script(project));
   ASSERT_EQ(full[2].front().page.label, "3");
   ASSERT_FALSE(full[2].front().page.estimated);
 
