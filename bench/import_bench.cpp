@@ -5,18 +5,23 @@
 // a revision of it, the same screenplay opened as a script starter sandbox,
 // the import into an in-memory sandbox and into a project created on the
 // clock, the sandbox's creation alone, the pagination and a mention search
-// of the imported script; a 5,000-line budget table previewed and imported; a 2,000-person
-// contact list. `peak_MiB` is the most heap the import holds at once (C++
-// and SQLite), beside the file (`file_MiB`). Figures only.
+// of the imported script; a 5,000-line budget table previewed and imported; contact lists
+// of 2,000 and 20,000 people, the larger beside the import on an open bundle and the floor
+// under both (SQLite's own insert of the same rows). `peak_MiB` is the most heap the import holds
+// at once (C++ and SQLite), beside the file (`file_MiB`). Figures only.
 #include "core/commands/validation/range_check.hpp"
+#include "core/production/role_preset.hpp"
 #include "desktop/import/budget.hpp"
+#include "desktop/import/people.hpp"
 #include "desktop/import/script.hpp"
 #include "desktop/import/script_queries.hpp"
 #include "desktop/testing/files.hpp"
 #include "desktop/testing/test_app.hpp"
 #include "heap_peak.hpp"
+#include "parsers/contacts/contacts.hpp"
 #include "parsers/script/parse_script_bytes.hpp"
 #include "store/bundle/schema.hpp"
+#include "store/rows/production.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +34,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kelvo::desktop::imports {
 namespace {
@@ -134,6 +141,24 @@ void time_into_empty_project(benchmark::State& state, std::string_view command,
   }
 }
 
+// Times `run` (bundle) -> error text, empty on success, on a new project's
+// open bundle, with the most heap it holds at once.
+template <class Run>
+void time_on_new_bundle(benchmark::State& state, const Run& run) {
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    store::testing::TempDir dir;
+    auto bundle = store::bundle::Bundle::create(dir.path() / "film.kelvo", "p1", "Low Tide");
+    if (!bundle) std::abort();
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    peak = bench::heap_peak_bytes([&] { error = run(*bundle); });
+    state.SetIterationTime(seconds_since(start));
+    if (!error.empty()) state.SkipWithError(error.c_str());
+  }
+  state.counters["peak_MiB"] = mib(peak);
+}
+
 void BM_ImportScript(benchmark::State& state) {
   time_into_empty_project(state, "import_script", import_args(inputs().script));
   state.counters["file_MiB"] = mib(inputs().fountain.size());
@@ -220,20 +245,10 @@ void BM_OpenScriptStarter(benchmark::State& state) {
 // its commit, without the intake and the dispatcher.
 void BM_ImportScriptBytes(benchmark::State& state) {
   const std::string& bytes = inputs().fountain;
-  std::size_t peak = 0;
-  for (auto _ : state) {
-    store::testing::TempDir dir;
-    auto bundle = store::bundle::Bundle::create(dir.path() / "film.kelvo", "p1", "Low Tide");
-    if (!bundle) std::abort();
-    const auto start = std::chrono::steady_clock::now();
-    Answer<Events> events;
-    peak = bench::heap_peak_bytes([&] {
-      events = script_bytes(*bundle, ScriptFormat::Fountain, bytes, std::nullopt, fixed_clock());
-    });
-    state.SetIterationTime(seconds_since(start));
-    if (!events) state.SkipWithError(events.error().c_str());
-  }
-  state.counters["peak_MiB"] = mib(peak);
+  time_on_new_bundle(state, [&](store::bundle::Bundle& bundle) {
+    auto events = script_bytes(bundle, ScriptFormat::Fountain, bytes, std::nullopt, fixed_clock());
+    return events ? std::string() : std::move(events.error());
+  });
   state.counters["file_MiB"] = mib(bytes.size());
 }
 
@@ -336,23 +351,103 @@ void BM_ImportBudgetRows(benchmark::State& state) {
   time_into_empty_project(state, "import_budget_rows", budget_table().rows_args);
 }
 
+// A contact list of `count` people, as a spreadsheet exports it.
 struct PeopleFile {
   store::testing::TempDir dir;
   fs::path csv = dir.path() / "crew.csv";
+  std::string text = "First Name,Last Name,Dept,Role,Phone,Email\n";
 
-  PeopleFile() {
-    std::string text = "First Name,Last Name,Dept,Role,Phone,Email\n";
-    for (int i = 0; i < 2'000; ++i) {
+  explicit PeopleFile(int count) {
+    for (int i = 0; i < count; ++i) {
       text += fmt::format("Person{},Crew{},Dept {},Role {},+1 555 01{:04},p{}@example.com\n", i, i,
-                          i % 20, i % 40, i, i);
+                          i % 20, i % 40, i % 10'000, i);
     }
     testing::write(csv, text);
   }
 };
 
+const PeopleFile& people_file(std::int64_t count) {
+  static const PeopleFile thousands(2'000);
+  static const PeopleFile tens_of_thousands(20'000);
+  return count == 2'000 ? thousands : tens_of_thousands;
+}
+
 void BM_ImportPeopleCsv(benchmark::State& state) {
-  static const PeopleFile file;
+  const PeopleFile& file = people_file(state.range(0));
   time_into_empty_project(state, "import_people_csv", path_args(file.csv));
+  store::testing::TempDir dir;
+  testing::make_bundle(dir.path() / "film.kelvo");
+  TestApp app(dir.path() / "film.kelvo", true);
+  state.counters["peak_MiB"] = mib(bench::heap_peak_bytes([&] {
+    if (!app.invoke("import_people_csv", path_args(file.csv)).ok) std::abort();
+  }));
+  state.counters["file_MiB"] = mib(file.text.size());
+}
+
+// The same import on an open bundle: the read, the batch and its commit,
+// without the file's intake and the events' publication.
+void BM_ImportPeopleBytes(benchmark::State& state) {
+  const PeopleFile& file = people_file(state.range(0));
+  time_on_new_bundle(state, [&](store::bundle::Bundle& bundle) {
+    auto imported = import_people(bundle, file.text);
+    return imported ? std::string() : std::move(imported.error());
+  });
+}
+
+// The floor under the rows above: SQLite's own insert of the same people,
+// their column values bound to one statement reused over the rows, in one
+// transaction of a fresh project; the values are made before the clock starts.
+void BM_FloorPeopleRows(benchmark::State& state) {
+  const PeopleFile& file = people_file(state.range(0));
+  auto contacts = parsers::contacts::parse(file.text);
+  if (!contacts) std::abort();
+  using store::rows::production::person_table;
+  std::vector<std::pair<std::string, std::vector<store::rows::ColumnValue>>> rows;
+  for (Person& person : contacts->people) {
+    person.role_preset = for_contact(person.dept, person.role);
+    rows.emplace_back(new_id(), store::rows::column_values(person_table.columns, person));
+  }
+  std::string names = "project_id, id";
+  std::string values = "?1, ?2";
+  for (std::size_t i = 0; i < person_table.columns.size(); ++i) {
+    const auto& column = person_table.columns[i];
+    names += fmt::format(", {}", column.column);
+    values += column.fallback.empty() ? fmt::format(", ?{}", i + 3)
+                                      : fmt::format(", coalesce(?{}, {})", i + 3, column.fallback);
+  }
+  const std::string insert = fmt::format("INSERT INTO people ({}) VALUES ({})", names, values);
+  time_on_new_bundle(state, [&](store::bundle::Bundle& bundle) {
+    sqlite3* db = bundle.connection().handle();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      std::abort();
+    }
+    for (const auto& [id, columns] : rows) {
+      sqlite3_bind_text(statement, 1, "p1", -1, SQLITE_STATIC);
+      sqlite3_bind_text(statement, 2, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const auto& value = columns[i];
+        const int at = static_cast<int>(i) + 3;
+        using Kind = store::rows::ColumnValue::Kind;
+        if (value.kind == Kind::Integer) {
+          sqlite3_bind_int64(statement, at, value.integer);
+        } else if (value.kind == Kind::Real) {
+          sqlite3_bind_double(statement, at, value.real);
+        } else if (value.kind == Kind::Text) {
+          sqlite3_bind_text(statement, at, value.text.data(), static_cast<int>(value.text.size()),
+                            SQLITE_STATIC);
+        } else {
+          sqlite3_bind_null(statement, at);
+        }
+      }
+      if (sqlite3_step(statement) != SQLITE_DONE) std::abort();
+      sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+    return std::string();
+  });
 }
 
 BENCHMARK(BM_ReadFountainBare)->Unit(benchmark::kMillisecond);
@@ -370,7 +465,13 @@ BENCHMARK(BM_FindElementMentions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindNameMentions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewBudgetImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportBudgetRows)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_ImportPeopleCsv)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ImportPeopleCsv)
+    ->Arg(2'000)
+    ->Arg(20'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_ImportPeopleBytes)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FloorPeopleRows)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace kelvo::desktop::imports

@@ -279,15 +279,22 @@ class Listener final : public httplib::Server {
                         [&sent](httplib::Request& request) { request.headers = sent; });
     const bool read_to_end = length && !sent.contains("Transfer-Encoding") &&
                              stream.consumed() == line_end + 2 + length->value_or(0);
-    return answered && !client_closes && read_to_end && accepting();
+    // An answer that tells the client the connection ends, ends it.
+    const bool answer_closes = connection_option(http::sent_headers(std::string_view(answer).substr(
+                                   0, http::head_length(answer)))) == "close";
+    return answered && !client_closes && !answer_closes && read_to_end && accepting();
+  }
+
+  // The Connection option of a message's header fields, in lower case.
+  [[nodiscard]] static std::string connection_option(const httplib::Headers& fields) {
+    const auto values = header_values(fields, "Connection");
+    return values.empty() ? std::string() : text::to_ascii_lower(values.front());
   }
 
   // Whether the client ends the connection after this request: it says so,
   // or speaks HTTP/1.0 without asking to keep it.
   [[nodiscard]] static bool closes(const httplib::Headers& sent, const std::string& version) {
-    const auto values = header_values(sent, "Connection");
-    const std::string option =
-        values.empty() ? std::string() : text::to_ascii_lower(values.front());
+    const std::string option = connection_option(sent);
     return option == "close" || (version == "HTTP/1.0" && option != "keep-alive");
   }
 

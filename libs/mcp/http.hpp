@@ -1,8 +1,10 @@
 // The MCP server over local HTTP: the streamable HTTP transport on
 // 127.0.0.1 at "/mcp", behind a bearer token.
 //
-// A head that has not ended within 64 KiB is answered 431 before any rule.
-// Every other request passes, in order: the bearer check (exactly one
+// A head that has not ended within 64 KiB is answered 431 before any rule,
+// and one with a line that is no field line (white space between a field's
+// name and its colon, a field folded onto a next line) 400. Every other
+// request passes, in order: the bearer check (exactly one
 // Authorization value, "Bearer " and the token, compared in constant time:
 // 401), the header rules (a value holding NUL, CR or LF, or a Content-Length
 // that is not one number: 400), the framing rules (a Transfer-Encoding given
@@ -10,7 +12,8 @@
 // codings before chunked: 501), the body cap (413, decided from the declared
 // length before any of the body is read), the path (404), the Host and
 // Origin checks (400, 403, through the URL module's host parser), then the
-// transport's own rules. Header values are read as sent, whole. A chunked
+// transport's own rules. Header values are read as sent, whole. Every
+// answer that says "Connection: close" ends its connection. A chunked
 // body is read here, trailer fields and all: framing HTTP does not allow
 // gets 400, chunks declaring more than the cap 413. Each protocol session is one JSON-RPC
 // connection, kept in memory; a POST is answered as an event stream holding

@@ -44,14 +44,13 @@ bool token_char(char c) {
          std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-// A field name, ":" and a value.
+}  // namespace
+
 bool field_line(std::string_view line) {
   const std::size_t colon = line.find(':');
   return colon != 0 && colon != std::string_view::npos &&
          std::ranges::all_of(line.substr(0, colon), token_char);
 }
-
-}  // namespace
 
 State ChunkedBody::read(std::string_view body, std::size_t max_data) {
   while (state_ == State::Partial) {

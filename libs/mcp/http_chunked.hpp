@@ -12,6 +12,12 @@
 
 namespace kelvo::mcp::http {
 
+// Whether `line`, without its line break, is a header or trailer field: a
+// field name (a token), then ":" and the value. White space before the
+// colon, a line starting with it (a folded continuation of the field
+// before) and a line without a colon are not.
+[[nodiscard]] bool field_line(std::string_view line);
+
 class ChunkedBody {
  public:
   enum class State : std::uint8_t {

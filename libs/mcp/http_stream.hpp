@@ -14,10 +14,12 @@
 
 namespace kelvo::mcp::http {
 
-// The header fields of `head` (request line first, blank line last) as
-// sent. The library percent-decodes header values and drops empty ones, so
-// neither the bearer, Host and Origin rules nor the body's length may rest
-// on its reading; lines without a colon are dropped, as it drops them.
+// The header fields of `head` (request or status line first, blank line
+// last) as sent. The library percent-decodes header values and drops empty
+// ones, so neither the bearer, Host and Origin rules nor the body's length
+// may rest on its reading. A request's head reaches here only when every
+// line of it is a field line (http_waiter.hpp); lines without a colon are
+// dropped.
 [[nodiscard]] httplib::Headers sent_headers(std::string_view head);
 
 // The method, target, path (decoded, as the library decodes it) and

@@ -295,6 +295,15 @@ TEST_F(HttpTest, HeaderValuesAreReadWholeAsSentAndRefusedWhenTheyCouldEndEarly) 
       {authorized() + "Content-Length: +1\r\n", 400, "Bad Request: Invalid Content-Length header"},
       {authorized() + "Origin:\r\n", 403, "Forbidden: Invalid Origin header"},
       {authorized() + "Origin:   \r\n", 403, "Forbidden: Invalid Origin header"},
+      // A line that is no field line is refused before any rule: white space
+      // before the colon, a folded field, a line without a colon.
+      {authorized() + "Origin : http://a.example\r\n", 400, ""},
+      {authorized() + "Origin\t: http://a.example\r\n", 400, ""},
+      {host() + "Authorization : Bearer " + std::string(token) + "\r\n", 400, ""},
+      {authorized() + "X-Note: one\r\n two\r\n", 400, ""},
+      {authorized() + "X-Note: one\r\n\ttwo\r\n", 400, ""},
+      {" X-Note: one\r\n" + authorized(), 400, ""},
+      {authorized() + "X-Note\r\n", 400, ""},
   };
   for (const Case& c : cases) {
     const Reply reply = once(request("POST", c.headers, initialize));
@@ -317,6 +326,29 @@ TEST_F(HttpTest, PipelinedRequestsAreEachAnsweredAndAnUnreadBodyEndsTheConnectio
       request("POST", authorized() + "Origin: http://a.example\r\n", "POST /mcp HTTP/1.1\r\n\r\n"));
   EXPECT_EQ(refused.receive().status, 403);
   EXPECT_EQ(refused.receive().status, 0);
+
+  // An answer saying "Connection: close" ends the connection even after a
+  // request without a body; one that does not keeps it.
+  struct Case {
+    std::string first;
+    int status;
+    bool closes;
+  };
+  const Case cases[] = {
+      {request("GET", host()), 401, true},
+      {request("GET", authorized() + "X-Note: one\rtwo\r\n"), 400, true},
+      {request("GET", authorized() + "Content-Length: 1\r\nContent-Length: 2\r\n"), 400, true},
+      {"GET /other HTTP/1.1\r\n" + authorized() + "\r\n", 404, false},
+      {request("GET", authorized()), 405, false},
+  };
+  for (const Case& c : cases) {
+    RawConnection client(port_);
+    client.send(c.first + request("POST", mcp_post(), initialize));
+    const Reply first = client.receive();
+    EXPECT_EQ(first.status, c.status) << c.first;
+    EXPECT_EQ(first.header("connection") == "close", c.closes) << c.first;
+    EXPECT_EQ(client.receive().status, c.closes ? 0 : 200) << c.first;
+  }
 }
 
 TEST_F(HttpTest, SlowHeadsNeitherHoldBackOtherClientsNorStayOpen) {
@@ -490,6 +522,10 @@ TEST_F(HttpTest, BodiesAreFramedAsHttpAllowsOrRefusedForWhatIsWrongWithThem) {
       {post + "Transfer-Encoding: gzip\r\n\r\n" + body, 400},
       {post + "Transfer-Encoding: chunked, gzip\r\n\r\n" + chunk + "0\r\n\r\n", 400},
       {post + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunk + "0\r\n\r\n", 501},
+      // Framing that HTTP/1.1 refuses to read: white space before the colon, a folded value.
+      {post + "Transfer-Encoding : chunked\r\n\r\n" + chunk + "0\r\n\r\n", 400},
+      {post + "Transfer-Encoding: gzip,\r\n chunked\r\n\r\n" + chunk + "0\r\n\r\n", 400},
+      {post + "Content-Length :" + std::to_string(body.size()) + "\r\n\r\n" + body, 400},
       // The bearer check still comes first.
       {"POST /mcp HTTP/1.1\r\n" + host() + chunked + chunked + "\r\n" + chunk + "0\r\n\r\n", 401},
   };
@@ -506,6 +542,15 @@ TEST_F(HttpTest, BodiesAreFramedAsHttpAllowsOrRefusedForWhatIsWrongWithThem) {
   pipelined.send(post + chunked + "\r\n" + chunk + "0\r\n\r\n" + request("POST", mcp_post(), body));
   EXPECT_EQ(pipelined.receive().status, 200);
   EXPECT_EQ(pipelined.receive().status, 200);
+
+  // A body that a reader ignoring the spaced name would take for the next
+  // request is never served as one.
+  const std::string inner = request("POST", mcp_post(), body);
+  RawConnection smuggler(port_);
+  smuggler.send(post + "Transfer-Encoding : chunked\r\n\r\n" + hex(inner.size()) + "\r\n" + inner +
+                "\r\n0\r\n\r\n");
+  EXPECT_EQ(smuggler.receive().status, 400);
+  EXPECT_EQ(smuggler.receive().status, 0);
 }
 
 TEST_F(HttpTest, AHeadPastTheCapIsAnsweredEveryTimeHoweverItArrives) {

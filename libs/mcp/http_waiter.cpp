@@ -38,7 +38,7 @@ constexpr std::string_view go_on = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view head_too_large =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\nContent-Length: "
     "0\r\n\r\n";
-constexpr std::string_view malformed_body =
+constexpr std::string_view malformed =
     "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 constexpr std::string_view body_too_large =
     "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
@@ -86,6 +86,15 @@ bool send_some(Waiting& connection) {
 std::size_t head_length(std::string_view received) {
   const std::size_t end = received.find(head_end);
   return end == std::string_view::npos ? 0 : end + head_end.size();
+}
+
+bool fields_well_formed(std::string_view head) {
+  std::size_t start = head.find("\r\n") + 2;
+  for (std::size_t end = head.find("\r\n", start); end != start;
+       start = end + 2, end = head.find("\r\n", start)) {
+    if (!field_line(head.substr(start, end - start))) return false;
+  }
+  return true;
 }
 
 struct RequestWaiter::State {
@@ -249,6 +258,10 @@ struct RequestWaiter::State {
         if (overdue) ::close(connection.socket);
         return overdue;
       }
+      if (!fields_well_formed(std::string_view(connection.received).substr(0, connection.head))) {
+        refuse(connection, malformed, now);
+        return false;
+      }
       connection.gather =
           gather_for(std::string_view(connection.received).substr(0, connection.head));
       std::size_t sent = 0;
@@ -263,7 +276,7 @@ struct RequestWaiter::State {
         dispatch(std::move(connection));
         return true;
       case ChunkedBody::State::Malformed:
-        refuse(connection, malformed_body, now);
+        refuse(connection, malformed, now);
         break;
       case ChunkedBody::State::TooLarge:
         refuse(connection, body_too_large, now);

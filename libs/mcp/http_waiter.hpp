@@ -13,7 +13,10 @@
 // complete by the deadline, when the peer ends or fails it, and when more
 // than max_waiting connections wait (the one waiting longest goes). Some
 // requests are refused here, on their framing alone, then closed as below:
-// a head that has not ended within max_head_bytes (431), a chunked body
+// a head that has not ended within max_head_bytes (431), a head with a line
+// that is no field line, such as white space before a field's colon or a
+// field folded onto a next line (400: HTTP/1.1 refuses both, and a reader
+// that took them otherwise would frame the body otherwise), a chunked body
 // whose framing is malformed (400) or whose chunks declare more than the
 // gather allows (413), and a body still short at the deadline (413). A
 // client that waits for leave to send its body ("Expect: 100-continue") is
@@ -68,6 +71,10 @@ struct Gather {
 // The length of the head at the start of `received`, with its closing blank
 // line, or 0 while it is not complete.
 [[nodiscard]] std::size_t head_length(std::string_view received);
+
+// Whether every line of the complete `head` between its request line and
+// its closing blank line is a field line (http_chunked.hpp).
+[[nodiscard]] bool fields_well_formed(std::string_view head);
 
 class RequestWaiter {
  public:

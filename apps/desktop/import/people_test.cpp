@@ -71,5 +71,39 @@ TEST(ImportPeopleCsv, AddsEveryoneOrNobody) {
   EXPECT_EQ(app.invoke("get_project_snapshot").json, before);
 }
 
+// Beside people already there (one of them named as a new row is), an
+// import adds everyone anew; one undo puts the project back exactly as it
+// was, and a redo exactly as the import left it.
+TEST(ImportPeopleCsv, UndoAndRedoRestoreTheProjectExactly) {
+  DiskProject project;
+  const fs::path dir = project.dir.path();
+  testing::write(dir / "first.csv", "Name,Dept,Role,Phone\nAnn Lee,Camera,1st AC,+1 555 0100\n");
+  std::string crew = "First Name,Last Name,Dept,Role,Email,Dietary\nAnn,Lee,Camera,Operator,,\n";
+  for (int i = 0; i < 300; ++i) {
+    crew += fmt::format("Person{},\"Crew, {}\",{},Role {},p{}@example.com,{}\n", i, i,
+                        i % 3 == 0 ? "Production" : "Grip", i, i, i % 7 == 0 ? "Vegan" : "");
+  }
+  testing::write(dir / "crew.csv", crew);
+  TestApp app(project.folder, true);
+  ASSERT_EQ(app.invoke("import_people_csv", args(dir / "first.csv")).json,
+            R"({"imported":1,"errors":[]})");
+  const std::string before = app.invoke("get_project_snapshot").json;
+  ASSERT_EQ(app.invoke("import_people_csv", args(dir / "crew.csv")).json,
+            R"({"imported":301,"errors":[]})");
+  const std::string after = app.invoke("get_project_snapshot").json;
+  auto imported = json::from_text<ProjectSnapshot>(after);
+  ASSERT_TRUE(imported);
+  ASSERT_EQ(imported->people.size(), 302u);
+  std::size_t lees = 0;
+  for (const auto& [id, person] : imported->people) lees += person.name == "Ann Lee" ? 1 : 0;
+  EXPECT_EQ(lees, 2u);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(app.invoke("undo").ok);
+    EXPECT_EQ(app.invoke("get_project_snapshot").json, before) << round;
+    ASSERT_TRUE(app.invoke("redo").ok);
+    EXPECT_EQ(app.invoke("get_project_snapshot").json, after) << round;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::desktop::imports

@@ -12,6 +12,7 @@
 #include "store/assets/rows.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/details.hpp"
+#include "store/rows/insert.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
@@ -79,8 +80,11 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
       person->role_preset = for_contact(person->dept, person->role);
     }
   }
-  if (auto written =
-          rows::production::person_rows().put(connection, project_id, command.id, *stored, person);
+  // A new person (each row of a contact import) is a plain insert.
+  static const rows::BoundInsert insert(rows::production::person_table);
+  if (auto written = person && !*stored ? insert.run(connection, project_id, command.id, *person)
+                                        : rows::production::person_rows().put(
+                                              connection, project_id, command.id, *stored, person);
       !written) {
     return std::unexpected(written.error());
   }

@@ -1,5 +1,7 @@
 #include "store/rows/table.hpp"
 
+#include "store/rows/insert.hpp"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -103,6 +105,16 @@ std::string upsert_of(const Table& table) {
       "o.project_id = ?1) ON CONFLICT({5}) DO UPDATE SET {6} WHERE {7}",
       table.name, fmt::join(names, ", "), fmt::join(values, ", "), owner, table.through.table,
       key_of(table), fmt::join(updates, ", "), scope);
+}
+
+// The value column `index` takes in a write of bound columns: its own
+// parameter, or its expression over the record's text.
+std::string bound_value(const Column& column, std::size_t index) {
+  std::string value = column.write.empty()
+                          ? fmt::format("?{}", first_column_parameter + static_cast<int>(index))
+                          : std::string(column.write);
+  if (column.fallback.empty()) return value;
+  return fmt::format("coalesce({}, {})", value, column.fallback);
 }
 
 // A record within another's row is there only while its column is set.
@@ -217,17 +229,33 @@ const std::string& UpdateTexts::of(std::uint64_t columns) const {
   std::vector<std::string> sets;
   for (std::size_t i = 0; i < table_.columns.size(); ++i) {
     if ((columns >> i & 1U) == 0) continue;
-    const Column& column = table_.columns[i];
-    std::string value = column.write.empty()
-                            ? fmt::format("?{}", first_column_parameter + static_cast<int>(i))
-                            : std::string(column.write);
-    if (!column.fallback.empty()) value = fmt::format("coalesce({}, {})", value, column.fallback);
-    sets.push_back(fmt::format("{} = {}", column.column, value));
+    sets.push_back(
+        fmt::format("{} = {}", table_.columns[i].column, bound_value(table_.columns[i], i)));
   }
   return texts_
       .emplace(columns, fmt::format("UPDATE {} SET {} WHERE {}", table_.name, fmt::join(sets, ", "),
                                     row_of(table_, scope_of(table_))))
       .first->second;
+}
+
+BoundInsert::BoundInsert(const Table& table) : table_(table) {
+  assert(!table.within && table.through.table.empty() && !table.id.empty() && table.group.empty() &&
+         "a table with its own project column and a one-part id");
+  std::vector<std::string_view> names{table.project, table.id};
+  std::vector<std::string> values{"?1", "?2"};
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    const Column& column = table.columns[i];
+    if (!writable(column)) continue;
+    names.push_back(column.column);
+    values.push_back(bound_value(column, i));
+    if (column.write.empty()) {
+      bound_ |= std::uint64_t{1} << i;
+    } else {
+      reads_text_ = true;
+    }
+  }
+  sql_ = fmt::format("INSERT INTO {} ({}) VALUES ({})", table.name, fmt::join(names, ", "),
+                     fmt::join(values, ", "));
 }
 
 }  // namespace kelvo::store::rows

@@ -3,6 +3,7 @@
 #include "core/json/record.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/rows/finance.hpp"
+#include "store/rows/insert.hpp"
 #include "store/rows/production.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
@@ -270,6 +271,79 @@ TEST_F(ChangedColumns, AWriteOverTheStoredRecordLeavesTheRowAsTheWholeWriteWould
   scene_strip.day_id = std::nullopt;
   scene_strip.kind = strip_kind::Scene{.scene_id = "s1"};
   expect_update_as_upsert(*this, rows::schedule::strip_rows(), strip, scene_strip, "strip");
+}
+
+// A new row written with its columns bound and the same record written
+// whole must leave the same row; the bound insert never writes over a row.
+template <class T>
+void expect_insert_as_upsert(ChangedColumns& t, const rows::Table& table, const rows::Rows<T>& rows,
+                             const T& record, std::string_view what) {
+  const rows::BoundInsert insert(table);
+  testing::expect_ok(insert.run(t.c(), "p1", "r1", record), what);
+  const std::string inserted = row_of(t, rows.name(), "r1");
+  EXPECT_FALSE(insert.run(t.c(), "p1", "r1", record)) << what;
+  testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional<T>{}), what);
+  testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional{record}), what);
+  EXPECT_EQ(inserted, row_of(t, rows.name(), "r1")) << what;
+  testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional<T>{}), what);
+}
+
+TEST_F(ChangedColumns, ANewRowWrittenByItsColumnsIsTheRowTheWholeWriteMakes) {
+  // Texts to unescape, a flag, a date set and tiers as JSON, a field left out.
+  const Person person{
+      .name = "Ann \"Lee\"",
+      .dept = "Camera",
+      .role = "1st AC",
+      .role_preset = RolePreset::AdDeptHead,
+      .phone = "+1 555 0100",
+      .deal_status = "Signed",
+      .deal_memo_date = *Date::from_calendar(2025, 3, 1),
+      .rate_cents = 65'000,
+      .rate_unit = "Day",
+      .dietary = "ünïcode\nline",
+      .is_global_saved = true,
+      .work_days = {*Date::from_calendar(2025, 3, 14)},
+      .overtime = {Tier{.starts_after_worked_minutes = 600, .multiplier_basis_points = 15'000}}};
+  expect_insert_as_upsert(*this, rows::production::person_table, rows::production::person_rows(),
+                          person, "person");
+  Person bare{.name = "Bob", .role_preset = RolePreset::CrewDayScoped};
+  expect_insert_as_upsert(*this, rows::production::person_table, rows::production::person_rows(),
+                          bare, "bare person");
+
+  // An insert-only column with its fallback, given and left out.
+  const auto day = testing::record<ShootDay>(
+      R"({"day_num":2,"date":"2025-03-15","weather":null,"unit":"Second"})");
+  expect_insert_as_upsert(*this, rows::schedule::shoot_day_table, rows::schedule::shoot_day_rows(),
+                          day, "shoot day");
+  const auto main_day =
+      testing::record<ShootDay>(R"({"day_num":3,"date":"2025-03-16","weather":null})");
+  expect_insert_as_upsert(*this, rows::schedule::shoot_day_table, rows::schedule::shoot_day_rows(),
+                          main_day, "main shoot day");
+
+  Scene cover = scene;
+  cover.synopsis = "O'Brien's \"cup\"";
+  cover.script.number = "2A";  // beside the fixture's scene
+  expect_insert_as_upsert(*this, rows::script::scene_table, rows::script::scene_rows(), cover,
+                          "scene");
+
+  Shot captured = testing::record<Shot>(
+      R"({"scene_id":"s1","code":"1A","sort_key":0,"framing":"WS","angle":"","movement":"",)"
+      R"("lens_mm":null,"sensor_id":null,"camera_label":"A","setup_minutes":10,"shoot_minutes":5,)"
+      R"("status":"Shot","captured_at":"2025-03-14 18:00:00.0 +01:00:00","storyboard_asset_id":null,)"
+      R"("notes":"line\nbreak"})");
+  captured.lens_mm = 0.1 + 0.2;
+  captured.setup_minutes = 4'000'000'000U;
+  expect_insert_as_upsert(*this, rows::visuals::shot_table, rows::visuals::shot_rows(), captured,
+                          "shot");
+
+  // A variant named through its written expression, and the columns of its fields.
+  StripItem scene_strip = strip;
+  scene_strip.day_id = std::nullopt;
+  scene_strip.kind = strip_kind::Scene{.scene_id = "s1"};
+  expect_insert_as_upsert(*this, rows::schedule::strip_table, rows::schedule::strip_rows(), strip,
+                          "banner strip");
+  expect_insert_as_upsert(*this, rows::schedule::strip_table, rows::schedule::strip_rows(),
+                          scene_strip, "scene strip");
 }
 
 TEST_F(ChangedColumns, AWriteOverTheStoredRecordRefusesWhatTheWholeWriteRefuses) {

@@ -1,0 +1,47 @@
+// A new row written with each column's value bound to its own parameter,
+// rather than taken apart from the record's JSON inside SQL as the upsert
+// does (rows/table.hpp): the same row for the cost of a plain insert. The
+// connection keeps the statement prepared, so a batch of new records reuses it.
+#pragma once
+
+#include "core/json/json.hpp"
+#include "store/error.hpp"
+#include "store/rows/codec.hpp"
+#include "store/rows/column_values.hpp"
+#include "store/rows/table.hpp"
+#include "store/sqlite/connection.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelvo::store::rows {
+
+class BoundInsert {
+ public:
+  // `table` has its own project column and a one-part id.
+  explicit BoundInsert(const Table& table);
+
+  // Inserts `record` as row `id` of the project; an id already taken is
+  // refused, never written over.
+  template <class T>
+  [[nodiscard]] Status run(sqlite::Connection& connection, std::string_view project_id,
+                           std::string_view id, const T& record) const {
+    const std::string text = reads_text_ ? json::to_text(record) : std::string();
+    auto statement = detail::prepared(connection, sql_, project_id, id, text);
+    if (!statement) return std::unexpected(statement.error());
+    if (auto bound = bind_columns(*statement, bound_, column_values(table_.columns, record));
+        !bound) {
+      return bound;
+    }
+    return statement->run();
+  }
+
+ private:
+  const Table& table_;
+  std::string sql_;
+  std::uint64_t bound_ = 0;  // the columns bound to their own parameter
+  bool reads_text_ = false;  // a column is written through an expression over ?3
+};
+
+}  // namespace kelvo::store::rows
