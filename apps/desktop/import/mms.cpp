@@ -1,6 +1,7 @@
 #include "desktop/import/mms.hpp"
 
 #include "core/text/case_folding.hpp"
+#include "core/text/match_key.hpp"
 #include "desktop/commands/edit_road.hpp"
 #include "desktop/import/mms_cast.hpp"
 #include "desktop/import/mms_strips.hpp"
@@ -115,7 +116,8 @@ std::expected<std::string, std::string_view> merge_scene(
   std::optional<std::string> synopsis = synopsis_source(incoming, schedule);
   if (existing == merge.scenes.end()) return add_scene(merge, incoming, std::move(synopsis));
   const auto& [id, scene] = existing->second;
-  if (!text::equals_ignoring_ascii_case(scene->script.heading, incoming.scene.heading)) {
+  if (text::ascii_lower_key(scene->script.heading) !=
+      text::ascii_lower_key(incoming.scene.heading)) {
     return std::unexpected(to_string(Refusal::ExchangeHeadingDiffers));
   }
   merge_existing(merge, id, *scene, incoming, std::move(synopsis));

@@ -1,6 +1,7 @@
 #include "desktop/import/mms_cast.hpp"
 
 #include "core/text/case_folding.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 #include "desktop/import/script.hpp"
 #include "desktop/ipc/refusal.hpp"
@@ -11,7 +12,9 @@
 namespace kelvo::desktop::imports {
 namespace {
 
-std::string name_key(std::string_view name) { return text::to_upper(text::trim_white_space(name)); }
+std::string name_key(std::string_view name) {
+  return text::upper_key(text::trim_white_space(name));
+}
 
 std::optional<std::uint32_t> wanted_number(
     std::string_view name, const std::optional<mms_exchange::MmsMetadata>& metadata) {

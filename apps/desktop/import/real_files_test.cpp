@@ -46,6 +46,30 @@ ProjectSnapshot parsed(const std::string& text) {
   return std::move(*snapshot);
 }
 
+std::string first_draft_args(const fs::path& path) {
+  return fmt::format(R"({{"path":{},"revision":null}})", json::to_text(path.string()));
+}
+
+struct Previewed {
+  Reply reply;
+  RevisionPreview preview;
+};
+
+// The revision preview of `path`, which must succeed.
+Previewed preview_revision(TestApp& app, const fs::path& path) {
+  Reply shown = app.invoke("preview_script_revision", path_args(path));
+  auto preview = json::from_text<RevisionPreview>(shown.json);
+  if (!shown.ok || !preview) throw std::runtime_error(shown.json);
+  return {std::move(shown), std::move(*preview)};
+}
+
+// Imports `path` as the first draft; the snapshot after it.
+ProjectSnapshot import_first_draft(TestApp& app, const fs::path& path) {
+  const Reply imported = app.invoke("import_script", first_draft_args(path));
+  if (!imported.ok) throw std::runtime_error(imported.json);
+  return parsed(app.invoke("get_project_snapshot").json);
+}
+
 struct Imported {
   Reply reply;
   ProjectSnapshot snapshot;
@@ -209,9 +233,7 @@ TEST(RealFiles, OneScriptAsFountainFinalDraftAndPrintedPdfImportsAlike) {
     testing::write(project.dir.path() / name, bytes);
     TestApp app(project.folder, true);
     const Imported imported =
-        import_undo_redo(app, "import_script",
-                         fmt::format(R"({{"path":{},"revision":null}})",
-                                     json::to_text((project.dir.path() / name).string())));
+        import_undo_redo(app, "import_script", first_draft_args(project.dir.path() / name));
     ASSERT_EQ(imported.snapshot.revisions.size(), 1u) << name;
     EXPECT_EQ(imported.snapshot.project.active_revision, imported.snapshot.revisions[0].first);
     breakdowns.push_back(breakdown(imported.snapshot));
@@ -230,28 +252,22 @@ TEST(RealFiles, PrintedRevisionIsPreviewedReviewedAndImported) {
   testing::write(dir / "white.pdf", pdf_of(first_draft));
   testing::write(dir / "blue.pdf", pdf_of(second_draft));
   TestApp app(project.folder, true);
-  ASSERT_TRUE(app.invoke("import_script", fmt::format(R"({{"path":{},"revision":null}})",
-                                                      json::to_text((dir / "white.pdf").string())))
-                  .ok);
-  const ProjectSnapshot first = parsed(app.invoke("get_project_snapshot").json);
+  const ProjectSnapshot first = import_first_draft(app, dir / "white.pdf");
 
-  const Reply shown = app.invoke("preview_script_revision", path_args(dir / "blue.pdf"));
-  ASSERT_TRUE(shown.ok) << shown.json;
-  const auto preview = json::from_text<RevisionPreview>(shown.json);
-  ASSERT_TRUE(preview);
-  EXPECT_EQ(preview->changed, std::vector<std::string>{"2"});
-  EXPECT_EQ(preview->added, std::vector<std::string>{"2A"});
-  EXPECT_EQ(preview->omitted, std::vector<std::string>{"4"});
-  EXPECT_TRUE(preview->options.empty());
-  EXPECT_TRUE(preview->ambiguous.empty());
+  const auto [shown, preview] = preview_revision(app, dir / "blue.pdf");
+  EXPECT_EQ(preview.changed, std::vector<std::string>{"2"});
+  EXPECT_EQ(preview.added, std::vector<std::string>{"2A"});
+  EXPECT_EQ(preview.omitted, std::vector<std::string>{"4"});
+  EXPECT_TRUE(preview.options.empty());
+  EXPECT_TRUE(preview.ambiguous.empty());
   std::map<std::string, std::string> matched;
   for (std::size_t i = 0; i < first.scenes.size(); ++i)
     matched[std::to_string(i + 1)] = first.scenes[i].first;
-  EXPECT_EQ(preview->matched, matched);
+  EXPECT_EQ(preview.matched, matched);
   // The preview changed nothing; the review shows the same.
   EXPECT_EQ(parsed(app.invoke("get_project_snapshot").json).scenes, first.scenes);
   const std::string review =
-      fmt::format(R"({{"fingerprint":"{}","choices":[]}})", preview->fingerprint);
+      fmt::format(R"({{"fingerprint":"{}","choices":[]}})", preview.fingerprint);
   EXPECT_EQ(app.invoke("preview_script_revision",
                        fmt::format(R"({{"path":{},"review":{}}})",
                                    json::to_text((dir / "blue.pdf").string()), review))
@@ -286,6 +302,42 @@ TEST(RealFiles, PrintedRevisionIsPreviewedReviewedAndImported) {
   EXPECT_TRUE(fs::is_regular_file(
       project.folder / "snapshots" /
       fmt::format("before-revision-{}.sqlite", after.project.active_revision.value_or(""))));
+}
+
+// A cue typed with its accents apart comes back from print composed; the
+// print imported as a revision of its own script adds no second person.
+TEST(RealFiles, PrintOfAScriptWithAccentsApartRevisesItWithTheSameCast) {
+  const std::string typed =
+      "INT. FERRY OFFICE - NIGHT #1#\n\nRain hammers the window.\n\n"
+      "JOSE\u0301 NU\u0301N\u0303EZ\nLast crossing leaves at nine.\n\n"
+      "MARA\nThen we wait.\n\n"
+      "EXT. LANDING - NIGHT #2#\n\nWater laps over the planks.\n\n"
+      "JOSE\u0301 NU\u0301N\u0303EZ\nTie her off.\n";
+  DiskProject project;
+  const fs::path dir = project.dir.path();
+  testing::write(dir / "typed.fountain", typed);
+  testing::write(dir / "printed.pdf", pdf_of(typed));
+  TestApp app(project.folder, true);
+  const ProjectSnapshot first = import_first_draft(app, dir / "typed.fountain");
+  const RevisionPreview preview = preview_revision(app, dir / "printed.pdf").preview;
+  const Imported imported = import_undo_redo(
+      app, "import_script",
+      fmt::format(R"({{"path":{},"revision":{{"label":"Blue","color":"Blue","review":{}}}}})",
+                  json::to_text((dir / "printed.pdf").string()),
+                  fmt::format(R"({{"fingerprint":"{}","choices":[]}})", preview.fingerprint)));
+  const auto cast = [](const ProjectSnapshot& snapshot) {
+    std::vector<std::string> names;
+    for (const auto& [id, element] : snapshot.elements) names.push_back(id + " " + element.name);
+    return names;
+  };
+  EXPECT_EQ(first.elements.size(), 2u);
+  EXPECT_EQ(cast(imported.snapshot), cast(first));
+  bool composed = false;  // the print did come back composed
+  for (const auto& [id, scene] : imported.snapshot.scenes) {
+    for (const ScriptBlock& block : scene.script.blocks)
+      composed |= block.text.starts_with("JOS\u00C9 N\u00DA\u00D1EZ");
+  }
+  EXPECT_TRUE(composed);
 }
 
 // "code name: description quantity rate fringe%" per line, sorted.

@@ -2,6 +2,7 @@
 
 #include "core/commands/validation/validate.hpp"
 #include "core/text/case_folding.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/utf8.hpp"
 #include "core/text/white_space.hpp"
 #include "desktop/app/app.hpp"
@@ -72,7 +73,7 @@ CastIndex cast_index(const ProjectSnapshot& snapshot) {
   CastIndex index;
   for (const auto& [id, element] : snapshot.elements) {
     if (cast_category(element))
-      index.try_emplace(text::to_upper(text::trim_white_space(element.name)), id);
+      index.try_emplace(text::upper_key(text::trim_white_space(element.name)), id);
   }
   return index;
 }
@@ -104,7 +105,7 @@ std::vector<Command> tag_commands(const ProjectSnapshot& snapshot,
     for (const ScriptBlock& block : scene->script.blocks) {
       const auto name = parsers::scene::character_name(block);
       if (!name) continue;
-      const auto found = index.find(*name);
+      const auto found = index.find(text::upper_key(*name));
       if (found == index.end() || !tagged.emplace(scene_id, found->second).second) continue;
       tags.push_back(Command{command::TagElement{.scene_id = std::string(scene_id),
                                                  .element_id = found->second,
@@ -142,17 +143,19 @@ std::expected<std::vector<Command>, std::string_view> cast_commands(const Projec
   for (const ScriptScene& scene : script.scenes) {
     if (scene.omitted) continue;
     for (const ScriptBlock& block : scene.blocks) {
-      if (auto name = parsers::scene::character_name(block)) speaking.insert(std::move(*name));
+      if (auto name = parsers::scene::character_name(block))
+        speaking.insert(text::upper_key(*name));
     }
   }
   std::vector<Command> elements;
   for (const std::string& name : script.cast) {
-    if (!speaking.contains(name) || index.contains(name)) continue;
+    std::string key = text::upper_key(name);
+    if (!speaking.contains(key) || index.contains(key)) continue;
     if (highest == std::numeric_limits<std::uint32_t>::max())
       return std::unexpected(to_string(Refusal::CastNumbersExhausted));
     ++highest;
     std::string id = new_id();
-    index.try_emplace(name, id);
+    index.try_emplace(std::move(key), id);
     elements.push_back(Command{
         command::SetElement{.id = std::move(id),
                             .value = Element{.category = "Cast",

@@ -61,8 +61,8 @@ using Clock = std::function<OffsetDateTime()>;
 [[nodiscard]] Answer<ScriptSource> script_source(std::string_view path);
 
 // Cast names mapped to element ids: every element whose category is "cast"
-// in any ASCII case, under its name trimmed and upper-cased; the first
-// element keeps a name.
+// in any ASCII case, under the upper-case match key of its trimmed name
+// (text::upper_key); the first element keeps a name.
 using CastIndex = std::map<std::string, std::string, std::less<>>;
 
 // The SetElement commands of the script's speaking characters not yet in

@@ -231,6 +231,44 @@ TEST(ImportScript, ExistingCastIsMatchedAndItsTagsKept) {
   EXPECT_EQ(after.revisions.size(), 2u);
 }
 
+// A cue whose letters are typed in another Unicode normalisation names the
+// same person, in one script and across a revision; the name stays as first
+// typed.
+TEST(ImportScript, NamesThatDifferOnlyInNormalisationAreOnePerson) {
+  struct Case {
+    std::string_view what, first, second, stored;
+  };
+  const Case cases[] = {
+      {"accents apart, then composed", "JOSE\u0301 NU\u0301N\u0303EZ", "JOS\u00C9 N\u00DA\u00D1EZ",
+       "JOSE\u0301 NU\u0301N\u0303EZ"},
+      {"accents composed, then apart", "JOS\u00C9", "JOSE\u0301", "JOS\u00C9"},
+      {"Hangul jamo, then syllables", "@\u1112\u1161\u11AB\u110C\u1175", "@\uD55C\uC9C0",
+       "\u1112\u1161\u11AB\u110C\u1175"},
+  };
+  for (const Case& c : cases) {
+    DiskProject project;
+    const std::string first =
+        fmt::format("INT. KITCHEN - DAY\n\n{0}\nMorning.\n\nEXT. PIER - NIGHT\n\n{1}\nCold.\n",
+                    c.first, c.second);
+    const std::string second = fmt::format(
+        "INT. KITCHEN - DAY\n\n{0}\nMorning.\n\nEXT. PIER - NIGHT\n\n{0}\nCold out here.\n",
+        c.second);
+    write(project.dir.path() / "white.fountain", first);
+    write(project.dir.path() / "blue.fountain", second);
+    TestApp app(project.folder, true);
+    ASSERT_TRUE(app.invoke("import_script", import_args(project.dir.path() / "white.fountain")).ok)
+        << c.what;
+    ASSERT_TRUE(app.invoke("import_script", import_args(project.dir.path() / "blue.fountain",
+                                                        R"({"label":"Blue","color":"Blue"})"))
+                    .ok)
+        << c.what;
+    const ProjectSnapshot after = snapshot_of(app);
+    ASSERT_EQ(after.elements.size(), 1u) << c.what;
+    EXPECT_EQ(after.elements[0].second.name, c.stored) << c.what;
+    EXPECT_EQ(after.tags.size(), 2u) << c.what;
+  }
+}
+
 TEST(ImportScript, ReviewedRevisionIsBackedUpAndApplied) {
   DiskProject project;
   const fs::path dir = project.dir.path();

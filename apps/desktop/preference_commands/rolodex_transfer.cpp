@@ -1,7 +1,7 @@
 #include "desktop/preference_commands/rolodex_transfer.hpp"
 
 #include "core/json/json.hpp"
-#include "core/text/case_folding.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 #include "core/validation/identifier.hpp"
 #include "desktop/app/app.hpp"
@@ -73,7 +73,7 @@ std::string normalize(std::string_view text) {
     }
     at += decoded.length;
   }
-  return text::to_lower(joined);
+  return text::lower_key(joined);
 }
 
 std::vector<MatchKey> match_keys(const RolodexPerson& card) {

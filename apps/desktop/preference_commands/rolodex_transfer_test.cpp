@@ -34,6 +34,7 @@ TEST(RolodexTransfer, NormalisesWhiteSpaceAndCase) {
       {"\u00a0\u2003 ", ""},          // Unicode white space only
       {"ÉLODIE\u3000Σ", "élodie σ"},  // full lower-case mapping, ideographic space
       {"ΟΔΟΣ", "οδος"},               // final sigma
+      {"JOSE\u0301  Nu\u0301n\u0303ez", "jos\u00E9 n\u00FA\u00F1ez"},  // accents composed
   };
   for (const auto& [text, normal] : cases) EXPECT_EQ(normalize(text), normal) << text;
 }
@@ -60,6 +61,12 @@ TEST(RolodexTransfer, MergeSkipsCardsSharingAnIdOrAKey) {
       {"name and e-mail differ only in case and spacing",
        {card("c1", "Ana Ruiz", "ana@x.org")},
        {card("c2", " ana  RUIZ", "ANA@x.org ")},
+       {}},
+      {"names differ only in Unicode normalisation: Latin accents, Hangul jamo",
+       {card("c1", "Jos\u00E9 N\u00FA\u00F1ez", "jn@x.org"),
+        card("c2", "\uD55C\uC9C0", "hj@x.org")},
+       {card("c3", "JOSE\u0301 NU\u0301N\u0303EZ", "jn@x.org"),
+        card("c4", "\u1112\u1161\u11AB\u110C\u1175", "hj@x.org")},
        {}},
       {"phones differ only in punctuation, within one file",
        {},

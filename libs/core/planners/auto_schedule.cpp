@@ -1,6 +1,6 @@
 #include "core/planners/auto_schedule.hpp"
 
-#include "core/text/case_folding.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 #include "core/time/date_time_arithmetic.hpp"
 
@@ -92,7 +92,7 @@ std::string normalised_place(std::string_view location_text) {
     }
     at += d.length;
   }
-  return text::to_lower(joined);
+  return text::lower_key(joined);
 }
 
 GroupKey group_of(const ProjectSnapshot& snapshot, std::string_view scene_id, const Scene& scene,

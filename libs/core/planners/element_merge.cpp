@@ -1,6 +1,6 @@
 #include "core/planners/element_merge.hpp"
 
-#include "core/text/case_folding.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 
 #include <algorithm>
@@ -86,8 +86,8 @@ std::expected<Command, MergeError> merge(const ProjectSnapshot& snapshot,
   if (source == nullptr) return std::unexpected(MergeError::SourceNotFound);
   const Element* target = json::find_keyed<Element>(snapshot.elements, target_id);
   if (target == nullptr) return std::unexpected(MergeError::TargetNotFound);
-  if (!text::equals_ignoring_ascii_case(text::trim_white_space(source->category),
-                                        text::trim_white_space(target->category))) {
+  if (text::ascii_lower_key(text::trim_white_space(source->category)) !=
+      text::ascii_lower_key(text::trim_white_space(target->category))) {
     return std::unexpected(MergeError::CategoriesDiffer);
   }
   const std::string source_key(source_id);

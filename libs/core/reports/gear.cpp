@@ -4,6 +4,7 @@
 #include "core/reports/node_properties.hpp"
 #include "core/reports/scheduled_elements.hpp"
 #include "core/text/case_folding.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 
 #include <algorithm>
@@ -79,10 +80,10 @@ void add_node(std::map<GroupKey, Group>& groups, std::string_view overhead_id,
   if (name.empty()) name = fixture_id;
   if (name.empty()) name = node_id;
 
-  GroupKey key{
-      fixture_id.empty() ? std::nullopt : std::optional<std::string>(fixture_id),
-      fixture_id.empty() ? std::optional(std::pair(node.kind, text::to_lower(name))) : std::nullopt,
-      watts};
+  GroupKey key{fixture_id.empty() ? std::nullopt : std::optional<std::string>(fixture_id),
+               fixture_id.empty() ? std::optional(std::pair(node.kind, text::lower_key(name)))
+                                  : std::nullopt,
+               watts};
   auto [group, created] = groups.try_emplace(std::move(key));
   if (created) group->second.name = std::string(name);
   auto setup = group->second.setups.find(overhead_id);

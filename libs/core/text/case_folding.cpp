@@ -1,8 +1,13 @@
 #include "core/text/case_folding.hpp"
 
+#include "core/text/match_key.hpp"
+
+#include <unicode/bytestream.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kelvo::text {
@@ -21,7 +26,42 @@ std::string mapped(std::string_view value,
   return out;
 }
 
+bool is_ascii(std::string_view value) {
+  return std::ranges::all_of(value, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// ASCII text is its own composition, and its full case mappings are the
+// ASCII ones.
+template <class Map, class AsciiMap>
+std::string key_of(std::string_view value, Map map, AsciiMap ascii_map) {
+  if (is_ascii(value)) return ascii_map(value);
+  return canonical(map(canonical(value)));
+}
+
 }  // namespace
+
+std::string canonical(std::string_view value) {
+  if (is_ascii(value)) return std::string(value);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return std::string(value);
+  const icu::StringPiece piece(value.data(), static_cast<std::int32_t>(value.size()));
+  if (nfc->isNormalizedUTF8(piece, status) && U_SUCCESS(status)) return std::string(value);
+  status = U_ZERO_ERROR;
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out, static_cast<std::int32_t>(value.size()));
+  nfc->normalizeUTF8(0, piece, sink, nullptr, status);
+  if (U_FAILURE(status)) return std::string(value);
+  return out;
+}
+
+std::string lower_key(std::string_view value) { return key_of(value, to_lower, to_ascii_lower); }
+
+std::string upper_key(std::string_view value) { return key_of(value, to_upper, to_ascii_upper); }
+
+std::string ascii_lower_key(std::string_view value) {
+  return key_of(value, to_ascii_lower, to_ascii_lower);
+}
 
 std::string to_lower(std::string_view value) { return mapped(value, &icu::UnicodeString::toLower); }
 

@@ -1,3 +1,4 @@
+#include "core/model/element_key.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
 #include "mcp/writes/writes.hpp"
@@ -24,21 +25,12 @@ constexpr std::string_view empty_draft = "The proposed board needs at least one 
 constexpr std::string_view board_full = "The stripboard is full.";
 constexpr std::string_view strip_left_out = "Include every main-board strip exactly once.";
 
-// Category and name, each trimmed and lower-cased; kept apart so no joined
-// text can make two different pairs equal.
-using ElementKey = std::pair<std::string, std::string>;
-
 struct KeyHash {
   std::size_t operator()(const ElementKey& key) const {
     const std::hash<std::string> hash;
-    return hash(key.first) * 31 + hash(key.second);
+    return hash(key.category) * 31 + hash(key.name);
   }
 };
-
-ElementKey key_of(std::string_view category, std::string_view name) {
-  return {text::to_lower(text::trim_white_space(category)),
-          text::to_lower(text::trim_white_space(name))};
-}
 
 bool scene_exists(const ProjectSnapshot& snapshot, const std::string& id) {
   return std::ranges::any_of(snapshot.scenes,
@@ -96,7 +88,7 @@ store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneT
   std::unordered_map<ElementKey, std::string, KeyHash> index;
   std::uint32_t cast_number = 0;
   for (const auto& [id, element] : snapshot.elements) {
-    index.try_emplace(key_of(element.category, element.name), id);
+    index.try_emplace(element_key(element.category, element.name), id);
     if (element.cast_num) cast_number = std::max(cast_number, *element.cast_num);
   }
 
@@ -108,7 +100,7 @@ store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneT
     if (category.empty() || name.empty()) {
       return store::refuse(blank_element);
     }
-    auto found = index.find(key_of(category, name));
+    auto found = index.find(element_key(category, name));
     if (found == index.end()) {
       Element element{.category = std::string(category),
                       .name = std::string(name),
@@ -122,7 +114,7 @@ store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneT
       }
       std::string id = store::random_uuid();
       commands.emplace_back(command::SetElement{.id = id, .value = std::move(element)});
-      found = index.emplace(key_of(category, name), std::move(id)).first;
+      found = index.emplace(element_key(category, name), std::move(id)).first;
     }
     if (!tagged.insert(found->second).second) {
       return store::refuse(tagged_twice);

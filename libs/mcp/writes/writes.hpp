@@ -49,7 +49,7 @@ struct SceneTags {
 };
 
 // One batch: each entry's new element (when none matches its category and
-// name, trimmed and lower-cased) followed by its tag on the scene.
+// name under element_key) followed by its tag on the scene.
 [[nodiscard]] store::Result<Command> tag_command(const ProjectSnapshot& snapshot,
                                                  const SceneTags& input);
 [[nodiscard]] inline store::snapshot::Part tag_part(const SceneTags& input) {

@@ -97,6 +97,21 @@ TEST(TagCommand, MatchesTrimmedNamesIgnoringCaseAndNumbersNewCast) {
        {tag("PROPS", "épée")},
        {"e1"},
        {}},
+      {"composed and decomposed accents are one name",
+       {{"e1", element("Cast", "JOSE\u0301 NU\u0301N\u0303EZ", 1)}},
+       {tag("cast", "Jos\u00E9 N\u00FA\u00F1ez")},
+       {"e1"},
+       {}},
+      {"Hangul syllables and their jamo are one name",
+       {{"e1", element("Props", "\uD55C\uC9C0")}},
+       {tag("props", "\u1112\u1161\u11AB\u110C\u1175")},
+       {"e1"},
+       {}},
+      {"a compatibility form is another name",
+       {{"e1", element("Props", "\uFB01le")}},
+       {tag("props", "file")},
+       {"new"},
+       {std::nullopt}},
   };
   for (const Case& c : cases) {
     SceneTags input{.scene_id = "s1", .elements = c.entries};
@@ -539,6 +554,53 @@ class WriteFlowTest : public ::testing::Test {
   std::shared_ptr<store::bundle::SharedBundle> shared_;
 };
 
+// Elements stored before the tool's first look-up, added or renamed by
+// another writer in plain SQL, or typed with their accents apart are all
+// found by the name a client gives; what is stored stays as typed.
+TEST_F(WriteFlowTest, TagCallFindsElementsHoweverTheyWereWrittenAndTyped) {
+  {
+    auto guard = shared_->lock();
+    ASSERT_TRUE(guard);
+    const auto applied = (*guard)->executor().apply(
+        Command{command::Batch{
+            {Command{command::SetElement{.id = "e1", .value = element("Cast", "Ann", 1)}},
+             Command{command::SetElement{.id = "e2", .value = element("Props", "Lamp")}}}}},
+        store::executor::HistorySource::Ui);
+    ASSERT_TRUE(applied);
+  }
+  const McpServer server = McpServer::scoped(shared_, McpScope::Edit);
+  const auto tag_one = [&server](std::string_view category, std::string_view name) {
+    const auto result = server.call_tool(
+        "tag_scene_elements",
+        json::Value(json::Value::Object{
+            {"scene_id", "s1"},
+            {"elements", json::Value::Array{json::Value::Object{{"category", std::string(category)},
+                                                                {"name", std::string(name)},
+                                                                {"quantity", 1}}}}}));
+    EXPECT_TRUE(result && *result->find("isError") == json::Value(false));
+  };
+  tag_one("cast", "ANN");  // the first look-up keys what was stored before it
+  {
+    auto guard = shared_->lock();
+    ASSERT_TRUE(guard);
+    auto& connection = (*guard)->connection();
+    ASSERT_TRUE(connection.execute("UPDATE elements SET name = 'Jose\u0301' WHERE id = 'e1'"));
+    ASSERT_TRUE(connection.execute(
+        "INSERT INTO elements (id, project_id, category, name, notes, metadata_json) "
+        "VALUES ('e3', 'p1', 'Props', '\u1112\u1161\u11AB', '', '{}')"));
+  }
+  tag_one(" Cast", "JOS\u00C9");
+  tag_one("PROPS", "\uD55C");
+  tag_one("props", "lamp");
+  const ProjectSnapshot after = read();
+  std::vector<std::string> names;
+  for (const auto& [id, element] : after.elements) names.push_back(id + " " + element.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"e1 Jose\u0301", "e2 Lamp", "e3 \u1112\u1161\u11AB"}));
+  std::vector<std::string> tagged;
+  for (const SceneTag& tag : after.tags) tagged.push_back(tag.element_id);
+  EXPECT_EQ(tagged, (std::vector<std::string>{"e1", "e2", "e3"}));
+}
+
 TEST_F(WriteFlowTest, TagCallCommitsOneUndoableEditAndTellsTheCallbackOnce) {
   const std::uint32_t before = undo_depth();
   std::vector<store::executor::Events> told;
@@ -886,6 +948,9 @@ TEST_F(WriteFlowTest, EachBuilderGivesOnItsPartWhatItGivesOnTheWholeProject) {
     std::vector<Command> records{
         Command{SetElement{.id = "e1", .value = element("Cast", "Ann", 4)}},
         Command{SetElement{.id = "e2", .value = element("Props", "Lamp")}},
+        Command{SetElement{.id = "e3", .value = element("Props", "E\u0301pe\u0301e")}},
+        Command{SetElement{.id = "e0", .value = element("props", "\u00C9P\u00C9E")}},
+        Command{SetElement{.id = "e4", .value = element("Cast", "Zed", 9)}},
         Command{SetLocation{.id = "lo1", .value = Location{.name = "Flat", .address = "1 Quay"}}},
         Command{EditBudget{
             .edit = budget_edit::Account{{.id = "a1",
@@ -916,6 +981,9 @@ TEST_F(WriteFlowTest, EachBuilderGivesOnItsPartWhatItGivesOnTheWholeProject) {
           R"("quantity":2}]})"),
       on_part_and_whole<SceneTags, &tag_command, &tag_part>(
           R"({"scene_id":"S1","elements":[{"category":"Cast","name":"Bo","quantity":1}]})"),
+      on_part_and_whole<SceneTags, &tag_command, &tag_part>(
+          R"({"scene_id":"s1","elements":[{"category":"PROPS ","name":"\u00E9p\u00E9e",)"
+          R"("quantity":1},{"category":"Cast","name":"Cy","quantity":1}]})"),
       on_part_and_whole<RecordEdit, &person, &person_part>(
           R"({"id":"pe1","changes":{"phone":"555"}})"),
       on_part_and_whole<RecordEdit, &person, &person_part>(

@@ -3,6 +3,7 @@
 #include "core/json/json.hpp"
 #include "core/text/base64.hpp"
 #include "core/text/case_folding.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/scene.hpp"
 #include "parsers/text/windows_1252.hpp"
@@ -49,7 +50,7 @@ Category category_of(std::string_view name) {
 
 struct SceneRecord {
   std::vector<std::string> cast;
-  std::unordered_set<std::string> folded_cast;  // ASCII-lowered, for de-duplication
+  std::unordered_set<std::string> folded_cast;  // ASCII-lower match keys, for de-duplication
   std::optional<std::string> heading;
   std::optional<std::string> number;
   std::optional<std::string> synopsis;
@@ -63,14 +64,6 @@ std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
 std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
   return (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
          (static_cast<std::uint32_t>(b[at + 2]) << 8) | b[at + 3];
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 // "SB1:<index>:<payload>": the index with an optional "+", the payload 1 to
@@ -259,7 +252,7 @@ std::expected<MmsSchedule, MmsError> parse(std::span<const std::uint8_t> bytes) 
       if (!text) return std::unexpected(invalid_record(item));
       switch ((*categories)[u16(data, 0)].second) {
         case Category::Cast:
-          if (scene.folded_cast.insert(ascii_lower(*text)).second)
+          if (scene.folded_cast.insert(kelvo::text::ascii_lower_key(*text)).second)
             scene.cast.push_back(*std::move(text));
           break;
         case Category::Synopsis:

@@ -2,6 +2,7 @@
 
 #include "core/text/case_folding.hpp"
 #include "core/text/character_class.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/letters.hpp"
 
@@ -325,7 +326,10 @@ std::string to_string(const DiffError& error) {
   return {};
 }
 
-std::string normalized(std::string_view heading) {
+std::string normalized(std::string_view typed) {
+  // Composed first, so that a letter typed with a combining mark is one
+  // piece with it.
+  const std::string heading = text::canonical(typed);
   std::string joined;
   bool in_piece = false;
   for (std::size_t at = 0; at < heading.size();) {
@@ -339,7 +343,7 @@ std::string normalized(std::string_view heading) {
     }
     at += d.length;
   }
-  return text::to_upper(joined);
+  return text::upper_key(joined);
 }
 
 std::expected<Comparison, DiffError> compare(std::span<const ScriptScene* const> existing,

@@ -76,7 +76,8 @@ struct Choice {
 
 // The heading cut at every character that is neither a letter nor a digit,
 // the pieces joined by one space and upper-cased: "INT. JOE'S KITCHEN -
-// NIGHT" gives "INT JOE S KITCHEN NIGHT".
+// NIGHT" gives "INT JOE S KITCHEN NIGHT". Headings that differ only in
+// Unicode normalisation give the same text.
 [[nodiscard]] std::string normalized(std::string_view heading);
 
 // The pairing of `incoming` with `existing` (in the project's scene order)

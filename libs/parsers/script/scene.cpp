@@ -4,6 +4,7 @@
 #include "core/script/time_of_day.hpp"
 #include "core/text/case_folding.hpp"
 #include "core/text/character_class.hpp"
+#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/letters.hpp"
 
@@ -199,7 +200,8 @@ Script ScriptBuilder::finish() && {
     if (scene.omitted) continue;
     for (const ScriptBlock& block : scene.blocks) {
       std::optional<std::string> name = character_name(block);
-      if (name && seen.insert(*name).second) script.cast.push_back(std::move(*name));
+      if (name && seen.insert(text::upper_key(*name)).second)
+        script.cast.push_back(std::move(*name));
     }
   }
   return script;

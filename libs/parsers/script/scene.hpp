@@ -38,7 +38,8 @@ class ScriptBuilder {
   void set_length(PageLength length);
 
   // The scenes with their lengths fixed and the cast of the scenes that are
-  // not omitted, each name once in order of first appearance. A page start
+  // not omitted, each name once in order of first appearance (as first
+  // typed: names that differ only in Unicode normalisation are one). A page start
   // still pending is dropped.
   [[nodiscard]] Script finish() &&;
 
