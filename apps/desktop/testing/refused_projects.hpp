@@ -81,7 +81,9 @@ inline std::span<const RefusedKind> refused_kinds() {
       {"a newer schema version",
        [](const fs::path& folder) {
          make_bundle(folder);
-         run_raw_sql(folder, "PRAGMA user_version = 13");
+         // A table this build does not know: not the index-only shape
+         // that version 13 also names.
+         run_raw_sql(folder, "CREATE TABLE newer_things(id TEXT); PRAGMA user_version = 13");
        },
        "Unsupported project schema version 13."},
       {"a folder where the database goes",
