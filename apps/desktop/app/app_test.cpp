@@ -9,7 +9,6 @@
 #include <future>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace kelvo::desktop {
 namespace {
@@ -139,9 +138,11 @@ TEST(Dispatch, AnOpenPanelHoldsUpNoOtherCall) {
                                [&picked](Reply r) { picked.set_value(std::move(r)); }));
   // The panel is open; the project can still be read.
   EXPECT_TRUE(app.invoke("get_project_snapshot").ok);
-  while (!app.dialogs.release(fs::path("/films/Night Shift.kelvo"))) std::this_thread::yield();
-  EXPECT_EQ(picked.get_future().get(),
-            (Reply{.ok = true, .json = R"("/films/Night Shift.kelvo")"}));
+  app.dialogs.wait_held(1);
+  ASSERT_TRUE(app.dialogs.release(fs::path("/films/Night Shift.kelvo")));
+  auto answer = picked.get_future();
+  ASSERT_EQ(answer.wait_for(testing::test_patience), std::future_status::ready);
+  EXPECT_EQ(answer.get(), (Reply{.ok = true, .json = R"("/films/Night Shift.kelvo")"}));
 }
 
 TEST(Dispatch, ADroppedPanelAnswersChannelClosed) {

@@ -1,6 +1,7 @@
 // The kelvo executable, run as a user or an AI client runs it.
 #include "desktop/bindings/bindings.hpp"
 #include "desktop/catalogue/catalogue.hpp"
+#include "desktop/testing/processes.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,9 +60,7 @@ Ran run_kelvo(const std::vector<std::string>& arguments) {
   Ran ran;
   if (posix_spawn(&child, KELVO_EXECUTABLE, &actions, nullptr, argv.data(), environment.data()) ==
       0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ran.status = testing::wait_child(child, std::chrono::seconds(60));
   }
   posix_spawn_file_actions_destroy(&actions);
   ran.out = read_all(out);
@@ -94,6 +94,9 @@ TEST(Executable, ChecksTheMcpArgumentsInOrder) {
        "Could not open /films/\xfe/film.kelvo: No such file or directory\n"},
       {{"--mcp-stdio", "/nowhere/film.kelvo", "read-only"},
        "Could not open /nowhere/film.kelvo: No such file or directory\n"},
+      // A failure stays one line whatever the folder's name holds.
+      {{"--mcp-stdio", "/films/night\nshoot\\n\t.kelvo", "read-only"},
+       "Could not open /films/night\\nshoot\\\\n\\t.kelvo: No such file or directory\n"},
       // Only the first argument picks the mode.
       {{"/films/film.kelvo", "--mcp-stdio", "/films/film.kelvo", "edit"}, no_display, 101},
       {{"--MCP-STDIO", "/films/film.kelvo", "edit"}, no_display, 101},

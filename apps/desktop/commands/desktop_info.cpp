@@ -30,7 +30,8 @@ Answer<DesktopInfo> desktop_info(App& app) {
                      .bundle_path = path_text(open),
                      .offer_pdf_path = path_text(offer),
                      .smoke_mode = false,
-                     .unsaved_changes = discard->has_value()};
+                     .unsaved_changes = discard->has_value(),
+                     .start_refusal = session->start_refusal()};
 }
 
 }  // namespace kelvo::desktop

@@ -127,8 +127,7 @@ TEST(OpenBundle, RecordsTheCanonicalPathOfALinkedFolder) {
   EXPECT_EQ(app.events.emitted(), switch_events);
   EXPECT_EQ(app.recent.opened(), std::vector{fs::canonical(project.folder)});
   EXPECT_EQ(app.invoke("open_bundle", path_args(project.dir.path() / "missing")),
-            dispatch_failure("Could not open " + (project.dir.path() / "missing").string() +
-                             ": No such file or directory"));
+            dispatch_failure("No such file or directory"));
   EXPECT_EQ(app.invoke("open_bundle", R"({"path":"film"})"),
             dispatch_failure("Choose an absolute file or project path."));
 }

@@ -6,8 +6,8 @@
 // together, after every check on the new bundle has passed.
 //
 // Invariants:
-//  1. `id_`, `data_version_`, `baseline_head_`, `bundle_`, `path_` and
-//     `read_only_` always describe the same project.
+//  1. `id_`, `data_version_`, `baseline_head_`, `bundle_`, `path_`,
+//     `read_only_` and `start_refusal_` always describe the same project.
 //  2. `gate_->generation` changes exactly when a new project is installed, so
 //     an MCP events callback made for an earlier project publishes nothing.
 //  3. No method blocks on the bundle mutex while holding a bundle guard.
@@ -19,7 +19,6 @@
 #include "desktop/runtime/report.hpp"
 #include "desktop/session/events.hpp"
 #include "store/bundle/checked_snapshot.hpp"
-#include "store/open_failure.hpp"
 
 #include <fmt/format.h>
 
@@ -32,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::chrono::milliseconds mcp_stop_limit{2'000};
+constexpr std::string_view stand_in_title = "Untitled";
 
 // Refreshes the project's row in the recent-projects list; never fails.
 void note_project(RecentProjects& recent, const fs::path& path, Bundle& bundle) {
@@ -84,6 +84,14 @@ std::expected<Session, std::string> Session::create(Bundle bundle, fs::path path
   }
   return Session(std::make_shared<SharedBundle>(std::move(bundle)), std::move(path), read_only,
                  *version, baseline);
+}
+
+std::expected<Session, std::string> Session::refused_start(std::string refusal) {
+  auto bundle = Bundle::create_in_memory(random_uuid(), stand_in_title);
+  if (!bundle) return std::unexpected(store::to_string(bundle.error()));
+  auto session = create(std::move(*bundle), {}, false);
+  if (session) session->start_refusal_ = std::move(refusal);
+  return session;
 }
 
 std::expected<SharedBundle::Guard, std::string> Session::bundle() { return bundle_->lock(); }
@@ -224,16 +232,16 @@ std::function<void(const Events&)> Session::mcp_events_callback(const Services& 
 std::expected<Bundle, std::string> open_disk(const fs::path& path, bool writable) {
   std::error_code error;
   const fs::path canonical = fs::canonical(path, error);
-  if (error) return std::unexpected(store::open_failure(path, store::io_error(error)));
+  if (error) return std::unexpected(system_text(error));
   auto bundle = writable ? Bundle::open(canonical) : Bundle::open_reader(canonical);
-  if (!bundle) return std::unexpected(store::open_failure(path, bundle.error()));
+  if (!bundle) return std::unexpected(store::to_string(bundle.error()));
   return std::move(*bundle);
 }
 
 std::expected<ProjectSnapshot, std::string> Session::open(const fs::path& path, bool writable) {
   std::error_code error;
   fs::path canonical = fs::canonical(path, error);
-  if (error) return std::unexpected(store::open_failure(path, store::io_error(error)));
+  if (error) return std::unexpected(system_text(error));
   auto bundle = open_disk(canonical, writable);
   if (!bundle) return std::unexpected(std::move(bundle.error()));
   return replace(std::move(*bundle), std::move(canonical), !writable, writable);
@@ -242,11 +250,7 @@ std::expected<ProjectSnapshot, std::string> Session::open(const fs::path& path, 
 std::expected<ProjectSnapshot, std::string> Session::replace(Bundle bundle, fs::path path,
                                                              bool read_only, bool save_current) {
   auto snapshot = store::bundle::checked_snapshot(bundle);
-  // A project from a folder names the folder, as one that cannot be opened does.
-  if (!snapshot) {
-    return std::unexpected(path.empty() ? store::to_string(snapshot.error())
-                                        : store::open_failure(path, snapshot.error()));
-  }
+  if (!snapshot) return std::unexpected(store::to_string(snapshot.error()));
   auto version = bundle.data_version();
   if (!version) return std::unexpected(store::to_string(version.error()));
   // An enrollment that cannot be read counts as none: no credential starts.
@@ -272,6 +276,7 @@ std::expected<ProjectSnapshot, std::string> Session::replace(Bundle bundle, fs::
   bundle_ = std::make_shared<SharedBundle>(std::move(bundle));
   path_ = std::move(path);
   read_only_ = read_only;
+  start_refusal_.reset();
   background_.switched(path_, status);
   return std::move(*snapshot);
 }

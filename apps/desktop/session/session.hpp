@@ -58,7 +58,8 @@ void publish(const Services& services, const std::filesystem::path& path, Bundle
 
 // Opens the bundle folder at `path`: writable (an older schema upgraded in
 // place after a verified backup) or as a checked read-only copy in memory.
-// The failure is store::open_failure's sentence, naming `path`.
+// Fails with the system's or the store's own sentence, which the caller
+// shows beside the folder it asked for.
 [[nodiscard]] std::expected<Bundle, std::string> open_disk(const std::filesystem::path& path,
                                                            bool writable);
 
@@ -69,6 +70,12 @@ class Session {
   [[nodiscard]] static std::expected<Session, std::string> create(Bundle bundle,
                                                                   std::filesystem::path path,
                                                                   bool read_only);
+
+  // The session of a start whose project was refused: an empty in-memory
+  // project, so every command finds one and a project can be opened or
+  // created, keeping `refusal` (the sentence naming the folder and its
+  // cause) until another project is installed. Fails as create does.
+  [[nodiscard]] static std::expected<Session, std::string> refused_start(std::string refusal);
 
   Session(Session&&) noexcept = default;
   Session& operator=(Session&&) = delete;
@@ -102,15 +109,15 @@ class Session {
 
   // Opens the folder (canonicalised) and installs it; saves the current
   // project first when opening writable. A folder that cannot be opened
-  // fails with store::open_failure's sentence, naming the path tried.
+  // fails as open_disk does.
   [[nodiscard]] std::expected<ProjectSnapshot, std::string> open(const std::filesystem::path& path,
                                                                  bool writable);
-  // Installs `bundle` as the open project after checking it (a check that
-  // fails names `path` as store::open_failure does, when there is one); stops the MCP
-  // server and (with `save_current`) saves a writable on-disk current
-  // project first. Any failure before the MCP server is stopped leaves
-  // everything as it was. Once installed, the background sync's credentials
-  // are told of the switch.
+  // Installs `bundle` as the open project after checking it (the store's
+  // sentence when the check fails); stops the MCP server and (with
+  // `save_current`) saves a writable on-disk current project first. Any
+  // failure before the MCP server is stopped leaves everything as it was.
+  // Once installed, the background sync's credentials are told of the
+  // switch, and a start refusal is over.
   [[nodiscard]] std::expected<ProjectSnapshot, std::string> replace(Bundle bundle,
                                                                     std::filesystem::path path,
                                                                     bool read_only,
@@ -132,6 +139,9 @@ class Session {
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   [[nodiscard]] bool read_only() const { return read_only_; }
+  // Why the project meant to open at start is not open; none once another
+  // project was installed, or when the start opened its project.
+  [[nodiscard]] const std::optional<std::string>& start_refusal() const { return start_refusal_; }
   // The shared bundle itself, for work that must outlive the session lock.
   [[nodiscard]] std::shared_ptr<SharedBundle> shared_bundle() const { return bundle_; }
   // The background sync's credentials; change them only under the session lock.
@@ -153,6 +163,7 @@ class Session {
   std::optional<std::string> mcp_error_;
   std::shared_ptr<PublishGate> gate_;
   Background background_;
+  std::optional<std::string> start_refusal_;  // until the first replace
 };
 
 using store::random_uuid;

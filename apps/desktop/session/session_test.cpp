@@ -392,8 +392,7 @@ TEST(Open, AMissingFolderFailsBeforeAnythingIsStopped) {
   session.install_mcp(fake_task(state, std::nullopt));
   const store::testing::TempDir dir;
   const fs::path missing = dir.path() / "missing.kelvo";
-  EXPECT_EQ(session.open(missing, true).error(),
-            "Could not open " + missing.string() + ": No such file or directory");
+  EXPECT_EQ(session.open(missing, true).error(), "No such file or directory");
   EXPECT_FALSE(state->shut_down);
 }
 
@@ -454,8 +453,7 @@ TEST(Open, ALinkedDatabaseIsRefusedInBothModes) {
                      dir.path() / "linked.kelvo" / "project.sqlite");
   for (const bool writable : {true, false}) {
     EXPECT_EQ(open_disk(dir.path() / "linked.kelvo", writable).error(),
-              "Could not open " + (dir.path() / "linked.kelvo").string() +
-                  ": Invalid command: The project database must be a regular file.")
+              "Invalid command: The project database must be a regular file.")
         << (writable ? "writable" : "read-only");
   }
 }
@@ -471,8 +469,7 @@ TEST(Open, ADamagedBundleIsRefusedWithItsCauseInBothModes) {
   }
   Session session = sandbox();
   for (const bool writable : {true, false}) {
-    EXPECT_EQ(session.open(folder, writable).error(),
-              "Could not open " + folder.string() + ": no such table: people")
+    EXPECT_EQ(session.open(folder, writable).error(), "no such table: people")
         << (writable ? "writable" : "read-only");
   }
   EXPECT_EQ(session.snapshot()->project.title, "Night Shift") << "the open project stays";

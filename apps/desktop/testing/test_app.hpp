@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -44,6 +45,10 @@ inline void PrintTo(const Reply& reply, std::ostream* out) {
 namespace kelvo::desktop::testing {
 
 namespace fs = std::filesystem;
+
+// How long a test waits for a command's reply or a service's call before it
+// fails, on a loaded machine.
+inline constexpr std::chrono::seconds test_patience{120};
 
 // Answers panels from a script: a path, a cancel, or dropping the answer.
 class ScriptedDialogs final : public FileDialogs {
@@ -75,10 +80,12 @@ class ScriptedDialogs final : public FileDialogs {
     const std::lock_guard lock(mutex_);
     return shown_;
   }
-  // Waits until `count` panels were held.
+  // Waits until `count` panels were held; throws (failing the test) when
+  // they were not within test_patience.
   void wait_held(std::size_t count) const {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return held_.size() >= count; });
+    if (!changed_.wait_for(lock, test_patience, [&] { return held_.size() >= count; }))
+      throw std::runtime_error(fmt::format("{} panels were not held in time", count));
   }
 
   void show(PanelRequest request, PanelAnswer answer) override {
@@ -184,10 +191,12 @@ class ScriptedWindows final : public Windows {
     const std::lock_guard lock(mutex_);
     return open_.contains(std::string(label));
   }
-  // Waits until `count` calls were made.
+  // Waits until `count` calls were made; throws (failing the test) when
+  // they were not within test_patience.
   void wait_calls(std::size_t count) const {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return calls_.size() >= count; });
+    if (!changed_.wait_for(lock, test_patience, [&] { return calls_.size() >= count; }))
+      throw std::runtime_error(fmt::format("{} window calls were not made in time", count));
   }
 
   bool find(std::string_view label) override {
@@ -406,11 +415,14 @@ class TestApp {
   // "Command <name> not found".
   Reply invoke(std::string_view name, std::string_view args_json = "{}",
                std::string_view window = "main") {
-    std::promise<Reply> replied;
-    auto reply = replied.get_future();
+    // Shared with the command, whose reply may come after the test gave up.
+    auto replied = std::make_shared<std::promise<Reply>>();
+    auto reply = replied->get_future();
     const bool handled = app_->invoke(name, args_json, window,
-                                      [&replied](Reply r) { replied.set_value(std::move(r)); });
+                                      [replied](Reply r) { replied->set_value(std::move(r)); });
     if (!handled) return dispatch_failure(command_not_found(name));
+    if (reply.wait_for(test_patience) != std::future_status::ready)
+      throw std::runtime_error(fmt::format("{} did not reply in time", name));
     return reply.get();
   }
 

@@ -3,10 +3,8 @@
 #include "desktop/app/app.hpp"
 #include "desktop/app/data_folder.hpp"
 #include "desktop/catalogue/catalogue.hpp"
-#include "desktop/ipc/paths.hpp"
 #include "desktop/live/background.hpp"
 #include "desktop/preferences/preferences.hpp"
-#include "desktop/runtime/report.hpp"
 #include "desktop/shell/linux_services.hpp"
 #include "desktop/web_import/web_import.hpp"
 #include "desktop/webview/instance_message.hpp"
@@ -15,9 +13,9 @@
 #include "desktop/window/exit_sequence.hpp"
 #include "desktop/window/instance.hpp"
 #include "desktop/window/main_window.hpp"
+#include "desktop/window/start.hpp"
 #include "mcp/http.hpp"
 #include "store/files/leftovers.hpp"
-#include "store/sample/sample.hpp"
 
 #include <fmt/format.h>
 #include <glib-unix.h>
@@ -34,8 +32,6 @@
 namespace kelvo::desktop::window {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr std::string_view sample_title = "sample-production";
 
 struct Platform {
   explicit Platform(preferences::Preferences& kept) : preferences(kept) {}
@@ -70,22 +66,14 @@ struct Opened {
   Session session;
 };
 
-std::expected<Opened, std::string> open_sample() {
+// Fails only without a data folder: a refused sample still starts the window.
+std::expected<Opened, std::string> open_start() {
   auto data_folder = data_folder_path(identifier);
   if (!data_folder) return std::unexpected(data_folder.error());
   if (auto made = ensure_data_folder(*data_folder); !made) return std::unexpected(made.error());
   store::files::remove_system_temp_leftovers();  // what a killed run's compiles left
   auto preferences = preferences::Preferences::load(*data_folder);
-  const fs::path sample = *data_folder / Bundle::default_folder_name(sample_title);
-  auto bundle = store::sample::open_or_create_sample(sample);
-  if (!bundle) return std::unexpected(std::string(store::to_string(bundle.error())));
-  std::error_code error;
-  const fs::path canonical = fs::canonical(sample, error);
-  if (error) return std::unexpected(system_text(error));
-  if (auto listed = preferences->note_initial_sample(canonical, *bundle); !listed) {
-    report("list the sample production in recent projects", listed.error());
-  }
-  auto session = Session::create(std::move(*bundle), canonical, false);
+  auto session = start_session(*data_folder, *preferences);
   if (!session) return std::unexpected(session.error());
   return Opened{.data_folder = std::move(*data_folder),
                 .preferences = std::move(preferences),
@@ -109,7 +97,7 @@ int run_window_application(std::span<const std::string> arguments) {
   // project is still closed cleanly.
   const unsigned interrupt = g_unix_signal_add(SIGINT, quit_on_signal, nullptr);
   const unsigned terminate = g_unix_signal_add(SIGTERM, quit_on_signal, nullptr);
-  auto opened = open_sample();
+  auto opened = open_start();
   if (!opened) return setup_failed(opened.error());
   Platform platform(*opened->preferences);
   App app(platform.services(), std::move(opened->session), catalogue());

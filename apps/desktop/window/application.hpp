@@ -3,11 +3,13 @@
 // Start-up, in order: the single-instance claim (a second launch hands its
 // "kelvo:" links to the first, which passes them to web import, or brings
 // its main window to the front when there are none, and ends with status
-// 0); the data folder, created owner-only; the sample production opened, or
-// created and seeded, at "sample-production.kelvo" inside it; the session
-// on it; the change poll; the Live background sync; the main window; the "kelvo:" links among the
-// arguments, passed to web import. A failing step prints "Failed to setup
-// app: <text>" and the process ends with 101.
+// 0); the data folder, created owner-only; the session on the sample
+// production at "sample-production.kelvo" inside it, opened, or created and
+// seeded (a refused sample starts the window on a stand-in that shows why:
+// start.hpp); the change poll; the Live background sync; the main window;
+// the "kelvo:" links among the arguments, passed to web import. Any other
+// failing step prints "Failed to setup app: <text>" and the process ends
+// with 101.
 //
 // The application ends when its window closes or on SIGINT or SIGTERM,
 // which end the loop the same way. The Live background sync is told to stop

@@ -27,12 +27,12 @@ class SecondLaunches : public ::testing::Test {
   void SetUp() override { ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1); }
   void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
-  // Serves until one launch was received; its links.
+  // Serves until one launch was received; its links (none when none came).
   std::vector<std::string> next_launch(InstanceServer& server) {
     std::optional<std::vector<std::string>> received;
     server.listen([&received](std::vector<std::string> links) { received = std::move(links); });
-    while (!received) g_main_context_iteration(nullptr, TRUE);
-    return *received;
+    EXPECT_TRUE(turn_until([&] { return received.has_value(); })) << "no launch arrived";
+    return received.value_or(std::vector<std::string>{});
   }
 
   fs::path socket_path() const { return runtime_.path() / "test.kelvo.sock"; }

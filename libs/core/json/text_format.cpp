@@ -131,13 +131,18 @@ void append_quoted(std::string& out, std::string_view value) {
   out.push_back('"');
 }
 
-std::string debug_quoted(std::string_view value) {
-  std::string out = "\"";
+namespace {
+
+enum class Quotes : bool { Kept, Escaped };
+
+// Debug spellings of backslashes, control characters (C1 ones included)
+// and, when asked, double quotes; every other byte is kept as it is.
+void append_debug_escaped(std::string& out, std::string_view value, Quotes quotes) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const auto byte = static_cast<unsigned char>(value[i]);
     switch (value[i]) {
       case '"':
-        out += "\\\"";
+        out += quotes == Quotes::Escaped ? "\\\"" : "\"";
         continue;
       case '\\':
         out += "\\\\";
@@ -171,7 +176,20 @@ std::string debug_quoted(std::string_view value) {
       out += value[i];
     }
   }
+}
+
+}  // namespace
+
+std::string debug_quoted(std::string_view value) {
+  std::string out = "\"";
+  append_debug_escaped(out, value, Quotes::Escaped);
   out += '"';
+  return out;
+}
+
+std::string escape_controls(std::string_view value) {
+  std::string out;
+  append_debug_escaped(out, value, Quotes::Kept);
   return out;
 }
 

@@ -19,4 +19,9 @@ void append_quoted(std::string& out, std::string_view value);
 // `value` between quotes as a debug text: "a\"b", "tab\t", "\u{1b}".
 [[nodiscard]] std::string debug_quoted(std::string_view value);
 
+// `value` spelled as debug_quoted spells its inside, without the quotes and
+// with `"` kept: a text from outside (a path) stays on one line, and since a
+// backslash becomes `\\`, no two texts come out alike.
+[[nodiscard]] std::string escape_controls(std::string_view value);
+
 }  // namespace kelvo::json

@@ -185,5 +185,12 @@ TEST(DebugText, EscapesLikeADebugString) {
   EXPECT_EQ(debug_quoted("é"), "\"é\"");
 }
 
+TEST(DebugText, EscapesControlsOfAnUnquotedTextOnly) {
+  EXPECT_EQ(escape_controls("/films/a\nb\r\x7f\xc2\x85/\"c\" é"),
+            R"(/films/a\nb\r\u{7f}\u{85}/"c" é)");
+  // A backslash the text held reads apart from an escape.
+  EXPECT_EQ(escape_controls("a\\nb"), R"(a\\nb)");
+}
+
 }  // namespace
 }  // namespace kelvo::json

@@ -208,7 +208,11 @@ TEST(ProductionBible, TheSampleProductionsBibleHoldsEveryMemberInOrder) {
     ASSERT_TRUE(app.app().invoke("export_pdf", args, "main",
                                  [replied](Reply r) { replied->set_value(std::move(r)); }));
   }
-  for (auto& single : singles) EXPECT_EQ(single.get(), written);
+  for (auto& single : singles) {
+    ASSERT_EQ(single.wait_for(testing::test_patience), std::future_status::ready)
+        << "an export_pdf did not reply";
+    EXPECT_EQ(single.get(), written);
+  }
 
   const fs::path pictures = KELVO_PICTURE_DIR;
   fs::create_directories(pictures);

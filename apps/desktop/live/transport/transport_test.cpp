@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <array>
@@ -257,6 +258,10 @@ class RawServer {
     answering_ = std::async(std::launch::async, [this, reply = std::move(reply)] {
       const int connection = ::accept(listener_, nullptr, nullptr);
       if (connection < 0) return;
+      // A client that neither finishes its request nor hangs up cannot hold
+      // the server, and so the test, past this.
+      const timeval patience{.tv_sec = 30, .tv_usec = 0};
+      ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
       std::string request;
       std::array<char, 4'096> buffer{};
       while (request.find("\r\n\r\n") == std::string::npos) {

@@ -1,10 +1,12 @@
 // The main window's page. The screens of the interface are not built yet:
 // the page mounts only what the shell needs of it, the header that moves the
-// window and the subscriptions to the application's events, each passed on
-// to the document as a DOM event of the same name for the screens to come.
+// window, the notice of a project refused at start, and the subscriptions
+// to the application's events, each passed on to the document as a DOM
+// event of the same name for the screens to come.
 
 import "./styles.css";
 import { events, listen, showPreview, startDragging, toggleMaximize } from "./lib/window";
+import { mountStartRefusal, type StartRefusal } from "./start-refusal";
 
 /** The on-demand modules, loaded by relative address when first needed, and the preview frame. */
 const onDemand = Object.freeze({
@@ -32,8 +34,11 @@ function mountHeader(root: HTMLElement): void {
   root.append(header);
 }
 
-async function subscribe(): Promise<void> {
-  await events.projectEvents.listen((event) => relay("project-events", event.payload));
+async function subscribe(refusal: StartRefusal | null): Promise<void> {
+  await events.projectEvents.listen((event) => {
+    relay("project-events", event.payload);
+    void refusal?.refresh();
+  });
   await events.historyChanged.listen((event) => relay("history-changed", event.payload));
   for (const name of ["drag-enter", "drag-over", "drag-drop", "drag-leave"]) {
     await listen(`shell:${name}`, (event) => relay(name, event.payload));
@@ -42,6 +47,10 @@ async function subscribe(): Promise<void> {
 
 const root = document.getElementById("root");
 if (root !== null) mountHeader(root);
+const refusal = root === null ? null : mountStartRefusal(root);
 // A file dropped on the page is the shell's to report, never a navigation.
 for (const name of ["dragover", "drop"]) document.addEventListener(name, (event) => event.preventDefault());
-void subscribe();
+// Subscribed first, so a project opened meanwhile is never missed.
+void subscribe(refusal)
+  .catch(() => undefined)
+  .then(() => refusal?.refresh());

@@ -6,6 +6,7 @@
 #include "core/json/json.hpp"
 #include "export/html/set_pack/set_pack.hpp"
 #include "export/testing/set_pack_fixture.hpp"
+#include "export/testing/web_view.hpp"
 #include "parsers/set_progress/set_progress.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -13,13 +14,21 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace kelvo::exports::html::set_pack {
 namespace {
+
+using testing::run_script;
+using testing::wait_until;
+
+// How long a page or a snapshot may take on a loaded machine.
+constexpr std::chrono::seconds load_patience{30};
 
 constexpr std::string_view watch_script =
     "window.__problems=[];"
@@ -74,63 +83,42 @@ class Browser {
   void open(const std::string& uri) {
     loaded_ = false;
     webkit_web_view_load_uri(view_, uri.c_str());
-    while (!loaded_) g_main_context_iteration(nullptr, TRUE);
+    wait_until([this] { return loaded_; }, "the page did not load", load_patience);
   }
 
   void reload() {
     loaded_ = false;
     webkit_web_view_reload(view_);
-    while (!loaded_) g_main_context_iteration(nullptr, TRUE);
+    wait_until([this] { return loaded_; }, "the page did not load again", load_patience);
   }
 
   // The JSON text of what the function body returns (promises awaited).
   std::string run(const std::string& body) {
-    struct Wait {
-      bool done = false;
-      std::string result;
-    } wait;
-    webkit_web_view_call_async_javascript_function(
-        view_, ("return JSON.stringify(await (async () => {" + body + "})())").c_str(), -1, nullptr,
-        nullptr, nullptr, nullptr,
-        +[](GObject* view, GAsyncResult* result, gpointer data) {
-          auto* wait = static_cast<Wait*>(data);
-          GError* error = nullptr;
-          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-              WEBKIT_WEB_VIEW(view), result, &error);
-          if (value == nullptr) {
-            wait->result = std::string("script failed: ") + error->message;
-            g_error_free(error);
-          } else {
-            char* text = jsc_value_to_string(value);
-            wait->result = text;
-            g_free(text);
-            g_object_unref(value);
-          }
-          wait->done = true;
-        },
-        &wait);
-    while (!wait.done) g_main_context_iteration(nullptr, TRUE);
-    return wait.result;
+    return run_script(view_, "return JSON.stringify(await (async () => {" + body + "})())");
   }
 
   void snapshot(const std::filesystem::path& png) {
     struct Wait {
       bool done = false;
       cairo_surface_t* surface = nullptr;
-    } wait;
+    };
+    // Shared with the callback, which may still come after the test gave up.
+    auto wait = std::make_shared<Wait>();
     webkit_web_view_get_snapshot(
         view_, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         +[](GObject* view, GAsyncResult* result, gpointer data) {
-          auto* wait = static_cast<Wait*>(data);
-          wait->surface =
+          const std::unique_ptr<std::shared_ptr<Wait>> kept(
+              static_cast<std::shared_ptr<Wait>*>(data));
+          Wait& wait = **kept;
+          wait.surface =
               webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-          wait->done = true;
+          wait.done = true;
         },
-        &wait);
-    while (!wait.done) g_main_context_iteration(nullptr, TRUE);
-    ASSERT_NE(wait.surface, nullptr);
-    EXPECT_EQ(cairo_surface_write_to_png(wait.surface, png.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(wait.surface);
+        std::make_unique<std::shared_ptr<Wait>>(wait).release());
+    ASSERT_TRUE(wait_until([&] { return wait->done; }, "no snapshot was taken", load_patience));
+    ASSERT_NE(wait->surface, nullptr);
+    EXPECT_EQ(cairo_surface_write_to_png(wait->surface, png.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(wait->surface);
   }
 
  private:

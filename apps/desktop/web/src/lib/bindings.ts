@@ -550,6 +550,10 @@ export type DesktopInfo = {
   offer_pdf_path: string;
   smoke_mode: boolean;
   unsaved_changes: boolean;
+  /**
+   * Why the project opened at start was refused, naming its folder; none once another project is open.
+   */
+  start_refusal?: string | null;
 };
 
 export type OpenKind =
