@@ -28,10 +28,13 @@ std::string hash_source(const std::string& bytes) {
   return "'sha256-" + text::encode_base64(std::span(digest, length)) + "'";
 }
 
-TEST(EmbeddedAssets, HoldTheInventoryOfTwentySevenFiles) {
+TEST(EmbeddedAssets, HoldTheInventoryOfTwentyEightFiles) {
   const AssetTable table = embedded_assets();
+  // __vite-browser-external: the PDF viewer's empty stand-in for the Node
+  // modules it imports only outside a browser.
   const std::regex hashed(
-      R"(/assets/(main|window|web-import|overhead-stage|pdf|pdf\.worker\.min)-[A-Za-z0-9_-]{8}\.(js|mjs|css)|)"
+      R"(/assets/(main|window|web-import|overhead-stage|pdf|pdf\.worker\.min|__vite-browser-external)-)"
+      R"([A-Za-z0-9_-]{8}\.(js|mjs|css)|)"
       R"(/assets/courier-prime-latin(-ext)?-(400|700)-normal-[A-Za-z0-9_-]{8}\.woff2?|)"
       R"(/assets/hanken-grotesk-(latin|latin-ext|cyrillic-ext|vietnamese)-wght-(normal|italic)-[A-Za-z0-9_-]{8}\.woff2)");
   std::size_t fonts = 0;
@@ -42,7 +45,7 @@ TEST(EmbeddedAssets, HoldTheInventoryOfTwentySevenFiles) {
     EXPECT_TRUE(page || std::regex_match(path, hashed)) << path;
     if (path.ends_with(".woff") || path.ends_with(".woff2")) ++fonts;
   }
-  EXPECT_EQ(table.assets.size(), 27u);
+  EXPECT_EQ(table.assets.size(), 28u);
   EXPECT_EQ(fonts, 16u);
   EXPECT_TRUE(std::ranges::is_sorted(table.assets, {}, &Asset::path));
 }
@@ -55,7 +58,7 @@ TEST(EmbeddedAssets, HashEveryScriptInSortedOrder) {
       expected.push_back(hash_source(text_of(table, asset.path)));
   }
   std::ranges::sort(expected);
-  EXPECT_EQ(expected.size(), 8u);
+  EXPECT_EQ(expected.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(table.script_hashes.begin(), table.script_hashes.end()),
             expected);
   const Response page = serve(table, "kelvo-ui://app/", "kelvo-ui://app");
