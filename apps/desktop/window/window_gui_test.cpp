@@ -9,7 +9,6 @@
 #include "desktop/web_import/web_import.hpp"
 #include "desktop/window/assets.hpp"
 #include "desktop/window/main_window.hpp"
-#include "desktop/window/start.hpp"
 #include "export/testing/web_view.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -583,82 +582,6 @@ Services with_window(const Services& kept, Windows& windows, EventSink& events) 
                   .recent = kept.recent,
                   .preferences = kept.preferences,
                   .mcp = kept.mcp};
-}
-
-// The main window started as the application starts it when its sample is
-// refused: on the stand-in, whose refusal the page shows; its events reach
-// the page.
-class RefusedStartPage : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-    fs::create_directories(data_);
-    testing::refused_kinds()[3].make(sample_);  // a newer schema version
-    ::testing::internal::CaptureStderr();
-    auto session = start_session(data_, *core_.preferences);
-    static_cast<void>(::testing::internal::GetCapturedStderr());
-    ASSERT_TRUE(session) << session.error();
-    app_ = std::make_unique<App>(with_window(core_.services(), core_.windows, events_),
-                                 std::move(*session), catalogue());
-    auto opened = MainWindow::open(*app_, webview::embedded_assets(), web_data_.path());
-    ASSERT_TRUE(opened) << opened.error();
-    window_ = std::move(*opened);
-    events_.attach(window_.get());
-  }
-  void TearDown() override { events_.attach(nullptr); }
-
-  std::string run(const std::string& body) { return run_script(window_->view(), body); }
-  // The notice's text, "hidden" when the page shows none.
-  std::string notice() {
-    return run(
-        "const n = document.getElementById('start-refusal');"
-        "return n === null || n.hidden ? 'hidden' :"
-        " n.querySelector('.start-refusal-message').textContent;");
-  }
-  // The folder and the sentence of the last failed attempt, "|" between.
-  std::string attempt() {
-    return run(
-        "const a = document.querySelector('.start-refusal-attempt');"
-        "return a.children[0].textContent + '|' + a.children[1].textContent;");
-  }
-  void click_open() { run("document.querySelector('#start-refusal button').click(); return '';"); }
-
-  store::testing::TempDir dir_;
-  fs::path data_ = dir_.path() / "app.kelvo.desktop";
-  fs::path sample_ = sample_folder(data_);
-  store::testing::TempDir web_data_;
-  testing::TestApp core_;
-  WindowEvents events_;
-  std::unique_ptr<App> app_;
-  std::unique_ptr<MainWindow> window_;
-};
-
-// Disabled: in this fixture the page's bridge calls get no answer and
-// nothing is drawn, while the real program on a refused sample shows the
-// notice and its buttons (WindowExecutable above starts it).
-TEST_F(RefusedStartPage, DISABLED_ShowsTheFolderAndCauseAndOpensAnotherProject) {
-  const std::string cause = "Unsupported project schema version 13.";
-  const std::string refusal = "Could not open " + sample_.string() + ": " + cause;
-  EXPECT_TRUE(loop_until([&] { return notice() == refusal; })) << notice();
-  EXPECT_TRUE(screen_settles(window_->view(), "1440x900+0+0", {"600x120+420+140"}))
-      << "the notice was not drawn";
-  output_of(std::string("import -window root ") + KELVO_START_REFUSAL_SCREENSHOT);
-  EXPECT_TRUE(fs::exists(KELVO_START_REFUSAL_SCREENSHOT));
-
-  // Another try at the same folder: the bare sentence beside the folder.
-  core_.dialogs.choose(sample_);
-  click_open();
-  EXPECT_TRUE(loop_until([&] { return attempt() == sample_.string() + "|" + cause; })) << attempt();
-  EXPECT_EQ(notice(), refusal);
-
-  const fs::path other = dir_.path() / "other.kelvo";
-  testing::make_bundle(other, "p2", "Day Shift");
-  core_.dialogs.choose(other);
-  click_open();
-  EXPECT_TRUE(loop_until([&] { return notice() == "hidden"; })) << notice();
-  EXPECT_EQ(run("const r = await window.webkit.messageHandlers.kelvo.postMessage({kind: 'invoke',"
-                " command: 'get_project_snapshot', args: {}}); return r.value.project.title;"),
-            "Day Shift");
 }
 
 // The real windows over a test core: links reach web import as a second

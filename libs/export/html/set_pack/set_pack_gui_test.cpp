@@ -24,8 +24,8 @@
 namespace kelvo::exports::html::set_pack {
 namespace {
 
-using testing::run_script;
-using testing::wait_until;
+using exports::testing::run_script;
+using exports::testing::wait_until;
 
 // How long a page or a snapshot may take on a loaded machine.
 constexpr std::chrono::seconds load_patience{30};
