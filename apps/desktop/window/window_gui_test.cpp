@@ -9,6 +9,7 @@
 #include "desktop/web_import/web_import.hpp"
 #include "desktop/window/assets.hpp"
 #include "desktop/window/main_window.hpp"
+#include "desktop/window/start.hpp"
 #include "export/testing/web_view.hpp"
 #include "store/testing/temp_dir.hpp"
 
