@@ -110,13 +110,22 @@ struct CheckState::Kept final : InputIndex {
 namespace {
 
 void widen(Scope& scope, const Command& command) {
+  const CommandVariant& variant = command;
+  if (const auto* batch = std::get_if<command::Batch>(&variant)) {
+    for (const Command& member : batch->commands) widen(scope, member);
+    return;
+  }
+  // An asset needs no check of its own, but a payment's receipt is checked
+  // against the assets the state holds.
+  if (std::holds_alternative<command::SetAsset>(variant)) {
+    scope.assets = true;
+    return;
+  }
   if (!needs_validation(command)) return;
   std::visit(
       [&scope](const auto& c) {
         using T = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<T, command::Batch>) {
-          for (const Command& member : c.commands) widen(scope, member);
-        } else if constexpr (one_of<T, command::MoveStrip, command::SetStrip>) {
+        if constexpr (one_of<T, command::MoveStrip, command::SetStrip>) {
           scope.strips.insert(c.id);
         } else if constexpr (std::is_same_v<T, command::TagElement>) {
           scope.tags.emplace(c.scene_id, c.element_id);
@@ -134,8 +143,6 @@ void widen(Scope& scope, const Command& command) {
           scope.from_inverse = true;
         } else if constexpr (command::Traits<T>::handler == command::Handler::Finance) {
           scope.finance = true;
-        } else if constexpr (std::is_same_v<T, command::SetAsset>) {
-          scope.assets = true;
         } else if constexpr (std::is_same_v<T, command::SetShot>) {
           scope.shots.insert(c.id);
         } else if constexpr (std::is_same_v<T, command::SetPerson>) {
@@ -716,7 +723,13 @@ const EvaluatedBudget* CheckState::kept_evaluation() const {
 
 Status CheckState::check(sqlite::Connection& connection, std::string_view project_id,
                          const Command& command, const Command& inverse) {
-  if (!needs_validation(command)) return {};
+  if (!needs_validation(command)) {
+    const Scope scope = scope_of(command, inverse);
+    if (!kept_ || !scope.assets) return {};
+    touched_since_settled_ = true;
+    if (!kept_->follow(connection, project_id, scope)) kept_.reset();
+    return {};
+  }
   touched_since_settled_ = true;
   const auto stored = rows::exists(
       connection, "SELECT EXISTS (SELECT 1 FROM finance WHERE project_id = ?1)", project_id);

@@ -71,8 +71,9 @@ class CheckState {
   // failing look in seal: the next check reads afresh.
   void begin(sqlite::Connection& connection, std::string_view project_id);
 
-  // What validate returns after `command` was applied, run only when
-  // needs_validation says so (no I/O otherwise). `inverse` is what the
+  // What validate returns after `command` was applied, when
+  // needs_validation says so; otherwise success, the kept state following
+  // the assets the command changed (no I/O without). `inverse` is what the
   // dispatch gave back for it: a planned command's changes are those its
   // inverse restores.
   [[nodiscard]] Status check(sqlite::Connection& connection, std::string_view project_id,

@@ -293,5 +293,37 @@ TEST(SampleKeptBudgetCheck, AnotherSessionsEditsAreFollowed) {
   }
 }
 
+// An asset needs no check, yet a payment is checked against the assets the
+// state holds: one added after both sessions kept their states is a receipt
+// either may name.
+TEST(SampleKeptBudgetCheck, APaymentMayNameAReceiptAddedSinceTheStateWasKept) {
+  const testing::TempDir dir;
+  auto first = open_or_create_sample(dir.path() / "sample");
+  ASSERT_TRUE(first) << debug_string(first.error());
+  auto second = Bundle::open(dir.path() / "sample");
+  ASSERT_TRUE(second) << debug_string(second.error());
+  auto project = first->project_snapshot();
+  ASSERT_TRUE(project && !project->budget.lines.empty());
+  const std::string line_id = project->budget.lines.begin()->first;
+  const auto pay = [&](Bundle& bundle, const std::string& id, std::vector<std::string> receipts) {
+    return outcome(bundle.executor().apply(
+        Command{command::EditBudget{
+            .edit = budget_edit::Payment{{id, Payment{.line_id = line_id,
+                                                      .description = "Deposit",
+                                                      .amount_cents = 100,
+                                                      .receipt_asset_ids = std::move(receipts)}}}}},
+        executor::HistorySource::Ui));
+  };
+  ASSERT_EQ(pay(*first, "kept-here", {}), "ok");
+  ASSERT_EQ(pay(*second, "kept-there", {}), "ok");
+  const std::string_view pdf = "%PDF-1.4\n% an invoice\n";
+  const auto stored = first->register_asset_bytes(
+      "Invoice.pdf", std::span(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size()),
+      executor::HistorySource::Ui, false);
+  ASSERT_TRUE(stored) << debug_string(stored.error());
+  EXPECT_EQ(pay(*first, "paid-here", {stored->first}), "ok");
+  EXPECT_EQ(pay(*second, "paid-there", {stored->first}), "ok");
+}
+
 }  // namespace
 }  // namespace kelvo::store::sample
