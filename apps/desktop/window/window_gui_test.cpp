@@ -341,16 +341,18 @@ bool loop_until(Done done) {
   return exports::testing::loop_until(done, start_patience);
 }
 
-// Turns the main loop until the page's frames are drawn, every area of
-// `drawn` shows more than a blank fill and the screen area `geometry` stops
-// changing, so a screenshot shows what the page shows.
+// Turns the main loop until every area of `drawn` shows more than a blank
+// fill and the screen area `geometry` stops changing, so a screenshot shows
+// what the page shows. Each look waits for two new frames of the page: a
+// frame whose content arrived later (a preview's) reaches the screen only
+// with a frame of the page's own.
 bool screen_settles(WebKitWebView* view, std::string_view geometry,
                     std::initializer_list<std::string_view> drawn) {
-  run_script(view,
-             "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));"
-             "return '';");
   std::string screen;
   return loop_until([&] {
+    run_script(view,
+               "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));"
+               "return '';");
     const std::string now =
         output_of(fmt::format("import -window root -crop {} -format %# info:", geometry));
     return std::exchange(screen, now) == now && std::ranges::all_of(drawn, painted);
