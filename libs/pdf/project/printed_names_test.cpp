@@ -271,14 +271,21 @@ TEST(PrintedNames, AParagraphTakesTheDirectionOfItsFirstStrongLetter) {
 }
 
 TEST(PrintedNames, TheScreenplayReaderReadsThePrintedCuesAsTyped) {
-  const auto pdf = Project::make(screenplay()).render(request::FullScript{}, {});
+  ProjectSnapshot snapshot = screenplay();
+  Scene station;
+  station.script.number = "2";
+  station.script.blocks.push_back({.kind = BlockKind::Heading, .text = "EXT. 東京駅 - NIGHT"});
+  station.script.blocks.push_back({.kind = BlockKind::Action, .text = "The last train leaves."});
+  snapshot.scenes.emplace_back("scene-2", std::move(station));
+  const auto pdf = Project::make(snapshot).render(request::FullScript{}, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   testing::check_pdf(*pdf, "names-screenplay");
   const auto script = parsers::pdf::parse(
       std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()));
   ASSERT_TRUE(script) << script.error().detail;
-  ASSERT_EQ(script->scenes.size(), 1U);
+  ASSERT_EQ(script->scenes.size(), 2U);
   EXPECT_EQ(script->scenes[0].location, "ПРИСТАНЬ");
+  EXPECT_EQ(script->scenes[1].location, "東京駅");
   std::vector<std::string> cues;
   std::vector<std::string> speeches;
   std::string before_parenthetical;
