@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -246,19 +248,33 @@ TEST(SampleKeptBudgetCheck, EveryKindOfEditEndsWhereAFreshEvaluationDoes) {
   }
 }
 
-// Two sessions on one bundle, each with its kept state: after each edit of
-// the first, a checked edit of the second (a line's note, which moves
-// nothing the edits move) follows it from the history, as the first follows
-// the second's; both evaluations stay the fresh one. Then the first undoes
-// both, which the second's next edit follows too.
-TEST(SampleKeptBudgetCheck, AnotherSessionsEditsAreFollowed) {
-  const testing::TempDir dir;
-  auto first = open_or_create_sample(dir.path() / "sample");
-  ASSERT_TRUE(first) << debug_string(first.error());
-  auto second = Bundle::open(dir.path() / "sample");
-  ASSERT_TRUE(second) << debug_string(second.error());
-  auto project = first->project_snapshot();
-  ASSERT_TRUE(project);
+// Two sessions on one copy of the sample.
+class SampleKeptBudgetCheckSessions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto made = open_or_create_sample(dir_.path() / "sample");
+    ASSERT_TRUE(made) << debug_string(made.error());
+    auto other = Bundle::open(dir_.path() / "sample");
+    ASSERT_TRUE(other) << debug_string(other.error());
+    auto snapshot = made->project_snapshot();
+    ASSERT_TRUE(snapshot) << debug_string(snapshot.error());
+    first.emplace(std::move(*made));
+    second.emplace(std::move(*other));
+    project = std::move(*snapshot);
+  }
+
+  testing::TempDir dir_;
+  std::optional<Bundle> first;
+  std::optional<Bundle> second;
+  std::optional<ProjectSnapshot> project;
+};
+
+// Each session with its kept state: after each edit of the first, a checked
+// edit of the second (a line's note, which moves nothing the edits move)
+// follows it from the history, as the first follows the second's; both
+// evaluations stay the fresh one. Then the first undoes both, which the
+// second's next edit follows too.
+TEST_F(SampleKeptBudgetCheckSessions, AnotherSessionsEditsAreFollowed) {
   const Picks picked = picks(*project);
   executor::finance::CheckState first_state;
   executor::finance::CheckState second_state;
@@ -294,16 +310,10 @@ TEST(SampleKeptBudgetCheck, AnotherSessionsEditsAreFollowed) {
 }
 
 // An asset needs no check, yet a payment is checked against the assets the
-// state holds: one added after both sessions kept their states is a receipt
-// either may name.
-TEST(SampleKeptBudgetCheck, APaymentMayNameAReceiptAddedSinceTheStateWasKept) {
-  const testing::TempDir dir;
-  auto first = open_or_create_sample(dir.path() / "sample");
-  ASSERT_TRUE(first) << debug_string(first.error());
-  auto second = Bundle::open(dir.path() / "sample");
-  ASSERT_TRUE(second) << debug_string(second.error());
-  auto project = first->project_snapshot();
-  ASSERT_TRUE(project && !project->budget.lines.empty());
+// kept state holds: one added after both sessions kept their states is a
+// receipt either may name.
+TEST_F(SampleKeptBudgetCheckSessions, APaymentMayNameAReceiptAddedSinceTheStateWasKept) {
+  ASSERT_FALSE(project->budget.lines.empty());
   const std::string line_id = project->budget.lines.begin()->first;
   const auto pay = [&](Bundle& bundle, const std::string& id, std::vector<std::string> receipts) {
     return outcome(bundle.executor().apply(
