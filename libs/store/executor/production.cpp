@@ -190,15 +190,13 @@ Result<Command> set_call_sheet(sqlite::Connection& connection, std::string_view 
       !written) {
     return std::unexpected(written.error());
   }
-  const std::string& day = command.value ? command.value->shoot_day_id : (*stored)->shoot_day_id;
+  // Copied before the stored sheet moves into the inverse.
+  const std::string day = command.value ? command.value->shoot_day_id : (*stored)->shoot_day_id;
+  const std::string day_before = *stored ? (*stored)->shoot_day_id : day;
   // A sheet moved to another day changes what both days show.
-  if (command.value && *stored && (*stored)->shoot_day_id != day) {
-    events.push_back(domain_event::CallSheetChanged{day});
-    return inverse_of(command::SetCallSheet{command.id, std::move(*stored)},
-                      domain_event::CallSheetChanged{(*stored)->shoot_day_id}, events);
-  }
+  if (day_before != day) events.push_back(domain_event::CallSheetChanged{day});
   return inverse_of(command::SetCallSheet{command.id, std::move(*stored)},
-                    domain_event::CallSheetChanged{day}, events);
+                    domain_event::CallSheetChanged{day_before}, events);
 }
 
 CallSheet new_sheet(std::string shoot_day_id) {
