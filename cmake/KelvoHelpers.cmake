@@ -51,8 +51,11 @@ function(kelvo_compile_failure name source message)
     list(APPEND roots -I${PROJECT_SOURCE_DIR}/apps)
   endif()
   list(TRANSFORM ARG_INCLUDES PREPEND "-I")
+  # The standard as this compiler spells it, and the options every target
+  # gets (a fuzz build's clang settings).
+  get_directory_property(options COMPILE_OPTIONS)
   add_test(NAME ${name}
-    COMMAND ${CMAKE_CXX_COMPILER} -std=c++23 -fsyntax-only
+    COMMAND ${CMAKE_CXX_COMPILER} ${CMAKE_CXX23_STANDARD_COMPILE_OPTION} ${options} -fsyntax-only
       ${roots} ${ARG_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${message}")
 endfunction()
