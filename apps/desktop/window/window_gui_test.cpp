@@ -649,13 +649,13 @@ TEST_F(WebImportWindow, AResultLinkOpensTheWindowWhosePageShowsTheRowsAsText) {
   web_import::launch_links(app_, std::vector{result_link("Circuits", "3")});
   ASSERT_TRUE(loop_until([&] { return rows_text() == "Circuits3"; })) << rows_text();
 
-  // The page's own close is granted to this window (sent after this script
-  // returned, as the page goes with its window); the application goes on.
-  EXPECT_EQ(run_script(window_->view("web-import"),
-                       "setTimeout(() => window.webkit.messageHandlers.kelvo.postMessage("
-                       "{kind: 'invoke', command: 'shell:window.close', args: {}}), 0);"
-                       "return 'sent';"),
-            "sent");
+  // The page's own close is granted to this window; the application goes
+  // on. Nothing waits for the script's answer, which goes with the page.
+  webkit_web_view_call_async_javascript_function(
+      window_->view("web-import"),
+      "window.webkit.messageHandlers.kelvo.postMessage("
+      "{kind: 'invoke', command: 'shell:window.close', args: {}});",
+      -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(loop_until([&] { return !window_->has_window("web-import"); }));
   EXPECT_NE(window_->gtk_window(), nullptr);
 }
