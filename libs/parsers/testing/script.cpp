@@ -1,9 +1,8 @@
 #include "parsers/testing/script.hpp"
 
-#include "core/text/utf8.hpp"
+#include "core/text/character_class.hpp"
 
 #include <fmt/format.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,24 +137,6 @@ void add_marks(std::vector<PdfPage>& pages, const std::vector<PageMark>& marks) 
   }
 }
 
-// Whether the first letter of `text` with a direction is right to left.
-bool opens_right_to_left(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const text::Decoded d = text::decode_at(text, at);
-    at += d.length;
-    switch (u_charDirection(static_cast<UChar32>(d.character))) {
-      case U_LEFT_TO_RIGHT:
-        return false;
-      case U_RIGHT_TO_LEFT:
-      case U_RIGHT_TO_LEFT_ARABIC:
-        return true;
-      default:
-        break;
-    }
-  }
-  return false;
-}
-
 std::vector<PdfPage> typeset(const Script& script, Paper paper, const PrintStyle& style) {
   const double top = paper.height - body_margin;
   constexpr double bottom = body_margin;
@@ -203,7 +184,7 @@ std::vector<PdfPage> typeset(const Script& script, Paper paper, const PrintStyle
             {.x = column(block.kind),
              .y = y,
              .text = std::string(printed),
-             .right_to_left = style.direction_from_text && opens_right_to_left(printed)});
+             .right_to_left = style.direction_from_text && text::starts_right_to_left(printed)});
         if (first && block.kind == BlockKind::Heading && scene.number) {
           texts.push_back({54, y, *scene.number});
           texts.push_back({paper.width - right_number_right, y, *scene.number});
