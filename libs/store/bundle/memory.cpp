@@ -145,12 +145,10 @@ Status copy_reader(sqlite::Connection source, sqlite::Connection& target) {
 Result<sqlite::Connection> private_reader(const fs::path& folder, sqlite::ViewFiles files,
                                           ReaderUse use) {
   if (files == sqlite::ViewFiles::DatabaseAlone) return view_of(folder, files, use);
-  for (const std::string_view name : {wal_file, journal_file}) {
-    if (auto exists = side_file_exists(folder / name); !exists)
-      return std::unexpected(exists.error());
-  }
   const auto has_log = side_file_exists(folder / wal_file);
   if (!has_log) return std::unexpected(has_log.error());
+  if (auto journal = side_file_exists(folder / journal_file); !journal)
+    return std::unexpected(journal.error());
   const auto index_open = index_in_use(folder / shm_file);
   if (!index_open) return std::unexpected(index_open.error());
   if (*has_log && *index_open) {
