@@ -18,6 +18,11 @@ bool is_alphanumeric(char32_t c) {
 
 bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
+bool is_right_to_left(char32_t c) {
+  const UCharDirection direction = u_charDirection(static_cast<UChar32>(c));
+  return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+}
+
 bool starts_right_to_left(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const Decoded d = decode_at(text, at);

@@ -1,5 +1,5 @@
 // Character classes shared by the text checks: Unicode letters and digits,
-// and control characters. Pure; safe from any thread.
+// control characters and writing direction. Pure; safe from any thread.
 #pragma once
 
 #include <string_view>
@@ -11,6 +11,10 @@ namespace kelvo::text {
 
 // Below U+0020, U+007F, or U+0080 to U+009F.
 [[nodiscard]] bool is_control_character(char32_t c);
+
+// A character of strong right-to-left direction (Hebrew, Arabic and the
+// like).
+[[nodiscard]] bool is_right_to_left(char32_t c);
 
 // True when the first character of `text` with a strong direction belongs
 // to a script written right to left (Hebrew, Arabic and the like): the

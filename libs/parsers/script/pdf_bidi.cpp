@@ -1,5 +1,6 @@
 #include "parsers/script/pdf_bidi.hpp"
 
+#include "core/text/character_class.hpp"
 #include "core/text/white_space.hpp"
 #include "parsers/script/pdf_marks.hpp"
 
@@ -17,14 +18,9 @@
 namespace kelvo::parsers::pdf {
 namespace {
 
-bool right_to_left(UChar32 c) {
-  const UCharDirection direction = u_charDirection(c);
-  return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
-}
-
 bool holds_right_to_left(std::string_view text) {
-  return !text::each_character(
-      text, [](char32_t c) { return c < 0x80 || !right_to_left(static_cast<UChar32>(c)); });
+  return !text::each_character(text,
+                               [](char32_t c) { return c < 0x80 || !text::is_right_to_left(c); });
 }
 
 // The text in typed order when `visual` was set as a paragraph of `level`
@@ -60,7 +56,7 @@ bool opens_on_terminal_mark(const icu::UnicodeString& text) {
 bool opens_in_direction(const icu::UnicodeString& text, UBiDiLevel level) {
   for (int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1)) {
     const UChar32 c = text.char32At(at);
-    if (right_to_left(c)) return level == UBIDI_RTL;
+    if (text::is_right_to_left(static_cast<char32_t>(c))) return level == UBIDI_RTL;
     if (u_charDirection(c) == U_LEFT_TO_RIGHT) return level == UBIDI_LTR;
   }
   return false;

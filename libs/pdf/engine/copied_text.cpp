@@ -1,5 +1,6 @@
 #include "pdf/engine/copied_text.hpp"
 
+#include "core/text/character_class.hpp"
 #include "pdf/engine/written_pdf.hpp"
 
 #include <fmt/format.h>
@@ -7,7 +8,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -23,11 +23,6 @@ constexpr std::string_view section_start = "beginbfchar";
 
 bool is_presentation_form(char16_t unit) {
   return (unit >= 0xFB00 && unit <= 0xFDFF) || (unit >= 0xFE70 && unit <= 0xFEFF);
-}
-
-bool is_right_to_left(UChar32 c) {
-  const UCharDirection direction = u_charDirection(c);
-  return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
 }
 
 int hex_digit(char c) {
@@ -70,7 +65,8 @@ std::optional<std::string> typed_destination(std::string_view hex) {
       continue;
     }
     icu::UnicodeString form = nfkc->normalize(one, status);
-    if (form.length() > 1 && is_right_to_left(form.char32At(0))) form.reverse();
+    if (form.length() > 1 && text::is_right_to_left(static_cast<char32_t>(form.char32At(0))))
+      form.reverse();
     letters += form;
   }
   if (U_FAILURE(status)) return std::nullopt;
