@@ -4,15 +4,27 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <exception>
+#include <span>
 
 namespace kelvo::store {
+namespace {
 
-std::string random_uuid() {
-  std::array<unsigned char, 16> bytes{};
+constexpr std::size_t uuid_bytes = 16;
+
+void draw(std::span<unsigned char> bytes) {
   // Without a working random source no id can be trusted to be unique.
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) std::terminate();
+  constexpr std::size_t most = INT_MAX;
+  for (std::size_t at = 0; at < bytes.size(); at += most) {
+    const std::size_t size = std::min(most, bytes.size() - at);
+    if (RAND_bytes(bytes.data() + at, static_cast<int>(size)) != 1) std::terminate();
+  }
+}
+
+std::string uuid_of(std::span<unsigned char, uuid_bytes> bytes) {
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
   std::string id;
@@ -22,6 +34,25 @@ std::string random_uuid() {
     text::append_hex(id, bytes[i], 2);
   }
   return id;
+}
+
+}  // namespace
+
+std::string random_uuid() {
+  std::array<unsigned char, uuid_bytes> bytes{};
+  draw(bytes);
+  return uuid_of(bytes);
+}
+
+std::vector<std::string> random_uuids(std::size_t count) {
+  std::vector<unsigned char> bytes(count * uuid_bytes);
+  draw(bytes);
+  std::vector<std::string> ids;
+  ids.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    ids.push_back(uuid_of(std::span(bytes).subspan(i * uuid_bytes).first<uuid_bytes>()));
+  }
+  return ids;
 }
 
 }  // namespace kelvo::store

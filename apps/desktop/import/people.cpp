@@ -7,8 +7,10 @@
 #include "desktop/ipc/refusal.hpp"
 #include "parsers/contacts/contacts.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/random_id.hpp"
 
-#include <limits>
+#include <string>
+#include <vector>
 
 namespace kelvo::desktop::imports {
 
@@ -24,9 +26,11 @@ Answer<std::pair<PeopleImport, Events>> import_people(Bundle& bundle, std::strin
   }
   if (contacts->people.empty()) return std::pair{std::move(result), Events{}};
   command::Batch batch;
-  for (Person& person : contacts->people) {
-    batch.commands.push_back(
-        Command{command::SetPerson{.id = new_id(), .value = std::move(person)}});
+  batch.commands.reserve(contacts->people.size());
+  std::vector<std::string> ids = store::random_uuids(contacts->people.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    batch.commands.push_back(Command{
+        command::SetPerson{.id = std::move(ids[i]), .value = std::move(contacts->people[i])}});
   }
   auto events =
       bundle.executor().apply(Command{std::move(batch)}, store::executor::HistorySource::Ui);

@@ -17,6 +17,7 @@
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -57,6 +58,20 @@ Result<Command> set_project_details(sqlite::Connection& connection, std::string_
                     events);
 }
 
+// A person written without a preset is given one: an update keeps the
+// stored preset, and a redo derives it as the edit did, so create, undo and
+// redo never changes what the person may see.
+void give_preset(Person& person, const std::optional<Person>& stored, MutationMode mode) {
+  if (person.role_preset) return;
+  if (stored) {
+    person.role_preset = stored->role_preset;
+  } else if (mode == MutationMode::Undo) {
+    person.role_preset = RolePreset::CrewDayScoped;
+  } else {
+    person.role_preset = for_contact(person.dept, person.role);
+  }
+}
+
 Result<Command> set_person(sqlite::Connection& connection, std::string_view project_id,
                            const command::SetPerson& command, MutationMode mode, Events& events) {
   if (command.value && checks_new_input(mode) && command.value->cast_element_id) {
@@ -66,25 +81,25 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
       return std::unexpected(found.error());
     }
   }
+  if (command.value) {
+    // A new person (each row of a contact import) is a plain insert, tried
+    // before any look at what is stored.
+    static const rows::BoundInsert insert(rows::production::person_table);
+    Person person = *command.value;
+    give_preset(person, std::nullopt, mode);
+    auto inserted = insert.run(connection, project_id, command.id, person);
+    if (!inserted) return std::unexpected(inserted.error());
+    if (*inserted) {
+      return inverse_of(command::SetPerson{command.id, std::nullopt},
+                        domain_event::PersonChanged{command.id}, events);
+    }
+  }
   auto stored = rows::production::person_rows().get(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
   std::optional<Person> person = command.value;
-  if (person && !person->role_preset) {
-    // A redo derives the preset as the edit did, so create, undo and redo
-    // never changes what the person may see.
-    if (*stored) {
-      person->role_preset = (*stored)->role_preset;
-    } else if (mode == MutationMode::Undo) {
-      person->role_preset = RolePreset::CrewDayScoped;
-    } else {
-      person->role_preset = for_contact(person->dept, person->role);
-    }
-  }
-  // A new person (each row of a contact import) is a plain insert.
-  static const rows::BoundInsert insert(rows::production::person_table);
-  if (auto written = person && !*stored ? insert.run(connection, project_id, command.id, *person)
-                                        : rows::production::person_rows().put(
-                                              connection, project_id, command.id, *stored, person);
+  if (person) give_preset(*person, *stored, mode);
+  if (auto written =
+          rows::production::person_rows().put(connection, project_id, command.id, *stored, person);
       !written) {
     return std::unexpected(written.error());
   }

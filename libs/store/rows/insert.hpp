@@ -22,19 +22,21 @@ class BoundInsert {
   // `table` has its own project column and a one-part id.
   explicit BoundInsert(const Table& table);
 
-  // Inserts `record` as row `id` of the project; an id already taken is
-  // refused, never written over.
+  // Inserts `record` as row `id` of the project unless a row of any project
+  // already has the id, which is left as it was; whether the row was written.
+  // So a writer that expects a new id learns otherwise without a look first.
   template <class T>
-  [[nodiscard]] Status run(sqlite::Connection& connection, std::string_view project_id,
-                           std::string_view id, const T& record) const {
+  [[nodiscard]] Result<bool> run(sqlite::Connection& connection, std::string_view project_id,
+                                 std::string_view id, const T& record) const {
     const std::string text = reads_text_ ? json::to_text(record) : std::string();
     auto statement = detail::prepared(connection, sql_, project_id, id, text);
     if (!statement) return std::unexpected(statement.error());
     if (auto bound = bind_columns(*statement, bound_, column_values(table_.columns, record));
         !bound) {
-      return bound;
+      return std::unexpected(bound.error());
     }
-    return statement->run();
+    if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+    return statement->changes() == 1;
   }
 
  private:

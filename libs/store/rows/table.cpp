@@ -254,8 +254,8 @@ BoundInsert::BoundInsert(const Table& table) : table_(table) {
       reads_text_ = true;
     }
   }
-  sql_ = fmt::format("INSERT INTO {} ({}) VALUES ({})", table.name, fmt::join(names, ", "),
-                     fmt::join(values, ", "));
+  sql_ = fmt::format("INSERT INTO {} ({}) VALUES ({}) ON CONFLICT DO NOTHING", table.name,
+                     fmt::join(names, ", "), fmt::join(values, ", "));
 }
 
 }  // namespace kelvo::store::rows

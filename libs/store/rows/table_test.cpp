@@ -274,14 +274,19 @@ TEST_F(ChangedColumns, AWriteOverTheStoredRecordLeavesTheRowAsTheWholeWriteWould
 }
 
 // A new row written with its columns bound and the same record written
-// whole must leave the same row; the bound insert never writes over a row.
+// whole must leave the same row; the bound insert never writes over a row
+// and says so.
 template <class T>
 void expect_insert_as_upsert(ChangedColumns& t, const rows::Table& table, const rows::Rows<T>& rows,
                              const T& record, std::string_view what) {
   const rows::BoundInsert insert(table);
-  testing::expect_ok(insert.run(t.c(), "p1", "r1", record), what);
+  const auto written = [&] {
+    auto ran = insert.run(t.c(), "p1", "r1", record);
+    return ran ? (*ran ? "written" : "left") : to_string(ran.error());
+  };
+  EXPECT_EQ(written(), "written") << what;
   const std::string inserted = row_of(t, rows.name(), "r1");
-  EXPECT_FALSE(insert.run(t.c(), "p1", "r1", record)) << what;
+  EXPECT_EQ(written(), "left") << what;
   testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional<T>{}), what);
   testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional{record}), what);
   EXPECT_EQ(inserted, row_of(t, rows.name(), "r1")) << what;
