@@ -9,7 +9,9 @@
 // of 2,000 and 20,000 people, the larger beside the import on an open bundle and the floor
 // under both (SQLite's own insert of the same rows). `peak_MiB` is the most heap the import holds
 // at once (C++ and SQLite), beside the file (`file_MiB`). Figures only.
+#include "core/commands/command.hpp"
 #include "core/commands/validation/range_check.hpp"
+#include "core/json/json.hpp"
 #include "core/production/role_preset.hpp"
 #include "desktop/import/budget.hpp"
 #include "desktop/import/people.hpp"
@@ -394,19 +396,29 @@ void BM_ImportPeopleBytes(benchmark::State& state) {
   });
 }
 
-// The floor under the rows above: SQLite's own insert of the same people,
-// their column values bound to one statement reused over the rows, in one
-// transaction of a fresh project; the values are made before the clock starts.
+// The floor under the rows above: what SQLite itself does to store the same
+// people and the undo record an import must keep. Each person's column
+// values are bound to one statement reused over the rows, then the batch's
+// text and its inverse's go into one history row, all in one transaction of
+// a fresh project, committed as every edit is (with the checkpoint SQLite
+// runs after a large commit). Values and texts are made before the clock.
 void BM_FloorPeopleRows(benchmark::State& state) {
   const PeopleFile& file = people_file(state.range(0));
   auto contacts = parsers::contacts::parse(file.text);
   if (!contacts) std::abort();
   using store::rows::production::person_table;
   std::vector<std::pair<std::string, std::vector<store::rows::ColumnValue>>> rows;
+  command::Batch batch;
+  command::Batch inverse;
   for (Person& person : contacts->people) {
+    const std::string id = new_id();
+    batch.commands.push_back(Command{command::SetPerson{.id = id, .value = person}});
+    inverse.commands.push_back(Command{command::SetPerson{.id = id, .value = std::nullopt}});
     person.role_preset = for_contact(person.dept, person.role);
-    rows.emplace_back(new_id(), store::rows::column_values(person_table.columns, person));
+    rows.emplace_back(id, store::rows::column_values(person_table.columns, person));
   }
+  const std::string batch_text = json::to_text(Command{std::move(batch)});
+  const std::string inverse_text = json::to_text(Command{std::move(inverse)});
   std::string names = "project_id, id";
   std::string values = "?1, ?2";
   for (std::size_t i = 0; i < person_table.columns.size(); ++i) {
@@ -416,6 +428,9 @@ void BM_FloorPeopleRows(benchmark::State& state) {
                                       : fmt::format(", coalesce(?{}, {})", i + 3, column.fallback);
   }
   const std::string insert = fmt::format("INSERT INTO people ({}) VALUES ({})", names, values);
+  const auto bind_text = [](sqlite3_stmt* statement, int at, std::string_view text) {
+    sqlite3_bind_text64(statement, at, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  };
   time_on_new_bundle(state, [&](store::bundle::Bundle& bundle) {
     sqlite3* db = bundle.connection().handle();
     sqlite3_stmt* statement = nullptr;
@@ -424,8 +439,8 @@ void BM_FloorPeopleRows(benchmark::State& state) {
       std::abort();
     }
     for (const auto& [id, columns] : rows) {
-      sqlite3_bind_text(statement, 1, "p1", -1, SQLITE_STATIC);
-      sqlite3_bind_text(statement, 2, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+      bind_text(statement, 1, "p1");
+      bind_text(statement, 2, id);
       for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto& value = columns[i];
         const int at = static_cast<int>(i) + 3;
@@ -435,8 +450,7 @@ void BM_FloorPeopleRows(benchmark::State& state) {
         } else if (value.kind == Kind::Real) {
           sqlite3_bind_double(statement, at, value.real);
         } else if (value.kind == Kind::Text) {
-          sqlite3_bind_text(statement, at, value.text.data(), static_cast<int>(value.text.size()),
-                            SQLITE_STATIC);
+          bind_text(statement, at, value.text);
         } else {
           sqlite3_bind_null(statement, at);
         }
@@ -444,6 +458,16 @@ void BM_FloorPeopleRows(benchmark::State& state) {
       if (sqlite3_step(statement) != SQLITE_DONE) std::abort();
       sqlite3_reset(statement);
     }
+    sqlite3_finalize(statement);
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
+                           "VALUES ('p1', ?1, ?2, 'ui')",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+      std::abort();
+    }
+    bind_text(statement, 1, batch_text);
+    bind_text(statement, 2, inverse_text);
+    if (sqlite3_step(statement) != SQLITE_DONE) std::abort();
     sqlite3_finalize(statement);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
     return std::string();
