@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <variant>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -27,7 +28,10 @@ Result<bool> has_log_contents(const fs::path& folder) {
   return info.st_size > 0;
 }
 
+// Pages SQLite cannot read, or rows that do not read as their records: the
+// log of another copy can give either, when its pages happen to fit together.
 bool is_damage(const Error& error) {
+  if (std::holds_alternative<json::Error>(error.value)) return true;
   const auto* failed = std::get_if<sqlite::Error>(&error.value);
   if (failed == nullptr) return false;
   const int primary = failed->code & 0xFF;
