@@ -23,6 +23,12 @@
 //     tools/call, beside the interface's same edits (the whole record in one
 //     EditBudget through the executor); each undone, untimed, before the next.
 //     Each tool should cost at most about twice its interface edit.
+//   - ManyElementsTagWriteTool / ManyElementsInterfaceTagEdit /
+//     ManyElementsTagOnEveryElement, on the series with 159,000 elements:
+//     tag_scene_elements naming 25 stored elements (in another letter case)
+//     and 25 new ones through tools/call, beside the interface's same batch
+//     through the executor and the same command built on every element read
+//     inside the write; each undone, untimed, before the next.
 //   - HttpRoundTrip: one ping over local HTTP on a kept-alive connection.
 //   - HttpReadClients/threads:N: list_scenes over HTTP from N clients at
 //     once, each its own session and connection; items/s is the throughput.
@@ -232,13 +238,18 @@ void undo_last(store::bundle::SharedBundle& shared) {
   if (!guard || !(*guard)->executor().undo()) std::abort();
 }
 
-// 50 props on scene s001: new elements the first time, the same ones after.
-writes::SceneTags fifty_tags() {
-  writes::SceneTags input{.scene_id = "s001"};
-  for (int i = 0; i < 50; ++i) {
+// Props "BENCH PROP 0" onwards, `count` of them, as tags of `input`.
+void add_bench_props(writes::SceneTags& input, int count) {
+  for (int i = 0; i < count; ++i) {
     input.elements.push_back(
         {.category = "Props", .name = fmt::format("BENCH PROP {}", i), .quantity = 1});
   }
+}
+
+// 50 props on scene s001: new elements the first time, the same ones after.
+writes::SceneTags fifty_tags() {
+  writes::SceneTags input{.scene_id = "s001"};
+  add_bench_props(input, 50);
   return input;
 }
 
@@ -279,10 +290,11 @@ struct Generated {
   std::shared_ptr<store::bundle::SharedBundle> shared;
   std::unique_ptr<McpServer> editor;
 
-  explicit Generated(const bench::ProductionSize& size) {
+  explicit Generated(const bench::ProductionSize& size,
+                     bench::WithBudget budget = bench::WithBudget::Yes) {
     auto bundle = store::bundle::Bundle::create(dir.path() / "film", "p1", "Generated");
     if (!bundle) std::abort();
-    bench::fill(*bundle, size, bench::WithBudget::Yes);
+    bench::fill(*bundle, size, budget);
     shared = std::make_shared<store::bundle::SharedBundle>(std::move(*bundle));
     editor = std::make_unique<McpServer>(McpServer::scoped(shared, McpScope::Edit));
   }
@@ -421,6 +433,91 @@ void InterfacePurchaseOrderEdit(benchmark::State& state) {
   time_interface_edit(state, built, edit);
 }
 BENCHMARK(InterfacePurchaseOrderEdit)->Apply(on_both_sizes);
+// The series with 159,000 elements, its element keys computed by one tag
+// call (undone) before any is timed: the generator writes its rows in
+// plain SQL, so every key is pending until the first look-up.
+Generated& many_elements() {
+  static Generated built = [] {
+    bench::ProductionSize size = bench::series_size;
+    size.elements = 159'000;
+    return Generated(size, bench::WithBudget::No);
+  }();
+  static const bool keyed = [] {
+    auto outcome = built.editor->call_tool(
+        "tag_scene_elements",
+        json::to_value(writes::SceneTags{
+            .scene_id = "s1", .elements = {{.category = "Props", .name = "x", .quantity = 1}}}));
+    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    undo_last(*built.shared);
+    return true;
+  }();
+  (void)keyed;
+  return built;
+}
+
+// 25 stored elements named in another case, then 25 new props, on scene s1.
+writes::SceneTags mixed_tags() {
+  writes::SceneTags input{.scene_id = "s1"};
+  for (int i = 0; i < 25; ++i) {
+    const int element = 2'000 + i * 5;  // Props, in the generator's turn of categories
+    input.elements.push_back(
+        {.category = "props", .name = fmt::format("item {}", element), .quantity = 1});
+  }
+  add_bench_props(input, 25);
+  return input;
+}
+
+void ManyElementsTagWriteTool(benchmark::State& state) {
+  Generated& built = many_elements();
+  const json::Value arguments = json::to_value(mixed_tags());
+  time_undone(state, *built.shared, [&] {
+    auto outcome = built.editor->call_tool("tag_scene_elements", arguments);
+    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+  });
+}
+BENCHMARK(ManyElementsTagWriteTool)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The interface's same edit: the batch the tool builds, its ids known,
+// through the executor.
+void ManyElementsInterfaceTagEdit(benchmark::State& state) {
+  Generated& built = many_elements();
+  const writes::SceneTags input = mixed_tags();
+  const Command edit = [&] {
+    auto guard = built.shared->lock();
+    auto part = store::snapshot::read_part((*guard)->connection(), "p1", writes::tag_part(input));
+    if (!part) std::abort();
+    auto command = writes::tag_command(*part, input);
+    if (!command) std::abort();
+    return std::move(*command);
+  }();
+  time_undone(state, *built.shared, [&] {
+    auto guard = built.shared->lock();
+    if (!(*guard)->executor().apply(edit, store::executor::HistorySource::Ui)) std::abort();
+  });
+}
+BENCHMARK(ManyElementsInterfaceTagEdit)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same tool's command built on every element read inside the write, as
+// the tool read them before its look-up went through the element keys.
+void ManyElementsTagOnEveryElement(benchmark::State& state) {
+  Generated& built = many_elements();
+  const writes::SceneTags input = mixed_tags();
+  store::snapshot::Part every = writes::tag_part(input);
+  every.elements = true;
+  time_undone(state, *built.shared, [&] {
+    auto guard = built.shared->lock();
+    const auto applied = (*guard)->executor().apply_optional_from_part(
+        store::executor::HistorySource::Mcp, every,
+        [&input](const ProjectSnapshot& project)
+            -> std::expected<std::optional<Command>, std::string_view> {
+          auto command = writes::tag_command(project, input);
+          if (!command) std::abort();
+          return std::optional<Command>{std::move(*command)};
+        });
+    if (!applied) std::abort();
+  });
+}
+BENCHMARK(ManyElementsTagOnEveryElement)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr std::string_view bench_token =
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";

@@ -78,6 +78,13 @@ store::Result<Command> shots_command(const ProjectSnapshot& snapshot, const Scen
   return Command{command::Batch{std::move(commands)}};
 }
 
+store::snapshot::Part tag_part(const SceneTags& input) {
+  store::snapshot::Part part{.scene = input.scene_id};
+  for (const ElementTag& entry : input.elements)
+    part.element_keys.push_back(element_key(entry.category, entry.name));
+  return part;
+}
+
 store::Result<Command> tag_command(const ProjectSnapshot& snapshot, const SceneTags& input) {
   if (!scene_exists(snapshot, input.scene_id))
     return std::unexpected(store::Error::Missing{"Scene", input.scene_id});

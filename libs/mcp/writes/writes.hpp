@@ -52,9 +52,9 @@ struct SceneTags {
 // name under element_key) followed by its tag on the scene.
 [[nodiscard]] store::Result<Command> tag_command(const ProjectSnapshot& snapshot,
                                                  const SceneTags& input);
-[[nodiscard]] inline store::snapshot::Part tag_part(const SceneTags& input) {
-  return {.scene = input.scene_id, .elements = true};
-}
+// The elements under the entries' keys: among equal keys the first by id is
+// tagged, and a new cast member is numbered after the highest number.
+[[nodiscard]] store::snapshot::Part tag_part(const SceneTags& input);
 
 // One record named by id, with the fields to change; null clears a field
 // that may be absent.

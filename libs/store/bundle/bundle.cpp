@@ -228,6 +228,7 @@ Result<Bundle> Bundle::open(const fs::path& folder) {
   if (auto indexed = add_speed_indexes(*connection); !indexed) {
     return std::unexpected(indexed.error());
   }
+  if (auto keyed = add_element_keys(*connection); !keyed) return std::unexpected(keyed.error());
   if (auto filled = assets::backfill_sizes(*connection, *canonical); !filled) {
     return std::unexpected(filled.error());
   }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cassert>
+#include <string>
 
 namespace kelvo::store::bundle {
 namespace {
@@ -363,6 +364,33 @@ constexpr std::string_view speed_indexes = R"sql(
 CREATE INDEX IF NOT EXISTS op_log_unacknowledged ON op_log(project_id, lamport, client_id) WHERE acknowledged = 0;
 )sql";
 
+// The elements' match keys (element_key), for finding a few elements by
+// category and name without reading them all. SQL cannot compute the keys,
+// so whoever adds an element or changes its category or name, this program
+// or any other writer, the triggers set its keys back to pending (NULL);
+// rows::script::elements_by_key computes them at the next look-up. The
+// first run marks every element already stored as pending.
+constexpr std::string_view element_key_objects = R"sql(
+CREATE TABLE IF NOT EXISTS element_keys (
+  element_id TEXT PRIMARY KEY NOT NULL,
+  category_key TEXT,
+  name_key TEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS element_keys_by_key ON element_keys(name_key, category_key);
+CREATE INDEX IF NOT EXISTS element_keys_pending ON element_keys(element_id) WHERE name_key IS NULL;
+CREATE TRIGGER IF NOT EXISTS element_keys_added AFTER INSERT ON elements BEGIN
+  INSERT OR REPLACE INTO element_keys (element_id) VALUES (new.id);
+END;
+CREATE TRIGGER IF NOT EXISTS element_keys_renamed AFTER UPDATE OF id, category, name ON elements
+WHEN old.id IS NOT new.id OR old.category IS NOT new.category OR old.name IS NOT new.name BEGIN
+  DELETE FROM element_keys WHERE element_id = old.id;
+  INSERT OR REPLACE INTO element_keys (element_id) VALUES (new.id);
+END;
+CREATE TRIGGER IF NOT EXISTS element_keys_removed AFTER DELETE ON elements BEGIN
+  DELETE FROM element_keys WHERE element_id = old.id;
+END;
+)sql";
+
 // Every schema object, one line each, in name order; statistics tables, which
 // ANALYZE may add to any database, left out.
 Result<std::string> schema_text(sqlite::Connection& connection) {
@@ -423,6 +451,7 @@ Status initialize(sqlite::Connection& connection, std::string_view project_id,
   if (!transaction) return std::unexpected(transaction.error());
   if (auto migrated = migrate(connection, 0); !migrated) return migrated;
   if (auto indexed = add_speed_indexes(connection); !indexed) return indexed;
+  if (auto keyed = add_element_keys(connection); !keyed) return keyed;
   if (auto added = add_project(connection, project_id, title); !added) return added;
   if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
   return {};
@@ -442,6 +471,19 @@ Result<std::int64_t> readable_version(sqlite::Connection& connection) {
 
 Status add_speed_indexes(sqlite::Connection& connection) {
   return connection.execute_batch(speed_indexes);
+}
+
+Status add_element_keys(sqlite::Connection& connection) {
+  const auto present = connection.query_integer(
+      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'element_keys'");
+  if (!present) return std::unexpected(present.error());
+  // One savepoint: the table never stands without its triggers or rows.
+  std::string batch = std::string("SAVEPOINT element_keys;\n").append(element_key_objects);
+  if (*present == 0) batch += "INSERT INTO element_keys (element_id) SELECT id FROM elements;\n";
+  batch += "RELEASE element_keys;\n";
+  auto ran = connection.execute_batch(batch);
+  if (!ran) (void)connection.execute_batch("ROLLBACK TO element_keys; RELEASE element_keys;");
+  return ran;
 }
 
 }  // namespace kelvo::store::bundle

@@ -7,12 +7,13 @@
 // fresh and one migrated from any older version end with the same tables,
 // columns in the same order, constraints and indexes.
 //
-// Indexes that only speed a query are no part of the version: they are
-// added after the migrations wherever the database is written, so readers
-// of version 12 open the file unchanged, and every query stays correct on a
-// database without them. One earlier build of this program wrote them as a
-// version 13 instead; that exact shape is read as version 12 and taken back
-// to it by migrate(). Any other database at 13 belongs to a newer format.
+// Indexes that only speed a query, and the elements' match keys, are no part
+// of the version: they are added after the migrations wherever the database
+// is written, so readers of version 12 open the file unchanged, and every
+// query stays correct on a database without them. One earlier build of this
+// program wrote the indexes as a version 13 instead; that exact shape is read
+// as version 12 and taken back to it by migrate(). Any other database at 13
+// belongs to a newer format.
 //
 // All functions run on the one connection given and start no threads.
 #pragma once
@@ -60,5 +61,13 @@ inline constexpr std::int64_t index_only_version = 13;
 // Creates the speed indexes that are missing. Run after the migrations on a
 // writable database.
 [[nodiscard]] Status add_speed_indexes(sqlite::Connection& connection);
+
+// Creates what is missing of the elements' match keys (the table
+// `element_keys`, its indexes and the triggers on `elements` that mark keys
+// pending), marking every stored element pending when the table is new. Like
+// the speed indexes no part of the version, and not in the shape that
+// index_only_version names: run after add_speed_indexes on a database that
+// edits may write. A failure leaves none of it.
+[[nodiscard]] Status add_element_keys(sqlite::Connection& connection);
 
 }  // namespace kelvo::store::bundle

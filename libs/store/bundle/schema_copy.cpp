@@ -32,6 +32,7 @@ Result<sqlite::Connection> built_schema() {
   if (auto migrated = migrate(*connection, 0); !migrated) return std::unexpected(migrated.error());
   if (auto indexed = add_speed_indexes(*connection); !indexed)
     return std::unexpected(indexed.error());
+  if (auto keyed = add_element_keys(*connection); !keyed) return std::unexpected(keyed.error());
   if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
   return connection;
 }

@@ -1,5 +1,6 @@
 #include "store/assets/boards.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/bundle/schema.hpp"
 #include "store/rows/codec.hpp"
 #include "store/rows/details.hpp"
 #include "store/rows/finance.hpp"
@@ -329,6 +330,50 @@ TEST_F(Rows, TagsAreScopedByTheirScenesProject) {
   EXPECT_NE(outcome(rows::script::set_tag(c(), p, "s1", "e1", one, Tag{.quantity = 0})), "ok");
   expect_ok(rows::script::set_tag(c(), p, "s1", "nope", std::nullopt, std::nullopt),
             "delete nothing");
+}
+
+// The match keys follow every write to elements, whoever makes it, and a
+// file from before the keys existed gets them on its next writable open.
+TEST_F(Rows, ElementsAreFoundByKeyHoweverTheyWereWritten) {
+  const auto put = [this](std::string_view project, std::string_view id, std::string category,
+                          std::string name, std::optional<std::uint32_t> cast = {}) {
+    const Element element{
+        .category = std::move(category), .name = std::move(name), .cast_num = cast};
+    expect_ok(rows::script::element_rows().put(c(), project, id, std::optional{element}), id);
+  };
+  const auto found = [this](std::vector<ElementKey> keys) {
+    std::string ids;
+    const auto listed = rows::script::elements_by_key(c(), p, keys);
+    if (!listed) return outcome(listed);
+    for (const auto& [id, element] : *listed) ids += id + " ";
+    return ids;
+  };
+  put(p, "e1", "Cast", "Jose\u0301", 2);
+  put(p, "e2", "Props", "Lamp");
+  put(p, "e3", " props ", "LAMP");
+  put("p2", "e4", "Props", "Lamp", 7);
+  put(p, "e5", "Cast", "Zed", 9);
+  EXPECT_EQ(found({element_key("CAST", "jos\u00E9")}), "e1 e5 ");  // e5: the highest cast number
+  EXPECT_EQ(found({element_key("Props", "lamp"), element_key("x", "y")}), "e2 e3 e5 ");
+
+  testing::run_sql(c(), "UPDATE elements SET name = 'Lampe' WHERE id = 'e2'");
+  testing::run_sql(c(), "UPDATE elements SET category = 'Set' WHERE id = 'e3'");
+  testing::run_sql(c(), "DELETE FROM elements WHERE id = 'e5'");
+  testing::run_sql(c(), "UPDATE elements SET id = 'e6' WHERE id = 'e1'");
+  EXPECT_EQ(found({element_key("props", "lampe"), element_key("set", "lamp")}), "e2 e3 e6 ");
+  EXPECT_EQ(found({element_key("props", "lamp")}), "e6 ");
+
+  // A file written before the keys: every element is found, then keyed.
+  testing::run_sql(c(),
+                   "DROP TRIGGER element_keys_added; DROP TRIGGER element_keys_renamed; "
+                   "DROP TRIGGER element_keys_removed; DROP TABLE element_keys");
+  EXPECT_EQ(found({element_key("props", "lampe")}), "e2 e3 e6 ");
+  put(p, "e7", "Props", "Lamp");
+  expect_ok(bundle::add_element_keys(c()), "keys added");
+  EXPECT_EQ(found({element_key("props", "lamp")}), "e6 e7 ");
+  EXPECT_EQ(scalar("SELECT group_concat(element_id) FROM (SELECT element_id FROM element_keys "
+                   "WHERE name_key = 'lamp' ORDER BY element_id)"),
+            "e3,e4,e7");  // e4 of the other project too
 }
 
 TEST_F(Rows, CallSheetsLiveOnlyOnTheProjectsShootDays) {

@@ -8,8 +8,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kelvo::store::rows::script {
 
@@ -41,6 +44,82 @@ Result<json::Keyed<ScriptRevision>> revisions(sqlite::Connection& connection,
 Result<std::optional<Tag>> tag(sqlite::Connection& connection, std::string_view project_id,
                                std::string_view scene_id, std::string_view element_id) {
   return tag_rows().get(connection, project_id, scene_id, element_id);
+}
+
+namespace {
+
+// The keys of every element added or renamed since the last look-up; the
+// row of an element that is gone without its trigger (none should be) goes.
+Status compute_pending_keys(sqlite::Connection& connection) {
+  struct Pending {
+    std::string id;
+    std::optional<ElementKey> key = {};  // none: the element is gone
+  };
+  std::vector<Pending> pending;
+  auto statement = connection.prepare(
+      "SELECT k.element_id, e.category, e.name FROM element_keys AS k "
+      "LEFT JOIN elements AS e ON e.id = k.element_id WHERE k.name_key IS NULL");
+  if (!statement) return std::unexpected(statement.error());
+  for (;;) {
+    auto row = statement->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    auto id = statement->text(0);
+    if (!id) return std::unexpected(id.error());
+    Pending next{.id = std::move(*id)};
+    if (!statement->is_null(1) && !statement->is_null(2)) {
+      auto category = statement->text_view(1);
+      auto name = statement->text_view(2);
+      if (!category || !name) return std::unexpected(!category ? category.error() : name.error());
+      next.key = element_key(*category, *name);
+    }
+    pending.push_back(std::move(next));
+  }
+  for (const Pending& element : pending) {
+    const auto done =
+        element.key
+            ? execute(connection,
+                      "UPDATE element_keys SET category_key = ?2, name_key = ?3 "
+                      "WHERE element_id = ?1",
+                      element.id, element.key->category, element.key->name)
+            : execute(connection, "DELETE FROM element_keys WHERE element_id = ?1", element.id);
+    if (!done) return done;
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<json::Keyed<Element>> elements_by_key(sqlite::Connection& connection,
+                                             std::string_view project_id,
+                                             std::span<const ElementKey> keys) {
+  const auto kept = connection.query_integer(
+      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'element_keys'");
+  if (!kept) return std::unexpected(kept.error());
+  if (*kept == 0) return elements(connection, project_id);
+  if (auto computed = compute_pending_keys(connection); !computed)
+    return std::unexpected(computed.error());
+  static const std::string by_key = fmt::format(
+      // CROSS JOIN keeps the keys' index first, whatever the planner guesses.
+      "SELECT id, {} FROM element_keys CROSS JOIN elements ON id = element_id "
+      "WHERE name_key = ?2 AND category_key = ?3 AND project_id = ?1",
+      element_rows().columns());
+  static const std::string highest_cast = fmt::format(
+      "SELECT id, {} FROM elements WHERE project_id = ?1 AND cast_num IS NOT NULL "
+      "ORDER BY cast_num DESC LIMIT 1",
+      element_rows().columns());
+  auto found = element_rows().select(connection, highest_cast, project_id);
+  if (!found) return found;
+  for (const ElementKey& key : keys) {
+    auto named = element_rows().select(connection, by_key, project_id, key.name, key.category);
+    if (!named) return named;
+    std::ranges::move(*named, std::back_inserter(*found));
+  }
+  sort_by_key(*found, [](const auto& element) { return BinaryText(element.first); });
+  const auto [first, last] =
+      std::ranges::unique(*found, [](const auto& a, const auto& b) { return a.first == b.first; });
+  found->erase(first, last);
+  return found;
 }
 
 Result<json::Keyed<Element>> elements(sqlite::Connection& connection, std::string_view project_id) {

@@ -8,6 +8,7 @@
 
 #include "core/json/codec.hpp"
 #include "core/model/element.hpp"
+#include "core/model/element_key.hpp"
 #include "core/model/scene.hpp"
 #include "core/model/script_revision.hpp"
 #include "core/production/scene_tag.hpp"
@@ -16,6 +17,7 @@
 #include "store/sqlite/connection.hpp"
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -127,6 +129,15 @@ inline const Rows<Tag>& tag_rows() {
 // Every element of the project, by id.
 [[nodiscard]] Result<json::Keyed<Element>> elements(sqlite::Connection& connection,
                                                     std::string_view project_id);
+// The elements of the project under any of `keys` (element_key) and the one
+// with the highest cast number, by id: what finding those keys among all
+// elements and numbering a new cast member needs. Looked up through the
+// table of match keys (bundle::add_element_keys), whose pending keys it
+// computes first, so it writes: run it inside a write transaction. Without
+// that table, every element.
+[[nodiscard]] Result<json::Keyed<Element>> elements_by_key(sqlite::Connection& connection,
+                                                           std::string_view project_id,
+                                                           std::span<const ElementKey> keys);
 // Every tag of `scenes`, the project's scenes read in this transaction, by
 // scene id, then element id.
 [[nodiscard]] Result<std::vector<SceneTag>> tags(sqlite::Connection& connection,

@@ -79,8 +79,12 @@ Result<ProjectSnapshot> read_part(sqlite::Connection& connection, std::string_vi
   if (status && part.shoot_day) {
     status = day_with_sheet(connection, project_id, *part.shoot_day, out);
   }
-  if (status && part.elements)
+  if (status && part.elements) {
     status = into(rows::script::elements(connection, project_id), out.elements);
+  } else if (status && !part.element_keys.empty()) {
+    status = into(rows::script::elements_by_key(connection, project_id, part.element_keys),
+                  out.elements);
+  }
   if (status && part.strips) status = strips(connection, project_id, out);
   if (status && part.budget)
     status = into(rows::finance::read_budget(connection, project_id), out.budget);

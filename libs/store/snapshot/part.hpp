@@ -4,10 +4,12 @@
 // Each field the part names is filled as the whole read fills it (the same
 // records in the same order), narrowed to one id where the part names one;
 // every other field is left empty. Like the whole read it neither begins
-// nor ends a transaction and writes nothing: run it inside the edit's own.
+// nor ends a transaction, and it writes nothing but the elements' pending
+// match keys (rows::script::elements_by_key): run it inside the edit's own.
 // One thread at a time, like the connection.
 #pragma once
 
+#include "core/model/element_key.hpp"
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/connection.hpp"
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvo::store::snapshot {
 
@@ -26,6 +29,9 @@ struct Part {
   // shoot_days: that day, when stored; call_sheets: its latest version, if any.
   std::optional<std::string> shoot_day = {};
   bool elements = false;  // every element
+  // elements, when not every element: those under these keys (element_key)
+  // and the one with the highest cast number.
+  std::vector<ElementKey> element_keys = {};
   bool strips = false;    // every strip of the main board and the boneyard
   bool budget = false;    // the budget as stored: no groups assigned, no shoot-day variables
   // budget.lines, budget.purchase_orders: that line, that order, when stored
