@@ -13,6 +13,22 @@
 #include <vector>
 
 namespace kelvo::desktop::imports {
+namespace {
+
+// One batch creating `people`, each under a new id. The list goes with the
+// call, so its emptied records are not held through the write.
+Command new_people(std::vector<Person> people) {
+  command::Batch batch;
+  batch.commands.reserve(people.size());
+  std::vector<std::string> ids = store::random_uuids(people.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    batch.commands.push_back(
+        Command{command::SetPerson{.id = std::move(ids[i]), .value = std::move(people[i])}});
+  }
+  return Command{std::move(batch)};
+}
+
+}  // namespace
 
 Answer<std::pair<PeopleImport, Events>> import_people(Bundle& bundle, std::string_view bytes) {
   auto contacts = parsers::contacts::parse(bytes);
@@ -25,18 +41,11 @@ Answer<std::pair<PeopleImport, Events>> import_people(Bundle& bundle, std::strin
     return std::pair{std::move(result), Events{}};
   }
   if (contacts->people.empty()) return std::pair{std::move(result), Events{}};
-  command::Batch batch;
-  batch.commands.reserve(contacts->people.size());
-  std::vector<std::string> ids = store::random_uuids(contacts->people.size());
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    batch.commands.push_back(Command{
-        command::SetPerson{.id = std::move(ids[i]), .value = std::move(contacts->people[i])}});
-  }
-  auto events =
-      bundle.executor().apply(Command{std::move(batch)}, store::executor::HistorySource::Ui);
-  if (!events) return std::unexpected(store::to_string(events.error()));
   // A batch beyond 32 bits of people cannot be held in memory.
   result.imported = static_cast<std::uint32_t>(contacts->people.size());
+  auto events = bundle.executor().apply(new_people(std::move(contacts->people)),
+                                        store::executor::HistorySource::Ui);
+  if (!events) return std::unexpected(store::to_string(events.error()));
   return std::pair{std::move(result), std::move(*events)};
 }
 
