@@ -10,7 +10,8 @@ namespace {
 
 // Every id of a batch, and a lone one, is a version-4 UUID unlike the others.
 TEST(RandomIds, AreVersionFourUuidsThatDoNotRepeat) {
-  static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  static const std::regex uuid(
+      "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   std::vector<std::string> ids = random_uuids(5'000);
   ids.push_back(random_uuid());
   ASSERT_EQ(ids.size(), 5'001U);

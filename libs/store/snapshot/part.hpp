@@ -32,8 +32,8 @@ struct Part {
   // elements, when not every element: those under these keys (element_key)
   // and the one with the highest cast number.
   std::vector<ElementKey> element_keys = {};
-  bool strips = false;    // every strip of the main board and the boneyard
-  bool budget = false;    // the budget as stored: no groups assigned, no shoot-day variables
+  bool strips = false;  // every strip of the main board and the boneyard
+  bool budget = false;  // the budget as stored: no groups assigned, no shoot-day variables
   // budget.lines, budget.purchase_orders: that line, that order, when stored
   // (the rest of the budget left unread).
   std::optional<std::string> budget_line = {};
