@@ -468,12 +468,7 @@ writes::SceneTags mixed_tags() {
 }
 
 void ManyElementsTagWriteTool(benchmark::State& state) {
-  Generated& built = many_elements();
-  const json::Value arguments = json::to_value(mixed_tags());
-  time_undone(state, *built.shared, [&] {
-    auto outcome = built.editor->call_tool("tag_scene_elements", arguments);
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
-  });
+  time_tool(state, many_elements(), "tag_scene_elements", json::to_value(mixed_tags()));
 }
 BENCHMARK(ManyElementsTagWriteTool)->UseManualTime()->Unit(benchmark::kMillisecond);
 

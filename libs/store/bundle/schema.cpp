@@ -1,5 +1,6 @@
 #include "store/bundle/schema.hpp"
 
+#include "store/rows/script.hpp"
 #include "store/sqlite/transaction.hpp"
 
 #include <sqlite3.h>
@@ -474,12 +475,11 @@ Status add_speed_indexes(sqlite::Connection& connection) {
 }
 
 Status add_element_keys(sqlite::Connection& connection) {
-  const auto present = connection.query_integer(
-      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'element_keys'");
+  const auto present = rows::script::holds_element_keys(connection);
   if (!present) return std::unexpected(present.error());
   // One savepoint: the table never stands without its triggers or rows.
   std::string batch = std::string("SAVEPOINT element_keys;\n").append(element_key_objects);
-  if (*present == 0) batch += "INSERT INTO element_keys (element_id) SELECT id FROM elements;\n";
+  if (!*present) batch += "INSERT INTO element_keys (element_id) SELECT id FROM elements;\n";
   batch += "RELEASE element_keys;\n";
   auto ran = connection.execute_batch(batch);
   if (!ran) (void)connection.execute_batch("ROLLBACK TO element_keys; RELEASE element_keys;");

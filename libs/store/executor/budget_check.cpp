@@ -724,8 +724,9 @@ const EvaluatedBudget* CheckState::kept_evaluation() const {
 Status CheckState::check(sqlite::Connection& connection, std::string_view project_id,
                          const Command& command, const Command& inverse) {
   if (!needs_validation(command)) {
+    if (!kept_) return {};
     const Scope scope = scope_of(command, inverse);
-    if (!kept_ || !scope.assets) return {};
+    if (!scope.assets) return {};
     touched_since_settled_ = true;
     if (!kept_->follow(connection, project_id, scope)) kept_.reset();
     return {};

@@ -90,13 +90,19 @@ Status compute_pending_keys(sqlite::Connection& connection) {
 
 }  // namespace
 
+Result<bool> holds_element_keys(sqlite::Connection& connection) {
+  const auto tables = connection.query_integer(
+      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'element_keys'");
+  if (!tables) return std::unexpected(tables.error());
+  return *tables != 0;
+}
+
 Result<json::Keyed<Element>> elements_by_key(sqlite::Connection& connection,
                                              std::string_view project_id,
                                              std::span<const ElementKey> keys) {
-  const auto kept = connection.query_integer(
-      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'element_keys'");
+  const auto kept = holds_element_keys(connection);
   if (!kept) return std::unexpected(kept.error());
-  if (*kept == 0) return elements(connection, project_id);
+  if (!*kept) return elements(connection, project_id);
   if (auto computed = compute_pending_keys(connection); !computed)
     return std::unexpected(computed.error());
   static const std::string by_key = fmt::format(

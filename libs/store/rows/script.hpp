@@ -129,6 +129,9 @@ inline const Rows<Tag>& tag_rows() {
 // Every element of the project, by id.
 [[nodiscard]] Result<json::Keyed<Element>> elements(sqlite::Connection& connection,
                                                     std::string_view project_id);
+// Whether the database holds the table of match keys
+// (bundle::add_element_keys).
+[[nodiscard]] Result<bool> holds_element_keys(sqlite::Connection& connection);
 // The elements of the project under any of `keys` (element_key) and the one
 // with the highest cast number, by id: what finding those keys among all
 // elements and numbering a new cast member needs. Looked up through the
