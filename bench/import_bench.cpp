@@ -21,7 +21,7 @@
 #include "desktop/testing/test_app.hpp"
 #include "heap_peak.hpp"
 #include "parsers/contacts/contacts.hpp"
-#include "parsers/script/parse_script_bytes.hpp"
+#include "parsers/script_file/parse_script_bytes.hpp"
 #include "store/bundle/schema.hpp"
 #include "store/rows/production.hpp"
 #include "store/testing/temp_dir.hpp"

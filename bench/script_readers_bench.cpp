@@ -5,7 +5,7 @@
 // `pdftotext -bbox-layout` on the same PDF, run as the command-line
 // program, for scale: the PDF reader should take at most 1.2 times as
 // long. Figures only.
-#include "parsers/script/parse_script_bytes.hpp"
+#include "parsers/script_file/parse_script_bytes.hpp"
 #include "parsers/testing/script.hpp"
 #include "parsers/testing/script_print.hpp"
 #include "store/testing/temp_dir.hpp"

@@ -2,7 +2,7 @@
 // through parse_script_bytes: any bytes must give a script or an error
 // without a crash, a sanitizer report or a hang, and a script must keep
 // the promises of script_invariants.hpp.
-#include "parsers/script/parse_script_bytes.hpp"
+#include "parsers/script_file/parse_script_bytes.hpp"
 #include "script_invariants.hpp"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "parsers/script/diff.hpp"
-#include "parsers/script/parse_script_bytes.hpp"
+#include "parsers/script_file/parse_script_bytes.hpp"
 #include "store/assets/digest.hpp"
 
 #include <fmt/format.h>

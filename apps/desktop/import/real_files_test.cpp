@@ -12,7 +12,7 @@
 #include "desktop/testing/edits.hpp"
 #include "desktop/testing/files.hpp"
 #include "desktop/testing/test_app.hpp"
-#include "parsers/script/parse_script_bytes.hpp"
+#include "parsers/script_file/parse_script_bytes.hpp"
 #include "parsers/testing/libreoffice.hpp"
 #include "parsers/testing/script.hpp"
 #include "parsers/testing/script_print.hpp"

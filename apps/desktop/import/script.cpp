@@ -11,9 +11,9 @@
 #include "desktop/ipc/paths.hpp"
 #include "desktop/ipc/refusal.hpp"
 #include "parsers/script/diff.hpp"
-#include "parsers/script/parse_script_bytes.hpp"
 #include "parsers/script/scene.hpp"
 #include "parsers/script/starter.hpp"
+#include "parsers/script_file/parse_script_bytes.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/random_id.hpp"
 

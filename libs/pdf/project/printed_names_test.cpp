@@ -5,7 +5,7 @@
 // the screenplay PDF reader.
 #include "core/rules/pagination.hpp"
 #include "core/text/case_folding.hpp"
-#include "parsers/script/pdf.hpp"
+#include "parsers/pdf/pdf.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/project/script/printed_script.hpp"
 #include "pdf/testing/pdf_check.hpp"

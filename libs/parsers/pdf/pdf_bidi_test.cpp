@@ -1,4 +1,4 @@
-#include "parsers/script/pdf_bidi.hpp"
+#include "parsers/pdf/pdf_bidi.hpp"
 
 #include <gtest/gtest.h>
 

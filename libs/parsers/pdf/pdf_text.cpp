@@ -1,4 +1,4 @@
-#include "parsers/script/pdf_text.hpp"
+#include "parsers/pdf/pdf_text.hpp"
 
 #include "core/process/limited_child.hpp"
 

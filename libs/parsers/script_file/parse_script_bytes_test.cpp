@@ -1,4 +1,4 @@
-#include "parsers/script/parse_script_bytes.hpp"
+#include "parsers/script_file/parse_script_bytes.hpp"
 
 #include "parsers/testing/script.hpp"
 #include "parsers/testing/script_print.hpp"

@@ -1,10 +1,10 @@
-#include "parsers/script/pdf.hpp"
+#include "parsers/pdf/pdf.hpp"
 
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
+#include "parsers/pdf/pdf_bidi.hpp"
+#include "parsers/pdf/pdf_marks.hpp"
 #include "parsers/script/letters.hpp"
-#include "parsers/script/pdf_bidi.hpp"
-#include "parsers/script/pdf_marks.hpp"
 #include "parsers/script/scene.hpp"
 
 #include <algorithm>

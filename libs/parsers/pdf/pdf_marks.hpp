@@ -5,7 +5,7 @@
 // Pure functions, safe from any thread.
 #pragma once
 
-#include "parsers/script/pdf.hpp"
+#include "parsers/pdf/pdf.hpp"
 
 #include <cstddef>
 #include <optional>

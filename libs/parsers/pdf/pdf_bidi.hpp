@@ -14,7 +14,7 @@
 // Pure functions, safe from any thread.
 #pragma once
 
-#include "parsers/script/pdf_text.hpp"
+#include "parsers/pdf/pdf_text.hpp"
 
 #include <span>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "parsers/script/parse_script_bytes.hpp"
+#include "parsers/script_file/parse_script_bytes.hpp"
 
 #include "core/text/utf8.hpp"
+#include "parsers/pdf/pdf.hpp"
 #include "parsers/script/fdx.hpp"
 #include "parsers/script/fountain.hpp"
 #include "parsers/script/letters.hpp"
-#include "parsers/script/pdf.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "parsers/script/pdf_bidi.hpp"
+#include "parsers/pdf/pdf_bidi.hpp"
 
 #include "core/text/character_class.hpp"
 #include "core/text/white_space.hpp"
-#include "parsers/script/pdf_marks.hpp"
+#include "parsers/pdf/pdf_marks.hpp"
 
 #include <unicode/normalizer2.h>
 #include <unicode/ubidi.h>

@@ -1,4 +1,4 @@
-#include "parsers/script/pdf.hpp"
+#include "parsers/pdf/pdf.hpp"
 
 #include "parsers/testing/script.hpp"
 

@@ -23,7 +23,7 @@
 #pragma once
 
 #include "core/script/script_scene.hpp"
-#include "parsers/script/pdf_text.hpp"
+#include "parsers/pdf/pdf_text.hpp"
 #include "parsers/script/script_error.hpp"
 
 #include <expected>

@@ -1,4 +1,4 @@
-#include "parsers/script/pdf_marks.hpp"
+#include "parsers/pdf/pdf_marks.hpp"
 
 #include "core/text/case_folding.hpp"
 #include "core/text/white_space.hpp"
