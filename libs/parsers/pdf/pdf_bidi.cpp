@@ -52,6 +52,25 @@ bool opens_on_terminal_mark(const icu::UnicodeString& text) {
   return false;
 }
 
+// Typed text puts a full stop, comma or question mark after the word it
+// ends, never at the start of a word before its letters: ".O.S" in
+// "(.O.S)" and "。你好" are drawn order.
+bool opens_a_word_on_terminal_mark(const icu::UnicodeString& text) {
+  bool word_start = true;
+  for (int32_t at = 0; at < text.length();) {
+    const UChar32 c = text.char32At(at);
+    const int32_t next = text.moveIndex32(at, 1);
+    if (word_start && u_hasBinaryProperty(c, UCHAR_TERMINAL_PUNCTUATION) != 0 &&
+        next < text.length() && u_isalpha(text.char32At(next)) != 0) {
+      return true;
+    }
+    const auto type = static_cast<UCharCategory>(u_charType(c));
+    word_start = u_isUWhiteSpace(c) || type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+    at = next;
+  }
+  return false;
+}
+
 // Whether the first letter with a direction has the one of `level`.
 bool opens_in_direction(const icu::UnicodeString& text, UBiDiLevel level) {
   for (int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1)) {
@@ -68,6 +87,8 @@ icu::UnicodeString typed_text(const icu::UnicodeString& visual) {
   if (!ltr || !rtl) return ltr ? *ltr : visual;
   const bool ltr_opens_badly = opens_on_terminal_mark(*ltr);
   if (ltr_opens_badly != opens_on_terminal_mark(*rtl)) return ltr_opens_badly ? *rtl : *ltr;
+  const bool ltr_misplaces = opens_a_word_on_terminal_mark(*ltr);
+  if (ltr_misplaces != opens_a_word_on_terminal_mark(*rtl)) return ltr_misplaces ? *rtl : *ltr;
   const bool only_rtl_agrees =
       opens_in_direction(*rtl, UBIDI_RTL) && !opens_in_direction(*ltr, UBIDI_LTR);
   return only_rtl_agrees ? *rtl : *ltr;
@@ -98,14 +119,21 @@ bool holds_presentation_form(const icu::UnicodeString& text) {
   return false;
 }
 
+// A run with no right-to-left letter in the typed order: as drawn, unless
+// it reads as drawn order and set right to left it does not. That is the
+// wrapped line of a right-to-left paragraph, its Chinese or Latin words in
+// place and the marks after them drawn at their left ("😀 。你好，朋友").
+icu::UnicodeString typed_left_to_right(const icu::UnicodeString& visual) {
+  if (!opens_a_word_on_terminal_mark(visual)) return visual;
+  const std::optional<icu::UnicodeString> rtl = reordered(visual, UBIDI_RTL);
+  return rtl && !opens_a_word_on_terminal_mark(*rtl) ? *rtl : visual;
+}
+
 // The items of one run, none more than the join gap from the next, into
 // `out` in typed order.
 void add_typed(std::vector<TextItem>& out, std::span<const TextItem* const> run) {
-  if (std::ranges::none_of(run,
-                           [](const TextItem* item) { return holds_right_to_left(item->text); })) {
-    for (const TextItem* item : run) out.push_back(*item);
-    return;
-  }
+  const bool right_to_left = std::ranges::any_of(
+      run, [](const TextItem* item) { return holds_right_to_left(item->text); });
   // The run as printed, a space where a gap parts two pieces, and where
   // each piece lies in it.
   icu::UnicodeString visual;
@@ -117,7 +145,11 @@ void add_typed(std::vector<TextItem>& out, std::span<const TextItem* const> run)
     visual += icu::UnicodeString::fromUTF8(run[i]->text);
     ends.push_back(visual.length());
   }
-  const icu::UnicodeString typed = typed_text(visual);
+  const icu::UnicodeString typed = right_to_left ? typed_text(visual) : typed_left_to_right(visual);
+  if (!right_to_left && typed == visual) {
+    for (const TextItem* item : run) out.push_back(*item);
+    return;
+  }
   const int32_t length = visual.length();
   int32_t same_front = 0;
   while (same_front < length && visual[same_front] == typed[same_front]) ++same_front;

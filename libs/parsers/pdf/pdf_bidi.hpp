@@ -7,9 +7,14 @@
 // inverse of the Unicode bidirectional algorithm, brackets mirrored back.
 // The paragraph direction it was set in is not printed: the reading taken
 // is the one that does not open on a full stop, comma, question mark or
-// other terminal punctuation (typed text ends on those); when both or
-// neither do, left to right, unless only the right-to-left reading opens
-// on a letter of its own direction. Arabic presentation forms, which some
+// other terminal punctuation (typed text ends on those), then the one
+// that puts no such mark at the start of a word before its letters
+// ("(.O.S)" is drawn order); when both or neither do, left to right,
+// unless only the right-to-left reading opens on a letter of its own
+// direction. A run with no right-to-left letter is read as drawn, unless
+// it puts such a mark at a word's start and read as set right to left it
+// does not: the wrapped line of a right-to-left paragraph that holds
+// Chinese or Latin words only ("😀 。你好，朋友"). Arabic presentation forms, which some
 // fonts map their shaped glyphs to, are read as the letters they stand for.
 // Pure functions, safe from any thread.
 #pragma once

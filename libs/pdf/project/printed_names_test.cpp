@@ -11,6 +11,7 @@
 #include "pdf/testing/pdf_check.hpp"
 #include "pdf/testing/sample.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelvo::pdf {
@@ -307,6 +309,47 @@ TEST(PrintedNames, TheScreenplayReaderReadsThePrintedCuesAsTyped) {
   }
   EXPECT_EQ(cues, typed_cues);
   EXPECT_EQ(speeches, typed_speeches);
+}
+
+// Cues in Hebrew and Arabic with their extension, one over a parenthetical,
+// and a speech set right to left whose wrapped second line holds no
+// right-to-left letter: the full script's print reads back as typed.
+TEST(PrintedNames, TheScreenplayReaderReadsRightToLeftCuesAndWrappedSpeechesAsTyped) {
+  constexpr std::string_view first_line = "مرحبا يا صديقي العزيز، كيف حالك؟";
+  constexpr std::string_view second_line = "你好，朋友。 😀";
+  std::vector<ScriptBlock> blocks{
+      {.kind = BlockKind::Heading, .text = "INT. PIER - NIGHT"},
+      {.kind = BlockKind::Action, .text = "They wait."},
+      {.kind = BlockKind::Character, .text = "יעל (O.S.)"},
+      {.kind = BlockKind::Parenthetical, .text = "(בשקט)"},
+      {.kind = BlockKind::Dialogue, .text = "למה אתה מאחר?"},
+      {.kind = BlockKind::Character, .text = "محمد (V.O.)"},
+      {.kind = BlockKind::Dialogue, .text = fmt::format("{} {}", first_line, second_line)},
+  };
+  ASSERT_EQ(wrapped(blocks.back()).size(), 2U) << "the speech should wrap";
+  ProjectSnapshot snapshot;
+  Scene scene;
+  scene.script.number = "1";
+  scene.script.blocks = blocks;
+  snapshot.scenes.emplace_back("scene-1", std::move(scene));
+  const auto pdf = Project::make(snapshot).render(request::FullScript{}, {});
+  ASSERT_TRUE(pdf) << to_string(pdf.error());
+  const auto script = parsers::pdf::parse(
+      std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()));
+  ASSERT_TRUE(script) << script.error().detail;
+  ASSERT_EQ(script->scenes.size(), 1U);
+  blocks.back().text = fmt::format("{}\n{}", first_line, second_line);
+  // The first blocks: the foot of a one-page print, not seen to repeat,
+  // reads as action after them.
+  const auto outline = [&](const std::vector<ScriptBlock>& all) {
+    std::vector<std::pair<BlockKind, std::string>> out;
+    for (const ScriptBlock& block : all) {
+      if (out.size() < blocks.size()) out.emplace_back(block.kind, block.text);
+    }
+    return out;
+  };
+  EXPECT_EQ(outline(script->scenes[0].blocks), outline(blocks));
+  EXPECT_EQ(script->cast, (std::vector<std::string>{"יעל", "محمد"}));
 }
 
 }  // namespace
