@@ -438,13 +438,16 @@ class Reader {
 
   // Counts the printed lines from the previous handled line down to `line`,
   // a page turn as one, and makes `line` the previous one. The vertical
-  // gap, meaningful on one page only.
+  // gap, meaningful on one page only. A speech goes on over a page turn
+  // only at its own columns: a line opening the page further in, such as
+  // a centred "ACT ONE", is no part of it.
   float advance(const Line& line) {
     const float gap = previous_->y - line.y;
     if (line.page != previous_->page) {
       end_block();
       builder_.pending_page_start = page_start::Break{};
       line_count_ = saturating_add(line_count_, 1);
+      if (line.segments.front().x - *margin_ >= character_indent) in_dialogue_ = false;
     } else {
       line_count_ = saturating_add(line_count_, lines_in_gap(gap, line_height_));
       if (gap > paragraph_gap_) in_dialogue_ = false;

@@ -123,10 +123,15 @@ bool is_page_mark_or_revision(const HeadText& head) {
   return head.text.empty() || is_revision_head(head);
 }
 
+// A scene heading or an omitted scene, after any scene number.
+bool opens_scene(std::string_view text) {
+  return scene::location_prefix(heading_prefix(text).text) || is_omitted(text);
+}
+
 // What a page's head or foot never holds: a scene heading, framed by its
 // numbers or not, and a transition.
 bool reads_as_script(std::string_view text) {
-  if (scene::location_prefix(heading_prefix(text).text) || is_omitted(text)) return true;
+  if (opens_scene(text)) return true;
   const std::vector<std::string_view> all = words(text);
   if (all.size() > 2 && number_token(all.front()) &&
       number_token(all.front()) == number_token(all.back())) {
@@ -169,6 +174,29 @@ struct Printed {
   float offset = 0;  // from the page's top (head) or bottom (foot)
   std::uint32_t page = 0;
   std::size_t line = 0;  // its index among all lines
+  // One blank line from the body on its page, on the body's rows: where
+  // the script's own paragraphs stand, and a head or foot seldom does.
+  bool on_rows = false;
+};
+
+// How far into each page the script's text runs: the least distance from
+// the top (head) and from the bottom (foot) of a line of the body, over
+// the pages from the first scene on. Heads and feet lie beyond it; none
+// when no page has body lines.
+struct BodyReach {
+  std::optional<float> head;
+  std::optional<float> foot;
+
+  void take(const Line& line, Band band) {
+    std::optional<float>& reach = band == Band::Head ? head : foot;
+    const float at = offset(line, band);
+    reach = reach ? std::min(*reach, at) : at;
+  }
+
+  [[nodiscard]] bool beyond(float at, Band band) const {
+    const std::optional<float>& reach = band == Band::Head ? head : foot;
+    return !reach || at < *reach - line_tolerance;
+  }
 };
 
 // The head and foot lines of a document of `page_count` pages, by text;
@@ -178,18 +206,22 @@ class Repeats {
  public:
   explicit Repeats(std::size_t page_count) : page_count_(page_count) {}
 
-  void add(Placement placement, float offset, std::uint32_t page, std::size_t line) {
-    printed_[std::move(placement)].push_back({offset, page, line});
+  void add(Placement placement, Printed printed) {
+    printed_[std::move(placement)].push_back(printed);
   }
 
-  // Marks the furniture among the lines added.
-  void mark(std::vector<bool>& furniture) {
+  // Marks the furniture among the lines added: lines that repeat, standing
+  // beyond the body's reach, and off its rows on one page at least.
+  void mark(const BodyReach& body, std::vector<bool>& furniture) {
     for (auto& [key, all] : printed_) {
       std::ranges::sort(all, {}, &Printed::offset);
       for (std::size_t first = 0; first < all.size();) {
         std::size_t end = first + 1;
         while (end < all.size() && all[end].offset - all[end - 1].offset <= line_tolerance) ++end;
-        mark_placement(std::span(all).subspan(first, end - first), furniture);
+        const std::span<Printed> placed = std::span(all).subspan(first, end - first);
+        const bool apart = body.beyond(placed.back().offset, key.band) &&
+                           !std::ranges::all_of(placed, &Printed::on_rows);
+        if (apart) mark_placement(placed, furniture);
         first = end;
       }
     }
@@ -220,6 +252,13 @@ class Repeats {
   std::map<Placement, std::vector<Printed>> printed_;
 };
 
+// A line that may be a page's head or foot, by its index in the page.
+struct EdgeLine {
+  std::size_t at = 0;
+  Band band = Band::Head;
+  bool on_rows = false;  // as Printed::on_rows
+};
+
 // The lines of one page that may be its head or foot: from the top down
 // and from the bottom up, each line within reach of the edge, standing
 // apart from its neighbour towards the body (a paragraph's lines lie one
@@ -229,20 +268,30 @@ class Repeats {
 // body line, and the walk stops there.
 class PageEdges {
  public:
-  PageEdges(std::span<const Line> page, float height) : page_(page), height_(height) {}
+  PageEdges(std::span<const Line> page, float height) : page_(page), height_(height) {
+    for (; body_first_ < page_.size() && at_edge(body_first_, Band::Head); ++body_first_)
+      edges_.push_back({body_first_, Band::Head, on_rows(body_first_, Band::Head)});
+    body_end_ = page_.size();
+    for (; body_end_ > body_first_ && at_edge(body_end_ - 1, Band::Foot); --body_end_)
+      edges_.push_back({body_end_ - 1, Band::Foot, on_rows(body_end_ - 1, Band::Foot)});
+  }
 
-  // The index in the page of each head line, then of each foot line.
-  [[nodiscard]] std::vector<std::pair<std::size_t, Band>> lines() const {
-    std::vector<std::pair<std::size_t, Band>> out;
-    std::size_t body = 0;
-    for (; body < page_.size() && at_edge(body, Band::Head); ++body)
-      out.emplace_back(body, Band::Head);
-    for (std::size_t i = page_.size(); i > body && at_edge(i - 1, Band::Foot); --i)
-      out.emplace_back(i - 1, Band::Foot);
-    return out;
+  // The head lines from the top down, then the foot lines from the bottom up.
+  [[nodiscard]] std::span<const EdgeLine> lines() const { return edges_; }
+
+  // The body's first and last lines, when the page has any.
+  void reach(BodyReach& body) const {
+    if (body_first_ == body_end_) return;
+    body.take(page_[body_first_], Band::Head);
+    body.take(page_[body_end_ - 1], Band::Foot);
   }
 
  private:
+  const Line* towards_body(std::size_t i, Band band) const {
+    if (band == Band::Head) return i + 1 < page_.size() ? &page_[i + 1] : nullptr;
+    return i > 0 ? &page_[i - 1] : nullptr;
+  }
+
   bool at_edge(std::size_t i, Band band) const {
     const Line& line = page_[i];
     if (offset(line, band) > furniture_reach) return false;
@@ -250,14 +299,21 @@ class PageEdges {
     if (is_continuation_mark(text) || is_page_mark_or_revision(without_page_number(line)))
       return true;
     if (reads_as_script(text)) return false;
-    const bool towards_body = band == Band::Head ? i + 1 < page_.size() : i > 0;
-    if (!towards_body) return true;
-    const Line& neighbour = band == Band::Head ? page_[i + 1] : page_[i - 1];
-    return std::fabs(std::fabs(line.y - neighbour.y) - height_) > step_tolerance;
+    const Line* neighbour = towards_body(i, band);
+    return !neighbour || std::fabs(std::fabs(line.y - neighbour->y) - height_) > step_tolerance;
+  }
+
+  bool on_rows(std::size_t i, Band band) const {
+    const Line* neighbour = towards_body(i, band);
+    return neighbour &&
+           std::fabs(std::fabs(page_[i].y - neighbour->y) - 2 * height_) <= step_tolerance;
   }
 
   std::span<const Line> page_;
   float height_;
+  std::vector<EdgeLine> edges_;
+  std::size_t body_first_ = 0;
+  std::size_t body_end_ = 0;
 };
 
 }  // namespace
@@ -327,19 +383,31 @@ std::vector<bool> page_furniture(std::span<const Line> lines, float height) {
     first = end;
   }
   Repeats repeats(pages.size());
+  BodyReach body;
+  // A title page's lines stand where they like: the body is measured from
+  // the page of the first scene on.
+  bool script_begun = false;
   for (const std::span<const Line> page : pages) {
     const auto first = static_cast<std::size_t>(page.data() - lines.data());
-    for (const auto& [at, band] : PageEdges(page, height).lines()) {
-      const std::size_t i = first + at;
+    const PageEdges edges(page, height);
+    script_begun = script_begun || std::ranges::any_of(page, [](const Line& line) {
+                     return opens_scene(joined(line));
+                   });
+    if (script_begun) edges.reach(body);
+    for (const EdgeLine& edge : edges.lines()) {
+      const std::size_t i = first + edge.at;
       const HeadText head = without_page_number(lines[i]);
       if (is_page_mark_or_revision(head)) {
         furniture[i] = true;
         continue;
       }
-      repeats.add({band, numbers_aside(head.text)}, offset(lines[i], band), lines[i].page, i);
+      repeats.add({edge.band, numbers_aside(head.text)}, {.offset = offset(lines[i], edge.band),
+                                                          .page = lines[i].page,
+                                                          .line = i,
+                                                          .on_rows = edge.on_rows});
     }
   }
-  repeats.mark(furniture);
+  repeats.mark(body, furniture);
   for (std::size_t i = 0; i < lines.size(); ++i)
     furniture[i] = furniture[i] || is_continuation_mark(joined(lines[i]));
   return furniture;

@@ -53,10 +53,15 @@ struct TrailingNumber {
 // (12/28/26)", also beside the page number, or a date alone beside it) or
 // a line printed as furniture repeats, at the same distance from the edge
 // on at least three pages, most pages or every page of a run, its numbers
-// aside ("Page 3 of 90", a title, a draft date, left or centred). A scene
-// heading, a transition and a line one line height from the body (a cue
-// over its speech) are never head or foot; a line two pages share, such
-// as a one-line paragraph opening both, is script.
+// aside ("Page 3 of 90", a title, a draft date, left or centred). Such a
+// repeated line is furniture only where it stands outside the lines the
+// script's text runs on: nearer the edge than the body comes on any page
+// from the first scene on, and off the body's rows (not one blank line
+// from it) on one of its pages at least. A scene heading, a transition
+// and a line one line height from the body (a cue over its speech) are
+// never head or foot; so a one-line paragraph opening or ending pages
+// ("Silence.", a centred "ACT 2", "11:58 PM.") is script however often
+// it repeats.
 [[nodiscard]] std::vector<bool> page_furniture(std::span<const Line> lines, float height);
 
 }  // namespace kelvo::parsers::pdf

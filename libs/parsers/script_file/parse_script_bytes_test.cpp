@@ -226,11 +226,96 @@ TEST(ScreenplayFormats, PagesTurnedByTheWriterReadLikeTheirFountain) {
   }
 }
 
+// The lines a Fountain text sets centred, "> text <".
+std::vector<std::string> centred_lines(std::string_view text) {
+  std::vector<std::string> out;
+  std::istringstream lines{std::string(text)};
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 2 || line.front() != '>' || line.back() != '<') continue;
+    const std::size_t first = line.find_first_not_of(' ', 1);
+    const std::size_t last = line.find_last_not_of(' ', line.size() - 2);
+    out.push_back(line.substr(first, last - first + 1));
+  }
+  return out;
+}
+
+// The rows of script a page holds on `paper`: from an inch below the top to
+// an inch above the bottom, 12 points apart.
+int rows_on(testing::Paper paper) { return static_cast<int>((paper.height - 144) / 12) + 1; }
+
+// Pages of one-line paragraphs, the last two rows above the body's foot on
+// each page: the same line, numbers aside, at one height on three pages.
+std::string filled_pages(testing::Paper paper) {
+  const int paragraphs = (rows_on(paper) - 3) / 2 + 1;
+  std::string out = "INT. ARCHIVE - NIGHT\n\n";
+  for (int page = 0; page < 3; ++page) {
+    if (page > 0) out += "===\n\n";
+    for (int i = 1; i <= paragraphs - (page == 0 ? 1 : 0); ++i)
+      out += fmt::format("Box {} is checked.\n\n", page * 100 + i);
+  }
+  return out;
+}
+
+// Lines of the script that repeat at one height at the top or foot of three
+// pages and more, printed by Typst as a screenwriting program paginates on
+// letter and A4 under a running head and foot: a one-line paragraph
+// opening pages, centred act breaks opening pages right after a speech,
+// countdown cards, a line two rows above the foot. Each reads back; only
+// the head and foot go.
+TEST(ScreenplayFormats, ScriptLinesAtThePageEdgesAreNoHeadOrFoot) {
+  using Mark = testing::PageMark;
+  const std::vector<Mark> marks{
+      {.edge = Mark::Edge::Head, .centred = true, .text = "HARBOUR LIGHT"},
+      {.edge = Mark::Edge::Foot, .centred = true, .text = "Page {page} of {pages}"}};
+  std::string acts = "FADE IN:\n\n";
+  for (int act = 1; act <= 6; ++act) {
+    if (act > 1) acts += "===\n\n";
+    acts += fmt::format(
+        "> ACT {0} <\n\nINT. STAGE {0} - NIGHT\n\nThe lights dim.\n\nMARA\nNot yet.\n\n", act);
+  }
+  struct Case {
+    std::string_view name;
+    std::string source;
+  };
+  const std::string silence =
+      "INT. PUMP ROOM - NIGHT\n\nWater drips.\n\nMARA\nDid you hear that?\n\n"
+      "===\n\nSilence.\n\nJONAS\nOnly the pumps.\n\n"
+      "===\n\nSilence.\n\nA hatch bangs.\n\n"
+      "===\n\nSilence.\n\nMARA\nAgain.\n";
+  const std::string countdown =
+      "INT. VAULT - NIGHT\n\nMARA\nHow long?\n\n"
+      "===\n\n11:57 PM.\n\nThe drill whines.\n\n"
+      "===\n\n11:58 PM.\n\nSparks.\n\n"
+      "===\n\n11:59 PM.\n\nJONAS\nThrough.\n\n"
+      "===\n\n> THREE HOURS LATER <\n\nDawn.\n";
+  for (const Print& print : {Print{"letter", testing::us_letter}, Print{"A4", testing::a4}}) {
+    const Case cases[] = {
+        {"a one-line paragraph opening three pages", silence},
+        {"centred act breaks after a speech", acts},
+        {"countdown cards, and a centred card after a speech", countdown},
+        {"a line two rows above the foot", filled_pages(print.paper)},
+    };
+    for (const Case& c : cases) {
+      const Script fountain = read(ScriptFormat::Fountain, c.source);
+      const std::vector<testing::PdfPage> pages = testing::typeset(
+          fountain, print.paper, {.marks = marks, .centred = centred_lines(c.source)});
+      ASSERT_GE(pages.size(), 3u) << c.name;
+      const auto printed = testing::typst_document(pages);
+      ASSERT_TRUE(printed) << printed.error();
+      const Script pdf = read(ScriptFormat::Pdf, *printed);
+      EXPECT_EQ(testing::outline(pdf), testing::outline(fountain)) << print.name << ", " << c.name;
+      EXPECT_EQ(pdf.cast, fountain.cast) << print.name << ", " << c.name;
+    }
+  }
+}
+
 // A heading, action, cues and speeches in Hebrew and Arabic and lines
-// mixing them with Greek, Cyrillic, Chinese and Latin, printed by Typst with
-// every line set left to right and with each line's direction taken from
-// its first letter: read back in the order typed, full stops, brackets and
-// all.
+// mixing them with Greek, Cyrillic, Chinese and Latin, cues with their
+// extension over a parenthetical, and a speech of two lines whose second
+// holds no right-to-left letter, printed by Typst on letter and A4 with
+// every line set left to right and with each paragraph's direction taken
+// from its first letter: read back in the order typed, full stops,
+// brackets and all.
 TEST(ScreenplayFormats, RightToLeftPrintReadsAsTyped) {
   constexpr std::string_view source = R"(INT. בית הקפה - DAY
 
@@ -248,16 +333,27 @@ Café חיים 12 שנים, and more.
 הוא אמר "hello world" ויצא.
 
 Ζωή · Жизнь · 生命 · حياة · חיים 🎬 Café
+
+@יעל (O.S.)
+(בשקט)
+למה אתה מאחר?
+
+@محمد (V.O.)
+مرحبا يا صديقي،
+你好，朋友。 😀
 )";
   const Script fountain = read(ScriptFormat::Fountain, source);
-  ASSERT_EQ(fountain.cast.size(), 3u);
-  for (const bool direction_from_text : {false, true}) {
-    const auto printed = testing::typst_document(testing::typeset(
-        fountain, testing::us_letter, {.direction_from_text = direction_from_text}));
-    ASSERT_TRUE(printed) << printed.error();
-    const Script pdf = read(ScriptFormat::Pdf, *printed);
-    EXPECT_EQ(testing::outline(pdf), testing::outline(fountain)) << direction_from_text;
-    EXPECT_EQ(pdf.cast, fountain.cast) << direction_from_text;
+  ASSERT_EQ(fountain.cast.size(), 5u);
+  for (const Print& print : {Print{"letter", testing::us_letter}, Print{"A4", testing::a4}}) {
+    for (const bool direction_from_text : {false, true}) {
+      const auto printed = testing::typst_document(
+          testing::typeset(fountain, print.paper, {.direction_from_text = direction_from_text}));
+      ASSERT_TRUE(printed) << printed.error();
+      const Script pdf = read(ScriptFormat::Pdf, *printed);
+      EXPECT_EQ(testing::outline(pdf), testing::outline(fountain))
+          << print.name << ", " << direction_from_text;
+      EXPECT_EQ(pdf.cast, fountain.cast) << print.name << ", " << direction_from_text;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "parsers/testing/script.hpp"
 
 #include "core/text/character_class.hpp"
+#include "core/text/white_space.hpp"
 
 #include <fmt/format.h>
 
@@ -121,8 +122,10 @@ std::string with_page(std::string_view text, std::size_t page, std::size_t pages
   return out;
 }
 
+// Points: the advance of one Courier character at 12 points.
+constexpr double character_width = 7.2;
+
 void add_marks(std::vector<PdfPage>& pages, const std::vector<PageMark>& marks) {
-  constexpr double character_width = 7.2;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     PdfPage& page = pages[i];
     for (const PageMark& mark : marks) {
@@ -172,6 +175,10 @@ std::vector<PdfPage> typeset(const Script& script, Paper paper, const PrintStyle
       if (block.page_start && y <= top) new_page();
       const bool spaced =
           block.kind != BlockKind::Dialogue && block.kind != BlockKind::Parenthetical;
+      const bool right_to_left =
+          style.direction_from_text && text::starts_right_to_left(block.text);
+      const bool centred = block.kind == BlockKind::Action &&
+                           std::ranges::find(style.centred, block.text) != style.centred.end();
       bool first = true;
       std::string_view text = block.text;
       while (true) {
@@ -180,11 +187,11 @@ std::vector<PdfPage> typeset(const Script& script, Paper paper, const PrintStyle
         next_line(first && spaced && !at_top ? 2 * line : line);
         std::vector<PdfText>& texts = pages.back().texts;
         const std::string_view printed = text.substr(0, end);
-        texts.push_back(
-            {.x = column(block.kind),
-             .y = y,
-             .text = std::string(printed),
-             .right_to_left = style.direction_from_text && text::starts_right_to_left(printed)});
+        const double width = character_width * static_cast<double>(text::character_count(printed));
+        texts.push_back({.x = centred ? (paper.width - width) / 2 : column(block.kind),
+                         .y = y,
+                         .text = std::string(printed),
+                         .right_to_left = right_to_left});
         if (first && block.kind == BlockKind::Heading && scene.number) {
           texts.push_back({54, y, *scene.number});
           texts.push_back({paper.width - right_number_right, y, *scene.number});
@@ -247,7 +254,6 @@ struct Column {
 constexpr Column single{252, 180, 216, 35, 25};
 constexpr Column dual_left{190.8, 144, 158.4, 24, 20};
 constexpr Column dual_right{403.2, 338.4, 352.8, 24, 20};
-constexpr double character_width = 7.2;
 
 // A cue and the speech under it; a wrapped parenthetical hangs one
 // character in under its words.

@@ -69,12 +69,14 @@ struct PageMark {
 // page numbers half an inch down from the second page on, and the style's
 // marks on every page. A block that starts a page (a forced page turn) starts a new
 // one. Lines are not wrapped: a block's lines are its own; with
-// `direction_from_text`, one whose first letter with a direction is right
-// to left is set as a right-to-left paragraph, as word processors do, else
-// every line left to right.
+// `direction_from_text`, the lines of a block whose first letter with a
+// direction is right to left are set as a right-to-left paragraph, as word
+// processors do, else every line left to right. Action whose text is one
+// of `centred` is set centred on the page, as Fountain's "> text <".
 struct PrintStyle {
   std::vector<PageMark> marks = {};
   bool direction_from_text = false;
+  std::vector<std::string> centred = {};
 };
 [[nodiscard]] std::vector<PdfPage> typeset(const Script& script, Paper paper = us_letter,
                                            const PrintStyle& style = {});
