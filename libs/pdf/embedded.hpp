@@ -13,7 +13,7 @@ namespace kelvo::embedded {
 [[nodiscard]] std::span<const File> document_templates();
 
 // The TrueType fonts every document prints in; a letter they lack comes
-// from the installed fallback fonts (pdf/engine/fallback_font_files.hpp).
+// from the installed fallback fonts (pdf/fonts/fallback_font_files.hpp).
 [[nodiscard]] std::span<const File> document_fonts();
 
 }  // namespace kelvo::embedded

@@ -1,6 +1,7 @@
 #include "pdf/engine/copied_text.hpp"
 
 #include "core/text/character_class.hpp"
+#include "core/text/hex.hpp"
 #include "pdf/engine/written_pdf.hpp"
 
 #include <fmt/format.h>
@@ -25,13 +26,6 @@ bool is_presentation_form(char16_t unit) {
   return (unit >= 0xFB00 && unit <= 0xFDFF) || (unit >= 0xFE70 && unit <= 0xFEFF);
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The UTF-16BE code units a destination's hex digits spell, or none when
 // they spell none.
 std::optional<std::u16string> code_units(std::string_view hex) {
@@ -40,9 +34,9 @@ std::optional<std::u16string> code_units(std::string_view hex) {
   for (std::size_t at = 0; at < hex.size(); at += 4) {
     unsigned unit = 0;
     for (const char c : hex.substr(at, 4)) {
-      const int digit = hex_digit(c);
-      if (digit < 0) return std::nullopt;
-      unit = unit * 16 + static_cast<unsigned>(digit);
+      const std::optional<unsigned> digit = text::hex_digit_value(c);
+      if (!digit) return std::nullopt;
+      unit = unit * 16 + *digit;
     }
     units.push_back(static_cast<char16_t>(unit));
   }
@@ -72,7 +66,7 @@ std::optional<std::string> typed_destination(std::string_view hex) {
   if (U_FAILURE(status)) return std::nullopt;
   std::string out;
   for (int32_t i = 0; i < letters.length(); ++i)
-    out += fmt::format("{:04X}", static_cast<unsigned>(letters.charAt(i)));
+    text::append_hex(out, letters.charAt(i), 4, text::HexCase::Upper);
   return out;
 }
 

@@ -24,7 +24,7 @@
 #include "pdf/embedded.hpp"
 #include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/diagnostics.hpp"
-#include "pdf/engine/fallback_fonts.hpp"
+#include "pdf/fonts/fallback_fonts.hpp"
 #include "store/files/temp_file.hpp"
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
-#include "pdf/engine/fallback_fonts.hpp"
+#include "pdf/fonts/fallback_fonts.hpp"
 
-#include "pdf/engine/fallback_font_files.hpp"
-#include "pdf/engine/harfbuzz_handles.hpp"
 #include "pdf/engine/typesetter.hpp"
+#include "pdf/fonts/fallback_font_files.hpp"
+#include "pdf/fonts/harfbuzz_handles.hpp"
 #include "pdf/testing/pdf_check.hpp"
 
 #include <fmt/format.h>

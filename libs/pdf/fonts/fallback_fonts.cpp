@@ -1,10 +1,10 @@
-#include "pdf/engine/fallback_fonts.hpp"
+#include "pdf/fonts/fallback_fonts.hpp"
 
 #include "core/text/case_folding.hpp"
 #include "core/text/utf8.hpp"
 #include "pdf/embedded.hpp"
-#include "pdf/engine/fallback_font_files.hpp"
-#include "pdf/engine/harfbuzz_handles.hpp"
+#include "pdf/fonts/fallback_font_files.hpp"
+#include "pdf/fonts/harfbuzz_handles.hpp"
 
 #include <hb-ot.h>
 #include <hb-subset.h>
