@@ -158,7 +158,7 @@ std::vector<KeyedGearItem> gear_items(const ProjectSnapshot& snapshot,
       quantity = std::max(quantity, setup.quantity);
       source.setups.push_back(std::move(setup));
     }
-    // The key this item had while keys were composed.
+    // The composed label's key, which one build wrote.
     if (std::string composed = item_key(key); composed != group.key)
       group.other_keys.insert(std::move(composed));
     items.push_back({.key = std::move(group.key),

@@ -70,9 +70,9 @@ struct DayGearChecklist {
 // One gear item and the keys its rental terms are found under.
 struct KeyedGearItem {
   std::string key = {};  // written with its terms
-  // Read after `key`, never written: like nodes whose labels differ only in
-  // Unicode normalisation are one item, each label's key as typed, and the
-  // composed label's key.
+  // Read after `key`, never written: the keys of the item's other labels as
+  // typed (like nodes whose labels differ only in Unicode normalisation are
+  // one item) and the key of its composed label, which one build wrote.
   std::vector<std::string> other_keys = {};
   DayGearItem item = {};
 };
