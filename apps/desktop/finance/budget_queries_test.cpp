@@ -119,26 +119,51 @@ TEST(PreviewBoardBudget, NamesOnlyAnExistingBoardByItsExactId) {
                              "preview_board_budget missing required key boardId"));
 }
 
+// Runs `sql` on the project's database behind the program's back.
+[[nodiscard]] bool write_behind(const CastProject& cast, std::string_view sql) {
+  auto db = store::sqlite::Connection::open(
+      (cast.project.folder / store::bundle::database_file).string(), SQLITE_OPEN_READWRITE);
+  return db && db->execute(sql);
+}
+
+const std::vector<std::pair<std::string_view, std::string>> budget_views = {
+    {"get_budget_totals", "{}"},
+    {"get_budget_summary", "{}"},
+    {"preview_board_budget", board_args("same")},
+    {"preview_board_budget", board_args("spread")}};
+
 TEST(BudgetQueries, AnswerTheEvaluationErrorOfABudgetWithTwoAccountsOfOneCode) {
   const CastProject cast;
-  {
-    // Written behind the program's back: no edit could store such a budget.
-    auto db = store::sqlite::Connection::open(
-        (cast.project.folder / store::bundle::database_file).string(), SQLITE_OPEN_READWRITE);
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(
-        db->execute(R"(UPDATE finance SET budget_json = json_set(budget_json, '$.accounts.a2',
+  // No edit could store such a budget.
+  ASSERT_TRUE(
+      write_behind(cast, R"(UPDATE finance SET budget_json = json_set(budget_json, '$.accounts.a2',
                                    json_extract(budget_json, '$.accounts.a1')))"));
-  }
   TestApp app(cast.project.folder, false);
   const Reply duplicate = dispatch_failure(
       "Budget account codes, variable names, and purchase order numbers must be unique.");
-  for (const auto& [command, args] : {std::pair{"get_budget_totals", std::string("{}")},
-                                      std::pair{"get_budget_summary", std::string("{}")},
-                                      std::pair{"preview_board_budget", board_args("same")},
-                                      std::pair{"preview_board_budget", board_args("spread")}}) {
+  for (const auto& [command, args] : budget_views) {
     EXPECT_EQ(app.invoke(command, args), duplicate) << command << " " << args;
   }
+}
+
+TEST(BudgetQueries, AnswerABudgetWhoseCodesDifferOnlyInUnicodeNormalisation) {
+  const CastProject cast;
+  // As an earlier build stored them: "Café" composed and decomposed, a Hangul
+  // syllable and its jamo.
+  ASSERT_TRUE(write_behind(cast, R"(UPDATE finance SET budget_json = json_set(budget_json,
+      '$.accounts.a1.code', 'Caf' || char(233),
+      '$.accounts.a2', json_set(json_extract(budget_json, '$.accounts.a1'), '$.code',
+                                'Cafe' || char(769)),
+      '$.accounts.a3', json_set(json_extract(budget_json, '$.accounts.a1'), '$.code', char(54620)),
+      '$.accounts.a4', json_set(json_extract(budget_json, '$.accounts.a1'), '$.code',
+                                char(4370, 4449, 4523))))"));
+  TestApp app(cast.project.folder, false);
+  for (const auto& [command, args] : budget_views) {
+    const Reply reply = app.invoke(command, args);
+    EXPECT_TRUE(reply.ok) << command << " " << args << ": " << reply.json;
+  }
+  const Reply totals = app.invoke("get_budget_totals");
+  EXPECT_NE(totals.json.find(R"("a4":)"), std::string::npos) << totals.json;
 }
 
 }  // namespace

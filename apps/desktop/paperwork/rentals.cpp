@@ -41,16 +41,16 @@ Answer<std::vector<RentalGear>> list_rental_gear(App& app) {
 }
 
 Answer<Events> set_gear_rental(App& app, std::string gear_id, std::optional<GearRental> rental) {
-  return update_project(app,
-                        [&](const ProjectSnapshot& snapshot,
-                            ProjectDetails& details) -> std::optional<std::string_view> {
-                          // Terms left behind by gear that is gone would otherwise stay forever.
-                          const bool removing_left_terms =
-                              !rental && has_stored_terms(details, gear_id);
-                          if (!removing_left_terms && !is_rental_gear(snapshot, gear_id))
-                            return to_string(Refusal::RentalGearMissing);
-                          return refusal(rental::set_gear_rental(details, gear_id, rental));
-                        });
+  return update_project(
+      app,
+      [&](const ProjectSnapshot& snapshot,
+          ProjectDetails& details) -> std::optional<std::string_view> {
+        // Terms left behind by gear that is gone would otherwise stay forever.
+        const bool removing_left_terms = !rental && has_stored_terms(details, gear_id);
+        if (!removing_left_terms && !is_rental_gear(snapshot, gear_id))
+          return to_string(Refusal::RentalGearMissing);
+        return refusal(rental::set_gear_rental(snapshot, details, gear_id, rental));
+      });
 }
 
 Answer<paperwork::PersonKitFee> get_person_kit_fee(App& app, std::string person_id) {

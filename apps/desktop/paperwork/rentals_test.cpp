@@ -1,5 +1,6 @@
 #include "desktop/paperwork/rentals.hpp"
 
+#include "core/json/json.hpp"
 #include "desktop/testing/disk_project.hpp"
 #include "desktop/testing/edits.hpp"
 #include "desktop/testing/test_app.hpp"
@@ -106,6 +107,39 @@ TEST(GearRental, TermsOfGearThatLeftTheProjectCanStillBeRemoved) {
     EXPECT_EQ(app.invoke("set_gear_rental", rental_args("element:lamp", "null")),
               ok(R"(["ProjectChanged"])"));
   }
+  EXPECT_EQ(settings(project), R"({"gear_rentals":{}})");
+}
+
+TEST(GearRental, TermsAnEarlierBuildStoredForADecomposedLabelAreListedAndRemoved) {
+  // "E\u0301" is "É" typed with its accent apart; its key is lower-cased as typed.
+  const std::string key =
+      json::to_text(std::string("fixture:[null,[\"light\",\"cafe\u0301\"],null]"));
+  const std::string terms = R"({"vendor":"Lux","daily_rate_cents":700,"rental_days":2})";
+  DiskProject project;
+  {
+    TestApp app(project.folder, true);
+    Overhead plan{.scene_id = "s1",
+                  .name = "Plan",
+                  .px_per_foot = 10,
+                  .grid_width_feet = 20,
+                  .grid_height_feet = 20};
+    plan.nodes.emplace(
+        "n1",
+        OverheadNode{.kind = "light",
+                     .properties = json::Value::Object{{"label", json::Value("CAFE\u0301")}}});
+    ASSERT_EQ(seed(app, {scene("s1", 8),
+                         Command{command::SetOverhead{.id = "o1", .value = std::move(plan)}}}),
+              "");
+  }
+  ASSERT_TRUE(project.run_sql(fmt::format(
+      R"(UPDATE projects SET settings_json = '{{"gear_rentals":{{{}:{}}}}}')", key, terms)));
+  TestApp app(project.folder, true);
+  EXPECT_EQ(app.invoke("list_rental_gear"),
+            ok(fmt::format(R"([{{"id":{},"name":{},"department":"Grip and electric",)"
+                           R"("quantity":1,"rental":{}}}])",
+                           key, json::to_text(std::string("CAFE\u0301")), terms)));
+  EXPECT_EQ(app.invoke("set_gear_rental", fmt::format(R"({{"gearId":{},"rental":null}})", key)),
+            ok(R"(["ProjectChanged"])"));
   EXPECT_EQ(settings(project), R"({"gear_rentals":{}})");
 }
 

@@ -102,25 +102,42 @@ TEST(RentalPush, RefusesInTheOrderOfItsRules) {
             "A selected gear quantity exceeds the budget limit.");
 }
 
-TEST(RentalPush, FixtureKeysAreEscapedInTheLineId) {
-  Production p;
-  p.scene("A").account("a1");
-  Overhead plan{.scene_id = "A", .name = "Plan"};
-  plan.nodes.emplace(
-      "n1", OverheadNode{.kind = "light", .properties = parsed(R"({"fixture_id":"led-cob-300"})")});
-  p.snapshot.overheads.emplace_back("o1", std::move(plan));
-  const std::string key = R"(fixture:["led-cob-300",null,300])";
-  p.snapshot.project.settings = json::Value::Object{
-      {"gear_rentals",
-       json::Value::Object{
-           {key, parsed(R"({"vendor":null,"daily_rate_cents":1,"rental_days":1})")}}}};
-  const std::vector<std::string> selection{key};
-  const auto pushed = push_to_budget(p.snapshot, selection, "a1");
-  ASSERT_TRUE(pushed) << pushed_text(pushed);
-  const auto& edit =
-      std::get<command::EditBudget>(std::get<command::Batch>(*pushed).commands.at(0));
-  EXPECT_EQ(std::get<budget_edit::Line>(edit.edit).id,
-            R"(gear-rental:["a1","fixture:[\"led-cob-300\",null,300]"])");
+TEST(RentalPush, FixtureKeysAreEscapedInTheLineIdAndKeepTheirStoredForm) {
+  struct Case {
+    std::string_view name;
+    std::string_view node;  // a light's properties
+    std::string key;        // under which its terms are stored
+    std::string line_id;
+  };
+  const Case cases[] = {
+      {"catalogue light", R"({"fixture_id":"led-cob-300"})", R"(fixture:["led-cob-300",null,300])",
+       R"(gear-rental:["a1","fixture:[\"led-cob-300\",null,300]"])"},
+      // "e\u0301" is "é" decomposed, keyed as typed by earlier builds too.
+      {"decomposed label", R"({"label":"CAFE\u0301"})",
+       R"(fixture:[null,["light","cafe)"
+       "\u0301"
+       R"("],null])",
+       R"(gear-rental:["a1","fixture:[null,[\"light\",\"cafe)"
+       "\u0301"
+       R"(\"],null]"])"},
+  };
+  for (const Case& c : cases) {
+    Production p;
+    p.scene("A").account("a1");
+    Overhead plan{.scene_id = "A", .name = "Plan"};
+    plan.nodes.emplace("n1", OverheadNode{.kind = "light", .properties = parsed(c.node)});
+    p.snapshot.overheads.emplace_back("o1", std::move(plan));
+    p.snapshot.project.settings = json::Value::Object{
+        {"gear_rentals",
+         json::Value::Object{
+             {c.key, parsed(R"({"vendor":null,"daily_rate_cents":1,"rental_days":1})")}}}};
+    const std::vector<std::string> selection{c.key};
+    const auto pushed = push_to_budget(p.snapshot, selection, "a1");
+    ASSERT_TRUE(pushed) << c.name << ": " << pushed_text(pushed);
+    const auto& edit =
+        std::get<command::EditBudget>(std::get<command::Batch>(*pushed).commands.at(0));
+    EXPECT_EQ(std::get<budget_edit::Line>(edit.edit).id, c.line_id) << c.name;
+  }
 }
 
 }  // namespace

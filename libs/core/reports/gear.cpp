@@ -36,15 +36,23 @@ bool is_gear_category(std::string_view trimmed) {
          });
 }
 
-// (fixture id; kind and lower-cased name when there is no fixture id; watts)
+// (fixture id; kind and folded name when there is no fixture id; watts)
 using GroupKey =
     std::tuple<std::optional<std::string>, std::optional<std::pair<std::string, std::string>>,
                std::optional<std::uint32_t>>;
 
 struct Group {
   std::string name = {};
+  std::string key = {};                                       // the first node's item key
+  std::set<std::string> other_keys = {};                      // the other nodes' item keys
   std::map<std::string, GearSetup, std::less<>> setups = {};  // by overhead id
 };
+
+GroupKey group_key(std::string_view fixture_id, const OverheadNode& node, std::string_view name,
+                   std::optional<std::uint32_t> watts, std::string (*fold)(std::string_view)) {
+  if (!fixture_id.empty()) return {std::string(fixture_id), std::nullopt, watts};
+  return {std::nullopt, std::pair(node.kind, fold(name)), watts};
+}
 
 std::string_view trimmed_string(const json::Value& properties, std::string_view key) {
   const std::string* value = string_property(properties, key);
@@ -80,12 +88,17 @@ void add_node(std::map<GroupKey, Group>& groups, std::string_view overhead_id,
   if (name.empty()) name = fixture_id;
   if (name.empty()) name = node_id;
 
-  GroupKey key{fixture_id.empty() ? std::nullopt : std::optional<std::string>(fixture_id),
-               fixture_id.empty() ? std::optional(std::pair(node.kind, text::lower_key(name)))
-                                  : std::nullopt,
-               watts};
-  auto [group, created] = groups.try_emplace(std::move(key));
-  if (created) group->second.name = std::string(name);
+  // Labels match under their composed match key, but an item's key holds its
+  // label lower-cased as typed: rental terms were stored under that key.
+  std::string stored_key = item_key(group_key(fixture_id, node, name, watts, text::to_lower));
+  auto [group, created] =
+      groups.try_emplace(group_key(fixture_id, node, name, watts, text::lower_key));
+  if (created) {
+    group->second.name = std::string(name);
+    group->second.key = std::move(stored_key);
+  } else if (stored_key != group->second.key) {
+    group->second.other_keys.insert(std::move(stored_key));
+  }
   auto setup = group->second.setups.find(overhead_id);
   if (setup == group->second.setups.end()) {
     setup =
@@ -102,8 +115,8 @@ void add_node(std::map<GroupKey, Group>& groups, std::string_view overhead_id,
 
 }  // namespace
 
-std::vector<std::pair<std::string, DayGearItem>> gear_items(
-    const ProjectSnapshot& snapshot, const std::set<std::string_view>& scene_ids) {
+std::vector<KeyedGearItem> gear_items(const ProjectSnapshot& snapshot,
+                                      const std::set<std::string_view>& scene_ids) {
   std::map<std::string_view, std::vector<GearScene>, std::less<>> demand;
   for (const SceneTag& tag : snapshot.tags) {
     if (scene_ids.contains(tag.scene_id)) {
@@ -111,7 +124,7 @@ std::vector<std::pair<std::string, DayGearItem>> gear_items(
     }
   }
 
-  std::vector<std::pair<std::string, DayGearItem>> items;
+  std::vector<KeyedGearItem> items;
   for (const auto& [id, element] : snapshot.elements) {
     const std::string_view category = text::trim_white_space(element.category);
     if (!is_gear_category(category) || element.cast_num) continue;
@@ -122,14 +135,14 @@ std::vector<std::pair<std::string, DayGearItem>> gear_items(
     std::uint64_t quantity = 0;
     for (const GearScene& scene : scenes)
       quantity = std::max<std::uint64_t>(quantity, scene.quantity);
-    items.emplace_back("element:" + id,
-                       DayGearItem{.name = element.name,
-                                   .category = std::string(category),
-                                   .quantity = quantity,
-                                   .source = gear_source::Tagged{
-                                       .element_id = id,
-                                       .packed = true_property(element.metadata, "packed"),
-                                       .scenes = std::move(scenes)}});
+    items.push_back({.key = "element:" + id,
+                     .item = DayGearItem{.name = element.name,
+                                         .category = std::string(category),
+                                         .quantity = quantity,
+                                         .source = gear_source::Tagged{
+                                             .element_id = id,
+                                             .packed = true_property(element.metadata, "packed"),
+                                             .scenes = std::move(scenes)}}});
   }
 
   std::map<GroupKey, Group> groups;
@@ -145,14 +158,19 @@ std::vector<std::pair<std::string, DayGearItem>> gear_items(
       quantity = std::max(quantity, setup.quantity);
       source.setups.push_back(std::move(setup));
     }
-    items.emplace_back(item_key(key), DayGearItem{.name = std::move(group.name),
-                                                  .category = "Grip and electric",
-                                                  .quantity = quantity,
-                                                  .source = std::move(source)});
+    // The composed label's key, which one build wrote.
+    if (std::string composed = item_key(key); composed != group.key)
+      group.other_keys.insert(std::move(composed));
+    items.push_back({.key = std::move(group.key),
+                     .other_keys = {group.other_keys.begin(), group.other_keys.end()},
+                     .item = DayGearItem{.name = std::move(group.name),
+                                         .category = "Grip and electric",
+                                         .quantity = quantity,
+                                         .source = std::move(source)}});
   }
 
-  std::ranges::stable_sort(items, [](const auto& a, const auto& b) {
-    return std::tie(a.second.category, a.second.name) < std::tie(b.second.category, b.second.name);
+  std::ranges::stable_sort(items, [](const KeyedGearItem& a, const KeyedGearItem& b) {
+    return std::tie(a.item.category, a.item.name) < std::tie(b.item.category, b.item.name);
   });
   return items;
 }
@@ -163,8 +181,8 @@ std::optional<DayGearChecklist> day_gear_checklist(const ProjectSnapshot& snapsh
       snapshot.shoot_days, [&](const auto& day) { return day.first == shoot_day_id; });
   if (!known) return std::nullopt;
   DayGearChecklist checklist{.shoot_day_id = std::string(shoot_day_id)};
-  for (auto& [key, item] : gear_items(snapshot, scheduled_scene_ids(snapshot, shoot_day_id))) {
-    checklist.items.push_back(std::move(item));
+  for (KeyedGearItem& keyed : gear_items(snapshot, scheduled_scene_ids(snapshot, shoot_day_id))) {
+    checklist.items.push_back(std::move(keyed.item));
   }
   return checklist;
 }

@@ -67,9 +67,19 @@ struct DayGearChecklist {
   friend bool operator==(const DayGearChecklist&, const DayGearChecklist&) = default;
 };
 
-// (item key, item) pairs, by category then name (byte-wise, stable).
-[[nodiscard]] std::vector<std::pair<std::string, DayGearItem>> gear_items(
-    const ProjectSnapshot& snapshot, const std::set<std::string_view>& scene_ids);
+// One gear item and the keys its rental terms are found under.
+struct KeyedGearItem {
+  std::string key = {};  // written with its terms
+  // Read after `key`, never written: the keys of the item's other labels as
+  // typed (like nodes whose labels differ only in Unicode normalisation are
+  // one item) and the key of its composed label, which one build wrote.
+  std::vector<std::string> other_keys = {};
+  DayGearItem item = {};
+};
+
+// The items by category then name (byte-wise, stable).
+[[nodiscard]] std::vector<KeyedGearItem> gear_items(const ProjectSnapshot& snapshot,
+                                                    const std::set<std::string_view>& scene_ids);
 
 // The gear of the active scenes scheduled on the day; none when no shoot day
 // has `shoot_day_id`.

@@ -10,12 +10,15 @@ namespace {
 
 using json::testing::parsed;
 
-// "key name/category/quantity [source detail]" for each item, "; " between.
-std::string summary(const std::vector<std::pair<std::string, DayGearItem>>& items) {
+// "key [also other keys] name/category/quantity [source detail]" for each
+// item, "; " between.
+std::string summary(const std::vector<KeyedGearItem>& items) {
   std::string text;
-  for (const auto& [key, item] : items) {
+  for (const auto& [key, other_keys, item] : items) {
     if (!text.empty()) text += "; ";
-    text += key + " " + item.name + "/" + item.category + "/" + std::to_string(item.quantity);
+    text += key;
+    for (const std::string& other : other_keys) text += " also " + other;
+    text += " " + item.name + "/" + item.category + "/" + std::to_string(item.quantity);
     if (const auto* tagged = std::get_if<gear_source::Tagged>(&item.source)) {
       text += tagged->packed ? " packed" : "";
       for (const GearScene& scene : tagged->scenes)
@@ -148,6 +151,21 @@ TEST(GearItems, OverheadFixtureGroups) {
       {"labels match after lower-casing",
        {{"o1", "a", "light", R"({"label":"Key"})"}, {"o1", "b", "light", R"({"label":"key"})"}},
        R"(fixture:[null,["light","key"],null] Key/Grip and electric/2 o1:2)"},
+      // "\u00E9" and "e\u0301" are one "é", composed and decomposed.
+      {"a decomposed label keeps its key as typed, the composed one read too",
+       {{"o1", "a", "light", R"({"label":"CAFE\u0301"})"}},
+       "fixture:[null,[\"light\",\"cafe\u0301\"],null] also "
+       "fixture:[null,[\"light\",\"caf\u00E9\"],null] CAFE\u0301/Grip and electric/1 o1:1"},
+      {"labels apart only in composition are one item under the first node's key",
+       {{"o1", "a", "light", R"({"label":"Caf\u00E9"})"},
+        {"o1", "b", "light", R"({"label":"cafe\u0301"})"},
+        {"o2", "a", "light", R"({"label":"\ud55c"})"},
+        {"o2", "b", "light", R"({"label":"\u1112\u1161\u11ab"})"}},
+       "fixture:[null,[\"light\",\"caf\u00E9\"],null] also "
+       "fixture:[null,[\"light\",\"cafe\u0301\"],null] Caf\u00E9/Grip and electric/2 o1:2; "
+       "fixture:[null,[\"light\",\"\ud55c\"],null] also "
+       "fixture:[null,[\"light\",\"\u1112\u1161\u11ab\"],null] \ud55c/Grip and electric/2 "
+       "o2:2"},
       {"unlabelled nodes stay apart",
        {{"o1", "a", "light", "{}"}, {"o1", "b", "light", "{}"}},
        R"(fixture:[null,["light","a"],null] a/Grip and electric/1 o1:1; )"
@@ -187,7 +205,7 @@ TEST(GearItems, SortedByCategoryThenNameByteWise) {
   for (const char* e : {"e1", "e2", "e3", "e4", "e5"})
     p.tags.push_back({.scene_id = "s1", .element_id = e});
   std::string order;
-  for (const auto& [key, item] : gear_items(p, both_scenes)) order += item.name + " ";
+  for (const KeyedGearItem& gear : gear_items(p, both_scenes)) order += gear.item.name + " ";
   EXPECT_EQ(order, "Arm Mid Zed C B A ");
 }
 

@@ -43,12 +43,29 @@ const json::Value* settings_entry(const json::Value& settings, std::string_view 
   return entries == nullptr ? nullptr : entries->find(id);
 }
 
-GearRental stored_rental(const json::Value& settings, std::string_view gear_id) {
+std::optional<GearRental> valid_rental(const json::Value& settings, std::string_view gear_id) {
   const json::Value* stored = settings_entry(settings, gear_rentals_key, gear_id);
-  if (stored == nullptr || !(stored->is_object() || stored->is_array())) return {};
+  if (stored == nullptr || !(stored->is_object() || stored->is_array())) return std::nullopt;
   auto rental = json::from_value<GearRental>(*stored);
-  if (!rental || !validate(*rental)) return {};
+  if (!rental || !validate(*rental)) return std::nullopt;
   return std::move(*rental);
+}
+
+// The first valid terms under the item's key or, failing that, its other keys.
+GearRental stored_rental(const json::Value& settings, const KeyedGearItem& gear) {
+  if (auto rental = valid_rental(settings, gear.key)) return std::move(*rental);
+  for (const std::string& key : gear.other_keys) {
+    if (auto rental = valid_rental(settings, key)) return std::move(*rental);
+  }
+  return {};
+}
+
+std::set<std::string_view> active_scene_ids(const ProjectSnapshot& snapshot) {
+  std::set<std::string_view> active;
+  for (const auto& [id, scene] : snapshot.scenes) {
+    if (scene.is_active()) active.insert(id);
+  }
+  return active;
 }
 
 // Scene id to the placed (day, date) pairs; strips in the boneyard or on an
@@ -166,18 +183,14 @@ std::uint64_t peak_quantity(const DayGearItem& item, const SceneDays& scene_days
 }
 
 std::vector<RentalGear> list(const ProjectSnapshot& snapshot) {
-  std::set<std::string_view> active;
-  for (const auto& [id, scene] : snapshot.scenes) {
-    if (scene.is_active()) active.insert(id);
-  }
   const SceneDays scene_days = scene_days_of(snapshot);
   std::vector<RentalGear> rows;
-  for (auto& [key, item] : gear_items(snapshot, active)) {
-    RentalGear row{.rental = stored_rental(snapshot.project.settings, key)};
-    row.quantity = peak_quantity(item, scene_days);
-    row.id = std::move(key);
-    row.name = std::move(item.name);
-    row.department = std::move(item.category);
+  for (KeyedGearItem& gear : gear_items(snapshot, active_scene_ids(snapshot))) {
+    RentalGear row{.rental = stored_rental(snapshot.project.settings, gear)};
+    row.quantity = peak_quantity(gear.item, scene_days);
+    row.id = std::move(gear.key);
+    row.name = std::move(gear.item.name);
+    row.department = std::move(gear.item.category);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -243,11 +256,21 @@ Result<void> set_entry(json::Value& settings, std::string_view settings_key,
   return {};
 }
 
-Result<void> set_gear_rental(ProjectDetails& details, std::string_view gear_id,
-                             const std::optional<GearRental>& rental) {
-  if (!rental) return set_entry(details.settings, gear_rentals_key, gear_id, std::nullopt);
-  if (auto valid = validate(*rental); !valid) return valid;
-  return set_entry(details.settings, gear_rentals_key, gear_id, json::to_value(*rental));
+Result<void> set_gear_rental(const ProjectSnapshot& snapshot, ProjectDetails& details,
+                             std::string_view gear_id, const std::optional<GearRental>& rental) {
+  if (rental) {
+    if (auto valid = validate(*rental); !valid) return valid;
+  }
+  auto set = set_entry(details.settings, gear_rentals_key, gear_id,
+                       rental ? std::optional(json::to_value(*rental)) : std::nullopt);
+  if (!set) return set;
+  // Terms left under another key of the item would show again after a removal.
+  for (const KeyedGearItem& gear : gear_items(snapshot, active_scene_ids(snapshot))) {
+    if (gear.key != gear_id) continue;
+    for (const std::string& key : gear.other_keys)
+      (void)set_entry(details.settings, gear_rentals_key, key, std::nullopt);
+  }
+  return {};
 }
 
 Result<void> set_person_kit_fee(ProjectDetails& details, std::string_view person_id,

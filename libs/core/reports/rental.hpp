@@ -124,9 +124,11 @@ using SceneDays = std::map<std::string_view, std::set<std::pair<std::string_view
 [[nodiscard]] Result<void> set_entry(json::Value& settings, std::string_view settings_key,
                                      std::string_view entry_id, std::optional<json::Value> value);
 
-// Stores valid terms under the gear id, or removes them with none. The gear
-// id is the caller's to check.
-[[nodiscard]] Result<void> set_gear_rental(ProjectDetails& details, std::string_view gear_id,
+// Stores valid terms under the gear id, or removes them with none; either
+// way removes what the snapshot's item of that id has under its other keys
+// (KeyedGearItem). The gear id is the caller's to check.
+[[nodiscard]] Result<void> set_gear_rental(const ProjectSnapshot& snapshot, ProjectDetails& details,
+                                           std::string_view gear_id,
                                            const std::optional<GearRental>& rental);
 
 // Stores a fee of at most the amount range, or removes it with none.

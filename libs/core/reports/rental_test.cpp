@@ -93,6 +93,92 @@ TEST(RentalList, StoredTermsThatBreakARuleReadAsNone) {
   EXPECT_EQ(list(not_an_object.snapshot).at(0).rental, GearRental{});
 }
 
+// The key of a light whose label lower-cases to `label` as typed.
+std::string light_key(std::string_view label) {
+  return R"(fixture:[null,["light",")" + std::string(label) + R"("],null])";
+}
+
+// "\u00E9" and "e\u0301" are one "é", composed and decomposed; "\ud55c" is
+// the syllable of the jamo "\u1112\u1161\u11ab".
+const std::string decomposed_key = light_key("cafe\u0301");
+const std::string composed_key = light_key("caf\u00E9");
+
+// Lights in scene A labelled as given, and the vendors stored under keys.
+Production lights(const std::vector<std::string_view>& labels,
+                  const std::vector<std::pair<std::string, std::string>>& vendors) {
+  Production p;
+  p.scene("A");
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    p.light("o1", "n" + std::to_string(i), "A", labels[i]);
+  json::Value::Object stored;
+  for (const auto& [key, vendor] : vendors) {
+    stored.emplace(key, json::to_value(GearRental{
+                            .vendor = vendor, .daily_rate_cents = 100, .rental_days = 2u}));
+  }
+  p.snapshot.project.settings = json::Value::Object{{"gear_rentals", std::move(stored)}};
+  return p;
+}
+
+TEST(RentalList, TermsStoredUnderTheKeyOfALabelInEitherFormAreRead) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string_view> labels;
+    std::vector<std::pair<std::string, std::string>> vendors;  // key, vendor
+    std::string row;                                           // id and vendor
+  };
+  const Case cases[] = {
+      {"decomposed label, keyed as typed",
+       {"CAFE\u0301"},
+       {{decomposed_key, "Lux"}},
+       decomposed_key + " Lux"},
+      {"decomposed label, keyed composed",
+       {"CAFE\u0301"},
+       {{composed_key, "Lux"}},
+       decomposed_key + " Lux"},
+      {"the item's own key first",
+       {"CAFE\u0301"},
+       {{composed_key, "Old"}, {decomposed_key, "Lux"}},
+       decomposed_key + " Lux"},
+      {"one item of both forms, terms under the second's key",
+       {"Caf\u00E9", "cafe\u0301"},
+       {{decomposed_key, "Lux"}},
+       composed_key + " Lux"},
+      {"jamo label, keyed as typed",
+       {"\u1112\u1161\u11ab"},
+       {{light_key("\u1112\u1161\u11ab"), "Lux"}},
+       light_key("\u1112\u1161\u11ab") + " Lux"},
+      {"terms of another label are not read",
+       {"CAFE\u0301"},
+       {{light_key("cafe"), "Lux"}},
+       decomposed_key + " -"},
+  };
+  for (const Case& c : cases) {
+    const auto rows = list(lights(c.labels, c.vendors).snapshot);
+    ASSERT_EQ(rows.size(), 1u) << c.name;
+    EXPECT_EQ(rows[0].id + " " + rows[0].rental.vendor.value_or("-"), c.row) << c.name;
+  }
+}
+
+TEST(RentalList, TermsOfADecomposedLabelPriceTheRequestAndAreReplacedWhole) {
+  const Production p = lights({"CAFE\u0301"}, {{composed_key, "Lux"}});
+  const auto request = rfq(p.snapshot, "lux", std::nullopt);
+  ASSERT_TRUE(request);
+  ASSERT_EQ(request->groups.size(), 1u);
+  EXPECT_EQ(request->groups[0].estimate_cents, 200);
+  EXPECT_EQ(request->groups[0].gear.at(0).id, decomposed_key);
+
+  // A change under the item's key drops the terms under its other keys.
+  ProjectDetails details{.settings = p.snapshot.project.settings};
+  ASSERT_TRUE(set_gear_rental(p.snapshot, details, decomposed_key, GearRental{.rental_days = 1u}));
+  EXPECT_EQ(
+      details.settings,
+      json::Value(json::Value::Object{
+          {"gear_rentals",
+           json::Value::Object{{decomposed_key, json::to_value(GearRental{.rental_days = 1u})}}}}));
+  ASSERT_TRUE(set_gear_rental(p.snapshot, details, decomposed_key, std::nullopt));
+  EXPECT_EQ(details.settings.to_text(), R"({"gear_rentals":{}})");
+}
+
 TEST(GearRentalRules, FirstBrokenRuleIsReported) {
   struct Case {
     std::string_view name;
@@ -275,7 +361,7 @@ TEST(RentalSettings, SettersChangeOnlyTheirEntry) {
   };
   for (const Case& c : cases) {
     ProjectDetails details{.settings = parsed(c.settings)};
-    const auto set = set_gear_rental(details, "g", c.rental);
+    const auto set = set_gear_rental(ProjectSnapshot{}, details, "g", c.rental);
     EXPECT_EQ(set ? details.settings.to_text() : std::string(to_string(set.error())), c.outcome)
         << c.name;
     if (!set) {

@@ -5,7 +5,9 @@
 #include "core/snapshot/project_snapshot.hpp"
 #include "core/testing/json.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +16,8 @@
 
 namespace kelvo::testing {
 
-// A production of scenes, shoot days, strips and tagged props, with rental
-// terms under "gear_rentals".
+// A production of scenes, shoot days, strips, tagged props and lights on
+// overhead plans, with rental terms under "gear_rentals".
 struct Production {
   ProjectSnapshot snapshot;
 
@@ -41,6 +43,22 @@ struct Production {
       snapshot.tags.push_back(
           {.scene_id = std::move(scene_id), .element_id = id, .tag = {.quantity = quantity}});
     }
+    return *this;
+  }
+  // A light labelled `label` on the plan `overhead_id` of the scene.
+  Production& light(std::string overhead_id, std::string node_id, std::string scene_id,
+                    std::string_view label) {
+    auto plan = std::ranges::find(snapshot.overheads, overhead_id,
+                                  &std::pair<std::string, Overhead>::first);
+    if (plan == snapshot.overheads.end()) {
+      snapshot.overheads.emplace_back(std::move(overhead_id),
+                                      Overhead{.scene_id = std::move(scene_id)});
+      plan = std::prev(snapshot.overheads.end());
+    }
+    plan->second.nodes.emplace(
+        std::move(node_id),
+        OverheadNode{.kind = "light",
+                     .properties = json::Value::Object{{"label", json::Value(label)}}});
     return *this;
   }
   Production& terms(std::string_view settings_json) {

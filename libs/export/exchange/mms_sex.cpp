@@ -4,7 +4,6 @@
 #include "core/model/element.hpp"
 #include "core/text/base64.hpp"
 #include "core/text/case_folding.hpp"
-#include "core/text/match_key.hpp"
 #include "core/text/white_space.hpp"
 #include "core/text/windows_1252.hpp"
 #include "export/project/script_order.hpp"
@@ -136,7 +135,7 @@ struct Writer {
 
   std::expected<void, MmsExportError> cast(std::uint16_t id, std::string_view element_id,
                                            const Element& element) {
-    const std::string key = text::ascii_lower_key(text::trim_white_space(element.name));
+    const std::string key = text::to_ascii_lower(text::trim_white_space(element.name));
     const auto [at, added] = cast_keys.try_emplace(key, element_id);
     if (!added && at->second != element_id) {
       return std::unexpected(failure(Kind::DuplicateCastName));

@@ -186,6 +186,11 @@ TEST(MmsExchangeWriter, RefusesWhatTheFormatOrTheReaderCannotCarry) {
        with_cast({{.category = "Cast", .name = "LEAD "}, {.category = "CAST", .name = "lead"}}),
        {Kind::DuplicateCastName},
        "Two cast IDs use the same name. Rename one before exporting the scheduling exchange."},
+      {"cast apart only in composition: the decomposed accent is beyond the code page",
+       with_cast(
+           {{.category = "Cast", .name = "JOS\u00C9"}, {.category = "Cast", .name = "JOSE\u0301"}}),
+       {Kind::Encoding},
+       ""},
       {"deleted day",
        with_strip({.day_id = "gone", .kind = strip_kind::DayBreak{}}),
        {Kind::MissingReference},

@@ -243,6 +243,55 @@ TEST(BudgetEvaluation, RefusesInconsistentBudgetsWithTheFirstErrorInOrder) {
     EXPECT_EQ(evaluation_text(budget_from(c.budget)), c.outcome) << c.name;
 }
 
+// Two account codes, variable names or order numbers (JSON string bodies)
+// evaluate, or are refused as one.
+TEST(BudgetEvaluation, CodesNamesAndNumbersAreOneInCaseAndBlanksButNotInComposition) {
+  enum class Field { Code, Variable, Order };
+  struct Case {
+    std::string_view name;
+    Field field;
+    std::string_view first, second;
+    bool unique;
+  };
+  // "\u00e9" is "e\u0301" composed; "\ud55c" is the jamo "\u1112\u1161\u11ab".
+  const Case cases[] = {
+      {"codes composed and decomposed", Field::Code, R"(Caf\u00e9)", R"(Cafe\u0301)", true},
+      {"codes of syllable and jamo", Field::Code, R"(\ud55c)", R"(\u1112\u1161\u11ab)", true},
+      {"variables composed and decomposed", Field::Variable, R"(caf\u00e9)", R"(CAFE\u0301)", true},
+      {"orders of syllable and jamo", Field::Order, R"(\ud55c1)", R"(\u1112\u1161\u11ab1)", true},
+      {"codes in ASCII case", Field::Code, "ABC", "abc", false},
+      {"variables in Unicode case and blanks", Field::Variable, R"( Caf\u00e9)", R"(CAF\u00c9 )",
+       false},
+      {"orders decomposed in case", Field::Order, R"(E\u0301)", R"(e\u0301)", false},
+  };
+  for (const Case& c : cases) {
+    // The pair under test in its field, plain distinct texts in the others.
+    const auto texts = [&c](Field field, std::string_view first, std::string_view second) {
+      return c.field == field ? std::pair(c.first, c.second) : std::pair(first, second);
+    };
+    const auto [code_a, code_b] = texts(Field::Code, "A", "B");
+    const auto [variable_v, variable_w] = texts(Field::Variable, "V", "W");
+    const auto [order_1, order_2] = texts(Field::Order, "1", "2");
+    const std::string budget = fmt::format(
+        R"({{"accounts":{{"a":{{"code":"{}","name":"x","fringe_ids":[]}},)"
+        R"("b":{{"code":"{}","name":"y","fringe_ids":[]}}}},)"
+        R"("lines":{{"l":{{"account_id":"a","description":"d","quantity_hundredths":1,"rate_cents":1,"locked":false}}}},)"
+        R"("variables":{{"v":{{"name":"{}","hundredths":1}},"w":{{"name":"{}","hundredths":1}}}},)"
+        R"("fringes":{{}},"payments":{{}},"purchase_orders":{{)"
+        R"("p1":{{"line_id":"l","number":"{}","vendor":"v","amount_cents":1}},)"
+        R"("p2":{{"line_id":"l","number":"{}","vendor":"v","amount_cents":1}}}}}})",
+        code_a, code_b, variable_v, variable_w, order_1, order_2);
+    const std::string outcome = evaluation_text(budget_from(budget));
+    EXPECT_EQ(outcome.starts_with("error: "), !c.unique) << c.name << ": " << outcome;
+    if (!c.unique) {
+      EXPECT_EQ(outcome,
+                "error: Budget account codes, variable names, and purchase order numbers must be "
+                "unique.")
+          << c.name;
+    }
+  }
+}
+
 // Account "a" with lines l1 (estimated 700) and l2 (estimated 300), account
 // "b" without lines, and the orders and payments under test.
 std::string booked_budget(std::string_view orders, std::string_view payments) {
