@@ -359,6 +359,15 @@ bool screen_settles(WebKitWebView* view, std::string_view geometry,
   });
 }
 
+// Makes the page's engine collect its garbage, as it does by itself under
+// memory pressure: enough short-lived objects for a full collection.
+void collect_garbage(WebKitWebView* view) {
+  run_script(view,
+             "for (let round = 0; round < 60; ++round) { const heap = [];"
+             " for (let at = 0; at < 200000; ++at) heap.push({ at }); }"
+             "return '';");
+}
+
 // The main window over a test core, its page driven by scripts.
 class MainPage : public ::testing::Test {
  protected:
@@ -420,6 +429,12 @@ TEST_F(MainPage, RefusesShellOperationsTheWindowIsNotGranted) {
   EXPECT_EQ(call("no_such_command"), "false Command no_such_command not found");
   EXPECT_EQ(call("get_history_status"), "true undo 0 redo 0");
   EXPECT_NE(window_->gtk_window(), nullptr) << "the refused close closed the window";
+}
+
+TEST_F(MainPage, CallsStillCarryTheKeyAfterTheEngineCollectedGarbage) {
+  EXPECT_EQ(call("get_history_status"), "true undo 0 redo 0");
+  collect_garbage(window_->view());
+  EXPECT_EQ(call("get_history_status"), "true undo 0 redo 0") << "the call lost its key";
 }
 
 TEST_F(MainPage, AppliesTheStoredLightThemeBeforeTheFirstPaint) {
@@ -645,7 +660,9 @@ TEST_F(WebImportWindow, AResultLinkOpensTheWindowWhosePageShowsTheRowsAsText) {
                        "return String(window.inlineRan === true);"),
             "false");
 
-  // Open already: brought forward and told, and the page shows the new result.
+  // Open already: brought forward and told, and the page shows the new result,
+  // also after its engine collected garbage meanwhile.
+  collect_garbage(window_->view("web-import"));
   web_import::launch_links(app_, std::vector{result_link("Circuits", "3")});
   ASSERT_TRUE(loop_until([&] { return rows_text() == "Circuits3"; })) << rows_text();
 
