@@ -40,14 +40,17 @@ std::expected<Route, std::string> check_access(std::string_view key, std::string
 
 std::string bridge_key_script(std::string_view key) {
   // The wrapper replaces the handler's method for good, so no later script
-  // of the page can take the key off its calls or read it.
+  // of the page can take the key off its calls or read it. The handler is
+  // a binding object that the engine may collect and make anew, without
+  // the wrapper, once nothing refers to it: the window, which lives as long
+  // as the page, keeps it under a symbol of its own.
   return fmt::format(
       "(() => {{ const handler = window.webkit && window.webkit.messageHandlers && "
       "window.webkit.messageHandlers.kelvo; if (!handler) return; "
       "const post = handler.postMessage.bind(handler); "
       "Object.defineProperty(handler, 'postMessage', {{ value: (message) => "
       "post(Object.assign({{}}, message, {{ key: '{}' }})), writable: false, configurable: false "
-      "}}); }})();",
+      "}}); Object.defineProperty(window, Symbol(), {{ value: handler }}); }})();",
       key);
 }
 

@@ -3,6 +3,8 @@
 // by scripts the test runs in it.
 #include "core/text/base64.hpp"
 #include "desktop/catalogue/catalogue.hpp"
+#include "desktop/shell/glib_owners.hpp"
+#include "desktop/shell/linux_services.hpp"
 #include "desktop/testing/processes.hpp"
 #include "desktop/testing/refused_projects.hpp"
 #include "desktop/testing/test_app.hpp"
@@ -359,6 +361,15 @@ bool screen_settles(WebKitWebView* view, std::string_view geometry,
   });
 }
 
+// Makes the page's engine collect its garbage, as it does by itself under
+// memory pressure: enough short-lived objects for a full collection.
+void collect_garbage(WebKitWebView* view) {
+  run_script(view,
+             "for (let round = 0; round < 60; ++round) { const heap = [];"
+             " for (let at = 0; at < 200000; ++at) heap.push({ at }); }"
+             "return '';");
+}
+
 // The main window over a test core, its page driven by scripts.
 class MainPage : public ::testing::Test {
  protected:
@@ -420,6 +431,12 @@ TEST_F(MainPage, RefusesShellOperationsTheWindowIsNotGranted) {
   EXPECT_EQ(call("no_such_command"), "false Command no_such_command not found");
   EXPECT_EQ(call("get_history_status"), "true undo 0 redo 0");
   EXPECT_NE(window_->gtk_window(), nullptr) << "the refused close closed the window";
+}
+
+TEST_F(MainPage, CallsStillCarryTheKeyAfterTheEngineCollectedGarbage) {
+  EXPECT_EQ(call("get_history_status"), "true undo 0 redo 0");
+  collect_garbage(window_->view());
+  EXPECT_EQ(call("get_history_status"), "true undo 0 redo 0") << "the call lost its key";
 }
 
 TEST_F(MainPage, AppliesTheStoredLightThemeBeforeTheFirstPaint) {
@@ -573,10 +590,11 @@ TEST_F(MainPage, StaysOnOurOwnOrigin) {
   EXPECT_EQ(run("return String(window.open('kelvo-ui://app/web-import.html') === null);"), "true");
 }
 
-// The test core's services, but for the window's own window service and
-// event sink.
-Services with_window(const Services& kept, Windows& windows, EventSink& events) {
-  return Services{.dialogs = kept.dialogs,
+// The test core's services, but for the window's own window service, event
+// sink and, when given, file panels.
+Services with_window(const Services& kept, Windows& windows, EventSink& events,
+                     FileDialogs* dialogs = nullptr) {
+  return Services{.dialogs = dialogs != nullptr ? *dialogs : kept.dialogs,
                   .messages = kept.messages,
                   .windows = windows,
                   .launcher = kept.launcher,
@@ -645,7 +663,9 @@ TEST_F(WebImportWindow, AResultLinkOpensTheWindowWhosePageShowsTheRowsAsText) {
                        "return String(window.inlineRan === true);"),
             "false");
 
-  // Open already: brought forward and told, and the page shows the new result.
+  // Open already: brought forward and told, and the page shows the new result,
+  // also after its engine collected garbage meanwhile.
+  collect_garbage(window_->view("web-import"));
   web_import::launch_links(app_, std::vector{result_link("Circuits", "3")});
   ASSERT_TRUE(loop_until([&] { return rows_text() == "Circuits3"; })) << rows_text();
 
@@ -658,6 +678,193 @@ TEST_F(WebImportWindow, AResultLinkOpensTheWindowWhosePageShowsTheRowsAsText) {
       -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(loop_until([&] { return !window_->has_window("web-import"); }));
   EXPECT_NE(window_->gtk_window(), nullptr);
+}
+
+// Input as a user's, through the X server: xdotool's words.
+void user_input(const std::string& words) { output_of("xdotool " + words); }
+
+// The file panel on screen titled `title`, null while there is none.
+GtkWindow* shown_panel(std::string_view title) {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkWindow* found = nullptr;
+  for (GList* at = toplevels; at != nullptr; at = at->next) {
+    auto* window = GTK_WINDOW(at->data);
+    if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+        gtk_window_get_title(window) == title)
+      found = window;
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
+// The screen position, "X Y", of the centre of `widget`'s area `x, y, width,
+// height` (in the widget's own coordinates).
+std::string screen_centre(GtkWidget* widget, int x, int y, int width, int height) {
+  int left = 0;
+  int top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
+  GtkAllocation area{};
+  gtk_widget_get_allocation(widget, &area);
+  if (!gtk_widget_get_has_window(widget)) {
+    left += area.x;
+    top += area.y;
+  }
+  return fmt::format("{} {}", left + x + width / 2, top + y + height / 2);
+}
+
+// The application as it starts on a refused sample, with the real file
+// panels, in the real window: the page shows the refusal, and the user
+// opens or creates another project from there.
+class RefusedStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    fs::create_directories(data_);
+    for (const testing::RefusedKind& kind : testing::refused_kinds()) {
+      if (kind.name == "a newer schema version") {
+        kind.make(sample_);
+        refusal_ = "Could not open " + sample_.string() + ": " + kind.cause;
+      }
+    }
+    ::testing::internal::CaptureStderr();
+    auto session = start_session(data_, *core_.preferences);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), refusal_ + "\n");
+    ASSERT_TRUE(session) << session.error();
+    app_ = std::make_unique<App>(with_window(core_.services(), core_.windows, events_, &dialogs_),
+                                 std::move(*session), catalogue());
+    auto opened = MainWindow::open(*app_, webview::embedded_assets(), web_data_.path());
+    ASSERT_TRUE(opened) << opened.error();
+    window_ = std::move(*opened);
+    events_.attach(window_.get());
+    ASSERT_TRUE(loop_until([&] { return notice() == refusal_; })) << notice();
+  }
+
+  void TearDown() override {
+    // A panel a failed test left open goes, so that it takes no later input.
+    for (const char* title : {"Open project", "Save"}) {
+      if (GtkWindow* left = shown_panel(title))
+        gtk_dialog_response(GTK_DIALOG(left), GTK_RESPONSE_CANCEL);
+    }
+    events_.attach(nullptr);
+    dialogs_.close();
+  }
+
+  std::string run(const std::string& body) { return run_script(window_->view(), body); }
+
+  // The notice's text, "hidden" when the page shows none.
+  std::string notice() {
+    return run(
+        "const n = document.getElementById('start-refusal');"
+        "return n === null || n.hidden ? 'hidden' :"
+        " n.querySelector('.start-refusal-message').textContent;");
+  }
+
+  // Whether the notice's buttons take input again.
+  bool buttons_ready() {
+    return run("return String([...document.querySelectorAll('#start-refusal button')]"
+               ".every((b) => !b.disabled));") == "true";
+  }
+
+  // Where the notice's button labelled `label` is on the screen.
+  std::string button_at(std::string_view label) {
+    const std::string box =
+        run(fmt::format("const b = [...document.querySelectorAll('#start-refusal button')]"
+                        ".find((b) => b.textContent === '{}').getBoundingClientRect();"
+                        "return [b.x, b.y, b.width, b.height].map(Math.round).join(' ');",
+                        label));
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::istringstream(box) >> x >> y >> width >> height;
+    return screen_centre(GTK_WIDGET(window_->view()), x, y, width, height);
+  }
+
+  // Waits for the panel titled `title`; null when none came.
+  GtkWindow* panel(std::string_view title) {
+    EXPECT_TRUE(loop_until([&] { return shown_panel(title) != nullptr; }))
+        << "no panel \"" << title << "\" opened";
+    return shown_panel(title);
+  }
+
+  // Clicks the panel's button for `response` with the mouse.
+  void press(GtkWindow* shown, GtkResponseType response) {
+    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(shown), response);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(loop_until([&] {
+      return gtk_widget_get_mapped(button) && gtk_widget_is_sensitive(button);
+    })) << "the panel's button never became ready";
+    GtkAllocation area{};
+    gtk_widget_get_allocation(button, &area);
+    user_input("mousemove " + screen_centre(button, 0, 0, area.width, area.height) + " click 1");
+  }
+
+  // The title of the project open now.
+  std::string project_title() {
+    return run(
+        "const r = await window.webkit.messageHandlers.kelvo.postMessage({kind: 'invoke',"
+        " command: 'get_project_snapshot', args: {}}); return r.value.project.title;");
+  }
+
+  store::testing::TempDir dir_;
+  fs::path data_ = dir_.path() / "app.kelvo.desktop";
+  fs::path sample_ = sample_folder(data_);
+  std::string refusal_;
+  store::testing::TempDir web_data_;
+  testing::TestApp core_;
+  shell::GtkFileDialogs dialogs_;
+  WindowEvents events_;
+  std::unique_ptr<App> app_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(RefusedStart, OpenProjectClickedShowsItsPanelAndTheChosenProjectReplacesTheNotice) {
+  const fs::path other = dir_.path() / "other.kelvo";
+  testing::make_bundle(other, "p2", "Day Shift");
+  // Given up once: the panel goes and the notice stays.
+  user_input("mousemove " + button_at("Open Project\u2026") + " click 1");
+  GtkWindow* given_up = panel("Open project");
+  ASSERT_NE(given_up, nullptr);
+  press(given_up, GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(loop_until([&] { return shown_panel("Open project") == nullptr && buttons_ready(); }))
+      << "the panel stayed, or the buttons never took input again";
+  EXPECT_EQ(notice(), refusal_);
+
+  // Clicked again, after the page's engine collected garbage.
+  collect_garbage(window_->view());
+  user_input("mousemove " + button_at("Open Project\u2026") + " click 1");
+  GtkWindow* shown = panel("Open project");
+  ASSERT_NE(shown, nullptr);
+  // Below the notice, so the screenshot shows both.
+  gtk_window_move(shown, 380, 290);
+  gtk_window_resize(shown, 880, 600);
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(shown), dir_.path().c_str());
+  EXPECT_TRUE(
+      screen_settles(window_->view(), "1440x900+0+0", {"600x100+400+130", "600x300+400+400"}))
+      << "the notice and its panel were not drawn";
+  output_of(std::string("import -window root ") + KELVO_START_REFUSAL_SCREENSHOT);
+  EXPECT_TRUE(fs::exists(KELVO_START_REFUSAL_SCREENSHOT));
+
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(shown), other.c_str());
+  press(shown, GTK_RESPONSE_ACCEPT);
+  EXPECT_TRUE(loop_until([&] { return notice() == "hidden"; })) << notice();
+  EXPECT_EQ(project_title(), "Day Shift");
+}
+
+TEST_F(RefusedStart, NewProjectPressedFromTheKeyboardCreatesTheProjectNamedInItsPanel) {
+  collect_garbage(window_->view());
+  // Over the window, away from where a panel opens: the keys go to the page.
+  user_input("mousemove 1300 850 key Tab Tab space");
+  GtkWindow* shown = panel("Save");
+  ASSERT_NE(shown, nullptr);
+  const shell::OwnedText proposed(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(shown)));
+  EXPECT_STREQ(proposed.get(), "Untitled.kelvo");
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(shown), "Night Ferry.kelvo");
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(shown), dir_.path().c_str());
+  press(shown, GTK_RESPONSE_ACCEPT);
+  EXPECT_TRUE(loop_until([&] { return notice() == "hidden"; })) << notice();
+  EXPECT_EQ(project_title(), "Night Ferry");
+  EXPECT_TRUE(fs::exists(dir_.path() / "Night Ferry.kelvo" / "project.sqlite"));
 }
 
 }  // namespace
