@@ -24,11 +24,22 @@
 //     EditBudget through the executor); each undone, untimed, before the next.
 //     Each tool should cost at most about twice its interface edit.
 //   - ManyElementsTagWriteTool / ManyElementsInterfaceTagEdit /
-//     ManyElementsTagOnEveryElement, on the series with 159,000 elements:
-//     tag_scene_elements naming 25 stored elements (in another letter case)
-//     and 25 new ones through tools/call, beside the interface's same batch
-//     through the executor and the same command built on every element read
-//     inside the write; each undone, untimed, before the next.
+//     ManyElementsTagOnEveryElement, on the series with 159,000 elements and
+//     its budget: tag_scene_elements naming 25 stored elements (in another
+//     letter case) and 25 new ones through tools/call, beside the
+//     interface's same batch through the executor and the same command built
+//     on every element read inside the write; each undone, untimed, before
+//     the next.
+//   - SequenceTagWriteTool / SequenceInterfaceTagEdit, on the series
+//     (elements:15000) and the series with 159,000 elements: 20 such calls
+//     in sequence, each on the next scene with 25 props new to the run and
+//     never undone, so each finds the keys the last one left pending, beside
+//     the interface's same batches in sequence. AfterOtherProgram...: the
+//     same, each after another program on the bundle added an element.
+//     Each call should hold the lock at most about twice its batch.
+//   - EditDuringFirstLookUp, on both: the longest of the interface's
+//     person edits sent while a tag call makes the first look-up after
+//     every key went pending, beside the same edit alone (alone_ms).
 //   - HttpRoundTrip: one ping over local HTTP on a kept-alive connection.
 //   - HttpReadClients/threads:N: list_scenes over HTTP from N clients at
 //     once, each its own session and connection; items/s is the throughput.
@@ -41,6 +52,8 @@
 #include "mcp/writes/writes.hpp"
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
+#include "store/bundle/pending_keys.hpp"
+#include "store/rows/codec.hpp"
 #include "store/rows/finance.hpp"
 #include "store/rows/production.hpp"
 #include "store/snapshot/part.hpp"
@@ -52,6 +65,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +74,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kelvo::mcp {
@@ -238,11 +255,11 @@ void undo_last(store::bundle::SharedBundle& shared) {
   if (!guard || !(*guard)->executor().undo()) std::abort();
 }
 
-// Props "BENCH PROP 0" onwards, `count` of them, as tags of `input`.
-void add_bench_props(writes::SceneTags& input, int count) {
+// Props "<prefix> 0" onwards, `count` of them, as tags of `input`.
+void add_bench_props(writes::SceneTags& input, int count, std::string_view prefix = "BENCH PROP") {
   for (int i = 0; i < count; ++i) {
     input.elements.push_back(
-        {.category = "Props", .name = fmt::format("BENCH PROP {}", i), .quantity = 1});
+        {.category = "Props", .name = fmt::format("{} {}", prefix, i), .quantity = 1});
   }
 }
 
@@ -440,7 +457,7 @@ Generated& many_elements() {
   static Generated built = [] {
     bench::ProductionSize size = bench::series_size;
     size.elements = 159'000;
-    return Generated(size, bench::WithBudget::No);
+    return Generated(size);
   }();
   static const bool keyed = [] {
     auto outcome = built.editor->call_tool(
@@ -455,16 +472,39 @@ Generated& many_elements() {
   return built;
 }
 
-// 25 stored elements named in another case, then 25 new props, on scene s1.
-writes::SceneTags mixed_tags() {
-  writes::SceneTags input{.scene_id = "s1"};
+// 25 stored elements named in another case, as tags of `input`.
+void add_stored_props(writes::SceneTags& input) {
   for (int i = 0; i < 25; ++i) {
     const int element = 2'000 + i * 5;  // Props, in the generator's turn of categories
     input.elements.push_back(
         {.category = "props", .name = fmt::format("item {}", element), .quantity = 1});
   }
+}
+
+// 25 stored elements named in another case, then 25 new props, on scene s1.
+writes::SceneTags mixed_tags() {
+  writes::SceneTags input{.scene_id = "s1"};
+  add_stored_props(input);
   add_bench_props(input, 25);
   return input;
+}
+
+// The batch the tool builds for `input`, its ids known: the interface's
+// same edit. Untimed, the keys pending before it computed first.
+Command interface_batch(Generated& built, const writes::SceneTags& input) {
+  store::bundle::key_pending_elements(*built.shared);
+  auto guard = built.shared->lock();
+  auto part = store::snapshot::read_part((*guard)->connection(), "p1", writes::tag_part(input));
+  if (!part) std::abort();
+  auto command = writes::tag_command(*part, input);
+  if (!command) std::abort();
+  return std::move(*command);
+}
+
+// Applies the interface's `edit` through the executor, which must succeed.
+void apply_interface_edit(Generated& built, const Command& edit) {
+  auto guard = built.shared->lock();
+  if (!(*guard)->executor().apply(edit, store::executor::HistorySource::Ui)) std::abort();
 }
 
 void ManyElementsTagWriteTool(benchmark::State& state) {
@@ -476,19 +516,8 @@ BENCHMARK(ManyElementsTagWriteTool)->UseManualTime()->Unit(benchmark::kMilliseco
 // through the executor.
 void ManyElementsInterfaceTagEdit(benchmark::State& state) {
   Generated& built = many_elements();
-  const writes::SceneTags input = mixed_tags();
-  const Command edit = [&] {
-    auto guard = built.shared->lock();
-    auto part = store::snapshot::read_part((*guard)->connection(), "p1", writes::tag_part(input));
-    if (!part) std::abort();
-    auto command = writes::tag_command(*part, input);
-    if (!command) std::abort();
-    return std::move(*command);
-  }();
-  time_undone(state, *built.shared, [&] {
-    auto guard = built.shared->lock();
-    if (!(*guard)->executor().apply(edit, store::executor::HistorySource::Ui)) std::abort();
-  });
+  const Command edit = interface_batch(built, mixed_tags());
+  time_undone(state, *built.shared, [&] { apply_interface_edit(built, edit); });
 }
 BENCHMARK(ManyElementsInterfaceTagEdit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -513,6 +542,161 @@ void ManyElementsTagOnEveryElement(benchmark::State& state) {
   });
 }
 BENCHMARK(ManyElementsTagOnEveryElement)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The series (elements:15000) or the series with 159,000 elements, both
+// with their budgets.
+Generated& tagged(std::int64_t elements) {
+  return elements == bench::series_size.elements ? generated(1) : many_elements();
+}
+
+void on_tagged_sizes(benchmark::internal::Benchmark* bench) {
+  bench->ArgName("elements")
+      ->Arg(bench::series_size.elements)
+      ->Arg(159'000)
+      ->Iterations(20)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+// The next call of an assistant tagging scene after scene: 25 stored
+// elements named in another case and 25 props new to the run, whose keys
+// the call leaves pending for the next one, on the next scene.
+writes::SceneTags next_scene_tags() {
+  static int call = 0;
+  ++call;
+  writes::SceneTags input{.scene_id = fmt::format("s{}", 2 + call % 2'000)};
+  add_stored_props(input);
+  add_bench_props(input, 25, fmt::format("SCENE {} PROP", call));
+  return input;
+}
+
+// Another program on the same bundle, which adds one element before each
+// timed edit.
+class OtherProgram {
+ public:
+  explicit OtherProgram(Generated& built) {
+    auto opened = store::bundle::Bundle::open(built.dir.path() / "film");
+    if (!opened) std::abort();
+    bundle_.emplace(std::move(*opened));
+  }
+  void add_element() {
+    ++added_;
+    const Command added{
+        command::SetElement{.id = fmt::format("other{}", added_),
+                            .value = Element{.category = "Props",
+                                             .name = fmt::format("OTHER PROP {}", added_),
+                                             .metadata = json::Value::Object{}}}};
+    if (!bundle_->executor().apply(added, store::executor::HistorySource::Ui)) std::abort();
+  }
+  store::bundle::Bundle& bundle() { return *bundle_; }
+
+ private:
+  std::optional<store::bundle::Bundle> bundle_;
+  int added_ = 0;
+};
+
+void call_tag_tool(Generated& built, const writes::SceneTags& input) {
+  auto outcome = built.editor->call_tool("tag_scene_elements", json::to_value(input));
+  if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+}
+
+// The tool in sequence, never undone, beside the interface's same batches
+// in sequence; then each after another program added an element. Each
+// call should hold the lock at most about twice the interface's batch.
+void SequenceTagWriteTool(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  for (auto _ : state) {
+    const writes::SceneTags input = next_scene_tags();
+    state.SetIterationTime(seconds_of([&] { call_tag_tool(built, input); }));
+  }
+}
+BENCHMARK(SequenceTagWriteTool)->Apply(on_tagged_sizes);
+
+void SequenceInterfaceTagEdit(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  for (auto _ : state) {
+    const Command edit = interface_batch(built, next_scene_tags());
+    state.SetIterationTime(seconds_of([&] { apply_interface_edit(built, edit); }));
+  }
+}
+BENCHMARK(SequenceInterfaceTagEdit)->Apply(on_tagged_sizes);
+
+void AfterOtherProgramTagWriteTool(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  OtherProgram other(built);
+  for (auto _ : state) {
+    other.add_element();
+    const writes::SceneTags input = next_scene_tags();
+    state.SetIterationTime(seconds_of([&] { call_tag_tool(built, input); }));
+  }
+}
+BENCHMARK(AfterOtherProgramTagWriteTool)->Apply(on_tagged_sizes);
+
+void AfterOtherProgramInterfaceTagEdit(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  OtherProgram other(built);
+  for (auto _ : state) {
+    other.add_element();
+    const Command edit = interface_batch(built, next_scene_tags());
+    state.SetIterationTime(seconds_of([&] { apply_interface_edit(built, edit); }));
+  }
+}
+BENCHMARK(AfterOtherProgramInterfaceTagEdit)->Apply(on_tagged_sizes);
+
+// The interface's edits of one crew member's phone while a tag call makes
+// the first look-up after every key went pending (as after a writable open
+// of a project stored before the keys): the time is the longest of those
+// edits, `alone_ms` the same edit with nothing else running, measured after.
+void EditDuringFirstLookUp(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  OtherProgram other(built);
+  Person person = [&built] {
+    auto guard = built.shared->lock();
+    auto stored =
+        store::rows::production::person_rows().get((*guard)->connection(), "p1", edited_person);
+    if (!stored || !*stored) std::abort();
+    return std::move(**stored);
+  }();
+  int edits = 0;
+  const auto edit_phone = [&] {
+    person.phone = fmt::format("555-99{:02}", ++edits % 2);
+    apply_interface_edit(
+        built, Command{command::SetPerson{.id = std::string(edited_person), .value = person}});
+  };
+  double alone = 0;
+  std::int64_t during = 0;
+  for (auto _ : state) {
+    bench::must(
+        store::rows::execute(other.bundle().connection(),
+                             "UPDATE element_keys SET category_key = NULL, name_key = NULL"),
+        "every key pending");
+    const writes::SceneTags input = next_scene_tags();
+    std::atomic<bool> called = false;
+    std::thread call([&] {
+      call_tag_tool(built, input);
+      called = true;
+    });
+    double longest = 0;
+    while (!called) {
+      longest = std::max(longest, seconds_of(edit_phone));
+      ++during;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    call.join();
+    state.SetIterationTime(longest);
+    alone = std::max(alone, seconds_of(edit_phone));
+  }
+  state.counters["alone_ms"] = alone * 1'000;
+  state.counters["edits_during"] =
+      benchmark::Counter(static_cast<double>(during), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(EditDuringFirstLookUp)
+    ->ArgName("elements")
+    ->Arg(bench::series_size.elements)
+    ->Arg(159'000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 constexpr std::string_view bench_token =
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";

@@ -2,6 +2,7 @@
 
 #include "core/commands/validation/range_check.hpp"
 #include "store/bundle/checked_snapshot.hpp"
+#include "store/bundle/pending_keys.hpp"
 
 #include <sqlite3.h>
 
@@ -167,6 +168,10 @@ CallOutcome McpServer::write(const store::snapshot::Part& part, const WriteBuild
   // executor's static refusal texts; they are held here and answered after
   // the executor has rolled the transaction back.
   std::optional<json::Value> refused;
+  // Keys left pending by any writer are computed before the lock is taken
+  // for the edit, which then holds it about as long as the same edit does.
+  if (scope_ == McpScope::Edit && !part.element_keys.empty())
+    store::bundle::key_pending_elements(*bundle_);
   auto answer = write_with([&](store::executor::CommandExecutor& executor) {
     return executor.apply_optional_from_part(
         store::executor::HistorySource::Mcp, part,

@@ -515,10 +515,18 @@ CheckState::~CheckState() = default;
 CheckState::CheckState(CheckState&&) noexcept = default;
 CheckState& CheckState::operator=(CheckState&&) noexcept = default;
 
+std::int64_t CheckState::changes(sqlite::Connection& connection) {
+  return sqlite3_total_changes64(connection.handle());
+}
+
 std::optional<CheckState::Mark> CheckState::mark(sqlite::Connection& connection) {
   auto version = connection.query_integer("PRAGMA data_version");
   if (!version) return std::nullopt;
-  return Mark{.data_version = *version, .changes = sqlite3_total_changes64(connection.handle())};
+  return Mark{.data_version = *version, .changes = changes(connection)};
+}
+
+void CheckState::pass_over(sqlite::Connection& connection, std::int64_t changes_before) {
+  if (settled_.changes == changes_before) settled_.changes = changes(connection);
 }
 
 Result<CheckState::Tip> CheckState::tip(sqlite::Connection& connection,

@@ -13,15 +13,15 @@
 //
 // The kept state is trusted only while every write since it was settled is
 // one it can follow: `begin` drops it when this connection wrote outside the
-// executor (its change count moved) or when the last checked or finance edit
-// did not commit. When another connection committed (`PRAGMA data_version`),
-// `begin` follows that connection's edits from the undo history: the edits
-// applied since the newest one the state saw, each re-read as its own check
-// would, the finance commands among them replayed on the kept row. It drops
-// the state instead when the history does not tell everything that changed:
-// an edit the state saw was undone, a Live operation came from elsewhere or
-// was replayed as a compensation, or an edit read the whole project. One
-// thread at a time, like the connection.
+// executor (its change count moved, but for writes passed over) or when the
+// last checked or finance edit did not commit. When another connection
+// committed (`PRAGMA data_version`), `begin` follows that connection's edits
+// from the undo history: the edits applied since the newest one the state
+// saw, each re-read as its own check would, the finance commands among them
+// replayed on the kept row. It drops the state instead when the history does
+// not tell everything that changed: an edit the state saw was undone, a Live
+// operation came from elsewhere or was replayed as a compensation, or an edit
+// read the whole project. One thread at a time, like the connection.
 #pragma once
 
 #include "core/budget/evaluate/evaluate.hpp"
@@ -92,6 +92,13 @@ class CheckState {
   void seal(sqlite::Connection& connection, std::string_view project_id);
   // After the edit committed. Without it the next begin drops the state.
   void settle();
+
+  // This connection's writes since its total change count was
+  // `changes_before` changed nothing the check reads (the elements' match
+  // keys alone): a state trusted before them stays trusted.
+  void pass_over(sqlite::Connection& connection, std::int64_t changes_before);
+  // The count pass_over takes: every row this connection changed so far.
+  [[nodiscard]] static std::int64_t changes(sqlite::Connection& connection);
 
   // The budget's evaluation as the kept state holds it, to set against a
   // fresh one: none while no state is kept or when the evaluation failed.

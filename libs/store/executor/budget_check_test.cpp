@@ -6,6 +6,7 @@
 #include "store/bundle/bundle.hpp"
 #include "store/rows/finance.hpp"
 #include "store/rows/schedule.hpp"
+#include "store/rows/script.hpp"
 #include "store/testing/budgeted_production.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
@@ -117,6 +118,27 @@ TEST_F(KeptFinanceRow, AnotherConnectionsCommitIsNeitherLostNorMissedByTheCheck)
   // Checked against the kept budget, a line on the new account would be refused.
   EXPECT_EQ(apply(line("l3", 50, "a2")), "ok");
   EXPECT_EQ(stored_rates(), "l1=300 l2=700 l3=50 ");
+}
+
+// Stored match keys leave the kept state trusted, but never hide a write of
+// this connection made outside the executor before them.
+TEST_F(KeptFinanceRow, KeyWritesPassOverThemselvesAlone) {
+  const Command lamp{command::SetElement{
+      .id = "e1",
+      .value = Element{.category = "Props", .name = "Lamp", .metadata = json::Value::Object{}}}};
+  EXPECT_EQ(apply(lamp), "ok");
+  testing::run_sql(bundle().connection(),
+                   "UPDATE finance SET budget_json = json_set(budget_json, "
+                   "'$.lines.l1.rate_cents', 900)");
+  auto pending = rows::script::pending_keys(bundle().connection(), 10);
+  ASSERT_TRUE(pending) << outcome(pending);
+  ASSERT_EQ(pending->size(), 1U);
+  for (rows::script::PendingKey& element : *pending)
+    element.key = element_key(element.category, element.name);
+  EXPECT_EQ(outcome(bundle().executor().store_element_keys(*pending)), "ok");
+  // The edit writes the whole budget document from what the check holds.
+  EXPECT_EQ(apply(line("l2", 250)), "ok");
+  EXPECT_EQ(stored_rates(), "l1=900 l2=250 ");
 }
 
 Bundle budgeted_production() {

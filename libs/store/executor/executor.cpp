@@ -31,6 +31,9 @@
 #include "store/snapshot/snapshot.hpp"
 #include "store/write_transaction.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <variant>
 
 namespace kelvo::store::executor {
@@ -231,14 +234,30 @@ Result<std::pair<std::string, Events>> CommandExecutor::register_asset(const Pro
   return std::pair{asset.sha256, std::move(*events)};
 }
 
+Result<std::size_t> CommandExecutor::store_element_keys(
+    std::span<const rows::script::PendingKey> computed) {
+  if (read_only_) return refuse(Refusal::BundleReadOnly);
+  auto transaction = store::begin_write(*connection_);
+  if (!transaction) return std::unexpected(transaction.error());
+  const std::int64_t changes_before = finance::CheckState::changes(*connection_);
+  auto stored = rows::script::store_keys(*connection_, computed);
+  if (!stored) return stored;
+  if (auto committed = transaction->commit(); !committed) return std::unexpected(committed.error());
+  if (budget_state_ != nullptr) budget_state_->pass_over(*connection_, changes_before);
+  return stored;
+}
+
 Result<Events> CommandExecutor::apply_built(
     HistorySource source, const snapshot::Part* part,
     const std::function<Result<std::optional<Command>>(const ProjectSnapshot&)>& build) {
   auto transaction = begin_write();
   if (!transaction) return std::unexpected(transaction.error());
+  const std::int64_t changes_before = finance::CheckState::changes(*connection_);
   auto project = part != nullptr ? snapshot::read_part(*connection_, project_id_, *part)
                                  : snapshot::read(*connection_, project_id_);
   if (!project) return std::unexpected(project.error());
+  // A read writes nothing but the match keys a part's look-up computes.
+  if (budget_state_ != nullptr) budget_state_->pass_over(*connection_, changes_before);
   auto built = build(*project);
   if (!built) return std::unexpected(std::move(built.error()));
   if (!*built) return Events{};

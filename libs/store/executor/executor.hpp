@@ -22,14 +22,17 @@
 #include "store/error.hpp"
 #include "store/executor/budget_check.hpp"
 #include "store/executor/mode.hpp"
+#include "store/rows/script.hpp"
 #include "store/snapshot/part.hpp"
 #include "store/sqlite/connection.hpp"
 #include "store/sqlite/transaction.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -110,6 +113,13 @@ class CommandExecutor {
   [[nodiscard]] Result<Events> apply_optional_from_part(HistorySource source,
                                                         const snapshot::Part& part,
                                                         const BuildOptional& build);
+
+  // Stores match keys computed from a rows::script::pending_keys read, as
+  // rows::script::store_keys does, in a short write transaction of their
+  // own: no edit and no history, and the budget check's kept state stays.
+  // How many keys it stored.
+  [[nodiscard]] Result<std::size_t> store_element_keys(
+      std::span<const rows::script::PendingKey> computed);
 
  private:
   enum class Direction : std::uint8_t { Undo, Redo };

@@ -376,6 +376,41 @@ TEST_F(Rows, ElementsAreFoundByKeyHoweverTheyWereWritten) {
             "e3,e4,e7");  // e4 of the other project too
 }
 
+// Keys computed from an earlier read of the pending elements are stored
+// only for the elements still as that read saw them.
+TEST_F(Rows, KeysComputedFromAnEarlierReadNeverGoStale) {
+  for (const auto& [id, name] : {std::pair{"e1", "Lamp"}, {"e2", "Chair"}, {"e3", "Desk"}}) {
+    const Element element{.category = "Props", .name = name};
+    expect_ok(rows::script::element_rows().put(c(), p, id, std::optional{element}), id);
+  }
+  auto first = rows::script::pending_keys(c(), 2);
+  ASSERT_TRUE(first) << outcome(first);
+  EXPECT_EQ(first->size(), 2U);
+  auto pending = rows::script::pending_keys(c(), 10);
+  ASSERT_TRUE(pending) << outcome(pending);
+  ASSERT_EQ(pending->size(), 3U);
+  for (rows::script::PendingKey& element : *pending)
+    element.key = element_key(element.category, element.name);
+  testing::run_sql(c(), "UPDATE elements SET name = 'Lantern' WHERE id = 'e1'");
+  testing::run_sql(c(), "DELETE FROM elements WHERE id = 'e2'");
+  const auto stored = rows::script::store_keys(c(), *pending);
+  ASSERT_TRUE(stored) << outcome(stored);
+  EXPECT_EQ(*stored, 1U);
+  EXPECT_EQ(scalar("SELECT group_concat(element_id || '=' || coalesce(name_key, '?')) FROM "
+                   "(SELECT * FROM element_keys ORDER BY element_id)"),
+            "e1=?,e3=desk");
+  const auto found = [this](std::string_view name) {
+    const std::vector keys{element_key("props", name)};
+    const auto listed = rows::script::elements_by_key(c(), p, keys);
+    if (!listed) return outcome(listed);
+    std::string ids;
+    for (const auto& [id, element] : *listed) ids += id + " ";
+    return ids;
+  };
+  EXPECT_EQ(found("lamp"), "");
+  EXPECT_EQ(found("lantern"), "e1 ");
+}
+
 TEST_F(Rows, CallSheetsLiveOnlyOnTheProjectsShootDays) {
   const auto& sheets = rows::production::call_sheet_rows();
   put_day(p, "d1", 1, "Main");

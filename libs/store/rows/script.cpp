@@ -90,6 +90,47 @@ Status compute_pending_keys(sqlite::Connection& connection) {
 
 }  // namespace
 
+Result<std::vector<PendingKey>> pending_keys(sqlite::Connection& connection, std::int64_t at_most) {
+  auto statement = connection.prepare(
+      "SELECT k.element_id, e.category, e.name FROM element_keys AS k "
+      "JOIN elements AS e ON e.id = k.element_id WHERE k.name_key IS NULL LIMIT ?1");
+  if (!statement) return std::unexpected(statement.error());
+  if (auto bound = statement->bind(1, at_most); !bound) return std::unexpected(bound.error());
+  std::vector<PendingKey> pending;
+  for (;;) {
+    auto row = statement->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    auto id = statement->text(0);
+    auto category = statement->text(1);
+    auto name = statement->text(2);
+    if (!id || !category || !name) {
+      return std::unexpected(!id ? id.error() : !category ? category.error() : name.error());
+    }
+    pending.push_back(
+        {.element_id = std::move(*id), .category = std::move(*category), .name = std::move(*name)});
+  }
+  return pending;
+}
+
+Result<std::size_t> store_keys(sqlite::Connection& connection,
+                               std::span<const PendingKey> computed) {
+  std::size_t stored = 0;
+  for (const PendingKey& element : computed) {
+    auto statement = connection.prepare(
+        "UPDATE element_keys SET category_key = ?2, name_key = ?3 "
+        "WHERE element_id = ?1 AND name_key IS NULL AND EXISTS "
+        "(SELECT 1 FROM elements WHERE id = ?1 AND category = ?4 AND name = ?5)");
+    if (!statement) return std::unexpected(statement.error());
+    Status ran = statement->bind_all(element.element_id, element.key.category, element.key.name,
+                                     element.category, element.name);
+    if (ran) ran = statement->run();
+    if (!ran) return std::unexpected(ran.error());
+    stored += static_cast<std::size_t>(statement->changes());
+  }
+  return stored;
+}
+
 Result<bool> holds_element_keys(sqlite::Connection& connection) {
   const auto tables = connection.query_integer(
       "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'element_keys'");

@@ -16,8 +16,11 @@
 #include "store/rows/table.hpp"
 #include "store/sqlite/connection.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -132,6 +135,23 @@ inline const Rows<Tag>& tag_rows() {
 // Whether the database holds the table of match keys
 // (bundle::add_element_keys).
 [[nodiscard]] Result<bool> holds_element_keys(sqlite::Connection& connection);
+// An element whose match key is pending, with the stored category and name
+// the key is computed from (element_key) by the caller.
+struct PendingKey {
+  std::string element_id = {};
+  std::string category = {};
+  std::string name = {};
+  ElementKey key = {};
+};
+// Up to `at_most` elements whose match keys are pending, `key` left empty.
+[[nodiscard]] Result<std::vector<PendingKey>> pending_keys(sqlite::Connection& connection,
+                                                           std::int64_t at_most);
+// Stores the keys computed from a pending_keys read, in the caller's write
+// transaction, but for an element renamed, removed or keyed since that
+// read: its key stays as it is now, so an old read never stores a stale key.
+// How many keys it stored.
+[[nodiscard]] Result<std::size_t> store_keys(sqlite::Connection& connection,
+                                             std::span<const PendingKey> computed);
 // The elements of the project under any of `keys` (element_key) and the one
 // with the highest cast number, by id: what finding those keys among all
 // elements and numbering a new cast member needs. Looked up through the
