@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -106,17 +108,14 @@ std::optional<std::pair<std::size_t, std::size_t>> hex_string(std::string_view t
   return std::pair{at + 1, close};
 }
 
-}  // namespace
-
-std::optional<std::string> with_typed_letters(std::string_view cmap) {
-  std::string out;
-  std::size_t copied = 0;
-  bool changed = false;
+// Calls `visit` with where the code and the text digits of each pair of a
+// "beginbfchar" section start and end, up to "endbfchar" (or anything else,
+// which leaves the rest of the section unread).
+template <class Visit>
+void for_each_single_entry(std::string_view cmap, Visit visit) {
   for (std::size_t start = cmap.find(section_start); start != std::string_view::npos;
        start = cmap.find(section_start, start)) {
     std::size_t at = start + section_start.size();
-    // Pairs of a glyph code and its text up to "endbfchar" (or anything
-    // else, which leaves the rest of the section as it is).
     while (true) {
       at = skip_blanks(cmap, at);
       const auto code = hex_string(cmap, at);
@@ -125,18 +124,49 @@ std::optional<std::string> with_typed_letters(std::string_view cmap) {
       const auto text = hex_string(cmap, at);
       if (!text) break;
       at = text->second + 1;
-      const std::string_view digits = cmap.substr(text->first, text->second - text->first);
-      if (std::optional<std::string> typed = typed_destination(digits)) {
-        out.append(cmap.substr(copied, text->first - copied));
-        out += *typed;
-        copied = text->second;
-        changed = true;
-      }
+      visit(*code, *text);
     }
     start = at;
   }
+}
+
+}  // namespace
+
+std::optional<std::string> with_typed_letters(std::string_view cmap) {
+  std::string out;
+  std::size_t copied = 0;
+  bool changed = false;
+  for_each_single_entry(cmap, [&](auto, std::pair<std::size_t, std::size_t> text) {
+    const std::string_view digits = cmap.substr(text.first, text.second - text.first);
+    if (std::optional<std::string> typed = typed_destination(digits)) {
+      out.append(cmap.substr(copied, text.first - copied));
+      out += *typed;
+      copied = text.second;
+      changed = true;
+    }
+  });
   if (!changed) return std::nullopt;
   out.append(cmap.substr(copied));
+  return out;
+}
+
+std::map<std::uint32_t, std::string> glyph_texts(std::string_view cmap) {
+  std::map<std::uint32_t, std::string> out;
+  for_each_single_entry(cmap, [&](std::pair<std::size_t, std::size_t> code,
+                                  std::pair<std::size_t, std::size_t> text) {
+    std::uint32_t value = 0;
+    for (const char c : cmap.substr(code.first, code.second - code.first)) {
+      const std::optional<unsigned> digit = text::hex_digit_value(c);
+      if (!digit) return;
+      value = value * 16 + *digit;
+    }
+    const std::optional<icu::UnicodeString> units =
+        code_units(cmap.substr(text.first, text.second - text.first));
+    if (!units) return;
+    std::string letters;
+    units->toUTF8String(letters);
+    out.emplace(value, std::move(letters));
+  });
   return out;
 }
 

@@ -20,7 +20,9 @@
 #include "pdf/engine/pdf_error.hpp"
 #include "pdf/engine/typesetter.hpp"
 
+#include <cstdint>
 #include <expected>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,10 @@ namespace kelvo::pdf {
 // mended, or none when no entry needed it. Other entries, ranges among
 // them, are kept as they are.
 [[nodiscard]] std::optional<std::string> with_typed_letters(std::string_view cmap);
+
+// The text, UTF-8, of each glyph code of the single-glyph entries of the
+// ToUnicode map `cmap`.
+[[nodiscard]] std::map<std::uint32_t, std::string> glyph_texts(std::string_view cmap);
 
 // `pdf` with the ToUnicode map of every font mended; the same bytes when no
 // map needed it. Render when the file cannot be read back.

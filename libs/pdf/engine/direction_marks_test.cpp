@@ -33,10 +33,10 @@ TEST(DirectionMarks, ATextIsMarkedRightToLeftByItsFirstStrongLetter) {
     const reports::Revision view{.label = std::string(c.text), .color = "#ECE9E1"};
     const PrintOptions options{
         .company = PrintCompany{.name = std::string(c.text), .tagline = {}, .logo = {}}};
-    EXPECT_EQ(envelope_text(view, options),
-              R"({"footer":"kelvo.app","company":{"name":")" + std::string(c.written) +
-                  R"(","tagline":"","logo":null},"data":{"label":")" + std::string(c.written) +
-                  R"(","color":"#ECE9E1"}})")
+    EXPECT_EQ(envelope_text(view, options), R"({"footer":"kelvo.app","company":{"name":")" +
+                                                std::string(c.written) +
+                                                R"(","tagline":"","logo":null},"data":{"label":")" +
+                                                std::string(c.written) + R"(","color":"#ECE9E1"}})")
         << c.text;
   }
 }

@@ -5,8 +5,8 @@
 // the templates set no document date, so the same input always gives the
 // same bytes. A text that starts right to left is marked so
 // (direction_marks.hpp), variation selectors are left out of the input
-// (variation_selectors.hpp) and the PDF's text maps give the letters typed
-// (copied_text.hpp).
+// (variation_selectors.hpp), the PDF's text maps give the letters typed
+// (copied_text.hpp) and an emoji sequence copies whole (whole_sequences.hpp).
 //
 // Views are written by the JSON codec from their Describe entries; that
 // writer cannot fail, so the only failures are the typesetter's (Render)
