@@ -4,7 +4,6 @@
 #include "core/text/hex.hpp"
 #include "pdf/engine/written_pdf.hpp"
 
-#include <fmt/format.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -14,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <exception>
 #include <map>
 #include <memory>
 #include <utility>
@@ -171,10 +169,7 @@ std::map<std::uint32_t, std::string> glyph_texts(std::string_view cmap) {
 }
 
 std::expected<Bytes, PdfError> with_typed_letters(Bytes pdf) {
-  try {
-    QPDF document;
-    document.processMemoryFile("document.pdf", reinterpret_cast<const char*>(pdf.data()),
-                               pdf.size());
+  return mended_pdf(std::move(pdf), [](QPDF& document) {
     bool changed = false;
     for (QPDFObjectHandle object : document.getAllObjects()) {
       if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
@@ -187,12 +182,8 @@ std::expected<Bytes, PdfError> with_typed_letters(Bytes pdf) {
       map.replaceStreamData(*mended, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
       changed = true;
     }
-    if (!changed) return pdf;
-    return written_pdf(document);
-  } catch (const std::exception& error) {
-    return std::unexpected(
-        render_error(fmt::format("could not read the PDF back: {}", error.what())));
-  }
+    return changed;
+  });
 }
 
 }  // namespace kelvo::pdf

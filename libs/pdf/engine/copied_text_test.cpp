@@ -1,9 +1,9 @@
 #include "pdf/engine/copied_text.hpp"
 
 #include "core/text/utf8.hpp"
-#include "pdf/dood/dood.hpp"
 #include "pdf/fonts/fallback_font_files.hpp"
 #include "pdf/fonts/harfbuzz_handles.hpp"
+#include "pdf/testing/characters_report.hpp"
 #include "pdf/testing/pdf_check.hpp"
 
 #include <gtest/gtest.h>
@@ -120,25 +120,12 @@ TEST(CopiedText, EveryIdeographWithACompatibilityTwinCopiesAsTyped) {
   ASSERT_TRUE(U_SUCCESS(status));
   ASSERT_GT(twinned.size(), 750U);
   // Thirty ideographs a row, as a character's name.
-  dood::DoodReport report{
-      .production = "Tide",
-      .days = {{.day = 1, .date = "Monday, March 3, 2025", .short_date = "Mar 3"}},
-      .rows = {},
-      .revision = {.label = {}, .color = "#ECE9E1"}};
   std::vector<std::string> names(1);
   for (const char32_t c : twinned) {
     if (names.back().size() >= 90) names.emplace_back();
     text::append_utf8(names.back(), c);
   }
-  for (std::string& name : names) {
-    report.rows.push_back({.id = std::to_string(report.rows.size() + 1),
-                           .character = std::move(name),
-                           .actor = {},
-                           .codes = {"SW"},
-                           .work = 1,
-                           .hold = 0,
-                           .total = 1});
-  }
+  const dood::DoodReport report = testing::characters_report(names);
   const auto pdf = dood::render_dood_with_options("dood.typ", report, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const std::string copied = testing::check_pdf(*pdf, "copied-ideographs").text;

@@ -21,7 +21,6 @@
 #include <unicode/utext.h>
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
@@ -255,10 +254,7 @@ Sequences joined_sequences(std::string_view input) {
 std::expected<Bytes, PdfError> with_whole_sequences(Bytes pdf, std::string_view input) {
   const Sequences sequences = joined_sequences(input);
   if (sequences.empty()) return pdf;
-  try {
-    QPDF document;
-    document.processMemoryFile("document.pdf", reinterpret_cast<const char*>(pdf.data()),
-                               pdf.size());
+  return mended_pdf(std::move(pdf), [&](QPDF& document) {
     std::map<QPDFObjGen, GlyphTexts> read;
     bool changed = false;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
@@ -289,12 +285,8 @@ std::expected<Bytes, PdfError> with_whole_sequences(Bytes pdf, std::string_view 
                                         QPDFObjectHandle::newStream(&document, *marked));
       changed = true;
     }
-    if (!changed) return pdf;
-    return written_pdf(document);
-  } catch (const std::exception& error) {
-    return std::unexpected(
-        render_error(fmt::format("could not read the PDF back: {}", error.what())));
-  }
+    return changed;
+  });
 }
 
 }  // namespace kelvo::pdf

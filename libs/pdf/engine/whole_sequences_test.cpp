@@ -1,6 +1,6 @@
 #include "pdf/engine/whole_sequences.hpp"
 
-#include "pdf/dood/dood.hpp"
+#include "pdf/testing/characters_report.hpp"
 #include "pdf/testing/pdf_check.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvo::pdf {
 namespace {
@@ -31,25 +32,15 @@ TEST(WholeSequences, ASequenceIsKnownByTheLettersDrawnForIt) {
 // Printed in a real document, each sequence copies whole, joiners and
 // selectors kept, as `pdftotext` reads it; the file stays valid.
 TEST(WholeSequences, AFamilyAFlagAndASelectedEmojiCopyAsTyped) {
-  const std::string_view typed[] = {"FAMILY 👨‍👩‍👧", "PRIDE 🏳️‍🌈", "CAFÉ ☕️", "LOVE ❤️"};
-  dood::DoodReport report{.production = "Tide",
-                          .days = {{.day = 1, .date = "Monday, March 3, 2025", .short_date = "Mar 3"}},
-                          .rows = {},
-                          .revision = {.label = {}, .color = "#ECE9E1"}};
-  for (const std::string_view name : typed) {
-    report.rows.push_back({.id = std::to_string(report.rows.size() + 1),
-                           .character = std::string(name),
-                           .actor = {},
-                           .codes = {"SW"},
-                           .work = 1,
-                           .hold = 0,
-                           .total = 1});
-  }
+  const std::vector<std::string> typed{"FAMILY 👨‍👩‍👧", "PRIDE 🏳️‍🌈",
+                                       "CAFÉ ☕️", "LOVE ❤️"};
+  const dood::DoodReport report = testing::characters_report(typed);
   const auto pdf = dood::render_dood_with_options("dood.typ", report, {});
   ASSERT_TRUE(pdf) << to_string(pdf.error());
   const std::string copied = testing::check_pdf(*pdf, "whole-sequences").text;
-  for (const std::string_view name : typed)
-    EXPECT_NE(copied.find(name), std::string::npos) << name << " is not copied as typed:\n" << copied;
+  for (const std::string& name : typed)
+    EXPECT_NE(copied.find(name), std::string::npos) << name << " is not copied as typed:\n"
+                                                    << copied;
 }
 
 }  // namespace
