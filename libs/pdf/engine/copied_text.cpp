@@ -4,7 +4,6 @@
 #include "core/text/hex.hpp"
 #include "pdf/engine/written_pdf.hpp"
 
-#include <fmt/format.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -13,7 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -22,15 +22,15 @@ namespace {
 
 constexpr std::string_view section_start = "beginbfchar";
 
-bool is_presentation_form(char16_t unit) {
-  return (unit >= 0xFB00 && unit <= 0xFDFF) || (unit >= 0xFE70 && unit <= 0xFEFF);
+bool is_presentation_form(UChar32 c) {
+  return (c >= 0xFB00 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
 // The UTF-16BE code units a destination's hex digits spell, or none when
 // they spell none.
-std::optional<std::u16string> code_units(std::string_view hex) {
+std::optional<icu::UnicodeString> code_units(std::string_view hex) {
   if (hex.empty() || hex.size() % 4 != 0) return std::nullopt;
-  std::u16string units;
+  icu::UnicodeString units;
   for (std::size_t at = 0; at < hex.size(); at += 4) {
     unsigned unit = 0;
     for (const char c : hex.substr(at, 4)) {
@@ -38,32 +38,54 @@ std::optional<std::u16string> code_units(std::string_view hex) {
       if (!digit) return std::nullopt;
       unit = unit * 16 + *digit;
     }
-    units.push_back(static_cast<char16_t>(unit));
+    units.append(static_cast<char16_t>(unit));
   }
   return units;
 }
 
-// The hex digits of a destination whose presentation forms are replaced by
-// the letters they stand for, or none when it holds none.
+// The letter typed for `c` when a font may draw `c` in its place: the
+// letters of a presentation form, written as they are drawn (a right-to-left
+// ligature's right to left); the one character a canonical twin stands for
+// (a CJK compatibility ideograph for its unified ideograph, the ohm sign
+// for omega), which fonts draw with the twin's glyph; none for any other
+// character.
+std::optional<icu::UnicodeString> typed_letters(UChar32 c, const icu::Normalizer2& nfkc,
+                                                const icu::Normalizer2& nfc, UErrorCode& status) {
+  // Below U+0300 every character is its own canonical form.
+  if (c < 0x300) return std::nullopt;
+  const icu::UnicodeString one(c);
+  if (is_presentation_form(c)) {
+    icu::UnicodeString letters = nfkc.normalize(one, status);
+    if (letters.length() > 1 && text::is_right_to_left(static_cast<char32_t>(letters.char32At(0))))
+      letters.reverse();
+    return letters;
+  }
+  icu::UnicodeString twin = nfc.normalize(one, status);
+  if (twin == one || twin.countChar32() != 1) return std::nullopt;
+  return twin;
+}
+
+// The hex digits of a destination whose characters are replaced by the
+// letters typed (typed_letters), or none when it holds none to replace.
 std::optional<std::string> typed_destination(std::string_view hex) {
-  const std::optional<std::u16string> units = code_units(hex);
-  if (!units || std::ranges::none_of(*units, is_presentation_form)) return std::nullopt;
+  const std::optional<icu::UnicodeString> given = code_units(hex);
+  if (!given) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
   if (U_FAILURE(status)) return std::nullopt;
   icu::UnicodeString letters;
-  for (const char16_t unit : *units) {
-    const icu::UnicodeString one(unit);
-    if (!is_presentation_form(unit)) {
-      letters += one;
-      continue;
+  bool replaced = false;
+  for (int32_t at = 0; at < given->length(); at = given->moveIndex32(at, 1)) {
+    const UChar32 c = given->char32At(at);
+    if (std::optional<icu::UnicodeString> typed = typed_letters(c, *nfkc, *nfc, status)) {
+      letters += *typed;
+      replaced = true;
+    } else {
+      letters.append(c);
     }
-    icu::UnicodeString form = nfkc->normalize(one, status);
-    if (form.length() > 1 && text::is_right_to_left(static_cast<char32_t>(form.char32At(0))))
-      form.reverse();
-    letters += form;
   }
-  if (U_FAILURE(status)) return std::nullopt;
+  if (!replaced || U_FAILURE(status)) return std::nullopt;
   std::string out;
   for (int32_t i = 0; i < letters.length(); ++i)
     text::append_hex(out, letters.charAt(i), 4, text::HexCase::Upper);
@@ -84,17 +106,14 @@ std::optional<std::pair<std::size_t, std::size_t>> hex_string(std::string_view t
   return std::pair{at + 1, close};
 }
 
-}  // namespace
-
-std::optional<std::string> with_typed_letters(std::string_view cmap) {
-  std::string out;
-  std::size_t copied = 0;
-  bool changed = false;
+// Calls `visit` with where the code and the text digits of each pair of a
+// "beginbfchar" section start and end, up to "endbfchar" (or anything else,
+// which leaves the rest of the section unread).
+template <class Visit>
+void for_each_single_entry(std::string_view cmap, Visit visit) {
   for (std::size_t start = cmap.find(section_start); start != std::string_view::npos;
        start = cmap.find(section_start, start)) {
     std::size_t at = start + section_start.size();
-    // Pairs of a glyph code and its text up to "endbfchar" (or anything
-    // else, which leaves the rest of the section as it is).
     while (true) {
       at = skip_blanks(cmap, at);
       const auto code = hex_string(cmap, at);
@@ -103,26 +122,54 @@ std::optional<std::string> with_typed_letters(std::string_view cmap) {
       const auto text = hex_string(cmap, at);
       if (!text) break;
       at = text->second + 1;
-      const std::string_view digits = cmap.substr(text->first, text->second - text->first);
-      if (std::optional<std::string> typed = typed_destination(digits)) {
-        out.append(cmap.substr(copied, text->first - copied));
-        out += *typed;
-        copied = text->second;
-        changed = true;
-      }
+      visit(*code, *text);
     }
     start = at;
   }
+}
+
+}  // namespace
+
+std::optional<std::string> with_typed_letters(std::string_view cmap) {
+  std::string out;
+  std::size_t copied = 0;
+  bool changed = false;
+  for_each_single_entry(cmap, [&](auto, std::pair<std::size_t, std::size_t> text) {
+    const std::string_view digits = cmap.substr(text.first, text.second - text.first);
+    if (std::optional<std::string> typed = typed_destination(digits)) {
+      out.append(cmap.substr(copied, text.first - copied));
+      out += *typed;
+      copied = text.second;
+      changed = true;
+    }
+  });
   if (!changed) return std::nullopt;
   out.append(cmap.substr(copied));
   return out;
 }
 
+std::map<std::uint32_t, std::string> glyph_texts(std::string_view cmap) {
+  std::map<std::uint32_t, std::string> out;
+  for_each_single_entry(cmap, [&](std::pair<std::size_t, std::size_t> code,
+                                  std::pair<std::size_t, std::size_t> text) {
+    std::uint32_t value = 0;
+    for (const char c : cmap.substr(code.first, code.second - code.first)) {
+      const std::optional<unsigned> digit = text::hex_digit_value(c);
+      if (!digit) return;
+      value = value * 16 + *digit;
+    }
+    const std::optional<icu::UnicodeString> units =
+        code_units(cmap.substr(text.first, text.second - text.first));
+    if (!units) return;
+    std::string letters;
+    units->toUTF8String(letters);
+    out.emplace(value, std::move(letters));
+  });
+  return out;
+}
+
 std::expected<Bytes, PdfError> with_typed_letters(Bytes pdf) {
-  try {
-    QPDF document;
-    document.processMemoryFile("document.pdf", reinterpret_cast<const char*>(pdf.data()),
-                               pdf.size());
+  return mended_pdf(std::move(pdf), [](QPDF& document) {
     bool changed = false;
     for (QPDFObjectHandle object : document.getAllObjects()) {
       if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
@@ -135,12 +182,8 @@ std::expected<Bytes, PdfError> with_typed_letters(Bytes pdf) {
       map.replaceStreamData(*mended, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
       changed = true;
     }
-    if (!changed) return pdf;
-    return written_pdf(document);
-  } catch (const std::exception& error) {
-    return std::unexpected(
-        render_error(fmt::format("could not read the PDF back: {}", error.what())));
-  }
+    return changed;
+  });
 }
 
 }  // namespace kelvo::pdf

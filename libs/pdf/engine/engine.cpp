@@ -2,6 +2,7 @@
 
 #include "pdf/engine/copied_text.hpp"
 #include "pdf/engine/variation_selectors.hpp"
+#include "pdf/engine/whole_sequences.hpp"
 
 #include <utility>
 
@@ -30,7 +31,9 @@ std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view 
   }
   auto pdf = typeset(job);
   if (!pdf) return pdf;
-  return with_typed_letters(std::move(*pdf));
+  auto mended = with_typed_letters(std::move(*pdf));
+  if (!mended) return mended;
+  return with_whole_sequences(std::move(*mended), input);
 }
 
 }  // namespace kelvo::pdf

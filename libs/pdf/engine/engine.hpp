@@ -3,9 +3,10 @@
 // compiled with the template of its kind into PDF bytes. The company logo
 // and the compile's pictures are served under their virtual file names;
 // the templates set no document date, so the same input always gives the
-// same bytes. Variation selectors are left out of the input
-// (variation_selectors.hpp) and the PDF's text maps give the letters typed
-// (copied_text.hpp).
+// same bytes. A text that starts right to left is marked so
+// (direction_marks.hpp), variation selectors are left out of the input
+// (variation_selectors.hpp), the PDF's text maps give the letters typed
+// (copied_text.hpp) and an emoji sequence copies whole (whole_sequences.hpp).
 //
 // Views are written by the JSON codec from their Describe entries; that
 // writer cannot fail, so the only failures are the typesetter's (Render)
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "core/json/json.hpp"
+#include "pdf/engine/direction_marks.hpp"
 #include "pdf/engine/pdf_error.hpp"
 #include "pdf/engine/template_kind.hpp"
 #include "pdf/engine/typesetter.hpp"
@@ -129,7 +131,7 @@ std::string envelope_text(const View& view, const PrintOptions& options) {
   const Envelope<View> envelope{.footer = std::string(footer_brand),
                                 .company = envelope_company(options),
                                 .data = std::cref(view)};
-  return json::to_text(envelope);
+  return input_text<View>(envelope);
 }
 
 template <class View>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/json/json.hpp"
+#include "pdf/engine/forwarding_sink.hpp"
 
 #include <string_view>
 #include <variant>
@@ -20,30 +21,18 @@ struct KindTagged : std::variant<A...> {
 
 // Passes everything on, adding the tag as the first member of the
 // outermost object.
-class KindFirst final : public json::Sink {
+class KindFirst final : public ForwardingSink {
  public:
-  KindFirst(json::Sink& out, std::string_view kind) : out_(out), kind_(kind) {}
-  void null() override { out_.null(); }
-  void boolean(bool value) override { out_.boolean(value); }
-  void u64(std::uint64_t value) override { out_.u64(value); }
-  void i64(std::int64_t value) override { out_.i64(value); }
-  void f64(double value) override { out_.f64(value); }
-  void string(std::string_view value) override { out_.string(value); }
-  void begin_array() override { out_.begin_array(); }
-  void end_array() override { out_.end_array(); }
+  KindFirst(json::Sink& out, std::string_view kind) : ForwardingSink(out), kind_(kind) {}
   void begin_object() override {
-    out_.begin_object();
+    out().begin_object();
     if (tagged_) return;
     tagged_ = true;
-    out_.key("kind");
-    out_.string(kind_);
+    out().key("kind");
+    out().string(kind_);
   }
-  void key(std::string_view name) override { out_.key(name); }
-  void plain_key(std::string_view name) override { out_.plain_key(name); }
-  void end_object() override { out_.end_object(); }
 
  private:
-  json::Sink& out_;
   std::string_view kind_;
   bool tagged_ = false;
 };

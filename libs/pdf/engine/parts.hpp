@@ -105,10 +105,10 @@ std::vector<std::string> part_texts(std::span<const View> parts, const PrintOpti
   std::vector<std::string> texts;
   texts.reserve(parts.size());
   for (const View& part : parts) {
-    texts.push_back(json::to_text(PartEnvelope<View>{.footer = std::string(footer_brand),
-                                                     .company = envelope_company(options),
-                                                     .numbered = false,
-                                                     .data = std::cref(part)}));
+    texts.push_back(input_text<View>(PartEnvelope<View>{.footer = std::string(footer_brand),
+                                                        .company = envelope_company(options),
+                                                        .numbered = false,
+                                                        .data = std::cref(part)}));
   }
   return texts;
 }

@@ -2,8 +2,8 @@
 // drops a character it takes from a fallback font when a selector follows
 // it (the U+FE0F of "❤️" or "☕️", an ideographic variation selector after a
 // CJK character), where without the selector it prints the character in its
-// default form. Copied text loses nothing: the engine gives a selector no
-// text of its own. Pure; safe from any thread.
+// default form. An emoji's selector comes back in the copied text
+// (whole_sequences.hpp). Pure; safe from any thread.
 #pragma once
 
 #include <string>

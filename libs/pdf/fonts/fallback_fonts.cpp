@@ -28,8 +28,6 @@ namespace {
 
 using harfbuzz::Blob;
 using harfbuzz::Face;
-using harfbuzz::Font;
-using harfbuzz::Plan;
 using harfbuzz::Set;
 using harfbuzz::SubsetInput;
 using Breaks = std::unique_ptr<UBreakIterator, harfbuzz::Destroy<ubrk_close>>;
@@ -193,11 +191,10 @@ bool has_cff_outlines(hb_face_t* face) {
 struct FontFace {
   std::string_view installed;  // the file; empty for an embedded font
   Face face;
-  // Of an installed face with CFF outlines, the one kind the engine embeds
-  // with its shared subroutines whole: each letter its character map gives
-  // a glyph, and that glyph. Empty for a face the engine cuts well itself,
-  // which is linked whole so its documents come out as they always have.
-  std::vector<std::pair<hb_codepoint_t, hb_codepoint_t>> glyphs;
+  // An installed face with CFF outlines, the one kind the engine embeds
+  // with its shared subroutines whole, is cut; a face the engine cuts well
+  // itself is linked whole, so its documents come out as they always have.
+  bool cut = false;
 };
 
 struct Family {
@@ -351,9 +348,8 @@ class Fonts {
         if (hb_set_is_empty(letters[i].get())) continue;
         for (const FontFace& face : families_[i].faces) {
           if (face.installed != file) continue;
-          out.push_back(
-              {.installed = file,
-               .subset = face.glyphs.empty() ? std::string() : cut(face, letters[i].get())});
+          out.push_back({.installed = file,
+                         .subset = face.cut ? cut(face, letters[i].get()) : std::string()});
         }
       }
     }
@@ -384,15 +380,9 @@ class Fonts {
         hb_set_intersect(family->in_every.get(), letters.get());
       hb_set_union(family->in_some.get(), letters.get());
       FontFace& added = family->faces.emplace_back(
-          FontFace{.installed = installed, .face = std::move(face), .glyphs = {}});
+          FontFace{.installed = installed, .face = std::move(face), .cut = false});
       if (installed.empty()) continue;
-      if (!has_cff_outlines(added.face.get())) return;
-      const Font font(hb_font_create(added.face.get()));
-      hb_codepoint_t glyph = 0;
-      for (hb_codepoint_t letter = HB_SET_VALUE_INVALID; hb_set_next(letters.get(), &letter);) {
-        if (hb_font_get_nominal_glyph(font.get(), letter, &glyph) != 0)
-          added.glyphs.emplace_back(letter, glyph);
-      }
+      added.cut = has_cff_outlines(added.face.get());
       return;
     }
   }
@@ -446,10 +436,11 @@ class Fonts {
   }
 
   // `face` with only the glyphs of `letters` and those they may become
-  // (every layout feature kept); empty when it cannot be cut. Each glyph
-  // kept keeps every letter the character map gives it, presentation forms
-  // among them: the engine's copied text of a glyph is the letter the map
-  // gives it, so the copied text stays as it was.
+  // (every layout feature kept); empty when it cannot be cut. Its character
+  // map holds only `letters`: the engine's copied text of a glyph is the
+  // letter the map gives it, and the whole face's map gives a glyph drawn
+  // for several letters the last of them (a compatibility ideograph for
+  // its unified twin, "郎" for "郞"), not the one typed.
   static std::string cut(const FontFace& face, hb_set_t* letters) {
     const SubsetInput input(hb_subset_input_create_or_fail());
     if (!input) return {};
@@ -458,14 +449,6 @@ class Fonts {
     hb_set_t* features = hb_subset_input_set(input.get(), HB_SUBSET_SETS_LAYOUT_FEATURE_TAG);
     hb_set_clear(features);
     hb_set_invert(features);
-    {
-      const Plan plan(hb_subset_plan_create_or_fail(face.face.get(), input.get()));
-      if (!plan) return {};
-      const hb_map_t* kept_glyphs = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
-      for (const auto& [letter, glyph] : face.glyphs) {
-        if (hb_map_has(kept_glyphs, glyph) != 0) hb_set_add(kept_letters, letter);
-      }
-    }
     const Face subset(hb_subset_or_fail(face.face.get(), input.get()));
     if (!subset) return {};
     const Blob blob(hb_face_reference_blob(subset.get()));

@@ -7,8 +7,8 @@
 // 1 MB a CJK weight; so such a face is handed to it holding only those
 // letters' glyphs and those they may become: its family, names, metrics and
 // layout tables (every feature) are kept, so the engine selects and shapes
-// it as it would the whole file, and each glyph kept keeps every letter the
-// character map gives it, from which the engine writes the copied text.
+// it as it would the whole file; its character map holds only those
+// letters, from which the engine writes the copied text.
 // Other faces are used whole, and print as they always have.
 //
 // The letters a compile can print are those of "input.json", of its

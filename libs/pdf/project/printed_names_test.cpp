@@ -29,7 +29,7 @@ namespace kelvo::pdf {
 namespace {
 
 // One name in each script, emoji last; a variation selector after the
-// emoji, which prints (and copies) as the emoji alone.
+// emoji, which prints as the emoji alone and copies as typed.
 struct Name {
   std::string_view typed;
   std::string_view copied;
@@ -42,7 +42,7 @@ constexpr std::array<Name, 8> names{{
     {"김민준", "김민준"},
     {"محمد الأحمد", "محمد الأحمد"},
     {"יעל כהן", "יעל כהן"},
-    {"Café ☕️", "Café ☕"},
+    {"Café ☕️", "Café ☕️"},
 }};
 
 // Digits between Japanese words: set, and copied, with no gap around them.

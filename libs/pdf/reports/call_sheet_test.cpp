@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <regex>
 #include <span>
@@ -248,6 +249,76 @@ TEST(CallSheetRender, ANoteTallerThanAPagePrintsEveryLine) {
         << "line " << line << " was cut off";
   }
   EXPECT_NE(checked.text.find("Wind kits."), std::string::npos);
+}
+
+// A paragraph takes its direction from its first strong letter: a note
+// wholly in Hebrew or Arabic wraps with its lines starting at the right of
+// its column and its full stop at the left of its last line; one in Latin
+// letters, or one that opens with a Latin word, at the left.
+TEST(CallSheetRender, ANoteTakesTheDirectionOfItsFirstStrongLetter) {
+  struct Case {
+    std::string text;
+    bool right_to_left;
+  };
+  const std::string hebrew =
+      "המזח רטוב מהגשם של הלילה, ולכן כל אנשי הצוות נועלים מגפיים לפני שהם יורדים אל הסירות, "
+      "והציוד נשאר בארגזים הסגורים עד שהבמאי קורא לצילום הראשון של הבוקר.";
+  const std::string arabic =
+      "الرصيف مبلل من مطر الليلة الماضية، لذلك يلبس كل أفراد الطاقم الأحذية الطويلة قبل النزول "
+      "إلى القوارب، وتبقى المعدات في الصناديق المغلقة حتى يطلب المخرج اللقطة الأولى في الصباح.";
+  const std::string latin =
+      "The pier is wet from last night's rain, so every member of the crew wears boots before "
+      "going down to the boats, and the gear stays in its closed cases until the director calls "
+      "the first shot of the morning.";
+  const Case cases[] = {
+      {hebrew, true},
+      {arabic, true},
+      {"(" + hebrew.substr(0, hebrew.size() - 1) + ")", true},
+      {latin, false},
+      {"Boots: " + hebrew, false},
+  };
+  for (const Case& c : cases) {
+    CallSheet s = sheet(0, 0);
+    s.instructions = {{.label = "Safety", .value = c.text}};
+    const auto pdf =
+        render_call_sheet_with_options("call_sheet.typ", s, CallSheetLayout::Standard, {});
+    ASSERT_TRUE(pdf) << to_string(pdf.error());
+    testing::check_pdf(*pdf, "call-sheet-direction-" + std::to_string(&c - cases));
+    // The note's words, right of its label (centred down the row), by line
+    // from the top; the footer is further down.
+    const std::vector<testing::Word> words = testing::page_words(*pdf, 1);
+    const auto label = std::ranges::find(words, "Safety", &testing::Word::text);
+    ASSERT_NE(label, words.end()) << c.text;
+    std::vector<testing::Word> note;
+    std::ranges::copy_if(words, std::back_inserter(note), [&](const testing::Word& word) {
+      return std::abs(word.top - label->top) < 30 && word.left > label->right + 20;
+    });
+    std::ranges::sort(note, {}, &testing::Word::top);
+    std::vector<std::vector<testing::Word>> lines;
+    for (const testing::Word& word : note) {
+      if (lines.empty() || word.top > lines.back().front().top + 6) lines.emplace_back();
+      lines.back().push_back(word);
+    }
+    ASSERT_GE(lines.size(), 2U) << c.text;
+    const auto left_of = [](const std::vector<testing::Word>& line) {
+      return std::ranges::min(line, {}, &testing::Word::left);
+    };
+    const auto right_of = [](const std::vector<testing::Word>& line) {
+      return std::ranges::max(line, {}, &testing::Word::right);
+    };
+    const auto& first = lines.front();
+    const auto& last = lines.back();
+    // The side the lines start at is flush; the other is ragged.
+    if (c.right_to_left) {
+      EXPECT_NEAR(right_of(first).right, right_of(last).right, 1.0) << c.text;
+      EXPECT_GT(left_of(last).left, left_of(first).left + 20) << c.text;
+      EXPECT_NE(left_of(last).text.find_first_of(".()"), std::string::npos)
+          << c.text << ": the last line ends at \"" << left_of(last).text << "\"";
+    } else {
+      EXPECT_NEAR(left_of(first).left, left_of(last).left, 1.0) << c.text;
+      EXPECT_LT(right_of(last).right, right_of(first).right - 20) << c.text;
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/json/json.hpp"
 #include "core/rules/pagination.hpp"
 #include "core/script/script_scene.hpp"
+#include "pdf/engine/direction_marks.hpp"
 #include "pdf/reports/schedule.hpp"
 
 #include <cstdint>
@@ -42,6 +43,11 @@ struct FullScript {
 [[nodiscard]] FullScript full_script_input(const Project& project);
 
 }  // namespace kelvo::pdf::script
+
+namespace kelvo::pdf {
+template <>
+inline constexpr bool sets_own_directions<script::FullScript> = true;
+}  // namespace kelvo::pdf
 
 template <>
 struct kelvo::json::Describe<kelvo::pdf::script::Scene> {

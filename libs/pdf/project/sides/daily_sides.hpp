@@ -86,3 +86,9 @@ struct kelvo::json::Describe<kelvo::pdf::sides::SidesView> {
       field("scenes", &pdf::sides::SidesView::scenes),
   };
 };
+
+// The sides print the script's lines, each in its paragraph's direction.
+namespace kelvo::pdf {
+template <>
+inline constexpr bool sets_own_directions<sides::SidesView> = true;
+}  // namespace kelvo::pdf
