@@ -150,8 +150,9 @@ bool side_files_unmakeable(const Error& error) {
 }
 
 LogStamps log_stamps(const fs::path& folder) {
-  return LogStamps{sqlite::file_stamp(folder / database_file),
-                   sqlite::file_stamp(folder / wal_file)};
+  return LogStamps{sqlite::file_stamp(folder / database_file, sqlite::StampedFile::Database),
+                   sqlite::file_stamp(folder / wal_file, sqlite::StampedFile::Log),
+                   sqlite::file_stamp(folder / shm_file, sqlite::StampedFile::Index)};
 }
 
 bool is_plain_snapshot_name(std::string_view name) {
@@ -202,6 +203,16 @@ Result<Bundle> Bundle::create_in_memory(std::string_view project_id, std::string
 }
 
 Result<Bundle> Bundle::open(const fs::path& folder) {
+  auto opened = open_writable(folder);
+  // Another program's lock outlasting the wait, at whichever step of the
+  // open, is the project being busy.
+  if (!opened && opened.error().is<sqlite::Error>() &&
+      (std::get<sqlite::Error>(opened.error().value).code & 0xFF) == SQLITE_BUSY)
+    return refuse(Refusal::ProjectBusy);
+  return opened;
+}
+
+Result<Bundle> Bundle::open_writable(const fs::path& folder) {
   auto canonical = checked_folder(folder);
   if (!canonical) return std::unexpected(canonical.error());
   const LogStamps before = log_stamps(*canonical);
@@ -246,8 +257,15 @@ Result<Bundle> Bundle::open_read_only(const fs::path& folder) {
   const LogStamps before = log_stamps(*canonical);
   auto checked = check_before_writing(*canonical, OpenScope::ReadOnly);
   if (!checked) return std::unexpected(checked.error());
-  auto connection = open_waiting(*canonical, read_only_no_links);
+  // Opened for writing, yet writing nothing, so that the last connection to
+  // close removes the log and its index as SQLite does, instead of leaving
+  // them behind a project nobody has open.
+  auto connection = open_waiting(*canonical, read_write_no_links);
   if (!connection) return std::unexpected(connection.error());
+  if (auto kept = connection->set_log_at_close(sqlite::Connection::LogAtClose::Keep); !kept)
+    return std::unexpected(kept.error());
+  if (auto reading = connection->execute("PRAGMA query_only = ON"); !reading)
+    return std::unexpected(reading.error());
   const auto version = readable_version(*connection);
   if (!version) {
     if (side_files_unmakeable(version.error())) return open_reader(*canonical);
@@ -256,16 +274,20 @@ Result<Bundle> Bundle::open_read_only(const fs::path& folder) {
   if (*version != schema_version) return std::unexpected(Error::ReadOnlyUpgrade{*version});
   auto project_id = find_project(*connection);
   if (!project_id) return std::unexpected(project_id.error());
+  if (auto folds = connection->set_log_at_close(sqlite::Connection::LogAtClose::Fold); !folds)
+    return std::unexpected(folds.error());
   Bundle opened(Disk{std::move(*canonical)}, std::move(*project_id), std::move(*connection), true);
   opened.keep_read_at_open(std::move(*checked), before);
   return opened;
 }
 
 void Bundle::keep_read_at_open(ProjectSnapshot snapshot, const LogStamps& before) {
-  // Every commit grows or rewrites the log, or the database when folded in;
-  // a log made empty since is only this open's.
+  // A commit grows or restarts the log and moves its index's count of
+  // frames (or, without a log, changes the database's header); a log that
+  // holds no frame at all is only this open's.
   const LogStamps now = log_stamps(std::get<Disk>(files_).folder);
-  const bool log_kept = now.log == before.log || (!before.log.present && now.log.size == 0);
+  const bool no_frames = !before.log.present && now.log.size == 0;
+  const bool log_kept = no_frames || (now.log == before.log && now.index == before.index);
   if (now.database != before.database || !log_kept ||
       sqlite3_total_changes64(connection_.handle()) != 0)
     return;

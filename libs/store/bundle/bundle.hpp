@@ -28,6 +28,7 @@
 #include "store/snapshot/summary.hpp"
 #include "store/sqlite/connection.hpp"
 #include "store/sqlite/private_view.hpp"
+#include "store/sqlite/shared_hold.hpp"
 #include "sync/bootstrap.hpp"
 #include "sync/operation.hpp"
 #include "sync/sync_page.hpp"
@@ -69,11 +70,12 @@ using BundleFiles = std::variant<Disk, Memory>;
 // The longest compact JSON a Live sync request may have.
 inline constexpr std::size_t max_live_request_bytes = 50'331'648;
 
-// A bundle's database file and its log as they stood at one moment
-// (bundle.cpp).
+// A bundle's database file, its log and the log's index as they stood at one
+// moment (bundle.cpp).
 struct LogStamps {
   sqlite::FileStamp database;
   sqlite::FileStamp log;
+  sqlite::FileStamp index;
 };
 
 // What an open of a bundle folder may do: write (the window, the MCP edit
@@ -119,13 +121,14 @@ class Bundle {
   // through the busy wait) closes without folding the log into the database.
   [[nodiscard]] static Result<Bundle> open(const std::filesystem::path& folder);
 
-  // Opens without write access; nothing is configured, migrated or filled
-  // in. As open, and ReadOnlyUpgrade for any readable version but the
-  // current one; every refusal of open's check, from the same private read,
-  // leaves every file of the folder as it was. Where SQLite cannot make the
-  // side files a shared read needs (read-only media), the bundle is the
-  // private copy of open_reader instead: readable wherever the files are,
-  // without later changes.
+  // Opens for reading only (query_only: no write goes through it); nothing
+  // is configured, migrated or filled in. Like any SQLite connection, when it
+  // is the last one to close it folds the log into the database and removes
+  // the side files, so a read-only session leaves none behind. As open, and ReadOnlyUpgrade for any
+  // readable version but the current one; every refusal of open's check, from the same private
+  // read, leaves every file of the folder as it was. Where SQLite cannot make the side files a
+  // shared read needs (read-only media), the bundle is the private copy of open_reader instead:
+  // readable wherever the files are, without later changes.
   [[nodiscard]] static Result<Bundle> open_read_only(const std::filesystem::path& folder);
 
   // A private read-only copy of the bundle's database in memory, upgraded in
@@ -142,8 +145,11 @@ class Bundle {
   // once the snapshots folder the open's upgrade backs up into passes
   // (Refusal::SnapshotsFolderNotDirectory), and refused with ReadOnlyUpgrade for
   // OpenScope::ReadOnly.
+  // The caller holds a sqlite::SharedHold of the database that found `index`
+  // (memory::private_reader).
   [[nodiscard]] static Result<Bundle> open_check_reader(const std::filesystem::path& folder,
-                                                        sqlite::ViewFiles files, OpenScope scope);
+                                                        sqlite::ViewFiles files, OpenScope scope,
+                                                        sqlite::IndexUse index);
 
   Bundle(Bundle&&) noexcept = default;
   Bundle& operator=(Bundle&&) = delete;
@@ -365,11 +371,14 @@ class Bundle {
   [[nodiscard]] sqlite::Connection& connection() { return connection_; }
 
  private:
+  // open, but for the sentence of another program's lock.
+  [[nodiscard]] static Result<Bundle> open_writable(const std::filesystem::path& folder);
+
   // What a private copy does with an older version.
   enum class OlderVersion : std::uint8_t { Upgrade, UpgradeWithBackupFolder, Refuse };
   [[nodiscard]] static Result<Bundle> read_copy(const std::filesystem::path& folder,
                                                 sqlite::ViewFiles files, memory::ReaderUse use,
-                                                OlderVersion older);
+                                                OlderVersion older, sqlite::IndexUse index);
 
   Bundle(BundleFiles files, std::string project_id, sqlite::Connection connection, bool read_only)
       : files_(std::move(files)),

@@ -6,10 +6,8 @@
 #include "store/sqlite/backup.hpp"
 #include "store/sqlite/transaction.hpp"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -53,52 +51,29 @@ Result<bool> side_file_exists(const fs::path& file) {
   return true;
 }
 
-// The byte of a log's index that every SQLite connection using the index
-// holds a read lock on for as long as it is open (the "dead man switch" of
-// SQLite's Unix file system layer); a killed program's lock goes with it.
-constexpr off_t index_in_use_byte = 128;
-
-// Whether some connection, of this program or another, has the index open
-// now. An index nobody has open may be one a killed writer left
-// half-written, which is read around instead.
-Result<bool> index_in_use(const fs::path& index) {
-  const auto exists = side_file_exists(index);
-  if (!exists || !*exists) return exists;
-  const int descriptor = ::open(index.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) return std::unexpected(last_io_error());
-  // An open-file-description probe sees this program's own SQLite locks too.
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = index_in_use_byte;
-  probe.l_len = 1;
-  const int probed = ::fcntl(descriptor, F_OFD_GETLK, &probe);
-  const auto probe_error = last_io_error();
-  ::close(descriptor);
-  if (probed != 0) return std::unexpected(probe_error);
-  return probe.l_type != F_UNLCK;
-}
-
 // A running session's log, read through its index as SQLite reads it. The
 // connection is read-only: SQLite opens no file for it that is not there
-// (the log and index are in use) and writes neither the database nor the
-// log. Its index is not opened read-only-shared, which would hand every
-// later connection of this process to the same file a read-only index.
+// (the log and index are in use, and the hold keeps them so) and writes
+// neither the database nor the log. Its index is not opened
+// read-only-shared, which would hand every later connection of this process
+// to the same file a read-only index.
+Result<sqlite::Connection> running_session(const fs::path& folder) {
+  auto source = sqlite::Connection::open((folder / database_file).string(),
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+  if (!source) return std::unexpected(source.error());
+  if (auto timed = source->set_busy_timeout(busy_timeout); !timed)
+    return std::unexpected(timed.error());
+  return source;
+}
+
 Result<sqlite::Connection> copy_of_running_session(const fs::path& folder) {
   auto target = memory_connection();
   if (!target) return target;
-  auto source = sqlite::Connection::open((folder / database_file).string(),
-                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+  auto source = running_session(folder);
   if (!source) return std::unexpected(source.error());
   if (auto copied = copy_reader(std::move(*source), *target); !copied)
     return std::unexpected(copied.error());
   return target;
-}
-
-bool session_gone(const Error& error) {
-  const auto* failed = std::get_if<sqlite::Error>(&error.value);
-  // The log went with the session that had it between the probe and the open.
-  return failed != nullptr && (failed->code & 0xFF) == SQLITE_CANTOPEN;
 }
 
 // What every private connection sets, as the bundle's own connections do.
@@ -143,19 +118,20 @@ Status copy_reader(sqlite::Connection source, sqlite::Connection& target) {
 }
 
 Result<sqlite::Connection> private_reader(const fs::path& folder, sqlite::ViewFiles files,
-                                          ReaderUse use) {
+                                          ReaderUse use, sqlite::IndexUse index) {
   if (files == sqlite::ViewFiles::DatabaseAlone) return view_of(folder, files, use);
   const auto has_log = side_file_exists(folder / wal_file);
   if (!has_log) return std::unexpected(has_log.error());
   if (auto journal = side_file_exists(folder / journal_file); !journal)
     return std::unexpected(journal.error());
-  const auto index_open = index_in_use(folder / shm_file);
-  if (!index_open) return std::unexpected(index_open.error());
-  if (*has_log && *index_open) {
-    auto running = copy_of_running_session(folder);
-    if (running || !session_gone(running.error())) return running;
-  }
-  return view_of(folder, files, use);
+  if (auto index_file = side_file_exists(folder / shm_file); !index_file)
+    return std::unexpected(index_file.error());
+  if (!*has_log || index != sqlite::IndexUse::InUse) return view_of(folder, files, use);
+  if (use == ReaderUse::Copy) return copy_of_running_session(folder);
+  auto source = running_session(folder);
+  if (!source) return source;
+  if (auto set = set_private_settings(*source); !set) return std::unexpected(set.error());
+  return source;
 }
 
 Status still_as_read(sqlite::Connection& reader) {

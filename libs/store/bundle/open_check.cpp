@@ -9,8 +9,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <variant>
 
 namespace kelvo::store::bundle {
@@ -81,11 +79,12 @@ Result<bool> holds_together(Bundle& copy) {
   return !*orphan;
 }
 
-Result<ProjectSnapshot> check_once(const fs::path& folder, OpenScope scope) {
+Result<ProjectSnapshot> check_once(const fs::path& folder, OpenScope scope,
+                                   sqlite::IndexUse index) {
   const auto has_log = has_log_contents(folder);
   if (!has_log) return std::unexpected(has_log.error());
   auto with_log =
-      served(Bundle::open_check_reader(folder, sqlite::ViewFiles::WithSideFiles, scope));
+      served(Bundle::open_check_reader(folder, sqlite::ViewFiles::WithSideFiles, scope, index));
   if (!*has_log) return with_log ? as_read(*with_log) : std::unexpected(with_log.error());
   if (with_log) {
     const auto fits = holds_together(with_log->reader);
@@ -94,7 +93,8 @@ Result<ProjectSnapshot> check_once(const fs::path& folder, OpenScope scope) {
   } else if (!is_damage(with_log.error())) {
     return std::unexpected(with_log.error());
   }
-  auto alone = served(Bundle::open_check_reader(folder, sqlite::ViewFiles::DatabaseAlone, scope));
+  auto alone =
+      served(Bundle::open_check_reader(folder, sqlite::ViewFiles::DatabaseAlone, scope, index));
   if (alone) {
     const auto fits = holds_together(alone->reader);
     if (fits && *fits) {
@@ -107,22 +107,11 @@ Result<ProjectSnapshot> check_once(const fs::path& folder, OpenScope scope) {
   return as_read(*with_log);
 }
 
-// Files that changed while read in place are another program's open or
-// commit: by a later read it has the log's index open, and the files are read
-// through that.
-constexpr int reads_while_changing = 5;
-constexpr std::chrono::milliseconds pause_per_read{20};
-
 }  // namespace
 
 Result<ProjectSnapshot> check_before_writing(const fs::path& folder, OpenScope scope) {
-  for (int read = 1;; ++read) {
-    auto checked = check_once(folder, scope);
-    if (checked || read == reads_while_changing ||
-        checked.error() != Error{Refusal::ChangedDuringRecovery})
-      return checked;
-    std::this_thread::sleep_for(pause_per_read * read);
-  }
+  return memory::read_settled(
+      folder, [&](sqlite::IndexUse index) { return check_once(folder, scope, index); });
 }
 
 }  // namespace kelvo::store::bundle

@@ -34,9 +34,12 @@ namespace kelvo::store::bundle {
 // `scope` may go on. Otherwise the errors of
 // open_check_reader and checked_snapshot (damage, range, version, project
 // count, a snapshots folder an upgrade cannot use) for the production with
-// its log, Refusal::LogOfAnotherDatabase as above, or
-// Refusal::ChangedDuringRecovery when another program changed the files
-// while they were read. `folder` is canonical and its database file checked.
+// its log, or Refusal::LogOfAnotherDatabase as above. Other programs' opens,
+// commits and closes are kept out of the read, or read through as SQLite
+// shares them (memory::read_settled): Refusal::ProjectBusy when their locks
+// outlast memory::settle_timeout, Refusal::ChangedDuringRecovery when the
+// files still changed under every read in that time (something that keeps
+// to no lock). `folder` is canonical and its database file checked.
 [[nodiscard]] Result<ProjectSnapshot> check_before_writing(const std::filesystem::path& folder,
                                                            OpenScope scope);
 

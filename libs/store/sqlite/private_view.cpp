@@ -1,5 +1,7 @@
 #include "store/sqlite/private_view.hpp"
 
+#include "store/sqlite/kept_file.hpp"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -27,7 +29,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view vfs_name = "kelvo-private-view";
 constexpr std::string_view name_suffix = ".sqlite";
-constexpr std::array<std::string_view, 2> read_side_files = {"-wal", "-journal"};
+constexpr std::string_view log_file = "-wal";
+constexpr std::array<std::string_view, 2> read_side_files = {log_file, "-journal"};
 constexpr std::string_view index_file = "-shm";
 
 // One file as the view holds it: the bytes of a file on disk, read in place,
@@ -35,12 +38,11 @@ constexpr std::string_view index_file = "-shm";
 class Overlay {
  public:
   Overlay() = default;
-  Overlay(int descriptor, sqlite3_int64 size) : base_(descriptor), base_size_(size), size_(size) {}
+  Overlay(KeptFile file, sqlite3_int64 size)
+      : file_(std::move(file)), base_(file_->get()), base_size_(size), size_(size) {}
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
-  ~Overlay() {
-    if (base_ >= 0) ::close(base_);
-  }
+  ~Overlay() = default;
 
   int read(unsigned char* out, sqlite3_int64 amount, sqlite3_int64 offset) const {
     const sqlite3_int64 available = std::clamp<sqlite3_int64>(size_ - offset, 0, amount);
@@ -118,6 +120,7 @@ class Overlay {
     return slot.get();
   }
 
+  std::optional<KeptFile> file_;
   int base_ = -1;
   sqlite3_int64 base_size_ = 0;  // the bytes of the file on disk still in view
   sqlite3_int64 size_ = 0;
@@ -128,7 +131,7 @@ class Overlay {
 // found, by the suffix SQLite adds to the database's name.
 struct View {
   std::string name;
-  std::map<fs::path, FileStamp> stamps;
+  std::map<fs::path, std::pair<StampedFile, FileStamp>> stamps;
   std::shared_ptr<Overlay> database;
   std::map<std::string, std::shared_ptr<Overlay>, std::less<>> side_files;
   ~View();
@@ -338,22 +341,18 @@ const char* registered_vfs() {
   return registered == SQLITE_OK ? vfs.zName : nullptr;
 }
 
-Error system_error(const fs::path& file) {
-  return Error{SQLITE_CANTOPEN, "Could not read " + file.string() + ": " + std::strerror(errno)};
+Error system_error(const fs::path& file, int failure) {
+  return Error{SQLITE_CANTOPEN, "Could not read " + file.string() + ": " + std::strerror(failure)};
 }
 
 // The file on disk opened for reading; none when `optional` and it is absent.
 Result<std::shared_ptr<Overlay>> open_overlay(const fs::path& file, bool optional) {
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0 && optional && errno == ENOENT) return std::shared_ptr<Overlay>{};
-  if (descriptor < 0) return std::unexpected(system_error(file));
+  auto opened = KeptFile::open(file, O_RDONLY);
+  if (!opened && optional && opened.error() == ENOENT) return std::shared_ptr<Overlay>{};
+  if (!opened) return std::unexpected(system_error(file, opened.error()));
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0) {
-    const Error failed = system_error(file);
-    ::close(descriptor);
-    return std::unexpected(failed);
-  }
-  return std::make_shared<Overlay>(descriptor, info.st_size);
+  if (::fstat(opened->get(), &info) != 0) return std::unexpected(system_error(file, errno));
+  return std::make_shared<Overlay>(std::move(*opened), info.st_size);
 }
 
 fs::path beside(const fs::path& database, std::string_view suffix) {
@@ -362,11 +361,12 @@ fs::path beside(const fs::path& database, std::string_view suffix) {
 
 Result<std::shared_ptr<View>> make_view(const fs::path& database, ViewFiles files) {
   auto view = std::make_shared<View>();
-  view->stamps[database] = file_stamp(database);
+  view->stamps[database] = {StampedFile::Database, file_stamp(database, StampedFile::Database)};
   if (files == ViewFiles::WithSideFiles) {
-    view->stamps[beside(database, index_file)] = file_stamp(beside(database, index_file));
-    for (const std::string_view suffix : read_side_files) {
-      view->stamps[beside(database, suffix)] = file_stamp(beside(database, suffix));
+    for (const auto& [suffix, kind] :
+         {std::pair{log_file, StampedFile::Log}, std::pair{index_file, StampedFile::Index}}) {
+      const fs::path file = beside(database, suffix);
+      view->stamps[file] = {kind, file_stamp(file, kind)};
     }
   }
   auto main = open_overlay(database, false);
@@ -389,10 +389,23 @@ Result<std::shared_ptr<View>> make_view(const fs::path& database, ViewFiles file
 
 }  // namespace
 
-FileStamp file_stamp(const fs::path& file) {
+FileStamp file_stamp(const fs::path& file, StampedFile kind) {
+  // The database header; the log's, up to its checksum; the index's
+  // count of frames, the database's size in pages, the last frame's
+  // checksum and the log's salts (the counter of changes before them, and
+  // the header's checksum over it, move whenever a program sets the index
+  // up anew).
+  const auto [offset, length] = kind == StampedFile::Database ? std::pair{0, 100}
+                                : kind == StampedFile::Log    ? std::pair{0, 32}
+                                                              : std::pair{16, 24};
+  const auto opened = KeptFile::open(file, O_RDONLY);
+  if (!opened) return {};
   struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0) return {};
-  return FileStamp{true, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+  if (::fstat(opened->get(), &info) != 0) return {};
+  FileStamp stamp{true, info.st_dev, info.st_ino, info.st_size, std::string(length, '\0')};
+  const ssize_t got = ::pread(opened->get(), stamp.header.data(), length, offset);
+  stamp.header.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return stamp;
 }
 
 Result<Connection> open_private_view(const fs::path& database, ViewFiles files) {
@@ -422,8 +435,9 @@ bool view_unchanged(Connection& connection) {
     return true;
   }
   const View& view = *reinterpret_cast<ViewFile*>(file)->open->view;
-  return std::ranges::all_of(
-      view.stamps, [](const auto& entry) { return file_stamp(entry.first) == entry.second; });
+  return std::ranges::all_of(view.stamps, [](const auto& entry) {
+    return file_stamp(entry.first, entry.second.first) == entry.second.second;
+  });
 }
 
 }  // namespace kelvo::store::sqlite

@@ -8,15 +8,16 @@
 // nothing behind.
 //
 // No lock is taken, so another program's writes meanwhile are not seen as
-// SQLite would see them: view_unchanged tells whether the files are still as
-// the view found them. Safe from any thread; each connection one thread at a
-// time.
+// SQLite would see them: the caller keeps them out (store/sqlite/shared_hold.hpp),
+// and view_unchanged tells whether the files are still as the view found them. Safe from any
+// thread; each connection one thread at a time.
 #pragma once
 
 #include "store/sqlite/connection.hpp"
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace kelvo::store::sqlite {
 
@@ -32,21 +33,26 @@ enum class ViewFiles : std::uint8_t { WithSideFiles, DatabaseAlone };
 [[nodiscard]] Result<Connection> open_private_view(const std::filesystem::path& database,
                                                    ViewFiles files);
 
-// A file's size and modification time, or its absence (not following a
-// link): what view_unchanged compares.
+// What tells whether a file changed since, or its absence (not following a
+// link): which file it is, its size, and the bytes of its header that SQLite
+// rewrites at every change of what the file holds (a database's change
+// counter, a log's salts at each restart, an index's count of the log's
+// frames and their checksum). What view_unchanged compares.
+enum class StampedFile : std::uint8_t { Database, Log, Index };
 struct FileStamp {
   bool present = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   std::int64_t size = 0;
-  std::int64_t seconds = 0;
-  std::int64_t nanoseconds = 0;
+  std::string header = {};
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
-[[nodiscard]] FileStamp file_stamp(const std::filesystem::path& file);
+[[nodiscard]] FileStamp file_stamp(const std::filesystem::path& file, StampedFile kind);
 
-// Whether every file the view of `connection` reads, and the -shm index
-// beside them, has the size and modification time it had when the view
-// opened (a side file still absent or still present). True for a connection
-// that is not a view.
+// Whether the database, and with its side files the log and its index
+// (-shm), still have the stamp they had when the view of `connection` opened
+// (a side file still absent or still present). True for a connection that
+// is not a view.
 [[nodiscard]] bool view_unchanged(Connection& connection);
 
 }  // namespace kelvo::store::sqlite
