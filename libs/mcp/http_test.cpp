@@ -2,6 +2,7 @@
 
 #include "mcp/http_waiter.hpp"
 #include "mcp/testing/fixture.hpp"
+#include "store/testing/peer_wait.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <arpa/inet.h>
@@ -83,7 +84,7 @@ class RawConnection {
   }
 
   // The next response, its body read by its Content-Length; status 0 when
-  // the connection closed first.
+  // the connection closed first or the server fell silent.
   Reply receive() {
     Reply reply;
     std::size_t header_end;
@@ -117,7 +118,8 @@ class RawConnection {
  private:
   bool fill() {
     char chunk[65536];
-    const ssize_t got = ::recv(socket_, chunk, sizeof(chunk), 0);
+    const ssize_t got =
+        store::testing::read_by(socket_, chunk, store::testing::patience_deadline());
     if (got <= 0) return false;
     buffer_.append(chunk, static_cast<std::size_t>(got));
     return true;
