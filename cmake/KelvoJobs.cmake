@@ -1,11 +1,13 @@
 # Caps how many compilers and linkers Ninja runs at once by the machine's
-# memory, not its cores: a few of our translation units (the command
-# catalogue, the wire tests) each take 2.5-3.5 GiB to compile, and a full-width
-# build on a machine with many cores and little memory is killed.
+# memory, not its cores: a few of our translation units (the Live
+# enrolment, the command catalogue's edits, the wire and command tests) each
+# peak at 1.8-2.0 GiB to compile (g++ 12, RelWithDebInfo), and a full-width
+# build on a machine with many cores and little memory is killed. A compile
+# is given 2.5 GiB, a quarter above the largest.
 cmake_host_system_information(RESULT kelvo_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
 cmake_host_system_information(RESULT kelvo_cores QUERY NUMBER_OF_LOGICAL_CORES)
 
-math(EXPR kelvo_compile_jobs "${kelvo_memory_mib} / 3584")
+math(EXPR kelvo_compile_jobs "${kelvo_memory_mib} / 2560")
 if(kelvo_compile_jobs GREATER kelvo_cores)
   set(kelvo_compile_jobs ${kelvo_cores})
 endif()

@@ -180,8 +180,9 @@ bool host_and_origin_pass(const httplib::Request& request, httplib::Response& re
   return false;
 }
 
-// A media-type list naming `type` (parameters and case aside).
-bool names_type(std::string_view list, std::string_view type) {
+// A comma-separated list (media types, connection options) naming `type`,
+// given in lower case (parameters and case aside).
+bool list_names(std::string_view list, std::string_view type) {
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t end = std::min(list.find(',', start), list.size());
@@ -274,28 +275,32 @@ class Listener final : public httplib::Server {
     received.erase(line_end, head - 2 - line_end);
     http::ConnectionStream stream(socket, received, answer);
     bool closed = false;
+    // Told to close, the library's answer says so.
     const bool answered =
-        process_request(stream, !accepting(), closed,
+        process_request(stream, !accepting() || client_closes, closed,
                         [&sent](httplib::Request& request) { request.headers = sent; });
     const bool read_to_end = length && !sent.contains("Transfer-Encoding") &&
                              stream.consumed() == line_end + 2 + length->value_or(0);
     // An answer that tells the client the connection ends, ends it.
-    const bool answer_closes = connection_option(http::sent_headers(std::string_view(answer).substr(
-                                   0, http::head_length(answer)))) == "close";
+    const bool answer_closes = connection_lists(
+        http::sent_headers(std::string_view(answer).substr(0, http::head_length(answer))), "close");
     return answered && !client_closes && !answer_closes && read_to_end && accepting();
   }
 
-  // The Connection option of a message's header fields, in lower case.
-  [[nodiscard]] static std::string connection_option(const httplib::Headers& fields) {
-    const auto values = header_values(fields, "Connection");
-    return values.empty() ? std::string() : text::to_ascii_lower(values.front());
+  // Whether any Connection field of a message lists `option` (lower case),
+  // in any case: "keep-alive, close" and a second field both count.
+  [[nodiscard]] static bool connection_lists(const httplib::Headers& fields,
+                                             std::string_view option) {
+    return std::ranges::any_of(
+        header_values(fields, "Connection"),
+        [option](std::string_view list) { return list_names(list, option); });
   }
 
   // Whether the client ends the connection after this request: it says so,
   // or speaks HTTP/1.0 without asking to keep it.
   [[nodiscard]] static bool closes(const httplib::Headers& sent, const std::string& version) {
-    const std::string option = connection_option(sent);
-    return option == "close" || (version == "HTTP/1.0" && option != "keep-alive");
+    return connection_lists(sent, "close") ||
+           (version == "HTTP/1.0" && !connection_lists(sent, "keep-alive"));
   }
 
   [[nodiscard]] bool accepting() const { return svr_sock_ != INVALID_SOCKET; }
@@ -374,12 +379,12 @@ struct HttpServer::State {
   }
 
   void post(const httplib::Request& request, httplib::Response& response, const std::string& body) {
-    if (!names_type(request.get_header_value("Content-Type"), "application/json")) {
+    if (!list_names(request.get_header_value("Content-Type"), "application/json")) {
       refuse(response, 415, "Unsupported Media Type: Content-Type must be application/json");
       return;
     }
     const std::string& accept = request.get_header_value("Accept");
-    if (!names_type(accept, "application/json") || !names_type(accept, "text/event-stream")) {
+    if (!list_names(accept, "application/json") || !list_names(accept, "text/event-stream")) {
       refuse(response, 406,
              "Not Acceptable: Client must accept both application/json and text/event-stream");
       return;
@@ -519,6 +524,15 @@ struct HttpServer::State {
         [this](const httplib::Request& request, httplib::Response& response) {
           return guard(request, response);
         });
+    // A refusal that closes and a request that asks to close both make the
+    // library add "Connection: close", and it adds Keep-Alive beside a
+    // refusal's own: the answer says close once, and nothing else.
+    http.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+      if (response.get_header_value("Connection") != "close") return;
+      response.headers.erase("Connection");
+      response.headers.erase("Keep-Alive");
+      response.set_header("Connection", "close");
+    });
     const std::string path(http_path);
     http.Post(path, [this](const httplib::Request& request, httplib::Response& response,
                            const httplib::ContentReader& reader) {

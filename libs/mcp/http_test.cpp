@@ -2,6 +2,7 @@
 
 #include "mcp/http_waiter.hpp"
 #include "mcp/testing/fixture.hpp"
+#include "store/testing/peer_wait.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <arpa/inet.h>
@@ -30,7 +31,7 @@ namespace {
 
 struct Reply {
   int status = 0;
-  std::map<std::string, std::string> headers;  // names in lower case
+  std::multimap<std::string, std::string> headers;  // names in lower case
   std::string body;
 
   [[nodiscard]] std::string header(const std::string& name) const {
@@ -83,7 +84,7 @@ class RawConnection {
   }
 
   // The next response, its body read by its Content-Length; status 0 when
-  // the connection closed first.
+  // the connection closed first or the server fell silent.
   Reply receive() {
     Reply reply;
     std::size_t header_end;
@@ -101,7 +102,7 @@ class RawConnection {
       const std::size_t colon = text.find(':');
       std::string name = text.substr(0, colon);
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      reply.headers[name] = text.substr(colon + 2);
+      reply.headers.emplace(name, text.substr(colon + 2));
       line = next;
     }
     const auto length = reply.headers.find("content-length");
@@ -117,7 +118,8 @@ class RawConnection {
  private:
   bool fill() {
     char chunk[65536];
-    const ssize_t got = ::recv(socket_, chunk, sizeof(chunk), 0);
+    const ssize_t got =
+        store::testing::read_by(socket_, chunk, store::testing::patience_deadline());
     if (got <= 0) return false;
     buffer_.append(chunk, static_cast<std::size_t>(got));
     return true;
@@ -348,6 +350,44 @@ TEST_F(HttpTest, PipelinedRequestsAreEachAnsweredAndAnUnreadBodyEndsTheConnectio
     EXPECT_EQ(first.status, c.status) << c.first;
     EXPECT_EQ(first.header("connection") == "close", c.closes) << c.first;
     EXPECT_EQ(client.receive().status, c.closes ? 0 : 200) << c.first;
+  }
+}
+
+// "close" anywhere in any Connection field, in any case, ends the
+// connection after the answer, and the answer says so once; the request
+// pipelined behind it is never served. A refusal closes whatever was asked.
+TEST_F(HttpTest, ACloseOptionInAnyConnectionFieldEndsTheConnectionAndTheAnswerSaysSo) {
+  struct Case {
+    std::string_view fields;
+    bool closes;
+    bool bearer = true;
+  };
+  constexpr Case cases[] = {
+      {"Connection: close\r\n", true},
+      {"Connection: Close\r\n", true},
+      {"Connection: CLOSE\r\n", true},
+      {"Connection: keep-alive, close\r\n", true},
+      {"Connection: close, keep-alive\r\n", true},
+      {"Connection: te, close\r\n", true},
+      {"Connection: te,\tclose \r\n", true},
+      {"Connection: keep-alive\r\nConnection: close\r\n", true},
+      {"", false},
+      {"Connection: keep-alive\r\n", false},
+      {"Connection: closed, enclose\r\n", false},  // other options that only contain it
+      {"Connection: Close\r\n", true, false},
+      {"", true, false},
+  };
+  for (const Case& c : cases) {
+    RawConnection client(port_);
+    client.send(
+        request("POST", (c.bearer ? mcp_post() : host()) + std::string(c.fields), initialize) +
+        request("POST", mcp_post(), initialize));
+    const Reply first = client.receive();
+    EXPECT_EQ(first.status, c.bearer ? 200 : 401) << c.fields;
+    EXPECT_EQ(first.header("connection") == "close", c.closes) << c.fields;
+    EXPECT_EQ(first.headers.count("connection") + first.headers.count("keep-alive"), 1)
+        << c.fields << ": close once, or how long the connection stays";
+    EXPECT_EQ(client.receive().status, c.closes ? 0 : 200) << c.fields;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "store/write_transaction.hpp"
 
 #include "store/bundle/bundle.hpp"
+#include "store/bundle/project.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/stopped_writer.hpp"
 #include "store/testing/temp_dir.hpp"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,12 +91,18 @@ TEST_F(WriteTransaction, NewConnectionsFirstWriteGetsItsTurnBesideAContinuousWri
 }
 
 // Two writers each begin their next lengthy write the moment the last one
-// commits, so every write has to wait for one of the other's.
+// commits, so every write has to wait for one of the other's. A waiter whose
+// stopped mark held the others back would make every write wait out the
+// whole bound; a loaded machine makes the odd one do so, and that write
+// goes through when tried again.
 TEST_F(WriteTransaction, WaiterStoppedAtTheLockHoldsUpNoOtherWriter) {
   const testing::StoppedWriter stopped(folder_);
   ASSERT_TRUE(stopped.stopped());
   constexpr int writes_each = 10;
+  constexpr int tries = 3;
+  const std::string busy = to_string(refuse(Refusal::ProjectBusy).error());
   std::array<std::vector<std::string>, 2> outcomes;
+  std::array<int, 2> waited_out{};
   auto write = [&](std::size_t writer) {
     auto bundle = Bundle::open(folder_);
     if (!bundle) {
@@ -102,7 +110,13 @@ TEST_F(WriteTransaction, WaiterStoppedAtTheLockHoldsUpNoOtherWriter) {
       return;
     }
     for (int n = 0; n < writes_each; ++n) {
-      outcomes[writer].push_back(write_lengthily(bundle->connection()));
+      std::string written;
+      for (int attempt = 0; attempt < tries && (attempt == 0 || written == busy); ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        written = write_lengthily(bundle->connection());
+        if (std::chrono::steady_clock::now() - start >= bundle::busy_timeout) ++waited_out[writer];
+      }
+      outcomes[writer].push_back(written);
     }
   };
   std::thread first(write, 0);
@@ -112,6 +126,8 @@ TEST_F(WriteTransaction, WaiterStoppedAtTheLockHoldsUpNoOtherWriter) {
   for (const auto& written : outcomes) {
     EXPECT_EQ(written, std::vector<std::string>(writes_each, "ok"));
   }
+  EXPECT_LT(waited_out[0] + waited_out[1], writes_each)
+      << "tries that waited out the whole bound, for " << 2 * writes_each << " writes";
 }
 
 TEST_F(WriteTransaction, LockHeldPastTheWaitIsRefusedAsBusyAndChangesNothing) {

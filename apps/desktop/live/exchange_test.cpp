@@ -9,11 +9,11 @@
 #include "store/testing/budgeted_production.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/live_project.hpp"
+#include "store/testing/peer_wait.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -362,11 +362,11 @@ int on_commit(void* context) {
   _exit(0);
 }
 
-// Whether `report` brings the child's "held in the merge" within ten seconds.
+// Whether `report` brings the child's "held in the merge" within the peer patience.
 bool held_in_merge(int report) {
-  pollfd ready{.fd = report, .events = POLLIN, .revents = 0};
   char byte = 0;
-  return ::poll(&ready, 1, 10'000) == 1 && ::read(report, &byte, 1) == 1 && byte == merge_held;
+  return store::testing::read_by(report, {&byte, 1}, store::testing::patience_deadline()) == 1 &&
+         byte == merge_held;
 }
 
 std::int64_t count(TestApp& app, std::string_view sql) {
@@ -416,7 +416,9 @@ TEST_F(LiveExchange, AFlushKilledAtAnyMomentLosesNothingAndSendsNothingTwice) {
     close(report[1]);
     int returned = 0;
     char byte = 0;
-    while (::read(report[0], &byte, 1) == 1 && byte == edit_returned) ++returned;
+    const auto deadline = store::testing::patience_deadline();
+    while (store::testing::read_by(report[0], {&byte, 1}, deadline) == 1 && byte == edit_returned)
+      ++returned;
     EXPECT_EQ(byte, flush_started);
     const bool reached = m.stop.echo > 0
                              ? held_in_merge(report[0])

@@ -1,14 +1,20 @@
 #include "parsers/testing/libreoffice.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include "core/process/limited_child.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace kelvo::parsers::testing {
+
+// A first start, which builds the private profile, takes a few seconds.
+constexpr std::chrono::seconds soffice_patience{120};
 
 int libreoffice_to_xlsx(const std::filesystem::path& csv, const std::filesystem::path& out_dir) {
   std::vector<std::string> argv{
@@ -20,11 +26,18 @@ int libreoffice_to_xlsx(const std::filesystem::path& csv, const std::filesystem:
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  constexpr auto unlimited = std::numeric_limits<std::uint64_t>::max();
+  const process::Limits limits{.wall_time = soffice_patience,
+                               .cpu_seconds = unlimited,
+                               .address_space = unlimited,
+                               .file_size = unlimited,
+                               .output_cap = 0};
+  const auto ran = process::run_limited(limits, [&](int) {
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  });
+  if (!ran || ran->timed_out || !WIFEXITED(ran->status)) return -1;
+  return WEXITSTATUS(ran->status);
 }
 
 }  // namespace kelvo::parsers::testing

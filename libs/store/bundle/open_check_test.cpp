@@ -3,6 +3,7 @@
 #include "store/assets/digest.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/testing/fixtures.hpp"
+#include "store/testing/peer_wait.hpp"
 #include "store/testing/records.hpp"
 #include "store/testing/system_temp.hpp"
 #include "store/testing/temp_dir.hpp"
@@ -154,7 +155,7 @@ class AnotherProgram {
     ::close(ready[1]);
     ::close(release_[0]);
     char byte = 0;
-    holding_ = ::read(ready[0], &byte, 1) == 1;
+    holding_ = testing::read_by(ready[0], {&byte, 1}, testing::patience_deadline()) == 1;
     ::close(ready[0]);
   }
   AnotherProgram(const AnotherProgram&) = delete;

@@ -1,4 +1,5 @@
 #include "store/bundle/bundle.hpp"
+#include "store/testing/peer_wait.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -59,10 +61,10 @@ ChildOutcome open_on_read_only_media(const fs::path& folder) {
   }
   ::close(pipe_ends[1]);
   ChildOutcome outcome;
-  char buffer[512];
-  for (ssize_t got = 0; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
-    outcome.text.append(buffer, static_cast<std::size_t>(got));
+  const auto text = testing::read_to_end_by(pipe_ends[0], testing::patience_deadline());
   ::close(pipe_ends[0]);
+  if (!text && child > 0) ::kill(child, SIGKILL);
+  outcome.text = text.value_or("");
   int status = 0;
   if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
     outcome.status = WEXITSTATUS(status);

@@ -25,6 +25,7 @@
 #include "store/executor/executor.hpp"
 #include "store/snapshot/snapshot.hpp"
 #include "store/testing/fixtures.hpp"
+#include "store/testing/peer_wait.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -89,24 +90,19 @@ struct Message {
   return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
-[[nodiscard]] bool read_exact(int fd, char* out, std::size_t size) {
-  while (size > 0) {
-    const ssize_t got = ::read(fd, out, size);
-    if (got <= 0) return false;
-    out += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
+// Nothing once the stream ends, or when the child sends nothing within the
+// peer patience.
 [[nodiscard]] std::optional<Message> receive(int fd) {
+  using testing::read_exact_by;
+  const auto deadline = testing::patience_deadline();
   char kind = 0;
   std::uint32_t size = 0;
-  if (!read_exact(fd, &kind, 1) || !read_exact(fd, reinterpret_cast<char*>(&size), sizeof size)) {
+  if (!read_exact_by(fd, {&kind, 1}, deadline) ||
+      !read_exact_by(fd, {reinterpret_cast<char*>(&size), sizeof size}, deadline)) {
     return std::nullopt;
   }
   Message message{.kind = static_cast<Report>(kind), .command = std::string(size, '\0')};
-  if (!read_exact(fd, message.command.data(), size)) return std::nullopt;
+  if (!read_exact_by(fd, message.command, deadline)) return std::nullopt;
   return message;
 }
 

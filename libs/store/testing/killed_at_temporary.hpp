@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/files/temp_file.hpp"
+#include "store/testing/peer_wait.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +32,8 @@ inline void stop_here(const std::filesystem::path& temporary) {
 
 // Forks; the child runs `work` and stops at the first temporary for which
 // `stops_at` holds, where the parent kills it. Returns that temporary's path,
-// or nothing when the child ended without reaching one.
+// or nothing when the child ended without reaching one or did not reach it
+// within the peer patience.
 inline std::optional<std::filesystem::path> killed_at_temporary(
     const std::function<void()>& work, std::function<bool(const std::filesystem::path&)> stops_at =
                                            [](const std::filesystem::path&) { return true; }) {
@@ -49,7 +51,7 @@ inline std::optional<std::filesystem::path> killed_at_temporary(
   }
   ::close(ends[1]);
   std::array<char, 4096> line{};
-  const ssize_t got = child > 0 ? ::read(ends[0], line.data(), line.size()) : -1;
+  const ssize_t got = child > 0 ? read_by(ends[0], line, patience_deadline()) : -1;
   ::close(ends[0]);
   if (child > 0) {
     ::kill(child, SIGKILL);

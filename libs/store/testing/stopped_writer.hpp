@@ -6,6 +6,7 @@
 #pragma once
 
 #include "store/bundle/bundle.hpp"
+#include "store/testing/peer_wait.hpp"
 #include "store/write_transaction.hpp"
 
 #include <fcntl.h>
@@ -50,7 +51,8 @@ class StoppedWriter {
     ::waitpid(pid_, nullptr, 0);
   }
 
-  // False when the writer ended or could not be stopped while waiting.
+  // False when the writer ended, could not be stopped while waiting, or
+  // did not come to wait within the peer patience.
   [[nodiscard]] bool stopped() const { return stopped_; }
 
  private:
@@ -68,10 +70,12 @@ class StoppedWriter {
   }
 
   bool stop_while_waiting(const std::filesystem::path& folder) const {
-    for (;;) {
-      while (!folder_locked(folder)) {
+    const auto deadline = patience_deadline();
+    while (PeerClock::now() < deadline) {
+      if (!folder_locked(folder)) {
         if (::waitpid(pid_, nullptr, WNOHANG) != 0) return false;
         std::this_thread::yield();
+        continue;
       }
       int status = 0;
       if (::kill(pid_, SIGSTOP) != 0 || ::waitpid(pid_, &status, WUNTRACED) != pid_ ||
@@ -80,6 +84,7 @@ class StoppedWriter {
       if (folder_locked(folder)) return true;
       ::kill(pid_, SIGCONT);  // stopped between two waits: once more
     }
+    return false;
   }
 
   pid_t pid_;
