@@ -53,7 +53,6 @@
 #include "production_generator.hpp"
 #include "store/bundle/bundle.hpp"
 #include "store/bundle/pending_keys.hpp"
-#include "store/rows/codec.hpp"
 #include "store/rows/finance.hpp"
 #include "store/rows/production.hpp"
 #include "store/snapshot/part.hpp"
@@ -595,9 +594,38 @@ class OtherProgram {
   int added_ = 0;
 };
 
+// Per iteration, untimed, asks `next` for the step it then times: one
+// each in sequence, after one untimed round that leaves the kept state
+// warm. median_ms and max_ms beside the mean.
+void time_each(benchmark::State& state, const std::function<std::function<void()>()>& next) {
+  next()();
+  std::vector<double> times;
+  for (auto _ : state) {
+    const std::function<void()> step = next();
+    times.push_back(seconds_of(step));
+    state.SetIterationTime(times.back());
+  }
+  std::ranges::sort(times);
+  state.counters["median_ms"] = times[times.size() / 2] * 1'000;
+  state.counters["max_ms"] = times.back() * 1'000;
+}
+
 void call_tag_tool(Generated& built, const writes::SceneTags& input) {
   auto outcome = built.editor->call_tool("tag_scene_elements", json::to_value(input));
   if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+}
+
+// The tool's call on the next scene's tags, and the interface's same batch
+// (built untimed), each after `before` (untimed).
+std::function<void()> tool_call(Generated& built, const std::function<void()>& before) {
+  before();
+  return [&built, input = next_scene_tags()] { call_tag_tool(built, input); };
+}
+std::function<void()> interface_call(Generated& built, const std::function<void()>& before) {
+  before();
+  return [&built, edit = interface_batch(built, next_scene_tags())] {
+    apply_interface_edit(built, edit);
+  };
 }
 
 // The tool in sequence, never undone, beside the interface's same batches
@@ -605,48 +633,35 @@ void call_tag_tool(Generated& built, const writes::SceneTags& input) {
 // call should hold the lock at most about twice the interface's batch.
 void SequenceTagWriteTool(benchmark::State& state) {
   Generated& built = tagged(state.range(0));
-  for (auto _ : state) {
-    const writes::SceneTags input = next_scene_tags();
-    state.SetIterationTime(seconds_of([&] { call_tag_tool(built, input); }));
-  }
+  time_each(state, [&built] { return tool_call(built, [] {}); });
 }
 BENCHMARK(SequenceTagWriteTool)->Apply(on_tagged_sizes);
 
 void SequenceInterfaceTagEdit(benchmark::State& state) {
   Generated& built = tagged(state.range(0));
-  for (auto _ : state) {
-    const Command edit = interface_batch(built, next_scene_tags());
-    state.SetIterationTime(seconds_of([&] { apply_interface_edit(built, edit); }));
-  }
+  time_each(state, [&built] { return interface_call(built, [] {}); });
 }
 BENCHMARK(SequenceInterfaceTagEdit)->Apply(on_tagged_sizes);
 
 void AfterOtherProgramTagWriteTool(benchmark::State& state) {
   Generated& built = tagged(state.range(0));
   OtherProgram other(built);
-  for (auto _ : state) {
-    other.add_element();
-    const writes::SceneTags input = next_scene_tags();
-    state.SetIterationTime(seconds_of([&] { call_tag_tool(built, input); }));
-  }
+  time_each(state, [&] { return tool_call(built, [&other] { other.add_element(); }); });
 }
 BENCHMARK(AfterOtherProgramTagWriteTool)->Apply(on_tagged_sizes);
 
 void AfterOtherProgramInterfaceTagEdit(benchmark::State& state) {
   Generated& built = tagged(state.range(0));
   OtherProgram other(built);
-  for (auto _ : state) {
-    other.add_element();
-    const Command edit = interface_batch(built, next_scene_tags());
-    state.SetIterationTime(seconds_of([&] { apply_interface_edit(built, edit); }));
-  }
+  time_each(state, [&] { return interface_call(built, [&other] { other.add_element(); }); });
 }
 BENCHMARK(AfterOtherProgramInterfaceTagEdit)->Apply(on_tagged_sizes);
 
 // The interface's edits of one crew member's phone while a tag call makes
 // the first look-up after every key went pending (as after a writable open
 // of a project stored before the keys): the time is the longest of those
-// edits, `alone_ms` the same edit with nothing else running, measured after.
+// edits, median_ms their median, alone_ms the same edit with nothing else
+// running, measured after each call (the longest of those).
 void EditDuringFirstLookUp(benchmark::State& state) {
   Generated& built = tagged(state.range(0));
   OtherProgram other(built);
@@ -664,12 +679,13 @@ void EditDuringFirstLookUp(benchmark::State& state) {
         built, Command{command::SetPerson{.id = std::string(edited_person), .value = person}});
   };
   double alone = 0;
-  std::int64_t during = 0;
+  std::vector<double> during;
   for (auto _ : state) {
-    bench::must(
-        store::rows::execute(other.bundle().connection(),
-                             "UPDATE element_keys SET category_key = NULL, name_key = NULL"),
-        "every key pending");
+    // The other program's log folded, as an open leaves it.
+    bench::must(other.bundle().connection().execute_batch(
+                    "UPDATE element_keys SET category_key = NULL, name_key = NULL;"
+                    "PRAGMA wal_checkpoint(TRUNCATE)"),
+                "every key pending");
     const writes::SceneTags input = next_scene_tags();
     std::atomic<bool> called = false;
     std::thread call([&] {
@@ -678,17 +694,19 @@ void EditDuringFirstLookUp(benchmark::State& state) {
     });
     double longest = 0;
     while (!called) {
-      longest = std::max(longest, seconds_of(edit_phone));
-      ++during;
+      const double edit = seconds_of(edit_phone);
+      longest = std::max(longest, edit);
+      during.push_back(edit);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     call.join();
     state.SetIterationTime(longest);
     alone = std::max(alone, seconds_of(edit_phone));
   }
+  std::ranges::sort(during);
   state.counters["alone_ms"] = alone * 1'000;
-  state.counters["edits_during"] =
-      benchmark::Counter(static_cast<double>(during), benchmark::Counter::kAvgIterations);
+  state.counters["median_ms"] = during.empty() ? 0 : during[during.size() / 2] * 1'000;
+  state.counters["edits_during"] = static_cast<double>(during.size());
 }
 BENCHMARK(EditDuringFirstLookUp)
     ->ArgName("elements")

@@ -11,7 +11,7 @@
 namespace kelvo::store::bundle {
 
 // Elements read, keyed and stored per round.
-inline constexpr std::int64_t key_batch = 2'000;
+inline constexpr std::int64_t key_batch = 200;
 
 // Rounds of: a batch of pending elements read under the lock, their keys
 // computed with no lock held, then stored in a short write transaction of

@@ -36,14 +36,13 @@ TEST(PendingKeys, EveryPendingKeyIsStoredAcrossBatches) {
   ASSERT_TRUE(guard) << guard.error();
   auto& connection = (*guard)->connection();
   const auto count_of = [&connection](std::string_view where) -> std::int64_t {
-    auto value =
-        connection.query_integer(std::string("SELECT count(*) FROM element_keys WHERE ") +
-                                 std::string(where));
+    auto value = connection.query_integer(std::string("SELECT count(*) FROM element_keys WHERE ") +
+                                          std::string(where));
     return value ? *value : -1;
   };
   EXPECT_EQ(count_of("name_key IS NULL"), 0);
   EXPECT_EQ(count_of("category_key = 'props'"), count);
-  EXPECT_EQ(count_of("element_id = 'e4001' AND name_key = 'lamp 4001'"), 1);
+  EXPECT_EQ(count_of(fmt::format("element_id = 'e{0}' AND name_key = 'lamp {0}'", count)), 1);
 }
 
 }  // namespace

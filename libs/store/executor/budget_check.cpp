@@ -725,6 +725,10 @@ void CheckState::settle() {
   sealed_.reset();
 }
 
+const Budget* CheckState::kept_budget() const {
+  return kept_ && kept_->row ? &kept_->row->stored.finance.budget : nullptr;
+}
+
 const EvaluatedBudget* CheckState::kept_evaluation() const {
   return kept_ && kept_->evaluated ? &*kept_->evaluated : nullptr;
 }

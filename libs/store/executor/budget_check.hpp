@@ -93,6 +93,11 @@ class CheckState {
   // After the edit committed. Without it the next begin drops the state.
   void settle();
 
+  // After begin, inside the edit's transaction: the budget as the kept
+  // finance row holds it, which is the stored one; none while no state or
+  // no row is kept.
+  [[nodiscard]] const Budget* kept_budget() const;
+
   // This connection's writes since its total change count was
   // `changes_before` changed nothing the check reads (the elements' match
   // keys alone): a state trusted before them stays trusted.

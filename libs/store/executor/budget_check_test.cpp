@@ -7,6 +7,7 @@
 #include "store/rows/finance.hpp"
 #include "store/rows/schedule.hpp"
 #include "store/rows/script.hpp"
+#include "store/snapshot/part.hpp"
 #include "store/testing/budgeted_production.hpp"
 #include "store/testing/fixtures.hpp"
 #include "store/testing/records.hpp"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,6 +141,38 @@ TEST_F(KeptFinanceRow, KeyWritesPassOverThemselvesAlone) {
   // The edit writes the whole budget document from what the check holds.
   EXPECT_EQ(apply(line("l2", 250)), "ok");
   EXPECT_EQ(stored_rates(), "l1=900 l2=250 ");
+}
+
+// A command built on a budget line read as part of the project sees the
+// line as stored, however it came to be stored, the kept row or not.
+TEST_F(KeptFinanceRow, ABudgetLineReadAsAPartIsTheStoredOne) {
+  const auto rate_seen = [this]() -> std::int64_t {
+    std::int64_t seen = -1;
+    const auto built = bundle().executor().apply_optional_from_part(
+        HistorySource::Mcp, snapshot::Part{.budget_line = "l2"},
+        [&seen](const ProjectSnapshot& project)
+            -> std::expected<std::optional<Command>, std::string_view> {
+          if (const auto found = project.budget.lines.find("l2");
+              found != project.budget.lines.end()) {
+            seen = found->second.rate_cents;
+          }
+          return std::optional<Command>{};
+        });
+    return built ? seen : -2;
+  };
+  EXPECT_EQ(rate_seen(), 200) << "the kept row";
+  {
+    auto other = Bundle::open(folder());
+    ASSERT_TRUE(other) << debug_string(other.error());
+    EXPECT_EQ(outcome(other->executor().apply(line("l2", 700), HistorySource::Ui)), "ok");
+  }
+  EXPECT_EQ(rate_seen(), 700) << "after another connection's edit";
+  testing::run_sql(bundle().connection(),
+                   "UPDATE finance SET budget_json = json_set(budget_json, "
+                   "'$.lines.l2.rate_cents', 900)");
+  EXPECT_EQ(rate_seen(), 900) << "after a write outside the executor";
+  EXPECT_EQ(apply(line("l2", 250)), "ok");
+  EXPECT_EQ(rate_seen(), 250) << "after the next edit";
 }
 
 Bundle budgeted_production() {

@@ -33,7 +33,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <variant>
 
 namespace kelvo::store::executor {
@@ -79,6 +81,18 @@ Result<std::optional<HistoryRow>> history_row(sqlite::Connection& connection,
   static const rows::described::Select<HistoryRow> oldest_undone(
       {"seq", "command_json"}, "WHERE project_id = ?1 AND undone = 1 ORDER BY seq ASC LIMIT 1");
   return (undo ? newest_applied : oldest_undone).first(connection, project_id);
+}
+
+// Moves the budget line and purchase order `part` names from `kept`, the
+// stored budget, into `into`, and out of the part still to read.
+void take_kept_entries(const Budget& kept, snapshot::Part& part, Budget& into) {
+  const auto take = [](const auto& from, std::optional<std::string>& id, auto& to) {
+    if (!id) return;
+    if (const auto found = from.find(*id); found != from.end()) to.insert(*found);
+    id.reset();
+  };
+  take(kept.lines, part.budget_line, into.lines);
+  take(kept.purchase_orders, part.purchase_order, into.purchase_orders);
 }
 
 }  // namespace
@@ -252,10 +266,24 @@ Result<Events> CommandExecutor::apply_built(
     const std::function<Result<std::optional<Command>>(const ProjectSnapshot&)>& build) {
   auto transaction = begin_write();
   if (!transaction) return std::unexpected(transaction.error());
+  // A budget entry comes from the check's kept finance row when it holds
+  // one, which saves decoding the stored budget to find it.
+  std::optional<snapshot::Part> rest;
+  Budget kept_entries;
+  if (part != nullptr && budget_state_ != nullptr && !part->budget &&
+      (part->budget_line || part->purchase_order)) {
+    budget_state_->begin(*connection_, project_id_);
+    if (const Budget* kept = budget_state_->kept_budget()) {
+      take_kept_entries(*kept, rest.emplace(*part), kept_entries);
+      part = &*rest;
+    }
+  }
   const std::int64_t changes_before = finance::CheckState::changes(*connection_);
   auto project = part != nullptr ? snapshot::read_part(*connection_, project_id_, *part)
                                  : snapshot::read(*connection_, project_id_);
   if (!project) return std::unexpected(project.error());
+  project->budget.lines.merge(kept_entries.lines);
+  project->budget.purchase_orders.merge(kept_entries.purchase_orders);
   // A read writes nothing but the match keys a part's look-up computes.
   if (budget_state_ != nullptr) budget_state_->pass_over(*connection_, changes_before);
   auto built = build(*project);
