@@ -80,4 +80,13 @@ std::size_t heap_peak_bytes(const std::function<void()>& step) {
   return static_cast<std::size_t>(peak.load()) + sqlite_peak;
 }
 
+std::int64_t heap_kept_bytes(const std::function<void()>& step) {
+  held.store(0);
+  const sqlite3_int64 sqlite_before = sqlite3_memory_used();
+  measuring.store(true);
+  step();
+  measuring.store(false);
+  return held.load() + (sqlite3_memory_used() - sqlite_before);
+}
+
 }  // namespace kelvo::bench

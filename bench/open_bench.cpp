@@ -5,20 +5,36 @@
 // (316,000 writes in its undo history, about 262 MB); with the database file
 // alone (a project closed normally), and with a log and its index beside it
 // that nobody holds (a session that was killed). Each row reports the most
-// heap the open held (peak_MiB). The integrity checks of the whole database
-// show the floor under what a check of every page could cost.
+// heap the open held (peak_MiB); with a killed session's log, also the floor
+// under it (floor_ms: what any reader must do to trust those files, run bare
+// by SQLite) and the open's time against it (floor_ratio). The integrity
+// checks of the whole database show the floor under what a check of every
+// page could cost. The opens beside another program's idle session report
+// their time, peak and what the open project keeps against the same open
+// alone in the same run; the starts beside a program committing without
+// pause, how the last ten compare with the first ten and the log's size.
 #include "heap_peak.hpp"
 #include "store/bundle/checked_snapshot.hpp"
 #include "store/bundle/open_check.hpp"
 #include "store/sample/sample.hpp"
 #include "store/testing/temp_dir.hpp"
+#include "store/write_transaction.hpp"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +118,60 @@ std::string open_and_serve(const fs::path& folder, bundle::OpenScope scope) {
   return {};
 }
 
+using Clock = std::chrono::steady_clock;
+
+double seconds_of(const std::function<void()>& step) {
+  const auto start = Clock::now();
+  step();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What any reader must do to trust a killed session's files with its log,
+// run bare by SQLite on `folder`: the recovery of the log, every page
+// checked once (integrity_check(1)), every reference between rows, and every
+// column of every row read. Empty when it ran.
+std::string killed_session_floor(const fs::path& folder) {
+  sqlite3* db = nullptr;
+  std::string failed;
+  const auto run = [&](const std::string& sql, bool read_columns) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      failed = sqlite3_errmsg(db);
+      return std::vector<std::string>{};
+    }
+    std::vector<std::string> first_column;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const int columns = sqlite3_column_count(statement);
+      for (int column = 0; read_columns && column < columns; ++column) {
+        if (sqlite3_column_type(statement, column) == SQLITE_BLOB) {
+          benchmark::DoNotOptimize(sqlite3_column_blob(statement, column));
+        } else {
+          benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+        }
+      }
+      if (!read_columns) {
+        const auto* text = sqlite3_column_text(statement, 0);
+        first_column.emplace_back(text == nullptr ? "" : reinterpret_cast<const char*>(text));
+      }
+    }
+    sqlite3_finalize(statement);
+    return first_column;
+  };
+  if (sqlite3_open_v2((folder / "project.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db);
+    return "the database could not be opened";
+  }
+  if (run("PRAGMA integrity_check(1)", false) != std::vector<std::string>{"ok"}) failed += "not ok";
+  run("PRAGMA foreign_key_check", true);
+  for (const std::string& table :
+       run("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+           false))
+    run("SELECT * FROM \"" + table + "\"", true);
+  sqlite3_close(db);
+  return failed;
+}
+
 void open_project(benchmark::State& state, bundle::OpenScope scope) {
   const ProjectFiles& files = files_for(state);
   if (!files.error.empty()) {
@@ -110,11 +180,12 @@ void open_project(benchmark::State& state, bundle::OpenScope scope) {
   }
   int run = 0;
   std::string failed;
+  double opening = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path folder = files.fresh(run++);
     state.ResumeTiming();
-    failed = open_and_serve(folder, scope);
+    opening += seconds_of([&] { failed = open_and_serve(folder, scope); });
     state.PauseTiming();
     files.drop(folder);
     state.ResumeTiming();
@@ -126,6 +197,18 @@ void open_project(benchmark::State& state, bundle::OpenScope scope) {
   files.drop(folder);
   if (!failed.empty()) state.SkipWithError(failed.c_str());
   state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+  if (state.range(1) == 0) return;
+  // With a killed session's log, the floor beside: its median of three fresh copies.
+  std::vector<double> floors;
+  for (int copy = 1; copy <= 3; ++copy) {
+    const fs::path bare = files.fresh(run + copy);
+    floors.push_back(seconds_of([&] { failed += killed_session_floor(bare); }));
+    files.drop(bare);
+  }
+  std::ranges::sort(floors);
+  if (!failed.empty()) state.SkipWithError(failed.c_str());
+  state.counters["floor_ms"] = floors[1] * 1e3;
+  state.counters["floor_ratio"] = opening / static_cast<double>(state.iterations()) / floors[1];
 }
 
 void BM_OpenForEditing(benchmark::State& state) { open_project(state, bundle::OpenScope::Edit); }
@@ -157,6 +240,190 @@ void BM_CheckBeforeWriting(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CheckBeforeWriting)->Apply(shapes);
+
+// Another program with the project open while this one opens it: idle, a
+// read-only session whose log is empty, or writing without pause, each edit
+// its own commit. It runs in a child process until the Neighbour goes.
+enum class Work : std::uint8_t { Idle, Nonstop };
+
+class Neighbour {
+ public:
+  Neighbour(const fs::path& folder, Work work) {
+    std::array<int, 2> ready{};
+    if (::pipe(ready.data()) != 0 || ::pipe(stop_.data()) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(stop_[1]);
+      auto opened = work == Work::Idle ? bundle::Bundle::open_read_only(folder)
+                                       : bundle::Bundle::open(folder);
+      if (!opened) ::_exit(1);
+      if (::write(ready[1], "x", 1) != 1) ::_exit(2);
+      if (work == Work::Idle) {
+        char byte = 0;
+        static_cast<void>(::read(stop_[0], &byte, 1));
+        ::_exit(0);
+      }
+      ::fcntl(stop_[0], F_SETFL, O_NONBLOCK);
+      for (std::int64_t take = 0;; ++take) {
+        char byte = 0;
+        if (::read(stop_[0], &byte, 1) == 0) ::_exit(0);  // the parent's end closed
+        auto edit = kelvo::store::begin_write(opened->connection());
+        if (!edit) continue;
+        static_cast<void>(opened->connection().execute("UPDATE projects SET title = ?1",
+                                                       "Take " + std::to_string(take)));
+        static_cast<void>(edit->commit());
+      }
+    }
+    ::close(ready[1]);
+    ::close(stop_[0]);
+    char byte = 0;
+    running_ = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+  }
+  Neighbour(const Neighbour&) = delete;
+  Neighbour& operator=(const Neighbour&) = delete;
+  ~Neighbour() {
+    ::close(stop_[1]);
+    int status = 0;
+    if (child_ > 0) ::waitpid(child_, &status, 0);
+  }
+  [[nodiscard]] bool running() const { return running_; }
+
+ private:
+  std::array<int, 2> stop_{};
+  pid_t child_ = -1;
+  bool running_ = false;
+};
+
+// What one open of `scope` and its checked read cost on `folder`: the
+// median time of `runs`, the most heap it held and what the open project
+// keeps afterwards.
+struct OpenCost {
+  double seconds = 0;
+  double peak_mib = 0;
+  double kept_mib = 0;
+  std::string failed;
+};
+
+OpenCost open_cost(const fs::path& folder, bundle::OpenScope scope, int runs) {
+  OpenCost cost;
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run)
+    times.push_back(seconds_of([&] { cost.failed += open_and_serve(folder, scope); }));
+  std::ranges::sort(times);
+  cost.seconds = times[times.size() / 2];
+  cost.peak_mib = static_cast<double>(kelvo::bench::heap_peak_bytes(
+                      [&] { cost.failed += open_and_serve(folder, scope); })) /
+                  (1 << 20);
+  std::optional<kelvo::store::Result<bundle::Bundle>> kept;
+  const auto held = kelvo::bench::heap_kept_bytes([&] {
+    kept.emplace(scope == bundle::OpenScope::Edit ? bundle::Bundle::open(folder)
+                                                  : bundle::Bundle::open_read_only(folder));
+  });
+  if (!*kept) cost.failed += kelvo::store::to_string(kept->error());
+  cost.kept_mib = static_cast<double>(held) / (1 << 20);
+  return cost;
+}
+
+// The open beside an idle read-only session of another program, against
+// the same open alone, measured first in the same run (the floor): time,
+// the most heap held and what the open project keeps, each as a ratio.
+void open_beside(benchmark::State& state, bundle::OpenScope scope) {
+  const ProjectFiles& files = files_for(state);
+  if (!files.error.empty()) {
+    state.SkipWithError(files.error.c_str());
+    return;
+  }
+  constexpr int runs = 5;
+  const OpenCost alone = open_cost(files.folder, scope, runs);
+  const Neighbour other(files.folder, Work::Idle);
+  if (!other.running()) {
+    state.SkipWithError("the other program could not open the project");
+    return;
+  }
+  std::string failed;
+  for (auto _ : state) failed += open_and_serve(files.folder, scope);
+  const OpenCost beside = open_cost(files.folder, scope, runs);
+  failed += alone.failed + beside.failed;
+  if (!failed.empty()) state.SkipWithError(failed.c_str());
+  state.counters["alone_ms"] = alone.seconds * 1e3;
+  state.counters["beside_ms"] = beside.seconds * 1e3;
+  state.counters["time_ratio"] = beside.seconds / alone.seconds;
+  state.counters["alone_peak_MiB"] = alone.peak_mib;
+  state.counters["peak_MiB"] = beside.peak_mib;
+  state.counters["peak_ratio"] = beside.peak_mib / alone.peak_mib;
+  state.counters["alone_kept_MiB"] = alone.kept_mib;
+  state.counters["kept_MiB"] = beside.kept_mib;
+}
+
+void BM_OpenForEditingBesideASession(benchmark::State& state) {
+  open_beside(state, bundle::OpenScope::Edit);
+}
+void BM_OpenReadOnlyBesideASession(benchmark::State& state) {
+  open_beside(state, bundle::OpenScope::ReadOnly);
+}
+BENCHMARK(BM_OpenForEditingBesideASession)
+    ->ArgNames({"long_history", "log"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenReadOnlyBesideASession)
+    ->ArgNames({"long_history", "log"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Sessions started one after another (a read-only open and its checked
+// read) beside a program committing without pause: the median of the last
+// ten starts against the first ten (growth), each against a start alone
+// measured first (the floor), and the log's size once they are done.
+void BM_StartsBesideANonstopWriter(benchmark::State& state) {
+  const ProjectFiles& files = files_for(state);
+  if (!files.error.empty()) {
+    state.SkipWithError(files.error.c_str());
+    return;
+  }
+  constexpr int starts = 60;
+  constexpr int ten = 10;
+  const auto median = [](std::vector<double> times) {
+    std::ranges::sort(times);
+    return times[times.size() / 2];
+  };
+  std::string failed;
+  const auto start = [&] { failed += open_and_serve(files.folder, bundle::OpenScope::ReadOnly); };
+  std::vector<double> alone;
+  for (int n = 0; n < ten; ++n) alone.push_back(seconds_of(start));
+  double first = 0;
+  double last = 0;
+  double log_mib = 0;
+  for (auto _ : state) {
+    const Neighbour writer(files.folder, Work::Nonstop);
+    if (!writer.running()) {
+      state.SkipWithError("the writer could not open the project");
+      return;
+    }
+    std::vector<double> times;
+    for (int n = 0; n < starts; ++n) times.push_back(seconds_of(start));
+    first = median({times.begin(), times.begin() + ten});
+    last = median({times.end() - ten, times.end()});
+    std::error_code code;
+    log_mib =
+        static_cast<double>(fs::file_size(files.folder / "project.sqlite-wal", code)) / (1 << 20);
+  }
+  if (!failed.empty()) state.SkipWithError(failed.c_str());
+  state.counters["alone_ms"] = median(alone) * 1e3;
+  state.counters["first_ms"] = first * 1e3;
+  state.counters["last_ms"] = last * 1e3;
+  state.counters["growth"] = last / first;
+  state.counters["first_ratio"] = first / median(alone);
+  state.counters["log_MiB"] = log_mib;
+}
+BENCHMARK(BM_StartsBesideANonstopWriter)
+    ->ArgNames({"long_history", "log"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // SQLite's own checks of every page of the database file, read in place.
 void integrity_floor(benchmark::State& state, const char* check) {

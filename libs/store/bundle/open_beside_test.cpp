@@ -51,8 +51,8 @@ int openers(const fs::path& folder, Clock::time_point until) {
 void write_title(Bundle& bundle, int round) {
   auto transaction = begin_write(bundle.connection());
   if (!transaction) return;  // busy: a write refused, not an open
-  static_cast<void>(
-      bundle.connection().execute("UPDATE projects SET title = ?1", "Take " + std::to_string(round)));
+  static_cast<void>(bundle.connection().execute("UPDATE projects SET title = ?1",
+                                                "Take " + std::to_string(round)));
   static_cast<void>(transaction->commit());
 }
 
@@ -82,8 +82,8 @@ int journal_writer(const fs::path& folder, Clock::time_point until) {
   auto connection = testing::raw_connection(folder / "project.sqlite");
   if (!connection.set_busy_timeout(std::chrono::seconds(5))) return 100;
   for (int round = 0; Clock::now() < until; ++round) {
-    static_cast<void>(connection.execute("UPDATE projects SET title = ?1",
-                                         "Take " + std::to_string(round)));
+    static_cast<void>(
+        connection.execute("UPDATE projects SET title = ?1", "Take " + std::to_string(round)));
   }
   return 0;
 }
