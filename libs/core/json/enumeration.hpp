@@ -380,10 +380,16 @@ struct Codec<V> {
     return [&]<std::size_t... I>(std::index_sequence<I...>)->decltype(auto) {
       using R = decltype(action(std::get<0>(cases)));
       if constexpr (std::is_void_v<R>) {
-        ((index == I ? (action(std::get<I>(cases)), true) : false) || ...);
+        const auto run = [&]<std::size_t J>() {
+          if (index == J) action(std::get<J>(cases));
+        };
+        (run.template operator()<I>(), ...);
       } else {
         R result{};
-        ((index == I ? (result = action(std::get<I>(cases)), true) : false) || ...);
+        const auto run = [&]<std::size_t J>() {
+          if (index == J) result = action(std::get<J>(cases));
+        };
+        (run.template operator()<I>(), ...);
         return result;
       }
     }
