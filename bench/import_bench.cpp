@@ -7,7 +7,8 @@
 // clock, the sandbox's creation alone, the pagination and a mention search
 // of the imported script; a 5,000-line budget table previewed and imported; contact lists
 // of 2,000 and 20,000 people, the larger beside the import on an open bundle and the floor
-// under both (SQLite's own insert of the same rows). `peak_MiB` is the most heap the import holds
+// under both (SQLite's own insert of the same rows), and an edit made while the log the import
+// filled is checkpointed. `peak_MiB` is the most heap the import holds
 // at once (C++ and SQLite), beside the file (`file_MiB`). Figures only.
 #include "core/commands/command.hpp"
 #include "core/commands/validation/range_check.hpp"
@@ -400,8 +401,9 @@ void BM_ImportPeopleBytes(benchmark::State& state) {
 // people and the undo record an import must keep. Each person's column
 // values are bound to one statement reused over the rows, then the batch's
 // text and its inverse's go into one history row, all in one transaction of
-// a fresh project, committed as every edit is (with the checkpoint SQLite
-// runs after a large commit). Values and texts are made before the clock.
+// a fresh project, committed as every edit is (the checkpoint of the log it
+// fills runs after the commit, off the clock). Values and texts are made
+// before the clock.
 void BM_FloorPeopleRows(benchmark::State& state) {
   const PeopleFile& file = people_file(state.range(0));
   auto contacts = parsers::contacts::parse(file.text);
@@ -474,6 +476,35 @@ void BM_FloorPeopleRows(benchmark::State& state) {
   });
 }
 
+// One new person sent right after the 20,000-person import answered, while
+// the log that import filled is being checkpointed, beside the same edit on
+// a quiet log (`quiet_ms`: after a save) in the same iterations.
+void BM_EditDuringCheckpoint(benchmark::State& state) {
+  const PeopleFile& file = people_file(20'000);
+  const auto hire = [](int n) {
+    const Command command{command::SetPerson{
+        .id = fmt::format("late{}", n),
+        .value = Person{.name = "Late Hire", .dept = "Camera", .role = "Loader"}}};
+    return fmt::format(R"({{"command":{},"source":"Ui"}})", json::to_text(command));
+  };
+  const auto timed = [](TestApp& app, const std::string& args) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!app.invoke("apply_command", args).ok) std::abort();
+    return seconds_since(start);
+  };
+  double quiet = 0;
+  for (auto _ : state) {
+    store::testing::TempDir dir;
+    testing::make_bundle(dir.path() / "film.kelvo");
+    TestApp app(dir.path() / "film.kelvo", true);
+    if (!app.invoke("import_people_csv", path_args(file.csv)).ok) std::abort();
+    state.SetIterationTime(timed(app, hire(1)));
+    if (!app.invoke("save_bundle").ok) std::abort();
+    quiet += timed(app, hire(2));
+  }
+  state.counters["quiet_ms"] = quiet * 1e3 / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_ReadFountainBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportScriptBytes)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ImportScript)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -496,6 +527,7 @@ BENCHMARK(BM_ImportPeopleCsv)
     ->UseManualTime();
 BENCHMARK(BM_ImportPeopleBytes)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_FloorPeopleRows)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EditDuringCheckpoint)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace kelvo::desktop::imports

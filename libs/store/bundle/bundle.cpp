@@ -310,6 +310,8 @@ Bundle::~Bundle() {
 
 Status Bundle::save() {
   if (read_only_ || std::holds_alternative<Memory>(files_)) return {};
+  const std::unique_lock<std::mutex> held =
+      log_checkpoint_ ? log_checkpoint_->hold() : std::unique_lock<std::mutex>();
   const auto busy = connection_.query_integer("PRAGMA wal_checkpoint(TRUNCATE)");
   if (!busy) return std::unexpected(busy.error());
   if (*busy != 0) return std::unexpected(Error::BusyCheckpoint{});

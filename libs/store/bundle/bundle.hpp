@@ -8,6 +8,8 @@
 //
 // A Bundle owns its one connection for its whole life and is movable, not
 // copyable. It serves one thread at a time: callers hold it behind a mutex.
+// A writable one on disk also keeps a thread that copies a full write-ahead
+// log into the database after the commit that filled it (log_checkpoint.hpp).
 // Several programs may open the same folder; SQLite's file locks with a
 // 2-second busy timeout are the only coordination between them.
 //
@@ -20,6 +22,7 @@
 #include "core/snapshot/project_snapshot.hpp"
 #include "store/assets/content.hpp"
 #include "store/assets/palette.hpp"
+#include "store/bundle/log_checkpoint.hpp"
 #include "store/bundle/receipt_assets.hpp"
 #include "store/bytes.hpp"
 #include "store/error.hpp"
@@ -38,6 +41,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -157,8 +161,9 @@ class Bundle {
   ~Bundle();
 
   // Empties the write-ahead log into `project.sqlite`; read-only and
-  // in-memory bundles do nothing. BusyCheckpoint when another connection
-  // kept the log from being emptied (nothing is lost; retry later).
+  // in-memory bundles do nothing. Waits for the bundle's own checkpoint
+  // thread; BusyCheckpoint when another connection kept the log from being
+  // emptied (nothing is lost; retry later).
   [[nodiscard]] Status save();
 
   // Saves and closes; the bundle is gone either way, the save's outcome is
@@ -384,7 +389,15 @@ class Bundle {
       : files_(std::move(files)),
         project_id_(std::move(project_id)),
         connection_(std::move(connection)),
-        read_only_(read_only) {}
+        read_only_(read_only),
+        log_checkpoint_(checkpoint_off_thread()
+                            ? std::make_unique<LogCheckpoint>(connection_.handle())
+                            : nullptr) {}
+
+  // On disk and writable: the log is checkpointed off the writing thread.
+  [[nodiscard]] bool checkpoint_off_thread() const {
+    return !read_only_ && std::holds_alternative<Disk>(files_);
+  }
 
   // Keeps `snapshot`, read by the open's check, unless a program committed to
   // the database since its files stood as `before`.
@@ -402,6 +415,8 @@ class Bundle {
   bool read_only_ = false;                      // no write may go through this bundle
   executor::finance::CheckState budget_check_;  // the budget check's inputs between edits
   bool closed_ = false;                         // close() ran: dropping must not save again
+  // Declared after connection_, so it stops before the connection closes.
+  std::unique_ptr<LogCheckpoint> log_checkpoint_;
 };
 
 }  // namespace kelvo::store::bundle

@@ -1,0 +1,266 @@
+// The sample production's documents, each rendered from the project as an
+// export renders it, beside its bare compiles: the typesetting program run
+// by hand, one compile after another, on copies of the very folders the
+// render compiled in (its input, templates, fonts and pictures), with the
+// render's own arguments, copied before the clock. What a document adds to
+// its compiles is its ratio (target: at most 1.2 for every document).
+// SampleDocuments: every printed kind once (the first day, record or unit
+// where it takes one), with the median and the worst ratio, the count over
+// 1.2, and each document's figures on standard error. NamesStripboard: the
+// stripboard of the sample as shipped and with Japanese names (target: the
+// Japanese one no slower than the Latin one beyond its cut font, so its
+// ratio no higher). Figures only.
+#include "pdf/engine/typesetter.hpp"
+#include "pdf/project/project.hpp"
+#include "pdf/testing/sample.hpp"
+#include "store/testing/temp_dir.hpp"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kelvo::pdf {
+namespace {
+
+namespace fs = std::filesystem;
+
+void must(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "%s failed\n", what);
+  std::abort();
+}
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One compile as the render ran it: its folder's copy and its arguments.
+struct Compile {
+  fs::path folder;
+  std::vector<std::string> args;
+};
+
+// Runs `render` once with the typesetting program replaced by a script
+// that copies the folder it is started in and its arguments, then runs the
+// program; the copies.
+class CompileCopies {
+ public:
+  CompileCopies() {
+    const fs::path script = dir_.path() / "copying-typst";
+    std::ofstream(script) << fmt::format(
+        "#!/bin/sh\n/bin/mkdir {0}/$$ && /bin/cp -R . {0}/$$/folder && "
+        "printf '%s\\n' \"$@\" > {0}/$$/args && exec {1} \"$@\"\n",
+        dir_.path().string(), program_.string());
+    fs::permissions(script, fs::perms::owner_all);
+  }
+
+  std::vector<Compile> of(const std::function<void()>& render) {
+    const fs::path script = dir_.path() / "copying-typst";
+    must(::setenv("KELVO_TYPST", script.c_str(), 1) == 0, "setenv");
+    render();
+    must(::setenv("KELVO_TYPST", program_.c_str(), 1) == 0, "setenv");
+    std::vector<Compile> out;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      if (!entry.is_directory() || !done_.insert(entry.path()).second) continue;
+      Compile compile{.folder = entry.path() / "folder", .args = {}};
+      const std::string args = read_text(entry.path() / "args");
+      for (std::size_t at = 0; at < args.size();) {
+        const std::size_t end = args.find('\n', at);
+        compile.args.push_back(args.substr(at, end - at));
+        at = end + 1;
+      }
+      out.push_back(std::move(compile));
+    }
+    return out;
+  }
+
+  // The compiles one after another, as the render's child runs each.
+  [[nodiscard]] double bare_seconds(const std::vector<Compile>& compiles) const {
+    const auto start = std::chrono::steady_clock::now();
+    for (const Compile& compile : compiles) {
+      std::vector<std::string> args{program_.string()};
+      args.insert(args.end(), compile.args.begin(), compile.args.end());
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      std::string font_config = "FONTCONFIG_FILE=" + (compile.folder / "fonts.conf").string();
+      std::array<char*, 2> envp{font_config.data(), nullptr};
+      fs::remove(compile.folder / "out.pdf");
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addchdir_np(&actions, compile.folder.c_str());
+      pid_t pid = 0;
+      must(::posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0,
+           "spawn");
+      posix_spawn_file_actions_destroy(&actions);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  store::testing::TempDir dir_;
+  fs::path program_ = typst_program();
+  std::set<fs::path> done_;
+};
+
+double render_seconds(const Project& project, const Report& report, const AssetReader& assets) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto pdf = project.render(report, assets);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!pdf) std::fprintf(stderr, "%s\n", to_string(pdf.error()).c_str());
+  must(pdf.has_value(), "render");
+  return seconds;
+}
+
+// A document's render and its bare compiles, each the median of `runs`
+// runs taken in turn.
+struct Figures {
+  double render = 0;
+  double bare = 0;
+  [[nodiscard]] double ratio() const { return render / bare; }
+};
+
+double median(std::vector<double> values) {
+  std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2));
+  return values[values.size() / 2];
+}
+
+Figures figures_of(CompileCopies& copies, const Project& project, const Report& report,
+                   const AssetReader& assets, int runs) {
+  const std::vector<Compile> compiles =
+      copies.of([&] { static_cast<void>(render_seconds(project, report, assets)); });
+  must(!compiles.empty(), "a compile");
+  std::vector<double> renders;
+  std::vector<double> bares;
+  for (int run = 0; run < runs; ++run) {
+    renders.push_back(render_seconds(project, report, assets));
+    bares.push_back(copies.bare_seconds(compiles));
+  }
+  return {.render = median(renders), .bare = median(bares)};
+}
+
+// Every printed kind of the sample once, named by its kind.
+std::vector<std::pair<std::string, Report>> sample_reports(const ProjectSnapshot& snapshot) {
+  const auto first_id = [](const auto& keyed) { return keyed.empty() ? "" : keyed.front().first; };
+  const auto day = [&] {
+    return std::ranges::min_element(snapshot.shoot_days, {}, [](const auto& entry) {
+             return entry.second.day_num;
+           })->first;
+  }();
+  const scheduling::ScheduleFilter unit{
+      .unit = snapshot.shoot_days.empty() ? std::nullopt
+                                          : std::optional(snapshot.shoot_days.front().second.unit),
+      .episode = std::nullopt};
+  std::string overhead_scene;
+  std::string overhead_id;
+  if (!snapshot.overheads.empty()) {
+    overhead_id = snapshot.overheads.front().first;
+    overhead_scene = snapshot.overheads.front().second.scene_id;
+  }
+  return {
+      {"CallSheet", request::CallSheet{.shoot_day_id = day, .layout = CallSheetLayout::Standard}},
+      {"CallSheetCompact",
+       request::CallSheet{.shoot_day_id = day, .layout = CallSheetLayout::Compact}},
+      {"FilteredCallSheet", request::FilteredCallSheet{.shoot_day_id = day,
+                                                       .filter = unit,
+                                                       .layout = CallSheetLayout::Standard}},
+      {"FilteredDood", request::FilteredDood{.filter = unit}},
+      {"FilteredStripboard", request::FilteredStripboard{.filter = unit}},
+      {"DailySides", request::DailySides{.shoot_day_id = day}},
+      {"Stripboard", request::Stripboard{}},
+      {"Dood", request::Dood{}},
+      {"DepartmentBreakdown", request::DepartmentBreakdown{}},
+      {"FullScript", request::FullScript{}},
+      {"AvScript", request::AvScript{}},
+      {"Storyboard", request::Storyboard{.scene_id = std::nullopt, .columns = 3, .rows = 2}},
+      {"DealMemo", request::DealMemo{.person_id = first_id(snapshot.people)}},
+      {"LocationRelease", request::LocationRelease{.location_id = first_id(snapshot.locations)}},
+      {"RentalRfq", request::RentalRfq{}},
+      {"Budget", request::Budget{}},
+      {"Board", request::Board{.board_id = first_id(snapshot.boards)}},
+      {"CameraReport", request::CameraReport{.shoot_day_id = day}},
+      {"DailyProgress", request::DailyProgress{.shoot_day_id = day}},
+      {"DpDayPacket", request::DpDayPacket{.shoot_day_id = day}},
+      {"DpPacket", request::DpPacket{.scene_id = overhead_scene, .overhead_id = overhead_id}},
+  };
+}
+
+void SampleDocuments(benchmark::State& state) {
+  const ProjectSnapshot& snapshot = testing::sample_snapshot();
+  const Project project = Project::make(snapshot);
+  const AssetReader assets = testing::sample_assets();
+  CompileCopies copies;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    ratios.clear();
+    for (const auto& [name, report] : sample_reports(snapshot)) {
+      const Figures figures = figures_of(copies, project, report, assets, 5);
+      ratios.push_back(figures.ratio());
+      std::fprintf(stderr, "%-20s %7.1f ms beside %7.1f ms bare: %.2fx\n", name.c_str(),
+                   figures.render * 1e3, figures.bare * 1e3, figures.ratio());
+    }
+  }
+  state.counters["documents"] = static_cast<double>(ratios.size());
+  state.counters["median_ratio"] = median(ratios);
+  state.counters["worst_ratio"] = *std::ranges::max_element(ratios);
+  state.counters["over_1_2"] =
+      static_cast<double>(std::ranges::count_if(ratios, [](double r) { return r > 1.2; }));
+}
+BENCHMARK(SampleDocuments)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The sample's cast, actors and people given Japanese names.
+ProjectSnapshot with_japanese_names(ProjectSnapshot snapshot) {
+  constexpr std::array<std::string_view, 12> names{
+      "山田さくら", "佐藤健",   "鈴木一郎", "高橋美咲", "田中陽子",   "伊藤大輔",
+      "渡辺結衣",   "中村翔太", "小林優子", "加藤誠",   "吉田あおい", "山本直樹"};
+  std::size_t next = 0;
+  for (auto& [id, element] : snapshot.elements) {
+    if (element.cast_num) element.name = names[next++ % names.size()];
+  }
+  for (auto& [id, actor] : snapshot.actor_names) actor = names[next++ % names.size()];
+  for (auto& [id, person] : snapshot.people) person.name = names[next++ % names.size()];
+  return snapshot;
+}
+
+void NamesStripboard(benchmark::State& state, bool japanese) {
+  const ProjectSnapshot& sample = testing::sample_snapshot();
+  const ProjectSnapshot snapshot = japanese ? with_japanese_names(sample) : sample;
+  const Project project = Project::make(snapshot);
+  CompileCopies copies;
+  Figures figures;
+  for (auto _ : state) {
+    figures = figures_of(copies, project, request::Stripboard{}, testing::sample_assets(), 9);
+  }
+  state.counters["render_ms"] = figures.render * 1e3;
+  state.counters["bare_ms"] = figures.bare * 1e3;
+  state.counters["ratio"] = figures.ratio();
+}
+BENCHMARK_CAPTURE(NamesStripboard, Latin, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(NamesStripboard, Japanese, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
+}  // namespace kelvo::pdf
