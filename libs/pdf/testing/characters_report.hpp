@@ -11,10 +11,11 @@
 namespace kelvo::pdf::testing {
 
 inline dood::DoodReport characters_report(std::span<const std::string> names) {
-  dood::DoodReport report{.production = "Tide",
-                          .days = {{.day = 1, .date = "Monday, March 3, 2025", .short_date = "Mar 3"}},
-                          .rows = {},
-                          .revision = {.label = {}, .color = "#ECE9E1"}};
+  dood::DoodReport report{
+      .production = "Tide",
+      .days = {{.day = 1, .date = "Monday, March 3, 2025", .short_date = "Mar 3"}},
+      .rows = {},
+      .revision = {.label = {}, .color = "#ECE9E1"}};
   for (const std::string& name : names) {
     report.rows.push_back({.id = std::to_string(report.rows.size() + 1),
                            .character = name,

@@ -69,7 +69,8 @@ void LogCheckpoint::run() {
       if (!connection) connection = checkpoint_connection(database_);
       // A failed or partial checkpoint leaves the rest in the log, for the
       // next full log or the save.
-      if (connection) static_cast<void>(connection->query_integer("PRAGMA wal_checkpoint(PASSIVE)"));
+      if (connection)
+        static_cast<void>(connection->query_integer("PRAGMA wal_checkpoint(PASSIVE)"));
     }
     lock.lock();
   }

@@ -45,13 +45,13 @@ class LogCheckpoint {
   void run();
 
   sqlite3* writer_;
-  std::string database_;           // the writer's database file
-  std::mutex mutex_;               // guards wanted_ and stopping_
-  std::condition_variable wake_;   // wanted_ or stopping_ set
-  bool wanted_ = false;            // a commit left a full log
-  bool stopping_ = false;          // the destructor runs
-  std::mutex checkpointing_;       // held through each checkpoint and by hold()
-  std::thread thread_;             // started by the first full log
+  std::string database_;          // the writer's database file
+  std::mutex mutex_;              // guards wanted_ and stopping_
+  std::condition_variable wake_;  // wanted_ or stopping_ set
+  bool wanted_ = false;           // a commit left a full log
+  bool stopping_ = false;         // the destructor runs
+  std::mutex checkpointing_;      // held through each checkpoint and by hold()
+  std::thread thread_;            // started by the first full log
 };
 
 }  // namespace kelvo::store::bundle

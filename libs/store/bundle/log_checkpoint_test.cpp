@@ -2,7 +2,6 @@
 // filled it, the log started again by the next write, and a save never
 // refused for colliding with it.
 #include "store/bundle/bundle.hpp"
-
 #include "store/testing/fixtures.hpp"
 #include "store/testing/temp_dir.hpp"
 

@@ -33,8 +33,7 @@ inline constexpr std::chrono::seconds peer_patience{60};
 // Reads at most `into.size()` bytes once `fd` is readable: the count read,
 // 0 at the end of the stream, -1 on an error or when `deadline` passed with
 // nothing to read.
-[[nodiscard]] inline ssize_t read_by(int fd, std::span<char> into,
-                                     PeerClock::time_point deadline) {
+[[nodiscard]] inline ssize_t read_by(int fd, std::span<char> into, PeerClock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - PeerClock::now());
     pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
