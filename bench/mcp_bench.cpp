@@ -1,8 +1,9 @@
 // The MCP server on a feature-sized production on disk: 250 scenes of about
 // half a page, 1,500 elements with one tag each, 40 shoot days holding every
 // scene, two shots per scene.
-//   - ReadToolCall / BareSnapshotRead: list_scenes through tools/call, beside
-//     the floor of the same snapshot read and answer written as JSON text.
+//   - ReadToolCall / BareSnapshotRead: list_scenes as a client calls it, a
+//     tools/call message answered as text, beside the floor of the same
+//     snapshot read and answer written as JSON text.
 //   - ToolsList: the tools/list answer as text.
 //   - StdioRoundTrip: one ping answered by `kelvo --mcp-stdio` over its
 //     standard input and output pipes.
@@ -37,6 +38,14 @@
 //     the interface's same batches in sequence. AfterOtherProgram...: the
 //     same, each after another program on the bundle added an element.
 //     Each call should hold the lock at most about twice its batch.
+//   - SequencePersonWriteTool / SequenceInterfacePersonEdit and
+//     AfterOtherProgram...PersonWriteTool / ...InterfacePersonEdit, on the
+//     series and the series with 159,000 elements: upsert_person and the
+//     interface's SetPerson on one crew member's phone, 20 in sequence and
+//     never undone, alone and each right after another program's write.
+//   - SequenceBudgetLineWriteTool / SequenceInterfaceBudgetLineEdit, on
+//     both sizes: upsert_budget_line and the interface's EditBudget of one
+//     line's rate, 20 in sequence and never undone.
 //   - EditDuringFirstLookUp, on both: the longest of the interface's
 //     person edits sent while a tag call makes the first look-up after
 //     every key went pending, beside the same edit alone (alone_ms).
@@ -47,6 +56,7 @@
 //     kept-alive connections.
 #include "core/commands/command.hpp"
 #include "mcp/http.hpp"
+#include "mcp/protocol.hpp"
 #include "mcp/server.hpp"
 #include "mcp/tools/reads.hpp"
 #include "mcp/writes/writes.hpp"
@@ -161,11 +171,14 @@ Feature& feature() {
 }
 
 void ReadToolCall(benchmark::State& state) {
-  const McpServer& server = *feature().server;
+  Connection connection(*feature().server);
+  if (!connection.handle(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{}})"))
+    std::abort();
   for (auto _ : state) {
-    auto outcome = server.call_tool("list_scenes", json::Value());
-    if (!outcome) std::abort();
-    benchmark::DoNotOptimize(outcome->to_text());
+    auto answer = connection.handle(
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_scenes"}})");
+    if (!answer || !*answer) std::abort();
+    benchmark::DoNotOptimize(**answer);
   }
 }
 BENCHMARK(ReadToolCall)->Unit(benchmark::kMillisecond);
@@ -328,6 +341,15 @@ Generated& generated(std::int64_t series) {
 constexpr std::string_view edited_person = "person1";
 constexpr std::string_view new_phone = "555-9999";
 
+// The crew member as stored, read under the lock.
+Person stored_person(Generated& built) {
+  auto guard = built.shared->lock();
+  auto stored =
+      store::rows::production::person_rows().get((*guard)->connection(), "p1", edited_person);
+  if (!stored || !*stored) std::abort();
+  return std::move(**stored);
+}
+
 // Times `edit` (which must succeed) and undoes it, untimed, each iteration.
 void time_undone(benchmark::State& state, store::bundle::SharedBundle& shared,
                  const std::function<void()>& edit) {
@@ -370,13 +392,7 @@ BENCHMARK(PersonWriteTool)->Apply(on_both_sizes);
 
 void InterfacePersonEdit(benchmark::State& state) {
   Generated& built = generated(state.range(0));
-  Person changed = [&built] {
-    auto guard = built.shared->lock();
-    auto stored =
-        store::rows::production::person_rows().get((*guard)->connection(), "p1", edited_person);
-    if (!stored || !*stored) std::abort();
-    return std::move(**stored);
-  }();
+  Person changed = stored_person(built);
   changed.phone = std::string(new_phone);
   const Command edit{command::SetPerson{.id = std::string(edited_person), .value = changed}};
   time_interface_edit(state, built, edit);
@@ -410,14 +426,17 @@ void BudgetLineWriteTool(benchmark::State& state) {
 }
 BENCHMARK(BudgetLineWriteTool)->Apply(on_both_sizes);
 
+// The line as stored, read under the lock.
+BudgetLine stored_line(Generated& built) {
+  auto guard = built.shared->lock();
+  auto stored = store::rows::finance::read_budget((*guard)->connection(), "p1");
+  if (!stored) std::abort();
+  return stored->lines.at(std::string(edited_line));
+}
+
 void InterfaceBudgetLineEdit(benchmark::State& state) {
   Generated& built = generated(state.range(0));
-  BudgetLine changed = [&built] {
-    auto guard = built.shared->lock();
-    auto stored = store::rows::finance::read_budget((*guard)->connection(), "p1");
-    if (!stored) std::abort();
-    return stored->lines.at(std::string(edited_line));
-  }();
+  BudgetLine changed = stored_line(built);
   changed.rate_cents = new_rate;
   const Command edit{command::EditBudget{
       .edit = budget_edit::Line{{.id = std::string(edited_line), .value = changed}}}};
@@ -657,6 +676,107 @@ void AfterOtherProgramInterfaceTagEdit(benchmark::State& state) {
 }
 BENCHMARK(AfterOtherProgramInterfaceTagEdit)->Apply(on_tagged_sizes);
 
+// One crew member's phone set to the other of two numbers, so that every
+// edit of a sequence changes it, through upsert_person and as the
+// interface's SetPerson of the whole record (read untimed before the
+// first), each after `before` (untimed).
+std::string next_phone() {
+  static int call = 0;
+  return fmt::format("555-98{:02}", ++call % 2);
+}
+std::function<void()> person_tool_call(Generated& built, const std::function<void()>& before) {
+  before();
+  return [&built, arguments = json::to_value(
+                      writes::RecordEdit{.id = std::string(edited_person),
+                                         .changes = {{"phone", json::Value(next_phone())}}})] {
+    auto outcome = built.editor->call_tool("upsert_person", arguments);
+    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+  };
+}
+std::function<void()> person_interface_call(Generated& built, Person& person,
+                                            const std::function<void()>& before) {
+  before();
+  person.phone = next_phone();
+  return [&built,
+          edit = Command{command::SetPerson{.id = std::string(edited_person), .value = person}}] {
+    apply_interface_edit(built, edit);
+  };
+}
+
+// The person edits in sequence, never undone, alone and each right after
+// another program's write (an element added); each after another
+// program's write should cost at most about twice the same edit alone.
+void SequencePersonWriteTool(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  time_each(state, [&built] { return person_tool_call(built, [] {}); });
+}
+BENCHMARK(SequencePersonWriteTool)->Apply(on_tagged_sizes);
+
+void SequenceInterfacePersonEdit(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  Person person = stored_person(built);
+  time_each(state, [&] { return person_interface_call(built, person, [] {}); });
+}
+BENCHMARK(SequenceInterfacePersonEdit)->Apply(on_tagged_sizes);
+
+void AfterOtherProgramPersonWriteTool(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  OtherProgram other(built);
+  time_each(state, [&] { return person_tool_call(built, [&other] { other.add_element(); }); });
+}
+BENCHMARK(AfterOtherProgramPersonWriteTool)->Apply(on_tagged_sizes);
+
+void AfterOtherProgramInterfacePersonEdit(benchmark::State& state) {
+  Generated& built = tagged(state.range(0));
+  OtherProgram other(built);
+  Person person = stored_person(built);
+  time_each(state, [&] {
+    return person_interface_call(built, person, [&other] { other.add_element(); });
+  });
+}
+BENCHMARK(AfterOtherProgramInterfacePersonEdit)->Apply(on_tagged_sizes);
+
+// One budget line's rate set to the other of two figures through
+// upsert_budget_line, in sequence and never undone, beside the interface's
+// same edits (the whole line, read untimed before the first, in one
+// EditBudget): the tool should hold the lock about as long.
+std::int64_t next_rate() {
+  static int call = 0;
+  return new_rate + ++call % 2;
+}
+
+void in_sequence_on_both_sizes(benchmark::internal::Benchmark* bench) {
+  on_both_sizes(bench);
+  bench->Iterations(20);
+}
+
+void SequenceBudgetLineWriteTool(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  time_each(state, [&built]() -> std::function<void()> {
+    return [&built, arguments = json::to_value(writes::RecordEdit{
+                        .id = std::string(edited_line),
+                        .changes = {{"rate_cents", json::Value(next_rate())}}})] {
+      auto outcome = built.editor->call_tool("upsert_budget_line", arguments);
+      if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    };
+  });
+}
+BENCHMARK(SequenceBudgetLineWriteTool)->Apply(in_sequence_on_both_sizes);
+
+void SequenceInterfaceBudgetLineEdit(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  BudgetLine line = stored_line(built);
+  time_each(state, [&]() -> std::function<void()> {
+    line.rate_cents = next_rate();
+    return
+        [&built, edit = Command{command::EditBudget{
+                     .edit = budget_edit::Line{{.id = std::string(edited_line), .value = line}}}}] {
+          apply_interface_edit(built, edit);
+        };
+  });
+}
+BENCHMARK(SequenceInterfaceBudgetLineEdit)->Apply(in_sequence_on_both_sizes);
+
 // The interface's edits of one crew member's phone while a tag call makes
 // the first look-up after every key went pending (as after a writable open
 // of a project stored before the keys): the time is the longest of those
@@ -665,13 +785,7 @@ BENCHMARK(AfterOtherProgramInterfaceTagEdit)->Apply(on_tagged_sizes);
 void EditDuringFirstLookUp(benchmark::State& state) {
   Generated& built = tagged(state.range(0));
   OtherProgram other(built);
-  Person person = [&built] {
-    auto guard = built.shared->lock();
-    auto stored =
-        store::rows::production::person_rows().get((*guard)->connection(), "p1", edited_person);
-    if (!stored || !*stored) std::abort();
-    return std::move(**stored);
-  }();
+  Person person = stored_person(built);
   int edits = 0;
   const auto edit_phone = [&] {
     person.phone = fmt::format("555-99{:02}", ++edits % 2);

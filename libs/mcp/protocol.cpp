@@ -13,7 +13,13 @@ constexpr std::string_view handshake_refused =
 // Keys in ascending order; the result is spliced in as the text it was
 // written as.
 std::string answer(const json::Value& id, std::string_view result) {
-  return R"({"id":)" + id.to_text() + R"(,"jsonrpc":"2.0","result":)" + std::string(result) + "}";
+  const std::string id_text = id.to_text();
+  constexpr std::string_view head = R"({"id":)";
+  constexpr std::string_view middle = R"(,"jsonrpc":"2.0","result":)";
+  std::string text;
+  text.reserve(head.size() + id_text.size() + middle.size() + result.size() + 1);
+  text.append(head).append(id_text).append(middle).append(result) += '}';
+  return text;
 }
 
 json::Value refusal(json::Value id, const ProtocolError& error) {
@@ -99,7 +105,7 @@ std::expected<std::string, ProtocolError> Connection::dispatch(std::string_view 
     auto outcome =
         server_.call_tool(name->as_string(), arguments != nullptr ? *arguments : json::Value());
     if (!outcome) return std::unexpected(std::move(outcome.error()));
-    return outcome->to_text();
+    return result_text(*outcome);
   }
   return std::unexpected(ProtocolError{error_code::method_not_found, "Method not found"});
 }

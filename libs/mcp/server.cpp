@@ -1,6 +1,7 @@
 #include "mcp/server.hpp"
 
 #include "core/commands/validation/range_check.hpp"
+#include "core/json/text_format.hpp"
 #include "store/bundle/checked_snapshot.hpp"
 #include "store/bundle/pending_keys.hpp"
 
@@ -213,11 +214,45 @@ json::Value write_result(const store::Result<store::executor::Events>& outcome) 
 }
 
 json::Value structured_result(json::Value object) {
-  std::string text = object.to_text();
-  return Object{
-      {"content", json::Value::Array{Object{{"type", "text"}, {"text", std::move(text)}}}},
-      {"structuredContent", std::move(object)},
-      {"isError", false}};
+  Object item{{"type", "text"}};
+  item.emplace("text", object.to_text());
+  json::Value::Array content;
+  content.emplace_back(std::move(item));
+  // Emplaced, not listed: a braced list would copy the whole answer.
+  Object result{{"isError", false}};
+  result.emplace("content", std::move(content));
+  result.emplace("structuredContent", std::move(object));
+  return result;
+}
+
+std::string result_text(const json::Value& result) {
+  const json::Value* structured = result.find("structuredContent");
+  const json::Value* content = result.find("content");
+  const json::Value* failed = result.find("isError");
+  const json::Value* item =
+      content != nullptr && content->is_array() && content->as_array().size() == 1
+          ? &content->as_array().front()
+          : nullptr;
+  const json::Value* text = item != nullptr ? item->find("text") : nullptr;
+  const json::Value* type = item != nullptr ? item->find("type") : nullptr;
+  if (structured == nullptr || failed == nullptr || !failed->is_bool() ||
+      result.as_object().size() != 3 || text == nullptr || !text->is_string() || type == nullptr ||
+      *type != json::Value("text") || item->as_object().size() != 2) {
+    return result.to_text();
+  }
+  // structured_result's text item is its structured content as compact
+  // text, so the second copy is that text again rather than written anew.
+  const std::string& compact = text->as_string();
+  std::string out;
+  out.reserve(2 * compact.size() + compact.size() / 4 + 96);
+  out += R"({"content":[{"text":)";
+  json::append_quoted(out, compact);
+  out += R"(,"type":"text"}],"isError":)";
+  out += failed->as_bool() ? "true" : "false";
+  out += R"(,"structuredContent":)";
+  out += compact;
+  out += '}';
+  return out;
 }
 
 }  // namespace kelvo::mcp

@@ -168,6 +168,9 @@ class McpServer {
 // The tool result of a read: structured content `object`, the same JSON as
 // one compact text item, isError false.
 [[nodiscard]] json::Value structured_result(json::Value object);
+// A tool result as compact JSON text, as `result.to_text()` writes it; a
+// structured result's content is copied from its text item.
+[[nodiscard]] std::string result_text(const json::Value& result);
 
 // A refused tool call's result: `text` as the one text item, isError true.
 [[nodiscard]] json::Value error_result(std::string text);

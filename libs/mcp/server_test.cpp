@@ -72,6 +72,34 @@ TEST(McpScopeText, JsonTakesTheVariantNamesOnly) {
             "unknown variant `read-only`, expected `ReadOnly` or `Edit` at line 1 column 11");
 }
 
+TEST(McpResultText, IsTheResultsOwnCompactText) {
+  using Object = json::Value::Object;
+  const json::Value awkward =
+      Object{{"quoted", "say \"cut\"\\ now\n\ttab \x01 \xC3\xA9"},
+             {"list", json::Value::Array{json::Value(), true, std::int64_t{-3}, 2.5, "x"}},
+             {"nested", Object{{"\"key\"", Object{}}, {"empty", json::Value::Array{}}}}};
+  json::Value failed_structured = structured_result(Object{{"a", 1}});
+  failed_structured.as_object().insert_or_assign("isError", true);
+  json::Value two_items = structured_result(Object{{"a", 1}});
+  two_items.as_object().at("content").as_array().push_back(Object{{"type", "text"}});
+  json::Value untyped = structured_result(Object{{"a", 1}});
+  untyped.as_object().at("content").as_array().front() = Object{{"text", "{}"}, {"kind", "x"}};
+  const std::vector<json::Value> results = {
+      structured_result(awkward),
+      structured_result(Object{}),
+      structured_result(Object{{"events", json::Value::Array{}}}),
+      error_result("The project could not be updated."),
+      error_result("a \"quoted\"\nsentence"),
+      failed_structured,
+      two_items,
+      untyped,
+      Object{{"content", json::Value::Array{}}, {"isError", false}},
+  };
+  for (const json::Value& result : results) {
+    EXPECT_EQ(result_text(result), result.to_text());
+  }
+}
+
 TEST(McpToolNames, ReadToolsAreListedByNameWhateverTheScope) {
   const McpTools names = tool_names();
   EXPECT_EQ(names.read_project, read_tools);
