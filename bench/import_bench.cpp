@@ -527,7 +527,7 @@ BENCHMARK(BM_ImportPeopleCsv)
     ->UseManualTime();
 BENCHMARK(BM_ImportPeopleBytes)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_FloorPeopleRows)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_EditDuringCheckpoint)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EditDuringCheckpoint)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace kelvo::desktop::imports
