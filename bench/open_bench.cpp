@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -334,7 +335,7 @@ void open_beside(benchmark::State& state, bundle::OpenScope scope) {
     state.SkipWithError(files.error.c_str());
     return;
   }
-  constexpr int runs = 5;
+  constexpr int runs = 15;
   const OpenCost alone = open_cost(files.folder, scope, runs);
   const Neighbour other(files.folder, Work::Idle);
   if (!other.running()) {
@@ -393,9 +394,15 @@ void BM_StartsBesideANonstopWriter(benchmark::State& state) {
   const auto start = [&] { failed += open_and_serve(files.folder, bundle::OpenScope::ReadOnly); };
   std::vector<double> alone;
   for (int n = 0; n < ten; ++n) alone.push_back(seconds_of(start));
+  const auto log_mib = [&] {
+    std::error_code code;
+    const auto size = fs::file_size(files.folder / "project.sqlite-wal", code);
+    return code ? 0.0 : static_cast<double>(size) / (1 << 20);
+  };
   double first = 0;
   double last = 0;
-  double log_mib = 0;
+  double beside_log = 0;
+  double span = 0;
   for (auto _ : state) {
     const Neighbour writer(files.folder, Work::Nonstop);
     if (!writer.running()) {
@@ -403,12 +410,20 @@ void BM_StartsBesideANonstopWriter(benchmark::State& state) {
       return;
     }
     std::vector<double> times;
-    for (int n = 0; n < starts; ++n) times.push_back(seconds_of(start));
+    span = seconds_of([&] {
+      for (int n = 0; n < starts; ++n) times.push_back(seconds_of(start));
+    });
     first = median({times.begin(), times.begin() + ten});
     last = median({times.end() - ten, times.end()});
-    std::error_code code;
-    log_mib =
-        static_cast<double>(fs::file_size(files.folder / "project.sqlite-wal", code)) / (1 << 20);
+    beside_log = log_mib();
+  }
+  // The floor under the log: the same writer alone for as long.
+  double alone_log = 0;
+  {
+    const Neighbour writer(files.folder, Work::Nonstop);
+    if (!writer.running()) failed += "the writer could not open the project";
+    std::this_thread::sleep_for(std::chrono::duration<double>(span));
+    alone_log = log_mib();
   }
   if (!failed.empty()) state.SkipWithError(failed.c_str());
   state.counters["alone_ms"] = median(alone) * 1e3;
@@ -416,7 +431,8 @@ void BM_StartsBesideANonstopWriter(benchmark::State& state) {
   state.counters["last_ms"] = last * 1e3;
   state.counters["growth"] = last / first;
   state.counters["first_ratio"] = first / median(alone);
-  state.counters["log_MiB"] = log_mib;
+  state.counters["log_MiB"] = beside_log;
+  state.counters["alone_log_MiB"] = alone_log;
 }
 BENCHMARK(BM_StartsBesideANonstopWriter)
     ->ArgNames({"long_history", "log"})

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -40,10 +41,29 @@ LogCheckpoint::~LogCheckpoint() {
 
 std::unique_lock<std::mutex> LogCheckpoint::hold() { return std::unique_lock(checkpointing_); }
 
-// Runs on the committing thread, inside its commit: only a wake-up.
-int LogCheckpoint::committed(void* self, sqlite3*, const char*, int log_pages) {
-  if (log_pages < full_log_pages) return SQLITE_OK;
+// Runs on the committing thread, inside its commit: a wake-up, or the copy
+// of what the thread's latest copy left behind.
+int LogCheckpoint::committed(void* self, sqlite3* db, const char* schema, int log_pages) {
   auto& checkpoint = *static_cast<LogCheckpoint*>(self);
+  if (log_pages < full_log_pages) {
+    // The log started again since any copy: what it copied tells nothing.
+    if (checkpoint.copied_.load(std::memory_order_relaxed) != 0) checkpoint.copied_ = 0;
+    return SQLITE_OK;
+  }
+  std::unique_lock running(checkpoint.checkpointing_, std::try_to_lock);
+  if (!running) return SQLITE_OK;  // the copy under way, or a save, decides the next commit
+  const int copied = checkpoint.copied_.exchange(0);
+  // Less left than that copy took (or than a full log): the writer outpaced
+  // it by small edits, not by one large one.
+  if (copied > 0 && log_pages >= copied && log_pages - copied < std::max(copied, full_log_pages)) {
+    int frames = 0;
+    int done = 0;
+    if (sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, &frames, &done) ==
+        SQLITE_OK)
+      checkpoint.copied_ = done;
+    return SQLITE_OK;
+  }
+  running.unlock();
   {
     const std::lock_guard lock(checkpoint.mutex_);
     checkpoint.wanted_ = true;
@@ -69,8 +89,12 @@ void LogCheckpoint::run() {
       if (!connection) connection = checkpoint_connection(database_);
       // A failed or partial checkpoint leaves the rest in the log, for the
       // next full log or the save.
-      if (connection)
-        static_cast<void>(connection->query_integer("PRAGMA wal_checkpoint(PASSIVE)"));
+      int frames = 0;
+      int done = 0;
+      if (connection &&
+          sqlite3_wal_checkpoint_v2(connection->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                    &frames, &done) == SQLITE_OK)
+        copied_ = done;
     }
     lock.lock();
   }

@@ -11,10 +11,17 @@
 // the first write after everything in it was copied, whichever program makes
 // that write and whichever ran the checkpoint.
 //
+// A writer that commits while the thread copies would keep a frame or more
+// ahead of every copy, and the log would then never start again. So the
+// first commit after a copy that left less behind than it copied (or than a
+// full log) copies that rest itself, as SQLite's own checkpoint would: a
+// short wait, after which its next write starts the log again.
+//
 // The writing connection keeps serving one thread at a time; the thread
 // uses only its own connection.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -51,6 +58,7 @@ class LogCheckpoint {
   bool wanted_ = false;           // a commit left a full log
   bool stopping_ = false;         // the destructor runs
   std::mutex checkpointing_;      // held through each checkpoint and by hold()
+  std::atomic<int> copied_{0};    // frames the latest copy left copied; 0 once the log starts again
   std::thread thread_;            // started by the first full log
 };
 

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace kelvo::store::bundle {
@@ -62,6 +64,39 @@ TEST(BundleLogCheckpoint, AFullLogIsCopiedAfterItsCommitAndStartsAgainAtTheNextW
   }
   EXPECT_LT(frames, 20) << "the log kept growing after its checkpoint";
   EXPECT_GE(frames, 0);
+}
+
+// The salts in the log's header, which SQLite changes whenever the log
+// starts again.
+std::string log_salts(const fs::path& folder) {
+  std::ifstream log(folder / "project.sqlite-wal", std::ios::binary);
+  std::string header(24, '\0');
+  log.read(header.data(), static_cast<std::streamsize>(header.size()));
+  return header.substr(16);
+}
+
+// A writer that never pauses stays ahead of every copy the thread makes;
+// the log still starts again instead of growing with every commit.
+TEST(BundleLogCheckpoint, ALogWrittenWithoutPauseStartsAgain) {
+  const TempDir dir;
+  const fs::path folder = dir.path() / "film.kelvo";
+  auto bundle = Bundle::create(folder, "p1", "Film");
+  ASSERT_TRUE(bundle);
+  // A page each: a log that never started again would hold them all (160 MB).
+  constexpr int commits = 40'000;
+  constexpr int enough = 3;  // more than a copy that happened to catch up
+  std::string salts;
+  int starts = -1;
+  for (int write = 0; write < commits && starts < enough; ++write) {
+    ASSERT_TRUE(bundle->connection().execute("UPDATE projects SET title = ?1",
+                                             fmt::format("Film {}", write)));
+    if (write % 100 != 0) continue;
+    if (auto now = log_salts(folder); now != salts) {
+      salts = std::move(now);
+      ++starts;
+    }
+  }
+  EXPECT_GE(starts, enough);
 }
 
 TEST(BundleLogCheckpoint, SaveRightAfterAFullLogWaitsForTheCheckpointAndEmptiesTheLog) {

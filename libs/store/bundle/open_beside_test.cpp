@@ -40,12 +40,15 @@ std::string open_and_read(const fs::path& folder, int way) {
 // counts its own refused opens.
 using Work = std::function<int(const fs::path& folder, Clock::time_point until)>;
 
-int openers(const fs::path& folder, Clock::time_point until) {
-  int refused = 0;
-  for (int round = 0; Clock::now() < until; ++round) {
-    if (!open_and_read(folder, round % 3).empty()) ++refused;
-  }
-  return std::min(refused, 100);
+// Opens of the ways from `first` to 2 in turn, and nothing else.
+Work openers(int first) {
+  return [first](const fs::path& folder, Clock::time_point until) {
+    int refused = 0;
+    for (int round = 0; Clock::now() < until; ++round) {
+      if (!open_and_read(folder, first + round % (3 - first)).empty()) ++refused;
+    }
+    return std::min(refused, 100);
+  };
 }
 
 void write_title(Bundle& bundle, int round) {
@@ -109,13 +112,15 @@ TEST(BundleOpenBeside, OtherProgramsOrdinaryWorkRefusesNoOpen) {
     std::string name;
     Work work;
     int programs;
-    bool rollback_journal;  // the project in rollback-journal mode: read-only opens only
+    bool rollback_journal;  // the project in rollback-journal mode
+    int first_way;          // this program's opens: 1 for read-only ones only
   };
   const Case cases[] = {
-      {"programs opening and closing", openers, 6, false},
-      {"a program opening, committing and closing", open_commit_close, 2, false},
-      {"a program committing without pause", nonstop_writer, 1, false},
-      {"a program writing in rollback-journal mode", journal_writer, 1, true},
+      {"programs opening and closing", openers(0), 6, false, 0},
+      {"programs opening for reading only, no writer", openers(1), 8, false, 1},
+      {"a program opening, committing and closing", open_commit_close, 2, false, 0},
+      {"a program committing without pause", nonstop_writer, 1, false, 0},
+      {"a program writing in rollback-journal mode", journal_writer, 1, true, 1},
   };
   constexpr auto span = std::chrono::milliseconds(1500);
   int round = 0;
@@ -140,9 +145,9 @@ TEST(BundleOpenBeside, OtherProgramsOrdinaryWorkRefusesNoOpen) {
     }
     std::vector<std::string> refusals;
     int opens = 0;
-    for (int way = c.rollback_journal ? 1 : 0; Clock::now() < until; ++opens) {
+    for (int way = c.first_way; Clock::now() < until; ++opens) {
       if (auto failed = open_and_read(folder, way); !failed.empty()) refusals.push_back(failed);
-      way = way == 2 ? (c.rollback_journal ? 1 : 0) : way + 1;
+      way = way == 2 ? c.first_way : way + 1;
     }
     for (const pid_t child : children)
       EXPECT_EQ(reaped(child, until + std::chrono::seconds(20)), 0) << c.name << ": the other's";

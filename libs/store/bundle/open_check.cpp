@@ -85,7 +85,11 @@ Result<ProjectSnapshot> check_once(const fs::path& folder, OpenScope scope,
   if (!has_log) return std::unexpected(has_log.error());
   auto with_log =
       served(Bundle::open_check_reader(folder, sqlite::ViewFiles::WithSideFiles, scope, index));
-  if (!*has_log) return with_log ? as_read(*with_log) : std::unexpected(with_log.error());
+  // A log whose index a session holds open is that session's, judged when
+  // it opened; judging it again would hold a read across the whole database
+  // while the session writes, and keep its log from starting again.
+  if (!*has_log || index == sqlite::IndexUse::InUse)
+    return with_log ? as_read(*with_log) : std::unexpected(with_log.error());
   if (with_log) {
     const auto fits = holds_together(with_log->reader);
     if (!fits) return std::unexpected(fits.error());

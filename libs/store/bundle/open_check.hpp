@@ -14,8 +14,9 @@
 // all of this, the log is not the database's own and the open is refused
 // with Refusal::LogOfAnotherDatabase. When the database alone fails too, the
 // log is not what breaks it and the project is served or refused as it reads
-// with the log, as before. Without a log nothing is checked beyond what the
-// open's callers read anyway. A log of a diverged copy of the same production
+// with the log, as before. Without a log, or beside a session that holds the
+// log's index open (its log, judged when it opened), nothing is checked
+// beyond what the open's callers read anyway. A log of a diverged copy of the same production
 // whose pages happen to fit the database, or one written by a session killed
 // before a restore that left only pages the log rewrites, cannot be told
 // from the database's own and is accepted.
