@@ -6,8 +6,9 @@
 //      templates, "fonts/" with the embedded fonts and the fallback fonts
 //      the document's letters need, cut down to them (fallback_fonts.hpp),
 //      the empty font configuration, "input.json" and the extra files;
-//   3. run the program as a limited child (core/process/limited_child.hpp):
-//      killed when the program goes, in a process group of its own, under
+//   3. run the program as a limited child (core/process/limited_child.hpp),
+//      started without a copy of this program's memory: killed when the
+//      program goes, in a process group of its own, under
 //      limits of memory, CPU, output size and wall time; its standard error
 //      is the report, every other descriptor closed, a failed exec
 //      reporting its errno through a close-on-exec pipe;
@@ -16,8 +17,9 @@
 //   5. exit status 0: the output file is read back; otherwise the report's
 //      error lines become the Render detail;
 //   6. the folder is removed on every path (RAII), the slot released.
-// Everything the child needs (argv, envp, limits) is built before fork:
-// between fork and exec only async-signal-safe calls run.
+// Everything the child needs (argv, envp, limits) is built before it
+// starts: until its exec only async-signal-safe calls run, and they write
+// nothing of this program's memory, which the child shares until then.
 #include "pdf/engine/typesetter.hpp"
 
 #include "core/process/limited_child.hpp"
@@ -279,12 +281,12 @@ std::expected<ChildOutcome, PdfError> run(const ChildPlan& plan) {
     ::_exit(127);
   };
   std::expected<process::Outcome, int> outcome =
-      process::run_limited({.wall_time = wall_time_limit,
-                            .cpu_seconds = cpu_seconds_limit,
-                            .address_space = address_space_limit,
-                            .file_size = output_size_limit,
-                            .output_cap = report_limit},
-                           exec_engine);
+      process::run_limited_program({.wall_time = wall_time_limit,
+                                    .cpu_seconds = cpu_seconds_limit,
+                                    .address_space = address_space_limit,
+                                    .file_size = output_size_limit,
+                                    .output_cap = report_limit},
+                                   exec_engine);
   exec_write.reset();
   if (!outcome) return cannot_start(outcome.error());
   ChildOutcome result{.run = std::move(*outcome), .exec_error = 0};
