@@ -3,7 +3,7 @@
 //   2. make the private folder (a locked TempFolder, 0700, that the next
 //      clean-up removes should this process be killed) and write into it,
 //      each file created exclusively (0600, never following a link): the
-//      templates, "fonts/" with the embedded fonts and the fallback fonts
+//      template and those it imports, "fonts/" with the embedded fonts and the fallback fonts
 //      the document's letters need, cut down to them (fallback_fonts.hpp),
 //      the empty font configuration, "input.json" and the extra files;
 //   3. run the program as a limited child (core/process/limited_child.hpp),
@@ -146,9 +146,13 @@ std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder,
   }
   const auto fonts = folder / fonts_folder;
   bool written = ::mkdir(fonts.c_str(), 0700) == 0;
-  for (const embedded::File& file : embedded::document_templates()) {
-    written = written && write_new(folder / file.name, file.bytes);
-  }
+  // Only the templates the compile reads: each file is a cost twice over,
+  // written now and removed after.
+  std::vector<embedded::File> others;
+  for (const ExtraFile& file : job.files)
+    others.push_back({.name = file.name, .bytes = as_text(file.bytes)});
+  for (const embedded::File* file : embedded::templates_read_by(job.main, others))
+    written = written && write_new(folder / file->name, file->bytes);
   for (const embedded::File& file : embedded::document_fonts()) {
     written = written && write_new(fonts / file.name, file.bytes);
   }
