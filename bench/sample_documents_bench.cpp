@@ -106,13 +106,11 @@ class CompileCopies {
       std::vector<pid_t> running;
       for (const Compile& compile : compiles) {
         if (is_numbers(compile) != numbers) continue;
-        if (running.size() == at_once) {
-          wait_for(running.front());
-          running.erase(running.begin());
-        }
+        // A slot frees when any compile ends, as the typesetter's do.
+        if (running.size() == at_once) std::erase(running, wait_for_any());
         running.push_back(spawn(compile));
       }
-      for (const pid_t pid : running) wait_for(pid);
+      while (!running.empty()) std::erase(running, wait_for_any());
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
@@ -137,10 +135,12 @@ class CompileCopies {
     return pid;
   }
 
-  static void wait_for(pid_t pid) {
+  // The compile that ended; the bench has no other child meanwhile.
+  static pid_t wait_for_any() {
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
+    const pid_t pid = ::waitpid(-1, &status, 0);
+    must(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
+    return pid;
   }
 
   store::testing::TempDir dir_;
