@@ -9,10 +9,14 @@
 // 1.2, and each document's figures on standard error. NamesStripboard: the
 // stripboard of the sample as shipped and with Japanese names (target: the
 // Japanese one no slower than the Latin one beyond its cut font, so its
-// ratio no higher). Figures only.
+// ratio no higher). SeriesBudget: the generated series' budget, compiled in
+// parts, beside its compiles run side by side as the render runs them.
+// Figures only.
+#include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/typesetter.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/sample.hpp"
+#include "production_generator.hpp"
 #include "store/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -88,33 +92,57 @@ class CompileCopies {
     return out;
   }
 
-  // The compiles one after another, as the render's child runs each.
-  [[nodiscard]] double bare_seconds(const std::vector<Compile>& compiles) const {
+  // The compiles one after another, as the render's child runs each; or,
+  // for a long document's parts, `side_by_side`: as many at once as the
+  // typesetter runs, then the page numbers.
+  [[nodiscard]] double bare_seconds(const std::vector<Compile>& compiles,
+                                    bool side_by_side = false) const {
+    const auto is_numbers = [](const Compile& compile) {
+      return std::ranges::find(compile.args, "page_numbers.typ") != compile.args.end();
+    };
+    const std::size_t at_once = side_by_side ? compile_cap() : 1;
     const auto start = std::chrono::steady_clock::now();
-    for (const Compile& compile : compiles) {
-      std::vector<std::string> args{program_.string()};
-      args.insert(args.end(), compile.args.begin(), compile.args.end());
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      std::string font_config = "FONTCONFIG_FILE=" + (compile.folder / "fonts.conf").string();
-      std::array<char*, 2> envp{font_config.data(), nullptr};
-      fs::remove(compile.folder / "out.pdf");
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addchdir_np(&actions, compile.folder.c_str());
-      pid_t pid = 0;
-      must(::posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0,
-           "spawn");
-      posix_spawn_file_actions_destroy(&actions);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
+    for (const bool numbers : {false, true}) {
+      std::vector<pid_t> running;
+      for (const Compile& compile : compiles) {
+        if (is_numbers(compile) != numbers) continue;
+        // A slot frees when any compile ends, as the typesetter's do.
+        if (running.size() == at_once) std::erase(running, wait_for_any());
+        running.push_back(spawn(compile));
+      }
+      while (!running.empty()) std::erase(running, wait_for_any());
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 
  private:
+  [[nodiscard]] pid_t spawn(const Compile& compile) const {
+    std::vector<std::string> args{program_.string()};
+    args.insert(args.end(), compile.args.begin(), compile.args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::string font_config = "FONTCONFIG_FILE=" + (compile.folder / "fonts.conf").string();
+    std::array<char*, 2> envp{font_config.data(), nullptr};
+    fs::remove(compile.folder / "out.pdf");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, compile.folder.c_str());
+    pid_t pid = 0;
+    must(::posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0,
+         "spawn");
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  // The compile that ended; the bench has no other child meanwhile.
+  static pid_t wait_for_any() {
+    int status = 0;
+    const pid_t pid = ::waitpid(-1, &status, 0);
+    must(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0, "bare compile");
+    return pid;
+  }
+
   store::testing::TempDir dir_;
   fs::path program_ = typst_program();
   std::set<fs::path> done_;
@@ -144,7 +172,7 @@ double median(std::vector<double> values) {
 }
 
 Figures figures_of(CompileCopies& copies, const Project& project, const Report& report,
-                   const AssetReader& assets, int runs) {
+                   const AssetReader& assets, int runs, bool side_by_side = false) {
   const std::vector<Compile> compiles =
       copies.of([&] { static_cast<void>(render_seconds(project, report, assets)); });
   must(!compiles.empty(), "a compile");
@@ -152,7 +180,7 @@ Figures figures_of(CompileCopies& copies, const Project& project, const Report& 
   std::vector<double> bares;
   for (int run = 0; run < runs; ++run) {
     renders.push_back(render_seconds(project, report, assets));
-    bares.push_back(copies.bare_seconds(compiles));
+    bares.push_back(copies.bare_seconds(compiles, side_by_side));
   }
   return {.render = median(renders), .bare = median(bares)};
 }
@@ -161,9 +189,9 @@ Figures figures_of(CompileCopies& copies, const Project& project, const Report& 
 std::vector<std::pair<std::string, Report>> sample_reports(const ProjectSnapshot& snapshot) {
   const auto first_id = [](const auto& keyed) { return keyed.empty() ? "" : keyed.front().first; };
   const auto day = [&] {
-    return std::ranges::min_element(snapshot.shoot_days, {}, [](const auto& entry) {
-             return entry.second.day_num;
-           })->first;
+    return std::ranges::min_element(snapshot.shoot_days, {},
+                                    [](const auto& entry) { return entry.second.day_num; })
+        ->first;
   }();
   const scheduling::ScheduleFilter unit{
       .unit = snapshot.shoot_days.empty() ? std::nullopt
@@ -179,9 +207,9 @@ std::vector<std::pair<std::string, Report>> sample_reports(const ProjectSnapshot
       {"CallSheet", request::CallSheet{.shoot_day_id = day, .layout = CallSheetLayout::Standard}},
       {"CallSheetCompact",
        request::CallSheet{.shoot_day_id = day, .layout = CallSheetLayout::Compact}},
-      {"FilteredCallSheet", request::FilteredCallSheet{.shoot_day_id = day,
-                                                       .filter = unit,
-                                                       .layout = CallSheetLayout::Standard}},
+      {"FilteredCallSheet",
+       request::FilteredCallSheet{
+           .shoot_day_id = day, .filter = unit, .layout = CallSheetLayout::Standard}},
       {"FilteredDood", request::FilteredDood{.filter = unit}},
       {"FilteredStripboard", request::FilteredStripboard{.filter = unit}},
       {"DailySides", request::DailySides{.shoot_day_id = day}},
@@ -261,6 +289,21 @@ BENCHMARK_CAPTURE(NamesStripboard, Japanese, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The generated series' budget, printed in parts, beside its parts and page
+// numbers compiled bare side by side as the render compiles them.
+void SeriesBudget(benchmark::State& state) {
+  const ProjectSnapshot snapshot =
+      bench::generated_snapshot(bench::series_size, bench::WithBudget::Yes);
+  const Project project = Project::make(snapshot);
+  CompileCopies copies;
+  Figures figures;
+  for (auto _ : state) figures = figures_of(copies, project, request::Budget{}, {}, 3, true);
+  state.counters["render_ms"] = figures.render * 1e3;
+  state.counters["bare_ms"] = figures.bare * 1e3;
+  state.counters["ratio"] = figures.ratio();
+}
+BENCHMARK(SeriesBudget)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace kelvo::pdf

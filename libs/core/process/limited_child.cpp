@@ -1,11 +1,15 @@
 // One child, step by step:
 //   1. the output pipe is made close-on-exec, so other children started
 //      meanwhile do not keep it open;
-//   2. fork; the child asks to be killed when its parent goes (a parent
-//      gone before the request took effect is caught by the check, since
-//      the child then belongs to another process), joins a process group of
-//      its own, sets its limits, points standard input and output at
-//      /dev/null and runs the body;
+//   2. fork, or for a program, a clone that shares the caller's memory and
+//      holds the calling thread until the exec (as posix_spawn does), with
+//      every signal blocked so no handler of the caller runs on its memory
+//      in the child; the child takes the default action for every signal
+//      the caller catches, gets the caller's mask back, asks to be killed
+//      when its parent goes (a parent gone before the request took effect
+//      is caught by the check, since the child then belongs to another
+//      process), joins a process group of its own, sets its limits, points
+//      standard input and output at /dev/null and runs the body;
 //   3. the parent reads the output until the child ends, polling the pipe
 //      and a pidfd against the deadline; at the deadline it kills the
 //      whole group;
@@ -15,7 +19,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -74,6 +81,55 @@ rlim_t limit(std::uint64_t value) {
   ::_exit(127);
 }
 
+// What a child that shares the caller's memory is handed.
+struct SharedStart {
+  const Limits* limits;
+  pid_t parent;
+  int output;
+  const std::function<void(int)>* body;
+  sigset_t mask;  // the caller's
+};
+
+int run_sharing_child(void* argument) {
+  const SharedStart& start = *static_cast<const SharedStart*>(argument);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN ||
+        action.sa_handler == SIG_DFL)
+      continue;
+    action = {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(signal, &action, nullptr);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
+  run_child(*start.limits, start.parent, start.output, *start.body);
+}
+
+// The child's pid, or the errno of a start that failed. The calling thread
+// waits until the child has run its program or ended: only then is the
+// caller's memory its own again.
+std::expected<pid_t, int> start_sharing(const Limits& limits, pid_t parent, int output,
+                                        const std::function<void(int)>& body) {
+  // The body's frames and the exec's arguments; the kernel maps the pages
+  // it touches.
+  constexpr std::size_t stack_size = std::size_t{256} << 10;
+  void* stack = ::mmap(nullptr, stack_size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) return std::unexpected(errno);
+  SharedStart start{
+      .limits = &limits, .parent = parent, .output = output, .body = &body, .mask = {}};
+  sigset_t all;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &start.mask);
+  const pid_t pid = ::clone(run_sharing_child, static_cast<char*>(stack) + stack_size,
+                            CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+  const int error = errno;
+  ::pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
+  ::munmap(stack, stack_size);
+  if (pid < 0) return std::unexpected(error);
+  return pid;
+}
+
 // Appends what the pipe holds now to the output, up to the cap. False at
 // its end or on an error other than an interruption.
 bool take(int fd, const Limits& limits, Outcome& outcome) {
@@ -88,19 +144,27 @@ bool take(int fd, const Limits& limits, Outcome& outcome) {
   return true;
 }
 
-}  // namespace
+enum class Start { Copy, Shared };
 
-std::expected<Outcome, int> run_limited(const Limits& limits,
-                                        const std::function<void(int)>& body) {
+std::expected<Outcome, int> run(const Limits& limits, const std::function<void(int)>& body,
+                                Start how) {
   std::array<int, 2> pipe{-1, -1};
   if (::pipe2(pipe.data(), O_CLOEXEC) != 0) return std::unexpected(errno);
   Descriptor output_read(pipe[0]);
   Descriptor output_write(pipe[1]);
 
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) return std::unexpected(errno);
-  if (pid == 0) run_child(limits, parent, output_write.get(), body);
+  pid_t pid = -1;
+  if (how == Start::Shared) {
+    const std::expected<pid_t, int> started =
+        start_sharing(limits, parent, output_write.get(), body);
+    if (!started) return std::unexpected(started.error());
+    pid = *started;
+  } else {
+    pid = ::fork();
+    if (pid < 0) return std::unexpected(errno);
+    if (pid == 0) run_child(limits, parent, output_write.get(), body);
+  }
   output_write.reset();
   Descriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 
@@ -133,6 +197,18 @@ std::expected<Outcome, int> run_limited(const Limits& limits,
   // Whatever the child wrote before it ended is still in the pipe.
   while (!outcome.timed_out && output_open) output_open = take(output_read.get(), limits, outcome);
   return outcome;
+}
+
+}  // namespace
+
+std::expected<Outcome, int> run_limited(const Limits& limits,
+                                        const std::function<void(int)>& body) {
+  return run(limits, body, Start::Copy);
+}
+
+std::expected<Outcome, int> run_limited_program(const Limits& limits,
+                                                const std::function<void(int)>& exec) {
+  return run(limits, exec, Start::Shared);
 }
 
 std::uint64_t mapped_bytes() {

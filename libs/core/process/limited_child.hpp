@@ -48,6 +48,15 @@ struct Outcome {
 [[nodiscard]] std::expected<Outcome, int> run_limited(const Limits& limits,
                                                       const std::function<void(int)>& body);
 
+// The same for a child that only starts a program: `exec` ends with an
+// exec, or with `_exit` when that fails, and writes nothing but its own
+// locals and errno. Until then the child runs on the caller's memory, so
+// its start costs nothing of the caller's size (a fork copies the page
+// tables of every page the caller has written), and the calling thread
+// waits for the exec.
+[[nodiscard]] std::expected<Outcome, int> run_limited_program(const Limits& limits,
+                                                              const std::function<void(int)>& exec);
+
 // The bytes this process maps now: a forked child starts with all of them,
 // so its address-space limit is this plus what it may add.
 [[nodiscard]] std::uint64_t mapped_bytes();

@@ -1,10 +1,12 @@
 #include "core/process/limited_child.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <string_view>
 
@@ -71,6 +73,47 @@ TEST(LimitedChild, AnAllocationPastTheAddressSpaceFails) {
   });
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->output, "refused");
+}
+
+// A program started on the caller's memory: what it wrote and how it
+// ended, under the limits, with the caller's signal mask (not the one that
+// holds every signal off while it starts).
+TEST(LimitedProgram, RunsUnderTheLimitsWithTheCallersSignalMask) {
+  struct Case {
+    std::array<const char*, 4> argv;
+    std::string_view output;
+    int status;
+  };
+  constexpr Case cases[] = {
+      {{"/bin/sh", "-c", "printf pieces; exit 3", nullptr}, "pieces", 3},
+      {{"/bin/sh", "-c", "ulimit -v", nullptr}, "65536\n", 0},
+      {{"/bin/sh", "-c", "ulimit -t", nullptr}, "30\n", 0},
+      {{"/bin/grep", "SigBlk", "/proc/self/status", nullptr}, "SigBlk:\t0000000000000800\n", 0},
+      {{"/nonexistent/program", nullptr, nullptr, nullptr}, "", 127},
+  };
+  Limits limits = roomy;
+  limits.address_space = std::uint64_t{64} << 20;
+  sigset_t caller;
+  sigemptyset(&caller);
+  sigaddset(&caller, SIGUSR2);
+  sigset_t before;
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &caller, &before), 0);
+  for (const Case& c : cases) {
+    std::array<char*, 1> envp{nullptr};
+    const auto outcome = run_limited_program(limits, [&](int out) {
+      ::dup2(out, STDOUT_FILENO);
+      ::execve(c.argv[0], const_cast<char* const*>(c.argv.data()), envp.data());
+      ::_exit(127);
+    });
+    ASSERT_TRUE(outcome) << c.argv[0];
+    EXPECT_EQ(outcome->output, c.output) << c.argv[0];
+    ASSERT_TRUE(WIFEXITED(outcome->status)) << c.argv[0];
+    EXPECT_EQ(WEXITSTATUS(outcome->status), c.status) << c.argv[0];
+  }
+  sigset_t after;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &before, &after), 0);
+  EXPECT_EQ(sigismember(&after, SIGUSR2), 1) << "the caller's mask is its own again";
+  EXPECT_EQ(sigismember(&after, SIGUSR1), 0) << "the caller's mask is its own again";
 }
 
 }  // namespace

@@ -168,22 +168,24 @@ std::map<std::uint32_t, std::string> glyph_texts(std::string_view cmap) {
   return out;
 }
 
+bool mend_typed_letters(QPDF& document) {
+  bool changed = false;
+  for (QPDFObjectHandle object : document.getAllObjects()) {
+    if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
+    QPDFObjectHandle map = object.getKey("/ToUnicode");
+    if (!map.isStream()) continue;
+    const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+    const std::optional<std::string> mended = with_typed_letters(
+        std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+    if (!mended) continue;
+    map.replaceStreamData(*mended, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    changed = true;
+  }
+  return changed;
+}
+
 std::expected<Bytes, PdfError> with_typed_letters(Bytes pdf) {
-  return mended_pdf(std::move(pdf), [](QPDF& document) {
-    bool changed = false;
-    for (QPDFObjectHandle object : document.getAllObjects()) {
-      if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
-      QPDFObjectHandle map = object.getKey("/ToUnicode");
-      if (!map.isStream()) continue;
-      const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-      const std::optional<std::string> mended = with_typed_letters(
-          std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
-      if (!mended) continue;
-      map.replaceStreamData(*mended, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-      changed = true;
-    }
-    return changed;
-  });
+  return mended_pdf(std::move(pdf), mend_typed_letters);
 }
 
 }  // namespace kelvo::pdf

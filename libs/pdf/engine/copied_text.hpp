@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+class QPDF;
+
 namespace kelvo::pdf {
 
 // The ToUnicode map `cmap` with its single-glyph entries ("<0001> <FEE3>")
@@ -41,5 +43,9 @@ namespace kelvo::pdf {
 // `pdf` with the ToUnicode map of every font mended; the same bytes when no
 // map needed it. Render when the file cannot be read back.
 [[nodiscard]] std::expected<Bytes, PdfError> with_typed_letters(Bytes pdf);
+
+// The same mend on a document read already; whether any map changed.
+// Throws libqpdf's exceptions.
+bool mend_typed_letters(QPDF& document);
 
 }  // namespace kelvo::pdf

@@ -18,7 +18,7 @@ std::optional<EnvelopeCompany> envelope_company(const PrintOptions& options) {
   };
 }
 
-std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view input,
+std::expected<Bytes, PdfError> typeset_text(TemplateKind kind, std::string_view input,
                                             const PrintOptions& options, ImageFiles images) {
   if (options.company && options.company->logo)
     images[options.company->logo->file_name] = options.company->logo->bytes;
@@ -29,7 +29,12 @@ std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view 
         {.name = name,
          .bytes = bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>()});
   }
-  auto pdf = typeset(job);
+  return typeset(job);
+}
+
+std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view input,
+                                            const PrintOptions& options, ImageFiles images) {
+  auto pdf = typeset_text(kind, input, options, std::move(images));
   if (!pdf) return pdf;
   auto mended = with_typed_letters(std::move(*pdf));
   if (!mended) return mended;

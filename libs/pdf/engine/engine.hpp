@@ -91,6 +91,10 @@ template <class View>
 [[nodiscard]] std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view input,
                                                           const PrintOptions& options,
                                                           ImageFiles images);
+// The PDF as the engine wrote it, before the copied-text mends.
+[[nodiscard]] std::expected<Bytes, PdfError> typeset_text(TemplateKind kind, std::string_view input,
+                                                          const PrintOptions& options,
+                                                          ImageFiles images);
 
 }  // namespace kelvo::pdf
 

@@ -1,11 +1,15 @@
 // The parts are compiled on threads of their own (the typesetter's slots
-// bound how many run at once), read back with libqpdf, and their pages
-// copied in order into a new document. The page numbers come from one more
-// compile of "page_numbers.typ", a transparent page per joined page; each of
+// bound how many run at once), each read back with libqpdf on its thread
+// and its copied text mended there, once, and their pages copied in order
+// into a new document. The page numbers come from one more compile of
+// "page_numbers.typ", run while the pages are copied, a transparent page
+// per joined page; each of
 // its pages becomes a form drawn last on its joined page, with the page's
 // own drawing wrapped in q/Q so none of its graphics state reaches it.
 #include "pdf/engine/parts.hpp"
 
+#include "pdf/engine/copied_text.hpp"
+#include "pdf/engine/whole_sequences.hpp"
 #include "pdf/engine/written_pdf.hpp"
 
 #include <fmt/format.h>
@@ -13,6 +17,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -52,6 +57,29 @@ std::unique_ptr<QPDF> read_pdf(const Bytes& pdf, std::string_view name) {
   return document;
 }
 
+// A compiled part read back, its copied text mended there rather than in
+// bytes written out to be read again; the document reads from the bytes.
+struct ReadPart {
+  Bytes bytes;
+  std::unique_ptr<QPDF> document;
+};
+
+std::expected<ReadPart, PdfError> read_part(TemplateKind kind, const std::string& input,
+                                            const PrintOptions& options) {
+  auto pdf = typeset_text(kind, input, options, {});
+  if (!pdf) return std::unexpected(pdf.error());
+  try {
+    ReadPart part{.bytes = std::move(*pdf), .document = nullptr};
+    part.document = read_pdf(part.bytes, "part.pdf");
+    mend_typed_letters(*part.document);
+    mark_whole_sequences(*part.document, input);
+    return part;
+  } catch (const std::exception& error) {
+    return std::unexpected(
+        render_error(fmt::format("could not read the PDF back: {}", error.what())));
+  }
+}
+
 bool is_landscape(QPDFPageObjectHelper page) {
   const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
   return box.urx - box.llx > box.ury - box.lly;
@@ -74,32 +102,41 @@ void stamp(QPDF& out, QPDFPageObjectHelper page, QPDFObjectHandle form) {
                        false);
 }
 
-std::expected<Bytes, PdfError> joined(const std::vector<Bytes>& parts) {
-  // Every source stays open until the joined document is written: its
-  // objects are copied then.
-  std::vector<std::unique_ptr<QPDF>> sources;
+std::expected<Bytes, PdfError> joined(const std::vector<ReadPart>& parts) {
+  std::vector<std::vector<QPDFPageObjectHelper>> part_pages;
+  std::size_t count = 0;
+  for (const ReadPart& part : parts) {
+    part_pages.push_back(QPDFPageDocumentHelper(*part.document).getAllPages());
+    count += part_pages.back().size();
+  }
+  const auto first =
+      std::ranges::find_if(part_pages, [](const auto& list) { return !list.empty(); });
+  if (first == part_pages.end())
+    return std::unexpected(render_error("the typesetting engine wrote no page"));
+
+  // The page numbers compile while the parts' pages are copied.
+  const PageNumbers numbering{.pages = count, .flipped = is_landscape(first->front())};
+  auto numbers_pdf = std::async(std::launch::async,
+                                [numbering] { return compile(page_numbers_kind, numbering, {}); });
   QPDF out;
   out.emptyPDF();
   QPDFPageDocumentHelper pages(out);
-  for (const Bytes& part : parts) {
-    sources.push_back(read_pdf(part, "part.pdf"));
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources.back()).getAllPages())
-      pages.addPage(page, false);
+  for (std::vector<QPDFPageObjectHelper>& list : part_pages) {
+    for (QPDFPageObjectHelper& page : list) pages.addPage(page, false);
   }
   std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
-  if (all.empty()) return std::unexpected(render_error("the typesetting engine wrote no page"));
 
-  const PageNumbers numbering{.pages = all.size(), .flipped = is_landscape(all.front())};
-  auto numbers_pdf = compile(page_numbers_kind, numbering, PrintOptions{});
-  if (!numbers_pdf) return std::unexpected(numbers_pdf.error());
-  sources.push_back(read_pdf(*numbers_pdf, "page-numbers.pdf"));
-  std::vector<QPDFPageObjectHelper> numbers = QPDFPageDocumentHelper(*sources.back()).getAllPages();
+  const auto numbers_bytes = numbers_pdf.get();
+  if (!numbers_bytes) return std::unexpected(numbers_bytes.error());
+  const std::unique_ptr<QPDF> numbers_document = read_pdf(*numbers_bytes, "page-numbers.pdf");
+  std::vector<QPDFPageObjectHelper> numbers =
+      QPDFPageDocumentHelper(*numbers_document).getAllPages();
   if (numbers.size() != all.size())
     return std::unexpected(render_error("the page numbers do not match the pages"));
   for (std::size_t i = 0; i < all.size(); ++i)
     stamp(out, all[i], out.copyForeignObject(numbers[i].getFormXObjectForPage()));
 
-  if (const QPDFObjectHandle info = sources.front()->getTrailer().getKey("/Info");
+  if (const QPDFObjectHandle info = parts.front().document->getTrailer().getKey("/Info");
       info.isIndirect())
     out.getTrailer().replaceKey("/Info", out.copyForeignObject(info));
   return written_pdf(out);
@@ -136,14 +173,14 @@ std::expected<void, PdfError> check_document_rows(std::string_view document, std
 std::expected<Bytes, PdfError> compile_part_texts(TemplateKind kind,
                                                   std::vector<std::string> inputs,
                                                   const PrintOptions& options) {
-  std::vector<std::future<std::expected<Bytes, PdfError>>> compiles;
+  std::vector<std::future<std::expected<ReadPart, PdfError>>> compiles;
   compiles.reserve(inputs.size());
   for (std::string& input : inputs) {
     compiles.push_back(std::async(std::launch::async, [&, text = std::move(input)] {
-      return compile_text(kind, text, options, {});
+      return read_part(kind, text, options);
     }));
   }
-  std::vector<Bytes> parts;
+  std::vector<ReadPart> parts;
   std::optional<PdfError> failure;
   for (auto& compiled : compiles) {
     auto part = compiled.get();

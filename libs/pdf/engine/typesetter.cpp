@@ -3,11 +3,12 @@
 //   2. make the private folder (a locked TempFolder, 0700, that the next
 //      clean-up removes should this process be killed) and write into it,
 //      each file created exclusively (0600, never following a link): the
-//      templates, "fonts/" with the embedded fonts and the fallback fonts
+//      template and those it imports, "fonts/" with the embedded fonts and the fallback fonts
 //      the document's letters need, cut down to them (fallback_fonts.hpp),
 //      the empty font configuration, "input.json" and the extra files;
-//   3. run the program as a limited child (core/process/limited_child.hpp):
-//      killed when the program goes, in a process group of its own, under
+//   3. run the program as a limited child (core/process/limited_child.hpp),
+//      started without a copy of this program's memory: killed when the
+//      program goes, in a process group of its own, under
 //      limits of memory, CPU, output size and wall time; its standard error
 //      is the report, every other descriptor closed, a failed exec
 //      reporting its errno through a close-on-exec pipe;
@@ -16,8 +17,9 @@
 //   5. exit status 0: the output file is read back; otherwise the report's
 //      error lines become the Render detail;
 //   6. the folder is removed on every path (RAII), the slot released.
-// Everything the child needs (argv, envp, limits) is built before fork:
-// between fork and exec only async-signal-safe calls run.
+// Everything the child needs (argv, envp, limits) is built before it
+// starts: until its exec only async-signal-safe calls run, and they write
+// nothing of this program's memory, which the child shares until then.
 #include "pdf/engine/typesetter.hpp"
 
 #include "core/process/limited_child.hpp"
@@ -144,9 +146,13 @@ std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder,
   }
   const auto fonts = folder / fonts_folder;
   bool written = ::mkdir(fonts.c_str(), 0700) == 0;
-  for (const embedded::File& file : embedded::document_templates()) {
-    written = written && write_new(folder / file.name, file.bytes);
-  }
+  // Only the templates the compile reads: each file is a cost twice over,
+  // written now and removed after.
+  std::vector<embedded::File> others;
+  for (const ExtraFile& file : job.files)
+    others.push_back({.name = file.name, .bytes = as_text(file.bytes)});
+  for (const embedded::File* file : embedded::templates_read_by(job.main, others))
+    written = written && write_new(folder / file->name, file->bytes);
   for (const embedded::File& file : embedded::document_fonts()) {
     written = written && write_new(fonts / file.name, file.bytes);
   }
@@ -279,12 +285,12 @@ std::expected<ChildOutcome, PdfError> run(const ChildPlan& plan) {
     ::_exit(127);
   };
   std::expected<process::Outcome, int> outcome =
-      process::run_limited({.wall_time = wall_time_limit,
-                            .cpu_seconds = cpu_seconds_limit,
-                            .address_space = address_space_limit,
-                            .file_size = output_size_limit,
-                            .output_cap = report_limit},
-                           exec_engine);
+      process::run_limited_program({.wall_time = wall_time_limit,
+                                    .cpu_seconds = cpu_seconds_limit,
+                                    .address_space = address_space_limit,
+                                    .file_size = output_size_limit,
+                                    .output_cap = report_limit},
+                                   exec_engine);
   exec_write.reset();
   if (!outcome) return cannot_start(outcome.error());
   ChildOutcome result{.run = std::move(*outcome), .exec_error = 0};

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,32 @@ TEST(Typeset, TheFontsFolderHoldsOnlyTheFallbackFontsTheLettersNeed) {
     const auto result = typeset({.main = "call_sheet.typ", .input = c.input, .files = {}});
     ASSERT_FALSE(result) << c.input;
     EXPECT_EQ(result.error().detail, c.fonts) << c.input;
+  }
+}
+
+// The folder holds the templates the compile reads and no other: its main
+// and what that imports, through a file of the job's own too.
+TEST(Typeset, TheFolderHoldsTheTemplatesTheMainImports) {
+  const StandIn stand_in{"echo \"error: $(/usr/bin/ls | /usr/bin/tr '\\n' ' ')\" >&2; exit 1"};
+  constexpr std::string_view probe = "#import \"paperwork.typ\": *\n";
+  const std::span<const std::uint8_t> probe_bytes(
+      reinterpret_cast<const std::uint8_t*>(probe.data()), probe.size());
+  struct Case {
+    std::string_view main;
+    std::vector<ExtraFile> files;
+    std::string_view listed;
+  };
+  const Case cases[] = {
+      {"dood.typ", {}, "dood.typ fonts fonts.conf input.json print.typ"},
+      {"deal_memo.typ", {}, "deal_memo.typ fonts fonts.conf input.json paperwork.typ print.typ"},
+      {"probe.typ",
+       {{.name = "probe.typ", .bytes = probe_bytes}},
+       "fonts fonts.conf input.json paperwork.typ print.typ probe.typ"},
+  };
+  for (const Case& c : cases) {
+    const auto result = typeset({.main = c.main, .input = "{}", .files = c.files});
+    ASSERT_FALSE(result) << c.main;
+    EXPECT_EQ(result.error().detail, c.listed) << c.main;
   }
 }
 

@@ -251,42 +251,51 @@ Sequences joined_sequences(std::string_view input) {
   return out;
 }
 
+namespace {
+
+bool mark(QPDF& document, const Sequences& sequences) {
+  std::map<QPDFObjGen, GlyphTexts> read;
+  bool changed = false;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
+    QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
+    const auto texts_of = [&](const std::string& name) -> const GlyphTexts& {
+      static const GlyphTexts none;
+      if (!fonts.isDictionary()) return none;
+      QPDFObjectHandle font = fonts.getKey(name);
+      QPDFObjectHandle map = font.isDictionary() ? font.getKey("/ToUnicode") : font;
+      if (!map.isStream()) return none;
+      const auto known = read.find(map.getObjGen());
+      if (known != read.end()) return known->second;
+      const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+      return read
+          .emplace(map.getObjGen(),
+                   glyph_texts(std::string_view(reinterpret_cast<const char*>(data->getBuffer()),
+                                                data->getSize())))
+          .first->second;
+    };
+    Pl_Buffer buffer("contents");
+    page.pipeContents(&buffer);
+    const std::unique_ptr<Buffer> bytes(buffer.getBuffer());
+    const std::string content(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+    const std::optional<std::string> marked = marked_content(content, sequences, texts_of);
+    if (!marked) continue;
+    page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&document, *marked));
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace
+
 std::expected<Bytes, PdfError> with_whole_sequences(Bytes pdf, std::string_view input) {
   const Sequences sequences = joined_sequences(input);
   if (sequences.empty()) return pdf;
-  return mended_pdf(std::move(pdf), [&](QPDF& document) {
-    std::map<QPDFObjGen, GlyphTexts> read;
-    bool changed = false;
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
-      QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
-      const auto texts_of = [&](const std::string& name) -> const GlyphTexts& {
-        static const GlyphTexts none;
-        if (!fonts.isDictionary()) return none;
-        QPDFObjectHandle font = fonts.getKey(name);
-        QPDFObjectHandle map = font.isDictionary() ? font.getKey("/ToUnicode") : font;
-        if (!map.isStream()) return none;
-        const auto known = read.find(map.getObjGen());
-        if (known != read.end()) return known->second;
-        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-        return read
-            .emplace(map.getObjGen(),
-                     glyph_texts(std::string_view(reinterpret_cast<const char*>(data->getBuffer()),
-                                                  data->getSize())))
-            .first->second;
-      };
-      Pl_Buffer buffer("contents");
-      page.pipeContents(&buffer);
-      const std::unique_ptr<Buffer> bytes(buffer.getBuffer());
-      const std::string content(reinterpret_cast<const char*>(bytes->getBuffer()),
-                                bytes->getSize());
-      const std::optional<std::string> marked = marked_content(content, sequences, texts_of);
-      if (!marked) continue;
-      page.getObjectHandle().replaceKey("/Contents",
-                                        QPDFObjectHandle::newStream(&document, *marked));
-      changed = true;
-    }
-    return changed;
-  });
+  return mended_pdf(std::move(pdf), [&](QPDF& document) { return mark(document, sequences); });
+}
+
+bool mark_whole_sequences(QPDF& document, std::string_view input) {
+  const Sequences sequences = joined_sequences(input);
+  return !sequences.empty() && mark(document, sequences);
 }
 
 }  // namespace kelvo::pdf

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+class QPDF;
+
 namespace kelvo::pdf {
 
 // Of each sequence in `input` (UTF-8) holding a joiner (U+200D) or an
@@ -31,5 +33,9 @@ namespace kelvo::pdf {
 // bytes when there is none. Render when the file cannot be read back.
 [[nodiscard]] std::expected<Bytes, PdfError> with_whole_sequences(Bytes pdf,
                                                                   std::string_view input);
+
+// The same marks on a document read already; whether any page changed.
+// Throws libqpdf's exceptions.
+bool mark_whole_sequences(QPDF& document, std::string_view input);
 
 }  // namespace kelvo::pdf

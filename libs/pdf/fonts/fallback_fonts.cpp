@@ -20,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace kelvo::pdf {
@@ -239,40 +238,11 @@ std::string with_escapes_read(std::string_view source) {
   return out;
 }
 
-// The templates `source` imports or includes by file name.
-std::vector<std::string_view> imported_by(std::string_view source) {
-  std::vector<std::string_view> out;
-  for (const std::string_view keyword : {"import \"", "include \""}) {
-    for (std::size_t at = source.find(keyword); at != std::string_view::npos;
-         at = source.find(keyword, at + 1)) {
-      const std::size_t start = at + keyword.size();
-      const std::size_t end = source.find('"', start);
-      if (end != std::string_view::npos) out.push_back(source.substr(start, end - start));
-    }
-  }
-  return out;
-}
-
-std::string_view template_source(std::string_view name) {
-  for (const embedded::File& file : embedded::document_templates()) {
-    if (file.name == name) return file.bytes;
-  }
-  return {};
-}
-
-// The text of template `main` and of every template it imports, once each.
+// The text of template `main` and of every template it reads.
 std::string template_text(std::string_view main) {
   std::string text;
-  std::set<std::string_view> seen;
-  std::vector<std::string_view> pending{main};
-  while (!pending.empty()) {
-    const std::string_view name = pending.back();
-    pending.pop_back();
-    if (!seen.insert(name).second) continue;
-    const std::string_view source = template_source(name);
-    text += with_escapes_read(source);
-    std::ranges::copy(imported_by(source), std::back_inserter(pending));
-  }
+  for (const embedded::File* file : embedded::templates_read_by(main))
+    text += with_escapes_read(file->bytes);
   return text;
 }
 
