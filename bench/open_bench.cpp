@@ -4,7 +4,8 @@
 // anything: for the sample, and for the sample after a long season of edits
 // (316,000 writes in its undo history, about 262 MB); with the database file
 // alone (a project closed normally), and with a log and its index beside it
-// that nobody holds (a session that was killed). Each row reports the most
+// that nobody holds (a session that was killed), timed until the production
+// is served (the close, which folds the log, untimed). Each row reports the most
 // heap the open held (peak_MiB); with a killed session's log, also the floor
 // under it (floor_ms: what any reader must do to trust those files, run bare
 // by SQLite) and the open's time against it (floor_ratio). The integrity
@@ -108,15 +109,25 @@ const ProjectFiles& files_for(const benchmark::State& state) {
   return *slot;
 }
 
-// The open of `scope` and the checked read its callers make before serving.
-std::string open_and_serve(const fs::path& folder, bundle::OpenScope scope) {
+// The open of `scope` and the checked read its callers make before serving,
+// leaving the served bundle in `served` so that its close (which folds the
+// log into the database) can be left out of the open's time.
+std::string open_and_serve(const fs::path& folder, bundle::OpenScope scope,
+                           std::optional<bundle::Bundle>& served) {
   auto opened = scope == bundle::OpenScope::Edit ? bundle::Bundle::open(folder)
                                                  : bundle::Bundle::open_read_only(folder);
   if (!opened) return kelvo::store::to_string(opened.error());
   const auto snapshot = bundle::checked_snapshot(*opened);
   if (!snapshot) return kelvo::store::to_string(snapshot.error());
   benchmark::DoNotOptimize(snapshot->project.title);
+  served.emplace(std::move(*opened));
   return {};
+}
+
+// As above, closing the bundle before it returns.
+std::string open_and_serve(const fs::path& folder, bundle::OpenScope scope) {
+  std::optional<bundle::Bundle> served;
+  return open_and_serve(folder, scope, served);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -185,9 +196,11 @@ void open_project(benchmark::State& state, bundle::OpenScope scope) {
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path folder = files.fresh(run++);
+    std::optional<bundle::Bundle> served;
     state.ResumeTiming();
-    opening += seconds_of([&] { failed = open_and_serve(folder, scope); });
+    opening += seconds_of([&] { failed = open_and_serve(folder, scope, served); });
     state.PauseTiming();
+    served.reset();
     files.drop(folder);
     state.ResumeTiming();
     if (!failed.empty()) break;
