@@ -139,9 +139,12 @@ double seconds_of(const std::function<void()>& step) {
 }
 
 // What any reader must do to trust a killed session's files with its log,
-// run bare by SQLite on `folder`: the recovery of the log, every page
-// checked once (integrity_check(1)), every reference between rows, and every
-// column of every row read. Empty when it ran.
+// run bare by SQLite on `folder`: the recovery of the log, every page and
+// every row's constraints checked once (integrity_check(1) on a writable
+// connection, as the open's check runs it: a read-only one skips the CHECK
+// constraints, the validity of every history row's JSON among them), every
+// reference between rows, and every column of every row read; closed
+// without folding the log. Empty when it ran.
 std::string killed_session_floor(const fs::path& folder) {
   sqlite3* db = nullptr;
   std::string failed;
@@ -169,8 +172,9 @@ std::string killed_session_floor(const fs::path& folder) {
     sqlite3_finalize(statement);
     return first_column;
   };
-  if (sqlite3_open_v2((folder / "project.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2((folder / "project.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return "the database could not be opened";
   }
