@@ -4,7 +4,8 @@
 // anything: for the sample, and for the sample after a long season of edits
 // (316,000 writes in its undo history, about 262 MB); with the database file
 // alone (a project closed normally), and with a log and its index beside it
-// that nobody holds (a session that was killed). Each row reports the most
+// that nobody holds (a session that was killed), timed until the production
+// is served (the close, which folds the log, untimed). Each row reports the most
 // heap the open held (peak_MiB); with a killed session's log, also the floor
 // under it (floor_ms: what any reader must do to trust those files, run bare
 // by SQLite) and the open's time against it (floor_ratio). The integrity
@@ -108,15 +109,25 @@ const ProjectFiles& files_for(const benchmark::State& state) {
   return *slot;
 }
 
-// The open of `scope` and the checked read its callers make before serving.
-std::string open_and_serve(const fs::path& folder, bundle::OpenScope scope) {
+// The open of `scope` and the checked read its callers make before serving,
+// leaving the served bundle in `served` so that its close (which folds the
+// log into the database) can be left out of the open's time.
+std::string open_and_serve(const fs::path& folder, bundle::OpenScope scope,
+                           std::optional<bundle::Bundle>& served) {
   auto opened = scope == bundle::OpenScope::Edit ? bundle::Bundle::open(folder)
                                                  : bundle::Bundle::open_read_only(folder);
   if (!opened) return kelvo::store::to_string(opened.error());
   const auto snapshot = bundle::checked_snapshot(*opened);
   if (!snapshot) return kelvo::store::to_string(snapshot.error());
   benchmark::DoNotOptimize(snapshot->project.title);
+  served.emplace(std::move(*opened));
   return {};
+}
+
+// As above, closing the bundle before it returns.
+std::string open_and_serve(const fs::path& folder, bundle::OpenScope scope) {
+  std::optional<bundle::Bundle> served;
+  return open_and_serve(folder, scope, served);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -128,9 +139,12 @@ double seconds_of(const std::function<void()>& step) {
 }
 
 // What any reader must do to trust a killed session's files with its log,
-// run bare by SQLite on `folder`: the recovery of the log, every page
-// checked once (integrity_check(1)), every reference between rows, and every
-// column of every row read. Empty when it ran.
+// run bare by SQLite on `folder`: the recovery of the log, every page and
+// every row's constraints checked once (integrity_check(1) on a writable
+// connection, as the open's check runs it: a read-only one skips the CHECK
+// constraints, the validity of every history row's JSON among them), every
+// reference between rows, and every column of every row read; closed
+// without folding the log. Empty when it ran.
 std::string killed_session_floor(const fs::path& folder) {
   sqlite3* db = nullptr;
   std::string failed;
@@ -158,8 +172,9 @@ std::string killed_session_floor(const fs::path& folder) {
     sqlite3_finalize(statement);
     return first_column;
   };
-  if (sqlite3_open_v2((folder / "project.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2((folder / "project.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return "the database could not be opened";
   }
@@ -185,9 +200,11 @@ void open_project(benchmark::State& state, bundle::OpenScope scope) {
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path folder = files.fresh(run++);
+    std::optional<bundle::Bundle> served;
     state.ResumeTiming();
-    opening += seconds_of([&] { failed = open_and_serve(folder, scope); });
+    opening += seconds_of([&] { failed = open_and_serve(folder, scope, served); });
     state.PauseTiming();
+    served.reset();
     files.drop(folder);
     state.ResumeTiming();
     if (!failed.empty()) break;
