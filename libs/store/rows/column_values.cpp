@@ -183,14 +183,15 @@ class Capture final : public json::Sink {
 
 }  // namespace
 
-Status bind(sqlite::Statement& statement, int index, const ColumnValue& value) {
+Status bind(sqlite::Statement& statement, int index, const ColumnValue& value, bool kept) {
   switch (value.kind) {
     case Kind::Integer:
       return statement.bind(index, value.integer);
     case Kind::Real:
       return statement.bind(index, value.real);
     case Kind::Text:
-      return statement.bind(index, std::string_view(value.text));
+      return kept ? statement.bind_kept(index, value.text)
+                  : statement.bind(index, std::string_view(value.text));
     case Kind::Absent:
     case Kind::Null:
       break;

@@ -33,8 +33,10 @@ struct ColumnValue {
   friend bool operator==(const ColumnValue&, const ColumnValue&) = default;
 };
 
-// Binds `value` as parameter `index`: SQL NULL when absent or null.
-[[nodiscard]] Status bind(sqlite::Statement& statement, int index, const ColumnValue& value);
+// Binds `value` as parameter `index`: SQL NULL when absent or null. A `kept`
+// value's text outlives the statement, so it is bound without a copy.
+[[nodiscard]] Status bind(sqlite::Statement& statement, int index, const ColumnValue& value,
+                          bool kept = false);
 
 // The value of each of `columns`, in their order, in the record that
 // `write` writes; a column only read stays Absent.

@@ -29,10 +29,11 @@ class BoundInsert {
   [[nodiscard]] Result<bool> run(sqlite::Connection& connection, std::string_view project_id,
                                  std::string_view id, const T& record) const {
     const std::string text = reads_text_ ? json::to_text(record) : std::string();
+    // Made before the statement, so they outlive it and bind without a copy.
+    const std::vector<ColumnValue> values = column_values(table_.columns, record);
     auto statement = detail::prepared(connection, sql_, project_id, id, text);
     if (!statement) return std::unexpected(statement.error());
-    if (auto bound = bind_columns(*statement, bound_, column_values(table_.columns, record));
-        !bound) {
+    if (auto bound = bind_columns(*statement, bound_, values, true); !bound) {
       return std::unexpected(bound.error());
     }
     if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());

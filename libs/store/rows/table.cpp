@@ -212,10 +212,10 @@ bool reads_record_text(const Table& table, std::uint64_t columns) {
 }
 
 Status bind_columns(sqlite::Statement& statement, std::uint64_t columns,
-                    std::span<const ColumnValue> values) {
+                    std::span<const ColumnValue> values, bool kept) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     if ((columns >> i & 1U) == 0) continue;
-    if (auto bound = bind(statement, first_column_parameter + static_cast<int>(i), values[i]);
+    if (auto bound = bind(statement, first_column_parameter + static_cast<int>(i), values[i], kept);
         !bound) {
       return bound;
     }

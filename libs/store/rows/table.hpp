@@ -145,9 +145,10 @@ inline constexpr int first_column_parameter = 5;
 // column written through an expression takes its value from it.
 [[nodiscard]] bool reads_record_text(const Table& table, std::uint64_t columns);
 
-// Binds the value of each column in `columns` to its parameter.
+// Binds the value of each column in `columns` to its parameter; `kept`
+// values outlive the statement (see bind).
 [[nodiscard]] Status bind_columns(sqlite::Statement& statement, std::uint64_t columns,
-                                  std::span<const ColumnValue> values);
+                                  std::span<const ColumnValue> values, bool kept = false);
 
 // The UPDATE of each set of changed columns, built when first asked for and
 // kept; safe to share between threads.

@@ -84,6 +84,11 @@ Status Statement::bind(int index, std::string_view value) {
                                    SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+Status Statement::bind_kept(int index, std::string_view value) {
+  return check(sqlite3_bind_text64(statement_.get(), index, value.data(), value.size(),
+                                   SQLITE_STATIC, SQLITE_UTF8));
+}
+
 Result<bool> Statement::step() {
   const int code = sqlite3_step(statement_.get());
   if (code == SQLITE_ROW) return true;

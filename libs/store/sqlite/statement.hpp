@@ -93,6 +93,9 @@ class Statement {
   [[nodiscard]] Status bind(int index, std::int64_t value);
   [[nodiscard]] Status bind(int index, double value);
   [[nodiscard]] Status bind(int index, std::string_view value);
+  // Text the caller keeps unchanged until this statement is dropped, which
+  // SQLite reads in place rather than copying.
+  [[nodiscard]] Status bind_kept(int index, std::string_view value);
   [[nodiscard]] Status bind(int index, const std::string& value) {
     return bind(index, std::string_view(value));
   }
