@@ -2,6 +2,7 @@
 
 #include "core/text/character_class.hpp"
 #include "core/text/hex.hpp"
+#include "pdf/engine/utf16_hex.hpp"
 #include "pdf/engine/written_pdf.hpp"
 
 #include <qpdf/Buffer.hh>
@@ -87,8 +88,7 @@ std::optional<std::string> typed_destination(std::string_view hex) {
   }
   if (!replaced || U_FAILURE(status)) return std::nullopt;
   std::string out;
-  for (int32_t i = 0; i < letters.length(); ++i)
-    text::append_hex(out, letters.charAt(i), 4, text::HexCase::Upper);
+  append_utf16_hex(out, letters);
   return out;
 }
 

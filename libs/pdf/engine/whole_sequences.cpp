@@ -3,6 +3,7 @@
 #include "core/text/hex.hpp"
 #include "core/text/utf8.hpp"
 #include "pdf/engine/copied_text.hpp"
+#include "pdf/engine/utf16_hex.hpp"
 #include "pdf/engine/written_pdf.hpp"
 #include "pdf/fonts/harfbuzz_handles.hpp"
 
@@ -85,8 +86,7 @@ std::string actual_text(std::string_view typed) {
   const icu::UnicodeString units = icu::UnicodeString::fromUTF8(
       icu::StringPiece(typed.data(), static_cast<int32_t>(typed.size())));
   std::string out = "<FEFF";
-  for (int32_t i = 0; i < units.length(); ++i)
-    text::append_hex(out, units.charAt(i), 4, text::HexCase::Upper);
+  append_utf16_hex(out, units);
   return out + ">";
 }
 
