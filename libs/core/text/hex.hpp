@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvo::text {
 
@@ -19,6 +20,19 @@ namespace kelvo::text {
 }
 
 [[nodiscard]] constexpr bool is_hex_digit(char c) { return hex_digit_value(c).has_value(); }
+
+// The value `digits` spell, most significant first, or none when one is no
+// hex digit or there are none. Sixteen digits at most fit.
+[[nodiscard]] constexpr std::optional<std::uint64_t> hex_value(std::string_view digits) {
+  if (digits.empty() || digits.size() > 16) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    const std::optional<unsigned> digit = hex_digit_value(c);
+    if (!digit) return std::nullopt;
+    value = value * 16 + *digit;
+  }
+  return value;
+}
 
 // Which letters a written hex digit from 10 to 15 takes.
 enum class HexCase : std::uint8_t { Lower, Upper };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,24 @@ TEST(HexText, KeepsLeadingZerosAndDropsHigherDigits) {
     append_hex(out, c.value, c.digits, c.letters);
     EXPECT_EQ(out, "x" + std::string(c.text)) << c.value << " in " << c.digits;
   }
+}
+
+TEST(HexText, ReadsAWholeNumberOrNone) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::uint64_t> value;
+  };
+  constexpr Case cases[] = {
+      {"0", 0},
+      {"00fF", 0xFF},
+      {"D835", 0xD835},
+      {"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFF},
+      {"10000000000000000", {}},  // one digit past what fits
+      {"", {}},
+      {"12 4", {}},
+      {"0x12", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hex_value(c.text), c.value) << c.text;
 }
 
 }  // namespace

@@ -170,13 +170,9 @@ std::optional<char16_t> escape_at(std::string_view text, std::size_t at) {
   if (text.size() - at < 7 || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') {
     return std::nullopt;
   }
-  unsigned value = 0;
-  for (std::size_t i = 2; i < 6; ++i) {
-    const auto digit = kelvo::text::hex_digit_value(text[at + i]);
-    if (!digit) return std::nullopt;
-    value = value * 16 + *digit;
-  }
-  return static_cast<char16_t>(value);
+  const std::optional<std::uint64_t> value = kelvo::text::hex_value(text.substr(at + 2, 4));
+  if (!value) return std::nullopt;
+  return static_cast<char16_t>(*value);
 }
 
 // Decodes "_xHHHH_" escapes (UTF-16 units; a surrogate pair is two escapes,

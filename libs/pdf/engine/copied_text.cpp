@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -33,13 +34,9 @@ std::optional<icu::UnicodeString> code_units(std::string_view hex) {
   if (hex.empty() || hex.size() % 4 != 0) return std::nullopt;
   icu::UnicodeString units;
   for (std::size_t at = 0; at < hex.size(); at += 4) {
-    unsigned unit = 0;
-    for (const char c : hex.substr(at, 4)) {
-      const std::optional<unsigned> digit = text::hex_digit_value(c);
-      if (!digit) return std::nullopt;
-      unit = unit * 16 + *digit;
-    }
-    units.append(static_cast<char16_t>(unit));
+    const std::optional<std::uint64_t> unit = text::hex_value(hex.substr(at, 4));
+    if (!unit) return std::nullopt;
+    units.append(static_cast<char16_t>(*unit));
   }
   return units;
 }
@@ -152,18 +149,15 @@ std::map<std::uint32_t, std::string> glyph_texts(std::string_view cmap) {
   std::map<std::uint32_t, std::string> out;
   for_each_single_entry(cmap, [&](std::pair<std::size_t, std::size_t> code,
                                   std::pair<std::size_t, std::size_t> text) {
-    std::uint32_t value = 0;
-    for (const char c : cmap.substr(code.first, code.second - code.first)) {
-      const std::optional<unsigned> digit = text::hex_digit_value(c);
-      if (!digit) return;
-      value = value * 16 + *digit;
-    }
+    const std::optional<std::uint64_t> value =
+        text::hex_value(cmap.substr(code.first, code.second - code.first));
+    if (!value || *value > std::numeric_limits<std::uint32_t>::max()) return;
     const std::optional<icu::UnicodeString> units =
         code_units(cmap.substr(text.first, text.second - text.first));
     if (!units) return;
     std::string letters;
     units->toUTF8String(letters);
-    out.emplace(value, std::move(letters));
+    out.emplace(static_cast<std::uint32_t>(*value), std::move(letters));
   });
   return out;
 }
