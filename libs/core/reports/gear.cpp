@@ -61,12 +61,10 @@ std::string_view trimmed_string(const json::Value& properties, std::string_view 
 
 std::string item_key(const GroupKey& key) {
   const auto& [fixture_id, kind_name, watts] = key;
-  json::Value::Array parts;
-  parts.emplace_back(fixture_id ? json::Value(*fixture_id) : json::Value());
-  parts.emplace_back(kind_name
-                         ? json::Value(json::Value::Array{kind_name->first, kind_name->second})
-                         : json::Value());
-  parts.emplace_back(watts ? json::Value(*watts) : json::Value());
+  json::Value::Array parts(3);
+  if (fixture_id) parts[0] = json::Value(*fixture_id);
+  if (kind_name) parts[1] = json::Value(json::Value::Array{kind_name->first, kind_name->second});
+  if (watts) parts[2] = json::Value(*watts);
   return "fixture:" + json::Value(std::move(parts)).to_text();
 }
 
