@@ -291,7 +291,7 @@ void TagWriteTool(benchmark::State& state) {
   for (auto _ : state) {
     state.SetIterationTime(seconds_of([&] {
       auto outcome = built.editor->call_tool("tag_scene_elements", arguments);
-      if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+      if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
     }));
     undo_last(*built.shared);
   }
@@ -367,7 +367,7 @@ void time_tool(benchmark::State& state, Generated& built, std::string_view tool,
                const json::Value& arguments) {
   time_undone(state, *built.shared, [&] {
     auto outcome = built.editor->call_tool(tool, arguments);
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
   });
 }
 
@@ -485,7 +485,7 @@ Generated& many_elements() {
         "tag_scene_elements",
         json::to_value(writes::SceneTags{
             .scene_id = "s1", .elements = {{.category = "Props", .name = "x", .quantity = 1}}}));
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
     undo_last(*built.shared);
     return true;
   }();
@@ -634,7 +634,7 @@ void time_each(benchmark::State& state, const std::function<std::function<void()
 
 void call_tag_tool(Generated& built, const writes::SceneTags& input) {
   auto outcome = built.editor->call_tool("tag_scene_elements", json::to_value(input));
-  if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+  if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
 }
 
 // The tool's call on the next scene's tags, and the interface's same batch
@@ -693,7 +693,7 @@ std::function<void()> person_tool_call(Generated& built, const std::function<voi
                       writes::RecordEdit{.id = std::string(edited_person),
                                          .changes = {{"phone", json::Value(next_phone())}}})] {
     auto outcome = built.editor->call_tool("upsert_person", arguments);
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
   };
 }
 std::function<void()> person_interface_call(Generated& built, Person& person,
@@ -760,7 +760,7 @@ std::function<void()> line_tool_call(Generated& built) {
                       writes::RecordEdit{.id = std::string(edited_line),
                                          .changes = {{"rate_cents", json::Value(next_rate())}}})] {
     auto outcome = built.editor->call_tool("upsert_budget_line", arguments);
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
   };
 }
 std::function<void()> line_interface_call(Generated& built, BudgetLine& line) {
