@@ -10,8 +10,10 @@
 // PersonEditBesideSession and FourNonstopWriters open one production as
 // several sessions, each its own connection and kept budget check: a
 // session's edit right after another's, beside one after its own (the
-// first should cost at most about twice the second), and four sessions
-// writing without pause for 30 s, none of whose writes should be refused.
+// first should cost at most about twice the second) beside the same
+// statements run bare through SQLite (PersonStatementsBesideSession), and
+// four sessions writing without pause for 30 s, none of whose writes should
+// be refused.
 #include "core/json/json.hpp"
 #include "core/planners/rain_swap.hpp"
 #include "core/reports/budget_input.hpp"
@@ -786,29 +788,77 @@ Command phone_edit(bundle::Bundle& session, const std::string& person_id, int n)
   return Command{command::SetPerson{.id = person_id, .value = std::move(person)}};
 }
 
+// Two sessions on one production, each of which has edited its own crew
+// member once: the first person1, the second person2.
+class TwoSessions {
+ public:
+  explicit TwoSessions(const SharedFilm& film) : first(film.session()), second(film.session()) {
+    edit(first, "person1");
+    edit(second, "person2");
+  }
+
+  // The session's budget-checked phone edit of `person_id`.
+  void edit(bundle::Bundle& session, const char* person_id) {
+    const Command command = phone_edit(session, person_id, ++edits_);
+    must(session.executor().apply(command, executor::HistorySource::Mcp), "person edit");
+  }
+
+  bundle::Bundle first;
+  bundle::Bundle second;
+
+ private:
+  int edits_ = 0;
+};
+
 // One session's edit of its crew member after an edit of the other session
 // (after:1), or after its own (after:0): the write lock is held for about
-// the edit's own work either way. Each session has edited once, untimed.
+// the edit's own work either way.
 void PersonEditBesideSession(benchmark::State& state) {
-  SharedFilm& film = shared_film(state.range(0));
+  TwoSessions sessions(shared_film(state.range(0)));
   const bool after_other = state.range(1) != 0;
-  bundle::Bundle first = film.session();
-  bundle::Bundle second = film.session();
-  int n = 0;
-  const auto edit = [&n](bundle::Bundle& session, const char* person_id) {
-    const Command command = phone_edit(session, person_id, ++n);
-    must(session.executor().apply(command, executor::HistorySource::Mcp), "person edit");
-  };
-  edit(first, "person1");
-  edit(second, "person2");
   for (auto _ : state) {
-    edit(after_other ? first : second, "person1");
-    state.SetIterationTime(seconds_of([&] { edit(second, "person2"); }));
+    sessions.edit(after_other ? sessions.first : sessions.second, "person1");
+    state.SetIterationTime(seconds_of([&] { sessions.edit(sessions.second, "person2"); }));
   }
 }
 BENCHMARK(PersonEditBesideSession)
     ->ArgNames({"grown", "after"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// The floor under PersonEditBesideSession: the statements of the second
+// session's edit, its writes alone (reads:0) or every statement it runs
+// (reads:1), captured once and run bare through SQLite in one transaction
+// on its connection, right after the other session's edit (after:1) or
+// after its own bare run (after:0). What SQLite itself pays to read again
+// the pages it dropped when another connection committed.
+void PersonStatementsBesideSession(benchmark::State& state) {
+  TwoSessions sessions(shared_film(state.range(0)));
+  const bool after_other = state.range(1) != 0;
+  const auto kept = state.range(2) != 0 ? bench::Captured::Every : bench::Captured::Writes;
+  auto& connection = sessions.second.connection();
+  auto last_seq = connection.query_integer("SELECT coalesce(max(seq), 0) FROM undo_log");
+  if (!last_seq) std::abort();
+  bench::OwnWrites bare(connection,
+                        bench::captured_writes(
+                            connection, [&] { sessions.edit(sessions.second, "person2"); }, kept));
+  static_cast<void>(bare.run_timed());
+  for (auto _ : state) {
+    if (after_other) {
+      sessions.edit(sessions.first, "person1");
+    } else {
+      static_cast<void>(bare.run_timed());
+    }
+    state.SetIterationTime(bare.run_timed());
+  }
+  state.counters["statements"] = static_cast<double>(bare.size());
+  must(connection.execute("DELETE FROM undo_log WHERE seq > ?1", *last_seq), "history");
+}
+BENCHMARK(PersonStatementsBesideSession)
+    ->ArgNames({"grown", "after", "reads"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

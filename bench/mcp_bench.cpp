@@ -45,7 +45,10 @@
 //     never undone, alone and each right after another program's write.
 //   - SequenceBudgetLineWriteTool / SequenceInterfaceBudgetLineEdit, on
 //     both sizes: upsert_budget_line and the interface's EditBudget of one
-//     line's rate, 20 in sequence and never undone.
+//     line's rate, 20 in sequence and never undone; BudgetLineToolBeside
+//     Interface: the two in turn, each tool call after an interface edit,
+//     as what ran before moves either by up to 1.8 times (ratio: their
+//     medians').
 //   - EditDuringFirstLookUp, on both: the longest of the interface's
 //     person edits sent while a tag call makes the first look-up after
 //     every key went pending, beside the same edit alone (alone_ms).
@@ -288,7 +291,7 @@ void TagWriteTool(benchmark::State& state) {
   for (auto _ : state) {
     state.SetIterationTime(seconds_of([&] {
       auto outcome = built.editor->call_tool("tag_scene_elements", arguments);
-      if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+      if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
     }));
     undo_last(*built.shared);
   }
@@ -364,7 +367,7 @@ void time_tool(benchmark::State& state, Generated& built, std::string_view tool,
                const json::Value& arguments) {
   time_undone(state, *built.shared, [&] {
     auto outcome = built.editor->call_tool(tool, arguments);
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
   });
 }
 
@@ -482,7 +485,7 @@ Generated& many_elements() {
         "tag_scene_elements",
         json::to_value(writes::SceneTags{
             .scene_id = "s1", .elements = {{.category = "Props", .name = "x", .quantity = 1}}}));
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
     undo_last(*built.shared);
     return true;
   }();
@@ -631,7 +634,7 @@ void time_each(benchmark::State& state, const std::function<std::function<void()
 
 void call_tag_tool(Generated& built, const writes::SceneTags& input) {
   auto outcome = built.editor->call_tool("tag_scene_elements", json::to_value(input));
-  if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+  if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
 }
 
 // The tool's call on the next scene's tags, and the interface's same batch
@@ -690,7 +693,7 @@ std::function<void()> person_tool_call(Generated& built, const std::function<voi
                       writes::RecordEdit{.id = std::string(edited_person),
                                          .changes = {{"phone", json::Value(next_phone())}}})] {
     auto outcome = built.editor->call_tool("upsert_person", arguments);
-    if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
+    if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
   };
 }
 std::function<void()> person_interface_call(Generated& built, Person& person,
@@ -750,32 +753,55 @@ void in_sequence_on_both_sizes(benchmark::internal::Benchmark* bench) {
   bench->Iterations(20);
 }
 
+// The next upsert_budget_line call, and the interface's same edit of
+// `line` (the whole line as the last edit left it), each on the next rate.
+std::function<void()> line_tool_call(Generated& built) {
+  return [&built, arguments = json::to_value(
+                      writes::RecordEdit{.id = std::string(edited_line),
+                                         .changes = {{"rate_cents", json::Value(next_rate())}}})] {
+    auto outcome = built.editor->call_tool("upsert_budget_line", arguments);
+    if (!outcome || *outcome->value().find("isError") != json::Value(false)) std::abort();
+  };
+}
+std::function<void()> line_interface_call(Generated& built, BudgetLine& line) {
+  line.rate_cents = next_rate();
+  return
+      [&built, edit = Command{command::EditBudget{
+                   .edit = budget_edit::Line{{.id = std::string(edited_line), .value = line}}}}] {
+        apply_interface_edit(built, edit);
+      };
+}
+
 void SequenceBudgetLineWriteTool(benchmark::State& state) {
   Generated& built = generated(state.range(0));
-  time_each(state, [&built]() -> std::function<void()> {
-    return [&built, arguments = json::to_value(writes::RecordEdit{
-                        .id = std::string(edited_line),
-                        .changes = {{"rate_cents", json::Value(next_rate())}}})] {
-      auto outcome = built.editor->call_tool("upsert_budget_line", arguments);
-      if (!outcome || *outcome->find("isError") != json::Value(false)) std::abort();
-    };
-  });
+  time_each(state, [&built] { return line_tool_call(built); });
 }
 BENCHMARK(SequenceBudgetLineWriteTool)->Apply(in_sequence_on_both_sizes);
 
 void SequenceInterfaceBudgetLineEdit(benchmark::State& state) {
   Generated& built = generated(state.range(0));
   BudgetLine line = stored_line(built);
-  time_each(state, [&]() -> std::function<void()> {
-    line.rate_cents = next_rate();
-    return
-        [&built, edit = Command{command::EditBudget{
-                     .edit = budget_edit::Line{{.id = std::string(edited_line), .value = line}}}}] {
-          apply_interface_edit(built, edit);
-        };
-  });
+  time_each(state, [&] { return line_interface_call(built, line); });
 }
 BENCHMARK(SequenceInterfaceBudgetLineEdit)->Apply(in_sequence_on_both_sizes);
+
+// The two in turn, each tool call right after an interface edit, so both
+// meet the same state of the bundle, the heap and the log: the time is the
+// tool's, interface_median_ms the interface's, ratio their medians'.
+void BudgetLineToolBesideInterface(benchmark::State& state) {
+  Generated& built = generated(state.range(0));
+  BudgetLine line = stored_line(built);
+  std::vector<double> interface_times;
+  time_each(state, [&] {
+    interface_times.push_back(seconds_of(line_interface_call(built, line)));
+    return line_tool_call(built);
+  });
+  std::ranges::sort(interface_times);
+  const double interface_ms = interface_times[interface_times.size() / 2] * 1'000;
+  state.counters["interface_median_ms"] = interface_ms;
+  state.counters["ratio"] = state.counters["median_ms"] / interface_ms;
+}
+BENCHMARK(BudgetLineToolBesideInterface)->Apply(in_sequence_on_both_sizes);
 
 // The interface's edits of one crew member's phone while a tag call makes
 // the first look-up after every key went pending (as after a writable open

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace kelvo::bench {
 namespace {
@@ -27,16 +28,23 @@ bool controls_transaction(std::string_view sql) {
   return false;
 }
 
+struct Capture {
+  Captured kept;
+  std::vector<std::string> statements;
+};
+
 int on_statement(unsigned, void* context, void* statement, void* text) {
   auto* prepared = static_cast<sqlite3_stmt*>(statement);
+  auto& capture = *static_cast<Capture*>(context);
   // A trigger's statements run inside the one that fired them.
   if (std::string_view(static_cast<const char*>(text)).starts_with("--") ||
-      sqlite3_stmt_readonly(prepared) != 0 || controls_transaction(sqlite3_sql(prepared))) {
+      (capture.kept == Captured::Writes && sqlite3_stmt_readonly(prepared) != 0) ||
+      controls_transaction(sqlite3_sql(prepared))) {
     return 0;
   }
   char* expanded = sqlite3_expanded_sql(prepared);
   if (expanded == nullptr) std::abort();
-  static_cast<std::vector<std::string>*>(context)->emplace_back(expanded);
+  capture.statements.emplace_back(expanded);
   sqlite3_free(expanded);
   return 0;
 }
@@ -44,12 +52,12 @@ int on_statement(unsigned, void* context, void* statement, void* text) {
 }  // namespace
 
 std::vector<std::string> captured_writes(store::sqlite::Connection& connection,
-                                         const std::function<void()>& step) {
-  std::vector<std::string> statements;
-  sqlite3_trace_v2(connection.handle(), SQLITE_TRACE_STMT, on_statement, &statements);
+                                         const std::function<void()>& step, Captured kept) {
+  Capture capture{.kept = kept, .statements = {}};
+  sqlite3_trace_v2(connection.handle(), SQLITE_TRACE_STMT, on_statement, &capture);
   step();
   sqlite3_trace_v2(connection.handle(), 0, nullptr, nullptr);
-  return statements;
+  return std::move(capture.statements);
 }
 
 OwnWrites::OwnWrites(store::sqlite::Connection& connection,

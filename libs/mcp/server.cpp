@@ -168,7 +168,7 @@ CallOutcome McpServer::write(const store::snapshot::Part& part, const WriteBuild
   // The builder's own error and the range check's sentence do not fit the
   // executor's static refusal texts; they are held here and answered after
   // the executor has rolled the transaction back.
-  std::optional<json::Value> refused;
+  std::optional<ToolResult> refused;
   // Keys left pending by any writer are computed before the lock is taken
   // for the edit, which then holds it about as long as the same edit does.
   if (scope_ == McpScope::Edit && !part.element_keys.empty())
@@ -202,18 +202,18 @@ CallOutcome McpServer::write(const Command& command) const {
   });
 }
 
-json::Value error_result(std::string text) {
-  return Object{
-      {"content", json::Value::Array{Object{{"type", "text"}, {"text", std::move(text)}}}},
-      {"isError", true}};
+ToolResult error_result(std::string text) {
+  return ToolResult(
+      Object{{"content", json::Value::Array{Object{{"type", "text"}, {"text", std::move(text)}}}},
+             {"isError", true}});
 }
 
-json::Value write_result(const store::Result<store::executor::Events>& outcome) {
+ToolResult write_result(const store::Result<store::executor::Events>& outcome) {
   if (!outcome) return error_result(write_error_text(outcome.error()));
   return structured_result(Object{{"events", json::to_value(*outcome)}});
 }
 
-json::Value structured_result(json::Value object) {
+ToolResult structured_result(json::Value object) {
   Object item{{"type", "text"}};
   item.emplace("text", object.to_text());
   json::Value::Array content;
@@ -222,34 +222,20 @@ json::Value structured_result(json::Value object) {
   Object result{{"isError", false}};
   result.emplace("content", std::move(content));
   result.emplace("structuredContent", std::move(object));
-  return result;
+  return ToolResult(std::move(result), true);
 }
 
-std::string result_text(const json::Value& result) {
-  const json::Value* structured = result.find("structuredContent");
-  const json::Value* content = result.find("content");
-  const json::Value* failed = result.find("isError");
-  const json::Value* item =
-      content != nullptr && content->is_array() && content->as_array().size() == 1
-          ? &content->as_array().front()
-          : nullptr;
-  const json::Value* text = item != nullptr ? item->find("text") : nullptr;
-  const json::Value* type = item != nullptr ? item->find("type") : nullptr;
-  if (structured == nullptr || failed == nullptr || !failed->is_bool() ||
-      result.as_object().size() != 3 || text == nullptr || !text->is_string() || type == nullptr ||
-      *type != json::Value("text") || item->as_object().size() != 2) {
-    return result.to_text();
-  }
-  // structured_result's text item is its structured content as compact
-  // text, so the second copy is that text again rather than written anew.
-  const std::string& compact = text->as_string();
+std::string result_text(const ToolResult& result) {
+  if (!result.structured()) return result.value().to_text();
+  // The text item is the structured content as compact text, so the second
+  // copy is that text again rather than written anew.
+  const std::string& compact =
+      result.value().find("content")->as_array().front().find("text")->as_string();
   std::string out;
   out.reserve(2 * compact.size() + compact.size() / 4 + 96);
   out += R"({"content":[{"text":)";
   json::append_quoted(out, compact);
-  out += R"(,"type":"text"}],"isError":)";
-  out += failed->as_bool() ? "true" : "false";
-  out += R"(,"structuredContent":)";
+  out += R"(,"type":"text"}],"isError":false,"structuredContent":)";
   out += compact;
   out += '}';
   return out;

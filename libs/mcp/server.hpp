@@ -49,9 +49,31 @@ inline constexpr std::int64_t invalid_params = -32602;
 inline constexpr std::int64_t internal_error = -32603;
 }  // namespace error_code
 
-// A tool's answer or its refusal. The answer is the tools/call result:
-// "content", optional "structuredContent", "isError".
-using CallOutcome = std::expected<json::Value, ProtocolError>;
+// A tools/call result: "content", optional "structuredContent", "isError".
+// One made by structured_result is known as structured for as long as it
+// lasts (it cannot be changed), so that its answer copies its text item,
+// the structured content's compact text, rather than writing it anew.
+class ToolResult {
+ public:
+  // A result written as it stands.
+  explicit ToolResult(json::Value value) : value_(std::move(value)) {}
+
+  [[nodiscard]] const json::Value& value() const { return value_; }
+  [[nodiscard]] bool structured() const { return structured_; }
+
+  friend bool operator==(const ToolResult&, const ToolResult&) = default;
+
+ private:
+  friend ToolResult structured_result(json::Value object);
+  ToolResult(json::Value value, bool structured)
+      : value_(std::move(value)), structured_(structured) {}
+
+  json::Value value_;
+  bool structured_ = false;
+};
+
+// A tool's answer or its refusal.
+using CallOutcome = std::expected<ToolResult, ProtocolError>;
 
 class McpServer;
 
@@ -167,18 +189,18 @@ class McpServer {
 
 // The tool result of a read: structured content `object`, the same JSON as
 // one compact text item, isError false.
-[[nodiscard]] json::Value structured_result(json::Value object);
-// A tool result as compact JSON text, as `result.to_text()` writes it; a
-// structured result's content is copied from its text item.
-[[nodiscard]] std::string result_text(const json::Value& result);
+[[nodiscard]] ToolResult structured_result(json::Value object);
+// A tool result as compact JSON text, as `result.value().to_text()` writes
+// it; a structured result's content is copied from its text item.
+[[nodiscard]] std::string result_text(const ToolResult& result);
 
 // A refused tool call's result: `text` as the one text item, isError true.
-[[nodiscard]] json::Value error_result(std::string text);
+[[nodiscard]] ToolResult error_result(std::string text);
 
 // A write's tool result: its events as {"events": [...]}, or the error's
 // text for the client (store failures beneath the user's level are not
 // passed on).
-[[nodiscard]] json::Value write_result(const store::Result<store::executor::Events>& outcome);
+[[nodiscard]] ToolResult write_result(const store::Result<store::executor::Events>& outcome);
 
 // Reads a tool's input record from its arguments (null counts as {}).
 template <json::NamedRecord Input>

@@ -78,25 +78,32 @@ TEST(McpResultText, IsTheResultsOwnCompactText) {
       Object{{"quoted", "say \"cut\"\\ now\n\ttab \x01 \xC3\xA9"},
              {"list", json::Value::Array{json::Value(), true, std::int64_t{-3}, 2.5, "x"}},
              {"nested", Object{{"\"key\"", Object{}}, {"empty", json::Value::Array{}}}}};
-  json::Value failed_structured = structured_result(Object{{"a", 1}});
+  // Results of a structured one's shape, changed, and one whose text item
+  // is not its structured content: each is written as it stands.
+  json::Value failed_structured = structured_result(Object{{"a", 1}}).value();
   failed_structured.as_object().insert_or_assign("isError", true);
-  json::Value two_items = structured_result(Object{{"a", 1}});
+  json::Value two_items = structured_result(Object{{"a", 1}}).value();
   two_items.as_object().at("content").as_array().push_back(Object{{"type", "text"}});
-  json::Value untyped = structured_result(Object{{"a", 1}});
+  json::Value untyped = structured_result(Object{{"a", 1}}).value();
   untyped.as_object().at("content").as_array().front() = Object{{"text", "{}"}, {"kind", "x"}};
-  const std::vector<json::Value> results = {
+  json::Value other_text = structured_result(Object{{"a", 1}}).value();
+  other_text.as_object().at("content").as_array().front() =
+      Object{{"type", "text"}, {"text", R"({"a":2})"}};
+  const std::vector<ToolResult> results = {
       structured_result(awkward),
       structured_result(Object{}),
       structured_result(Object{{"events", json::Value::Array{}}}),
       error_result("The project could not be updated."),
       error_result("a \"quoted\"\nsentence"),
-      failed_structured,
-      two_items,
-      untyped,
-      Object{{"content", json::Value::Array{}}, {"isError", false}},
+      ToolResult(failed_structured),
+      ToolResult(two_items),
+      ToolResult(untyped),
+      ToolResult(other_text),
+      ToolResult(structured_result(Object{{"a", 1}}).value()),
+      ToolResult(Object{{"content", json::Value::Array{}}, {"isError", false}}),
   };
-  for (const json::Value& result : results) {
-    EXPECT_EQ(result_text(result), result.to_text());
+  for (const ToolResult& result : results) {
+    EXPECT_EQ(result_text(result), result.value().to_text());
   }
 }
 

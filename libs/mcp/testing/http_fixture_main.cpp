@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
                                         kelvo::Command{kelvo::command::SetBoard{.id = "b1",
                                         .value = kelvo::Board{.name = "Looks"}}}}) {
     const auto written = served->write(command);
-    if (!written || *written->find("isError") != kelvo::json::Value(false)) {
+    if (!written || *written->value().find("isError") != kelvo::json::Value(false)) {
       std::cerr << "The extra records could not be written.\n";
       return 1;
     }

@@ -29,13 +29,13 @@ class ReadTools : public ::testing::Test {
       ADD_FAILURE() << tool << ' ' << arguments << ": " << outcome.error().message;
       return {};
     }
-    const json::Value& structured = *outcome->find("structuredContent");
-    EXPECT_EQ(outcome->find("content")->to_text(),
+    const json::Value& structured = *outcome->value().find("structuredContent");
+    EXPECT_EQ(outcome->value().find("content")->to_text(),
               json::Value(json::Value::Array{json::Value::Object{{"type", "text"},
                                                                  {"text", structured.to_text()}}})
                   .to_text())
         << tool;
-    EXPECT_EQ(*outcome->find("isError"), json::Value(false)) << tool;
+    EXPECT_EQ(*outcome->value().find("isError"), json::Value(false)) << tool;
     return structured;
   }
 

@@ -270,7 +270,7 @@ TEST(WriteResult, StoreErrorsBecomeTheClientsText) {
        "The project could not be updated."},
   };
   for (const Case& c : cases) {
-    const json::Value result = write_result(std::unexpected(c.error));
+    const json::Value result = write_result(std::unexpected(c.error)).value();
     EXPECT_EQ(result.to_text(),
               json::Value(json::Value::Object{
                               {"content", json::Value::Array{json::Value::Object{
@@ -577,7 +577,7 @@ TEST_F(WriteFlowTest, TagCallFindsElementsHoweverTheyWereWrittenAndTyped) {
             {"elements", json::Value::Array{json::Value::Object{{"category", std::string(category)},
                                                                 {"name", std::string(name)},
                                                                 {"quantity", 1}}}}}));
-    EXPECT_TRUE(result && *result->find("isError") == json::Value(false));
+    EXPECT_TRUE(result && *result->value().find("isError") == json::Value(false));
   };
   tag_one("cast", "ANN");  // the first look-up keys what was stored before it
   {
@@ -613,8 +613,8 @@ TEST_F(WriteFlowTest, TagCallCommitsOneUndoableEditAndTellsTheCallbackOnce) {
       *json::parse(R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":2,)"
                    R"("notes":"lead"}]})"));
   ASSERT_TRUE(result);
-  EXPECT_EQ(*result->find("isError"), json::Value(false));
-  const json::Value& events = *result->find("structuredContent")->find("events");
+  EXPECT_EQ(*result->value().find("isError"), json::Value(false));
+  const json::Value& events = *result->value().find("structuredContent")->find("events");
   ASSERT_EQ(events.as_array().size(), 2U);
   EXPECT_NE(events.as_array()[0].find("ElementChanged"), nullptr);
   EXPECT_EQ(events.as_array()[1].to_text(), R"({"BreakdownChanged":{"scene_id":"s1"}})");
@@ -710,12 +710,12 @@ TEST_F(WriteFlowTest, PersonUpsertCreatesAndPatchesKeepingOtherFields) {
   const auto created =
       server.call_tool("upsert_person", *json::parse(R"({"id":"pe2","changes":{"name":"Bo"}})"));
   ASSERT_TRUE(created);
-  EXPECT_EQ(created->find("structuredContent")->to_text(),
+  EXPECT_EQ(created->value().find("structuredContent")->to_text(),
             R"({"events":[{"PersonChanged":{"id":"pe2"}}]})");
   const auto patched = server.call_tool(
       "upsert_person", *json::parse(R"({"id":"pe1","changes":{"phone":"555","work_days":[]}})"));
   ASSERT_TRUE(patched);
-  EXPECT_EQ(*patched->find("isError"), json::Value(false));
+  EXPECT_EQ(*patched->value().find("isError"), json::Value(false));
   const ProjectSnapshot after = read();
   ASSERT_EQ(after.people.size(), 2U);
   const auto person = [&after](std::string_view id) -> const Person& {
@@ -749,7 +749,7 @@ TEST_F(WriteFlowTest, ShotCallsCommitOrAreRefusedByValidation) {
     const auto result = server.call_tool("create_shots_for_scene", *json::parse(c.arguments));
     ASSERT_TRUE(result) << c.arguments;
     if (c.text.empty()) {
-      EXPECT_EQ(*result->find("isError"), json::Value(false)) << result->to_text();
+      EXPECT_EQ(*result->value().find("isError"), json::Value(false)) << result->value().to_text();
     } else {
       EXPECT_EQ(*result, error_result(std::string(c.text))) << c.arguments;
     }
@@ -766,7 +766,7 @@ TEST_F(WriteFlowTest, LookbookNoteIsANewItemOfAnExistingBoard) {
       *json::parse(
           R"({"board_id":"b1","text":"warm light","x":12.5,"y":-3,"scene_ids":["s2","s1"]})"));
   ASSERT_TRUE(added);
-  EXPECT_EQ(*added->find("isError"), json::Value(false));
+  EXPECT_EQ(*added->value().find("isError"), json::Value(false));
   const ProjectSnapshot after = read();
   ASSERT_EQ(after.boards.size(), 1U);
   const auto& items = after.boards[0].second.items;
@@ -782,7 +782,7 @@ TEST_F(WriteFlowTest, LookbookNoteIsANewItemOfAnExistingBoard) {
   const auto missing = server.call_tool(
       "add_lookbook_note", *json::parse(R"({"board_id":"b9","text":"x","x":0,"y":0})"));
   ASSERT_TRUE(missing);
-  EXPECT_EQ(*missing->find("isError"), json::Value(true));
+  EXPECT_EQ(*missing->value().find("isError"), json::Value(true));
   EXPECT_EQ(read(), after);
 }
 
@@ -804,7 +804,7 @@ TEST_F(WriteFlowTest, DepartmentNoteGoesOnTheLatestSheetOrStartsTheFirst) {
     const auto result = server.call_tool("add_department_note", *json::parse(c.arguments));
     ASSERT_TRUE(result) << c.arguments;
     if (c.text.empty()) {
-      EXPECT_EQ(*result->find("isError"), json::Value(false)) << result->to_text();
+      EXPECT_EQ(*result->value().find("isError"), json::Value(false)) << result->value().to_text();
     } else {
       EXPECT_EQ(*result, error_result(std::string(c.text))) << c.arguments;
     }
@@ -853,7 +853,7 @@ TEST_F(WriteFlowTest, StripboardDraftIsANewUndoableBoardBesideTheMainOne) {
   ASSERT_TRUE(saved);
   const ProjectSnapshot after = read();
   ASSERT_EQ(after.alternate_stripboards.size(), 1U);
-  EXPECT_EQ(saved->find("structuredContent")->to_text(),
+  EXPECT_EQ(saved->value().find("structuredContent")->to_text(),
             R"({"events":[{"AlternateStripboardChanged":{"id":")" +
                 after.alternate_stripboards[0].first + R"("}}]})");
   EXPECT_EQ(after.alternate_stripboards[0].second.strips[1].second.position, 1U);
@@ -872,14 +872,15 @@ TEST_F(WriteFlowTest, CallAndDailyEditsCommitOneUndoableEditEach) {
       "set_call_sheet_calls",
       *json::parse(R"({"shoot_day_id":"d1","crew_calls":{"pe1":{"call":"06:45:00.0"}}})"));
   ASSERT_TRUE(called);
-  EXPECT_EQ(called->find("structuredContent")->to_text(),
+  EXPECT_EQ(called->value().find("structuredContent")->to_text(),
             R"({"events":[{"CallSheetChanged":{"shoot_day_id":"d1"}}]})");
   const auto progressed = server.call_tool(
       "update_daily_progress",
       *json::parse(
           R"({"shoot_day_id":"d1","actuals":{"notes":"Fog"},"shot_statuses":{"h1":null,"h2":"Shot"}})"));
   ASSERT_TRUE(progressed);
-  EXPECT_EQ(*progressed->find("isError"), json::Value(false)) << progressed->to_text();
+  EXPECT_EQ(*progressed->value().find("isError"), json::Value(false))
+      << progressed->value().to_text();
   const ProjectSnapshot after = read();
   EXPECT_EQ(after.daily.actuals.at("d1").notes, "Fog");
   EXPECT_EQ(after.daily.shot_statuses.at("d1"),
@@ -1038,7 +1039,7 @@ TEST_F(WriteFlowTest, NumbersBeyondTheInterfacesRangeAreRefusedBeforeAnyWrite) {
   person.rate_cents = (std::int64_t{1} << 53) - 1;
   const auto accepted = server.write(Command{command::SetPerson{.id = "pe9", .value = person}});
   ASSERT_TRUE(accepted);
-  EXPECT_EQ(*accepted->find("isError"), json::Value(false));
+  EXPECT_EQ(*accepted->value().find("isError"), json::Value(false));
 }
 
 TEST_F(WriteFlowTest, ReadOnlyScopeAndPoisonedLockAreProtocolErrors) {
@@ -1069,8 +1070,8 @@ TEST(WriteFlow, ReadOnlyBundleAnswersWithTheStoresRefusal) {
       *json::parse(
           R"({"scene_id":"s1","elements":[{"category":"cast","name":"Ann","quantity":1}]})"));
   ASSERT_TRUE(result);
-  EXPECT_EQ(*result->find("isError"), json::Value(true));
-  EXPECT_EQ(result->find("content")->as_array()[0].find("text")->as_string(),
+  EXPECT_EQ(*result->value().find("isError"), json::Value(true));
+  EXPECT_EQ(result->value().find("content")->as_array()[0].find("text")->as_string(),
             "Invalid command: This bundle is open read-only.");
 }
 
