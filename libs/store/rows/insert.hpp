@@ -22,6 +22,10 @@ class BoundInsert {
   // `table` has its own project column and a one-part id.
   explicit BoundInsert(const Table& table);
 
+  // The statement: ?1 the project, ?2 the id, column i's value
+  // ?(first_column_parameter + i).
+  [[nodiscard]] std::string_view sql() const { return sql_; }
+
   // Inserts `record` as row `id` of the project unless a row of any project
   // already has the id, which is left as it was; whether the row was written.
   // So a writer that expects a new id learns otherwise without a look first.
