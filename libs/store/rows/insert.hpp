@@ -35,8 +35,15 @@ class BoundInsert {
     const std::string text = reads_text_ ? json::to_text(record) : std::string();
     // Made before the statement, so they outlive it and bind without a copy.
     const std::vector<ColumnValue> values = column_values(table_.columns, record);
-    auto statement = detail::prepared(connection, sql_, project_id, id, text);
+    auto statement = connection.prepare(sql_);
     if (!statement) return std::unexpected(statement.error());
+    // The caller's ids outlive the statement too.
+    for (const auto& [index, kept] :
+         {std::pair{1, project_id}, {2, id}, {3, std::string_view(text)}}) {
+      if (auto bound = statement->bind_kept(index, kept); !bound) {
+        return std::unexpected(bound.error());
+      }
+    }
     if (auto bound = bind_columns(*statement, bound_, values, true); !bound) {
       return std::unexpected(bound.error());
     }
