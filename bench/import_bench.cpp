@@ -24,6 +24,7 @@
 #include "parsers/contacts/contacts.hpp"
 #include "parsers/script_file/parse_script_bytes.hpp"
 #include "store/bundle/schema.hpp"
+#include "store/rows/insert.hpp"
 #include "store/rows/production.hpp"
 #include "store/testing/temp_dir.hpp"
 
@@ -31,10 +32,13 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -145,21 +149,30 @@ void time_into_empty_project(benchmark::State& state, std::string_view command,
 }
 
 // Times `run` (bundle) -> error text, empty on success, on a new project's
-// open bundle, with the most heap it holds at once.
+// open bundle; the most heap it holds at once is taken on one more bundle,
+// off the clock, as counting every allocation slows the timed runs.
 template <class Run>
 void time_on_new_bundle(benchmark::State& state, const Run& run) {
-  std::size_t peak = 0;
-  for (auto _ : state) {
+  const auto on_new_bundle = [&run](const auto& call) {
     store::testing::TempDir dir;
     auto bundle = store::bundle::Bundle::create(dir.path() / "film.kelvo", "p1", "Low Tide");
     if (!bundle) std::abort();
-    const auto start = std::chrono::steady_clock::now();
-    std::string error;
-    peak = bench::heap_peak_bytes([&] { error = run(*bundle); });
-    state.SetIterationTime(seconds_since(start));
+    return call(*bundle);
+  };
+  for (auto _ : state) {
+    const std::string error = on_new_bundle([&](store::bundle::Bundle& bundle) {
+      const auto start = std::chrono::steady_clock::now();
+      std::string failed = run(bundle);
+      state.SetIterationTime(seconds_since(start));
+      return failed;
+    });
     if (!error.empty()) state.SkipWithError(error.c_str());
   }
-  state.counters["peak_MiB"] = mib(peak);
+  state.counters["peak_MiB"] = mib(on_new_bundle([&run](store::bundle::Bundle& bundle) {
+    return bench::heap_peak_bytes([&] {
+      if (!run(bundle).empty()) std::abort();
+    });
+  }));
 }
 
 void BM_ImportScript(benchmark::State& state) {
@@ -398,12 +411,14 @@ void BM_ImportPeopleBytes(benchmark::State& state) {
 }
 
 // The floor under the rows above: what SQLite itself does to store the same
-// people and the undo record an import must keep. Each person's column
-// values are bound to one statement reused over the rows, then the batch's
-// text and its inverse's go into one history row, all in one transaction of
-// a fresh project, committed as every edit is (the checkpoint of the log it
-// fills runs after the commit, off the clock). Values and texts are made
-// before the clock.
+// people and the undo record an import must keep. The file is read, then
+// the import's own statements run bare in one transaction of a fresh
+// project: the people's insert (each person's column values bound to one
+// statement reused over the rows), the project's touch, the redo tail's
+// delete and the history row holding the batch's text and its inverse's.
+// It commits as every edit does (the checkpoint of the log it fills runs
+// after the commit, off the clock). Values and texts are made before the
+// clock: no reading of the CSV, no JSON.
 void BM_FloorPeopleRows(benchmark::State& state) {
   const PeopleFile& file = people_file(state.range(0));
   auto contacts = parsers::contacts::parse(file.text);
@@ -419,33 +434,38 @@ void BM_FloorPeopleRows(benchmark::State& state) {
     person.role_preset = for_contact(person.dept, person.role);
     rows.emplace_back(id, store::rows::column_values(person_table.columns, person));
   }
+  std::ranges::reverse(inverse.commands);  // undone last first
   const std::string batch_text = json::to_text(Command{std::move(batch)});
   const std::string inverse_text = json::to_text(Command{std::move(inverse)});
-  std::string names = "project_id, id";
-  std::string values = "?1, ?2";
-  for (std::size_t i = 0; i < person_table.columns.size(); ++i) {
-    const auto& column = person_table.columns[i];
-    names += fmt::format(", {}", column.column);
-    values += column.fallback.empty() ? fmt::format(", ?{}", i + 3)
-                                      : fmt::format(", coalesce(?{}, {})", i + 3, column.fallback);
-  }
-  const std::string insert = fmt::format("INSERT INTO people ({}) VALUES ({})", names, values);
+  const store::rows::BoundInsert insert(person_table);
   const auto bind_text = [](sqlite3_stmt* statement, int at, std::string_view text) {
     sqlite3_bind_text64(statement, at, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
   };
-  time_on_new_bundle(state, [&](store::bundle::Bundle& bundle) {
-    sqlite3* db = bundle.connection().handle();
+  const auto prepare = [](sqlite3* db, std::string_view sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
       std::abort();
     }
+    return statement;
+  };
+  const auto run_once = [](sqlite3_stmt* statement, int result) {
+    if (sqlite3_step(statement) != result) std::abort();
+    sqlite3_finalize(statement);
+  };
+  time_on_new_bundle(state, [&](store::bundle::Bundle& bundle) {
+    std::string bytes(file.text.size(), '\0');
+    std::ifstream(file.csv, std::ios::binary).read(bytes.data(), std::ssize(bytes));
+    benchmark::DoNotOptimize(bytes);
+    sqlite3* db = bundle.connection().handle();
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+    sqlite3_stmt* statement = prepare(db, insert.sql());
     for (const auto& [id, columns] : rows) {
       bind_text(statement, 1, "p1");
       bind_text(statement, 2, id);
       for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto& value = columns[i];
-        const int at = static_cast<int>(i) + 3;
+        const int at = store::rows::first_column_parameter + static_cast<int>(i);
         using Kind = store::rows::ColumnValue::Kind;
         if (value.kind == Kind::Integer) {
           sqlite3_bind_int64(statement, at, value.integer);
@@ -457,20 +477,20 @@ void BM_FloorPeopleRows(benchmark::State& state) {
           sqlite3_bind_null(statement, at);
         }
       }
-      if (sqlite3_step(statement) != SQLITE_DONE) std::abort();
+      if (sqlite3_step(statement) != SQLITE_DONE || sqlite3_changes(db) != 1) std::abort();
       sqlite3_reset(statement);
     }
     sqlite3_finalize(statement);
-    if (sqlite3_prepare_v2(db,
-                           "INSERT INTO undo_log (project_id, command_json, inverse_json, source) "
-                           "VALUES ('p1', ?1, ?2, 'ui')",
-                           -1, &statement, nullptr) != SQLITE_OK) {
-      std::abort();
-    }
+    run_once(prepare(db, "UPDATE projects SET updated_at = CURRENT_TIMESTAMP WHERE id = 'p1'"),
+             SQLITE_DONE);
+    run_once(prepare(db, "DELETE FROM undo_log WHERE project_id = 'p1' AND undone = 1"),
+             SQLITE_DONE);
+    statement = prepare(db,
+                        "INSERT INTO undo_log(project_id,command_json,inverse_json,source,undone) "
+                        "VALUES('p1',?1,?2,'ui',0) RETURNING seq");
     bind_text(statement, 1, batch_text);
     bind_text(statement, 2, inverse_text);
-    if (sqlite3_step(statement) != SQLITE_DONE) std::abort();
-    sqlite3_finalize(statement);
+    run_once(statement, SQLITE_ROW);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
     return std::string();
   });

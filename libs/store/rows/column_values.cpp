@@ -77,10 +77,17 @@ class Capture final : public json::Sink {
  private:
   static bool written(const Column& column) { return column.use != Use::Read; }
 
-  // The column whose field is the path of the value that starts next.
-  [[nodiscard]] std::optional<std::size_t> column_here() const {
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-      if (written(columns_[i]) && columns_[i].field == path_) return i;
+  // The column whose field is the path of the value that starts next. A
+  // record's fields mostly come in its columns' order, so the look starts
+  // after the last column found.
+  [[nodiscard]] std::optional<std::size_t> column_here() {
+    const std::size_t count = columns_.size();
+    for (std::size_t step = 0; step < count; ++step) {
+      const std::size_t i = (after_ + step) % count;
+      if (written(columns_[i]) && columns_[i].field == path_) {
+        after_ = i + 1;
+        return i;
+      }
     }
     return std::nullopt;
   }
@@ -178,6 +185,7 @@ class Capture final : public json::Sink {
   std::size_t capturing_ = 0;       // depth within a value kept as JSON text
   json::TextWriter text_;           // that value's text
   std::size_t target_ = 0;          // the column it, or a variant's name, belongs to
+  std::size_t after_ = 0;           // the column after the last one found
   bool naming_variant_ = false;     // the next key names column target_'s variant
 };
 

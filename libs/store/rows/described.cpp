@@ -72,11 +72,11 @@ std::string delete_text(const rows::Table& table, std::string_view where) {
 }
 
 Status bind_written(sqlite::Statement& statement, int first, std::span<const rows::Column> columns,
-                    std::span<const rows::ColumnValue> values) {
+                    std::span<const rows::ColumnValue> values, bool kept) {
   int parameter = first;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (!written(columns[i])) continue;
-    if (auto bound = rows::bind(statement, parameter++, values[i]); !bound) return bound;
+    if (auto bound = rows::bind(statement, parameter++, values[i], kept); !bound) return bound;
   }
   return {};
 }

@@ -102,10 +102,11 @@ using Fields = std::span<const std::string_view>;
 
 [[nodiscard]] std::string delete_text(const rows::Table& table, std::string_view where);
 
-// Binds `values`, those of `columns`, from parameter `first` on.
+// Binds `values`, those of `columns`, from parameter `first` on; `kept`
+// values outlive the statement (see rows::bind).
 [[nodiscard]] Status bind_written(sqlite::Statement& statement, int first,
                                   std::span<const rows::Column> columns,
-                                  std::span<const rows::ColumnValue> values);
+                                  std::span<const rows::ColumnValue> values, bool kept = false);
 // Runs `statement` with `values` bound as bind_written binds them.
 [[nodiscard]] Status run_with(Result<sqlite::Statement> statement, int first,
                               std::span<const rows::Column> columns,
@@ -200,10 +201,12 @@ class Insert {
   [[nodiscard]] Result<Row> run_returning(sqlite::Connection& connection,
                                           std::string_view project_id, const Row& row) const {
     assert(returning_);
+    // Made before the statement, so they outlive it and bind without a copy:
+    // a large edit's history texts are megabytes.
+    const std::vector<rows::ColumnValue> values = rows::column_values(columns_, row);
     auto statement = rows::detail::prepared(connection, sql_, project_id);
     if (!statement) return std::unexpected(statement.error());
-    if (auto bound = bind_written(*statement, 2, columns_, rows::column_values(columns_, row));
-        !bound) {
+    if (auto bound = bind_written(*statement, 2, columns_, values, true); !bound) {
       return std::unexpected(bound.error());
     }
     const auto stepped = statement->step();

@@ -22,6 +22,10 @@ class BoundInsert {
   // `table` has its own project column and a one-part id.
   explicit BoundInsert(const Table& table);
 
+  // The statement: ?1 the project, ?2 the id, column i's value
+  // ?(first_column_parameter + i).
+  [[nodiscard]] std::string_view sql() const { return sql_; }
+
   // Inserts `record` as row `id` of the project unless a row of any project
   // already has the id, which is left as it was; whether the row was written.
   // So a writer that expects a new id learns otherwise without a look first.
@@ -31,8 +35,15 @@ class BoundInsert {
     const std::string text = reads_text_ ? json::to_text(record) : std::string();
     // Made before the statement, so they outlive it and bind without a copy.
     const std::vector<ColumnValue> values = column_values(table_.columns, record);
-    auto statement = detail::prepared(connection, sql_, project_id, id, text);
+    auto statement = connection.prepare(sql_);
     if (!statement) return std::unexpected(statement.error());
+    // The caller's ids outlive the statement too.
+    for (const auto& [index, kept] :
+         {std::pair{1, project_id}, {2, id}, {3, std::string_view(text)}}) {
+      if (auto bound = statement->bind_kept(index, kept); !bound) {
+        return std::unexpected(bound.error());
+      }
+    }
     if (auto bound = bind_columns(*statement, bound_, values, true); !bound) {
       return std::unexpected(bound.error());
     }
