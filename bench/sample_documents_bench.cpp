@@ -176,7 +176,8 @@ struct Figures {
   double render = 0;
   double bare = 0;
   double ratio = 0;
-  double cut_fonts = 0;  // of the render, choosing and cutting the fallback fonts
+  double cut_fonts = 0;         // of the render, choosing and cutting the fallback fonts
+  double ratio_beyond_cut = 0;  // the ratio of each run without it, the median
 };
 
 // Choosing and cutting the fallback fonts of each compile, as the render
@@ -204,16 +205,19 @@ Figures figures_of(CompileCopies& copies, const Project& project, const Report& 
   std::vector<double> bares;
   std::vector<double> ratios;
   std::vector<double> cuts;
+  std::vector<double> beyond_cut;
   for (int run = 0; run < runs; ++run) {
     renders.push_back(render_seconds(project, report, assets));
     bares.push_back(copies.bare_seconds(compiles, side_by_side));
     ratios.push_back(renders.back() / bares.back());
     cuts.push_back(cut_fonts_seconds(compiles));
+    beyond_cut.push_back((renders.back() - cuts.back()) / bares.back());
   }
   return {.render = median(renders),
           .bare = median(bares),
           .ratio = median(ratios),
-          .cut_fonts = median(cuts)};
+          .cut_fonts = median(cuts),
+          .ratio_beyond_cut = median(beyond_cut)};
 }
 
 // Every printed kind of the sample once, named by its kind.
@@ -313,7 +317,7 @@ void NamesStripboard(benchmark::State& state, bool japanese) {
   state.counters["bare_ms"] = figures.bare * 1e3;
   state.counters["ratio"] = figures.ratio;
   state.counters["cut_fonts_ms"] = figures.cut_fonts * 1e3;
-  state.counters["ratio_beyond_cut"] = (figures.render - figures.cut_fonts) / figures.bare;
+  state.counters["ratio_beyond_cut"] = figures.ratio_beyond_cut;
 }
 BENCHMARK_CAPTURE(NamesStripboard, Latin, false)
     ->Unit(benchmark::kMillisecond)

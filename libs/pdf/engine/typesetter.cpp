@@ -231,17 +231,23 @@ void stabilise_document_id(Bytes& pdf) {
 std::expected<Bytes, PdfError> read_output(const std::filesystem::path& file) {
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(render_error("the typesetting engine wrote no PDF"));
-  Bytes out;
-  std::array<std::uint8_t, 65536> chunk{};
+  // Read straight into a buffer of the file's size (one more byte, so the
+  // end is seen without growing it), not through a chunk copied and grown.
+  struct stat written {};
+  Bytes out(::fstat(fd.get(), &written) == 0 ? static_cast<std::size_t>(written.st_size) + 1
+                                             : std::size_t{65536});
+  std::size_t size = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+    if (size == out.size()) out.resize(out.size() * 2);
+    const ssize_t got = ::read(fd.get(), out.data() + size, out.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0)
       return std::unexpected(
           render_error(fmt::format("could not read the PDF: {}", errno_text(errno))));
     if (got == 0) break;
-    out.insert(out.end(), chunk.begin(), chunk.begin() + got);
+    size += static_cast<std::size_t>(got);
   }
+  out.resize(size);
   stabilise_document_id(out);
   return out;
 }
