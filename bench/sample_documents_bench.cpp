@@ -207,8 +207,10 @@ Figures figures_of(CompileCopies& copies, const Project& project, const Report& 
   std::vector<double> cuts;
   std::vector<double> beyond_cut;
   for (int run = 0; run < runs; ++run) {
+    // Which goes first alternates, so neither gains from following the other.
+    if (run % 2 == 1) bares.push_back(copies.bare_seconds(compiles, side_by_side));
     renders.push_back(render_seconds(project, report, assets));
-    bares.push_back(copies.bare_seconds(compiles, side_by_side));
+    if (run % 2 == 0) bares.push_back(copies.bare_seconds(compiles, side_by_side));
     ratios.push_back(renders.back() / bares.back());
     cuts.push_back(cut_fonts_seconds(compiles));
     beyond_cut.push_back((renders.back() - cuts.back()) / bares.back());
