@@ -762,8 +762,8 @@ void DailySidesTenScenes(benchmark::State& state) {
 }
 BENCHMARK(DailySidesTenScenes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The imposition alone, over the sides' compiled panels (target: at most
-// 20 ms).
+// The imposition alone, over the sides' compiled panels read back as the
+// render reads them (target: at most 20 ms).
 void SidesImposition(benchmark::State& state) {
   const ProjectSnapshot snapshot = ten_scene_day();
   const pdf::Project project = pdf::Project::make(snapshot);
@@ -779,14 +779,14 @@ void SidesImposition(benchmark::State& state) {
     view.scenes.push_back(
         {.number = project.scene_number(position), .lines = std::move(pages[position])});
   }
-  const auto panels = pdf::compile("daily_sides.typ", view, {});
+  const auto panels = pdf::compile_read("daily_sides.typ", view, {});
   must(panels.has_value(), "sides panels");
   for (auto _ : state) {
-    auto sheets = pdf::sides::two_up(*panels);
+    auto sheets = pdf::sides::two_up(*panels->document);
     must(sheets.has_value(), "imposition");
     benchmark::DoNotOptimize(sheets);
   }
-  state.counters["panels"] = static_cast<double>(page_count(*panels));
+  state.counters["panels"] = static_cast<double>(page_count(panels->bytes));
 }
 BENCHMARK(SidesImposition)->Unit(benchmark::kMillisecond);
 

@@ -5,15 +5,17 @@
 // render's own arguments, copied before the clock. What a document adds to
 // its compiles is its ratio (target: at most 1.2 for every document).
 // SampleDocuments: every printed kind once (the first day, record or unit
-// where it takes one), with the median and the worst ratio, the count over
-// 1.2, and each document's figures on standard error. NamesStripboard: the
+// where it takes one), with each kind's ratio, the median and the worst,
+// the count over 1.2, and each document's figures on standard error. NamesStripboard: the
 // stripboard of the sample as shipped and with Japanese names (target: the
 // Japanese one no slower than the Latin one beyond its cut font, so its
-// ratio no higher). SeriesBudget: the generated series' budget, compiled in
+// ratio without the time it takes to choose and cut its fallback fonts no
+// higher). SeriesBudget: the generated series' budget, compiled in
 // parts, beside its compiles run side by side as the render runs them.
 // Figures only.
 #include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/typesetter.hpp"
+#include "pdf/fonts/fallback_fonts.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/sample.hpp"
 #include "production_generator.hpp"
@@ -59,17 +61,24 @@ struct Compile {
 };
 
 // Runs `render` once with the typesetting program replaced by a script
-// that copies the folder it is started in and its arguments, then runs the
-// program; the copies.
+// that copies the folder it is started in beside it (so in the same kind
+// of folder: in memory when the render's is) and notes the copy and its
+// arguments, then runs the program; the copies.
 class CompileCopies {
  public:
   CompileCopies() {
     const fs::path script = dir_.path() / "copying-typst";
     std::ofstream(script) << fmt::format(
-        "#!/bin/sh\n/bin/mkdir {0}/$$ && /bin/cp -R . {0}/$$/folder && "
+        "#!/bin/sh\ncopy=\"$(dirname \"$(pwd -P)\")/kelvo-bench-compile-$$\" && "
+        "/bin/mkdir {0}/$$ && /bin/cp -R . \"$copy\" && printf '%s' \"$copy\" > {0}/$$/folder && "
         "printf '%s\\n' \"$@\" > {0}/$$/args && exec {1} \"$@\"\n",
         dir_.path().string(), program_.string());
     fs::permissions(script, fs::perms::owner_all);
+  }
+  CompileCopies(const CompileCopies&) = delete;
+  CompileCopies& operator=(const CompileCopies&) = delete;
+  ~CompileCopies() {
+    for (const fs::path& copy : copies_) fs::remove_all(copy);
   }
 
   std::vector<Compile> of(const std::function<void()>& render) {
@@ -80,7 +89,8 @@ class CompileCopies {
     std::vector<Compile> out;
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
       if (!entry.is_directory() || !done_.insert(entry.path()).second) continue;
-      Compile compile{.folder = entry.path() / "folder", .args = {}};
+      Compile compile{.folder = read_text(entry.path() / "folder"), .args = {}};
+      copies_.push_back(compile.folder);
       const std::string args = read_text(entry.path() / "args");
       for (std::size_t at = 0; at < args.size();) {
         const std::size_t end = args.find('\n', at);
@@ -146,6 +156,7 @@ class CompileCopies {
   store::testing::TempDir dir_;
   fs::path program_ = typst_program();
   std::set<fs::path> done_;
+  std::vector<fs::path> copies_;
 };
 
 double render_seconds(const Project& project, const Report& report, const AssetReader& assets) {
@@ -159,12 +170,26 @@ double render_seconds(const Project& project, const Report& report, const AssetR
 }
 
 // A document's render and its bare compiles, each the median of `runs`
-// runs taken in turn.
+// runs taken in turn, and the median of each run's ratio, which a load
+// that comes and goes between runs moves less.
 struct Figures {
   double render = 0;
   double bare = 0;
-  [[nodiscard]] double ratio() const { return render / bare; }
+  double ratio = 0;
+  double cut_fonts = 0;         // of the render, choosing and cutting the fallback fonts
+  double ratio_beyond_cut = 0;  // the ratio of each run without it, the median
 };
+
+// Choosing and cutting the fallback fonts of each compile, as the render
+// does before it writes the folder.
+double cut_fonts_seconds(const std::vector<Compile>& compiles) {
+  const auto start = std::chrono::steady_clock::now();
+  for (const Compile& compile : compiles) {
+    const std::string& main = compile.args.at(compile.args.size() - 2);
+    benchmark::DoNotOptimize(fallback_fonts_for(main, read_text(compile.folder / "input.json")));
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 double median(std::vector<double> values) {
   std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2));
@@ -178,11 +203,23 @@ Figures figures_of(CompileCopies& copies, const Project& project, const Report& 
   must(!compiles.empty(), "a compile");
   std::vector<double> renders;
   std::vector<double> bares;
+  std::vector<double> ratios;
+  std::vector<double> cuts;
+  std::vector<double> beyond_cut;
   for (int run = 0; run < runs; ++run) {
+    // Which goes first alternates, so neither gains from following the other.
+    if (run % 2 == 1) bares.push_back(copies.bare_seconds(compiles, side_by_side));
     renders.push_back(render_seconds(project, report, assets));
-    bares.push_back(copies.bare_seconds(compiles, side_by_side));
+    if (run % 2 == 0) bares.push_back(copies.bare_seconds(compiles, side_by_side));
+    ratios.push_back(renders.back() / bares.back());
+    cuts.push_back(cut_fonts_seconds(compiles));
+    beyond_cut.push_back((renders.back() - cuts.back()) / bares.back());
   }
-  return {.render = median(renders), .bare = median(bares)};
+  return {.render = median(renders),
+          .bare = median(bares),
+          .ratio = median(ratios),
+          .cut_fonts = median(cuts),
+          .ratio_beyond_cut = median(beyond_cut)};
 }
 
 // Every printed kind of the sample once, named by its kind.
@@ -240,10 +277,11 @@ void SampleDocuments(benchmark::State& state) {
   for (auto _ : state) {
     ratios.clear();
     for (const auto& [name, report] : sample_reports(snapshot)) {
-      const Figures figures = figures_of(copies, project, report, assets, 5);
-      ratios.push_back(figures.ratio());
+      const Figures figures = figures_of(copies, project, report, assets, 9);
+      ratios.push_back(figures.ratio);
+      state.counters[name] = figures.ratio;
       std::fprintf(stderr, "%-20s %7.1f ms beside %7.1f ms bare: %.2fx\n", name.c_str(),
-                   figures.render * 1e3, figures.bare * 1e3, figures.ratio());
+                   figures.render * 1e3, figures.bare * 1e3, figures.ratio);
     }
   }
   state.counters["documents"] = static_cast<double>(ratios.size());
@@ -279,7 +317,9 @@ void NamesStripboard(benchmark::State& state, bool japanese) {
   }
   state.counters["render_ms"] = figures.render * 1e3;
   state.counters["bare_ms"] = figures.bare * 1e3;
-  state.counters["ratio"] = figures.ratio();
+  state.counters["ratio"] = figures.ratio;
+  state.counters["cut_fonts_ms"] = figures.cut_fonts * 1e3;
+  state.counters["ratio_beyond_cut"] = figures.ratio_beyond_cut;
 }
 BENCHMARK_CAPTURE(NamesStripboard, Latin, false)
     ->Unit(benchmark::kMillisecond)
@@ -301,7 +341,7 @@ void SeriesBudget(benchmark::State& state) {
   for (auto _ : state) figures = figures_of(copies, project, request::Budget{}, {}, 3, true);
   state.counters["render_ms"] = figures.render * 1e3;
   state.counters["bare_ms"] = figures.bare * 1e3;
-  state.counters["ratio"] = figures.ratio();
+  state.counters["ratio"] = figures.ratio;
 }
 BENCHMARK(SeriesBudget)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

@@ -4,6 +4,10 @@
 #include "pdf/engine/variation_selectors.hpp"
 #include "pdf/engine/whole_sequences.hpp"
 
+#include <fmt/format.h>
+#include <qpdf/QPDF.hh>
+
+#include <exception>
 #include <utility>
 
 namespace kelvo::pdf {
@@ -39,6 +43,23 @@ std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view 
   auto mended = with_typed_letters(std::move(*pdf));
   if (!mended) return mended;
   return with_whole_sequences(std::move(*mended), input);
+}
+
+std::expected<ReadPdf, PdfError> compile_text_read(TemplateKind kind, std::string_view input,
+                                                   const PrintOptions& options, ImageFiles images) {
+  auto pdf = typeset_text(kind, input, options, std::move(images));
+  if (!pdf) return std::unexpected(pdf.error());
+  try {
+    ReadPdf read{.bytes = std::move(*pdf), .document = std::make_shared<QPDF>()};
+    read.document->processMemoryFile(
+        "document.pdf", reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    mend_typed_letters(*read.document);
+    mark_whole_sequences(*read.document, input);
+    return read;
+  } catch (const std::exception& error) {
+    return std::unexpected(
+        render_error(fmt::format("could not read the PDF back: {}", error.what())));
+  }
 }
 
 }  // namespace kelvo::pdf

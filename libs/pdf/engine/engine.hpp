@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+class QPDF;
+
 namespace kelvo::pdf {
 
 // Pictures shared between the print settings and a compile, never copied.
@@ -85,12 +87,31 @@ template <class View>
                                                      const PrintOptions& options,
                                                      ImageFiles images = {});
 
+// A compiled PDF read back by libqpdf, its copied text mended there, for a
+// caller that goes on working on the document (joins parts, imposes
+// panels) rather than have it written out only to read it again. The
+// document reads from `bytes`.
+struct ReadPdf {
+  Bytes bytes;
+  std::shared_ptr<QPDF> document;
+};
+
+// As compile, read back.
+template <class View>
+[[nodiscard]] std::expected<ReadPdf, PdfError> compile_read(TemplateKind kind, const View& view,
+                                                            const PrintOptions& options,
+                                                            ImageFiles images = {});
+
 // --------------------------------------------------------------- internals
 
 [[nodiscard]] std::optional<EnvelopeCompany> envelope_company(const PrintOptions& options);
 [[nodiscard]] std::expected<Bytes, PdfError> compile_text(TemplateKind kind, std::string_view input,
                                                           const PrintOptions& options,
                                                           ImageFiles images);
+[[nodiscard]] std::expected<ReadPdf, PdfError> compile_text_read(TemplateKind kind,
+                                                                 std::string_view input,
+                                                                 const PrintOptions& options,
+                                                                 ImageFiles images);
 // The PDF as the engine wrote it, before the copied-text mends.
 [[nodiscard]] std::expected<Bytes, PdfError> typeset_text(TemplateKind kind, std::string_view input,
                                                           const PrintOptions& options,
@@ -142,6 +163,12 @@ template <class View>
 std::expected<Bytes, PdfError> compile(TemplateKind kind, const View& view,
                                        const PrintOptions& options, ImageFiles images) {
   return compile_text(kind, envelope_text(view, options), options, std::move(images));
+}
+
+template <class View>
+std::expected<ReadPdf, PdfError> compile_read(TemplateKind kind, const View& view,
+                                              const PrintOptions& options, ImageFiles images) {
+  return compile_text_read(kind, envelope_text(view, options), options, std::move(images));
 }
 
 }  // namespace kelvo::pdf

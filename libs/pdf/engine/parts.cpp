@@ -8,8 +8,6 @@
 // own drawing wrapped in q/Q so none of its graphics state reaches it.
 #include "pdf/engine/parts.hpp"
 
-#include "pdf/engine/copied_text.hpp"
-#include "pdf/engine/whole_sequences.hpp"
 #include "pdf/engine/written_pdf.hpp"
 
 #include <fmt/format.h>
@@ -57,29 +55,6 @@ std::unique_ptr<QPDF> read_pdf(const Bytes& pdf, std::string_view name) {
   return document;
 }
 
-// A compiled part read back, its copied text mended there rather than in
-// bytes written out to be read again; the document reads from the bytes.
-struct ReadPart {
-  Bytes bytes;
-  std::unique_ptr<QPDF> document;
-};
-
-std::expected<ReadPart, PdfError> read_part(TemplateKind kind, const std::string& input,
-                                            const PrintOptions& options) {
-  auto pdf = typeset_text(kind, input, options, {});
-  if (!pdf) return std::unexpected(pdf.error());
-  try {
-    ReadPart part{.bytes = std::move(*pdf), .document = nullptr};
-    part.document = read_pdf(part.bytes, "part.pdf");
-    mend_typed_letters(*part.document);
-    mark_whole_sequences(*part.document, input);
-    return part;
-  } catch (const std::exception& error) {
-    return std::unexpected(
-        render_error(fmt::format("could not read the PDF back: {}", error.what())));
-  }
-}
-
 bool is_landscape(QPDFPageObjectHelper page) {
   const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
   return box.urx - box.llx > box.ury - box.lly;
@@ -102,10 +77,10 @@ void stamp(QPDF& out, QPDFPageObjectHelper page, QPDFObjectHandle form) {
                        false);
 }
 
-std::expected<Bytes, PdfError> joined(const std::vector<ReadPart>& parts) {
+std::expected<Bytes, PdfError> joined(const std::vector<ReadPdf>& parts) {
   std::vector<std::vector<QPDFPageObjectHelper>> part_pages;
   std::size_t count = 0;
-  for (const ReadPart& part : parts) {
+  for (const ReadPdf& part : parts) {
     part_pages.push_back(QPDFPageDocumentHelper(*part.document).getAllPages());
     count += part_pages.back().size();
   }
@@ -173,14 +148,14 @@ std::expected<void, PdfError> check_document_rows(std::string_view document, std
 std::expected<Bytes, PdfError> compile_part_texts(TemplateKind kind,
                                                   std::vector<std::string> inputs,
                                                   const PrintOptions& options) {
-  std::vector<std::future<std::expected<ReadPart, PdfError>>> compiles;
+  std::vector<std::future<std::expected<ReadPdf, PdfError>>> compiles;
   compiles.reserve(inputs.size());
   for (std::string& input : inputs) {
     compiles.push_back(std::async(std::launch::async, [&, text = std::move(input)] {
-      return read_part(kind, text, options);
+      return compile_text_read(kind, text, options, {});
     }));
   }
-  std::vector<ReadPart> parts;
+  std::vector<ReadPdf> parts;
   std::optional<PdfError> failure;
   for (auto& compiled : compiles) {
     auto part = compiled.get();

@@ -1,7 +1,8 @@
 // One compile, step by step:
 //   1. take a slot of the concurrency cap (a counting semaphore; blocks);
-//   2. make the private folder (a locked TempFolder, 0700, that the next
-//      clean-up removes should this process be killed) and write into it,
+//   2. make the private folder (a locked TempFolder, 0700, held in memory
+//      where there is room for all it may hold, that the next clean-up
+//      removes should this process be killed) and write into it,
 //      each file created exclusively (0600, never following a link): the
 //      template and those it imports, "fonts/" with the embedded fonts and the fallback fonts
 //      the document's letters need, cut down to them (fallback_fonts.hpp),
@@ -136,22 +137,48 @@ bool is_reserved(std::string_view name) {
                              [&](const embedded::File& file) { return file.name == name; });
 }
 
-std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder,
-                                          const TypesetJob& job) {
+std::expected<void, PdfError> check_file_names(const TypesetJob& job) {
   for (const ExtraFile& file : job.files) {
     if (!is_plain_name(file.name) || is_reserved(file.name)) {
       return std::unexpected(
           data_error(fmt::format("{:?} cannot be used as a document file name", file.name)));
     }
   }
-  const auto fonts = folder / fonts_folder;
-  bool written = ::mkdir(fonts.c_str(), 0700) == 0;
+  return {};
+}
+
+// What the compile folder holds, before it is written.
+struct FolderPlan {
+  std::vector<const embedded::File*> templates;
+  std::vector<FallbackFont> fallback_fonts;
+  // The bytes written into the folder, and the largest PDF the child may
+  // write there.
+  std::uint64_t room = output_size_limit;
+};
+
+FolderPlan folder_plan(const TypesetJob& job) {
+  FolderPlan plan;
   // Only the templates the compile reads: each file is a cost twice over,
   // written now and removed after.
   std::vector<embedded::File> others;
-  for (const ExtraFile& file : job.files)
+  for (const ExtraFile& file : job.files) {
     others.push_back({.name = file.name, .bytes = as_text(file.bytes)});
-  for (const embedded::File* file : embedded::templates_read_by(job.main, others))
+    plan.room += file.bytes.size();
+  }
+  plan.templates = embedded::templates_read_by(job.main, others);
+  plan.fallback_fonts = fallback_fonts_for(job.main, job.input);
+  for (const embedded::File* file : plan.templates) plan.room += file->bytes.size();
+  for (const embedded::File& file : embedded::document_fonts()) plan.room += file.bytes.size();
+  for (const FallbackFont& font : plan.fallback_fonts) plan.room += font.subset.size();
+  plan.room += empty_font_config.size() + job.input.size();
+  return plan;
+}
+
+std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder,
+                                          const TypesetJob& job, const FolderPlan& plan) {
+  const auto fonts = folder / fonts_folder;
+  bool written = ::mkdir(fonts.c_str(), 0700) == 0;
+  for (const embedded::File* file : plan.templates)
     written = written && write_new(folder / file->name, file->bytes);
   for (const embedded::File& file : embedded::document_fonts()) {
     written = written && write_new(fonts / file.name, file.bytes);
@@ -159,7 +186,7 @@ std::expected<void, PdfError> fill_folder(const std::filesystem::path& folder,
   // The engine reads a font directory's files by content, so a cut face
   // keeps its installed file's name; a font used whole is linked, not
   // copied (the CJK collections are 40 MB).
-  for (const FallbackFont& font : fallback_fonts_for(job.main, job.input)) {
+  for (const FallbackFont& font : plan.fallback_fonts) {
     const std::filesystem::path installed(font.installed);
     const auto file = fonts / installed.filename();
     written = written && (font.subset.empty() ? ::symlink(installed.c_str(), file.c_str()) == 0
@@ -204,17 +231,23 @@ void stabilise_document_id(Bytes& pdf) {
 std::expected<Bytes, PdfError> read_output(const std::filesystem::path& file) {
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(render_error("the typesetting engine wrote no PDF"));
-  Bytes out;
-  std::array<std::uint8_t, 65536> chunk{};
+  // Read straight into a buffer of the file's size (one more byte, so the
+  // end is seen without growing it), not through a chunk copied and grown.
+  struct stat written {};
+  Bytes out(::fstat(fd.get(), &written) == 0 ? static_cast<std::size_t>(written.st_size) + 1
+                                             : std::size_t{65536});
+  std::size_t size = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+    if (size == out.size()) out.resize(out.size() * 2);
+    const ssize_t got = ::read(fd.get(), out.data() + size, out.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0)
       return std::unexpected(
           render_error(fmt::format("could not read the PDF: {}", errno_text(errno))));
     if (got == 0) break;
-    out.insert(out.end(), chunk.begin(), chunk.begin() + got);
+    size += static_cast<std::size_t>(got);
   }
+  out.resize(size);
   stabilise_document_id(out);
   return out;
 }
@@ -314,12 +347,14 @@ std::filesystem::path typst_program() {
 
 std::expected<Bytes, PdfError> typeset(const TypesetJob& job) {
   const SlotGuard slot;
-  const auto folder = store::files::TempFolder::create_private_in_system_temp();
+  if (auto named = check_file_names(job); !named) return std::unexpected(named.error());
+  const FolderPlan contents = folder_plan(job);
+  const auto folder = store::files::TempFolder::create_private_scratch(contents.room);
   if (!folder) {
     return std::unexpected(render_error(
         fmt::format("could not make the compile folder: {}", store::to_string(folder.error()))));
   }
-  if (auto filled = fill_folder(folder->path(), job); !filled)
+  if (auto filled = fill_folder(folder->path(), job, contents); !filled)
     return std::unexpected(filled.error());
   const ChildPlan plan = child_plan(typst_program(), folder->path(), job.main);
   auto outcome = run(plan);

@@ -12,17 +12,23 @@ bool is_variation_selector(char32_t c) {
 }  // namespace
 
 std::string without_variation_selectors(std::string_view text) {
+  // A selector's UTF-8 starts with 0xEF or 0xF3, lead bytes that no
+  // character's sequence holds past its first: the text between two of
+  // them is copied whole.
+  constexpr std::string_view selector_leads = "\xEF\xF3";
   std::string out;
   out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      out += text[at++];
-      continue;
-    }
+  std::size_t kept = 0;
+  for (std::size_t at = text.find_first_of(selector_leads); at != std::string_view::npos;
+       at = text.find_first_of(selector_leads, at)) {
     const text::Decoded decoded = text::decode_at(text, at);
-    if (!is_variation_selector(decoded.character)) out.append(text.substr(at, decoded.length));
+    if (is_variation_selector(decoded.character)) {
+      out.append(text.substr(kept, at - kept));
+      kept = at + decoded.length;
+    }
     at += decoded.length;
   }
+  out.append(text.substr(kept));
   return out;
 }
 

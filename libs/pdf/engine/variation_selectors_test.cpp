@@ -21,6 +21,16 @@ TEST(VariationSelectors, AreLeftOutAndEverythingElseKept) {
        "{\"name\":\"\u041E\u043B\u0435\u043D\u0430\"}"},
       {"\uFE10\uFE0F\U000E01F0", "\uFE10\U000E01F0"},  // the blocks' neighbours stay
       {"\xFF\xFE", "\xFF\xFE"},
+      // Text between selectors is kept whole; a character that shares a
+      // selector's first byte, or a selector cut short, is kept.
+      {"\uFE0Fab\uFE0Fcd\U000E0100", "abcd"},
+      {"\uFEFFa\uFE0F", "\uFEFFa"},
+      {"a\xEF\xB8", "a\xEF\xB8"},
+      {"\xF3\xA0\x84"
+       "a\uFE01",
+       "\xF3\xA0\x84"
+       "a"},
+      {"\xE2\uFE0F", "\xE2"},
   };
   for (const Case& c : cases) EXPECT_EQ(without_variation_selectors(c.text), c.printed) << c.text;
 }

@@ -167,6 +167,7 @@ void remove_system_temp_leftovers() {
   if (const auto folder = system_temp_folder()) {
     remove_leftovers_named(*folder, Names::AndEarlierScratchFolders);
   }
+  remove_leftovers_named(shared_memory_folder, Names::Current);
 }
 
 }  // namespace kelvo::store::files

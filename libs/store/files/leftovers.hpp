@@ -30,6 +30,8 @@ void remove_leftovers(const std::filesystem::path& folder);
 // also removes the compile and workbook folders earlier versions left:
 // "kelvo-typeset-" or "kelvo-workbook-" followed by 6 ASCII letters or
 // digits, a folder (not a link) of this user untouched for over an hour.
+// And remove_leftovers on /dev/shm, where scratch folders go to stay off
+// the disk (temp_file.hpp).
 void remove_system_temp_leftovers();
 
 }  // namespace kelvo::store::files

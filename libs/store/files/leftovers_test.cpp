@@ -9,10 +9,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -143,6 +147,58 @@ TEST(Leftovers, APrivateFolderOfAKilledProcessGoesAtTheNextSystemTempCleanUp) {
   EXPECT_EQ(fs::status(live->path()).permissions(), fs::perms::owner_all);
   const auto killed =
       testing::killed_at_temporary([] { (void)TempFolder::create_private_in_system_temp(); });
+  ASSERT_TRUE(killed);
+  write(*killed / "out.pdf", "crew phone numbers");
+
+  remove_system_temp_leftovers();
+
+  EXPECT_FALSE(fs::exists(*killed));
+  EXPECT_TRUE(fs::exists(live->path()));
+}
+
+bool is_tmpfs(const fs::path& folder) {
+  struct statfs mounted {};
+  return ::statfs(folder.c_str(), &mounted) == 0 && mounted.f_type == TMPFS_MAGIC;
+}
+
+// No $TMPDIR while it lives: the system's temporary folder is /tmp.
+class WithoutTmpdir {
+ public:
+  WithoutTmpdir() : old_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
+    ::unsetenv("TMPDIR");
+  }
+  WithoutTmpdir(const WithoutTmpdir&) = delete;
+  WithoutTmpdir& operator=(const WithoutTmpdir&) = delete;
+  ~WithoutTmpdir() {
+    if (!old_.empty()) ::setenv("TMPDIR", old_.c_str(), 1);
+  }
+
+ private:
+  std::string old_;
+};
+
+TEST(Leftovers, AScratchFolderStaysOffTheDiskWhereMemoryHasRoomAndIsClearedThere) {
+  {
+    const testing::SystemTemp temp;
+    const auto chosen = scratch_folder(0);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, temp.path()) << "$TMPDIR is the user's choice";
+  }
+  const WithoutTmpdir without;
+  if (is_tmpfs("/tmp") || !is_tmpfs(shared_memory_folder))
+    GTEST_SKIP() << "needs /tmp on a disk and /dev/shm in memory";
+  const auto roomy = scratch_folder(1 << 20);
+  const auto too_big = scratch_folder(std::uint64_t{1} << 62);
+  ASSERT_TRUE(roomy && too_big);
+  EXPECT_EQ(*roomy, shared_memory_folder);
+  EXPECT_EQ(*too_big, "/tmp") << "a job memory cannot hold goes to the disk";
+
+  const auto live = TempFolder::create_private_scratch(1 << 20);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->path().parent_path(), shared_memory_folder);
+  EXPECT_EQ(fs::status(live->path()).permissions(), fs::perms::owner_all);
+  const auto killed =
+      testing::killed_at_temporary([] { (void)TempFolder::create_private_scratch(1 << 20); });
   ASSERT_TRUE(killed);
   write(*killed / "out.pdf", "crew phone numbers");
 

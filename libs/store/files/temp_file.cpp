@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace kelvo::store::files {
@@ -82,6 +85,16 @@ Error at_path(IoError error, const fs::path& path) {
   return error;
 }
 
+// A tmpfs with `room` bytes free; ramfs, which cannot say what it has
+// free, is passed over.
+bool held_in_memory(const fs::path& folder, std::uint64_t room) {
+  struct statfs mounted {};
+  return ::statfs(folder.c_str(), &mounted) == 0 && mounted.f_type == TMPFS_MAGIC &&
+         static_cast<std::uint64_t>(mounted.f_bavail) *
+                 static_cast<std::uint64_t>(mounted.f_bsize) >=
+             room;
+}
+
 }  // namespace
 
 Result<fs::path> system_temp_folder() {
@@ -89,6 +102,15 @@ Result<fs::path> system_temp_folder() {
   fs::path folder = fs::temp_directory_path(code);
   if (code) return std::unexpected(io_error(code));
   return folder;
+}
+
+Result<fs::path> scratch_folder(const std::uint64_t room) {
+  auto system = system_temp_folder();
+  const char* chosen = std::getenv("TMPDIR");
+  if (!system || (chosen != nullptr && *chosen != '\0') || held_in_memory(*system, room))
+    return system;
+  if (held_in_memory(shared_memory_folder, room)) return fs::path(shared_memory_folder);
+  return system;
 }
 
 bool is_random_name(std::string_view name, std::string_view prefix) {
@@ -223,10 +245,9 @@ Result<TempFolder> TempFolder::create_with_mode(const fs::path& parent, const mo
   return std::unexpected(at_path(std::move(exhausted), parent));
 }
 
-Result<TempFolder> TempFolder::in_system_temp(const mode_t mode) {
-  const auto system_temp = system_temp_folder();
-  if (!system_temp) return std::unexpected(system_temp.error());
-  auto folder = create_with_mode(*system_temp, mode);
+Result<TempFolder> TempFolder::in_temp(const Result<fs::path>& parent, const mode_t mode) {
+  if (!parent) return std::unexpected(parent.error());
+  auto folder = create_with_mode(*parent, mode);
   if (!folder) return folder;
   std::error_code code;
   fs::path canonical = fs::canonical(folder->path_, code);
@@ -235,13 +256,23 @@ Result<TempFolder> TempFolder::in_system_temp(const mode_t mode) {
   return folder;
 }
 
-Result<TempFolder> TempFolder::create_in_system_temp() { return in_system_temp(open_folder); }
+Result<TempFolder> TempFolder::create_in_system_temp() {
+  return in_temp(system_temp_folder(), open_folder);
+}
 
-Result<TempFolder> TempFolder::create_private_in_system_temp() {
-  auto folder = in_system_temp(owner_only_folder);
+Result<TempFolder> TempFolder::private_in(const Result<fs::path>& parent) {
+  auto folder = in_temp(parent, owner_only_folder);
   // As for a private file: puts back the owner's bits a stricter umask took.
   if (folder) (void)::fchmod(folder->fd_, owner_only_folder);
   return folder;
+}
+
+Result<TempFolder> TempFolder::create_private_in_system_temp() {
+  return private_in(system_temp_folder());
+}
+
+Result<TempFolder> TempFolder::create_private_scratch(const std::uint64_t room) {
+  return private_in(scratch_folder(room));
 }
 
 TempFolder::TempFolder(TempFolder&& other) noexcept

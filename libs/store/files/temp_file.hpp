@@ -45,6 +45,17 @@ enum class TempKind { File, Folder };
 // The system's temporary folder ($TMPDIR, else /tmp); Io when there is none.
 [[nodiscard]] Result<std::filesystem::path> system_temp_folder();
 
+// /dev/shm, the folder held in memory that every Linux system mounts, where
+// a job's scratch folder may go to stay off the disk.
+inline constexpr std::string_view shared_memory_folder = "/dev/shm";
+
+// Where a job that writes up to `room` bytes keeps its scratch folder: the
+// system's temporary folder when $TMPDIR names it (the user's choice) or it
+// is held in memory; else /dev/shm when it is held in memory with `room`
+// bytes free (a container's is often a few MiB); else the system's
+// temporary folder.
+[[nodiscard]] Result<std::filesystem::path> scratch_folder(std::uint64_t room);
+
 // Tests only: called with each new temporary's path once it exists and is
 // locked, so that a test can stop a child process at that moment and kill
 // it. Null in the product; set it before any temporary is made.
@@ -113,6 +124,9 @@ class TempFolder {
   // whatever the umask) from the moment it exists: the work space of a
   // job that only this process and its children read.
   [[nodiscard]] static Result<TempFolder> create_private_in_system_temp();
+  // As create_private_in_system_temp, in scratch_folder(room): a job's
+  // writes and their removal cost no disk work where memory can hold them.
+  [[nodiscard]] static Result<TempFolder> create_private_scratch(std::uint64_t room);
 
   TempFolder(TempFolder&& other) noexcept;
   TempFolder& operator=(TempFolder&&) = delete;
@@ -130,7 +144,9 @@ class TempFolder {
   TempFolder(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
   [[nodiscard]] static Result<TempFolder> create_with_mode(const std::filesystem::path& parent,
                                                            mode_t mode);
-  [[nodiscard]] static Result<TempFolder> in_system_temp(mode_t mode);
+  [[nodiscard]] static Result<TempFolder> in_temp(const Result<std::filesystem::path>& parent,
+                                                  mode_t mode);
+  [[nodiscard]] static Result<TempFolder> private_in(const Result<std::filesystem::path>& parent);
   std::filesystem::path path_;
   int fd_ = -1;  // open only to hold the lock
   bool persisted_ = false;

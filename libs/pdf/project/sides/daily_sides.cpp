@@ -40,9 +40,9 @@ std::expected<Bytes, PdfError> render_daily_sides_with_options(TemplateKind kind
     if (!view.scene_list.empty()) view.scene_list += ", ";
     view.scene_list += view.scenes.back().number;
   }
-  const auto panels = compile(kind, view, options);
+  const auto panels = compile_read(kind, view, options);
   if (!panels) return std::unexpected(panels.error());
-  return two_up(*panels);
+  return two_up(*panels->document);
 }
 
 }  // namespace kelvo::pdf::sides

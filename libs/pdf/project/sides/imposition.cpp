@@ -29,9 +29,7 @@ std::string sheet_content(double fold, double height) {
       fold, fold_mark_length, height - fold_mark_length, height);
 }
 
-Bytes imposed(const Bytes& panels) {
-  QPDF in;
-  in.processMemoryFile("panels.pdf", reinterpret_cast<const char*>(panels.data()), panels.size());
+Bytes imposed(QPDF& in) {
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(in).getAllPages();
   if (pages.empty()) throw std::runtime_error("the panels have no page");
   if (pages.size() % 2 == 1) pages.pop_back();
@@ -67,7 +65,7 @@ Bytes imposed(const Bytes& panels) {
 
 }  // namespace
 
-std::expected<Bytes, PdfError> two_up(const Bytes& panels) {
+std::expected<Bytes, PdfError> two_up(QPDF& panels) {
   try {
     return imposed(panels);
   } catch (const std::exception& error) {
