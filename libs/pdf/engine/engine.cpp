@@ -3,8 +3,8 @@
 #include "pdf/engine/copied_text.hpp"
 #include "pdf/engine/variation_selectors.hpp"
 #include "pdf/engine/whole_sequences.hpp"
+#include "pdf/engine/written_pdf.hpp"
 
-#include <fmt/format.h>
 #include <qpdf/QPDF.hh>
 
 #include <exception>
@@ -57,8 +57,7 @@ std::expected<ReadPdf, PdfError> compile_text_read(TemplateKind kind, std::strin
     mark_whole_sequences(*read.document, input);
     return read;
   } catch (const std::exception& error) {
-    return std::unexpected(
-        render_error(fmt::format("could not read the PDF back: {}", error.what())));
+    return std::unexpected(read_back_error(error));
   }
 }
 

@@ -19,6 +19,10 @@ Bytes written_pdf(QPDF& document) {
   return Bytes(bytes, bytes + buffer->getSize());
 }
 
+PdfError read_back_error(const std::exception& error) {
+  return render_error(fmt::format("could not read the PDF back: {}", error.what()));
+}
+
 std::expected<Bytes, PdfError> mended_pdf(Bytes pdf, const std::function<bool(QPDF&)>& mend) {
   try {
     QPDF document;
@@ -27,8 +31,7 @@ std::expected<Bytes, PdfError> mended_pdf(Bytes pdf, const std::function<bool(QP
     if (!mend(document)) return pdf;
     return written_pdf(document);
   } catch (const std::exception& error) {
-    return std::unexpected(
-        render_error(fmt::format("could not read the PDF back: {}", error.what())));
+    return std::unexpected(read_back_error(error));
   }
 }
 
