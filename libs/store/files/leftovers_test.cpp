@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -161,22 +160,6 @@ bool is_tmpfs(const fs::path& folder) {
   return ::statfs(folder.c_str(), &mounted) == 0 && mounted.f_type == TMPFS_MAGIC;
 }
 
-// No $TMPDIR while it lives: the system's temporary folder is /tmp.
-class WithoutTmpdir {
- public:
-  WithoutTmpdir() : old_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
-    ::unsetenv("TMPDIR");
-  }
-  WithoutTmpdir(const WithoutTmpdir&) = delete;
-  WithoutTmpdir& operator=(const WithoutTmpdir&) = delete;
-  ~WithoutTmpdir() {
-    if (!old_.empty()) ::setenv("TMPDIR", old_.c_str(), 1);
-  }
-
- private:
-  std::string old_;
-};
-
 TEST(Leftovers, AScratchFolderStaysOffTheDiskWhereMemoryHasRoomAndIsClearedThere) {
   {
     const testing::SystemTemp temp;
@@ -184,7 +167,7 @@ TEST(Leftovers, AScratchFolderStaysOffTheDiskWhereMemoryHasRoomAndIsClearedThere
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, temp.path()) << "$TMPDIR is the user's choice";
   }
-  const WithoutTmpdir without;
+  const testing::WithoutTmpdir without;
   if (is_tmpfs("/tmp") || !is_tmpfs(shared_memory_folder))
     GTEST_SKIP() << "needs /tmp on a disk and /dev/shm in memory";
   const auto roomy = scratch_folder(1 << 20);
