@@ -11,10 +11,12 @@
 // Japanese one no slower than the Latin one beyond its cut font, so its
 // ratio without the time it takes to choose and cut its fallback fonts no
 // higher). SeriesBudget: the generated series' budget, compiled in
-// parts, beside its compiles run side by side as the render runs them.
+// parts, beside its compiles run side by side as the render runs them and
+// a bare join of the parts' pages.
 // Figures only.
 #include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/typesetter.hpp"
+#include "pdf/engine/written_pdf.hpp"
 #include "pdf/fonts/fallback_fonts.hpp"
 #include "pdf/project/project.hpp"
 #include "pdf/testing/sample.hpp"
@@ -23,6 +25,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -34,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,9 +112,6 @@ class CompileCopies {
   // typesetter runs, then the page numbers.
   [[nodiscard]] double bare_seconds(const std::vector<Compile>& compiles,
                                     bool side_by_side = false) const {
-    const auto is_numbers = [](const Compile& compile) {
-      return std::ranges::find(compile.args, "page_numbers.typ") != compile.args.end();
-    };
     const std::size_t at_once = side_by_side ? compile_cap() : 1;
     const auto start = std::chrono::steady_clock::now();
     for (const bool numbers : {false, true}) {
@@ -125,7 +127,31 @@ class CompileCopies {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 
+  // The least a joined document costs beyond its compiles: the parts' PDFs
+  // the bare compiles wrote read with libqpdf, their pages copied into one
+  // document, and that written out as the render writes it.
+  [[nodiscard]] static double bare_join_seconds(const std::vector<Compile>& compiles) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<QPDF>> parts;
+    QPDF out;
+    out.emptyPDF();
+    QPDFPageDocumentHelper pages(out);
+    for (const Compile& compile : compiles) {
+      if (is_numbers(compile)) continue;
+      parts.push_back(std::make_unique<QPDF>());
+      parts.back()->processFile((compile.folder / "out.pdf").c_str());
+      for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*parts.back()).getAllPages())
+        pages.addPage(page, false);
+    }
+    benchmark::DoNotOptimize(written_pdf(out));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
  private:
+  static bool is_numbers(const Compile& compile) {
+    return std::ranges::find(compile.args, "page_numbers.typ") != compile.args.end();
+  }
+
   [[nodiscard]] pid_t spawn(const Compile& compile) const {
     std::vector<std::string> args{program_.string()};
     args.insert(args.end(), compile.args.begin(), compile.args.end());
@@ -175,6 +201,7 @@ double render_seconds(const Project& project, const Report& report, const AssetR
 struct Figures {
   double render = 0;
   double bare = 0;
+  double bare_join = 0;  // of a long document's bare figure, its parts' join
   double ratio = 0;
   double cut_fonts = 0;         // of the render, choosing and cutting the fallback fonts
   double ratio_beyond_cut = 0;  // the ratio of each run without it, the median
@@ -206,17 +233,28 @@ Figures figures_of(CompileCopies& copies, const Project& project, const Report& 
   std::vector<double> ratios;
   std::vector<double> cuts;
   std::vector<double> beyond_cut;
+  std::vector<double> joins;
+  // A long document's parts are joined too, as bare as they can be.
+  const auto bare = [&] {
+    double seconds = copies.bare_seconds(compiles, side_by_side);
+    if (side_by_side) {
+      joins.push_back(CompileCopies::bare_join_seconds(compiles));
+      seconds += joins.back();
+    }
+    bares.push_back(seconds);
+  };
   for (int run = 0; run < runs; ++run) {
     // Which goes first alternates, so neither gains from following the other.
-    if (run % 2 == 1) bares.push_back(copies.bare_seconds(compiles, side_by_side));
+    if (run % 2 == 1) bare();
     renders.push_back(render_seconds(project, report, assets));
-    if (run % 2 == 0) bares.push_back(copies.bare_seconds(compiles, side_by_side));
+    if (run % 2 == 0) bare();
     ratios.push_back(renders.back() / bares.back());
     cuts.push_back(cut_fonts_seconds(compiles));
     beyond_cut.push_back((renders.back() - cuts.back()) / bares.back());
   }
   return {.render = median(renders),
           .bare = median(bares),
+          .bare_join = joins.empty() ? 0 : median(joins),
           .ratio = median(ratios),
           .cut_fonts = median(cuts),
           .ratio_beyond_cut = median(beyond_cut)};
@@ -331,7 +369,8 @@ BENCHMARK_CAPTURE(NamesStripboard, Japanese, true)
     ->Iterations(1);
 
 // The generated series' budget, printed in parts, beside its parts and page
-// numbers compiled bare side by side as the render compiles them.
+// numbers compiled bare side by side as the render compiles them and the
+// parts' pages joined bare.
 void SeriesBudget(benchmark::State& state) {
   const ProjectSnapshot snapshot =
       bench::generated_snapshot(bench::series_size, bench::WithBudget::Yes);
@@ -341,6 +380,7 @@ void SeriesBudget(benchmark::State& state) {
   for (auto _ : state) figures = figures_of(copies, project, request::Budget{}, {}, 3, true);
   state.counters["render_ms"] = figures.render * 1e3;
   state.counters["bare_ms"] = figures.bare * 1e3;
+  state.counters["bare_join_ms"] = figures.bare_join * 1e3;
   state.counters["ratio"] = figures.ratio;
 }
 BENCHMARK(SeriesBudget)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -1,13 +1,14 @@
 // The parts are compiled on threads of their own (the typesetter's slots
 // bound how many run at once), each read back with libqpdf on its thread
 // and its copied text mended there, once, and their pages copied in order
-// into a new document. The page numbers come from one more compile of
-// "page_numbers.typ", run while the pages are copied, a transparent page
-// per joined page; each of
-// its pages becomes a form drawn last on its joined page, with the page's
-// own drawing wrapped in q/Q so none of its graphics state reaches it.
+// into a new document. The page numbers come from more compiles of
+// "page_numbers.typ", each a run of the numbers, run side by side while the
+// pages are copied: a transparent page per joined page. Each of its pages
+// becomes a form drawn last on its joined page, with the page's own drawing
+// wrapped in q/Q so none of its graphics state reaches it.
 #include "pdf/engine/parts.hpp"
 
+#include "pdf/engine/compile_cap.hpp"
 #include "pdf/engine/written_pdf.hpp"
 
 #include <fmt/format.h>
@@ -23,8 +24,11 @@
 namespace kelvo::pdf {
 namespace {
 
-// What "page_numbers.typ" reads.
+// What "page_numbers.typ" reads: the numbers first to last of a document
+// of `pages` pages.
 struct PageNumbers {
+  std::size_t first = 1;
+  std::size_t last = 0;
   std::size_t pages = 0;
   bool flipped = false;  // landscape pages
 };
@@ -37,6 +41,8 @@ struct kelvo::json::Describe<kelvo::pdf::PageNumbers> {
   static constexpr std::string_view name = "PageNumbers";
   static constexpr std::string_view module = "kelvo_pdf::engine";
   static constexpr auto fields = std::tuple{
+      field("first", &pdf::PageNumbers::first),
+      field("last", &pdf::PageNumbers::last),
       field("pages", &pdf::PageNumbers::pages),
       field("flipped", &pdf::PageNumbers::flipped),
   };
@@ -48,20 +54,39 @@ namespace {
 constexpr TemplateKind page_numbers_kind = "page_numbers.typ";
 constexpr std::string_view number_form = "/KelvoPageNumber";
 
-std::unique_ptr<QPDF> read_pdf(const Bytes& pdf, std::string_view name) {
-  auto document = std::make_unique<QPDF>();
-  document->processMemoryFile(std::string(name).c_str(), reinterpret_cast<const char*>(pdf.data()),
-                              pdf.size());
-  return document;
-}
-
 bool is_landscape(QPDFPageObjectHelper page) {
   const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
   return box.urx - box.llx > box.ury - box.lly;
 }
 
-// Draws `form` over `page` (a page of `out`) after everything else on it.
-void stamp(QPDF& out, QPDFPageObjectHelper page, QPDFObjectHandle form) {
+// The form of `page` of the page-numbers document. Its one content stream,
+// still compressed as the typesetter wrote it, becomes the form in place, so
+// neither the copy nor the write inflates and deflates it again.
+QPDFObjectHandle number_form_of(QPDFPageObjectHelper page) {
+  QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+  if (!contents.isStream()) return page.getFormXObjectForPage();
+  QPDFObjectHandle dictionary = contents.getDict();
+  dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  dictionary.replaceKey("/BBox", page.getTrimBox().shallowCopy());
+  dictionary.replaceKey("/Resources", page.getAttribute("/Resources", false));
+  if (QPDFObjectHandle group = page.getAttribute("/Group", false); !group.isNull())
+    dictionary.replaceKey("/Group", group);
+  return contents;
+}
+
+// What every stamped page draws before and after its own drawing; one pair
+// of streams serves all pages.
+struct StampStreams {
+  QPDFObjectHandle before;
+  QPDFObjectHandle after;
+  explicit StampStreams(QPDF& out)
+      : before(QPDFObjectHandle::newStream(&out, "q\n")),
+        after(QPDFObjectHandle::newStream(&out, fmt::format("\nQ\n{} Do\n", number_form))) {}
+};
+
+// Draws `form` over `page` after everything else on it.
+void stamp(QPDFPageObjectHelper page, QPDFObjectHandle form, const StampStreams& streams) {
   QPDFObjectHandle dictionary = page.getObjectHandle();
   // The page's own copies: pages may share one resource dictionary.
   QPDFObjectHandle resources = dictionary.getKey("/Resources");
@@ -72,9 +97,8 @@ void stamp(QPDF& out, QPDFPageObjectHelper page, QPDFObjectHandle form) {
   xobjects.replaceKey(std::string(number_form), form);
   resources.replaceKey("/XObject", xobjects);
   dictionary.replaceKey("/Resources", resources);
-  page.addPageContents(QPDFObjectHandle::newStream(&out, "q\n"), true);
-  page.addPageContents(QPDFObjectHandle::newStream(&out, fmt::format("\nQ\n{} Do\n", number_form)),
-                       false);
+  page.addPageContents(streams.before, true);
+  page.addPageContents(streams.after, false);
 }
 
 std::expected<Bytes, PdfError> joined(const std::vector<ReadPdf>& parts) {
@@ -89,10 +113,18 @@ std::expected<Bytes, PdfError> joined(const std::vector<ReadPdf>& parts) {
   if (first == part_pages.end())
     return std::unexpected(render_error("the typesetting engine wrote no page"));
 
-  // The page numbers compile while the parts' pages are copied.
-  const PageNumbers numbering{.pages = count, .flipped = is_landscape(first->front())};
-  auto numbers_pdf = std::async(std::launch::async,
-                                [numbering] { return compile(page_numbers_kind, numbering, {}); });
+  // The page numbers compile while the parts' pages are copied, in runs
+  // side by side as the parts do.
+  std::vector<std::future<std::expected<ReadPdf, PdfError>>> compiling;
+  for (const auto& [first_number, last_number] : page_number_runs(count, compile_cap())) {
+    const PageNumbers numbering{.first = first_number,
+                                .last = last_number,
+                                .pages = count,
+                                .flipped = is_landscape(first->front())};
+    compiling.push_back(std::async(std::launch::async, [numbering] {
+      return compile_read(page_numbers_kind, numbering, {});
+    }));
+  }
   QPDF out;
   out.emptyPDF();
   QPDFPageDocumentHelper pages(out);
@@ -101,15 +133,26 @@ std::expected<Bytes, PdfError> joined(const std::vector<ReadPdf>& parts) {
   }
   std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
 
-  const auto numbers_bytes = numbers_pdf.get();
-  if (!numbers_bytes) return std::unexpected(numbers_bytes.error());
-  const std::unique_ptr<QPDF> numbers_document = read_pdf(*numbers_bytes, "page-numbers.pdf");
-  std::vector<QPDFPageObjectHelper> numbers =
-      QPDFPageDocumentHelper(*numbers_document).getAllPages();
-  if (numbers.size() != all.size())
+  // Each run's document outlives the write, which copies its forms' data.
+  std::vector<ReadPdf> numbers;
+  std::vector<QPDFObjectHandle> forms;
+  for (auto& compiled : compiling) {
+    auto run = compiled.get();
+    if (!run) return std::unexpected(run.error());
+    QPDF& document = *run->document;
+    // One copy of all a run's forms shares the look-ups of their fonts.
+    QPDFObjectHandle run_forms = QPDFObjectHandle::newArray();
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages())
+      run_forms.appendItem(number_form_of(page));
+    for (QPDFObjectHandle form :
+         out.copyForeignObject(document.makeIndirectObject(run_forms)).aitems())
+      forms.push_back(form);
+    numbers.push_back(std::move(*run));
+  }
+  if (forms.size() != all.size())
     return std::unexpected(render_error("the page numbers do not match the pages"));
-  for (std::size_t i = 0; i < all.size(); ++i)
-    stamp(out, all[i], out.copyForeignObject(numbers[i].getFormXObjectForPage()));
+  const StampStreams streams(out);
+  for (std::size_t i = 0; i < all.size(); ++i) stamp(all[i], forms[i], streams);
 
   if (const QPDFObjectHandle info = parts.front().document->getTrailer().getKey("/Info");
       info.isIndirect())
@@ -134,6 +177,19 @@ std::vector<std::pair<std::size_t, std::size_t>> pack(std::span<const std::size_
   }
   if (first < rows.size()) runs.emplace_back(first, rows.size());
   return runs;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> page_number_runs(std::size_t pages,
+                                                                  std::size_t at_once) {
+  // Fewer numbers than this to a compile cost more in starting it than they
+  // save by running beside the others.
+  constexpr std::size_t least_per_run = 500;
+  const std::size_t runs =
+      std::clamp<std::size_t>(pages / least_per_run, 1, std::max<std::size_t>(at_once, 1));
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (std::size_t run = 0; run < runs; ++run)
+    out.emplace_back(pages * run / runs + 1, pages * (run + 1) / runs);
+  return out;
 }
 
 std::expected<void, PdfError> check_document_rows(std::string_view document, std::size_t rows,

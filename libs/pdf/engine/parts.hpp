@@ -38,6 +38,12 @@ struct PartLimits {
 [[nodiscard]] std::vector<std::pair<std::size_t, std::size_t>> pack(
     std::span<const std::size_t> rows, std::size_t limit);
 
+// The runs [first, last] of the numbers 1 to `pages` that the page numbers
+// of a joined document compile in, side by side: at most `at_once` runs,
+// none of fewer than 500 numbers unless it is the only one.
+[[nodiscard]] std::vector<std::pair<std::size_t, std::size_t>> page_number_runs(
+    std::size_t pages, std::size_t at_once);
+
 // Data "the {document} has {rows} table rows, more than the {limit} one
 // document can print: {narrow}" when `rows` passes the document limit.
 [[nodiscard]] std::expected<void, PdfError> check_document_rows(std::string_view document,
