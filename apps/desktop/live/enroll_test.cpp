@@ -376,7 +376,7 @@ TEST_F(Download, AKilledDownloadLeavesNothingAtThePath) {
   upload_assets();
   serve(baseline_);
   const std::string first = baseline_.snapshot.assets[0].first;
-  fake_.script("GET", "/v1/projects/p2/assets/" + first, {Fault{.status = 200, .stall = 30s}});
+  fake_.script("GET", "/v1/projects/p2/assets/" + first, {Fault{.delay = 30s}});
   desktop::testing::TestApp app(project_.folder, true);
   const std::size_t before = fake_.requests().size();
   const pid_t child = ::fork();

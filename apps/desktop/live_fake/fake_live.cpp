@@ -293,7 +293,15 @@ void FakeLive::deliver(const httplib::Request& request, httplib::Response& respo
   switch (fault.delivery) {
     case Delivery::Whole:
     case Delivery::CloseBeforeHead:
-      response.set_content(fault.body, content_type);
+      if (stall.count() == 0) {
+        response.set_content(fault.body, content_type);
+        return;
+      }
+      response.set_content_provider(
+          fault.body.size(), content_type,
+          [this, stall, body = fault.body](std::size_t, std::size_t, httplib::DataSink& sink) {
+            return pause(stall) && sink.write(body.data(), body.size());
+          });
       return;
     case Delivery::ShortBody:
       response.set_content_provider(

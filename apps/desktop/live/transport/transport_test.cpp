@@ -401,11 +401,15 @@ TEST_F(Transport, EndsAtTheInjectedTimeOuts) {
   fake_.script("GET", "/v1/x", {Fault{.delay = bounded}});
   EXPECT_EQ(outcome(send(*live.request_query(Method::Get, segments, token, {}), {})),
             "Live could not be reached. Your local project remains available offline.");
-  fake_.script("GET", "/v1/x",
-               {Fault{.delivery = Delivery::Chunked, .length = 10, .stall = bounded}});
-  auto reply = send(*live.request_query(Method::Get, segments, token, {}), {});
-  ASSERT_TRUE(reply) << shown(reply.error());
-  EXPECT_EQ(outcome(read_bytes(std::move(*reply), 100, {})), "Live response was interrupted.");
+  // The head arrives, then the body does not, whether announced or chunked.
+  for (const Fault& stalled :
+       {Fault{.body = "{}", .stall = bounded},
+        Fault{.delivery = Delivery::Chunked, .length = 10, .stall = bounded}}) {
+    fake_.script("GET", "/v1/x", {stalled});
+    auto reply = send(*live.request_query(Method::Get, segments, token, {}), {});
+    ASSERT_TRUE(reply) << shown(reply.error());
+    EXPECT_EQ(outcome(read_bytes(std::move(*reply), 100, {})), "Live response was interrupted.");
+  }
 }
 
 TEST_F(Transport, CannotReachAClosedPort) {
