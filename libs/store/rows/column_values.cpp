@@ -3,6 +3,7 @@
 #include "store/rows/table.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -101,21 +102,27 @@ std::optional<std::size_t> ColumnCapture::plain_column(std::string_view key) {
 void ColumnCapture::open_record() {
   if (record_open_) return;
   record_open_ = true;
-  begin_object();
+  // As begin_object at the top, without its look for a column holding the
+  // whole record, which none does here.
+  assert(!holds_whole());
+  bases_.push_back(0);
 }
 
 // The column whose field is `path`. A record's fields mostly come in its
 // columns' order, so the look starts after the last column found.
 std::optional<std::size_t> ColumnCapture::column_here(std::string_view path) {
-  const std::size_t count = columns_.size();
-  for (std::size_t step = 0; step < count; ++step) {
-    const std::size_t i = (after_ + step) % count;
-    if (written(columns_[i]) && columns_[i].field == path) {
-      after_ = i + 1;
-      return i;
+  const auto found = [&](std::size_t from, std::size_t to) -> std::optional<std::size_t> {
+    for (std::size_t i = from; i < to; ++i) {
+      if (columns_[i].field == path && written(columns_[i])) {
+        after_ = i + 1;
+        return i;
+      }
     }
-  }
-  return std::nullopt;
+    return std::nullopt;
+  };
+  const std::size_t start = after_;
+  if (const auto here = found(start, columns_.size())) return here;
+  return found(0, std::min(start, columns_.size()));
 }
 
 // Whether a column's field lies under the path of the value that starts next.

@@ -81,7 +81,8 @@ class ColumnCapture final : public json::Sink {
   // plain value, if any.
   [[nodiscard]] std::optional<std::size_t> plain_column(std::string_view key);
   void put(std::size_t column, ColumnValue value) { values_[column] = std::move(value); }
-  // Opens the record's own object before its first field written as JSON.
+  // Opens the record's own object before its first field written as JSON;
+  // only for a record that no column holds whole.
   void open_record();
 
  private:
