@@ -472,7 +472,7 @@ void BM_FloorPeopleRows(benchmark::State& state) {
         } else if (value.kind == Kind::Real) {
           sqlite3_bind_double(statement, at, value.real);
         } else if (value.kind == Kind::Text) {
-          bind_text(statement, at, value.text);
+          bind_text(statement, at, value.text_view());
         } else {
           sqlite3_bind_null(statement, at);
         }

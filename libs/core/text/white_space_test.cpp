@@ -1,6 +1,7 @@
 #include "core/text/white_space.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <string>
 
@@ -21,9 +22,20 @@ TEST(WhiteSpaceTrim, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
       {"x\u00E9 ", "x\u00E9"},  // a trailing multi-byte letter stays whole
       {"   ", ""},
       {"", ""},
-      {"\xFF ", "\xFF"},  // a stray byte is not white space
+      {"\xFF ", "\xFF"},                   // a stray byte is not white space
+      {" \u00A0\tx\u2003 \u3000\n", "x"},  // ASCII and wider spaces mixed
+      {"x \xC2", "x \xC2"},                // a character cut short is not white space
+      {"\x1Cx\x1F", "\x1Cx\x1F"},          // information separators are not White_Space
   };
   for (const Case& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
+}
+
+TEST(WhiteSpaceTrim, AsciiWhiteSpaceIsTheUnicodeProperty) {
+  for (char32_t c = 0; c < 0x80; ++c) {
+    EXPECT_EQ(is_white_space(c),
+              u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0)
+        << static_cast<unsigned>(c);
+  }
 }
 
 TEST(WhiteSpaceBlank, OnlyNothingAfterTrimmingIsBlank) {

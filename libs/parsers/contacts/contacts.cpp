@@ -14,6 +14,10 @@ constexpr std::string_view missing_name_text =
     "Expected a Name column or a First Name or Last Name column.";
 constexpr std::string_view invalid_name_text = "Name is required and must contain valid text.";
 
+// The most people made room for before reading (about 34 MiB): a file of
+// many short or rejected lines reserves no more.
+constexpr std::size_t reserved_people = 65'536;
+
 // The purposes a column can serve, each with its header names in order of
 // preference.
 enum class Purpose : std::uint8_t {
@@ -149,6 +153,10 @@ std::expected<Contacts, ContactsError> parse(std::string_view bytes) {
   const std::size_t expected_fields = header.field_count;
   reader.set_field_limit(expected_fields + 1);
   Contacts contacts;
+  // Room for a record a line up front, within a bound, spares moving every
+  // person each time the list grows.
+  contacts.people.reserve(std::min<std::size_t>(
+      static_cast<std::size_t>(std::ranges::count(bytes, '\n')), reserved_people));
   csv::Record record;
   while (true) {
     const auto read = reader.next(record);

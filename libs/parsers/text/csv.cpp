@@ -122,7 +122,9 @@ std::expected<bool, CsvError> Reader::next(Record& record) {
         ++at_;
       }
     }
-    const std::size_t stop = std::min(bytes_.find_first_of(",\r\n", at_), bytes_.size());
+    // A plain loop: find_first_of looks each byte up in the set with a call.
+    std::size_t stop = at_;
+    while (stop < bytes_.size() && bytes_[stop] != ',' && !is_line_end(bytes_[stop])) ++stop;
     append(bytes_.substr(at_, stop - at_));
     at_ = stop;
     if (at_end()) break;

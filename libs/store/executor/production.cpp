@@ -61,15 +61,12 @@ Result<Command> set_project_details(sqlite::Connection& connection, std::string_
 // A person written without a preset is given one: an update keeps the
 // stored preset, and a redo derives it as the edit did, so create, undo and
 // redo never changes what the person may see.
-void give_preset(Person& person, const std::optional<Person>& stored, MutationMode mode) {
-  if (person.role_preset) return;
-  if (stored) {
-    person.role_preset = stored->role_preset;
-  } else if (mode == MutationMode::Undo) {
-    person.role_preset = RolePreset::CrewDayScoped;
-  } else {
-    person.role_preset = for_contact(person.dept, person.role);
-  }
+std::optional<RolePreset> preset_of(const Person& person, const std::optional<Person>& stored,
+                                    MutationMode mode) {
+  if (person.role_preset) return person.role_preset;
+  if (stored) return stored->role_preset;
+  if (mode == MutationMode::Undo) return RolePreset::CrewDayScoped;
+  return for_contact(person.dept, person.role);
 }
 
 Result<Command> set_person(sqlite::Connection& connection, std::string_view project_id,
@@ -85,9 +82,10 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
     // A new person (each row of a contact import) is a plain insert, tried
     // before any look at what is stored.
     static const rows::BoundInsert insert(rows::production::person_table);
-    Person person = *command.value;
-    give_preset(person, std::nullopt, mode);
-    auto inserted = insert.run(connection, project_id, command.id, person);
+    const std::optional<RolePreset> preset = preset_of(*command.value, std::nullopt, mode);
+    auto inserted = insert.run(
+        connection, project_id, command.id, *command.value,
+        rows::InPlaceOf<Person, std::optional<RolePreset>>{&Person::role_preset, preset});
     if (!inserted) return std::unexpected(inserted.error());
     if (*inserted) {
       return inverse_of(command::SetPerson{command.id, std::nullopt},
@@ -97,7 +95,7 @@ Result<Command> set_person(sqlite::Connection& connection, std::string_view proj
   auto stored = rows::production::person_rows().get(connection, project_id, command.id);
   if (!stored) return std::unexpected(stored.error());
   std::optional<Person> person = command.value;
-  if (person) give_preset(*person, *stored, mode);
+  if (person) person->role_preset = preset_of(*person, *stored, mode);
   if (auto written =
           rows::production::person_rows().put(connection, project_id, command.id, *stored, person);
       !written) {

@@ -5,19 +5,27 @@
 // columns a write over a stored record changes, and the values bind those
 // columns straight, with no JSON taken apart in SQL.
 //
+// A record's text members stored as plain columns are taken from the members
+// themselves, following its Describe entry, and the values point at them
+// rather than copy them; only the other fields are written as JSON to be
+// walked. So the values hold the record's texts, and must not outlive it.
+//
 // Pure functions, safe from any thread.
 #pragma once
 
 #include "core/json/codec.hpp"
+#include "core/json/record.hpp"
 #include "core/json/sink.hpp"
 #include "store/error.hpp"
 #include "store/sqlite/statement.hpp"
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace kelvo::store::rows {
@@ -29,8 +37,15 @@ struct ColumnValue {
   Kind kind = Kind::Absent;  // Absent: the JSON leaves the field out
   std::int64_t integer = 0;
   double real = 0;
-  std::string text = {};
-  friend bool operator==(const ColumnValue&, const ColumnValue&) = default;
+  std::string text = {};                     // a text made for the column
+  const std::string* record_text = nullptr;  // or a text of the record, not copied
+  [[nodiscard]] std::string_view text_view() const {
+    return record_text != nullptr ? std::string_view(*record_text) : std::string_view(text);
+  }
+  friend bool operator==(const ColumnValue& a, const ColumnValue& b) {
+    return a.kind == b.kind && a.integer == b.integer && a.real == b.real &&
+           a.text_view() == b.text_view();
+  }
 };
 
 // Binds `value` as parameter `index`: SQL NULL when absent or null. A `kept`
@@ -38,17 +53,158 @@ struct ColumnValue {
 [[nodiscard]] Status bind(sqlite::Statement& statement, int index, const ColumnValue& value,
                           bool kept = false);
 
-// The value of each of `columns`, in their order, in the record that
-// `write` writes; a column only read stays Absent.
-[[nodiscard]] std::vector<ColumnValue> capture_columns(
-    std::span<const Column> columns, const std::function<void(json::Sink&)>& write);
+// Follows a record's JSON form key by key into `values`, one per column. A
+// value at a column's field is kept, a value on the way to one is walked
+// into, and any other is passed over whole. A record's top-level fields may
+// also be given straight (field_column, put): the walk's look for a column
+// is the same either way.
+class ColumnCapture final : public json::Sink {
+ public:
+  ColumnCapture(std::span<const Column> columns, std::vector<ColumnValue>& values);
 
-// The value of each of `columns` in `record`.
-template <class T>
+  void null() override;
+  void boolean(bool value) override;
+  void u64(std::uint64_t value) override;
+  void i64(std::int64_t value) override;
+  void f64(double value) override;
+  void string(std::string_view value) override;
+  void begin_array() override { open(false); }
+  void end_array() override { close(false); }
+  void begin_object() override { open(true); }
+  void end_object() override { close(true); }
+  void key(std::string_view name) override;
+
+  // Whether a column holds the whole record, which only the walk of its
+  // whole JSON form fills.
+  [[nodiscard]] bool holds_whole() const;
+  // The column that the record's top-level field `key` is stored in as a
+  // plain value, if any.
+  [[nodiscard]] std::optional<std::size_t> plain_column(std::string_view key);
+  void put(std::size_t column, ColumnValue value) { values_[column] = std::move(value); }
+  // Opens the record's own object before its first field written as JSON;
+  // only for a record that no column holds whole.
+  void open_record();
+
+ private:
+  [[nodiscard]] std::optional<std::size_t> column_here(std::string_view path);
+  [[nodiscard]] bool column_under() const;
+  template <class Plain, class Emit>
+  void scalar(Plain plain, Emit emit);
+  void open(bool object);
+  void close(bool object);
+
+  std::span<const Column> columns_;
+  std::vector<ColumnValue>& values_;
+  std::string path_;                // the key path of the value that starts next
+  std::vector<std::size_t> bases_;  // the path's length at each object walked into
+  std::size_t skipping_ = 0;        // depth within a value no column holds
+  std::size_t capturing_ = 0;       // depth within a value kept as JSON text
+  json::TextWriter text_;           // that value's text
+  std::size_t target_ = 0;          // the column it, or a variant's name, belongs to
+  std::size_t after_ = 0;           // the column after the last one found
+  bool naming_variant_ = false;     // the next key names column target_'s variant
+  bool record_open_ = false;        // open_record has run
+};
+
+// A member of a record taken as `value` in place of the record's own.
+template <class T, class M>
+struct InPlaceOf {
+  M T::*member;
+  const M& value;
+};
+
+// Writes the JSON form of `record` with each of `replaced` in place of its
+// member.
+template <class T, class... Replaced>
+void write_replaced(json::Sink& sink, const T& record, const Replaced&... replaced) {
+  if constexpr (sizeof...(Replaced) == 0) {
+    json::Codec<T>::write(record, sink);
+  } else {
+    T copy = record;
+    ((copy.*replaced.member = replaced.value), ...);
+    json::Codec<T>::write(copy, sink);
+  }
+}
+
+namespace detail {
+
+template <class M>
+constexpr bool is_text_member =
+    std::is_same_v<M, std::string> || std::is_same_v<M, std::optional<std::string>>;
+
+// The member of `record` that field `f` writes, or the value given in its place.
+template <class F, class T, class... Replaced>
+const typename F::member_type& member_of(const F& f, const T& record, const Replaced&... replaced) {
+  using M = typename F::member_type;
+  const M* chosen = &(record.*f.member);
+  (
+      [&] {
+        if constexpr (std::is_same_v<decltype(replaced.member), M T::*>) {
+          if (replaced.member == f.member) chosen = &replaced.value;
+        }
+      }(),
+      ...);
+  return *chosen;
+}
+
+// The fields of `record` as json::write_members writes them: a text member
+// of a plain column is put straight, any other field is written as JSON.
+template <json::Record T, class... Replaced>
+void capture_members(ColumnCapture& capture, const T& record, const Replaced&... replaced) {
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              using F = std::decay_t<decltype(f)>;
+              using M = typename F::member_type;
+              const M& member = member_of(f, record, replaced...);
+              if constexpr (json::Record<M>) {
+                if (f.flatten) {
+                  capture_members(capture, member);
+                  return;
+                }
+              }
+              if (f.omit != nullptr && f.omit(member)) return;
+              if constexpr (is_text_member<M> &&
+                            std::is_same_v<typename F::codec_type, json::Codec<M>>) {
+                const auto column = capture.plain_column(f.key);
+                if (!column) return;  // a text has no fields for other columns
+                if constexpr (std::is_same_v<M, std::string>) {
+                  capture.put(*column,
+                              ColumnValue{.kind = ColumnValue::Kind::Text, .record_text = &member});
+                } else {
+                  capture.put(*column, member ? ColumnValue{.kind = ColumnValue::Kind::Text,
+                                                            .record_text = &*member}
+                                              : ColumnValue{.kind = ColumnValue::Kind::Null});
+                }
+                return;
+              }
+              capture.open_record();
+              capture.plain_key(f.key);
+              F::codec_type::write(member, capture);
+            }(),
+            ...);
+      },
+      json::Describe<T>::fields);
+}
+
+}  // namespace detail
+
+// The value of each of `columns`, in their order, in `record` with each of
+// `replaced` in place of the record's member; a column only read stays Absent.
+template <class T, class... Replaced>
 [[nodiscard]] std::vector<ColumnValue> column_values(std::span<const Column> columns,
-                                                     const T& record) {
-  return capture_columns(columns,
-                         [&record](json::Sink& sink) { json::Codec<T>::write(record, sink); });
+                                                     const T& record, const Replaced&... replaced) {
+  std::vector<ColumnValue> values(columns.size());
+  ColumnCapture capture(columns, values);
+  if constexpr (json::NamedRecord<T>) {
+    if (!capture.holds_whole()) {
+      detail::capture_members(capture, record, replaced...);
+      return values;
+    }
+  }
+  write_replaced(capture, record, replaced...);
+  return values;
 }
 
 }  // namespace kelvo::store::rows

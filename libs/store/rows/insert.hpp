@@ -26,20 +26,24 @@ class BoundInsert {
   // ?(first_column_parameter + i).
   [[nodiscard]] std::string_view sql() const { return sql_; }
 
-  // Inserts `record` as row `id` of the project unless a row of any project
-  // already has the id, which is left as it was; whether the row was written.
-  // So a writer that expects a new id learns otherwise without a look first.
-  template <class T>
+  // Inserts `record`, with each of `replaced` in place of its member, as row
+  // `id` of the project unless a row of any project already has the id,
+  // which is left as it was; whether the row was written. So a writer that
+  // expects a new id learns otherwise without a look first.
+  template <class T, class... Replaced>
   [[nodiscard]] Result<bool> run(sqlite::Connection& connection, std::string_view project_id,
-                                 std::string_view id, const T& record) const {
-    const std::string text = reads_text_ ? json::to_text(record) : std::string();
+                                 std::string_view id, const T& record,
+                                 const Replaced&... replaced) const {
+    json::TextWriter text;
+    if (reads_text_) write_replaced(text, record, replaced...);
+    const std::string record_json = text.take();
     // Made before the statement, so they outlive it and bind without a copy.
-    const std::vector<ColumnValue> values = column_values(table_.columns, record);
+    const std::vector<ColumnValue> values = column_values(table_.columns, record, replaced...);
     auto statement = connection.prepare(sql_);
     if (!statement) return std::unexpected(statement.error());
     // The caller's ids outlive the statement too.
     for (const auto& [index, kept] :
-         {std::pair{1, project_id}, {2, id}, {3, std::string_view(text)}}) {
+         {std::pair{1, project_id}, {2, id}, {3, std::string_view(record_json)}}) {
       if (auto bound = statement->bind_kept(index, kept); !bound) {
         return std::unexpected(bound.error());
       }

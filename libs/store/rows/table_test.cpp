@@ -273,22 +273,24 @@ TEST_F(ChangedColumns, AWriteOverTheStoredRecordLeavesTheRowAsTheWholeWriteWould
   expect_update_as_upsert(*this, rows::schedule::strip_rows(), strip, scene_strip, "strip");
 }
 
-// A new row written with its columns bound and the same record written
-// whole must leave the same row; the bound insert never writes over a row
-// and says so.
-template <class T>
+// A new row written with its columns bound (with each of `replaced` in place
+// of the record's member) and the same record written whole must leave the
+// same row; the bound insert never writes over a row and says so.
+template <class T, class... Replaced>
 void expect_insert_as_upsert(ChangedColumns& t, const rows::Table& table, const rows::Rows<T>& rows,
-                             const T& record, std::string_view what) {
+                             const T& record, std::string_view what, const Replaced&... replaced) {
   const rows::BoundInsert insert(table);
   const auto written = [&] {
-    auto ran = insert.run(t.c(), "p1", "r1", record);
+    auto ran = insert.run(t.c(), "p1", "r1", record, replaced...);
     return ran ? (*ran ? "written" : "left") : to_string(ran.error());
   };
   EXPECT_EQ(written(), "written") << what;
   const std::string inserted = row_of(t, rows.name(), "r1");
   EXPECT_EQ(written(), "left") << what;
+  T whole = record;
+  ((whole.*replaced.member = replaced.value), ...);
   testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional<T>{}), what);
-  testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional{record}), what);
+  testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional{whole}), what);
   EXPECT_EQ(inserted, row_of(t, rows.name(), "r1")) << what;
   testing::expect_ok(rows.put(t.c(), "p1", "r1", std::optional<T>{}), what);
 }
@@ -314,6 +316,12 @@ TEST_F(ChangedColumns, ANewRowWrittenByItsColumnsIsTheRowTheWholeWriteMakes) {
   Person bare{.name = "Bob", .role_preset = RolePreset::CrewDayScoped};
   expect_insert_as_upsert(*this, rows::production::person_table, rows::production::person_rows(),
                           bare, "bare person");
+  // A member given in place of the record's own, as a new person's preset is.
+  const std::optional<RolePreset> preset = RolePreset::CastAgentIsolated;
+  expect_insert_as_upsert(
+      *this, rows::production::person_table, rows::production::person_rows(), person,
+      "person with another preset",
+      rows::InPlaceOf<Person, std::optional<RolePreset>>{&Person::role_preset, preset});
 
   // An insert-only column with its fallback, given and left out.
   const auto day = testing::record<ShootDay>(

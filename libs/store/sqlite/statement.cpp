@@ -31,10 +31,18 @@ StatementCache::~StatementCache() {
 }
 
 StatementCache::Slot* StatementCache::lend(std::string_view sql) {
-  const auto found = slots_.find(sql);
-  if (found == slots_.end() || found->second.lent) return nullptr;
-  found->second.lent = true;
-  return &found->second;
+  text::TextMap<Slot>::value_type* entry =
+      last_ != nullptr && last_->first == sql ? last_ : nullptr;
+  if (entry == nullptr) {
+    const auto found = slots_.find(sql);
+    if (found == slots_.end()) return nullptr;
+    entry = &*found;
+    last_ = entry;
+  }
+  Slot& slot = entry->second;
+  if (slot.lent) return nullptr;
+  slot.lent = true;
+  return &slot;
 }
 
 StatementCache::Slot* StatementCache::keep(std::string_view sql, sqlite3_stmt* statement) {

@@ -30,7 +30,8 @@ namespace kelvo::store::sqlite {
 // of the cost of a small write, and the store runs the same few texts over
 // and over. At most `capacity` texts are kept; anything beyond is finalised.
 // A kept statement stays in its slot while lent, so a prepare costs one hash
-// look-up and handing it back no allocation.
+// look-up and handing it back no allocation. The text asked for last is
+// compared before any hashing: a batch prepares the same one row after row.
 class StatementCache {
  public:
   static constexpr std::size_t capacity = 256;
@@ -56,6 +57,8 @@ class StatementCache {
 
  private:
   text::TextMap<Slot> slots_;
+  // The entry of the text last lent; entries stay put once made.
+  text::TextMap<Slot>::value_type* last_ = nullptr;
 };
 
 // Releases a statement: finalises it, or hands it back to its cache slot.
