@@ -469,6 +469,28 @@ constexpr bool keys_are_plain() {
 
 }  // namespace detail
 
+// Calls visit(field, member) for each of T's fields in the order its object
+// form writes them, a flattened member's fields in its place.
+template <Record T, class Visit>
+void for_each_member(const T& value, const Visit& visit) {
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              using F = std::decay_t<decltype(f)>;
+              if constexpr (Record<typename F::member_type>) {
+                if (f.flatten) {
+                  for_each_member(value.*f.member, visit);
+                  return;
+                }
+              }
+              visit(f, value.*f.member);
+            }(),
+            ...);
+      },
+      Describe<T>::fields);
+}
+
 // T's members as keys of an object already opened, a flattened member's
 // keys in its place.
 template <Record T>
@@ -477,24 +499,11 @@ void write_members(const T& value, Sink& sink) {
   static_assert(detail::flattened_count<T>() <= 1, "a record flattens at most one field");
   static_assert(!detail::has_flattened<T> || !detail::denies_unknown_fields<T>(),
                 "a record with a flattened field reads the keys it does not name");
-  std::apply(
-      [&](const auto&... f) {
-        (
-            [&] {
-              using F = std::decay_t<decltype(f)>;
-              if constexpr (Record<typename F::member_type>) {
-                if (f.flatten) {
-                  write_members(value.*f.member, sink);
-                  return;
-                }
-              }
-              if (f.omit != nullptr && f.omit(value.*f.member)) return;
-              sink.plain_key(f.key);
-              F::codec_type::write(value.*f.member, sink);
-            }(),
-            ...);
-      },
-      Describe<T>::fields);
+  for_each_member(value, [&sink](const auto& f, const auto& member) {
+    if (f.omit != nullptr && f.omit(member)) return;
+    sink.plain_key(f.key);
+    std::decay_t<decltype(f)>::codec_type::write(member, sink);
+  });
 }
 
 // The object form of T's fields (also the content of struct variants).

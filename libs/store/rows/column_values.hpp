@@ -132,15 +132,14 @@ template <class M>
 constexpr bool is_text_member =
     std::is_same_v<M, std::string> || std::is_same_v<M, std::optional<std::string>>;
 
-// The member of `record` that field `f` writes, or the value given in its place.
-template <class F, class T, class... Replaced>
-const typename F::member_type& member_of(const F& f, const T& record, const Replaced&... replaced) {
-  using M = typename F::member_type;
-  const M* chosen = &(record.*f.member);
+// `member` of `record`, or the value given in its place.
+template <class M, class T, class... Replaced>
+const M& member_or_replaced(const M& member, const T& record, const Replaced&... replaced) {
+  const M* chosen = &member;
   (
       [&] {
         if constexpr (std::is_same_v<decltype(replaced.member), M T::*>) {
-          if (replaced.member == f.member) chosen = &replaced.value;
+          if (&(record.*replaced.member) == &member) chosen = &replaced.value;
         }
       }(),
       ...);
@@ -151,41 +150,27 @@ const typename F::member_type& member_of(const F& f, const T& record, const Repl
 // of a plain column is put straight, any other field is written as JSON.
 template <json::Record T, class... Replaced>
 void capture_members(ColumnCapture& capture, const T& record, const Replaced&... replaced) {
-  std::apply(
-      [&](const auto&... f) {
-        (
-            [&] {
-              using F = std::decay_t<decltype(f)>;
-              using M = typename F::member_type;
-              const M& member = member_of(f, record, replaced...);
-              if constexpr (json::Record<M>) {
-                if (f.flatten) {
-                  capture_members(capture, member);
-                  return;
-                }
-              }
-              if (f.omit != nullptr && f.omit(member)) return;
-              if constexpr (is_text_member<M> &&
-                            std::is_same_v<typename F::codec_type, json::Codec<M>>) {
-                const auto column = capture.plain_column(f.key);
-                if (!column) return;  // a text has no fields for other columns
-                if constexpr (std::is_same_v<M, std::string>) {
-                  capture.put(*column,
-                              ColumnValue{.kind = ColumnValue::Kind::Text, .record_text = &member});
-                } else {
-                  capture.put(*column, member ? ColumnValue{.kind = ColumnValue::Kind::Text,
-                                                            .record_text = &*member}
-                                              : ColumnValue{.kind = ColumnValue::Kind::Null});
-                }
-                return;
-              }
-              capture.open_record();
-              capture.plain_key(f.key);
-              F::codec_type::write(member, capture);
-            }(),
-            ...);
-      },
-      json::Describe<T>::fields);
+  json::for_each_member(record, [&](const auto& f, const auto& record_member) {
+    using F = std::decay_t<decltype(f)>;
+    using M = typename F::member_type;
+    const M& member = member_or_replaced(record_member, record, replaced...);
+    if (f.omit != nullptr && f.omit(member)) return;
+    if constexpr (is_text_member<M> && std::is_same_v<typename F::codec_type, json::Codec<M>>) {
+      const auto column = capture.plain_column(f.key);
+      if (!column) return;  // a text has no fields for other columns
+      if constexpr (std::is_same_v<M, std::string>) {
+        capture.put(*column, ColumnValue{.kind = ColumnValue::Kind::Text, .record_text = &member});
+      } else {
+        capture.put(*column,
+                    member ? ColumnValue{.kind = ColumnValue::Kind::Text, .record_text = &*member}
+                           : ColumnValue{.kind = ColumnValue::Kind::Null});
+      }
+      return;
+    }
+    capture.open_record();
+    capture.plain_key(f.key);
+    F::codec_type::write(member, capture);
+  });
 }
 
 }  // namespace detail
