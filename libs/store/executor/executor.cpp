@@ -33,9 +33,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <variant>
 
 namespace kelvo::store::executor {
@@ -58,6 +60,33 @@ std::string exact_text(const Command& command) {
   std::string text = json::to_text(command);
   text.shrink_to_fit();
   return text;
+}
+
+// Below this many commands a batch's text is written in line: a thread costs
+// more than a few hundred of its records (about 0.7 µs each).
+constexpr std::size_t batch_worth_a_thread = 1024;
+
+// The command's history text, checked as storable: for a large batch on a
+// thread of its own, so that it is written while the connection writes the
+// rows; otherwise, or when no thread can be started, when asked for.
+// `command` outlives the future and is only read meanwhile.
+std::future<Result<std::string>> storable_text_aside(const Command& command) {
+  const auto write = [&command]() -> Result<std::string> {
+    std::string text = exact_text(command);
+    if (auto storable = live::storable_texts(text); !storable) {
+      return std::unexpected(storable.error());
+    }
+    return text;
+  };
+  const auto* batch = std::get_if<command::Batch>(&command);
+  if (batch != nullptr && batch->commands.size() >= batch_worth_a_thread) {
+    try {
+      return std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+      // No thread to spare: written in line instead.
+    }
+  }
+  return std::async(std::launch::deferred, write);
 }
 
 // An optional build's answer as the body of the snapshot entries takes it.
@@ -124,9 +153,7 @@ Result<Events> CommandExecutor::apply(const Command& command, HistorySource sour
 Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
                                                const Command& command, HistorySource source) {
   if (auto checked = validated(command); !checked) return std::unexpected(checked.error());
-  HistoryRow entry{.command_json = exact_text(command), .source = std::string(source_text(source))};
-  if (auto storable = live::storable_texts(entry.command_json); !storable)
-    return std::unexpected(storable.error());
+  auto command_json = storable_text_aside(command);
   finance::CheckState fresh;
   finance::CheckState& budget = budget_state_ != nullptr ? *budget_state_ : fresh;
   budget.begin(*connection_, project_id_);
@@ -144,8 +171,12 @@ Result<Events> CommandExecutor::commit_command(sqlite::Transaction transaction,
   if (auto dropped = drop_redo.run(*connection_, project_id_); !dropped) {
     return std::unexpected(dropped.error());
   }
+  auto stored_text = command_json.get();
+  if (!stored_text) return std::unexpected(stored_text.error());
   static const rows::described::Insert<HistoryRow> append({"seq"});
-  entry.inverse_json = exact_text(*inverse);
+  HistoryRow entry{.command_json = std::move(*stored_text),
+                   .inverse_json = exact_text(*inverse),
+                   .source = std::string(source_text(source))};
   auto appended = append.run_returning(*connection_, project_id_, entry);
   if (!appended) return std::unexpected(appended.error());
   if (auto logged = live::log::record(*connection_, project_id_, sync::OperationKind::Apply,
