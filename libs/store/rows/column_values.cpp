@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace kelvo::store::rows {
 
@@ -19,6 +20,21 @@ ColumnValue text_value(std::string text) {
 }
 
 bool written(const Column& column) { return column.use != Use::Read; }
+
+// Whether a column keeps a value as it is, rather than its JSON text.
+bool holds_plain_value(Conversion conversion) {
+  switch (conversion) {
+    case Conversion::Value:
+    case Conversion::Flag:
+    case Conversion::Variant:
+      return true;
+    case Conversion::Json:
+    case Conversion::JsonOrNull:
+    case Conversion::Whole:
+      break;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -80,23 +96,23 @@ bool ColumnCapture::holds_whole() const {
       columns_, [](const Column& column) { return written(column) && column.field.empty(); });
 }
 
-std::optional<std::size_t> ColumnCapture::plain_column(std::string_view key) {
-  const std::size_t after = after_;
-  const auto here = column_here(key);
-  if (!here) return std::nullopt;
-  switch (columns_[*here].conversion) {
-    case Conversion::Value:
-    case Conversion::Flag:
-    case Conversion::Variant:
-      return here;
-    case Conversion::Json:
-    case Conversion::JsonOrNull:
-    case Conversion::Whole:
-      break;
+FieldTarget field_target(std::span<const Column> columns, std::string_view key) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].field != key || !written(columns[i])) continue;
+    return FieldTarget{.kind = FieldTarget::Kind::Column,
+                       .column = i,
+                       .plain = holds_plain_value(columns[i].conversion)};
   }
-  // The walk of the field's JSON looks for it again, from the same place.
-  after_ = after;
-  return std::nullopt;
+  const bool under = std::ranges::any_of(columns, [key](const Column& column) {
+    return written(column) && column.field.size() > key.size() && column.field.starts_with(key) &&
+           column.field[key.size()] == '.';
+  });
+  return FieldTarget{.kind = under ? FieldTarget::Kind::Under : FieldTarget::Kind::Nowhere};
+}
+
+void ColumnCapture::field_key(std::string_view key, const FieldTarget& target) {
+  this->key(key);
+  if (target.kind == FieldTarget::Kind::Column) known_ = target.column;
 }
 
 void ColumnCapture::open_record() {
@@ -108,9 +124,11 @@ void ColumnCapture::open_record() {
   bases_.push_back(0);
 }
 
-// The column whose field is `path`. A record's fields mostly come in its
-// columns' order, so the look starts after the last column found.
+// The column whose field is `path`, unless field_key named it. A record's
+// fields mostly come in its columns' order, so the look starts after the
+// last column found.
 std::optional<std::size_t> ColumnCapture::column_here(std::string_view path) {
+  if (known_) return std::exchange(known_, std::nullopt);
   const auto found = [&](std::size_t from, std::size_t to) -> std::optional<std::size_t> {
     for (std::size_t i = from; i < to; ++i) {
       if (columns_[i].field == path && written(columns_[i])) {

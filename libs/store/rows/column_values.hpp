@@ -53,11 +53,22 @@ struct ColumnValue {
 [[nodiscard]] Status bind(sqlite::Statement& statement, int index, const ColumnValue& value,
                           bool kept = false);
 
+// Where a record's top-level field goes among a table's columns: into one
+// column (`plain` when it holds the value itself, not its JSON text), into
+// columns for the fields under it, or nowhere.
+struct FieldTarget {
+  enum class Kind : std::uint8_t { Nowhere, Column, Under };
+  Kind kind = Kind::Nowhere;
+  std::size_t column = 0;
+  bool plain = false;
+};
+[[nodiscard]] FieldTarget field_target(std::span<const Column> columns, std::string_view key);
+
 // Follows a record's JSON form key by key into `values`, one per column. A
 // value at a column's field is kept, a value on the way to one is walked
 // into, and any other is passed over whole. A record's top-level fields may
-// also be given straight (field_column, put): the walk's look for a column
-// is the same either way.
+// also be given straight (put), or keyed with their column already found
+// (field_key).
 class ColumnCapture final : public json::Sink {
  public:
   ColumnCapture(std::span<const Column> columns, std::vector<ColumnValue>& values);
@@ -74,16 +85,17 @@ class ColumnCapture final : public json::Sink {
   void end_object() override { close(true); }
   void key(std::string_view name) override;
 
+  [[nodiscard]] std::span<const Column> columns() const { return columns_; }
   // Whether a column holds the whole record, which only the walk of its
   // whole JSON form fills.
   [[nodiscard]] bool holds_whole() const;
-  // The column that the record's top-level field `key` is stored in as a
-  // plain value, if any.
-  [[nodiscard]] std::optional<std::size_t> plain_column(std::string_view key);
   void put(std::size_t column, ColumnValue value) { values_[column] = std::move(value); }
   // Opens the record's own object before its first field written as JSON;
   // only for a record that no column holds whole.
   void open_record();
+  // The key of the record's top-level field whose value is written next,
+  // whose column is already known: that value is not looked for.
+  void field_key(std::string_view key, const FieldTarget& target);
 
  private:
   [[nodiscard]] std::optional<std::size_t> column_here(std::string_view path);
@@ -95,15 +107,16 @@ class ColumnCapture final : public json::Sink {
 
   std::span<const Column> columns_;
   std::vector<ColumnValue>& values_;
-  std::string path_;                // the key path of the value that starts next
-  std::vector<std::size_t> bases_;  // the path's length at each object walked into
-  std::size_t skipping_ = 0;        // depth within a value no column holds
-  std::size_t capturing_ = 0;       // depth within a value kept as JSON text
-  json::TextWriter text_;           // that value's text
-  std::size_t target_ = 0;          // the column it, or a variant's name, belongs to
-  std::size_t after_ = 0;           // the column after the last one found
-  bool naming_variant_ = false;     // the next key names column target_'s variant
-  bool record_open_ = false;        // open_record has run
+  std::string path_;                  // the key path of the value that starts next
+  std::vector<std::size_t> bases_;    // the path's length at each object walked into
+  std::size_t skipping_ = 0;          // depth within a value no column holds
+  std::size_t capturing_ = 0;         // depth within a value kept as JSON text
+  json::TextWriter text_;             // that value's text
+  std::size_t target_ = 0;            // the column it, or a variant's name, belongs to
+  std::size_t after_ = 0;             // the column after the last one found
+  std::optional<std::size_t> known_;  // the column of the value that starts next
+  bool naming_variant_ = false;       // the next key names column target_'s variant
+  bool record_open_ = false;          // open_record has run
 };
 
 // A member of a record taken as `value` in place of the record's own.
@@ -146,29 +159,55 @@ const M& member_or_replaced(const M& member, const T& record, const Replaced&...
   return *chosen;
 }
 
+// The target of each of T's top-level fields among `columns`, in the order
+// json::for_each_member visits them, found once per thread and table.
+template <json::Record T>
+std::span<const FieldTarget> field_targets(const T& record, std::span<const Column> columns) {
+  struct Plan {
+    std::span<const Column> columns;
+    std::vector<FieldTarget> targets;
+  };
+  thread_local Plan plan;
+  if (plan.columns.data() != columns.data() || plan.columns.size() != columns.size()) {
+    plan.targets.clear();
+    json::for_each_member(record, [&](const auto& f, const auto&) {
+      plan.targets.push_back(field_target(columns, f.key));
+    });
+    plan.columns = columns;
+  }
+  return plan.targets;
+}
+
 // The fields of `record` as json::write_members writes them: a text member
-// of a plain column is put straight, any other field is written as JSON.
+// of a plain column is put straight, any other field with a column is
+// written as JSON into the capture.
 template <json::Record T, class... Replaced>
 void capture_members(ColumnCapture& capture, const T& record, const Replaced&... replaced) {
+  const std::span<const FieldTarget> targets = field_targets(record, capture.columns());
+  std::size_t at = 0;
   json::for_each_member(record, [&](const auto& f, const auto& record_member) {
     using F = std::decay_t<decltype(f)>;
     using M = typename F::member_type;
+    const FieldTarget& target = targets[at++];
+    if (target.kind == FieldTarget::Kind::Nowhere) return;
     const M& member = member_or_replaced(record_member, record, replaced...);
     if (f.omit != nullptr && f.omit(member)) return;
     if constexpr (is_text_member<M> && std::is_same_v<typename F::codec_type, json::Codec<M>>) {
-      const auto column = capture.plain_column(f.key);
-      if (!column) return;  // a text has no fields for other columns
-      if constexpr (std::is_same_v<M, std::string>) {
-        capture.put(*column, ColumnValue{.kind = ColumnValue::Kind::Text, .record_text = &member});
-      } else {
-        capture.put(*column,
-                    member ? ColumnValue{.kind = ColumnValue::Kind::Text, .record_text = &*member}
-                           : ColumnValue{.kind = ColumnValue::Kind::Null});
+      if (target.kind == FieldTarget::Kind::Under) return;  // a text has no fields
+      if (target.plain) {
+        if constexpr (std::is_same_v<M, std::string>) {
+          capture.put(target.column,
+                      ColumnValue{.kind = ColumnValue::Kind::Text, .record_text = &member});
+        } else {
+          capture.put(target.column,
+                      member ? ColumnValue{.kind = ColumnValue::Kind::Text, .record_text = &*member}
+                             : ColumnValue{.kind = ColumnValue::Kind::Null});
+        }
+        return;
       }
-      return;
     }
     capture.open_record();
-    capture.plain_key(f.key);
+    capture.field_key(f.key, target);
     F::codec_type::write(member, capture);
   });
 }
