@@ -10,6 +10,8 @@
 #include "store/random_id.hpp"
 
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace kelvo::desktop::imports {
@@ -21,9 +23,10 @@ Command new_people(std::vector<Person> people) {
   command::Batch batch;
   batch.commands.reserve(people.size());
   std::vector<std::string> ids = store::random_uuids(people.size());
+  // Each person is moved once, straight into its command.
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    batch.commands.push_back(
-        Command{command::SetPerson{.id = std::move(ids[i]), .value = std::move(people[i])}});
+    batch.commands.emplace_back(std::in_place_type<command::SetPerson>, std::move(ids[i]),
+                                std::move(people[i]));
   }
   return Command{std::move(batch)};
 }

@@ -108,17 +108,17 @@ std::string person_name(const csv::Record& record, const Columns& columns) {
   return name;
 }
 
-Person person_from(const csv::Record& record, const Columns& columns, std::string name) {
-  return Person{
-      .name = std::move(name),
-      .dept = std::string(cell(record, columns, Purpose::Dept)),
-      .role = std::string(cell(record, columns, Purpose::Role)),
-      .phone = optional_cell(record, columns, Purpose::Phone),
-      .email = optional_cell(record, columns, Purpose::Email),
-      .deal_status = optional_cell(record, columns, Purpose::DealStatus),
-      .dietary = optional_cell(record, columns, Purpose::Dietary),
-      .emergency_contact = optional_cell(record, columns, Purpose::EmergencyContact),
-  };
+// Fills `person`, made in place in the list, rather than moved into it.
+void fill_person(Person& person, const csv::Record& record, const Columns& columns,
+                 std::string name) {
+  person.name = std::move(name);
+  person.dept = cell(record, columns, Purpose::Dept);
+  person.role = cell(record, columns, Purpose::Role);
+  person.phone = optional_cell(record, columns, Purpose::Phone);
+  person.email = optional_cell(record, columns, Purpose::Email);
+  person.deal_status = optional_cell(record, columns, Purpose::DealStatus);
+  person.dietary = optional_cell(record, columns, Purpose::Dietary);
+  person.emergency_contact = optional_cell(record, columns, Purpose::EmergencyContact);
 }
 
 std::uint32_t row_number(std::uint64_t line) {
@@ -184,7 +184,7 @@ std::expected<Contacts, ContactsError> parse(std::string_view bytes) {
       reject(std::string(invalid_name_text));
       continue;
     }
-    contacts.people.push_back(person_from(record, columns, std::move(name)));
+    fill_person(contacts.people.emplace_back(), record, columns, std::move(name));
   }
   return contacts;
 }
