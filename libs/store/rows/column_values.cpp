@@ -36,6 +36,15 @@ bool holds_plain_value(Conversion conversion) {
   return false;
 }
 
+// Whether a written column's field lies under `path`, a field of the record
+// or, when empty, the record itself.
+bool column_lies_under(const Column& column, std::string_view path) {
+  if (!written(column)) return false;
+  if (path.empty()) return !column.field.empty();
+  return column.field.size() > path.size() && column.field.starts_with(path) &&
+         column.field[path.size()] == '.';
+}
+
 }  // namespace
 
 ColumnCapture::ColumnCapture(std::span<const Column> columns, std::vector<ColumnValue>& values)
@@ -103,10 +112,8 @@ FieldTarget field_target(std::span<const Column> columns, std::string_view key) 
                        .column = i,
                        .plain = holds_plain_value(columns[i].conversion)};
   }
-  const bool under = std::ranges::any_of(columns, [key](const Column& column) {
-    return written(column) && column.field.size() > key.size() && column.field.starts_with(key) &&
-           column.field[key.size()] == '.';
-  });
+  const bool under = std::ranges::any_of(
+      columns, [key](const Column& column) { return column_lies_under(column, key); });
   return FieldTarget{.kind = under ? FieldTarget::Kind::Under : FieldTarget::Kind::Nowhere};
 }
 
@@ -145,12 +152,8 @@ std::optional<std::size_t> ColumnCapture::column_here(std::string_view path) {
 
 // Whether a column's field lies under the path of the value that starts next.
 bool ColumnCapture::column_under() const {
-  return std::ranges::any_of(columns_, [this](const Column& column) {
-    if (!written(column)) return false;
-    if (path_.empty()) return !column.field.empty();
-    return column.field.size() > path_.size() && column.field.starts_with(path_) &&
-           column.field[path_.size()] == '.';
-  });
+  return std::ranges::any_of(
+      columns_, [this](const Column& column) { return column_lies_under(column, path_); });
 }
 
 // `plain` makes the value a plain column keeps, only when one does; a

@@ -164,16 +164,20 @@ const M& member_or_replaced(const M& member, const T& record, const Replaced&...
 template <json::Record T>
 std::span<const FieldTarget> field_targets(const T& record, std::span<const Column> columns) {
   struct Plan {
-    std::span<const Column> columns;
+    std::optional<std::span<const Column>> made_for;
     std::vector<FieldTarget> targets;
   };
   thread_local Plan plan;
-  if (plan.columns.data() != columns.data() || plan.columns.size() != columns.size()) {
+  const auto made_for_these = [&] {
+    return plan.made_for && plan.made_for->data() == columns.data() &&
+           plan.made_for->size() == columns.size();
+  };
+  if (!made_for_these()) {
     plan.targets.clear();
     json::for_each_member(record, [&](const auto& f, const auto&) {
       plan.targets.push_back(field_target(columns, f.key));
     });
-    plan.columns = columns;
+    plan.made_for = columns;
   }
   return plan.targets;
 }

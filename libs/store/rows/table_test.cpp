@@ -18,10 +18,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -357,6 +359,22 @@ TEST_F(ChangedColumns, ANewRowWrittenByItsColumnsIsTheRowTheWholeWriteMakes) {
                           "banner strip");
   expect_insert_as_upsert(*this, rows::schedule::strip_table, rows::schedule::strip_rows(),
                           scene_strip, "scene strip");
+}
+
+// A thread's match of a record's fields to columns is remade for each other
+// column list, an empty one too.
+TEST(ColumnValues, EachColumnListGetsItsOwnMatchOfTheRecordsFields) {
+  const Person person{.name = "Ann", .dept = "Camera"};
+  const std::array<rows::Column, 1> dept_only{rows::Column{.field = "dept", .column = "dept"}};
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(rows::column_values(std::span<const rows::Column>(), person).empty());
+    const auto dept = rows::column_values(std::span<const rows::Column>(dept_only), person);
+    ASSERT_EQ(dept.size(), 1U);
+    EXPECT_EQ(dept[0].text_view(), "Camera");
+    const auto all = rows::column_values(rows::production::person_table.columns, person);
+    ASSERT_EQ(all.size(), rows::production::person_table.columns.size());
+    EXPECT_EQ(all[0].text_view(), "Ann");
+  }
 }
 
 TEST_F(ChangedColumns, AWriteOverTheStoredRecordRefusesWhatTheWholeWriteRefuses) {
