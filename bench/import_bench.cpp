@@ -38,8 +38,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -419,7 +421,12 @@ void BM_ImportPeopleBytes(benchmark::State& state) {
 // It commits as every edit does (the checkpoint of the log it fills runs
 // after the commit, off the clock). Values and texts are made before the
 // clock: no reading of the CSV, no JSON.
-void BM_FloorPeopleRows(benchmark::State& state) {
+//
+// With `format_bytes`, the floor also makes on the clock the bytes the two
+// formats fix, which no import can skip, where the import makes them: the
+// CSV read into people before the rows, the batch's JSON on a thread of its
+// own beside them, and its inverse's after them.
+void time_people_floor(benchmark::State& state, bool format_bytes) {
   const PeopleFile& file = people_file(state.range(0));
   auto contacts = parsers::contacts::parse(file.text);
   if (!contacts) std::abort();
@@ -435,8 +442,10 @@ void BM_FloorPeopleRows(benchmark::State& state) {
     rows.emplace_back(id, store::rows::column_values(person_table.columns, person));
   }
   std::ranges::reverse(inverse.commands);  // undone last first
-  const std::string batch_text = json::to_text(Command{std::move(batch)});
-  const std::string inverse_text = json::to_text(Command{std::move(inverse)});
+  const Command batch_command{std::move(batch)};
+  const Command inverse_command{std::move(inverse)};
+  const std::string batch_text = json::to_text(batch_command);
+  const std::string inverse_text = json::to_text(inverse_command);
   const store::rows::BoundInsert insert(person_table);
   const auto bind_text = [](sqlite3_stmt* statement, int at, std::string_view text) {
     sqlite3_bind_text64(statement, at, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -457,6 +466,15 @@ void BM_FloorPeopleRows(benchmark::State& state) {
     std::string bytes(file.text.size(), '\0');
     std::ifstream(file.csv, std::ios::binary).read(bytes.data(), std::ssize(bytes));
     benchmark::DoNotOptimize(bytes);
+    std::optional<parsers::contacts::Contacts> contacts_read;  // held through the commit
+    std::future<std::string> batch_json;
+    if (format_bytes) {
+      auto parsed = parsers::contacts::parse(bytes);
+      if (!parsed) std::abort();
+      contacts_read = std::move(*parsed);
+      batch_json =
+          std::async(std::launch::async, [&batch_command] { return json::to_text(batch_command); });
+    }
     sqlite3* db = bundle.connection().handle();
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
     sqlite3_stmt* statement = prepare(db, insert.sql());
@@ -488,13 +506,22 @@ void BM_FloorPeopleRows(benchmark::State& state) {
     statement = prepare(db,
                         "INSERT INTO undo_log(project_id,command_json,inverse_json,source,undone) "
                         "VALUES('p1',?1,?2,'ui',0) RETURNING seq");
-    bind_text(statement, 1, batch_text);
-    bind_text(statement, 2, inverse_text);
+    std::string batch_made;
+    std::string inverse_made;
+    if (format_bytes) {
+      batch_made = batch_json.get();
+      inverse_made = json::to_text(inverse_command);
+    }
+    bind_text(statement, 1, format_bytes ? batch_made : batch_text);
+    bind_text(statement, 2, format_bytes ? inverse_made : inverse_text);
     run_once(statement, SQLITE_ROW);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
     return std::string();
   });
 }
+
+void BM_FloorPeopleRows(benchmark::State& state) { time_people_floor(state, false); }
+void BM_FloorPeopleBytes(benchmark::State& state) { time_people_floor(state, true); }
 
 // One new person sent right after the 20,000-person import answered, while
 // the log that import filled is being checkpointed, beside the same edit on
@@ -547,6 +574,7 @@ BENCHMARK(BM_ImportPeopleCsv)
     ->UseManualTime();
 BENCHMARK(BM_ImportPeopleBytes)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_FloorPeopleRows)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FloorPeopleBytes)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_EditDuringCheckpoint)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
