@@ -117,6 +117,13 @@ FieldTarget field_target(std::span<const Column> columns, std::string_view key) 
   return FieldTarget{.kind = under ? FieldTarget::Kind::Under : FieldTarget::Kind::Nowhere};
 }
 
+bool same_targets(std::span<const Column> a, std::span<const Column> b) {
+  return std::ranges::equal(a, b, [](const Column& x, const Column& y) {
+    return x.field.data() == y.field.data() && x.field.size() == y.field.size() &&
+           written(x) == written(y) && x.conversion == y.conversion;
+  });
+}
+
 void ColumnCapture::field_key(std::string_view key, const FieldTarget& target) {
   this->key(key);
   if (target.kind == FieldTarget::Kind::Column) known_ = target.column;

@@ -63,6 +63,11 @@ struct FieldTarget {
   bool plain = false;
 };
 [[nodiscard]] FieldTarget field_target(std::span<const Column> columns, std::string_view key);
+// Whether every field has the same target among `a` as among `b`: the lists
+// name the same fields, from the same text, written and kept alike. Tables
+// name fields with literals, so a copy of a table's list is found alike
+// without its names being compared letter by letter.
+[[nodiscard]] bool same_targets(std::span<const Column> a, std::span<const Column> b);
 
 // Follows a record's JSON form key by key into `values`, one per column. A
 // value at a column's field is kept, a value on the way to one is walked
@@ -160,24 +165,22 @@ const M& member_or_replaced(const M& member, const T& record, const Replaced&...
 }
 
 // The target of each of T's top-level fields among `columns`, in the order
-// json::for_each_member visits them, found once per thread and table.
+// json::for_each_member visits them, found once per thread for each column
+// list met in turn. The list is kept to tell the next one from it, since a
+// statement's own list may be freed and another made where it lay.
 template <json::Record T>
 std::span<const FieldTarget> field_targets(const T& record, std::span<const Column> columns) {
   struct Plan {
-    std::optional<std::span<const Column>> made_for;
+    std::optional<std::vector<Column>> made_for;
     std::vector<FieldTarget> targets;
   };
   thread_local Plan plan;
-  const auto made_for_these = [&] {
-    return plan.made_for && plan.made_for->data() == columns.data() &&
-           plan.made_for->size() == columns.size();
-  };
-  if (!made_for_these()) {
+  if (!plan.made_for || !same_targets(*plan.made_for, columns)) {
     plan.targets.clear();
     json::for_each_member(record, [&](const auto& f, const auto&) {
       plan.targets.push_back(field_target(columns, f.key));
     });
-    plan.made_for = columns;
+    plan.made_for.emplace(columns.begin(), columns.end());
   }
   return plan.targets;
 }

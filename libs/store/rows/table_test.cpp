@@ -362,15 +362,20 @@ TEST_F(ChangedColumns, ANewRowWrittenByItsColumnsIsTheRowTheWholeWriteMakes) {
 }
 
 // A thread's match of a record's fields to columns is remade for each other
-// column list, an empty one too.
+// column list: an empty one, and one made where another lay.
 TEST(ColumnValues, EachColumnListGetsItsOwnMatchOfTheRecordsFields) {
   const Person person{.name = "Ann", .dept = "Camera"};
-  const std::array<rows::Column, 1> dept_only{rows::Column{.field = "dept", .column = "dept"}};
+  std::array<rows::Column, 1> one{rows::Column{.field = "dept", .column = "dept"}};
   for (int round = 0; round < 2; ++round) {
     EXPECT_TRUE(rows::column_values(std::span<const rows::Column>(), person).empty());
-    const auto dept = rows::column_values(std::span<const rows::Column>(dept_only), person);
+    one[0] = rows::Column{.field = "dept", .column = "dept"};
+    const auto dept = rows::column_values(std::span<const rows::Column>(one), person);
     ASSERT_EQ(dept.size(), 1U);
     EXPECT_EQ(dept[0].text_view(), "Camera");
+    one[0] = rows::Column{.field = "name", .column = "name"};
+    const auto name = rows::column_values(std::span<const rows::Column>(one), person);
+    ASSERT_EQ(name.size(), 1U);
+    EXPECT_EQ(name[0].text_view(), "Ann");
     const auto all = rows::column_values(rows::production::person_table.columns, person);
     ASSERT_EQ(all.size(), rows::production::person_table.columns.size());
     EXPECT_EQ(all[0].text_view(), "Ann");
